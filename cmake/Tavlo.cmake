@@ -1,0 +1,49 @@
+# Helpers shared by the subsystem folders.
+
+# tavlo_add_library(<target> [LIBS <libs...>])
+# Every source in the current folder belongs to the library, so adding a
+# class means adding its files, not editing a list.
+function(tavlo_add_library name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    if(NOT sources)
+        set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+        file(WRITE ${stub} "")
+        set(sources ${stub})
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# tavlo_add_tests([LIBS <libs...>])
+# Each tst_<name>.cpp of the current folder becomes the test executable
+# tst_<name>. A file tst_<name>.cmake beside it, when present, is included
+# after the target exists, for extra sources, libraries or properties.
+function(tavlo_add_tests)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" area "${area}")
+    foreach(test_source ${tests})
+        get_filename_component(test ${test_source} NAME_WE)
+        set(target ${area}_${test})
+        add_executable(${target} ${test_source})
+        set_target_properties(${target} PROPERTIES OUTPUT_NAME ${test})
+        target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
+        target_compile_definitions(${target} PRIVATE
+            TAVLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+            TAVLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+            TAVLO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+        add_test(NAME ${target} COMMAND ${target})
+        set_tests_properties(${target} PROPERTIES
+            TIMEOUT 60
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${test}.cmake)
+            include(${CMAKE_CURRENT_SOURCE_DIR}/${test}.cmake)
+        endif()
+    endforeach()
+endfunction()
