@@ -1,0 +1,321 @@
+#include "commandlineparser.h"
+#include "commandlineparser_p.h"
+
+#include "constants.h"
+#include "globals.h"
+
+#include <QtCore/QCoreApplication>
+
+namespace {
+
+const QString indent = QStringLiteral("  ");
+const QString masked = QStringLiteral("******");
+
+QString commandLine(const QString &pattern, QLatin1String shortWord, QLatin1String longWord)
+{
+    return indent + pattern.arg(shortWord, longWord);
+}
+
+QString buildDescription()
+{
+    using namespace CommandLineOptions;
+    const QString note = QStringLiteral("Note: The --%1 option can be used to specify\n");
+    return QStringLiteral("\nTavlo supports both GUI and headless mode. The installation operations can be "
+                          "invoked with the following commands and options. Note that the options marked "
+                          "with \"CLI\" are available in the headless mode only.\n")
+        + QStringLiteral("\nCommands:\n")
+        + commandLine(QStringLiteral("%1, %2 - install default or selected packages and aliases - <pkg|alias ...>\n"),
+                      scInstallShort, scInstallLong)
+        + commandLine(QStringLiteral("%1, %2 - show available updates information on maintenance tool\n"),
+                      scCheckUpdatesShort, scCheckUpdatesLong)
+        + commandLine(QStringLiteral("%1, %2 - update all or selected packages - <pkg ...>\n"),
+                      scUpdateShort, scUpdateLong)
+        + commandLine(QStringLiteral("%1, %2 - uninstall packages and their child components - <pkg ...>\n"),
+                      scRemoveShort, scRemoveLong)
+        + commandLine(QStringLiteral("%1, %2 - list currently installed packages - <regexp for pkg>\n"),
+                      scListShort, scListLong)
+        + commandLine(QStringLiteral("%1, %2 - search available aliases or packages - <regexp for pkg|alias>\n"),
+                      scSearchShort, scSearchLong)
+        + indent + indent + note.arg(QLatin1String("filter-packages"))
+        + indent + indent + QStringLiteral("additional filters for the search operation\n")
+        + indent + indent + note.arg(QLatin1String("type"))
+        + indent + indent + QStringLiteral("the content type to search\n")
+        + commandLine(QStringLiteral("%1, %2 - create offline installer from selected packages - <pkg ...>\n"),
+                      scCreateOfflineShort, scCreateOfflineLong)
+        + commandLine(QStringLiteral("%1, %2 - clear contents of the local metadata cache\n"),
+                      scClearCacheShort, scClearCacheLong)
+        + commandLine(QStringLiteral("%1, %2 - uninstall all packages and remove entire program directory"),
+                      scPurgeShort, scPurgeLong);
+}
+
+const QString &preformatted()
+{
+    static const QString description = buildDescription();
+    return description;
+}
+
+struct OptionRow
+{
+    QStringList names;
+    QString description;
+    QString valueName;
+    CommandLineParser::OptionContextFlags flags;
+};
+
+QStringList names(const char *shortName, const char *longName)
+{
+    return { QLatin1String(shortName), QLatin1String(longName) };
+}
+
+QList<OptionRow> optionTable()
+{
+    using namespace CommandLineOptions;
+    const auto cli = CommandLineParser::CommandLineOnly;
+    const auto hidden = CommandLineParser::HiddenValue;
+    const QString modeOverride = QStringLiteral(" This will override the internal marker that is used "
+                                                "to distinguish which kind of binary is currently running.");
+    return {
+        { names("v", "version"), QStringLiteral("Displays version information."), {}, {} },
+        { QStringList{ scVerboseShort, scVerboseLong },
+          QStringLiteral("Verbose mode. Prints out more information. Adding -%1 or --%2 more than once "
+                         "increases verbosity.").arg(scVerboseShort, scVerboseLong), {}, {} },
+        { names("g", "logging-rules"),
+          QStringLiteral("Enables logging according to passed rules. Comma separated logging rules have the "
+                         "following syntax: loggingCategory=true/false. Passing empty logging rules enables "
+                         "all logging categories. The following rules enable a single category: "
+                         "tavlo.*=false, tavlo.category=true. The following logging categories are "
+                         "available:\n") + Tavlo::loggingCategories().join(QLatin1Char('\n')),
+          QStringLiteral("rules"), {} },
+        { names("ar", "add-repository"),
+          QStringLiteral("Add a local or remote repository to the list of user defined repositories."),
+          QStringLiteral("URI,..."), {} },
+        { names("at", "add-temp-repository"),
+          QStringLiteral("Add a local or remote repository to the list of temporary available repositories."),
+          QStringLiteral("URI,..."), {} },
+        { names("st", "set-temp-repository"),
+          QStringLiteral("Set a local or remote repository as temporary repository, it is the only one used "
+                         "during fetch.\nNote: URI must be prefixed with the protocol, i.e. file:///, "
+                         "https://, http:// or ftp://."),
+          QStringLiteral("URI,..."), {} },
+        { names("sp", "system-proxy"),
+          QStringLiteral("Use system proxy on Windows and Linux. This option has no effect on macOS. (Default)"),
+          {}, {} },
+        { names("np", "no-proxy"), QStringLiteral("Do not use system proxy."), {}, {} },
+        { names("su", "start-updater"), QStringLiteral("Start application in updater mode.") + modeOverride,
+          {}, {} },
+        { names("sm", "start-package-manager"),
+          QStringLiteral("Start application in package manager mode.") + modeOverride, {}, {} },
+        { names("sr", "start-uninstaller"),
+          QStringLiteral("Start application in uninstaller mode.") + modeOverride, {}, {} },
+        { names("t", "root"), QStringLiteral("[CLI] Set installation root directory."),
+          QStringLiteral("directory"), cli },
+        { names("oi", "offline-installer-name"),
+          QStringLiteral("[CLI] Set custom filename for the generated offline installer. Without this the "
+                         "original filename is used with an added \"_offline-yyyy-MM-dd\" suffix."),
+          QStringLiteral("filename"), cli },
+        { names("hb", "hybrid"),
+          QStringLiteral("[CLI] Create hybrid offline installer from selected packages. Is used together with "
+                         "command create-offline.Hybrid installer is an offline installer, but after "
+                         "installation maintenance tool can be used for online updates."), {}, {} },
+        { names("p", "platform"), QStringLiteral("Use the specified platform plugin."),
+          QStringLiteral("plugin"), {} },
+        { names("nf", "no-force-installations"),
+          QStringLiteral("Allow deselecting components that are marked as forced."), {}, {} },
+        { names("nd", "no-default-installations"),
+          QStringLiteral("Deselects components that are marked as default."), {}, {} },
+        { names("ns", "no-size-checking"),
+          QStringLiteral("Disable checking of free space for installation target."), {}, {} },
+        { names("sv", "show-virtual-components"),
+          QStringLiteral("Show virtual components in installer and package manager."), {}, {} },
+        { names("i", "install-compressed-repository"),
+          QStringLiteral("Installs VMPK or 7z file. The VMPK (Board Support Package) file must be a .7z file "
+                         "which contains a valid repository."),
+          QStringLiteral("URI,..."), {} },
+        { names("cl", "create-local-repository"),
+          QStringLiteral("Create a local repository inside the installation directory. This option has no "
+                         "effect on online installers."), {}, {} },
+        { names("fp", "filter-packages"),
+          QStringLiteral("[CLI] Comma separated list of additional key-value pair filters used to query "
+                         "packages with the search command. The keys can be any of the possible package "
+                         "information elements, like \"DisplayName\" and \"Description\"."),
+          QStringLiteral("element=regex,..."), cli },
+        { names("cp", "cache-path"),
+          QStringLiteral("Sets the path used for local metadata cache. The path must be writable by the "
+                         "current user."),
+          QStringLiteral("path"), {} },
+        { { QStringLiteral("type") },
+          QStringLiteral("[CLI] Sets the type of the given arguments for commands supporting multiple argument "
+                         "types, like \"search\". By default aliases are searched first, and if no matching "
+                         "aliases are found, then packages are searched with the same search pattern."),
+          QStringLiteral("package|alias"), {} },
+        { names("am", "accept-messages"),
+          QStringLiteral("[CLI] Accepts all message queries without user input."), {}, cli },
+        { names("rm", "reject-messages"),
+          QStringLiteral("[CLI] Rejects all message queries without user input."), {}, cli },
+        { names("aa", "auto-answer"),
+          QStringLiteral("[CLI] Automatically answers the message queries with the message identifier and "
+                         "button value. Several identifier=value pairs can be given separated with comma, "
+                         "for example --auto-answer message.id=Ok,message.id2=Cancel."),
+          QStringLiteral("identifier=value"), cli },
+        { names("da", "default-answer"),
+          QStringLiteral("[CLI] Automatically answers to message queries with their default values."), {}, cli },
+        { names("al", "accept-licenses"),
+          QStringLiteral("[CLI] Accepts all licenses without user input."), {}, cli },
+        { { QStringLiteral("file-query") },
+          QStringLiteral("[CLI] Automatically sets the QFileDialog values getExistingDirectory() or "
+                         "getOpenFileName() requested by install script. Several identifier=value pairs can "
+                         "be given separated with comma, for example --file-query "
+                         "filedialog.id=C:/Temp,filedialog.id2=C:/Temp2"),
+          QStringLiteral("identifier=value"), cli },
+        { names("c", "confirm-command"),
+          QStringLiteral("[CLI] Confirms starting of installation, update or removal of components without "
+                         "user input."), {}, cli },
+        { names("s", "script"), QStringLiteral("Execute the script given as argument."),
+          QStringLiteral("file"), {} },
+        { QStringList{ QStringLiteral("ss"), scStartServerLong },
+          QStringLiteral("Starts the application as headless process waiting for commands to execute. Mode "
+                         "can be DEBUG or PRODUCTION. In DEBUG mode, the option values can be omitted. Note: "
+                         "The server will not shutdown on his own, you need to quit the process by hand."),
+          QStringLiteral("mode, socketname, key"), hidden },
+        { names("sc", "start-client"),
+          QStringLiteral("Starts the application to debug the client-server communication. If a value is "
+                         "omitted, the client will use a default instead. Note: The server process is not "
+                         "started by the client application in that case, you need to start it on your own."),
+          QStringLiteral("socketname, key"), hidden },
+        { names("q", "wexel-port"),
+          QStringLiteral("Give a port where Wexel can connect to. If no port is given, attach to wexel not "
+                         "done. Note: The installer must be built with the test hook's support for this "
+                         "option to take effect."),
+          QStringLiteral("port number"), {} },
+        { names("mco", "max-concurrent-operations"),
+          QStringLiteral("Specifies the maximum number of threads used to perform concurrent operations in "
+                         "the unpacking phase of components. Set to a positive number, or 0 (default) to let "
+                         "the application determine the ideal thread count from the amount of logical "
+                         "processor cores in the system."),
+          QStringLiteral("threads"), {} },
+        { { QStringLiteral("lang") }, QStringLiteral("Override installer language for testing"),
+          QStringLiteral("language"), {} },
+    };
+}
+
+// Accepted so that command lines carrying them still parse; not shown in the help.
+QList<QCommandLineOption> hiddenOptions()
+{
+    const QList<QPair<QString, QString>> rows = {
+        { QStringLiteral("cleanup-update"), QStringLiteral("path") },
+        { QStringLiteral("cleanup-update-only"), QStringLiteral("path") },
+        { QStringLiteral("update-maintenancetool"), QStringLiteral("arguments") },
+        { QStringLiteral("maintenancetool-arguments"), QStringLiteral("arguments") },
+        { QStringLiteral("updater"), QString() },
+        { QStringLiteral("checkupdates"), QString() },
+    };
+    QList<QCommandLineOption> options;
+    for (const auto &row : rows) {
+        QCommandLineOption option(row.first);
+        if (!row.second.isEmpty())
+            option.setValueName(row.second);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        options.append(option);
+    }
+    return options;
+}
+
+} // namespace
+
+CommandLineParser::CommandLineParser()
+    : d_ptr(new CommandLineParserPrivate)
+{
+    Q_D(CommandLineParser);
+    d->parser.setApplicationDescription(preformatted());
+    d->parser.addHelpOption();
+
+    const QList<OptionRow> rows = optionTable();
+    for (const OptionRow &row : rows) {
+        const QCommandLineOption option(row.names, row.description, row.valueName);
+        if (row.flags)
+            addOptionWithContext(option, row.flags);
+        else
+            d->parser.addOption(option);
+    }
+    const QList<QCommandLineOption> hidden = hiddenOptions();
+    for (const QCommandLineOption &option : hidden)
+        d->parser.addOption(option);
+
+    d->parser.addPositionalArgument(QLatin1String("Command"),
+        QLatin1String("Command to be run by installer. Note that this feature may be disabled by vendor."),
+        QLatin1String("command"));
+    d->parser.addPositionalArgument(QLatin1String("Args"),
+        QLatin1String("Extra arguments for command, each separated by space."), QLatin1String("<args>"));
+    d->parser.addPositionalArgument(QLatin1String("InstallerValue"),
+        QLatin1String("Key-value pair to be set internally by the framework."), QLatin1String("<key=value>"));
+}
+
+CommandLineParser::~CommandLineParser() = default;
+
+QCommandLineParser &CommandLineParser::parser()
+{
+    Q_D(CommandLineParser);
+    return d->parser;
+}
+
+const QCommandLineParser &CommandLineParser::parser() const
+{
+    Q_D(const CommandLineParser);
+    return d->parser;
+}
+
+bool CommandLineParser::addOptionWithContext(const QCommandLineOption &option, OptionContextFlags flags)
+{
+    Q_D(CommandLineParser);
+    if (!d->parser.addOption(option))
+        return false;
+    const QStringList optionNames = option.names();
+    for (const QString &name : optionNames)
+        d->optionContextFlags.insert(name, flags);
+    return true;
+}
+
+CommandLineParser::OptionContextFlags CommandLineParser::optionContextFlags(const QString &option) const
+{
+    Q_D(const CommandLineParser);
+    return d->optionContextFlags.value(option);
+}
+
+QStringList CommandLineParser::arguments() const
+{
+    const QStringList args = QCoreApplication::arguments();
+    QStringList result;
+    result.reserve(args.size());
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &argument = args.at(i);
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            result.append(argument);
+            continue;
+        }
+        QString name = argument;
+        while (name.startsWith(QLatin1Char('-')))
+            name.remove(0, 1);
+        const int equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0)
+            name.truncate(equals);
+        if (!optionContextFlags(name).testFlag(HiddenValue)) {
+            result.append(argument);
+            continue;
+        }
+
+        const int valueStart = argument.indexOf(QLatin1Char('='));
+        if (valueStart >= 0) {
+            result.append(argument.left(valueStart + 1) + masked);
+            continue;
+        }
+        result.append(argument);
+        if (i + 1 < args.size()) {
+            const QString &next = args.at(i + 1);
+            if (!next.isEmpty() && !next.startsWith(QLatin1Char('-'))) {
+                result.append(masked);
+                ++i;
+            }
+        }
+    }
+    return result;
+}

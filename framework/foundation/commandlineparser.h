@@ -1,0 +1,44 @@
+#ifndef TAVLO_COMMANDLINEPARSER_H
+#define TAVLO_COMMANDLINEPARSER_H
+
+#include <QtCore/QCommandLineOption>
+#include <QtCore/QCommandLineParser>
+#include <QtCore/QFlags>
+#include <QtCore/QScopedPointer>
+#include <QtCore/QStringList>
+
+class CommandLineParserPrivate;
+
+// The executable's whole command-line vocabulary.
+class CommandLineParser
+{
+    Q_DISABLE_COPY(CommandLineParser)
+    Q_DECLARE_PRIVATE(CommandLineParser)
+
+public:
+    enum OptionContextFlag {
+        CommandLineOnly = 0x1,
+        HiddenValue = 0x2
+    };
+    Q_DECLARE_FLAGS(OptionContextFlags, OptionContextFlag)
+
+    CommandLineParser();
+    ~CommandLineParser();
+
+    // Parse, query and print help through the wrapped parser.
+    QCommandLineParser &parser();
+    const QCommandLineParser &parser() const;
+
+    bool addOptionWithContext(const QCommandLineOption &option, OptionContextFlags flags);
+    OptionContextFlags optionContextFlags(const QString &option) const;
+
+    // The process arguments with secret option values masked, fit for the log.
+    QStringList arguments() const;
+
+private:
+    QScopedPointer<CommandLineParserPrivate> d_ptr;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(CommandLineParser::OptionContextFlags)
+
+#endif // TAVLO_COMMANDLINEPARSER_H

@@ -1,0 +1,151 @@
+#include "loggingutils.h"
+
+#include "globals.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace Tavlo {
+
+class LoggingHandlerPrivate
+{
+public:
+    LoggingHandler::VerbosityLevel verbLevel = LoggingHandler::Silent;
+    bool outputRedirected = !isatty(fileno(stdout));
+    QMutex mutex;
+    QElapsedTimer clock;
+};
+
+namespace {
+
+void writeToStdout(const QByteArray &data)
+{
+    std::fwrite(data.constData(), 1, size_t(data.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+LoggingHandler::VerbosityLevel operator++(LoggingHandler::VerbosityLevel &level, int)
+{
+    const LoggingHandler::VerbosityLevel old = level;
+    if (level < LoggingHandler::Detailed)
+        level = LoggingHandler::VerbosityLevel(level + 1);
+    return old;
+}
+
+LoggingHandler::VerbosityLevel operator--(LoggingHandler::VerbosityLevel &level, int)
+{
+    const LoggingHandler::VerbosityLevel old = level;
+    if (level > LoggingHandler::Silent)
+        level = LoggingHandler::VerbosityLevel(level - 1);
+    return old;
+}
+
+LoggingHandler::LoggingHandler()
+    : d_ptr(new LoggingHandlerPrivate)
+{
+}
+
+LoggingHandler::~LoggingHandler() = default;
+
+LoggingHandler &LoggingHandler::instance()
+{
+    static LoggingHandler handler;
+    return handler;
+}
+
+void LoggingHandler::messageHandler(QtMsgType type, const QMessageLogContext &context,
+                                    const QString &message)
+{
+    Q_D(LoggingHandler);
+    QMutexLocker locker(&d->mutex);
+
+    if (message.contains(QLatin1String("This plugin does not support propagateSizeHints")))
+        return;
+
+    if (context.category && std::strcmp(context.category, lcProgressIndicator().categoryName()) == 0) {
+        if (!d->outputRedirected)
+            writeToStdout(message.toUtf8() + '\r');
+        return;
+    }
+
+    if (!d->clock.isValid())
+        d->clock.start();
+
+    QString line = QLatin1Char('[') + QString::number(d->clock.elapsed()) + QLatin1String("] ")
+        + trimAndPrepend(type, message);
+    if (type != QtDebugMsg && context.file) {
+        line += QString::fromLatin1(" (%1:%2, %3)")
+                    .arg(QString::fromUtf8(context.file))
+                    .arg(context.line)
+                    .arg(QString::fromUtf8(context.function));
+    }
+
+    if (VerboseWriter *writer = VerboseWriter::instance())
+        writer->appendLine(line);
+
+    if (type != QtDebugMsg || d->verbLevel != Silent)
+        writeToStdout(line.toLocal8Bit() + '\n');
+
+    if (type == QtFatalMsg) {
+        const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+        qt_message_output(type, context, message);
+        qInstallMessageHandler(previous);
+    }
+}
+
+bool LoggingHandler::isVerbose() const
+{
+    Q_D(const LoggingHandler);
+    return d->verbLevel != Silent;
+}
+
+LoggingHandler::VerbosityLevel LoggingHandler::verboseLevel() const
+{
+    Q_D(const LoggingHandler);
+    return d->verbLevel;
+}
+
+void LoggingHandler::setVerbose(bool verbose)
+{
+    Q_D(LoggingHandler);
+    if (verbose)
+        d->verbLevel++;
+    else
+        d->verbLevel--;
+}
+
+bool LoggingHandler::outputRedirected() const
+{
+    Q_D(const LoggingHandler);
+    return d->outputRedirected;
+}
+
+QString LoggingHandler::trimAndPrepend(QtMsgType type, const QString &message) const
+{
+    QString text = message;
+    if (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        text = text.mid(1, text.size() - 2);
+
+    switch (type) {
+    case QtCriticalMsg:
+        return QLatin1String("Critical: ") + text;
+    case QtFatalMsg:
+        return QLatin1String("Fatal: ") + text;
+    case QtWarningMsg:
+        return QLatin1String("Warning: ") + text;
+    default:
+        return text;
+    }
+}
+
+} // namespace Tavlo

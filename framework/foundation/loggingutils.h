@@ -1,0 +1,50 @@
+#ifndef TAVLO_LOGGINGUTILS_H
+#define TAVLO_LOGGINGUTILS_H
+
+#include "verbosewriter.h"
+
+#include <QtCore/QScopedPointer>
+#include <QtCore/QString>
+#include <QtCore/QtGlobal>
+
+namespace Tavlo {
+
+class LoggingHandlerPrivate;
+
+// The one message handler of the process: console output and installation log.
+class LoggingHandler
+{
+    Q_DISABLE_COPY(LoggingHandler)
+    Q_DECLARE_PRIVATE(LoggingHandler)
+
+public:
+    enum VerbosityLevel {
+        Silent = 0,
+        Verbose = 1,
+        Detailed = 2
+    };
+
+    static LoggingHandler &instance();
+
+    void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    bool isVerbose() const;
+    VerbosityLevel verboseLevel() const;
+    void setVerbose(bool verbose);
+    bool outputRedirected() const;
+
+private:
+    LoggingHandler();
+    ~LoggingHandler();
+
+    QString trimAndPrepend(QtMsgType type, const QString &message) const;
+
+    QScopedPointer<LoggingHandlerPrivate> d_ptr;
+};
+
+LoggingHandler::VerbosityLevel operator++(LoggingHandler::VerbosityLevel &level, int);
+LoggingHandler::VerbosityLevel operator--(LoggingHandler::VerbosityLevel &level, int);
+
+} // namespace Tavlo
+
+#endif // TAVLO_LOGGINGUTILS_H

@@ -1,0 +1,233 @@
+#include "utils.h"
+
+#include "commandlineparser.h"
+#include "constants.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QMetaEnum>
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QThread>
+#include <QtGui/QTextDocument>
+
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Switches the echo of the terminal on standard input off for its lifetime, so
+// that the echo comes back on every way out of a prompt.
+class EchoOffGuard
+{
+public:
+    EchoOffGuard()
+    {
+        if (tcgetattr(STDIN_FILENO, &m_saved) != 0)
+            return;
+        termios changed = m_saved;
+        changed.c_lflag &= ~tcflag_t(ECHO);
+        m_active = tcsetattr(STDIN_FILENO, TCSANOW, &changed) == 0;
+    }
+    ~EchoOffGuard()
+    {
+        if (m_active)
+            tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
+    }
+    EchoOffGuard(const EchoOffGuard &) = delete;
+    EchoOffGuard &operator=(const EchoOffGuard &) = delete;
+
+private:
+    termios m_saved {};
+    bool m_active = false;
+};
+
+void writePrompt(const QString &prompt)
+{
+    std::cout << prompt.toLocal8Bit().constData() << std::flush;
+}
+
+std::string readWord()
+{
+    std::string word;
+    if (!(std::cin >> word))
+        word.clear();
+    return word;
+}
+
+QString replaceMarkedNames(const QString &str, QChar marker,
+                           const std::function<QString(const QString &)> &valueOf)
+{
+    QString result;
+    int position = 0;
+    while (true) {
+        const int first = str.indexOf(marker, position);
+        if (first < 0)
+            break;
+        const int second = str.indexOf(marker, first + 1);
+        if (second < 0)
+            break;
+        result += str.mid(position, first - position);
+        result += valueOf(str.mid(first + 1, second - first - 1));
+        position = second + 1;
+    }
+    result += str.mid(position);
+    return result;
+}
+
+} // namespace
+
+namespace Tavlo {
+
+void askForCredentials(QString *username, QString *password, const QString &usernameTitle,
+                       const QString &passwordTitle)
+{
+    writePrompt(usernameTitle);
+    const std::string user = readWord();
+
+    writePrompt(passwordTitle);
+    std::string secret;
+    {
+        EchoOffGuard echoOff;
+        secret = readWord();
+        if (std::cin)
+            std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    std::cout << std::endl;
+
+    *username = QString::fromStdString(user);
+    *password = QString::fromStdString(secret);
+}
+
+QString enumToString(const QMetaObject &metaObject, const char *enumName, int value)
+{
+    const int index = metaObject.indexOfEnumerator(enumName);
+    if (index < 0)
+        return QString();
+    return QString::fromLatin1(metaObject.enumerator(index).valueToKey(value));
+}
+
+QRegularExpression commaRegExp()
+{
+    static const QRegularExpression regExp(QLatin1String("(, |,)"));
+    return regExp;
+}
+
+QString htmlToString(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText();
+}
+
+bool containsReservedCharacters(QString *errorString, const QStringList &packageNames)
+{
+    for (const QString &name : packageNames) {
+        for (const QString &reserved : scReservedCharsInComponentName) {
+            if (!name.contains(reserved))
+                continue;
+            *errorString = QString::fromLatin1("Error: The package directory '%1' contains reserved "
+                                               "character '%2'. The character is reserved for separating "
+                                               "the version number from the identifier. ").arg(name, reserved);
+            return true;
+        }
+    }
+    return false;
+}
+
+void uiDetachedWait(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+        QThread::msleep(10);
+    } while (timer.elapsed() < ms);
+}
+
+bool startDetached(const QString &program, const QStringList &arguments,
+                   const QString &workingDirectory, qint64 *pid)
+{
+    return QProcess::startDetached(program, arguments, workingDirectory, pid);
+}
+
+QByteArray calculateHash(QIODevice *device, QCryptographicHash::Algorithm algorithm)
+{
+    // A buffer per call, so hashes may be computed on several threads at once.
+    static constexpr qint64 blockSize = 1024 * 1024;
+    QByteArray buffer(blockSize, '\0');
+    QCryptographicHash hash(algorithm);
+    while (true) {
+        const qint64 read = device->read(buffer.data(), blockSize);
+        if (read <= 0)
+            break;
+        hash.addData(QByteArrayView(buffer.constData(), read));
+    }
+    return hash.result();
+}
+
+QByteArray calculateHash(const QString &path, QCryptographicHash::Algorithm algorithm)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return calculateHash(&file, algorithm);
+}
+
+QString replaceWindowsEnvironmentVariables(const QString &str)
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    return replaceMarkedNames(str, QLatin1Char('%'),
+                              [&environment](const QString &name) { return environment.value(name); });
+}
+
+QString replaceVariables(const QHash<QString, QString> &vars, const QString &str)
+{
+    return replaceMarkedNames(str, QLatin1Char('@'),
+                              [&vars](const QString &name) { return vars.value(name); });
+}
+
+QStringList checkMutualOptions(const CommandLineParser &parser, const QStringList &options)
+{
+    QStringList setOptions;
+    for (const QString &option : options) {
+        if (parser.parser().isSet(option))
+            setOptions.append(option);
+    }
+    return setOptions.size() > 1 ? setOptions : QStringList();
+}
+
+QStringList parseCommandLineArgs(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(argv[i] ? QString::fromLocal8Bit(argv[i]) : QString());
+    return arguments;
+}
+
+QStringList localeCandidates(const QString &locale)
+{
+    QStringList candidates = { locale };
+    QString name = locale;
+    while (name.lastIndexOf(QLatin1Char('-')) > 0) {
+        name.truncate(name.lastIndexOf(QLatin1Char('-')));
+        candidates.append(name);
+    }
+    return candidates;
+}
+
+std::ostream &operator<<(std::ostream &os, const QString &string)
+{
+    const QByteArray bytes = string.toLocal8Bit();
+    return os << bytes.constData();
+}
+
+} // namespace Tavlo

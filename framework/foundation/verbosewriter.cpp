@@ -1,0 +1,103 @@
+#include "verbosewriter.h"
+
+#include "fileutils.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTextStream>
+
+namespace Tavlo {
+
+class VerboseWriterPrivate
+{
+public:
+    QTextStream stream;
+    QBuffer buffer;
+    QString logFileName;
+    QString startTime;
+};
+
+Q_GLOBAL_STATIC(VerboseWriter, verboseWriterInstance)
+
+bool PlainVerboseWriterOutput::write(const QString &fileName, QIODevice::OpenMode openMode,
+                                     const QByteArray &data)
+{
+    QFile file(fileName);
+    if (!file.open(openMode))
+        return false;
+    file.write(data);
+    setDefaultFilePermissions(&file, RegularFile);
+    return true;
+}
+
+VerboseWriter::VerboseWriter()
+    : d_ptr(new VerboseWriterPrivate)
+{
+    Q_D(VerboseWriter);
+    d->buffer.open(QIODevice::ReadWrite);
+    d->stream.setDevice(&d->buffer);
+    d->startTime = QDateTime::currentDateTime().toString(Qt::TextDate);
+}
+
+VerboseWriter::~VerboseWriter()
+{
+    Q_D(VerboseWriter);
+    // A name set but never flushed still receives the log.
+    if (d->buffer.isOpen()) {
+        PlainVerboseWriterOutput output;
+        flush(&output);
+    }
+}
+
+VerboseWriter *VerboseWriter::instance()
+{
+    return verboseWriterInstance();
+}
+
+void VerboseWriter::appendLine(const QString &line)
+{
+    Q_D(VerboseWriter);
+    if (!d->stream.device())
+        return;
+    d->stream << line << '\n';
+    d->stream.flush();
+}
+
+void VerboseWriter::setFileName(const QString &fileName)
+{
+    Q_D(VerboseWriter);
+    d->logFileName = fileName;
+}
+
+bool VerboseWriter::flush(VerboseWriterOutput *output)
+{
+    Q_D(VerboseWriter);
+    d->stream.flush();
+    if (d->logFileName.isEmpty())
+        return true;
+    if (!d->buffer.isOpen() || !QFileInfo(d->logFileName).absoluteDir().exists())
+        return true;
+
+    QByteArray content;
+    {
+        QBuffer block(&content);
+        block.open(QIODevice::WriteOnly);
+        block.write(QString(QLatin1String("************************************* Invoked: ")
+                            + d->startTime + QLatin1Char('\n')).toLocal8Bit());
+        block.write(d->buffer.data());
+    }
+
+    const bool written = output->write(d->logFileName,
+                                       QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text,
+                                       content);
+    if (written) {
+        d->buffer.close();
+        d->stream.setDevice(nullptr);
+    }
+    return written;
+}
+
+} // namespace Tavlo
