@@ -5,11 +5,21 @@
 #include "globals.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QRegularExpression>
 
 namespace {
 
 const QString indent = QStringLiteral("  ");
 const QString masked = QStringLiteral("******");
+
+// A password in the user part of a URL, such as a repository given on the command line.
+QString maskUrlPasswords(const QString &argument)
+{
+    static const QRegularExpression userInfo(
+        QStringLiteral("([a-zA-Z][a-zA-Z0-9+.-]*://[^/?#@:,]*:)[^/?#@,]*@"));
+    QString result = argument;
+    return result.replace(userInfo, QStringLiteral("\\1******@"));
+}
 
 QString commandLine(const QString &pattern, QLatin1String shortWord, QLatin1String longWord)
 {
@@ -287,7 +297,7 @@ QStringList CommandLineParser::arguments() const
     QStringList result;
     result.reserve(args.size());
     for (int i = 0; i < args.size(); ++i) {
-        const QString &argument = args.at(i);
+        const QString argument = maskUrlPasswords(args.at(i));
         if (!argument.startsWith(QLatin1Char('-'))) {
             result.append(argument);
             continue;

@@ -173,6 +173,11 @@ private Q_SLOTS:
         QTest::newRow("with equals") << QStringList{ "--start-client=s,k" } << QStringList{ "--start-client=******" };
         QTest::newRow("server with equals") << QStringList{ "--start-server=PRODUCTION,s,k=v" }
                                             << QStringList{ "--start-server=******" };
+        QTest::newRow("url password") << QStringList{ "--add-repository", "https://u:pw@example.com/r" }
+                                      << QStringList{ "--add-repository", "https://u:******@example.com/r" };
+        QTest::newRow("url passwords in a list")
+            << QStringList{ "--at=file:///x,ftp://a:b@h/r,http://c@h/s", "-st", "https://d:e%40f@h:8080/t" }
+            << QStringList{ "--at=file:///x,ftp://a:******@h/r,http://c@h/s", "-st", "https://d:******@h:8080/t" };
         QTest::newRow("empty value") << QStringList{ "--start-client", "", "x" }
                                      << QStringList{ "--start-client", "", "x" };
     }
