@@ -124,6 +124,24 @@ private Q_SLOTS:
         QVERIFY(!read.isEnabled());
     }
 
+    void variantThroughStream()
+    {
+        RepositoryCategory written = category(QStringLiteral("Tools"));
+        written.addRepository(repository("http://h.test/a"));
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << QVariant::fromValue(written);
+            QCOMPARE(out.status(), QDataStream::Ok);
+        }
+        QDataStream in(bytes);
+        QVariant read;
+        in >> read;
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QCOMPARE(read.metaType(), QMetaType::fromType<RepositoryCategory>());
+        QCOMPARE(read.value<RepositoryCategory>().repositories(), written.repositories());
+    }
+
     void truncatedStreamLeavesCategory()
     {
         RepositoryCategory written = category(QStringLiteral("Tools"));
