@@ -364,18 +364,22 @@ bool LocalPackageHub::writeToDisk()
     // Written beside the old file and renamed over it, so a failed or short
     // write leaves the old registry intact.
     QSaveFile file(d->fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto fail = [this](const QString &reason) {
         qCWarning(Tavlo::lcInstallerInstallLog).noquote()
-            << "Cannot write" << QDir::toNativeSeparators(d->fileName) << ":" << file.errorString();
+            << "Cannot write" << QDir::toNativeSeparators(d->fileName) << ":" << reason;
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
     const QByteArray data = doc.toByteArray(4);
-    if (file.write(data) != data.size() || !file.commit()) {
-        qCWarning(Tavlo::lcInstallerInstallLog).noquote()
-            << "Cannot write" << QDir::toNativeSeparators(d->fileName) << ":" << file.errorString();
+    const qint64 written = file.write(data);
+    if (written != data.size()) {
         file.cancelWriting();
-        return false;
+        return fail(written < 0 ? file.errorString()
+                                : QStringLiteral("%1 of %2 bytes written").arg(written).arg(data.size()));
     }
+    if (!file.commit())
+        return fail(file.errorString());
     setDefaultFilePermissions(d->fileName);
     d->modified = false;
     return true;
