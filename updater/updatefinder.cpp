@@ -17,7 +17,7 @@
 namespace LumoUpdater {
 
 // Parses one description on a thread of the global pool.
-class ParseXmlFilesTask
+class ParseXmlFilesTask : public QObject
 {
 public:
     explicit ParseXmlFilesTask(UpdatesInfo *info)
