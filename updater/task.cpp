@@ -46,20 +46,31 @@ void Task::run()
     doRun();
 }
 
-void Task::stop()
+// The refusals that stop() and pause() share, in their order.
+bool Task::mayChangeState(Capability needed, int code, const QString &refusal,
+                          const QString &action)
 {
-    if (!(m_capabilities & Stoppable)) {
-        reportError(4, tr("%1 cannot be stopped").arg(m_name));
-        return;
+    if (!(m_capabilities & needed)) {
+        reportError(code, refusal);
+        return false;
     }
     if (!m_running) {
-        qCDebug(Tavlo::lcInstallerInstallLog) << "Trying to stop an unstarted task";
-        return;
+        qCDebug(Tavlo::lcInstallerInstallLog).noquote()
+            << QStringLiteral("Trying to %1 an unstarted task").arg(action);
+        return false;
     }
     if (m_finished || m_stopped) {
-        qCDebug(Tavlo::lcInstallerInstallLog) << "Trying to stop a finished or canceled task";
-        return;
+        qCDebug(Tavlo::lcInstallerInstallLog).noquote()
+            << QStringLiteral("Trying to %1 a finished or canceled task").arg(action);
+        return false;
     }
+    return true;
+}
+
+void Task::stop()
+{
+    if (!mayChangeState(Stoppable, 4, tr("%1 cannot be stopped").arg(m_name), QStringLiteral("stop")))
+        return;
     m_stopped = doStop();
     if (!m_stopped) {
         reportError(4, tr("Cannot stop task %1").arg(m_name));
@@ -74,18 +85,8 @@ void Task::stop()
 
 void Task::pause()
 {
-    if (!(m_capabilities & Pausable)) {
-        reportError(2, tr("%1 cannot be paused").arg(m_name));
+    if (!mayChangeState(Pausable, 2, tr("%1 cannot be paused").arg(m_name), QStringLiteral("pause")))
         return;
-    }
-    if (!m_running) {
-        qCDebug(Tavlo::lcInstallerInstallLog) << "Trying to pause an unstarted task";
-        return;
-    }
-    if (m_finished || m_stopped) {
-        qCDebug(Tavlo::lcInstallerInstallLog) << "Trying to pause a finished or canceled task";
-        return;
-    }
     m_paused = doPause();
     if (!m_paused) {
         reportError(2, tr("Cannot pause task %1").arg(m_name));

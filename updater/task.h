@@ -63,6 +63,8 @@ protected:
     void reportDone();
 
 private:
+    bool mayChangeState(Capability needed, int code, const QString &refusal, const QString &action);
+
     int m_capabilities;
     QString m_name;
     int m_error = 0;

@@ -9,6 +9,25 @@
 
 namespace LumoUpdater {
 
+namespace {
+
+// Moves to the next start element before the closing tag `end`; false at
+// that tag, at the end of the input or at the first XML error.
+bool readNextStartElementBefore(QXmlStreamReader &reader, QStringView end)
+{
+    forever {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+            return false;
+        if (token == QXmlStreamReader::EndElement && reader.name() == end)
+            return false;
+        if (token == QXmlStreamReader::StartElement)
+            return true;
+    }
+}
+
+} // namespace
+
 UpdatesInfoData::UpdatesInfoData(bool postLoad)
     : postLoadComponentScript(postLoad)
 {
@@ -70,15 +89,7 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
     QHash<QString, QVariant> info;
     QHash<QString, QVariant> scripts;
 
-    while (true) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
-            break;
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"PackageUpdate")
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-
+    while (readNextStartElementBefore(reader, u"PackageUpdate")) {
         const QStringView name = reader.name();
         if (name == u"DisplayName" || name == u"Description") {
             processLocalizedTag(reader, info);
@@ -158,13 +169,8 @@ void UpdatesInfoData::processLocalizedTag(QXmlStreamReader &reader,
 void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, QHash<QString, QVariant> &info)
 {
     QHash<QString, QVariant> licenses;
-    while (true) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
-            break;
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"Licenses")
-            break;
-        if (token != QXmlStreamReader::StartElement || reader.name() != u"License")
+    while (readNextStartElementBefore(reader, u"Licenses")) {
+        if (reader.name() != u"License")
             continue;
 
         const QXmlStreamAttributes attributes = reader.attributes();
@@ -183,28 +189,17 @@ void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, QHash<QString, QVar
 void UpdatesInfoData::readOperations(QXmlStreamReader &reader, QHash<QString, QVariant> &info)
 {
     QList<std::pair<QString, QVariant>> operations;
-    while (true) {
-        QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
-            break;
-        if (token == QXmlStreamReader::EndElement && reader.name() == u"Operations")
-            break;
-        if (token != QXmlStreamReader::StartElement || reader.name() != u"Operation")
+    while (readNextStartElementBefore(reader, u"Operations")) {
+        if (reader.name() != u"Operation")
             continue;
-
         const QString operationName = reader.attributes().value(QLatin1String("name")).toString();
         QStringList arguments;
-        while (true) {
-            token = reader.readNext();
-            if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
-                break;
-            if (token == QXmlStreamReader::EndElement && reader.name() == u"Operation")
-                break;
-            if (token == QXmlStreamReader::StartElement && reader.name() == u"Argument")
+        while (readNextStartElementBefore(reader, u"Operation")) {
+            if (reader.name() == u"Argument")
                 arguments.append(reader.readElementText());
         }
         operations.append(std::make_pair(operationName, QVariant(arguments)));
-        if (token != QXmlStreamReader::EndElement)
+        if (reader.tokenType() != QXmlStreamReader::EndElement)
             break;
     }
     info.insert(QStringLiteral("Operations"), QVariant::fromValue(operations));
