@@ -1,0 +1,388 @@
+#include "localpackagehub.h"
+
+#include "globals.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+#include <QtCore/QVariant>
+#include <QtXml/QDomDocument>
+
+namespace LumoUpdater {
+
+struct LocalPackageHub::PackagesInfoData
+{
+    QString errorString;
+    int error = LocalPackageHub::NotRead;
+    QString fileName;
+    QString applicationName;
+    QString applicationVersion;
+    bool modified = false;
+    QMap<QString, LocalPackage> packages;
+
+    void setError(int code, const QString &text)
+    {
+        error = code;
+        errorString = text;
+    }
+};
+
+namespace {
+
+QStringList splitList(const QString &text)
+{
+    static const QRegularExpression comma(QStringLiteral("(, |,)"));
+    return text.split(comma, Qt::SkipEmptyParts);
+}
+
+bool isTrue(const QString &text)
+{
+    return text.toLower() == QLatin1String("true");
+}
+
+void addTextChild(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text)
+{
+    QDomElement element = doc.createElement(tag);
+    element.appendChild(doc.createTextNode(text));
+    parent.appendChild(element);
+}
+
+void addFlagChild(QDomDocument &doc, QDomElement &parent, const QString &tag, bool flag)
+{
+    if (flag)
+        addTextChild(doc, parent, tag, QStringLiteral("true"));
+}
+
+LocalPackage readPackage(const QDomElement &packageElement)
+{
+    LocalPackage info;
+    for (QDomElement e = packageElement.firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement()) {
+        const QString tag = e.tagName();
+        if (tag == QLatin1String("Name"))
+            info.name = e.text();
+        else if (tag == QLatin1String("Title"))
+            info.title = e.text();
+        else if (tag == QLatin1String("Description"))
+            info.description = e.text();
+        else if (tag == QLatin1String("SortingPriority"))
+            info.sortingPriority = e.text().toInt(nullptr, 10);
+        else if (tag == QLatin1String("TreeName"))
+            info.treeName = { e.text(), QVariant(e.attribute(QStringLiteral("moveChildren"))).toBool() };
+        else if (tag == QLatin1String("Version")) {
+            info.version = e.text();
+            info.inheritVersionFrom = e.attribute(QStringLiteral("inheritVersionFrom"));
+        } else if (tag == QLatin1String("Dependencies"))
+            info.dependencies = splitList(e.text());
+        else if (tag == QLatin1String("AutoDependOn"))
+            info.autoDependencies = splitList(e.text());
+        else if (tag == QLatin1String("LastUpdateDate"))
+            info.lastUpdateDate = QDate::fromString(e.text(), Qt::ISODate);
+        else if (tag == QLatin1String("InstallDate"))
+            info.installDate = QDate::fromString(e.text(), Qt::ISODate);
+        else if (tag == QLatin1String("ForcedInstallation"))
+            info.forcedInstallation = isTrue(e.text());
+        else if (tag == QLatin1String("Virtual"))
+            info.isVirtual = isTrue(e.text());
+        else if (tag == QLatin1String("Size"))
+            info.uncompressedSize = e.text().toULongLong(nullptr, 10);
+        else if (tag == QLatin1String("Checkable"))
+            info.checkable = isTrue(e.text());
+        else if (tag == QLatin1String("ExpandedByDefault"))
+            info.expandedByDefault = isTrue(e.text());
+        else if (tag == QLatin1String("ContentSha1"))
+            info.contentSha1 = e.text();
+    }
+    return info;
+}
+
+void writePackage(QDomDocument &doc, QDomElement &root, const LocalPackage &info)
+{
+    QDomElement package = doc.createElement(QStringLiteral("Package"));
+    addTextChild(doc, package, QStringLiteral("Name"), info.name);
+    addTextChild(doc, package, QStringLiteral("Title"), info.title);
+    addTextChild(doc, package, QStringLiteral("Description"), info.description);
+    addTextChild(doc, package, QStringLiteral("SortingPriority"),
+                 QString::number(info.sortingPriority));
+
+    QDomElement treeName = doc.createElement(QStringLiteral("TreeName"));
+    treeName.setAttribute(QStringLiteral("moveChildren"),
+                          info.treeName.second ? QStringLiteral("true") : QStringLiteral("false"));
+    treeName.appendChild(doc.createTextNode(info.treeName.first));
+    package.appendChild(treeName);
+
+    QDomElement version = doc.createElement(QStringLiteral("Version"));
+    if (!info.inheritVersionFrom.isEmpty())
+        version.setAttribute(QStringLiteral("inheritVersionFrom"), info.inheritVersionFrom);
+    version.appendChild(doc.createTextNode(info.version));
+    package.appendChild(version);
+
+    addTextChild(doc, package, QStringLiteral("LastUpdateDate"),
+                 info.lastUpdateDate.toString(Qt::ISODate));
+    addTextChild(doc, package, QStringLiteral("InstallDate"),
+                 info.installDate.toString(Qt::ISODate));
+    addTextChild(doc, package, QStringLiteral("Size"), QString::number(info.uncompressedSize));
+
+    if (!info.dependencies.isEmpty())
+        addTextChild(doc, package, QStringLiteral("Dependencies"), info.dependencies.join(QLatin1Char(',')));
+    if (!info.autoDependencies.isEmpty())
+        addTextChild(doc, package, QStringLiteral("AutoDependOn"), info.autoDependencies.join(QLatin1Char(',')));
+    addFlagChild(doc, package, QStringLiteral("ForcedInstallation"), info.forcedInstallation);
+    addFlagChild(doc, package, QStringLiteral("Virtual"), info.isVirtual);
+    addFlagChild(doc, package, QStringLiteral("Checkable"), info.checkable);
+    addFlagChild(doc, package, QStringLiteral("ExpandedByDefault"), info.expandedByDefault);
+    if (!info.contentSha1.isEmpty())
+        addTextChild(doc, package, QStringLiteral("ContentSha1"), info.contentSha1);
+
+    root.appendChild(package);
+}
+
+// rw-r--r--, the mode of every data file the installer writes.
+void setDefaultFilePermissions(const QString &fileName)
+{
+    const QFileDevice::Permissions mask = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup
+        | QFileDevice::ReadOther;
+    QFile file(fileName);
+    if (file.permissions() == mask)
+        return;
+    if (!file.setPermissions(mask)) {
+        qCWarning(Tavlo::lcInstallerInstallLog) << "Cannot set default permissions for target"
+                                                << fileName << ":" << file.errorString();
+    }
+}
+
+} // namespace
+
+LocalPackageHub::LocalPackageHub()
+    : d(new PackagesInfoData)
+{
+}
+
+LocalPackageHub::~LocalPackageHub()
+{
+    writeToDisk();
+}
+
+bool LocalPackageHub::isValid() const
+{
+    return d->error < CannotOpen;
+}
+
+int LocalPackageHub::error() const
+{
+    return d->error;
+}
+
+QString LocalPackageHub::errorString() const
+{
+    return d->errorString;
+}
+
+QString LocalPackageHub::fileName() const
+{
+    return d->fileName;
+}
+
+void LocalPackageHub::setFileName(const QString &fileName)
+{
+    if (d->fileName == fileName)
+        return;
+    d->fileName = fileName;
+    refresh();
+}
+
+QString LocalPackageHub::applicationName() const
+{
+    return d->applicationName;
+}
+
+void LocalPackageHub::setApplicationName(const QString &name)
+{
+    d->applicationName = name;
+}
+
+QString LocalPackageHub::applicationVersion() const
+{
+    return d->applicationVersion;
+}
+
+void LocalPackageHub::setApplicationVersion(const QString &version)
+{
+    d->applicationVersion = version;
+}
+
+QStringList LocalPackageHub::packageNames() const
+{
+    return d->packages.keys();
+}
+
+QList<LocalPackage> LocalPackageHub::packageInfos() const
+{
+    return d->packages.values();
+}
+
+QMap<QString, LocalPackage> LocalPackageHub::localPackages() const
+{
+    return d->packages;
+}
+
+int LocalPackageHub::packageInfoCount() const
+{
+    return int(d->packages.size());
+}
+
+LocalPackage LocalPackageHub::packageInfo(const QString &name) const
+{
+    return d->packages.value(name);
+}
+
+void LocalPackageHub::refresh()
+{
+    d->applicationName.clear();
+    d->applicationVersion.clear();
+    d->packages.clear();
+    d->modified = false;
+
+    QFile file(d->fileName);
+    if (!file.exists()) {
+        d->setError(NotRead, tr("The file %1 does not exist.").arg(d->fileName));
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        d->setError(CannotOpen, tr("Cannot open %1.").arg(d->fileName));
+        return;
+    }
+
+    QDomDocument doc;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(&file, false, &message, &line, &column)) {
+        d->setError(ParseError, tr("Parse error in %1 at %2, %3: %4")
+                                    .arg(d->fileName, QString::number(line),
+                                         QString::number(column), message));
+        return;
+    }
+    file.close();
+
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != QLatin1String("Packages")) {
+        d->setError(InvalidContent, tr("%1 contains invalid content: %2")
+                                        .arg(d->fileName,
+                                             tr("Root element %1 unexpected, should be 'Packages'.")
+                                                 .arg(root.tagName())));
+        return;
+    }
+
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const QString tag = e.tagName();
+        if (tag == QLatin1String("ApplicationName")) {
+            d->applicationName = e.text();
+        } else if (tag == QLatin1String("ApplicationVersion")) {
+            d->applicationVersion = e.text();
+        } else if (tag == QLatin1String("Package")) {
+            if (!e.hasChildNodes())
+                continue;
+            const LocalPackage info = readPackage(e);
+            d->packages.insert(info.name, info);
+        }
+    }
+    d->setError(NoError, QString());
+}
+
+void LocalPackageHub::addPackage(const QString &name, const QString &version, const QString &title,
+                                 const std::pair<QString, bool> &treeName,
+                                 const QString &description, int sortingPriority,
+                                 const QStringList &dependencies,
+                                 const QStringList &autoDependencies, bool forcedInstallation,
+                                 bool virtualComp, quint64 uncompressedSize,
+                                 const QString &inheritVersionFrom, bool checkable,
+                                 bool expandedByDefault, const QString &contentSha1)
+{
+    auto it = d->packages.find(name);
+    if (it != d->packages.end()) {
+        // An update of an installed package changes only its version.
+        it->version = version;
+        it->lastUpdateDate = QDate::currentDate();
+    } else {
+        LocalPackage info;
+        info.name = name;
+        info.version = version;
+        info.title = title;
+        info.treeName = treeName;
+        info.description = description;
+        info.sortingPriority = sortingPriority;
+        info.dependencies = dependencies;
+        info.autoDependencies = autoDependencies;
+        info.forcedInstallation = forcedInstallation;
+        info.isVirtual = virtualComp;
+        info.uncompressedSize = uncompressedSize;
+        info.inheritVersionFrom = inheritVersionFrom;
+        info.checkable = checkable;
+        info.expandedByDefault = expandedByDefault;
+        info.contentSha1 = contentSha1;
+        info.installDate = QDate::currentDate();
+        d->packages.insert(name, info);
+    }
+    d->modified = true;
+}
+
+bool LocalPackageHub::removePackage(const QString &name)
+{
+    if (d->packages.remove(name) == 0)
+        return false;
+    d->modified = true;
+    return true;
+}
+
+void LocalPackageHub::clearPackageInfos()
+{
+    d->packages.clear();
+    d->modified = true;
+}
+
+bool LocalPackageHub::writeToDisk()
+{
+    if (!d->modified)
+        return true;
+    // An empty registry never creates a file.
+    if (d->packages.isEmpty() && !QFile::exists(d->fileName))
+        return true;
+
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Packages"));
+    doc.appendChild(root);
+    addTextChild(doc, root, QStringLiteral("ApplicationName"), d->applicationName);
+    addTextChild(doc, root, QStringLiteral("ApplicationVersion"), d->applicationVersion);
+    for (const LocalPackage &info : std::as_const(d->packages))
+        writePackage(doc, root, info);
+
+    // Written beside the old file and renamed over it, so a failed or short
+    // write leaves the old registry intact.
+    QSaveFile file(d->fileName);
+    const auto fail = [this](const QString &reason) {
+        qCWarning(Tavlo::lcInstallerInstallLog).noquote()
+            << "Cannot write" << QDir::toNativeSeparators(d->fileName) << ":" << reason;
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    const QByteArray data = doc.toByteArray(4);
+    const qint64 written = file.write(data);
+    if (written != data.size()) {
+        file.cancelWriting();
+        return fail(written < 0 ? file.errorString()
+                                : QStringLiteral("%1 of %2 bytes written").arg(written).arg(data.size()));
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    setDefaultFilePermissions(d->fileName);
+    d->modified = false;
+    return true;
+}
+
+} // namespace LumoUpdater

@@ -1,0 +1,98 @@
+#ifndef LUMOUPDATER_LOCALPACKAGEHUB_H
+#define LUMOUPDATER_LOCALPACKAGEHUB_H
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QScopedPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <utility>
+
+namespace LumoUpdater {
+
+// One installed package as recorded in components.xml.
+struct LocalPackage
+{
+    QString name;
+    QString title;
+    QString description;
+    int sortingPriority = 0;
+    std::pair<QString, bool> treeName = { QString(), false };
+    QString version;
+    QString inheritVersionFrom;
+    QStringList dependencies;
+    QStringList autoDependencies;
+    QDate lastUpdateDate;
+    QDate installDate;
+    bool forcedInstallation = false;
+    bool isVirtual = false;
+    quint64 uncompressedSize = 0;
+    bool checkable = false;
+    bool expandedByDefault = false;
+    QString contentSha1;
+};
+
+// The registry of installed packages of one installation (components.xml).
+class LocalPackageHub
+{
+    Q_DISABLE_COPY(LocalPackageHub)
+    Q_DECLARE_TR_FUNCTIONS(LocalPackageHub)
+
+public:
+    enum Error {
+        NoError = 0,
+        NotRead = 1,
+        CannotOpen = 2,
+        ParseError = 3,
+        InvalidContent = 4
+    };
+
+    LocalPackageHub();
+    ~LocalPackageHub();
+
+    bool isValid() const;
+    int error() const;
+    QString errorString() const;
+
+    QString fileName() const;
+    void setFileName(const QString &fileName);
+
+    QString applicationName() const;
+    void setApplicationName(const QString &name);
+    QString applicationVersion() const;
+    void setApplicationVersion(const QString &version);
+
+    QStringList packageNames() const;
+    QList<LocalPackage> packageInfos() const;
+    QMap<QString, LocalPackage> localPackages() const;
+    int packageInfoCount() const;
+    LocalPackage packageInfo(const QString &name) const;
+
+    void refresh();
+
+    void addPackage(const QString &name, const QString &version, const QString &title,
+                    const std::pair<QString, bool> &treeName, const QString &description,
+                    int sortingPriority, const QStringList &dependencies,
+                    const QStringList &autoDependencies, bool forcedInstallation,
+                    bool virtualComp, quint64 uncompressedSize,
+                    const QString &inheritVersionFrom, bool checkable,
+                    bool expandedByDefault, const QString &contentSha1);
+    bool removePackage(const QString &name);
+    void clearPackageInfos();
+
+    // Returns false when the file could not be written completely; the old
+    // file then stays as it was and the changes are kept for the next try.
+    bool writeToDisk();
+
+    struct PackagesInfoData;
+
+private:
+    QScopedPointer<PackagesInfoData> d;
+};
+
+} // namespace LumoUpdater
+
+#endif // LUMOUPDATER_LOCALPACKAGEHUB_H

@@ -1,0 +1,51 @@
+#ifndef LUMOUPDATER_UPDATESINFO_P_H
+#define LUMOUPDATER_UPDATESINFO_P_H
+
+#include "updatesinfo.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSharedData>
+
+QT_BEGIN_NAMESPACE
+class QXmlStreamReader;
+QT_END_NAMESPACE
+
+namespace LumoUpdater {
+
+class UpdatesInfoData : public QSharedData
+{
+    Q_DECLARE_TR_FUNCTIONS(LumoUpdater::UpdatesInfoData)
+
+public:
+    enum Error {
+        NoError = 0,
+        NotYetReadError = 1,
+        CouldNotReadUpdateInfoFileError = 2,
+        InvalidContentError = 4
+    };
+
+    explicit UpdatesInfoData(bool postLoad);
+
+    void parseFile(const QString &updateXmlFile);
+    bool parsePackageUpdate(QXmlStreamReader &reader);
+    void setInvalidContentError(const QString &detail);
+
+    int error = NotYetReadError;
+    QString errorMessage;
+    QString updateXmlFile;
+    QString applicationName;
+    QString applicationVersion;
+    QList<UpdateInfo> updateInfoList;
+    bool postLoadComponentScript;
+
+private:
+    void processLocalizedTag(QXmlStreamReader &reader, QHash<QString, QVariant> &info) const;
+    static void readLicenses(QXmlStreamReader &reader, QHash<QString, QVariant> &info);
+    static void readOperations(QXmlStreamReader &reader, QHash<QString, QVariant> &info);
+
+    QString localeName;
+};
+
+} // namespace LumoUpdater
+
+#endif // LUMOUPDATER_UPDATESINFO_P_H
