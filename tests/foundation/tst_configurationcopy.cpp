@@ -197,6 +197,17 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out/logo_png"))));
     }
 
+    void declaredEncodingIsKept()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("src/config.xml"));
+        writeFile(source, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                          "<Installer><Name>Caf\xe9</Name></Installer>\n");
+        const QString copy = dir.filePath(QStringLiteral("out/config.xml"));
+        Tavlo::trimmedCopyConfigData(source, copy, {});
+        QVERIFY(readFile(copy).contains("<Name>Caf\xe9</Name>"));
+    }
+
     void unparsableConfigurationIsRefused()
     {
         QTemporaryDir dir;
