@@ -53,6 +53,17 @@ const QByteArray configXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Installer>
 )";
 
+// The message of the error the copy throws; null when it throws none.
+QString copyFailure(const QString &source, const QString &target)
+{
+    try {
+        Tavlo::trimmedCopyConfigData(source, target, {});
+    } catch (const Tavlo::Error &error) {
+        return error.message();
+    }
+    return QString();
+}
+
 } // namespace
 
 class tst_ConfigurationCopy : public QObject
@@ -140,14 +151,10 @@ private Q_SLOTS:
     {
         const QString copy = target(QStringLiteral("existing"));
         writeFile(copy, "<Installer/>");
-        try {
-            Tavlo::trimmedCopyConfigData(m_source, copy, {});
-            QFAIL("no error thrown");
-        } catch (const Tavlo::Error &error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("Cannot copy file \"%1\" to \"%2\": ")
-                                                    .arg(m_source, copy)),
-                     qPrintable(error.message()));
-        }
+        const QString message = copyFailure(m_source, copy);
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("Cannot copy file \"%1\" to \"%2\": ").arg(m_source, copy)),
+                 qPrintable(message));
         QCOMPARE(readFile(copy), QByteArray("<Installer/>"));
     }
 
@@ -155,13 +162,9 @@ private Q_SLOTS:
     {
         writeFile(m_dir.filePath(QStringLiteral("plainfile")), "x");
         const QString copy = m_dir.filePath(QStringLiteral("plainfile/sub/config.xml"));
-        try {
-            Tavlo::trimmedCopyConfigData(m_source, copy, {});
-            QFAIL("no error thrown");
-        } catch (const Tavlo::Error &error) {
-            QCOMPARE(error.message(), QStringLiteral("Cannot create directory \"%1\".")
-                                          .arg(QFileInfo(copy).absolutePath()));
-        }
+        const QString message = copyFailure(m_source, copy);
+        QCOMPARE(message, QStringLiteral("Cannot create directory \"%1\".")
+                              .arg(QFileInfo(copy).absolutePath()));
     }
 
     void sameFileNamedTwice()
@@ -171,14 +174,10 @@ private Q_SLOTS:
         writeFile(source, "<Installer><Logo>logo.png</Logo><Icon>logo.png</Icon></Installer>");
         writeFile(dir.filePath(QStringLiteral("src/logo.png")), "PNG");
         const QString copy = dir.filePath(QStringLiteral("out/config.xml"));
-        try {
-            Tavlo::trimmedCopyConfigData(source, copy, {});
-            QFAIL("no error thrown");
-        } catch (const Tavlo::Error &error) {
-            QCOMPARE(error.message(), QStringLiteral("Cannot copy file \"%1\" to \"%2\".")
-                                          .arg(dir.filePath(QStringLiteral("src/logo.png")),
-                                               dir.filePath(QStringLiteral("out/logo_png"))));
-        }
+        const QString message = copyFailure(source, copy);
+        QCOMPARE(message, QStringLiteral("Cannot copy file \"%1\" to \"%2\".")
+                              .arg(dir.filePath(QStringLiteral("src/logo.png")),
+                                   dir.filePath(QStringLiteral("out/logo_png"))));
         QCOMPARE(readFile(dir.filePath(QStringLiteral("out/logo_png"))), QByteArray("PNG"));
     }
 
@@ -214,14 +213,10 @@ private Q_SLOTS:
         const QString source = dir.filePath(QStringLiteral("src/config.xml"));
         writeFile(source, "<Installer><Name>broken</Installer>");
         const QString copy = dir.filePath(QStringLiteral("out/config.xml"));
-        try {
-            Tavlo::trimmedCopyConfigData(source, copy, {});
-            QFAIL("no error thrown");
-        } catch (const Tavlo::Error &error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("Cannot parse configuration file \"%1\": ")
-                                                    .arg(source)),
-                     qPrintable(error.message()));
-        }
+        const QString message = copyFailure(source, copy);
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("Cannot parse configuration file \"%1\": ").arg(source)),
+                 qPrintable(message));
         QCOMPARE(readFile(copy), QByteArray("<Installer><Name>broken</Installer>"));
     }
 };
