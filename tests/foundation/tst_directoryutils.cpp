@@ -109,11 +109,21 @@ private:
         QString locked;
     };
 
+    static QStringList nobodyArguments()
+    {
+        return { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                 QStringLiteral("--clear-groups") };
+    }
+
     bool makeUndeletableTree(UndeletableTree &tree)
     {
         const passwd *nobody = getpwnam("nobody");
         if (!nobody || geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
             return false;
+        if (QProcess::execute(QStringLiteral("setpriv"), nobodyArguments() << QStringLiteral("test")
+                                  << QStringLiteral("-x") << QCoreApplication::applicationFilePath()) != 0) {
+            return false;
+        }
         const QString work = tree.root.path() + QLatin1String("/work");
         tree.top = work + QLatin1String("/top");
         tree.b = tree.top + QLatin1String("/a/b");
@@ -134,10 +144,9 @@ private:
     {
         QProcess process;
         process.start(QStringLiteral("setpriv"),
-                      { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                        QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                        QLatin1String(removeHelperMode), path,
-                        QLatin1String(ignore ? "1" : "0"), QLatin1String(threaded ? "1" : "0") });
+                      nobodyArguments() << QCoreApplication::applicationFilePath()
+                          << QLatin1String(removeHelperMode) << path
+                          << QLatin1String(ignore ? "1" : "0") << QLatin1String(threaded ? "1" : "0"));
         if (!process.waitForFinished(20000) || process.exitCode() != 0) {
             qWarning() << process.readAllStandardError();
             return { QStringLiteral("helper failed") };
@@ -295,7 +304,7 @@ private Q_SLOTS:
     {
         UndeletableTree tree;
         if (!makeUndeletableTree(tree))
-            QSKIP("Needs root, user nobody and setpriv to make a file that cannot be removed.");
+            QSKIP("Needs root, setpriv and a test binary that user nobody can run.");
 
         const QStringList output = removeAsNobody(tree.top, true, false);
         const QString notEmpty = QString::fromLocal8Bit(strerror(ENOTEMPTY));
@@ -319,7 +328,7 @@ private Q_SLOTS:
         QFETCH(bool, threaded);
         UndeletableTree tree;
         if (!makeUndeletableTree(tree))
-            QSKIP("Needs root, user nobody and setpriv to make a file that cannot be removed.");
+            QSKIP("Needs root, setpriv and a test binary that user nobody can run.");
 
         const QStringList output = removeAsNobody(tree.top, false, threaded);
         QCOMPARE(output, QStringList({ QStringLiteral("error: Cannot remove file \"%1\": %2")

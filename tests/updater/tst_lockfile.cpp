@@ -140,6 +140,22 @@ private Q_SLOTS:
         QCOMPARE(readFile(target), QByteArray("precious"));
     }
 
+    void unlockLeavesReplacedFileAlone()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("replaced.lock"));
+        LockFile lock(path);
+        QVERIFY(lock.lock());
+        QVERIFY(QFile::remove(path));
+        {
+            QFile other(path);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("other");
+        }
+        QVERIFY(lock.unlock());
+        QCOMPARE(readFile(path), QByteArray("other"));
+        QVERIFY(QFile::remove(path));
+    }
+
     void destructorKeepsFileButReleasesLock()
     {
         const QString path = m_dir.filePath(QStringLiteral("dropped.lock"));
