@@ -20,6 +20,13 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    file.write(content);
+}
+
 QByteArray ownPid()
 {
     return QByteArray::number(QCoreApplication::applicationPid());
@@ -47,11 +54,7 @@ private Q_SLOTS:
     {
         const QString path = m_dir.filePath(QStringLiteral("mode.lock"));
         // A longer stale content must not survive behind the new id.
-        {
-            QFile stale(path);
-            QVERIFY(stale.open(QIODevice::WriteOnly));
-            stale.write("123456789012345678901234567890");
-        }
+        writeFile(path, "123456789012345678901234567890");
 
         LockFile lock(path);
         QVERIFY2(lock.lock(), qPrintable(lock.errorString()));
@@ -126,11 +129,7 @@ private Q_SLOTS:
     {
         const QString target = m_dir.filePath(QStringLiteral("precious.txt"));
         const QString path = m_dir.filePath(QStringLiteral("link.lock"));
-        {
-            QFile file(target);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("precious");
-        }
+        writeFile(target, "precious");
         QVERIFY(QFile::link(target, path));
 
         LockFile lock(path);
@@ -146,11 +145,7 @@ private Q_SLOTS:
         LockFile lock(path);
         QVERIFY(lock.lock());
         QVERIFY(QFile::remove(path));
-        {
-            QFile other(path);
-            QVERIFY(other.open(QIODevice::WriteOnly));
-            other.write("other");
-        }
+        writeFile(path, "other");
         QVERIFY(lock.unlock());
         QCOMPARE(readFile(path), QByteArray("other"));
         QVERIFY(QFile::remove(path));
