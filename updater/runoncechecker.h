@@ -1,0 +1,46 @@
+#ifndef RUNONCECHECKER_H
+#define RUNONCECHECKER_H
+
+#include "lockfile.h"
+#include "sysinfo.h"
+
+#include <QtCore/QFlags>
+#include <QtCore/QString>
+
+class RunOnceChecker
+{
+    Q_DISABLE_COPY(RunOnceChecker)
+
+public:
+    enum ConditionFlag {
+        LockFileHeld = 0x01,
+        SameNameProcess = 0x02
+    };
+    Q_DECLARE_FLAGS(Conditions, ConditionFlag)
+
+    explicit RunOnceChecker(const QString &filename);
+    ~RunOnceChecker();
+
+    bool isRunning(RunOnceChecker::Conditions conditions, const QString &processName);
+
+private:
+    LumoUpdater::LockFile m_lockfile;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(RunOnceChecker::Conditions)
+
+// Matches a process by its full executable path, its file name or its base name.
+class ProcessnameEquals
+{
+public:
+    explicit ProcessnameEquals(const QString &name)
+        : m_name(name)
+    {}
+
+    bool operator()(const LumoUpdater::ProcessInfo &process) const;
+
+private:
+    QString m_name;
+};
+
+#endif // RUNONCECHECKER_H

@@ -1,0 +1,180 @@
+#include "sysinfo.h"
+#include "sysinfo_p.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTextStream>
+
+#include <sys/statvfs.h>
+
+#include <algorithm>
+
+namespace LumoUpdater {
+
+namespace Internal {
+
+QString &mountTableFile()
+{
+    static QString path = QStringLiteral("/etc/mtab");
+    return path;
+}
+
+QString &memoryInfoFile()
+{
+    static QString path = QStringLiteral("/proc/meminfo");
+    return path;
+}
+
+} // namespace Internal
+
+namespace {
+
+// Whole path components only: /homework does not lie on /home.
+bool liesOn(const QString &path, const QString &mountPath)
+{
+    if (mountPath == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    if (!path.startsWith(mountPath))
+        return false;
+    return path.size() == mountPath.size() || path.at(mountPath.size()) == QLatin1Char('/')
+        || mountPath.endsWith(QLatin1Char('/'));
+}
+
+QDir nearestExistingAncestor(const QDir &dir)
+{
+    QStringList parts = dir.absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QDir result = dir;
+    while (!result.exists() && !result.isRoot()) {
+        parts.removeLast();
+        result = parts.isEmpty() ? QDir::root()
+                                 : QDir(QLatin1Char('/') + parts.join(QLatin1Char('/')));
+    }
+    return result;
+}
+
+} // namespace
+
+QList<VolumeInfo> mountedVolumes()
+{
+    QList<VolumeInfo> result;
+    QFile file(Internal::mountTableFile());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qCritical("%s: Cannot open %s: %s", Q_FUNC_INFO, qPrintable(file.fileName()),
+                  qPrintable(file.errorString()));
+        return result;
+    }
+
+    const QString tmpfsLine = QStringLiteral("tmpfs ") + QDir::tempPath();
+    QTextStream stream(&file);
+    QString line;
+    while (stream.readLineInto(&line)) {
+        if (!line.startsWith(QLatin1Char('/')) && !line.startsWith(tmpfsLine))
+            continue;
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() < 2)
+            continue;
+
+        VolumeInfo volume;
+        volume.setVolumeDescriptor(parts.at(0));
+        volume.setMountPath(parts.at(1));
+        if (parts.size() > 2)
+            volume.setFileSystemType(parts.at(2));
+
+        struct statvfs data;
+        if (statvfs(qPrintable(volume.mountPath() + QLatin1String("/.")), &data) == 0) {
+            volume.setSize(quint64(data.f_blocks) * quint64(data.f_bsize));
+            volume.setAvailableSize(quint64(data.f_bavail) * quint64(data.f_bsize));
+        }
+        result.append(volume);
+    }
+    return result;
+}
+
+VolumeInfo VolumeInfo::fromPath(const QString &path)
+{
+    QDir target(QDir::cleanPath(path));
+    QList<VolumeInfo> volumes = mountedVolumes();
+    std::sort(volumes.begin(), volumes.end(), [](const VolumeInfo &a, const VolumeInfo &b) {
+        return a.mountPath().size() > b.mountPath().size();
+    });
+
+    for (const VolumeInfo &volume : qAsConst(volumes)) {
+        if (target == QDir(volume.mountPath()))
+            return volume;
+        if (!target.exists())
+            target = nearestExistingAncestor(target);
+        if (liesOn(target.canonicalPath(), volume.mountPath()))
+            return volume;
+    }
+    return VolumeInfo();
+}
+
+QList<ProcessInfo> runningProcesses()
+{
+    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
+
+    QList<ProcessInfo> processes;
+    const QDir procDir(QStringLiteral("/proc"));
+    const QStringList entries =
+        procDir.entryList(QDir::Dirs | QDir::Readable | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &entry : entries) {
+        if (!digitsOnly.match(entry).hasMatch())
+            continue;
+        const QFileInfo exe(procDir.absoluteFilePath(entry) + QLatin1String("/exe"));
+        if (!exe.exists())
+            continue;
+        const QString target = exe.symLinkTarget();
+        if (target.isEmpty())
+            continue;
+        ProcessInfo info;
+        info.id = quint32(entry.toInt());
+        info.name = target;
+        processes.append(info);
+    }
+    return processes;
+}
+
+quint64 installedMemory()
+{
+    QFile file(Internal::memoryInfoFile());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    QTextStream stream(&file);
+    QString line;
+    while (stream.readLineInto(&line)) {
+        if (!line.startsWith(QLatin1String("MemTotal:")))
+            continue;
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const int kiloBytes = parts.value(1).toInt();
+        return quint64(qMax(kiloBytes, 0)) * 1024u;
+    }
+    return 0;
+}
+
+bool pathIsOnLocalDevice(const QString &path)
+{
+    Q_UNUSED(path)
+    return true;
+}
+
+bool killProcess(const ProcessInfo &process, int msecs)
+{
+    Q_UNUSED(process)
+    Q_UNUSED(msecs)
+    return true;
+}
+
+} // namespace LumoUpdater
+
+QDebug operator<<(QDebug debug, const LumoUpdater::VolumeInfo &volume)
+{
+    return debug << "LumoUpdater::Volume(" << volume.mountPath() << ")";
+}
+
+QDebug operator<<(QDebug debug, const LumoUpdater::ProcessInfo &process)
+{
+    return debug << "LumoUpdater::ProcessInfo(" << process.id << ", " << process.name << ")";
+}
