@@ -1,12 +1,13 @@
 #include "localpackagehub.h"
 
+#include "fileutils.h"
 #include "globals.h"
+#include "utils.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtCore/QVariant>
 #include <QtXml/QDomDocument>
@@ -34,8 +35,7 @@ namespace {
 
 QStringList splitList(const QString &text)
 {
-    static const QRegularExpression comma(QStringLiteral("(, |,)"));
-    return text.split(comma, Qt::SkipEmptyParts);
+    return text.split(Tavlo::commaRegExp(), Qt::SkipEmptyParts);
 }
 
 bool isTrue(const QString &text)
@@ -138,21 +138,6 @@ void writePackage(QDomDocument &doc, QDomElement &root, const LocalPackage &info
         addTextChild(doc, package, QStringLiteral("ContentSha1"), info.contentSha1);
 
     root.appendChild(package);
-}
-
-// rw-r--r--, the mode of every data file the installer writes.
-void setDefaultFilePermissions(const QString &fileName)
-{
-    const QFileDevice::Permissions mask = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup
-        | QFileDevice::ReadOther;
-    QFile file(fileName);
-    if (file.permissions() == mask)
-        return;
-    if (!file.setPermissions(mask)) {
-        qCWarning(Tavlo::lcInstallerInstallLog) << "Cannot set default permissions for target"
-                                                << fileName << ":" << file.errorString();
-    }
 }
 
 } // namespace
@@ -380,7 +365,7 @@ bool LocalPackageHub::writeToDisk()
     }
     if (!file.commit())
         return fail(file.errorString());
-    setDefaultFilePermissions(d->fileName);
+    Tavlo::setDefaultFilePermissions(d->fileName, Tavlo::RegularFile);
     d->modified = false;
     return true;
 }

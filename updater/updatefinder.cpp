@@ -1,8 +1,10 @@
 #include "updatefinder.h"
 
+#include "fileutils.h"
 #include "globals.h"
 #include "localpackagehub.h"
 #include "update.h"
+#include "utils.h"
 #include "versioncompare.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -11,7 +13,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QFutureInterface>
 #include <QtCore/QFutureWatcher>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QThreadPool>
 
 namespace LumoUpdater {
@@ -44,18 +45,6 @@ enum Decision {
     KeepExisting = 1,
     ReplaceExisting = 2
 };
-
-QString pathFromUrl(const QUrl &url)
-{
-    const QString scheme = url.scheme();
-    if (scheme.isEmpty())
-        return url.path();
-    if (scheme == QLatin1String("file"))
-        return url.toLocalFile();
-    if (scheme == QLatin1String("resource"))
-        return url.toString().mid(8);
-    return url.toString();
-}
 
 QString sourceName(const Tavlo::PackageSource &source)
 {
@@ -135,7 +124,7 @@ void UpdateFinder::doRun()
         const QUrl url(QStringLiteral("%1/Updates.xml").arg(source.url.toString()),
                        QUrl::TolerantMode);
         auto *info = new UpdatesInfo(source.postLoadComponentScript);
-        info->setFileName(pathFromUrl(url));
+        info->setFileName(Tavlo::pathFromUrl(url));
         d->updatesInfoList.insert(info, source);
     }
 
@@ -276,11 +265,10 @@ QList<UpdateInfo> UpdateFinder::applicableUpdates(const UpdatesInfo *updatesInfo
     if (appName == QLatin1String("{AnyApplication}"))
         return updatesInfo->updatesInfo();
 
-    static const QRegularExpression comma(QStringLiteral("(, |,)"));
     QString names = appName;
     names.replace(QLatin1String(", "), QLatin1String(","));
     names.replace(QLatin1String(" ,"), QLatin1String(","));
-    const QStringList applications = names.split(comma, Qt::SkipEmptyParts);
+    const QStringList applications = names.split(Tavlo::commaRegExp(), Qt::SkipEmptyParts);
 
     const QString ownName = hub->isValid() ? hub->applicationName()
                                            : QCoreApplication::applicationName();

@@ -1,6 +1,7 @@
 #include "configurationcopy.h"
 
 #include "errors.h"
+#include "fileutils.h"
 #include "globals.h"
 
 #include <QtCore/QCoreApplication>
@@ -85,10 +86,7 @@ void trimmedCopyConfigData(const QString &source, const QString &target,
     }
 
     QFile configXml(target);
-    // rw-r--r--, the default for data files.
-    configXml.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                             | QFileDevice::ReadUser | QFileDevice::WriteUser
-                             | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    setDefaultFilePermissions(&configXml, RegularFile);
 
     QDomDocument dom;
     openOrThrow(configXml, QIODevice::ReadOnly, "Cannot open file \"%1\" for reading: %2");
