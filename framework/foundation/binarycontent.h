@@ -45,13 +45,13 @@ struct BinaryLayout
 class BinaryContent
 {
 public:
-    static const qint64 InstallerMarker = 0x12023233;
-    static const qint64 UninstallerMarker = 0x12023234;
-    static const qint64 UpdaterMarker = 0x12023235;
-    static const qint64 PackageManagerMarker = 0x12023236;
+    static constexpr qint64 InstallerMarker = 0x12023233;
+    static constexpr qint64 UninstallerMarker = 0x12023234;
+    static constexpr qint64 UpdaterMarker = 0x12023235;
+    static constexpr qint64 PackageManagerMarker = 0x12023236;
 
-    static const quint64 BinaryCookie = 0xc2630a1c99d668f8ull;
-    static const quint64 DataFileCookie = 0xc2630a1c99d668f9ull;
+    static constexpr quint64 BinaryCookie = 0xc2630a1c99d668f8ull;
+    static constexpr quint64 DataFileCookie = 0xc2630a1c99d668f9ull;
 
     BinaryContent() = delete;
 

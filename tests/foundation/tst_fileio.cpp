@@ -1,5 +1,6 @@
 #include "errors.h"
 #include "fileio.h"
+#include "testfiles.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <limits>
 
 using namespace Tavlo;
+using TestFiles::pattern;
 
 namespace {
 
@@ -35,14 +37,6 @@ QByteArray bytesOf(const std::function<void(QFileDevice *)> &write)
     write(&file);
     file.seek(0);
     return file.readAll();
-}
-
-QByteArray pattern(int size)
-{
-    QByteArray data(size, '\0');
-    for (int i = 0; i < size; ++i)
-        data[i] = char(i * 7 + 3);
-    return data;
 }
 
 } // namespace
