@@ -61,6 +61,7 @@ private slots:
 
     void markerStub();
     void workedExample();
+    void handMadeContent();
     void roundTrip_data();
     void roundTrip();
     void cookiesAreNotInterchangeable_data();
@@ -197,6 +198,33 @@ void tst_BinaryContent::workedExample()
     QCOMPARE(resources.first()->name(), QByteArray("content"));
     QVERIFY(resources.first()->open());
     QCOMPARE(resources.first()->readAll(), meta);
+}
+
+void tst_BinaryContent::handMadeContent()
+{
+    // Written byte by byte from the format's tables by a script, not by the
+    // writer under test; it also seeds the fuzzer.
+    const QString seed = QStringLiteral(TAVLO_SOURCE_DIR "/fuzz/corpus/binarycontent/installer");
+    const Content content = read(seed, BinaryContent::BinaryCookie);
+    QCOMPARE(content.marker, InstallerMarkerValue);
+    QCOMPARE(content.operations.size(), 2);
+    QCOMPARE(content.operations.at(0).name, QString("Mkdir"));
+    QCOMPARE(content.operations.at(1).xml, QString::fromUtf8("<x>\xe2\x82\xac</x>"));
+
+    const QList<QSharedPointer<Resource>> meta = content.manager.collectionByName("QResources").resources();
+    QCOMPARE(meta.size(), 1);
+    QVERIFY(meta.first()->open());
+    QVERIFY(meta.first()->readAll().startsWith("qres"));
+
+    const QList<QSharedPointer<Resource>> packages
+        = content.manager.collectionByName("org.example").resources();
+    QCOMPARE(packages.size(), 2);
+    QCOMPARE(packages.at(0)->name(), QByteArray("a.7z"));
+    QVERIFY(packages.at(0)->open());
+    QCOMPARE(packages.at(0)->readAll(), QByteArray(40, 'A'));
+    QCOMPARE(packages.at(1)->name(), QByteArray("b.sha1"));
+    QVERIFY(packages.at(1)->open());
+    QCOMPARE(packages.at(1)->readAll(), QByteArray("0123456789abcdef0123456789abcdef01234567"));
 }
 
 void tst_BinaryContent::roundTrip_data()
