@@ -7,6 +7,10 @@
 #include <QtCore/QString>
 #include <QtCore/QtEndian>
 
+#include "errors.h"
+
+#include <functional>
+
 // Small file fixtures shared by the foundation tests.
 namespace TestFiles {
 
@@ -40,6 +44,17 @@ inline QByteArray int64s(const QList<qint64> &values)
         bytes.append(reinterpret_cast<const char *>(&le), sizeof(le));
     }
     return bytes;
+}
+
+// The message of the Tavlo::Error that call throws, or "(no error)".
+inline QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const Tavlo::Error &error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
 }
 
 } // namespace TestFiles

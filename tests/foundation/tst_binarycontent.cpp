@@ -10,6 +10,7 @@
 #include <functional>
 
 using namespace Tavlo;
+using TestFiles::errorOf;
 using TestFiles::int64s;
 using TestFiles::pattern;
 using TestFiles::readFile;
@@ -31,16 +32,6 @@ QByteArray cookieBytes(quint64 cookie)
 QSharedPointer<Resource> resource(const QString &path, const QByteArray &name = QByteArray())
 {
     return QSharedPointer<Resource>(name.isNull() ? new Resource(path) : new Resource(path, name));
-}
-
-QString errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Error &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
 }
 
 struct Content

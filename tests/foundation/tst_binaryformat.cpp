@@ -8,6 +8,7 @@
 
 using namespace Tavlo;
 using TestFiles::int64s;
+using TestFiles::errorOf;
 using TestFiles::pattern;
 using TestFiles::readFile;
 using TestFiles::writeFile;
@@ -127,24 +128,14 @@ void tst_BinaryFormat::resourceCopyData()
     QVERIFY(resource.seek(0));
     QFile again(path("again"));
     QVERIFY(again.open(QIODevice::WriteOnly));
-    try {
-        Resource::copyData(&resource, &again);
-        QFAIL("no error thrown");
-    } catch (const Error &error) {
-        QVERIFY2(error.message().startsWith("Read failed after 4096 bytes: "),
-                 qPrintable(error.message()));
-    }
+    const QString thrown = errorOf([&] { Resource::copyData(&resource, &again); });
+    QVERIFY2(thrown.startsWith("Read failed after 4096 bytes: "), qPrintable(thrown));
 
     QFile full("/dev/full");
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     QVERIFY(resource.seek(0));
-    try {
-        Resource::copyData(&resource, &full);
-        QFAIL("no error thrown");
-    } catch (const Error &error) {
-        QVERIFY2(error.message().startsWith("Write failed after 0 bytes: "),
-                 qPrintable(error.message()));
-    }
+    const QString writeError = errorOf([&] { Resource::copyData(&resource, &full); });
+    QVERIFY2(writeError.startsWith("Write failed after 0 bytes: "), qPrintable(writeError));
 }
 
 void tst_BinaryFormat::collections()
@@ -275,13 +266,8 @@ void tst_BinaryFormat::writeRefusesOpenResource()
     QVERIFY(resource->open());
     QFile file(path("out"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    try {
-        manager.write(&file, 0);
-        QFAIL("no error thrown");
-    } catch (const Error &error) {
-        QVERIFY2(error.message().startsWith("Cannot open resource busy: "),
-                 qPrintable(error.message()));
-    }
+    const QString thrown = errorOf([&] { manager.write(&file, 0); });
+    QVERIFY2(thrown.startsWith("Cannot open resource busy: "), qPrintable(thrown));
 }
 
 void tst_BinaryFormat::damagedIndex_data()
@@ -320,12 +306,8 @@ void tst_BinaryFormat::damagedIndex()
     QFile file(path("index"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     ResourceCollectionManager manager;
-    try {
-        manager.read(&file, 0);
-        QFAIL("no error thrown");
-    } catch (const Error &error) {
-        QCOMPARE(error.message(), message);
-    }
+    const QString thrown = errorOf([&] { manager.read(&file, 0); });
+    QCOMPARE(thrown, message);
 }
 
 QTEST_GUILESS_MAIN(tst_BinaryFormat)

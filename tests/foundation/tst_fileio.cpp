@@ -10,6 +10,7 @@
 #include <limits>
 
 using namespace Tavlo;
+using TestFiles::errorOf;
 using TestFiles::pattern;
 
 namespace {
@@ -159,24 +160,15 @@ void tst_FileIo::damagedLengths()
     QVERIFY(file.open());
     blockingWrite(&file, content);
     QVERIFY(file.seek(0));
-    try {
-        retrieveByteArray(&file);
-        QFAIL("no error thrown");
-    } catch (const Error &error) {
-        QCOMPARE(error.message(), message);
-    }
+    const QString thrown = errorOf([&] { retrieveByteArray(&file); });
+    QCOMPARE(thrown, message);
 
     // A start and a length whose sum overflows.
     QVERIFY(file.seek(0));
     file.write(QByteArray::fromHex("ffffffffffffff7f0100000000000000"));
     QVERIFY(file.seek(0));
-    try {
-        retrieveInt64Range(&file);
-        QFAIL("no error thrown");
-    } catch (const Error &error) {
-        QCOMPARE(error.message(),
-                 QString("Invalid range with start 9223372036854775807 and length 1."));
-    }
+    QCOMPARE(errorOf([&] { retrieveInt64Range(&file); }),
+             QString("Invalid range with start 9223372036854775807 and length 1."));
 
     // A negative length means nothing to read.
     QVERIFY(file.seek(0));
@@ -246,12 +238,8 @@ void tst_FileIo::copyPastEndOfInput()
     QVERIFY(in.seek(0));
     QFile out(dir.filePath("out"));
     QVERIFY(out.open(QIODevice::WriteOnly));
-    try {
-        Tavlo::blockingCopy(&in, &out, 8192);
-        QFAIL("no error thrown");
-    } catch (const Error &error) {
-        QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
-    }
+    const QString thrown = errorOf([&] { Tavlo::blockingCopy(&in, &out, 8192); });
+    QVERIFY2(thrown.startsWith(message), qPrintable(thrown));
     out.close();
     QCOMPARE(QFileInfo(out.fileName()).size(), qint64(written));
 }
@@ -271,13 +259,9 @@ void tst_FileIo::openFailures()
         { [&] { openForAppend(&appender); }, "Cannot open file \"%1\" for writing: " },
     };
     for (const auto &c : cases) {
-        try {
-            c.first();
-            QFAIL("no error thrown");
-        } catch (const Error &error) {
-            QVERIFY2(error.message().startsWith(c.second.arg(native)), qPrintable(error.message()));
-            QVERIFY(error.message().size() > c.second.arg(native).size());
-        }
+        const QString thrown = errorOf([&] { c.first(); });
+        QVERIFY2(thrown.startsWith(c.second.arg(native)), qPrintable(thrown));
+        QVERIFY(thrown.size() > c.second.arg(native).size());
     }
     QVERIFY(!reader.isOpen() && !writer.isOpen() && !appender.isOpen());
 
@@ -290,12 +274,8 @@ void tst_FileIo::writeFailure()
 {
     QFile full("/dev/full");
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    try {
-        appendInt64(&full, 7);
-        QFAIL("no error thrown");
-    } catch (const Error &error) {
-        QVERIFY2(error.message().startsWith("Write failed after 0 bytes: "), qPrintable(error.message()));
-    }
+    const QString thrown = errorOf([&] { appendInt64(&full, 7); });
+    QVERIFY2(thrown.startsWith("Write failed after 0 bytes: "), qPrintable(thrown));
 }
 
 QTEST_GUILESS_MAIN(tst_FileIo)
