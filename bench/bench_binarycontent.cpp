@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString meta = dir.filePath("meta");
     const QString archive = dir.filePath("archive");
-    const qint64 archiveSize = 512 * MiB;
+    const qint64 archiveSize = 256 * MiB;
     if (!dir.isValid() || !writePattern(meta, 64 * 1024) || !writePattern(archive, archiveSize)) {
         QTextStream(stderr) << "cannot write the fixtures" << Qt::endl;
         return 1;
