@@ -267,18 +267,32 @@ void ResourceCollectionManager::read(QFileDevice *device, qint64 offset)
     const qint64 count = retrieveInt64(device);
     checkCount(device, count, MinimumNameSize + RangeSize);
 
+    // Blocks of a sound file do not overlap, and each holds its own headers
+    // and bytes; so the resources made stay linear in the file's size.
+    qint64 blockBytes = 0;
     for (qint64 i = 0; i < count; ++i) {
         ResourceCollection collection(retrieveByteArray(device));
         const Range<qint64> block = checkedShift(retrieveInt64Range(device), offset, deviceSize);
+        blockBytes += block.length();
+        if (blockBytes > deviceSize) {
+            throw Error(QCoreApplication::translate("ResourceCollectionManager",
+                "The resource collections claim more than the %1 bytes of the file.")
+                            .arg(deviceSize));
+        }
         const qint64 indexPos = device->pos();
 
         device->seek(block.start());
         const qint64 resourceCount = retrieveInt64(device);
-        checkCount(device, resourceCount, MinimumNameSize + RangeSize);
+        checkCount(resourceCount, block.end() - device->pos(), MinimumNameSize + RangeSize);
         for (qint64 j = 0; j < resourceCount; ++j) {
             const QByteArray name = retrieveByteArray(device);
             const Range<qint64> segment = checkedShift(retrieveInt64Range(device), offset,
                                                        deviceSize);
+            if (segment.start() < block.start() || segment.end() > block.end()) {
+                throw Error(QCoreApplication::translate("ResourceCollectionManager",
+                    "Resource %1 lies outside its collection block.")
+                                .arg(QString::fromUtf8(name)));
+            }
             QSharedPointer<Resource> resource(new Resource(device->fileName(), segment));
             resource->setName(name);
             collection.appendResource(resource);

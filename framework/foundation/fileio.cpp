@@ -195,10 +195,14 @@ qint64 bytesLeft(QFileDevice *device)
 
 void checkCount(QFileDevice *device, qint64 count, qint64 minimumItemSize)
 {
-    const qint64 left = bytesLeft(device);
-    if (count < 0 || count > left / minimumItemSize) {
+    checkCount(count, bytesLeft(device), minimumItemSize);
+}
+
+void checkCount(qint64 count, qint64 available, qint64 minimumItemSize)
+{
+    if (count < 0 || count > qMax<qint64>(0, available) / minimumItemSize) {
         throw Error(tr(QT_TRANSLATE_NOOP("Tavlo", "Invalid count %1, only %2 bytes are left."))
-                        .arg(count).arg(left));
+                        .arg(count).arg(qMax<qint64>(0, available)));
     }
 }
 

@@ -292,6 +292,17 @@ void tst_BinaryFormat::damagedIndex_data()
         << int64s({ 1, 1 }) + "c" + int64s({ 33, 48, 1, 1 }) + "r"
                + int64s({ std::numeric_limits<qint64>::max(), 1, 0, 0 })
         << "Invalid range with start 9223372036854775807 and length 1.";
+    QTest::newRow("resource outside its block")
+        << int64s({ 1, 1 }) + "c" + int64s({ 33, 48, 1, 1 }) + "r" + int64s({ 0, 10, 0, 0 })
+        << "Resource r lies outside its collection block.";
+    QTest::newRow("more resources than the block holds")
+        << int64s({ 1, 1 }) + "c" + int64s({ 33, 8, 2 }) + QByteArray(100, '\0')
+        << "Invalid count 2, only 0 bytes are left.";
+    // Two collections over one block of 100 bytes in a file of 158.
+    QTest::newRow("overlapping blocks")
+        << int64s({ 2, 1 }) + "a" + int64s({ 58, 100, 1 }) + "b" + int64s({ 58, 100, 0 })
+               + QByteArray(92, '\0')
+        << "The resource collections claim more than the 158 bytes of the file.";
     QTest::newRow("name longer than the file")
         << int64s({ 1, 100 }) + "c" + QByteArray(16, '\0')
         << "Cannot read 100 bytes, only 17 bytes are left.";
