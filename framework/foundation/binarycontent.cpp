@@ -24,16 +24,6 @@ constexpr qint64 MinimumOperationSize = 16;
 
 const QByteArray QResourcesName = QByteArrayLiteral("QResources");
 
-QString layoutTr(const char *text)
-{
-    return QCoreApplication::translate("BinaryLayout", text);
-}
-
-QString contentTr(const char *text)
-{
-    return QCoreApplication::translate("BinaryContent", text);
-}
-
 QByteArray cookieWindow(QFile *file, qint64 size, qint64 window)
 {
     if (uchar *mapped = file->map(size - window, window)) {
@@ -94,18 +84,21 @@ BinaryLayout BinaryContent::binaryLayout(QFile *file, quint64 magicCookie)
 
     const qint64 countPos = cookiePos - 24;
     if (countPos < 0 || !file->seek(countPos)) {
-        throw Error(layoutTr("Cannot seek to %1 to read the embedded meta data count.")
+        throw Error(QCoreApplication::translate("BinaryLayout",
+            "Cannot seek to %1 to read the embedded meta data count.")
                         .arg(countPos));
     }
     const qint64 metaCount = retrieveInt64(file);
     if (metaCount < 0) {
-        throw Error(layoutTr("Unexpected mismatch of meta resources. Read %1, expected: %2.")
+        throw Error(QCoreApplication::translate("BinaryLayout",
+            "Unexpected mismatch of meta resources. Read %1, expected: %2.")
                         .arg(0).arg(metaCount));
     }
 
     const qint64 start = trailerStart(layout.contentEnd, metaCount);
     if (start < 0 || !file->seek(start)) {
-        throw Error(layoutTr("Cannot seek to %1 to read the resource collection segment.")
+        throw Error(QCoreApplication::translate("BinaryLayout",
+            "Cannot seek to %1 to read the resource collection segment.")
                         .arg(start));
     }
 
@@ -122,7 +115,8 @@ BinaryLayout BinaryContent::binaryLayout(QFile *file, quint64 magicCookie)
     // The stored size and ranges decide every later seek and allocation, so
     // they have to lie inside what the file holds before the cookie.
     if (layout.contentSize < 0 || layout.contentSize > layout.contentEnd) {
-        throw Error(layoutTr("Invalid content size %1 for a content that ends at %2.")
+        throw Error(QCoreApplication::translate("BinaryLayout",
+            "Invalid content size %1 for a content that ends at %2.")
                         .arg(layout.contentSize).arg(layout.contentEnd));
     }
     layout.contentStart = layout.contentEnd - layout.contentSize;
@@ -161,7 +155,8 @@ void BinaryContent::readBinaryContent(QFile *file, QList<OperationBlob> *operati
     if (operations) {
         const qint64 start = layout.operationsRange.start();
         if (!file->seek(start))
-            throw Error(contentTr("Cannot seek to %1 to read the operation data.").arg(start));
+            throw Error(QCoreApplication::translate("BinaryContent",
+                "Cannot seek to %1 to read the operation data.").arg(start));
         const qint64 count = retrieveInt64(file);
         checkCount(file, count, MinimumOperationSize);
         for (qint64 i = 0; i < count; ++i) {
@@ -175,7 +170,8 @@ void BinaryContent::readBinaryContent(QFile *file, QList<OperationBlob> *operati
     if (manager) {
         const qint64 start = layout.collectionIndexRange.start();
         if (!file->seek(start)) {
-            throw Error(contentTr("Cannot seek to %1 to read the resource collection block.")
+            throw Error(QCoreApplication::translate("BinaryContent",
+                "Cannot seek to %1 to read the resource collection block.")
                             .arg(start));
         }
         manager->read(file, layout.contentStart);
@@ -198,7 +194,8 @@ void BinaryContent::writeBinaryContent(QFile *out, const QList<OperationBlob> &o
     for (const QSharedPointer<Resource> &resource : metaResources) {
         const bool wasOpen = resource->isOpen();
         if (!wasOpen && !resource->open()) {
-            throw Error(contentTr("Cannot open meta resource %1.").arg(resource->errorString()));
+            throw Error(QCoreApplication::translate("BinaryContent",
+                "Cannot open meta resource %1.").arg(resource->errorString()));
         }
         resource->seek(0);
         const qint64 before = out->pos();
