@@ -121,10 +121,14 @@ BinaryLayout BinaryContent::binaryLayout(QFile *file, quint64 magicCookie)
     }
     layout.contentStart = layout.contentEnd - layout.contentSize;
 
+    // Stored ranges are relative to the content and must stay inside it.
+    auto inContent = [&layout](const Range<qint64> &range) {
+        return checkedShift(range, 0, layout.contentSize).shifted(layout.contentStart);
+    };
     for (const Range<qint64> &range : qAsConst(metaRanges))
-        layout.metaResourceRanges.append(checkedShift(range, layout.contentStart, layout.contentEnd));
-    layout.operationsRange = checkedShift(operationsRange, layout.contentStart, layout.contentEnd);
-    layout.collectionIndexRange = checkedShift(indexRange, layout.contentStart, layout.contentEnd);
+        layout.metaResourceRanges.append(inContent(range));
+    layout.operationsRange = inContent(operationsRange);
+    layout.collectionIndexRange = inContent(indexRange);
 
     if (layout.metaResourceRanges.isEmpty()) {
         layout.metaResourcesSpan = Range<qint64>::fromStartEnd(layout.contentStart,

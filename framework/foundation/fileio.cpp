@@ -213,7 +213,7 @@ Range<qint64> checkedShift(const Range<qint64> &range, qint64 offset, qint64 lim
     if (qAddOverflow(range.start(), offset, &start) || qAddOverflow(range.end(), offset, &end)
         || start < 0 || end < start || end > limit) {
         throw Error(tr(QT_TRANSLATE_NOOP("Tavlo",
-            "Invalid range from %1 to %2 in a file of %3 bytes."))
+            "The range from %1 to %2 lies outside the %3 bytes that hold it."))
                         .arg(range.start()).arg(range.end()).arg(limit));
     }
     return Range<qint64>::fromStartEnd(start, end);

@@ -44,7 +44,7 @@ qint64 bytesLeft(QFileDevice *device);
 void checkCount(QFileDevice *device, qint64 count, qint64 minimumItemSize);
 // The same against a number of bytes the caller knows to be available.
 void checkCount(qint64 count, qint64 available, qint64 minimumItemSize);
-// range shifted by offset, thrown out unless it lies within 0 to limit.
+// range shifted by offset; throws unless the result lies within 0 to limit.
 Range<qint64> checkedShift(const Range<qint64> &range, qint64 offset, qint64 limit);
 
 } // namespace Tavlo

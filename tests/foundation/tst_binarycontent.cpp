@@ -399,9 +399,12 @@ void tst_BinaryContent::damagedContent_data()
     QTest::newRow("truncated front") << minimal.mid(30)
         << "Invalid content size 104 for a content that ends at 74.";
     QTest::newRow("operations beyond the content") << patched(64, 1000)
-        << "Invalid range from 0 to 1000 in a file of 104 bytes.";
+        << "The range from 0 to 1000 lies outside the 104 bytes that hold it.";
+    QTest::newRow("index before the content, behind code")
+        << QByteArray(100, 'x') + patched(40, -50)
+        << "The range from -50 to -34 lies outside the 104 bytes that hold it.";
     QTest::newRow("index before the content") << patched(40, -50)
-        << "Invalid range from -50 to -34 in a file of 104 bytes.";
+        << "The range from -50 to -34 lies outside the 104 bytes that hold it.";
     QTest::newRow("huge operations count") << patched(0, qint64(1) << 40)
         << "Invalid count 1099511627776, only 96 bytes are left.";
     QTest::newRow("long operation name") << patched(0, 1).left(8) + int64s({ 1000 }) + minimal.mid(16)

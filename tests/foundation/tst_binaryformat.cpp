@@ -281,13 +281,13 @@ void tst_BinaryFormat::damagedIndex_data()
                                                << "Invalid count -1, only 16 bytes are left.";
     // name "c", block range (0, 8) relative, block: m = huge
     QTest::newRow("block outside the file")
-        << int64s({ 1, 1 }) + "c" + int64s({ 1000, 8 }) << "Invalid range from 1000 to 1008 in a file of 33 bytes.";
+        << int64s({ 1, 1 }) + "c" + int64s({ 1000, 8 }) << "The range from 1000 to 1008 lies outside the 33 bytes that hold it.";
     QTest::newRow("huge resource count")
         << int64s({ 1, 1 }) + "c" + int64s({ 33, 8, (qint64(1) << 40) })
         << "Invalid count 1099511627776, only 0 bytes are left.";
     QTest::newRow("resource outside the file")
         << int64s({ 1, 1 }) + "c" + int64s({ 33, 48, 1, 1 }) + "r" + int64s({ 0, 5000, 0, 0 })
-        << "Invalid range from 0 to 5000 in a file of 82 bytes.";
+        << "The range from 0 to 5000 lies outside the 82 bytes that hold it.";
     QTest::newRow("resource range overflows")
         << int64s({ 1, 1 }) + "c" + int64s({ 33, 48, 1, 1 }) + "r"
                + int64s({ std::numeric_limits<qint64>::max(), 1, 0, 0 })
