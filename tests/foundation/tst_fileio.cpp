@@ -53,6 +53,7 @@ private slots:
     void readAtEnd();
     void damagedLengths_data();
     void damagedLengths();
+    void oddLengths();
     void blockingCopy();
     void copyPastEndOfInput_data();
     void copyPastEndOfInput();
@@ -162,9 +163,13 @@ void tst_FileIo::damagedLengths()
     QVERIFY(file.seek(0));
     const QString thrown = errorOf([&] { retrieveByteArray(&file); });
     QCOMPARE(thrown, message);
+}
 
+void tst_FileIo::oddLengths()
+{
+    QTemporaryFile file;
+    QVERIFY(file.open());
     // A start and a length whose sum overflows.
-    QVERIFY(file.seek(0));
     file.write(QByteArray::fromHex("ffffffffffffff7f0100000000000000"));
     QVERIFY(file.seek(0));
     QCOMPARE(errorOf([&] { retrieveInt64Range(&file); }),
