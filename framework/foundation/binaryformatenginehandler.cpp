@@ -1,0 +1,77 @@
+#include "binaryformatenginehandler.h"
+
+#include "binaryformatengine.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QReadWriteLock>
+
+namespace Tavlo {
+
+class BinaryFormatEngineHandlerPrivate
+{
+public:
+    // Every QFile of every thread asks create(); registrations come from
+    // the main thread.
+    mutable QReadWriteLock lock;
+    QHash<QByteArray, ResourceCollection> collections;
+};
+
+BinaryFormatEngineHandler::BinaryFormatEngineHandler()
+    : d_ptr(new BinaryFormatEngineHandlerPrivate)
+{}
+
+BinaryFormatEngineHandler::~BinaryFormatEngineHandler() = default;
+
+BinaryFormatEngineHandler *BinaryFormatEngineHandler::instance()
+{
+    static BinaryFormatEngineHandler handler;
+    return &handler;
+}
+
+QAbstractFileEngine *BinaryFormatEngineHandler::create(const QString &fileName) const
+{
+    // Asked for every file the process opens: decide before allocating.
+    if (!fileName.startsWith(QLatin1String("installer://"), Qt::CaseInsensitive))
+        return nullptr;
+
+    Q_D(const BinaryFormatEngineHandler);
+    QHash<QByteArray, ResourceCollection> collections;
+    {
+        QReadLocker locker(&d->lock);
+        collections = d->collections;
+    }
+    return new BinaryFormatEngine(collections, fileName);
+}
+
+void BinaryFormatEngineHandler::registerResource(const QString &fileName,
+                                                 const QString &resourcePath)
+{
+    QByteArray collectionName;
+    QByteArray resourceName;
+    BinaryFormatEngine::splitPath(fileName, &collectionName, &resourceName);
+
+    Q_D(BinaryFormatEngineHandler);
+    QWriteLocker locker(&d->lock);
+    ResourceCollection collection = d->collections.value(collectionName,
+                                                         ResourceCollection(collectionName));
+    collection.setName(collectionName);
+    collection.appendResource(QSharedPointer<Resource>(new Resource(resourcePath, resourceName)));
+    d->collections.insert(collectionName, collection);
+}
+
+void BinaryFormatEngineHandler::registerResources(const QList<ResourceCollection> &collections)
+{
+    Q_D(BinaryFormatEngineHandler);
+    QWriteLocker locker(&d->lock);
+    for (const ResourceCollection &collection : collections)
+        d->collections.insert(collection.name(), collection);
+}
+
+void BinaryFormatEngineHandler::clear()
+{
+    Q_D(BinaryFormatEngineHandler);
+    QWriteLocker locker(&d->lock);
+    d->collections.clear();
+}
+
+} // namespace Tavlo
