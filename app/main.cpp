@@ -1,16 +1,85 @@
-#include <QtCore/QCommandLineParser>
+#include "commandlineparser.h"
+#include "constants.h"
+#include "loggingutils.h"
+#include "utils.h"
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
+
+#include <cstdio>
+
+namespace {
+
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    Tavlo::LoggingHandler::instance().messageHandler(type, context, message);
+}
+
+// Conflicting options, first conflict wins.
+QString firstMutualConflict(const CommandLineParser &parser)
+{
+    const QList<QStringList> groups = {
+        { QStringLiteral("start-updater"), QStringLiteral("start-package-manager"),
+          QStringLiteral("start-uninstaller"), QStringLiteral("updater") },
+        { QStringLiteral("system-proxy"), QStringLiteral("no-proxy") },
+        { QStringLiteral("accept-messages"), QStringLiteral("reject-messages"),
+          QStringLiteral("default-answer") },
+        { QStringLiteral("start-server"), QStringLiteral("start-client") },
+    };
+    for (const QStringList &group : groups) {
+        const QStringList set = Tavlo::checkMutualOptions(parser, group);
+        if (!set.isEmpty())
+            return set.join(QLatin1String(", "));
+    }
+    return QString();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("installer"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TAVLO_VERSION));
+    if (QThread::idealThreadCount() == 1)
+        QThreadPool::globalInstance()->setMaxThreadCount(2);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Online installer and maintenance tool."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(app);
-    parser.showHelp(0);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVLO_VERSION));
+    qInstallMessageHandler(messageHandler);
+
+    CommandLineParser parser;
+    QCommandLineParser &options = parser.parser();
+    if (!options.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s\n", qPrintable(options.errorText()));
+        return 1;
+    }
+    if (options.isSet(QStringLiteral("help")))
+        options.showHelp(0);
+    if (options.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+
+    const QString conflict = firstMutualConflict(parser);
+    if (!conflict.isEmpty()) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QCoreApplication::translate("Tavlo",
+                         "The following options are mutually exclusive: %1.").arg(conflict)));
+        return 1;
+    }
+
+    const QStringList positional = options.positionalArguments();
+    for (int i = 1; i < positional.size(); ++i) {
+        if (CommandLineOptions::scCommandLineInterfaceOptions.contains(positional.at(i))) {
+            std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("Tavlo",
+                "A command must be the first positional argument: %1.").arg(positional.at(i))));
+            return 1;
+        }
+    }
+
+    if (options.isSet(QStringLiteral("verbose")))
+        Tavlo::LoggingHandler::instance().setVerbose(true);
+
+    std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("Tavlo",
+        "Installing and maintaining packages is not available in this build.")));
+    return 1;
 }
