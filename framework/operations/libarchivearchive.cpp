@@ -94,7 +94,7 @@ ProgressThrottle::ProgressThrottle(int intervalMs)
 
 bool ProgressThrottle::shouldReport(quint64 completed, quint64 total)
 {
-    return completed == 1 || completed == total || m_timer.hasExpired(m_interval);
+    return completed == 1 || completed == total || m_interval <= 0 || m_timer.hasExpired(m_interval);
 }
 
 void ProgressThrottle::markReported(quint64 completed)
@@ -150,7 +150,8 @@ void LibArchiveArchive::cancel()
 void LibArchiveArchive::seekToStart()
 {
     Q_D(LibArchiveArchive);
-    d->data->file.seek(0);
+    if (d->data->file.isOpen())
+        d->data->file.seek(0);
 }
 
 void LibArchiveArchive::configureReader(archive *archive)
