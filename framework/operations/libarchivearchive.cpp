@@ -415,11 +415,13 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
             }
 
             ++completed;
+            // Queued calls such as a cancel are delivered with each report;
+            // a direct cancel() is seen before the next entry in any case.
             if (progress.shouldReport(completed, totalFiles)) {
                 progress.markReported(completed);
                 emit completedChanged(completed, totalFiles);
+                QCoreApplication::processEvents();
             }
-            QCoreApplication::processEvents();
         }
         throw Error(QLatin1String("Extract canceled."));
     } catch (const Error &error) {

@@ -19,9 +19,10 @@ struct ArchiveData
     QByteArray buffer;
 };
 
-// Coalesces completedChanged so that archives of many small entries do not
-// flood a receiver in another thread: the first and the expected last entry
-// are always reported, others at most once per interval.
+// Coalesces completedChanged, and the event processing that goes with it, so
+// that archives of many small entries do not flood a receiver in another
+// thread: the first and the expected last entry are always reported, others
+// at most once per interval.
 class ProgressThrottle
 {
 public:
