@@ -3,8 +3,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace Tavlo;
 
@@ -248,6 +253,37 @@ private slots:
         QVERIFY2(archive.errorString().startsWith(expected), qPrintable(archive.errorString()));
     }
 
+    // Run as an unprivileged user: a file that cannot be read fails the
+    // creation (the disk reader opens it already for its header).
+    void unreadableInput()
+    {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty() || ::geteuid() != 0)
+            QSKIP("needs root and setpriv to run the subject as nobody");
+
+        const QString base = freshDir();
+        const QString input = base + QStringLiteral("/secret.txt");
+        QVERIFY(writeFile(input, "secret"));
+        QVERIFY(QFile::setPermissions(input, QFileDevice::WriteOwner));
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::WriteOther
+            | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(m_temp.path(), open));
+        QVERIFY(QFile::setPermissions(base, open));
+
+        QProcess helper;
+        helper.start(setpriv, { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                                QStringLiteral("--create-helper"), base + QStringLiteral("/out.tar"),
+                                input });
+        QVERIFY(helper.waitForFinished(20000));
+        QCOMPARE(helper.exitCode(), 1);
+        const QString error = QString::fromUtf8(helper.readAllStandardOutput()).trimmed();
+        QVERIFY2(error.startsWith(QLatin1String("Cannot read entry header: "))
+                     && error.contains(input) && error.contains(QLatin1String("Permission denied")),
+                 qPrintable(error + QString::fromUtf8(helper.readAllStandardError())));
+    }
+
     void fullDisk_data()
     {
         QTest::addColumn<int>("size");
@@ -278,6 +314,20 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ArchiveCreation)
+// "--create-helper <archive> <path>" packs one path and prints the error.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--create-helper")) {
+        LibArchiveArchive archive(arguments.at(2));
+        const bool created = archive.create({ arguments.at(3) });
+        std::printf("%s\n", qPrintable(archive.errorString()));
+        return created ? 0 : 1;
+    }
+    tst_ArchiveCreation test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_archivecreation.moc"

@@ -277,6 +277,8 @@ private slots:
 
         QTest::newRow("dot-dot name")
             << QList<Entry>{ Entry::file("ok.txt", "ok"), Entry::file("a/../../outside/evil", "x") };
+        QTest::newRow("dot-dot that stays inside")
+            << QList<Entry>{ Entry::file("a/../b.txt", "x") };
         QTest::newRow("dot-dot hard link")
             << QList<Entry>{ Entry::hardLink("h", "../outside/victim") };
         QTest::newRow("absolute hard link")
