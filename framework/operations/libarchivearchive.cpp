@@ -253,27 +253,34 @@ QString LibArchiveArchive::pathWithoutNamespace(const QString &path)
 
 bool LibArchiveArchive::isSupported()
 {
+    // Opening is enough: the format and filters are recognised from the first data.
     ReaderPointer reader(archive_read_new());
     configureReader(reader.get());
-    const bool opened = archiveReadOpenWithCallbacks(reader.get()) == ARCHIVE_OK;
-    if (!opened) {
-        setErrorString(tr("Cannot open archive for reading: %1")
-            .arg(errorStringWithCode(reader.get())));
+    bool supported = true;
+    try {
+        openReader(reader.get());
+    } catch (const Error &error) {
+        setErrorString(error.message());
+        supported = false;
     }
     seekToStart();
-    return opened;
+    return supported;
 }
 
-quint64 LibArchiveArchive::totalFiles()
+void LibArchiveArchive::openReader(archive *reader)
 {
-    quint64 count = 0;
+    if (archiveReadOpenWithCallbacks(reader) != ARCHIVE_OK) {
+        throw Error(tr("Cannot open archive for reading: %1").arg(errorStringWithCode(reader)));
+    }
+}
+
+bool LibArchiveArchive::readHeaders(const std::function<void(archive_entry *)> &visit)
+{
     ReaderPointer reader(archive_read_new());
     configureReader(reader.get());
+    bool ok = true;
     try {
-        if (archiveReadOpenWithCallbacks(reader.get()) != ARCHIVE_OK) {
-            throw Error(tr("Cannot open archive for reading: %1")
-                .arg(errorStringWithCode(reader.get())));
-        }
+        openReader(reader.get());
         for (;;) {
             archive_entry *entry = nullptr;
             const int status = archive_read_next_header(reader.get(), &entry);
@@ -283,51 +290,39 @@ quint64 LibArchiveArchive::totalFiles()
                 throw Error(tr("Cannot read entry header: %1")
                     .arg(errorStringWithCode(reader.get())));
             }
-            ++count;
+            visit(entry);
         }
     } catch (const Error &error) {
         setErrorString(error.message());
-        count = 0;
+        ok = false;
     }
     seekToStart();
+    return ok;
+}
+
+quint64 LibArchiveArchive::totalFiles()
+{
+    quint64 count = 0;
+    if (!readHeaders([&count](archive_entry *) { ++count; }))
+        return 0;
     return count;
 }
 
 QList<ArchiveEntry> LibArchiveArchive::list()
 {
     QList<ArchiveEntry> entries;
-    ReaderPointer reader(archive_read_new());
-    configureReader(reader.get());
-    try {
-        if (archiveReadOpenWithCallbacks(reader.get()) != ARCHIVE_OK) {
-            throw Error(tr("Cannot open archive for reading: %1")
-                .arg(errorStringWithCode(reader.get())));
-        }
-        for (;;) {
-            archive_entry *current = nullptr;
-            const int status = archive_read_next_header(reader.get(), &current);
-            if (status == ARCHIVE_EOF)
-                break;
-            if (status != ARCHIVE_OK) {
-                throw Error(tr("Cannot read entry header: %1")
-                    .arg(errorStringWithCode(reader.get())));
-            }
-            ArchiveEntry entry;
-            entry.path = ArchiveEntryPaths::pathname(current);
-            entry.modificationTime = QDateTime::fromSecsSinceEpoch(archive_entry_mtime(current),
-                Qt::UTC);
-            entry.isDirectory = archive_entry_filetype(current) == AE_IFDIR;
-            entry.isSymbolicLink = archive_entry_filetype(current) == AE_IFLNK;
-            entry.uncompressedSize = quint64(archive_entry_size(current));
-            entry.permissionsMode = quint32(archive_entry_perm(current));
-            entries.append(entry);
-        }
-    } catch (const Error &error) {
-        setErrorString(error.message());
-        entries.clear();
-    }
-    seekToStart();
-    return entries;
+    const bool ok = readHeaders([&entries](archive_entry *current) {
+        ArchiveEntry entry;
+        entry.path = ArchiveEntryPaths::pathname(current);
+        entry.modificationTime = QDateTime::fromSecsSinceEpoch(archive_entry_mtime(current),
+            Qt::UTC);
+        entry.isDirectory = archive_entry_filetype(current) == AE_IFDIR;
+        entry.isSymbolicLink = archive_entry_filetype(current) == AE_IFLNK;
+        entry.uncompressedSize = quint64(archive_entry_size(current));
+        entry.permissionsMode = quint32(archive_entry_perm(current));
+        entries.append(entry);
+    });
+    return ok ? entries : QList<ArchiveEntry>();
 }
 
 bool LibArchiveArchive::extract(const QString &dirPath)
@@ -364,10 +359,7 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
         for (const QString &directory : createdDirectories)
             emit currentEntryChanged(directory);
 
-        if (archiveReadOpenWithCallbacks(reader.get()) != ARCHIVE_OK) {
-            throw Error(tr("Cannot open archive for reading: %1")
-                .arg(errorStringWithCode(reader.get())));
-        }
+        openReader(reader.get());
 
         // Entries are written below the canonical target so that the link
         // checks of the disk writer never trip over links above it.

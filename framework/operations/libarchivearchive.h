@@ -6,6 +6,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <functional>
+
 QT_BEGIN_NAMESPACE
 class QFile;
 QT_END_NAMESPACE
@@ -69,6 +71,8 @@ protected:
 
 private:
     void seekToStart();
+    void openReader(archive *reader);
+    bool readHeaders(const std::function<void(archive_entry *)> &visit);
 
     QScopedPointer<LibArchiveArchivePrivate> m_libArchive;
     friend class LibArchiveArchivePrivate;
