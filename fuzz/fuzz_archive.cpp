@@ -49,14 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     QDir().mkpath(root);
 
-    {
-        Tavlo::LibArchiveArchive archive(input);
-        if (archive.open(QIODevice::ReadOnly)) {
-            archive.isSupported();
-            archive.list();
-            archive.extract(target);
-            archive.close();
-        }
+    // One handler for all inputs, as the Extract operation reuses one
+    // opened handle for several passes.
+    static Tavlo::LibArchiveArchive archive(input);
+    if (archive.open(QIODevice::ReadOnly)) {
+        archive.list();
+        archive.extract(target);
+        archive.close();
     }
 
     const QStringList beside = entriesOf(root);
