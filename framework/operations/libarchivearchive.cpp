@@ -40,6 +40,21 @@ QString decodedPath(const char *utf8, const char *plain)
     return QString::fromLatin1(plain);
 }
 
+// Names that cannot be converted to the local form are stored both ways.
+void storePath(archive_entry *entry, const QString &path,
+               int (*update)(archive_entry *, const char *),
+               void (*set)(archive_entry *, const char *),
+               void (*setUtf8)(archive_entry *, const char *))
+{
+    if (!entry)
+        return;
+    const QByteArray utf8 = path.toUtf8();
+    if (update(entry, utf8.constData()) == 0) {
+        set(entry, path.toLatin1().constData());
+        setUtf8(entry, utf8.constData());
+    }
+}
+
 } // namespace
 
 // -- ArchiveEntryPaths
@@ -62,24 +77,14 @@ QString hardlink(archive_entry *entry)
 
 void setPathname(archive_entry *entry, const QString &path)
 {
-    if (!entry)
-        return;
-    const QByteArray utf8 = path.toUtf8();
-    if (archive_entry_update_pathname_utf8(entry, utf8.constData()) == 0) {
-        archive_entry_set_pathname(entry, path.toLatin1().constData());
-        archive_entry_set_pathname_utf8(entry, utf8.constData());
-    }
+    storePath(entry, path, archive_entry_update_pathname_utf8, archive_entry_set_pathname,
+              archive_entry_set_pathname_utf8);
 }
 
 void setHardlink(archive_entry *entry, const QString &path)
 {
-    if (!entry)
-        return;
-    const QByteArray utf8 = path.toUtf8();
-    if (archive_entry_update_hardlink_utf8(entry, utf8.constData()) == 0) {
-        archive_entry_set_hardlink(entry, path.toLatin1().constData());
-        archive_entry_set_hardlink_utf8(entry, utf8.constData());
-    }
+    storePath(entry, path, archive_entry_update_hardlink_utf8, archive_entry_set_hardlink,
+              archive_entry_set_hardlink_utf8);
 }
 
 } // namespace ArchiveEntryPaths
