@@ -1,0 +1,164 @@
+// Extracts and creates tar.xz, zip and 7z archives of many small files and of
+// a few large files with the libarchive handler and with bsdtar, on the same
+// input in the same run, and prints both times and their ratio.
+
+#include "libarchivearchive.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+using Tavlo::LibArchiveArchive;
+
+namespace {
+
+// Text-like content from a small vocabulary, compressible as sources are.
+QByteArray content(int size, quint32 seed)
+{
+    static const char *const words[] = { "archive", "entry", "install", "package", "data",
+        "component", "return", "const", "value", "string", "path", "file", "the", "of", "if",
+        "for", "while", "error", "include", "namespace", "class", "struct", "void", "int" };
+    const int wordCount = int(sizeof(words) / sizeof(words[0]));
+    QByteArray data;
+    data.reserve(size + 16);
+    quint32 state = 2463534242u ^ (seed * 2654435761u);
+    while (data.size() < size) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        data.append(words[state % wordCount]);
+        data.append((state >> 8) % 11 == 0 ? '\n' : ' ');
+    }
+    data.truncate(size);
+    return data;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+void makeSmallTree(const QString &root, int files)
+{
+    const int perDirectory = 100;
+    for (int i = 0; i < files; ++i) {
+        const QString dir = root + QStringLiteral("/d%1").arg(i / perDirectory);
+        if (i % perDirectory == 0)
+            QDir().mkpath(dir);
+        writeFile(dir + QStringLiteral("/f%1.txt").arg(i), content(200 + (i % 7) * 100, quint32(i)));
+    }
+}
+
+void makeLargeTree(const QString &root, int files, int size)
+{
+    QDir().mkpath(root);
+    for (int i = 0; i < files; ++i)
+        writeFile(root + QStringLiteral("/large%1.bin").arg(i), content(size, quint32(1000 + i)));
+}
+
+double timeMs(const std::function<bool()> &work, bool *ok)
+{
+    QElapsedTimer timer;
+    timer.start();
+    *ok = work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+bool runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
+
+void print(const QString &name, double handlerMs, double peerMs)
+{
+    std::printf("%s_handler: %.1f ms\n", qPrintable(name), handlerMs);
+    std::printf("%s_bsdtar: %.1f ms\n", qPrintable(name), peerMs);
+    std::printf("%s_ratio: %.2f x\n", qPrintable(name), peerMs > 0 ? handlerMs / peerMs : 0.0);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString bsdtar = QStandardPaths::findExecutable(QStringLiteral("bsdtar"));
+    if (bsdtar.isEmpty()) {
+        std::fprintf(stderr, "bsdtar not found (Debian package libarchive-tools)\n");
+        return 1;
+    }
+    const int smallFiles = qEnvironmentVariableIntValue("BENCH_SMALL_FILES") > 0
+        ? qEnvironmentVariableIntValue("BENCH_SMALL_FILES") : 20000;
+
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return 1;
+    const QString work = temp.path();
+    makeSmallTree(work + QStringLiteral("/src-small/small"), smallFiles);
+    makeLargeTree(work + QStringLiteral("/src-large/large"), 3, 4 * 1024 * 1024);
+
+    const QStringList kinds = { QStringLiteral("tar.xz"), QStringLiteral("zip"), QStringLiteral("7z") };
+    const QStringList trees = { QStringLiteral("small"), QStringLiteral("large") };
+    bool allOk = true;
+
+    for (const QString &tree : trees) {
+        const QString source = work + QStringLiteral("/src-%1/%1").arg(tree);
+        for (const QString &kind : kinds) {
+            const QString name = tree + QLatin1Char('_') + kind;
+            const QString ours = work + QStringLiteral("/%1.handler.%2").arg(tree, kind);
+            const QString theirs = work + QStringLiteral("/%1.bsdtar.%2").arg(tree, kind);
+
+            bool ok = false;
+            bool peerOk = false;
+            const double createHandler = timeMs([&] {
+                LibArchiveArchive archive(ours);
+                return archive.create({ source });
+            }, &ok);
+            const double createPeer = timeMs([&] {
+                return runTool(bsdtar, { QStringLiteral("-a"), QStringLiteral("-cf"), theirs,
+                                         QStringLiteral("-C"), QDir(source).absolutePath()
+                                             .section(QLatin1Char('/'), 0, -2), tree });
+            }, &peerOk);
+            allOk = allOk && ok && peerOk;
+            print(QStringLiteral("create_") + name, createHandler, createPeer);
+
+            // Both tools extract the same archive; the caller knows the count.
+            LibArchiveArchive reader(theirs);
+            if (!reader.open(QIODevice::ReadOnly)) {
+                allOk = false;
+                continue;
+            }
+            const quint64 count = reader.totalFiles();
+            const QString handlerTarget = work + QStringLiteral("/x-handler-") + name;
+            const QString peerTarget = work + QStringLiteral("/x-bsdtar-") + name;
+            QDir().mkpath(peerTarget);
+            const double extractHandler = timeMs([&] {
+                return reader.extract(handlerTarget, count);
+            }, &ok);
+            if (!ok)
+                std::fprintf(stderr, "%s\n", qPrintable(reader.errorString()));
+            const double extractPeer = timeMs([&] {
+                return runTool(bsdtar, { QStringLiteral("-xf"), theirs, QStringLiteral("-C"),
+                                         peerTarget });
+            }, &peerOk);
+            allOk = allOk && ok && peerOk;
+            print(QStringLiteral("extract_") + name, extractHandler, extractPeer);
+
+            QDir(handlerTarget).removeRecursively();
+            QDir(peerTarget).removeRecursively();
+        }
+    }
+    return allOk ? 0 : 1;
+}

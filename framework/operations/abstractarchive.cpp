@@ -1,0 +1,44 @@
+#include "abstractarchive.h"
+
+namespace Tavlo {
+
+class AbstractArchivePrivate
+{
+public:
+    QString errorString;
+    AbstractArchive::CompressionLevel compressionLevel = AbstractArchive::Normal;
+};
+
+AbstractArchive::AbstractArchive(QObject *parent)
+    : QObject(parent)
+    , m_archive(new AbstractArchivePrivate)
+{
+}
+
+AbstractArchive::~AbstractArchive() = default;
+
+QString AbstractArchive::errorString() const
+{
+    Q_D(const AbstractArchive);
+    return d->errorString;
+}
+
+void AbstractArchive::setCompressionLevel(CompressionLevel level)
+{
+    Q_D(AbstractArchive);
+    d->compressionLevel = level;
+}
+
+AbstractArchive::CompressionLevel AbstractArchive::compressionLevel() const
+{
+    Q_D(const AbstractArchive);
+    return d->compressionLevel;
+}
+
+void AbstractArchive::setErrorString(const QString &errorString)
+{
+    Q_D(AbstractArchive);
+    d->errorString = errorString;
+}
+
+} // namespace Tavlo

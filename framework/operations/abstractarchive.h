@@ -1,0 +1,68 @@
+#ifndef TAVLO_ABSTRACTARCHIVE_H
+#define TAVLO_ABSTRACTARCHIVE_H
+
+#include "archiveentry.h"
+
+#include <QtCore/QIODevice>
+#include <QtCore/QObject>
+#include <QtCore/QScopedPointer>
+#include <QtCore/QStringList>
+
+namespace Tavlo {
+
+class AbstractArchivePrivate;
+
+// The interface of every archive handler. Handlers never throw: a failed call
+// returns false, 0 or an empty list and leaves its message in errorString().
+class AbstractArchive : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(AbstractArchive)
+    Q_DECLARE_PRIVATE_D(m_archive, AbstractArchive)
+
+public:
+    enum CompressionLevel {
+        Non = 0,
+        Fastest = 1,
+        Fast = 3,
+        Normal = 5,
+        Maximum = 7,
+        Ultra = 9
+    };
+    Q_ENUM(CompressionLevel)
+
+    explicit AbstractArchive(QObject *parent = nullptr);
+    ~AbstractArchive() override;
+
+    virtual bool open(QIODevice::OpenMode mode) = 0;
+    virtual void close() = 0;
+    virtual void setFilename(const QString &filename) = 0;
+
+    virtual QString errorString() const;
+
+    virtual bool extract(const QString &dirPath) = 0;
+    virtual bool extract(const QString &dirPath, quint64 totalFiles) = 0;
+    virtual bool create(const QStringList &data) = 0;
+    virtual QList<ArchiveEntry> list() = 0;
+    virtual bool isSupported() = 0;
+
+    virtual void setCompressionLevel(CompressionLevel level);
+    CompressionLevel compressionLevel() const;
+
+Q_SIGNALS:
+    void currentEntryChanged(const QString &filename);
+    void completedChanged(quint64 completed, quint64 total);
+
+public Q_SLOTS:
+    virtual void cancel() = 0;
+
+protected:
+    void setErrorString(const QString &errorString);
+
+private:
+    QScopedPointer<AbstractArchivePrivate> m_archive;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_ABSTRACTARCHIVE_H

@@ -1,0 +1,587 @@
+#include "libarchivearchive.h"
+#include "libarchivearchive_p.h"
+
+#include "directoryguard.h"
+#include "errors.h"
+#include "fileguard.h"
+#include "globals.h"
+#include "targetpathchecker.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <cstring>
+
+namespace Tavlo {
+
+namespace {
+
+const qint64 ReadBlockSize = 1024 * 1024;
+const qint64 ContentBlockSize = 4096;
+
+// The extraction flags: permissions, times, ACLs and file flags are restored;
+// ".." elements and writing through symbolic links are refused.
+const int DiskWriterFlags = ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_ACL
+        | ARCHIVE_EXTRACT_FFLAGS | ARCHIVE_EXTRACT_SECURE_NODOTDOT
+        | ARCHIVE_EXTRACT_SECURE_SYMLINKS;
+
+struct ReaderDeleter { void operator()(archive *a) const { archive_read_free(a); } };
+struct WriterDeleter { void operator()(archive *a) const { archive_write_free(a); } };
+struct EntryDeleter { void operator()(archive_entry *e) const { archive_entry_free(e); } };
+using ReaderPointer = std::unique_ptr<archive, ReaderDeleter>;
+using WriterPointer = std::unique_ptr<archive, WriterDeleter>;
+using EntryPointer = std::unique_ptr<archive_entry, EntryDeleter>;
+
+QString decodedPath(const char *utf8, const char *plain)
+{
+    if (utf8)
+        return QString::fromUtf8(utf8);
+    return QString::fromLatin1(plain);
+}
+
+// Names that cannot be converted to the local form are stored both ways.
+void storePath(archive_entry *entry, const QString &path,
+               int (*update)(archive_entry *, const char *),
+               void (*set)(archive_entry *, const char *),
+               void (*setUtf8)(archive_entry *, const char *))
+{
+    if (!entry)
+        return;
+    const QByteArray utf8 = path.toUtf8();
+    if (update(entry, utf8.constData()) == 0) {
+        set(entry, path.toLatin1().constData());
+        setUtf8(entry, utf8.constData());
+    }
+}
+
+} // namespace
+
+// -- ArchiveEntryPaths
+
+namespace ArchiveEntryPaths {
+
+QString pathname(archive_entry *entry)
+{
+    if (!entry)
+        return QString();
+    return decodedPath(archive_entry_pathname_utf8(entry), archive_entry_pathname(entry));
+}
+
+QString hardlink(archive_entry *entry)
+{
+    if (!entry)
+        return QString();
+    return decodedPath(archive_entry_hardlink_utf8(entry), archive_entry_hardlink(entry));
+}
+
+void setPathname(archive_entry *entry, const QString &path)
+{
+    storePath(entry, path, archive_entry_update_pathname_utf8, archive_entry_set_pathname,
+              archive_entry_set_pathname_utf8);
+}
+
+void setHardlink(archive_entry *entry, const QString &path)
+{
+    storePath(entry, path, archive_entry_update_hardlink_utf8, archive_entry_set_hardlink,
+              archive_entry_set_hardlink_utf8);
+}
+
+} // namespace ArchiveEntryPaths
+
+// -- ProgressThrottle
+
+ProgressThrottle::ProgressThrottle(int intervalMs)
+    : m_interval(intervalMs)
+{
+    m_timer.start();
+}
+
+bool ProgressThrottle::shouldReport(quint64 completed, quint64 total)
+{
+    return completed == 1 || completed == total || m_interval <= 0 || m_timer.hasExpired(m_interval);
+}
+
+void ProgressThrottle::markReported(quint64 completed)
+{
+    m_reported = completed;
+    m_timer.restart();
+}
+
+// -- LibArchiveArchive
+
+LibArchiveArchive::LibArchiveArchive(const QString &filename, QObject *parent)
+    : LibArchiveArchive(parent)
+{
+    setFilename(filename);
+}
+
+LibArchiveArchive::LibArchiveArchive(QObject *parent)
+    : AbstractArchive(parent)
+    , m_libArchive(new LibArchiveArchivePrivate)
+{
+}
+
+LibArchiveArchive::~LibArchiveArchive() = default;
+
+bool LibArchiveArchive::open(QIODevice::OpenMode mode)
+{
+    Q_D(LibArchiveArchive);
+    if (!d->data->file.open(mode)) {
+        setErrorString(d->data->file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void LibArchiveArchive::close()
+{
+    Q_D(LibArchiveArchive);
+    d->data->file.close();
+}
+
+void LibArchiveArchive::setFilename(const QString &filename)
+{
+    Q_D(LibArchiveArchive);
+    d->data->file.setFileName(filename);
+}
+
+void LibArchiveArchive::cancel()
+{
+    Q_D(LibArchiveArchive);
+    d->cancelScheduled = true;
+}
+
+void LibArchiveArchive::seekToStart()
+{
+    Q_D(LibArchiveArchive);
+    if (d->data->file.isOpen())
+        d->data->file.seek(0);
+}
+
+void LibArchiveArchive::configureReader(archive *archive)
+{
+    archive_read_support_filter_bzip2(archive);
+    archive_read_support_filter_gzip(archive);
+    archive_read_support_filter_xz(archive);
+    archive_read_support_format_tar(archive);
+    archive_read_support_format_zip(archive);
+    archive_read_support_format_7zip(archive);
+}
+
+void LibArchiveArchive::configureDiskReader(archive *archive)
+{
+    archive_read_disk_set_standard_lookup(archive);
+}
+
+void LibArchiveArchive::configureDiskWriter(archive *archive)
+{
+    archive_write_disk_set_options(archive, DiskWriterFlags);
+    archive_write_disk_set_standard_lookup(archive);
+}
+
+int LibArchiveArchive::archiveReadOpenWithCallbacks(archive *reader)
+{
+    Q_D(LibArchiveArchive);
+    archive_read_set_read_callback(reader, readCallback);
+    archive_read_set_callback_data(reader, d->data.get());
+    archive_read_set_seek_callback(reader, seekCallback);
+    return archive_read_open1(reader);
+}
+
+la_ssize_t LibArchiveArchive::readCallback(archive *, void *data, const void **buffer)
+{
+    if (!data)
+        return ARCHIVE_FATAL;
+    ArchiveData *archiveData = static_cast<ArchiveData *>(data);
+    // One block buffer for the whole pass; libarchive is done with the
+    // previous block when it asks for the next one.
+    if (archiveData->buffer.size() != ReadBlockSize)
+        archiveData->buffer.resize(ReadBlockSize);
+    *buffer = archiveData->buffer.constData();
+    return la_ssize_t(readData(&archiveData->file, archiveData->buffer.data(), ReadBlockSize));
+}
+
+la_int64_t LibArchiveArchive::seekCallback(archive *, void *data, la_int64_t offset, int whence)
+{
+    if (!data)
+        return ARCHIVE_FATAL;
+    QFile *file = &static_cast<ArchiveData *>(data)->file;
+    if (!file->isOpen() || file->isSequential())
+        return ARCHIVE_FATAL;
+
+    qint64 position = 0;
+    switch (whence) {
+    case SEEK_SET:
+        position = offset;
+        break;
+    case SEEK_CUR:
+        position = file->pos() + offset;
+        break;
+    case SEEK_END:
+        position = file->size() + offset;
+        break;
+    default:
+        return ARCHIVE_FATAL;
+    }
+    if (!file->seek(position))
+        return ARCHIVE_FATAL;
+    return file->pos();
+}
+
+qint64 LibArchiveArchive::readData(QFile *file, char *buffer, qint64 maxSize)
+{
+    if (!file->isOpen() || file->isSequential())
+        return ARCHIVE_FATAL;
+    // Rewinding at the end leaves every pass with the file at its start.
+    if (file->atEnd() && file->seek(0))
+        return 0;
+    const qint64 read = file->read(buffer, maxSize);
+    if (read < 0)
+        return ARCHIVE_FATAL;
+    return read;
+}
+
+QString LibArchiveArchive::errorStringWithCode(archive *archive)
+{
+    if (!archive)
+        return QString();
+    const char *text = archive_error_string(archive);
+    return QString::fromLatin1("%1: %2.").arg(text ? QString::fromLocal8Bit(text) : QString(),
+        QString::fromLocal8Bit(strerror(archive_errno(archive))));
+}
+
+QString LibArchiveArchive::pathWithoutNamespace(const QString &path)
+{
+    return path;
+}
+
+bool LibArchiveArchive::isSupported()
+{
+    // Opening is enough: the format and filters are recognised from the first data.
+    ReaderPointer reader(archive_read_new());
+    configureReader(reader.get());
+    bool supported = true;
+    try {
+        openReader(reader.get());
+    } catch (const Error &error) {
+        setErrorString(error.message());
+        supported = false;
+    }
+    seekToStart();
+    return supported;
+}
+
+void LibArchiveArchive::openReader(archive *reader)
+{
+    if (archiveReadOpenWithCallbacks(reader) != ARCHIVE_OK) {
+        throw Error(tr("Cannot open archive for reading: %1").arg(errorStringWithCode(reader)));
+    }
+}
+
+bool LibArchiveArchive::readHeaders(const std::function<void(archive_entry *)> &visit)
+{
+    ReaderPointer reader(archive_read_new());
+    configureReader(reader.get());
+    bool ok = true;
+    try {
+        openReader(reader.get());
+        for (;;) {
+            archive_entry *entry = nullptr;
+            const int status = archive_read_next_header(reader.get(), &entry);
+            if (status == ARCHIVE_EOF)
+                break;
+            if (status != ARCHIVE_OK) {
+                throw Error(tr("Cannot read entry header: %1")
+                    .arg(errorStringWithCode(reader.get())));
+            }
+            visit(entry);
+        }
+    } catch (const Error &error) {
+        setErrorString(error.message());
+        ok = false;
+    }
+    seekToStart();
+    return ok;
+}
+
+quint64 LibArchiveArchive::totalFiles()
+{
+    quint64 count = 0;
+    if (!readHeaders([&count](archive_entry *) { ++count; }))
+        return 0;
+    return count;
+}
+
+QList<ArchiveEntry> LibArchiveArchive::list()
+{
+    QList<ArchiveEntry> entries;
+    const bool ok = readHeaders([&entries](archive_entry *current) {
+        ArchiveEntry entry;
+        entry.path = ArchiveEntryPaths::pathname(current);
+        entry.modificationTime = QDateTime::fromSecsSinceEpoch(archive_entry_mtime(current),
+            Qt::UTC);
+        entry.isDirectory = archive_entry_filetype(current) == AE_IFDIR;
+        entry.isSymbolicLink = archive_entry_filetype(current) == AE_IFLNK;
+        entry.uncompressedSize = quint64(archive_entry_size(current));
+        entry.permissionsMode = quint32(archive_entry_perm(current));
+        entries.append(entry);
+    });
+    return ok ? entries : QList<ArchiveEntry>();
+}
+
+bool LibArchiveArchive::extract(const QString &dirPath)
+{
+    return extract(dirPath, totalFiles());
+}
+
+bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
+{
+    Q_D(LibArchiveArchive);
+    d->cancelScheduled = false;
+    if (totalFiles == 0) {
+        setErrorString(QLatin1String("The file count for current archive is null!"));
+        return false;
+    }
+
+    ReaderPointer reader(archive_read_new());
+    configureReader(reader.get());
+    WriterPointer writer(archive_write_disk_new());
+    configureDiskWriter(writer.get());
+
+    DirectoryGuard directoryGuard(QFileInfo(dirPath).absoluteFilePath());
+    quint64 completed = 0;
+    ProgressThrottle progress(d->progressInterval);
+    const auto reportPending = [&] {
+        if (progress.hasPending(completed)) {
+            progress.markReported(completed);
+            emit completedChanged(completed, totalFiles);
+        }
+    };
+
+    try {
+        const QStringList createdDirectories = directoryGuard.tryCreate();
+        for (const QString &directory : createdDirectories)
+            emit currentEntryChanged(directory);
+
+        openReader(reader.get());
+
+        // Entries are written below the canonical target so that the link
+        // checks of the disk writer never trip over links above it.
+        TargetPathChecker checker(QFileInfo(directoryGuard.path()).canonicalFilePath());
+        while (!d->cancelScheduled) {
+            archive_entry *entry = nullptr;
+            const int status = archive_read_next_header(reader.get(), &entry);
+            if (status == ARCHIVE_EOF) {
+                reportPending();
+                directoryGuard.release();
+                seekToStart();
+                return true;
+            }
+            if (status != ARCHIVE_OK) {
+                throw Error(tr("Cannot read entry header: %1")
+                    .arg(errorStringWithCode(reader.get())));
+            }
+
+            const QString storedPath = ArchiveEntryPaths::pathname(entry);
+            const QString targetPath = dirPath + QLatin1Char('/') + storedPath;
+            const QString diskPath = checker.root() + QLatin1Char('/') + storedPath;
+            ArchiveEntryPaths::setPathname(entry, diskPath);
+            bool inside = checker.isInside(diskPath);
+
+            const QString storedLink = ArchiveEntryPaths::hardlink(entry);
+            if (!storedLink.isEmpty()) {
+                const QString diskLink = checker.root() + QLatin1Char('/') + storedLink;
+                ArchiveEntryPaths::setHardlink(entry, diskLink);
+                inside = inside && checker.isInside(diskLink);
+            }
+            if (!inside) {
+                throw Error(tr("Cannot write entry \"%1\" to disk: %2").arg(targetPath,
+                    tr("The entry resolves to a path outside of \"%1\".")
+                        .arg(QDir::toNativeSeparators(dirPath))));
+            }
+
+            emit currentEntryChanged(targetPath);
+            const bool written = writeEntry(reader.get(), writer.get(), entry);
+            const auto type = archive_entry_filetype(entry);
+            if (!storedLink.isEmpty() || (type != AE_IFREG && type != AE_IFDIR))
+                checker.forget();
+            if (!written) {
+                throw Error(tr("Cannot write entry \"%1\" to disk: %2")
+                    .arg(targetPath, errorString()));
+            }
+
+            ++completed;
+            // Queued calls such as a cancel are delivered with each report;
+            // a direct cancel() is seen before the next entry in any case.
+            if (progress.shouldReport(completed, totalFiles)) {
+                progress.markReported(completed);
+                emit completedChanged(completed, totalFiles);
+                QCoreApplication::processEvents();
+            }
+        }
+        throw Error(QLatin1String("Extract canceled."));
+    } catch (const Error &error) {
+        reportPending();
+        setErrorString(error.message());
+        seekToStart();
+    }
+    return false;
+}
+
+bool LibArchiveArchive::writeEntry(archive *reader, archive *writer, archive_entry *entry)
+{
+    const FileGuardLocker locker(ArchiveEntryPaths::pathname(entry), FileGuard::globalObject());
+
+    if (archive_write_header(writer, entry) != ARCHIVE_OK) {
+        setErrorString(errorStringWithCode(writer));
+        return false;
+    }
+
+    for (;;) {
+        const void *data = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(reader, &data, &size, &offset);
+        if (status == ARCHIVE_EOF) {
+            if (archive_write_finish_entry(writer) != ARCHIVE_OK) {
+                setErrorString(errorStringWithCode(writer));
+                return false;
+            }
+            return true;
+        }
+        if (status != ARCHIVE_OK) {
+            setErrorString(errorStringWithCode(reader));
+            return false;
+        }
+        if (archive_write_data_block(writer, data, size, offset) != ARCHIVE_OK) {
+            setErrorString(errorStringWithCode(writer));
+            return false;
+        }
+    }
+}
+
+// -- Archive creation
+
+void LibArchiveArchive::configureWriter(archive *writer)
+{
+    Q_D(LibArchiveArchive);
+    const QString filename = d->data->file.fileName();
+    if (filename.endsWith(QLatin1String(".vmpk"), Qt::CaseInsensitive))
+        archive_write_set_format_7zip(writer);
+    else
+        archive_write_set_format_filter_by_ext(writer, filename.toUtf8().constData());
+
+    archive_write_set_options(writer, "hdrcharset=UTF-8");
+
+    if (compressionLevel() != Normal) {
+        const QByteArray option = "compression-level=" + QByteArray::number(int(compressionLevel()));
+        if (archive_write_set_options(writer, option.constData()) != ARCHIVE_OK) {
+            qCWarning(lcInstallerInstallLog) << "Could not set option" << option
+                << "for archive" << filename << ":" << errorStringWithCode(writer);
+        }
+    }
+}
+
+bool LibArchiveArchive::create(const QStringList &data)
+{
+    Q_D(LibArchiveArchive);
+
+    QStringList paths;
+    for (const QString &path : data) {
+        if (!path.contains(QLatin1Char('*'))) {
+            paths.append(path);
+            continue;
+        }
+        const QFileInfo pattern(path);
+        if (pattern.path().contains(QLatin1Char('*'))) {
+            setErrorString(QString::fromLatin1("Invalid argument \"%1\": glob patterns are not "
+                "supported between directory paths.").arg(path));
+            return false;
+        }
+        const QFileInfoList matches = QDir(pattern.path()).entryInfoList(
+            QStringList(pattern.fileName()),
+            QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+        for (const QFileInfo &match : matches)
+            paths.append(match.absoluteFilePath());
+    }
+
+    const QString filename = d->data->file.fileName();
+    WriterPointer writer(archive_write_new());
+    configureWriter(writer.get());
+
+    try {
+        if (archive_write_open_filename(writer.get(), filename.toUtf8().constData()) != ARCHIVE_OK) {
+            throw Error(tr("Cannot open file \"%1\" for writing: %2")
+                .arg(filename, errorStringWithCode(writer.get())));
+        }
+
+        QByteArray content(ContentBlockSize, Qt::Uninitialized);
+        for (const QString &path : std::as_const(paths)) {
+            ReaderPointer diskReader(archive_read_disk_new());
+            configureDiskReader(diskReader.get());
+            if (archive_read_disk_open(diskReader.get(), path.toUtf8().constData()) != ARCHIVE_OK) {
+                throw Error(tr("Cannot open file \"%1\" for reading: %2")
+                    .arg(path, errorStringWithCode(diskReader.get())));
+            }
+            const QDir baseDirectory = QFileInfo(path).dir();
+
+            for (;;) {
+                EntryPointer entry(archive_entry_new());
+                const int status = archive_read_next_header2(diskReader.get(), entry.get());
+                if (status == ARCHIVE_EOF)
+                    break;
+                if (status != ARCHIVE_OK) {
+                    throw Error(tr("Cannot read entry header: %1")
+                        .arg(errorStringWithCode(diskReader.get())));
+                }
+
+                const QString diskPath = pathWithoutNamespace(
+                    QString::fromUtf8(archive_entry_sourcepath(entry.get())));
+                ArchiveEntryPaths::setPathname(entry.get(), baseDirectory.relativeFilePath(diskPath));
+                archive_read_disk_descend(diskReader.get());
+
+                if (archive_write_header(writer.get(), entry.get()) < ARCHIVE_OK) {
+                    throw Error(tr("Cannot write entry header for \"%1\": %2")
+                        .arg(diskPath, errorStringWithCode(writer.get())));
+                }
+
+                // Only plain files carry content; a link stores its target.
+                if (archive_entry_filetype(entry.get()) != AE_IFREG
+                        || archive_entry_size(entry.get()) == 0) {
+                    continue;
+                }
+                QFile file(diskPath);
+                if (!file.open(QIODevice::ReadOnly)) {
+                    throw Error(tr("Cannot open file \"%1\" for reading: %2")
+                        .arg(file.fileName(), file.errorString()));
+                }
+                for (;;) {
+                    const qint64 read = readData(&file, content.data(), ContentBlockSize);
+                    if (read == 0)
+                        break;
+                    if (read < 0) {
+                        throw Error(tr("Cannot read file \"%1\": %2")
+                            .arg(file.fileName(), file.errorString()));
+                    }
+                    if (archive_write_data(writer.get(), content.constData(), size_t(read)) < 0) {
+                        throw Error(tr("Cannot write entry data for \"%1\": %2")
+                            .arg(diskPath, errorStringWithCode(writer.get())));
+                    }
+                }
+            }
+        }
+
+        // Closing flushes the last blocks; a full disk shows up here.
+        if (archive_write_close(writer.get()) != ARCHIVE_OK) {
+            throw Error(tr("Cannot close archive \"%1\": %2")
+                .arg(filename, errorStringWithCode(writer.get())));
+        }
+    } catch (const Error &error) {
+        setErrorString(error.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Tavlo

@@ -1,0 +1,530 @@
+#include "archivefixture.h"
+#include "fileguard.h"
+#include "libarchivearchive.h"
+#include "libarchivearchive_p.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtTest/QtTest>
+
+#include <sys/stat.h>
+
+using namespace Tavlo;
+using ArchiveFixture::Entry;
+
+Q_DECLARE_METATYPE(QList<ArchiveFixture::Entry>)
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Every path below dir, relative, sorted; links are listed, not followed.
+QStringList treeOf(const QString &dir)
+{
+    QStringList paths;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(QDir(dir).relativeFilePath(it.next()));
+    paths.sort();
+    return paths;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+class tst_LibArchiveArchive : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_temp;
+    int m_counter = 0;
+
+    // A fresh, canonical folder for one case.
+    QString freshDir()
+    {
+        const QString path = QFileInfo(m_temp.path()).canonicalFilePath()
+            + QStringLiteral("/case%1").arg(++m_counter);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    QString makeArchive(const QString &name, const char *format, const char *filter,
+                        const QList<Entry> &entries)
+    {
+        const QString path = freshDir() + QLatin1Char('/') + name;
+        if (!ArchiveFixture::write(path, format, filter, entries))
+            qWarning("could not write fixture %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_temp.isValid());
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("filter");
+
+        QTest::newRow("tar") << "a.tar" << QByteArray("pax") << QByteArray();
+        QTest::newRow("tar.gz") << "a.tar.gz" << QByteArray("pax") << QByteArray("gzip");
+        QTest::newRow("tar.bz2") << "a.tar.bz2" << QByteArray("pax") << QByteArray("bzip2");
+        QTest::newRow("tar.xz") << "a.tar.xz" << QByteArray("pax") << QByteArray("xz");
+        QTest::newRow("zip") << "a.zip" << QByteArray("zip") << QByteArray();
+        QTest::newRow("7z") << "a.7z" << QByteArray("7zip") << QByteArray();
+    }
+
+    // Every readable format and filter: detection, count, listing and a full
+    // extraction, with the file back at position 0 after each pass.
+    void formats()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, filter);
+
+        // Larger than one read block, so the callbacks are called repeatedly.
+        const QByteArray big = ArchiveFixture::content(1024 * 1024 + 4099);
+        const QList<Entry> entries = {
+            Entry::directory("dir/"),
+            Entry::file("dir/small.txt", "hello\n"),
+            Entry::file("big.bin", big),
+            Entry::file("empty"),
+            Entry::link("dir/link", "small.txt"),
+        };
+        const QString archivePath = makeArchive(name, format.constData(), filter.constData(),
+                                                entries);
+
+        LibArchiveArchive archive(archivePath);
+        QVERIFY2(archive.open(QIODevice::ReadOnly), qPrintable(archive.errorString()));
+        QFile *file = &LibArchiveArchivePrivate::get(&archive)->data->file;
+
+        QVERIFY(archive.isSupported());
+        QCOMPARE(file->pos(), 0);
+        QCOMPARE(archive.totalFiles(), quint64(entries.size()));
+        QCOMPARE(file->pos(), 0);
+
+        const QList<ArchiveEntry> listed = archive.list();
+        QCOMPARE(file->pos(), 0);
+        QCOMPARE(listed.size(), entries.size());
+        QStringList paths;
+        for (const ArchiveEntry &entry : listed) {
+            paths.append(entry.path);
+            QCOMPARE(entry.modificationTime, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+            QCOMPARE(entry.compressedSize, quint64(0));
+            if (entry.path == QLatin1String("big.bin")) {
+                QCOMPARE(entry.uncompressedSize, quint64(big.size()));
+                QCOMPARE(entry.permissionsMode, quint32(0644));
+            }
+            QCOMPARE(entry.isDirectory, entry.path.startsWith(QLatin1String("dir"))
+                     && entry.path.size() <= 4);
+            QCOMPARE(entry.isSymbolicLink, entry.path == QLatin1String("dir/link"));
+        }
+        paths.sort();
+        QCOMPARE(paths.filter(QStringLiteral("small")), QStringList { "dir/small.txt" });
+        QVERIFY(paths.contains(QStringLiteral("big.bin")));
+
+        const QString target = freshDir() + QStringLiteral("/out");
+        QVERIFY2(archive.extract(target), qPrintable(archive.errorString()));
+        QCOMPARE(file->pos(), 0);
+        QCOMPARE(readFile(target + QStringLiteral("/big.bin")), big);
+        QCOMPARE(readFile(target + QStringLiteral("/dir/small.txt")), QByteArray("hello\n"));
+        QCOMPARE(QFileInfo(target + QStringLiteral("/empty")).size(), 0);
+        QCOMPARE(QFileInfo(target + QStringLiteral("/dir/link")).symLinkTarget(),
+                 target + QStringLiteral("/dir/small.txt"));
+
+        // Same handle again: a second pass starts cleanly.
+        const QString again = freshDir();
+        QVERIFY2(archive.extract(again, 2), qPrintable(archive.errorString()));
+        QCOMPARE(readFile(again + QStringLiteral("/big.bin")), big);
+        QCOMPARE(file->pos(), 0);
+    }
+
+    void notAnArchive()
+    {
+        const QString path = freshDir() + QStringLiteral("/notes.txt");
+        QVERIFY(writeFile(path, QByteArray("just some text, no archive at all\n").repeated(40)));
+
+        LibArchiveArchive archive(path);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QVERIFY(!archive.isSupported());
+        QVERIFY2(archive.errorString().startsWith(QLatin1String("Cannot open archive for reading: ")),
+                 qPrintable(archive.errorString()));
+        QVERIFY(archive.list().isEmpty());
+        QCOMPARE(archive.totalFiles(), quint64(0));
+
+        const QString target = freshDir() + QStringLiteral("/new/dir");
+        QVERIFY(!archive.extract(target));
+        QCOMPARE(archive.errorString(), QStringLiteral("The file count for current archive is null!"));
+        QVERIFY(!QFileInfo::exists(target));
+
+        // With a count given, the reader fails and the created target goes again.
+        QStringList current;
+        connect(&archive, &AbstractArchive::currentEntryChanged, this,
+                [&current](const QString &entry) { current.append(entry); });
+        QVERIFY(!archive.extract(target, 3));
+        QVERIFY(archive.errorString().startsWith(QLatin1String("Cannot open archive for reading: ")));
+        QCOMPARE(current, QStringList({ QFileInfo(target).path(), target }));
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QFileInfo(QFileInfo(target).path()).isDir());
+        QCOMPARE(LibArchiveArchivePrivate::get(&archive)->data->file.pos(), 0);
+    }
+
+    void openFailure()
+    {
+        LibArchiveArchive archive(freshDir() + QStringLiteral("/missing.tar"));
+        QVERIFY(!archive.open(QIODevice::ReadOnly));
+        QVERIFY(!archive.errorString().isEmpty());
+        // Reading passes need an opened file and say so instead of crashing.
+        QVERIFY(!archive.isSupported());
+        QVERIFY(archive.list().isEmpty());
+    }
+
+    void emptyArchive()
+    {
+        const QString path = makeArchive(QStringLiteral("empty.tar"), "pax", "", {});
+        LibArchiveArchive archive(path);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QCOMPARE(archive.totalFiles(), quint64(0));
+        QVERIFY(!archive.extract(freshDir()));
+        QCOMPARE(archive.errorString(), QStringLiteral("The file count for current archive is null!"));
+    }
+
+    void corruptHeader()
+    {
+        // A valid first entry followed by garbage where the next header goes.
+        const QString path = makeArchive(QStringLiteral("cut.tar"), "ustar", "",
+            { Entry::file("a.txt", "A"), Entry::file("b.txt", "B") });
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(1024));
+        file.write(QByteArray(512, 'x'));
+        file.close();
+
+        LibArchiveArchive archive(path);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QCOMPARE(archive.totalFiles(), quint64(0));
+        QVERIFY(archive.errorString().startsWith(QLatin1String("Cannot read entry header: ")));
+        QVERIFY(archive.list().isEmpty());
+        const QString target = freshDir();
+        QVERIFY(!archive.extract(target, 2));
+        QVERIFY(archive.errorString().startsWith(QLatin1String("Cannot read entry header: ")));
+        QCOMPARE(readFile(target + QStringLiteral("/a.txt")), QByteArray("A"));
+    }
+
+    void signalsAndTargetPaths()
+    {
+        const QString path = makeArchive(QStringLiteral("a.tar.gz"), "pax", "gzip",
+            { Entry::file("a/b.txt", "content"), Entry::file("/x/y", "absolute") });
+        LibArchiveArchive archive(path);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+
+        QStringList current;
+        QList<QPair<quint64, quint64>> completed;
+        connect(&archive, &AbstractArchive::currentEntryChanged, this,
+                [&current](const QString &entry) { current.append(entry); });
+        connect(&archive, &AbstractArchive::completedChanged, this,
+                [&completed](quint64 done, quint64 total) { completed.append({ done, total }); });
+
+        const QString target = freshDir() + QStringLiteral("/t");
+        QVERIFY2(archive.extract(target, 2), qPrintable(archive.errorString()));
+        QCOMPARE(current, QStringList({ target, target + "/a/b.txt", target + "//x/y" }));
+        QCOMPARE(completed, (QList<QPair<quint64, quint64>>{ { 1, 2 }, { 2, 2 } }));
+        QCOMPARE(readFile(target + QStringLiteral("/a/b.txt")), QByteArray("content"));
+        // An absolute name stays inside the target.
+        QCOMPARE(readFile(target + QStringLiteral("/x/y")), QByteArray("absolute"));
+    }
+
+    void hardLinkInsideTarget()
+    {
+        const QString path = makeArchive(QStringLiteral("links.tar"), "pax", "",
+            { Entry::file("a/b.txt", "shared"), Entry::hardLink("h.txt", "a/b.txt") });
+        LibArchiveArchive archive(path);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        const QString target = freshDir();
+        QVERIFY2(archive.extract(target), qPrintable(archive.errorString()));
+        QCOMPARE(readFile(target + QStringLiteral("/h.txt")), QByteArray("shared"));
+        QCOMPARE(inodeOf(target + QStringLiteral("/h.txt")), inodeOf(target + QStringLiteral("/a/b.txt")));
+    }
+
+    void escapingEntries_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+
+        QTest::newRow("dot-dot name")
+            << QList<Entry>{ Entry::file("ok.txt", "ok"), Entry::file("a/../../outside/evil", "x") };
+        QTest::newRow("dot-dot that stays inside")
+            << QList<Entry>{ Entry::file("a/../b.txt", "x") };
+        QTest::newRow("dot-dot hard link")
+            << QList<Entry>{ Entry::hardLink("h", "../outside/victim") };
+        QTest::newRow("absolute hard link")
+            << QList<Entry>{ Entry::hardLink("h", "@OUTSIDE@/victim") };
+        QTest::newRow("symbolic link then file below it")
+            << QList<Entry>{ Entry::link("evil", "@OUTSIDE@"), Entry::file("evil/victim", "x") };
+        QTest::newRow("symbolic link to /etc then file")
+            << QList<Entry>{ Entry::link("etc", "/etc"), Entry::file("etc/tavlo-escape-test", "x") };
+        QTest::newRow("relative symbolic link then file")
+            << QList<Entry>{ Entry::link("up", "../outside"), Entry::file("up/new", "x") };
+        QTest::newRow("symbolic link then hard link through it")
+            << QList<Entry>{ Entry::link("evil", "@OUTSIDE@"), Entry::hardLink("h", "evil/victim") };
+        QTest::newRow("symbolic link chain")
+            << QList<Entry>{ Entry::directory("d/"), Entry::link("d/l", "@OUTSIDE@"),
+                             Entry::link("m", "d/l"), Entry::file("m/victim", "x") };
+        QTest::newRow("file through a link to inside")
+            << QList<Entry>{ Entry::directory("real/"), Entry::link("l", "real"), Entry::file("l/x", "x") };
+        QTest::newRow("dangling link then directory below it")
+            << QList<Entry>{ Entry::link("dl", "@OUTSIDE@/newdir"), Entry::directory("dl/sub/") };
+    }
+
+    // Nothing an archive holds may write outside the target folder, whatever
+    // it made on disk before.
+    void escapingEntries()
+    {
+        QFETCH(QList<Entry>, entries);
+
+        const QString base = freshDir();
+        const QString outside = base + QStringLiteral("/outside");
+        QVERIFY(writeFile(outside + QStringLiteral("/victim"), "original"));
+        for (Entry &entry : entries) {
+            entry.symlink.replace("@OUTSIDE@", QFile::encodeName(outside));
+            entry.hardlink.replace("@OUTSIDE@", QFile::encodeName(outside));
+        }
+        const QString archivePath = base + QStringLiteral("/bad.tar");
+        QVERIFY(ArchiveFixture::write(archivePath, "pax", "", entries));
+        const QStringList before = treeOf(base);
+
+        LibArchiveArchive archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        const QString target = base + QStringLiteral("/target");
+        QVERIFY(!archive.extract(target, quint64(entries.size())));
+        QVERIFY2(archive.errorString().startsWith(QStringLiteral("Cannot write entry \"%1/").arg(target)),
+                 qPrintable(archive.errorString()));
+
+        QCOMPARE(readFile(outside + QStringLiteral("/victim")), QByteArray("original"));
+        QStringList after = treeOf(base);
+        after.erase(std::remove_if(after.begin(), after.end(), [](const QString &path) {
+            return path.startsWith(QLatin1String("target"));
+        }), after.end());
+        QCOMPARE(after, before);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/etc/tavlo-escape-test")));
+        QCOMPARE(inodeOf(target + QStringLiteral("/h")), ino_t(0));
+    }
+
+    void fileReplacesLinkInPlace()
+    {
+        // A file entry over a link the archive made replaces the link itself.
+        const QString base = freshDir();
+        const QString victim = base + QStringLiteral("/victim");
+        QVERIFY(writeFile(victim, "original"));
+        const QString archivePath = base + QStringLiteral("/swap.tar");
+        QVERIFY(ArchiveFixture::write(archivePath, "pax", "",
+            { Entry::link("f", QFile::encodeName(victim)), Entry::file("f", "replaced") }));
+
+        LibArchiveArchive archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        const QString target = base + QStringLiteral("/target");
+        QVERIFY2(archive.extract(target, 2), qPrintable(archive.errorString()));
+        QCOMPARE(readFile(victim), QByteArray("original"));
+        QVERIFY(!QFileInfo(target + QStringLiteral("/f")).isSymLink());
+        QCOMPARE(readFile(target + QStringLiteral("/f")), QByteArray("replaced"));
+    }
+
+    void targetBelowSymbolicLink()
+    {
+        // The caller's own folder may sit below links; only the archive's are refused.
+        const QString base = freshDir();
+        QVERIFY(QDir().mkpath(base + QStringLiteral("/real")));
+        QVERIFY(QFile::link(base + QStringLiteral("/real"), base + QStringLiteral("/link")));
+        const QString archivePath = makeArchive(QStringLiteral("a.zip"), "zip", "",
+            { Entry::file("sub/file.txt", "data") });
+
+        LibArchiveArchive archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QStringList current;
+        connect(&archive, &AbstractArchive::currentEntryChanged, this,
+                [&current](const QString &entry) { current.append(entry); });
+        const QString target = base + QStringLiteral("/link/../link/install");
+        QVERIFY2(archive.extract(target, 1), qPrintable(archive.errorString()));
+        QCOMPARE(readFile(base + QStringLiteral("/real/install/sub/file.txt")), QByteArray("data"));
+        QCOMPARE(current.last(), target + QStringLiteral("/sub/file.txt"));
+    }
+
+    void targetIsFile()
+    {
+        const QString archivePath = makeArchive(QStringLiteral("a.tar"), "pax", "",
+            { Entry::file("x", "x") });
+        LibArchiveArchive archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QVERIFY(!archive.extract(archivePath, 1));
+        QCOMPARE(archive.errorString(), QStringLiteral("Path \"%1\" exists but is not a directory.")
+                 .arg(archivePath));
+    }
+
+    void cancel_data()
+    {
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("direct") << false;
+        QTest::newRow("queued") << true;
+    }
+
+    void cancel()
+    {
+        QFETCH(bool, queued);
+        QList<Entry> entries;
+        for (int i = 0; i < 5; ++i)
+            entries.append(Entry::file("f" + QByteArray::number(i), "data"));
+        const QString archivePath = makeArchive(QStringLiteral("five.tar.xz"), "pax", "xz", entries);
+
+        LibArchiveArchive archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        // A cancel before the start has no effect on it.
+        archive.cancel();
+        LibArchiveArchivePrivate::get(&archive)->progressInterval = 0;
+        connect(&archive, &AbstractArchive::completedChanged, this,
+                [&archive, queued](quint64 completed) {
+            if (completed != 2)
+                return;
+            if (queued)
+                QMetaObject::invokeMethod(&archive, "cancel", Qt::QueuedConnection);
+            else
+                archive.cancel();
+        });
+
+        const QString target = freshDir();
+        QVERIFY(!archive.extract(target, 5));
+        QCOMPARE(archive.errorString(), QStringLiteral("Extract canceled."));
+        QCOMPARE(treeOf(target), QStringList({ "f0", "f1" }));
+        QCOMPARE(LibArchiveArchivePrivate::get(&archive)->data->file.pos(), 0);
+    }
+
+    void progress_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<quint64>("total");
+        QTest::addColumn<QList<quint64>>("expected");
+
+        QList<quint64> every;
+        for (quint64 i = 1; i <= 200; ++i)
+            every.append(i);
+        QTest::newRow("every entry") << 0 << quint64(200) << every;
+        QTest::newRow("coalesced") << 3600000 << quint64(200) << QList<quint64>{ 1, 200 };
+        QTest::newRow("count too small") << 3600000 << quint64(50) << QList<quint64>{ 1, 50, 200 };
+    }
+
+    // Every entry is reported by name; the count is coalesced so that large
+    // archives do not flood receivers in other threads.
+    void progress()
+    {
+        QFETCH(int, interval);
+        QFETCH(quint64, total);
+        QFETCH(QList<quint64>, expected);
+
+        QList<Entry> entries;
+        for (int i = 0; i < 200; ++i)
+            entries.append(Entry::file("d/f" + QByteArray::number(i), QByteArray::number(i)));
+        const QString archivePath = makeArchive(QStringLiteral("many.tar"), "pax", "", entries);
+
+        LibArchiveArchive archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        LibArchiveArchivePrivate::get(&archive)->progressInterval = interval;
+        QList<quint64> completed;
+        int names = 0;
+        connect(&archive, &AbstractArchive::completedChanged, this,
+                [&completed, total](quint64 done, quint64 reportedTotal) {
+            QCOMPARE(reportedTotal, total);
+            completed.append(done);
+        });
+        connect(&archive, &AbstractArchive::currentEntryChanged, this, [&names] { ++names; });
+
+        const QString target = freshDir();
+        QVERIFY2(archive.extract(target, total), qPrintable(archive.errorString()));
+        QCOMPARE(completed, expected);
+        QCOMPARE(names, 200);
+        QCOMPARE(readFile(target + QStringLiteral("/d/f199")), QByteArray("199"));
+    }
+
+    // Two handlers that want the same file write it one after the other.
+    void sameTargetWaitsForFileGuard()
+    {
+        const QString archivePath = makeArchive(QStringLiteral("one.7z"), "7zip", "",
+            { Entry::file("shared.txt", "from archive") });
+        const QString target = freshDir();
+        const QString shared = target + QStringLiteral("/shared.txt");
+
+        FileGuard *guard = FileGuard::globalObject();
+        QVERIFY(guard->tryLock(shared));
+
+        bool result = false;
+        QString error;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            LibArchiveArchive archive(archivePath);
+            if (!archive.open(QIODevice::ReadOnly))
+                return;
+            result = archive.extract(target, 1);
+            error = archive.errorString();
+        }));
+        thread->start();
+        QTest::qWait(300);
+        QVERIFY(!thread->isFinished());
+        QVERIFY(!QFileInfo::exists(shared));
+
+        guard->release(shared);
+        QVERIFY(thread->wait(10000));
+        QVERIFY2(result, qPrintable(error));
+        QCOMPARE(readFile(shared), QByteArray("from archive"));
+    }
+
+    void parallelExtractions()
+    {
+        QList<Entry> entries;
+        for (int i = 0; i < 50; ++i)
+            entries.append(Entry::file("common/f" + QByteArray::number(i), ArchiveFixture::content(4096, i)));
+        const QString first = makeArchive(QStringLiteral("p1.tar.gz"), "pax", "gzip", entries);
+        const QString second = makeArchive(QStringLiteral("p2.zip"), "zip", "", entries);
+        const QString target = freshDir();
+
+        bool results[2] = { false, false };
+        const QString archives[2] = { first, second };
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < 2; ++i) {
+            threads.emplace_back(QThread::create([&, i] {
+                LibArchiveArchive archive(archives[i]);
+                results[i] = archive.open(QIODevice::ReadOnly) && archive.extract(target);
+            }));
+            threads.back()->start();
+        }
+        for (auto &thread : threads)
+            QVERIFY(thread->wait(20000));
+        QVERIFY(results[0]);
+        QVERIFY(results[1]);
+        QCOMPARE(readFile(target + QStringLiteral("/common/f49")), ArchiveFixture::content(4096, 49));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_LibArchiveArchive)
+
+#include "tst_libarchivearchive.moc"
