@@ -92,6 +92,18 @@ Q_SIGNALS:
 public Q_SLOTS:
     virtual bool doDownload(LumoUpdater::FileDownloader::DownloadType downloadType) = 0;
 
+protected:
+    // The task of the scheme over the next chunk, or null when the download
+    // was aborted or no item is left.
+    template <typename T>
+    T *createChunkTask()
+    {
+        if (isDownloadAborted())
+            return nullptr;
+        const QList<Tavlo::FileTaskItem> chunk = fileItemsInChunks();
+        return chunk.isEmpty() ? nullptr : new T(chunk);
+    }
+
 private Q_SLOTS:
     void shaDownloadTaskFinished();
     void archiveDownloadTaskFinished();

@@ -20,12 +20,10 @@ void LocalFileDownloader::reset()
 
 bool LocalFileDownloader::doDownload(DownloadType type)
 {
-    if (isDownloadAborted())
+    Tavlo::CopyFileTask *task = createChunkTask<Tavlo::CopyFileTask>();
+    if (!task)
         return false;
-    const QList<Tavlo::FileTaskItem> chunk = fileItemsInChunks();
-    if (chunk.isEmpty())
-        return false;
-    setupFileTask(new Tavlo::CopyFileTask(chunk), type);
+    setupFileTask(task, type);
     return true;
 }
 
