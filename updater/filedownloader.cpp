@@ -236,22 +236,36 @@ void FileDownloader::startTask(Tavlo::AbstractFileTask *task, DownloadType type)
 
 void FileDownloader::shaDownloadTaskFinished()
 {
-    Q_D(FileDownloader);
-    try {
-        handleShaTaskFinished();
-    } catch (const Tavlo::AuthenticationRequiredException &e) {
-        qCWarning(Tavlo::lcInstallerInstallLog).noquote() << e.message();
-        if (e.type() != Tavlo::AuthenticationRequiredException::Proxy || !d->m_core) {
-            // Nobody here can answer the request; the caller must not wait for ever.
-            setDownloadAborted(Tavlo::TransferFailure, e.message());
-        } else if (askProxyCredentials(d->m_core, e.proxy())) {
-            // The failed chunk's items were taken off the pending items; ask for them first.
-            d->m_pendingItems = d->m_shaChunk + d->m_pendingItems;
-            doDownload(Sha1);
-        } else {
-            reset();
-            setDownloadAborted(Tavlo::TransferFailure, tr("Missing proxy credentials."));
+    abortOnFailure([this] {
+        try {
+            handleShaTaskFinished();
+        } catch (const Tavlo::AuthenticationRequiredException &e) {
+            handleAuthenticationRequest(e);
         }
+    });
+}
+
+void FileDownloader::handleAuthenticationRequest(const Tavlo::AuthenticationRequiredException &e)
+{
+    Q_D(FileDownloader);
+    qCWarning(Tavlo::lcInstallerInstallLog).noquote() << e.message();
+    if (e.type() != Tavlo::AuthenticationRequiredException::Proxy || !d->m_core) {
+        // Nobody here can answer the request; the caller must not wait for ever.
+        setDownloadAborted(Tavlo::TransferFailure, e.message());
+    } else if (askProxyCredentials(d->m_core, e.proxy())) {
+        // The failed chunk's items were taken off the pending items; ask for them first.
+        d->m_pendingItems = d->m_shaChunk + d->m_pendingItems;
+        doDownload(Sha1);
+    } else {
+        reset();
+        setDownloadAborted(Tavlo::TransferFailure, tr("Missing proxy credentials."));
+    }
+}
+
+void FileDownloader::abortOnFailure(const std::function<void()> &step)
+{
+    try {
+        step();
     } catch (const Tavlo::TaskException &e) {
         setDownloadAborted(Tavlo::TransferFailure, e.message());
     } catch (const QUnhandledException &e) {
@@ -284,15 +298,7 @@ void FileDownloader::handleShaTaskFinished()
 
 void FileDownloader::archiveDownloadTaskFinished()
 {
-    try {
-        handleArchiveTaskFinished();
-    } catch (const Tavlo::TaskException &e) {
-        setDownloadAborted(Tavlo::TransferFailure, e.message());
-    } catch (const QUnhandledException &e) {
-        setDownloadAborted(Tavlo::TransferFailure, QString::fromLatin1(e.what()));
-    } catch (...) {
-        setDownloadAborted(Tavlo::TransferFailure, tr("Unknown exception during download."));
-    }
+    abortOnFailure([this] { handleArchiveTaskFinished(); });
 }
 
 void FileDownloader::handleArchiveTaskFinished()

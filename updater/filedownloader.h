@@ -7,9 +7,11 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 
+#include <functional>
 #include <memory>
 
 namespace Tavlo {
+class AuthenticationRequiredException;
 class PackageManagerCore;
 }
 
@@ -114,6 +116,9 @@ private:
     void startTask(Tavlo::AbstractFileTask *task, DownloadType type);
     void handleShaTaskFinished();
     void handleArchiveTaskFinished();
+    void handleAuthenticationRequest(const Tavlo::AuthenticationRequiredException &e);
+    // Ends the download with the error of a failed step.
+    void abortOnFailure(const std::function<void()> &step);
 
     Q_DECLARE_PRIVATE(FileDownloader)
     std::unique_ptr<FileDownloaderPrivate> d_ptr;

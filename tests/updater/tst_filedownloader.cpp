@@ -263,8 +263,8 @@ private slots:
         QVERIFY(copied.open(QIODevice::ReadOnly));
         QCOMPARE(copied.readAll(), QByteArray("249").repeated(250));
 
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(downloader.tasksAlive, 0);
+        // The pool thread may drop its share of the last task a moment later.
+        QTRY_COMPARE(downloader.tasksAlive, 0);
     }
 
     void checksumFileWithLineEndNeverMatches()
@@ -425,8 +425,8 @@ private slots:
         QVERIFY(registerSpy.isEmpty());
         QVERIFY(!downloader.dataDownloded());
         QCOMPARE(downloader.sha1Downloded(), pass == FileDownloader::Archive);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(downloader.tasksAlive, 0);
+        // The pool thread may drop its share of the last task a moment later.
+        QTRY_COMPARE(downloader.tasksAlive, 0);
     }
 
     void missingFilesAbort_data()
