@@ -5,6 +5,7 @@
 
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
+#include <QtNetwork/QAuthenticator>
 
 namespace Tavlo {
 
@@ -29,5 +30,7 @@ public:
 } // namespace Tavlo
 
 Q_DECLARE_METATYPE(Tavlo::FileTaskItem)
+// Items carry credentials under AuthenticatorRole.
+Q_DECLARE_METATYPE(QAuthenticator)
 
 #endif // TAVLO_FILETASKITEM_H
