@@ -2,6 +2,7 @@
 
 #include "filedownloaderproxyfactory.h"
 #include "globals.h"
+#include "httpdownloader.h"
 #include "localfiledownloader.h"
 
 #include <QtNetwork/QSslSocket>
@@ -24,8 +25,19 @@ FileDownloaderFactory &FileDownloaderFactory::instance()
 FileDownloaderFactory::FileDownloaderFactory()
     : d(std::make_unique<FileDownloaderFactoryPrivate>())
 {
-    registerProduct<LocalFileDownloader>(QLatin1String("file"));
-    d->m_supportedSchemes << QLatin1String("file");
+    const auto add = [this](const QString &scheme, FactoryFunction creator) {
+        registerProduct(scheme, creator);
+        d->m_supportedSchemes << scheme;
+    };
+    add(QLatin1String("file"), &GenericFactory::create<LocalFileDownloader>);
+    add(QLatin1String("ftp"), &GenericFactory::create<HttpDownloader>);
+    add(QLatin1String("http"), &GenericFactory::create<HttpDownloader>);
+    if (QSslSocket::supportsSsl()) {
+        add(QLatin1String("https"), &GenericFactory::create<HttpDownloader>);
+    } else {
+        qCWarning(Tavlo::lcInstallerInstallLog) << "Cannot register file downloader for https protocol: "
+                                                   "QSslSocket::supportsSsl() returns false";
+    }
 }
 
 FileDownloaderFactory::~FileDownloaderFactory() = default;
