@@ -1,10 +1,10 @@
 #include "authenticationrequiredexception.h"
 #include "copyfiletask.h"
+#include "downloadertesthelpers.h"
 #include "filedownloader.h"
 #include "filedownloader_p.h"
 #include "localfiledownloader.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -85,11 +85,6 @@ public:
     DownloadType failingPass = Sha1;
 };
 
-QByteArray sha1Hex(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex();
-}
-
 } // namespace
 
 class tst_FileDownloader : public QObject
@@ -121,18 +116,6 @@ private:
                           path(QLatin1String("out/") + QFileInfo(name).fileName() + QLatin1String(".sha1")));
         item.insert(Tavlo::ComponentNameRole, QLatin1String("Component ") + name);
         return item;
-    }
-
-    static bool waitForEnd(FileDownloader &downloader)
-    {
-        QEventLoop loop;
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-        connect(&downloader, &FileDownloader::downloadCompleted, &loop, [&loop] { loop.exit(0); });
-        connect(&downloader, &FileDownloader::downloadAborted, &loop, [&loop] { loop.exit(0); });
-        guard.start(15000);
-        return loop.exec() == 0;
     }
 
     static QStringList sourcesOf(const QSignalSpy &registerSpy)

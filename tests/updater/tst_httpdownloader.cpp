@@ -1,22 +1,13 @@
+#include "downloadertesthelpers.h"
 #include "filedownloader.h"
 #include "httpdownloader.h"
 #include "nginxfixture.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 using namespace LumoUpdater;
 using Tavlo::FileTaskItem;
-
-namespace {
-
-QByteArray sha1Hex(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex();
-}
-
-} // namespace
 
 // Fetches archives and their side files from nginx on loopback.
 class tst_HttpDownloader : public QObject
@@ -56,18 +47,6 @@ private:
     {
         QFile log(m_dir.filePath(QLatin1String("access.log")));
         return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-    }
-
-    static bool waitForEnd(FileDownloader &downloader)
-    {
-        QEventLoop loop;
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-        connect(&downloader, &FileDownloader::downloadCompleted, &loop, [&loop] { loop.exit(0); });
-        connect(&downloader, &FileDownloader::downloadAborted, &loop, [&loop] { loop.exit(0); });
-        guard.start(15000);
-        return loop.exec() == 0;
     }
 
 private slots:
