@@ -93,6 +93,8 @@ private slots:
         QStringList registered;
         for (const QList<QVariant> &args : qAsConst(registerSpy))
             registered << args.at(0).value<FileTaskItem>().source();
+        // Transfers of one chunk run side by side and end in any order.
+        registered.sort();
         QCOMPARE(registered, expected);
         QCOMPARE(fileSpy.size(), 6);
         QCOMPARE(downloader.bytesReceived(), quint64(3 * 4 * 5000));
