@@ -28,9 +28,9 @@ UserInputRepositoryUrl repositoryUrlFromUserInput(const QString &text)
 }
 
 #if __has_include("repository.h")
-Repository Repository::fromUserInput(const QString &repositoryUrl, bool compressed)
+Repository repositoryFromUserInput(const QString &text, bool compressed)
 {
-    const UserInputRepositoryUrl input = repositoryUrlFromUserInput(repositoryUrl);
+    const UserInputRepositoryUrl input = repositoryUrlFromUserInput(text);
     Repository repository(input.url, false, compressed);
     repository.setUsername(input.username);
     repository.setPassword(input.password);

@@ -48,7 +48,7 @@ private slots:
         QCOMPARE(input.password, password);
 
 #if __has_include("repository.h")
-        const Repository repository = Repository::fromUserInput(text, false);
+        const Repository repository = repositoryFromUserInput(text, false);
         QCOMPARE(repository.url(), input.url);
         QCOMPARE(repository.username(), username);
         QCOMPARE(repository.password(), password);
@@ -81,7 +81,7 @@ private slots:
 
 #if __has_include("repository.h")
         QVERIFY(QDir::setCurrent(dir.path()));
-        const Repository repository = Repository::fromUserInput(text, compressed);
+        const Repository repository = repositoryFromUserInput(text, compressed);
         QVERIFY(QDir::setCurrent(previous));
         QCOMPARE(repository.url(), input.url);
         QVERIFY(repository.isEnabled());
