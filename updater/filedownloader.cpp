@@ -139,7 +139,8 @@ QList<Tavlo::FileTaskItem> FileDownloader::fileItemsInChunks()
 
 void FileDownloader::download(DownloadType type)
 {
-    QMetaObject::invokeMethod(this, [this, type] { doDownload(type); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "doDownload", Qt::QueuedConnection,
+                              Q_ARG(LumoUpdater::FileDownloader::DownloadType, type));
 }
 
 quint64 FileDownloader::bytesReceived() const
