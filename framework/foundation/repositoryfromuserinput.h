@@ -1,0 +1,30 @@
+#ifndef TAVLO_REPOSITORYFROMUSERINPUT_H
+#define TAVLO_REPOSITORYFROMUSERINPUT_H
+
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+
+namespace Tavlo {
+
+// A repository location as the user typed it, with the credentials taken out
+// of the URL.
+struct UserInputRepositoryUrl
+{
+    QUrl url;
+    QString username;
+    QString password;
+};
+
+UserInputRepositoryUrl repositoryUrlFromUserInput(const QString &text);
+
+#if __has_include("repository.h")
+class Repository;
+
+// A user repository (not default, enabled) at the typed location, with the
+// credentials from the URL.
+Repository repositoryFromUserInput(const QString &text, bool compressed);
+#endif
+
+} // namespace Tavlo
+
+#endif // TAVLO_REPOSITORYFROMUSERINPUT_H

@@ -1,0 +1,668 @@
+#include "downloadfiletask.h"
+#include "downloadfiletask_p.h"
+
+#include "authenticationrequiredexception.h"
+#include "filedownloaderproxyfactory.h"
+#include "globals.h"
+#include "metadownloadexception.h"
+#include "taskexception.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryFile>
+#include <QtCore/QTimerEvent>
+
+namespace Tavlo {
+
+namespace {
+
+constexpr qint64 BufferSize = 32768;
+// A checksum file is a few dozen bytes; anything larger is not kept in memory.
+constexpr qsizetype MaxExpectedChecksumSize = 32768;
+
+// URLs go into messages and logs without their password.
+QString displayUrl(const QUrl &url)
+{
+    return url.toString(QUrl::RemovePassword);
+}
+
+QString displaySource(const QString &source)
+{
+    return displayUrl(QUrl(source, QUrl::TolerantMode));
+}
+
+QNetworkRequest requestFor(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    return request;
+}
+
+bool isChecksumFile(const Data *data)
+{
+    return data->file && data->file->fileName().endsWith(QLatin1String(".sha1"));
+}
+
+void addToChecksum(Data *data, const char *buffer, qint64 size)
+{
+    if (isChecksumFile(data)) {
+        const QByteArray expected = data->observer->expectedSha1();
+        if (expected.size() + size <= MaxExpectedChecksumSize)
+            data->observer->setExpectedSha1(expected + QByteArray(buffer, size));
+    } else {
+        data->observer->addCheckSumData(QByteArray::fromRawData(buffer, size));
+    }
+}
+
+} // namespace
+
+// -- DownloadFileTask
+
+class DownloadFileTaskPrivate
+{
+public:
+    QAuthenticator authenticator;
+    std::unique_ptr<LumoUpdater::FileDownloaderProxyFactory> proxyFactory;
+    bool progressValueInBytes = false;
+};
+
+DownloadFileTask::DownloadFileTask(const QList<FileTaskItem> &items)
+    : d_ptr(new DownloadFileTaskPrivate)
+{
+    setTaskItems(items);
+}
+
+DownloadFileTask::~DownloadFileTask() = default;
+
+void DownloadFileTask::setAuthenticator(const QAuthenticator &authenticator)
+{
+    d_func()->authenticator = authenticator;
+}
+
+void DownloadFileTask::setProxyFactory(LumoUpdater::FileDownloaderProxyFactory *factory)
+{
+    Q_D(DownloadFileTask);
+    if (d->proxyFactory.get() != factory)
+        d->proxyFactory.reset(factory);
+}
+
+void DownloadFileTask::setProgressValueInBytes(bool inBytes)
+{
+    d_func()->progressValueInBytes = inBytes;
+}
+
+bool DownloadFileTask::progressValueInBytes() const
+{
+    return d_func()->progressValueInBytes;
+}
+
+void DownloadFileTask::doTask(QFutureInterface<FileTaskResult> &futureInterface)
+{
+    Q_D(DownloadFileTask);
+    QEventLoop loop;
+    Downloader downloader;
+    connect(&downloader, &Downloader::finished, &loop, &QEventLoop::quit);
+    connect(&downloader, &Downloader::progressChanged, this, &DownloadFileTask::progressChanged);
+    connect(&downloader, &Downloader::fileDownloaded, this, &DownloadFileTask::fileDownloaded);
+    connect(&downloader, &Downloader::networkDisconnected, this,
+            &DownloadFileTask::networkDisconnected);
+
+    QList<FileTaskItem> items = taskItems();
+    if (!d->authenticator.isNull()) {
+        for (FileTaskItem &item : items) {
+            if (item.value(AuthenticatorRole).value<QAuthenticator>().isNull())
+                item.insert(AuthenticatorRole, QVariant::fromValue(d->authenticator));
+        }
+    }
+
+    downloader.download(futureInterface, items,
+                        d->proxyFactory ? d->proxyFactory->clone() : nullptr,
+                        d->progressValueInBytes);
+    loop.exec();
+}
+
+// -- Downloader
+
+Downloader::Downloader() = default;
+
+Downloader::~Downloader()
+{
+    for (auto it = downloads.cbegin(); it != downloads.cend(); ++it) {
+        QNetworkReply *reply = it.key();
+        reply->disconnect();
+        if (!reply->isFinished())
+            reply->abort();
+        // The run's event loop is gone, so a later deletion would never happen.
+        delete reply;
+    }
+    stopDownloadDeadlineTimer();
+    qDeleteAll(downloads);
+}
+
+void Downloader::download(QFutureInterface<FileTaskResult> &fi, const QList<FileTaskItem> &taskItems,
+                          LumoUpdater::FileDownloaderProxyFactory *proxyFactory, bool inBytes)
+{
+    items = taskItems;
+    futureInterface = &fi;
+    progressValueInBytes = inBytes;
+    futureInterface->reportStarted();
+    futureInterface->setExpectedResultCount(items.size());
+
+    if (proxyFactory)
+        networkAccessManager.setProxyFactory(proxyFactory);
+
+    connect(&networkAccessManager, &QNetworkAccessManager::authenticationRequired, this,
+            &Downloader::onAuthenticationRequired);
+    connect(&networkAccessManager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &Downloader::onProxyAuthenticationRequired);
+    if (QNetworkInformation *information = QNetworkInformation::instance()) {
+        connect(information, &QNetworkInformation::reachabilityChanged, this,
+                &Downloader::onReachabilityChanged);
+    }
+    connect(&cancelPollTimer, &QTimer::timeout, this, &Downloader::onTimeout);
+
+    QTimer::singleShot(0, this, &Downloader::doDownload);
+}
+
+void Downloader::doDownload()
+{
+    cancelPollTimer.start(1000);
+    runDownloadDeadlineTimer();
+
+    for (const FileTaskItem &item : qAsConst(items)) {
+        if (!startDownload(item))
+            break;
+    }
+    if (items.isEmpty() || testCanceled())
+        finishRun();
+}
+
+bool Downloader::testCanceled() const
+{
+    return futureInterface->isCanceled();
+}
+
+void Downloader::finishRun()
+{
+    futureInterface->reportFinished();
+    emit finished();
+}
+
+void Downloader::reportException(const QException &exception)
+{
+    futureInterface->reportException(exception);
+}
+
+QNetworkReply *Downloader::startDownload(const FileTaskItem &item)
+{
+    const QUrl source(item.source(), QUrl::TolerantMode);
+    if (!source.isValid()) {
+        reportException(TaskException(tr("Invalid source URL \"%1\": %2")
+                                      .arg(displayUrl(source), source.errorString())));
+        return nullptr;
+    }
+
+    QNetworkReply *reply = networkAccessManager.get(requestFor(source));
+    downloads.insert(reply, new Data(item));
+    connectNetworkReply(reply);
+    return reply;
+}
+
+void Downloader::connectNetworkReply(QNetworkReply *reply)
+{
+    connect(reply, &QNetworkReply::finished, this, &Downloader::onFinished);
+    connect(reply, &QNetworkReply::readyRead, this, &Downloader::onReadyRead);
+    connect(reply, &QNetworkReply::errorOccurred, this, &Downloader::errorOccurred);
+    connect(reply, &QNetworkReply::sslErrors, this, &Downloader::onSslErrors);
+    connect(reply, &QNetworkReply::downloadProgress, this, &Downloader::onDownloadProgress);
+}
+
+void Downloader::disconnectNetworkReply(QNetworkReply *reply)
+{
+    disconnect(reply, &QNetworkReply::finished, this, &Downloader::onFinished);
+    disconnect(reply, &QNetworkReply::readyRead, this, &Downloader::onReadyRead);
+    disconnect(reply, &QNetworkReply::errorOccurred, this, &Downloader::errorOccurred);
+    disconnect(reply, &QNetworkReply::sslErrors, this, &Downloader::onSslErrors);
+    disconnect(reply, &QNetworkReply::downloadProgress, this, &Downloader::onDownloadProgress);
+}
+
+bool Downloader::writeChunk(Data *data, const char *buffer, qint64 size)
+{
+    qint64 written = 0;
+    while (written < size) {
+        const qint64 count = data->file->write(buffer + written, size - written);
+        if (count <= 0) {
+            reportException(TaskException(tr("Writing to file \"%1\" failed: %2")
+                .arg(QDir::toNativeSeparators(data->file->fileName()), data->file->errorString())));
+            return false;
+        }
+        written += count;
+    }
+    return true;
+}
+
+bool Downloader::openTarget(Data *data)
+{
+    const QString target = data->taskItem.value(TargetRole).toString();
+    if (target.isEmpty()) {
+        auto file = std::make_unique<QTemporaryFile>(QDir::tempPath()
+                                                      + QLatin1String("/tavlo-XXXXXX"));
+        file->setAutoRemove(false);
+        if (!file->open()) {
+            reportException(TaskException(tr("Cannot open file \"%1\" for writing: %2")
+                .arg(QDir::toNativeSeparators(file->fileName()), file->errorString())));
+            return false;
+        }
+        data->file = std::move(file);
+    } else {
+        auto file = std::make_unique<QFile>(target);
+        if (file->exists() && !QFileInfo(target).isFile()) {
+            reportException(TaskException(tr("Target file \"%1\" already exists but is not a file.")
+                                          .arg(target)));
+            return false;
+        }
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            reportException(TaskException(tr("Cannot open file \"%1\" for writing: %2")
+                .arg(QDir::toNativeSeparators(target), file->errorString())));
+            return false;
+        }
+        data->file = std::move(file);
+    }
+    return true;
+}
+
+void Downloader::onReadyRead()
+{
+    auto reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    Data *data = downloads.value(reply);
+    if (!data)
+        return;
+
+    if (!data->file && !openTarget(data))
+        return;
+
+    if (!data->file->isOpen()) {
+        reportException(TaskException(tr("File \"%1\" not open for writing: %2")
+            .arg(QDir::toNativeSeparators(data->file->fileName()), data->file->errorString())));
+        return;
+    }
+
+    if (data->rangeRequested) {
+        data->rangeRequested = false;
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
+            qCDebug(lcServer) << "Download was resumed. Server does not support Range requests for"
+                              << QUrl(data->taskItem.source(), QUrl::TolerantMode).fileName()
+                              << "- restarting download the file from beginning.";
+            restartFromZero(data);
+        }
+    }
+
+    const bool redirected = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
+    char buffer[BufferSize];
+    while (reply->bytesAvailable()) {
+        const qint64 read = reply->read(buffer, BufferSize);
+        if (read <= 0)
+            break;
+        if (!writeChunk(data, buffer, read))
+            return;
+        data->observer->addSample(read);
+        data->observer->addBytesTransfered(read);
+        addToChecksum(data, buffer, read);
+
+        if (redirected)
+            continue;
+        if (progressValueInBytes) {
+            emit progressChanged(totalBytesTransfered());
+        } else {
+            // The future keeps a pair only when the value rises, so the text
+            // reaches watchers once per percent, not once per chunk.
+            futureInterface->setProgressValueAndText(finishedCount * 100 / items.size(),
+                                                     data->observer->progressText());
+        }
+    }
+}
+
+quint64 Downloader::totalBytesTransfered() const
+{
+    quint64 total = 0;
+    for (const Data *data : downloads)
+        total += quint64(qMax<qint64>(0, data->observer->bytesTransfered()));
+    return total;
+}
+
+void Downloader::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    auto reply = qobject_cast<QNetworkReply *>(sender());
+    if (Data *data = downloads.value(reply)) {
+        if (isDownloadResumed()) {
+            // A ranged reply reports only the remainder.
+            data->observer->setBytesToTransfer(bytesTotal
+                                               + data->observer->totalBytesDownloadedBeforeResume());
+        } else {
+            data->observer->setBytesToTransfer(bytesTotal);
+            data->observer->setBytesTransfered(bytesReceived);
+        }
+    }
+    runDownloadDeadlineTimer();
+}
+
+void Downloader::onFinished()
+{
+    auto reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply || reply->error() != QNetworkReply::NoError)
+        return;
+    Data *data = downloads.value(reply);
+    if (!data)
+        return;
+
+    if (!testCanceled() && reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
+        redirect(reply, data);
+        return;
+    }
+    // An empty answer sends no data, yet its target must exist afterwards.
+    if (!data->file && !openTarget(data))
+        return;
+    const QString fileName = data->file->fileName();
+
+    if (data->file && data->file->isOpen() && reply->bytesAvailable()) {
+        const QByteArray rest = reply->readAll();
+        if (!rest.isEmpty()) {
+            if (!writeChunk(data, rest.constData(), rest.size()))
+                return;
+            data->observer->addBytesTransfered(rest.size());
+            addToChecksum(data, rest.constData(), rest.size());
+        }
+    }
+    if (data->file)
+        data->file->close();
+
+    if (!data->observer->expectedSha1().isEmpty())
+        data->taskItem.insert(ChecksumRole, data->observer->expectedSha1());
+    data->observer->setDownloadFinished(true);
+
+    FileTaskResult result;
+    result.insert(ChecksumRole, data->observer->checkSum());
+    result.insert(TargetRole, fileName);
+    result.insert(TaskItemRole, QVariant::fromValue(data->taskItem));
+    futureInterface->reportResult(result);
+
+    emit fileDownloaded(QFileInfo(fileName).fileName(),
+                        data->taskItem.value(ComponentNameRole).toString());
+
+    ++finishedCount;
+    if (finishedCount == downloads.size() || testCanceled())
+        finishRun();
+}
+
+void Downloader::redirect(QNetworkReply *reply, Data *data)
+{
+    const QUrl from = reply->url();
+    const QUrl target = from.resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute)
+                                          .toUrl());
+    const QList<QUrl> chain = redirects.values(reply);
+
+    // Only to the web, never from a secure to a plain connection, and not
+    // without end.
+    const QString scheme = target.scheme();
+    const bool allowed = (scheme == QLatin1String("https"))
+        || (scheme == QLatin1String("http") && from.scheme() != QLatin1String("https"));
+    QString error;
+    if (chain.contains(target))
+        error = tr("Redirect loop detected for \"%1\".").arg(displayUrl(target));
+    else if (!allowed)
+        error = tr("Redirect from \"%1\" to \"%2\" is not allowed.").arg(displayUrl(from), displayUrl(target));
+    else if (chain.size() >= MaxRedirects)
+        error = tr("Too many redirects for \"%1\".").arg(displayUrl(target));
+    if (!error.isEmpty()) {
+        if (data->file)
+            data->file->close();
+        reportException(TaskException(error));
+        return;
+    }
+
+    if (data->file) {
+        data->file->close();
+        data->file->remove();
+    }
+
+    FileTaskItem item = data->taskItem;
+    item.insert(SourceRole, target.toString());
+    // Credentials were given for the first origin; another host asks anew.
+    if (target.host() != from.host() || target.port() != from.port()
+        || target.scheme() != from.scheme()) {
+        item.insert(AuthenticatorRole, QVariant());
+    }
+
+    QNetworkReply *next = startDownload(item);
+    if (next) {
+        for (const QUrl &url : chain)
+            redirects.insert(next, url);
+        redirects.insert(next, target);
+    }
+    redirects.remove(reply);
+    downloads.remove(reply);
+    delete data;
+    reply->deleteLater();
+}
+
+void Downloader::errorOccurred(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return;
+    default:
+        break;
+    }
+
+    auto reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply) {
+        stopDownloadDeadlineTimer();
+        reportException(TaskException(tr("Unknown network error while downloading \"%1\".")
+                                      .arg(int(error))));
+        setDownloadResumed(false);
+        return;
+    }
+
+    const Data *data = downloads.value(reply);
+    const QString source = data ? data->taskItem.source() : displayUrl(reply->url());
+    if (source.contains(QLatin1String("Updates.xml"), Qt::CaseInsensitive)) {
+        qCWarning(lcServer).noquote() << QString::fromLatin1("Network error while downloading '%1': %2.")
+                                         .arg(displaySource(source), reply->errorString());
+        disconnectNetworkReply(reply);
+        delete downloads.take(reply);
+        redirects.remove(reply);
+        reply->deleteLater();
+        if (downloads.isEmpty() || finishedCount == downloads.size())
+            finishRun();
+        setDownloadResumed(false);
+        return;
+    }
+
+    // In the resumed state only a connection that broke again is retried;
+    // an answer of the server (404, 500, ...) ends the file, so that a run
+    // never retries a refused file forever.
+    const bool serverAnswered =
+        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400;
+    if (isDownloadResumed() && !serverAnswered) {
+        shutDown();
+        return;
+    }
+
+    stopDownloadDeadlineTimer();
+    const QString message = tr("Network error while downloading '%1': %2.")
+                                .arg(displaySource(source), reply->errorString());
+    if (source.contains(QLatin1String("_meta"), Qt::CaseInsensitive))
+        reportException(MetaDownloadException(message));
+    else
+        reportException(TaskException(message));
+    emit finished();
+    setDownloadResumed(false);
+}
+
+void Downloader::onSslErrors(const QList<QSslError> &sslErrors)
+{
+    for (const QSslError &error : sslErrors)
+        qCWarning(lcServer) << "SSL error:" << error.errorString();
+}
+
+void Downloader::onAuthenticationRequired(QNetworkReply *reply, QAuthenticator *authenticator)
+{
+    if (!reply || !authenticator)
+        return;
+    Data *data = downloads.value(reply);
+    if (!data)
+        return;
+
+    const QAuthenticator given = data->taskItem.value(AuthenticatorRole).value<QAuthenticator>();
+    if (!given.user().isEmpty()) {
+        authenticator->setUser(given.user());
+        authenticator->setPassword(given.password());
+        // Offered once per transfer: a server that asks again gets nothing.
+        data->taskItem.insert(AuthenticatorRole, QVariant());
+        return;
+    }
+
+    AuthenticationRequiredException e(AuthenticationRequiredException::Server,
+        QCoreApplication::translate("AuthenticationRequiredException", "%1 at %2")
+            .arg(authenticator->realm(), reply->url().host()));
+    data->taskItem.insert(AuthenticatorRole, QVariant::fromValue(*authenticator));
+    e.setTaskItem(data->taskItem);
+    reportException(e);
+}
+
+void Downloader::onProxyAuthenticationRequired(const QNetworkProxy &proxy, QAuthenticator *)
+{
+    AuthenticationRequiredException e(AuthenticationRequiredException::Proxy,
+        QCoreApplication::translate("AuthenticationRequiredException",
+                                    "Proxy requires authentication."));
+    e.setProxy(proxy);
+    reportException(e);
+}
+
+void Downloader::onTimeout()
+{
+    if (testCanceled())
+        finishRun();
+}
+
+// -- Recovery
+
+void Downloader::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == downloadDeadlineTimer.timerId()) {
+        shutDown();
+        resumeDownload();
+    }
+}
+
+void Downloader::runDownloadDeadlineTimer()
+{
+    stopDownloadDeadlineTimer();
+    downloadDeadlineTimer.start(downloadDeadlineTimeout, this);
+}
+
+void Downloader::stopDownloadDeadlineTimer()
+{
+    if (downloadDeadlineTimer.isActive())
+        downloadDeadlineTimer.stop();
+}
+
+void Downloader::shutDown()
+{
+    for (auto it = downloads.cbegin(); it != downloads.cend(); ++it) {
+        if (!it.value()->observer->downloadFinished())
+            disconnectNetworkReply(it.key());
+    }
+}
+
+void Downloader::restartFromZero(Data *data)
+{
+    if (data->file) {
+        data->file->seek(0);
+        data->file->resize(0);
+    }
+    FileTaskObserver *observer = data->observer.get();
+    observer->resetCheckSumData();
+    observer->setExpectedSha1(QByteArray());
+    observer->setBytesTransfered(0);
+    observer->setBytesToTransfer(0);
+    observer->updateBytesDownloadedBeforeResume(-observer->bytesDownloadedBeforeResume());
+    observer->updateTotalBytesDownloadedBeforeResume();
+}
+
+void Downloader::resumeDownload()
+{
+    QHash<QNetworkReply *, Data *> resumed;
+    for (auto it = downloads.begin(); it != downloads.end();) {
+        Data *data = it.value();
+        if (data->observer->downloadFinished()) {
+            ++it;
+            continue;
+        }
+        data->rangeRequested = false;
+        QNetworkRequest request = requestFor(QUrl(data->taskItem.source(), QUrl::TolerantMode));
+
+        FileTaskObserver *observer = data->observer.get();
+        const qint64 transferred = observer->bytesTransfered();
+        if (transferred > 0 && transferred < observer->bytesToTransfer()) {
+            request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(transferred) + '-');
+            data->rangeRequested = true;
+            observer->updateBytesDownloadedBeforeResume(transferred
+                                                        - observer->bytesDownloadedBeforeResume());
+            observer->updateTotalBytesDownloadedBeforeResume();
+        } else if (transferred > 0) {
+            // Size unknown or already complete: never append to it.
+            restartFromZero(data);
+        } else {
+            observer->updateBytesDownloadedBeforeResume(-observer->bytesDownloadedBeforeResume());
+            observer->updateTotalBytesDownloadedBeforeResume();
+        }
+
+        QNetworkReply *old = it.key();
+        QNetworkReply *reply = networkAccessManager.get(request);
+        const QList<QUrl> chain = redirects.values(old);
+        for (const QUrl &url : chain)
+            redirects.insert(reply, url);
+        redirects.remove(old);
+        old->deleteLater();
+        it = downloads.erase(it);
+        resumed.insert(reply, data);
+        connectNetworkReply(reply);
+    }
+    downloads.insert(resumed);
+    setDownloadResumed(true);
+    runDownloadDeadlineTimer();
+}
+
+void Downloader::onReachabilityChanged(QNetworkInformation::Reachability newReachability)
+{
+    switch (newReachability) {
+    case QNetworkInformation::Reachability::Disconnected:
+        shutDown();
+        setDownloadPaused(true);
+        setDownloadResumed(false);
+        stopDownloadDeadlineTimer();
+        emit networkDisconnected();
+        break;
+    case QNetworkInformation::Reachability::Online:
+        if (isDownloadPaused()) {
+            setDownloadPaused(false);
+            resumeDownload();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Tavlo

@@ -1,0 +1,129 @@
+#ifndef TAVLO_DOWNLOADFILETASK_P_H
+#define TAVLO_DOWNLOADFILETASK_P_H
+
+#include "filetaskitem.h"
+#include "filetaskobserver.h"
+#include "filetaskresult.h"
+
+#include <QtCore/QBasicTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFutureInterface>
+#include <QtCore/QHash>
+#include <QtCore/QMultiHash>
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkInformation>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QSslError>
+
+#include <memory>
+
+namespace LumoUpdater {
+class FileDownloaderProxyFactory;
+}
+
+namespace Tavlo {
+
+// The record of one transfer.
+struct Data
+{
+    explicit Data(const FileTaskItem &item)
+        : taskItem(item)
+        , observer(std::make_unique<FileTaskObserver>(QCryptographicHash::Sha1))
+    {}
+    ~Data()
+    {
+        // Observer first, then the file, which closes it.
+        observer.reset();
+        file.reset();
+    }
+
+    FileTaskItem taskItem;
+    std::unique_ptr<QFile> file;
+    std::unique_ptr<FileTaskObserver> observer;
+    bool rangeRequested = false;
+};
+
+// One download run: lives on the pool thread of doTask and is driven by its
+// event loop.
+class Downloader : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(Downloader)
+
+public:
+    Downloader();
+    ~Downloader() override;
+
+    void download(QFutureInterface<FileTaskResult> &futureInterface,
+                  const QList<FileTaskItem> &items,
+                  LumoUpdater::FileDownloaderProxyFactory *proxyFactory,
+                  bool progressValueInBytes);
+
+    // Kept at 30000 ms in the product; tests shorten them.
+    void setDownloadDeadlineTimeout(int milliseconds) { downloadDeadlineTimeout = milliseconds; }
+    int deadlineTimeout() const { return downloadDeadlineTimeout; }
+
+    void setDownloadPaused(bool paused) { downloadPaused = paused; }
+    bool isDownloadPaused() const { return downloadPaused; }
+    void setDownloadResumed(bool resumed) { downloadResumed = resumed; }
+    bool isDownloadResumed() const { return downloadResumed; }
+
+    // Longest chain of redirects one transfer may follow.
+    static constexpr int MaxRedirects = 20;
+
+Q_SIGNALS:
+    void finished();
+    void progressChanged(quint64 progress);
+    void fileDownloaded(const QString &fileName, const QString &componentName);
+    void networkDisconnected();
+
+public Q_SLOTS:
+    void doDownload();
+    void onReadyRead();
+    void onFinished();
+    void errorOccurred(QNetworkReply::NetworkError error);
+    void onSslErrors(const QList<QSslError> &sslErrors);
+    void onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void onAuthenticationRequired(QNetworkReply *reply, QAuthenticator *authenticator);
+    void onProxyAuthenticationRequired(const QNetworkProxy &proxy, QAuthenticator *authenticator);
+    void onTimeout();
+    void onReachabilityChanged(QNetworkInformation::Reachability newReachability);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    bool testCanceled() const;
+    void finishRun();
+    void reportException(const QException &exception);
+    void connectNetworkReply(QNetworkReply *reply);
+    void disconnectNetworkReply(QNetworkReply *reply);
+    QNetworkReply *startDownload(const FileTaskItem &item);
+    bool openTarget(Data *data);
+    bool writeChunk(Data *data, const char *buffer, qint64 size);
+    void redirect(QNetworkReply *reply, Data *data);
+    void shutDown();
+    void resumeDownload();
+    void runDownloadDeadlineTimer();
+    void stopDownloadDeadlineTimer();
+    void restartFromZero(Data *data);
+    quint64 totalBytesTransfered() const;
+
+    QFutureInterface<FileTaskResult> *futureInterface = nullptr;
+    QTimer cancelPollTimer;
+    int finishedCount = 0;
+    QNetworkAccessManager networkAccessManager;
+    QList<FileTaskItem> items;
+    QMultiHash<QNetworkReply *, QUrl> redirects;
+    QHash<QNetworkReply *, Data *> downloads;
+    QBasicTimer downloadDeadlineTimer;
+    int downloadDeadlineTimeout = 30000;
+    bool downloadPaused = false;
+    bool downloadResumed = false;
+    bool progressValueInBytes = false;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_DOWNLOADFILETASK_P_H

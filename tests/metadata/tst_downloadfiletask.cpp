@@ -1,0 +1,829 @@
+#include "authenticationrequiredexception.h"
+#include "downloadfiletask.h"
+#include "downloadfiletask_p.h"
+#include "filedownloaderproxyfactory.h"
+#include "metadownloadexception.h"
+#include "taskexception.h"
+#include "testhttpserver.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QMutex>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QSslConfiguration>
+#include <QtTest/QtTest>
+
+using namespace Tavlo;
+using Server = TestHttpServer;
+
+namespace {
+
+// What a run left behind: its results or the exception it ended with.
+struct Outcome
+{
+    QList<FileTaskResult> results;
+    enum Kind { None, Task, Authentication, Meta, Other } kind = None;
+    QString message;
+    AuthenticationRequiredException::Type authType = AuthenticationRequiredException::Proxy;
+    QNetworkProxy proxy;
+    FileTaskItem item;
+    bool timedOut = false;
+};
+
+Outcome collect(QFuture<FileTaskResult> future)
+{
+    Outcome outcome;
+    try {
+        future.waitForFinished();
+        outcome.results = future.results();
+    } catch (const AuthenticationRequiredException &e) {
+        outcome.kind = Outcome::Authentication;
+        outcome.message = e.message();
+        outcome.authType = e.type();
+        outcome.proxy = e.proxy();
+        outcome.item = e.taskItem();
+    } catch (const TaskException &e) {
+        outcome.kind = Outcome::Task;
+        outcome.message = e.message();
+    } catch (const MetaDownloadException &e) {
+        outcome.kind = Outcome::Meta;
+        outcome.message = e.message();
+    } catch (...) {
+        outcome.kind = Outcome::Other;
+    }
+    return outcome;
+}
+
+// Runs the task on the pool while this thread keeps taking queued signals.
+Outcome runTaskToEnd(DownloadFileTask &task)
+{
+    QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
+    QDeadlineTimer deadline(15000);
+    while (!future.isFinished() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    if (!future.isFinished()) {
+        future.cancel();
+        Outcome outcome;
+        outcome.timedOut = true;
+        return outcome;
+    }
+    QCoreApplication::processEvents();
+    return collect(future);
+}
+
+// Drives a downloader on this thread, for the cases that need its
+// deadline or its reachability slot.
+struct DirectRun
+{
+    QFutureInterface<FileTaskResult> futureInterface;
+    Downloader downloader;
+    QEventLoop loop;
+    bool finished = false;
+
+    DirectRun()
+    {
+        QObject::connect(&downloader, &Downloader::finished, &loop, [this] {
+            finished = true;
+            loop.quit();
+        });
+    }
+    void start(const QList<FileTaskItem> &items, bool inBytes = false)
+    {
+        downloader.download(futureInterface, items, nullptr, inBytes);
+    }
+    Outcome wait()
+    {
+        if (!finished) {
+            QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        // What the task's runner does once doTask returns.
+        futureInterface.reportFinished();
+        Outcome outcome = collect(futureInterface.future());
+        outcome.timedOut = !finished;
+        return outcome;
+    }
+};
+
+QByteArray randomBytes(int size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (char &c : data)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return data;
+}
+
+QByteArray sha1(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha1);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+FileTaskItem itemFor(const QUrl &url, const QString &target)
+{
+    return FileTaskItem(url.toString(), target);
+}
+
+class FixedProxyFactory : public LumoUpdater::FileDownloaderProxyFactory
+{
+public:
+    explicit FixedProxyFactory(const QNetworkProxy &proxy) : m_proxy(proxy) {}
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &) override { return { m_proxy }; }
+    FileDownloaderProxyFactory *clone() const override { return new FixedProxyFactory(m_proxy); }
+
+private:
+    QNetworkProxy m_proxy;
+};
+
+// Every log line of the process, to prove that no secret reaches the log.
+QMutex logMutex;
+QStringList logLines;
+QtMessageHandler previousHandler = nullptr;
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker locker(&logMutex);
+        logLines.append(message);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+QStringList capturedLog()
+{
+    QMutexLocker locker(&logMutex);
+    return logLines;
+}
+
+} // namespace
+
+class tst_DownloadFileTask : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        previousHandler = qInstallMessageHandler(captureMessage);
+    }
+
+    void emptyItemList()
+    {
+        DownloadFileTask task({});
+        const Outcome outcome = runTaskToEnd(task);
+        QVERIFY(!outcome.timedOut);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QVERIFY(outcome.results.isEmpty());
+    }
+
+    void batchOfFiles()
+    {
+        Server server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        const QList<QByteArray> bodies = { QByteArray("small"), randomBytes(200000), QByteArray() };
+        QList<FileTaskItem> items;
+        for (int i = 0; i < bodies.size(); ++i) {
+            const QByteArray name = "/file" + QByteArray::number(i);
+            server.serveFile(name, bodies.at(i));
+            FileTaskItem item = itemFor(server.url(QString::fromLatin1(name)),
+                                        path(QStringLiteral("batch%1").arg(i)));
+            item.insert(ComponentNameRole, QStringLiteral("component %1").arg(i));
+            items.append(item);
+        }
+
+        DownloadFileTask task(items);
+        QSignalSpy downloaded(&task, &DownloadFileTask::fileDownloaded);
+        const Outcome outcome = runTaskToEnd(task);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(outcome.results.size(), 3);
+        QSet<QString> components;
+        for (const FileTaskResult &result : outcome.results) {
+            const FileTaskItem item = result.value(TaskItemRole).value<FileTaskItem>();
+            const int index = item.source().right(1).toInt();
+            QCOMPARE(result.target(), path(QStringLiteral("batch%1").arg(index)));
+            QCOMPARE(readFile(result.target()), bodies.at(index));
+            QCOMPARE(result.value(ChecksumRole).toByteArray(), sha1(bodies.at(index)));
+            QVERIFY(!item.value(ChecksumRole).isValid());
+        }
+        QTRY_COMPARE(downloaded.size(), 3);
+        for (const QList<QVariant> &arguments : downloaded) {
+            QVERIFY(arguments.at(0).toString().startsWith(QLatin1String("batch")));
+            components.insert(arguments.at(1).toString());
+        }
+        QCOMPARE(components.size(), 3);
+        // HTTP/2 stays off and nothing asks for a range on a first request.
+        for (const Server::Request &request : server.requests())
+            QVERIFY(request.header("range").isEmpty());
+    }
+
+    void invalidUrlStopsTheRest()
+    {
+        Server server;
+        QVERIFY(server.start());
+        QList<FileTaskItem> items;
+        for (int i = 0; i < 5; ++i) {
+            server.route("/f" + QByteArray::number(i), [](const Server::Request &request) {
+                Server::Response response = Server::file(request, randomBytes(1000));
+                response.stallAfter = 10; // keep the run open until the exception ends it
+                return response;
+            });
+            items.append(itemFor(server.url(QStringLiteral("/f%1").arg(i)), path(QStringLiteral("inv%1").arg(i))));
+        }
+        items[2] = FileTaskItem(QStringLiteral("http://[::1"), path(QStringLiteral("inv2")));
+
+        DownloadFileTask task(items);
+        const Outcome outcome = runTaskToEnd(task);
+        QCOMPARE(outcome.kind, Outcome::Task);
+        QVERIFY2(outcome.message.startsWith(QLatin1String("Invalid source URL \"")), qPrintable(outcome.message));
+        QVERIFY(outcome.results.isEmpty());
+        // The first two were requested, though the run may end before they
+        // reach the server; the last two never were.
+        QTest::qWait(200);
+        QCOMPARE(server.requests("/f3").size(), 0);
+        QCOMPARE(server.requests("/f4").size(), 0);
+    }
+
+    void checksumFileAndTemporaryTarget()
+    {
+        Server server;
+        QVERIFY(server.start());
+        const QByteArray checksumText = sha1("payload").toHex();
+        server.serveFile("/archive.7z.sha1", checksumText);
+        server.serveFile("/data", "some data");
+
+        DownloadFileTask task({ itemFor(server.url(QStringLiteral("/archive.7z.sha1")),
+                                        path(QStringLiteral("archive.7z.sha1"))),
+                                FileTaskItem(server.url(QStringLiteral("/data")).toString()) });
+        const Outcome outcome = runTaskToEnd(task);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(outcome.results.size(), 2);
+        for (const FileTaskResult &result : outcome.results) {
+            const FileTaskItem item = result.value(TaskItemRole).value<FileTaskItem>();
+            if (item.source().endsWith(QLatin1String(".sha1"))) {
+                QCOMPARE(result.value(ChecksumRole).toByteArray(), sha1(QByteArray()));
+                QCOMPARE(item.value(ChecksumRole).toByteArray(), checksumText);
+                QCOMPARE(readFile(result.target()), checksumText);
+            } else {
+                // No target: a temporary file that stays for the caller.
+                QVERIFY(!result.target().isEmpty());
+                QVERIFY(QFileInfo(result.target()).isAbsolute());
+                QCOMPARE(readFile(result.target()), QByteArray("some data"));
+                QCOMPARE(result.value(ChecksumRole).toByteArray(), sha1("some data"));
+                QVERIFY(QFile::remove(result.target()));
+            }
+        }
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<QByteArrayList>("chain");   // path -> next path, in order of requests
+        QTest::addColumn<QString>("error");          // empty: the content arrives
+
+        // The start URL is not recorded, so one return to it is followed.
+        QTest::newRow("A B A") << QByteArrayList{ "/a", "/b", "/a", "" } << QString();
+        QTest::newRow("A B C B") << QByteArrayList{ "/a", "/b", "/c", "/b" }
+                                 << QStringLiteral("Redirect loop detected for \"%1/b\".");
+        QTest::newRow("relative") << QByteArrayList{ "/a", "b", "" } << QString();
+    }
+    void redirects()
+    {
+        QFETCH(QByteArrayList, chain);
+        QFETCH(QString, error);
+
+        Server server;
+        QVERIFY(server.start());
+        // The n-th request goes to chain[n] and is sent on to chain[n + 1];
+        // the last one, when empty, is the content.
+        auto step = std::make_shared<std::atomic<int>>(0);
+        const QByteArray body = randomBytes(5000);
+        auto handler = [chain, step, body](const Server::Request &request) {
+            const int n = (*step)++;
+            if (n + 1 < chain.size() && !chain.at(n + 1).isEmpty())
+                return Server::redirect(chain.at(n + 1), n % 2 ? 301 : 302);
+            return Server::file(request, body);
+        };
+        for (const char *p : { "/a", "/b", "/c" })
+            server.route(p, handler);
+
+        DownloadFileTask task({ itemFor(server.url(QStringLiteral("/a")), path(QStringLiteral("redirected"))) });
+        const Outcome outcome = runTaskToEnd(task);
+        const QString base = server.url(QString()).toString();
+        if (error.isEmpty()) {
+            QCOMPARE(outcome.kind, Outcome::None);
+            QCOMPARE(outcome.results.size(), 1);
+            QCOMPARE(readFile(path(QStringLiteral("redirected"))), body);
+            QCOMPARE(outcome.results.first().value(ChecksumRole).toByteArray(), sha1(body));
+            const FileTaskItem item = outcome.results.first().value(TaskItemRole).value<FileTaskItem>();
+            QVERIFY(item.source().startsWith(base));
+        } else {
+            QCOMPARE(outcome.kind, Outcome::Task);
+            QCOMPARE(outcome.message, error.arg(base));
+        }
+    }
+
+    // A redirect leads only to http or https, never down from https, and a
+    // chain of distinct URLs ends.
+    void refusedRedirects_data()
+    {
+        QTest::addColumn<bool>("secure");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("to file") << false << QByteArray("file:///etc/passwd")
+                                 << "Redirect from \"%1/start\" to \"file:///etc/passwd\" is not allowed.";
+        QTest::newRow("to ftp") << false << QByteArray("ftp://127.0.0.1/x")
+                                << "Redirect from \"%1/start\" to \"ftp://127.0.0.1/x\" is not allowed.";
+        QTest::newRow("https to http") << true << QByteArray("http://127.0.0.1:1/x")
+                                       << "Redirect from \"%1/start\" to \"http://127.0.0.1:1/x\" is not allowed.";
+        QTest::newRow("endless chain") << false << QByteArray()
+                                       << "Too many redirects for \"%1/hop21\".";
+    }
+    void refusedRedirects()
+    {
+        QFETCH(bool, secure);
+        QFETCH(QByteArray, location);
+        QFETCH(QString, error);
+
+        Server server(secure ? Server::Https : Server::Http);
+        if (!server.start())
+            QSKIP(qPrintable(server.errorString()));
+        QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+        if (secure) {
+            QSslConfiguration trusting = saved;
+            trusting.addCaCertificate(server.certificate());
+            QSslConfiguration::setDefaultConfiguration(trusting);
+        }
+        const auto restore = qScopeGuard([saved] { QSslConfiguration::setDefaultConfiguration(saved); });
+
+        if (location.isEmpty()) {
+            server.route("/start", [](const Server::Request &) { return Server::redirect("/hop1"); });
+            for (int i = 1; i <= 30; ++i) {
+                const QByteArray next = "/hop" + QByteArray::number(i + 1);
+                server.route("/hop" + QByteArray::number(i), [next](const Server::Request &) {
+                    return Server::redirect(next);
+                });
+            }
+        } else {
+            server.route("/start", [location](const Server::Request &) { return Server::redirect(location); });
+        }
+
+        DownloadFileTask task({ itemFor(server.url(QStringLiteral("/start")), path(QStringLiteral("refused"))) });
+        const Outcome outcome = runTaskToEnd(task);
+        QCOMPARE(outcome.kind, Outcome::Task);
+        QCOMPARE(outcome.message, error.arg(server.url(QString()).toString()));
+        if (location.isEmpty())
+            QCOMPARE(server.requests().size(), Downloader::MaxRedirects + 1);
+    }
+
+    void percentProgress()
+    {
+        Server server;
+        QVERIFY(server.start());
+        QList<FileTaskItem> items;
+        server.serveFile("/p0", "tiny");
+        items.append(itemFor(server.url(QStringLiteral("/p0")), path(QStringLiteral("p0"))));
+        for (int i = 1; i < 4; ++i) {
+            const QByteArray name = "/p" + QByteArray::number(i);
+            // The large files wait until the tiny one is there, so that
+            // chunks follow its completion.
+            server.route(name, [](const Server::Request &request) {
+                QThread::msleep(200);
+                return Server::file(request, randomBytes(3 * 1024 * 1024));
+            });
+            items.append(itemFor(server.url(QString::fromLatin1(name)), path(QString::fromLatin1(name.mid(1)))));
+        }
+
+        DownloadFileTask task(items);
+        QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
+        QList<int> values;
+        QStringList texts;
+        QDeadlineTimer deadline(15000);
+        while (!future.isFinished() && !deadline.hasExpired()) {
+            const int value = future.progressValue();
+            if (values.isEmpty() ? value != 0 : value != values.last()) {
+                values.append(value);
+                texts.append(future.progressText());
+            }
+            QThread::msleep(1);
+        }
+        QCOMPARE(collect(future).results.size(), 4);
+        QVERIFY(!values.isEmpty());
+        QCOMPARE(values.first() % 25, 0);
+        for (int value : values)
+            QVERIFY2(value == 25 || value == 50 || value == 75, qPrintable(QString::number(value)));
+        QVERIFY(!texts.first().isEmpty());
+    }
+
+    void byteProgress()
+    {
+        Server server;
+        QVERIFY(server.start());
+        const QByteArray a = randomBytes(300000), b = randomBytes(100000);
+        server.serveFile("/a", a);
+        server.serveFile("/b", b);
+        DownloadFileTask task({ itemFor(server.url(QStringLiteral("/a")), path(QStringLiteral("ba"))),
+                                itemFor(server.url(QStringLiteral("/b")), path(QStringLiteral("bb"))) });
+        task.setProgressValueInBytes(true);
+        QVERIFY(task.progressValueInBytes());
+        QSignalSpy progress(&task, &DownloadFileTask::progressChanged);
+        QCOMPARE(runTaskToEnd(task).results.size(), 2);
+        QTRY_VERIFY(!progress.isEmpty());
+        quint64 last = 0;
+        for (const QList<QVariant> &arguments : progress) {
+            QVERIFY(arguments.at(0).toULongLong() >= last);
+            last = arguments.at(0).toULongLong();
+        }
+        QTRY_COMPARE(progress.last().at(0).toULongLong(), quint64(a.size() + b.size()));
+    }
+
+    void failedDescriptionIsDropped()
+    {
+        Server server;
+        QVERIFY(server.start());
+        server.serveFile("/one/Updates.xml", "<Updates/>");
+        server.serveFile("/three/Updates.xml", "<Updates/>");
+        QList<FileTaskItem> items;
+        for (const char *name : { "one", "two", "three" }) {
+            items.append(itemFor(server.url(QStringLiteral("/%1/Updates.xml").arg(QLatin1String(name))),
+                                 path(QStringLiteral("%1.xml").arg(QLatin1String(name)))));
+        }
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^Network error while downloading '.*/two/Updates.xml': .*\\.$")));
+        DownloadFileTask task(items);
+        const Outcome outcome = runTaskToEnd(task);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(outcome.results.size(), 2);
+    }
+
+    void httpErrors_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("plain") << QByteArray("/missing.7z") << int(Outcome::Task);
+        QTest::newRow("metadata") << QByteArray("/pkg/1.0_meta.7z") << int(Outcome::Meta);
+    }
+    void httpErrors()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, kind);
+        Server server;
+        QVERIFY(server.start());
+        const QUrl url = server.url(QString::fromLatin1(name));
+        DownloadFileTask task({ itemFor(url, path(QStringLiteral("missing"))) });
+        const Outcome outcome = runTaskToEnd(task);
+        QCOMPARE(int(outcome.kind), kind);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("Network error while downloading '%1': ")
+                                            .arg(url.toString())), qPrintable(outcome.message));
+        QVERIFY(outcome.message.endsWith(QLatin1Char('.')));
+    }
+
+    void targetErrors()
+    {
+        Server server;
+        QVERIFY(server.start());
+        server.serveFile("/x", "x");
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("adirectory")));
+
+        DownloadFileTask directory({ itemFor(server.url(QStringLiteral("/x")), path(QStringLiteral("adirectory"))) });
+        Outcome outcome = runTaskToEnd(directory);
+        QCOMPARE(outcome.kind, Outcome::Task);
+        QCOMPARE(outcome.message, QStringLiteral("Target file \"%1\" already exists but is not a file.")
+                                  .arg(path(QStringLiteral("adirectory"))));
+
+        const QString unreachable = path(QStringLiteral("no/such/dir/file"));
+        DownloadFileTask missing({ itemFor(server.url(QStringLiteral("/x")), unreachable) });
+        outcome = runTaskToEnd(missing);
+        QCOMPARE(outcome.kind, Outcome::Task);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("Cannot open file \"%1\" for writing: ")
+                                            .arg(QDir::toNativeSeparators(unreachable))),
+                 qPrintable(outcome.message));
+    }
+
+    void serverAuthentication_data()
+    {
+        QTest::addColumn<QString>("user");      // credentials of the item
+        QTest::addColumn<QString>("taskUser");  // default credentials of the task
+        QTest::addColumn<bool>("serverAccepts");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("item credentials") << "alice" << "" << true << true;
+        QTest::newRow("task credentials") << "" << "alice" << true << true;
+        QTest::newRow("item wins over task") << "alice" << "mallory" << true << true;
+        QTest::newRow("none") << "" << "" << true << false;
+        QTest::newRow("rejected: no second try") << "alice" << "" << false << false;
+    }
+    void serverAuthentication()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, taskUser);
+        QFETCH(bool, serverAccepts);
+        QFETCH(bool, succeeds);
+
+        const QByteArray password = "s3cret-pass";
+        Server server;
+        QVERIFY(server.start());
+        server.route("/private", [serverAccepts, password](const Server::Request &request) {
+            if (serverAccepts && Server::hasBasicCredentials(request, "authorization", "alice", password))
+                return Server::file(request, "private data");
+            return Server::authenticationRequired("Repository");
+        });
+
+        FileTaskItem item = itemFor(server.url(QStringLiteral("/private")), path(QStringLiteral("private")));
+        if (!user.isEmpty()) {
+            QAuthenticator authenticator;
+            authenticator.setUser(user);
+            authenticator.setPassword(QString::fromLatin1(password));
+            item.insert(AuthenticatorRole, QVariant::fromValue(authenticator));
+        }
+        DownloadFileTask task({ item });
+        if (!taskUser.isEmpty()) {
+            QAuthenticator authenticator;
+            authenticator.setUser(taskUser);
+            authenticator.setPassword(taskUser == QLatin1String("alice") ? QString::fromLatin1(password)
+                                                                         : QStringLiteral("wrong"));
+            task.setAuthenticator(authenticator);
+        }
+
+        const int logBefore = capturedLog().size();
+        const Outcome outcome = runTaskToEnd(task);
+        if (succeeds) {
+            QCOMPARE(outcome.kind, Outcome::None);
+            QCOMPARE(readFile(path(QStringLiteral("private"))), QByteArray("private data"));
+        } else {
+            QCOMPARE(outcome.kind, Outcome::Authentication);
+            QCOMPARE(outcome.authType, AuthenticationRequiredException::Server);
+            QCOMPARE(outcome.message, QStringLiteral("Repository at 127.0.0.1"));
+            QCOMPARE(outcome.item.source(), item.source());
+            // The offered, empty authenticator goes back for the caller to fill.
+            const QAuthenticator offered = outcome.item.value(AuthenticatorRole).value<QAuthenticator>();
+            QCOMPARE(offered.realm(), QStringLiteral("Repository"));
+            if (user.isEmpty())
+                QVERIFY(offered.user().isEmpty());
+            QVERIFY(server.requests().size() <= 2);
+        }
+        for (const QString &line : capturedLog().mid(logBefore)) {
+            QVERIFY2(!line.contains(QString::fromLatin1(password)), qPrintable(line));
+            QVERIFY2(!line.contains(QString::fromLatin1(("alice:" + password).toBase64())), qPrintable(line));
+        }
+    }
+
+    // Credentials given for one origin are not offered to another one that
+    // a redirect leads to.
+    void credentialsStayWithTheirOrigin()
+    {
+        Server origin, other;
+        QVERIFY(origin.start());
+        QVERIFY(other.start());
+        other.route("/file", [](const Server::Request &request) {
+            if (!request.header("authorization").isEmpty())
+                return Server::file(request, "leaked");
+            return Server::authenticationRequired("Other");
+        });
+        const QByteArray target = other.url(QStringLiteral("/file")).toEncoded();
+        origin.route("/start", [target](const Server::Request &) { return Server::redirect(target); });
+
+        FileTaskItem item = itemFor(origin.url(QStringLiteral("/start")), path(QStringLiteral("origin")));
+        QAuthenticator authenticator;
+        authenticator.setUser(QStringLiteral("alice"));
+        authenticator.setPassword(QStringLiteral("pw"));
+        item.insert(AuthenticatorRole, QVariant::fromValue(authenticator));
+        DownloadFileTask task({ item });
+        const Outcome outcome = runTaskToEnd(task);
+        QCOMPARE(outcome.kind, Outcome::Authentication);
+        QCOMPARE(outcome.message, QStringLiteral("Other at 127.0.0.1"));
+        for (const Server::Request &request : other.requests())
+            QVERIFY(request.header("authorization").isEmpty());
+    }
+
+    void proxyAuthentication()
+    {
+        Server proxy;
+        QVERIFY(proxy.start());
+        proxy.route("/file", [](const Server::Request &request) {
+            if (Server::hasBasicCredentials(request, "proxy-authorization", "bob", "proxy-pw"))
+                return Server::file(request, "through the proxy");
+            return Server::proxyAuthenticationRequired("Proxy");
+        });
+        const QUrl url(QStringLiteral("http://127.0.0.1:1/file"));
+
+        DownloadFileTask refused({ itemFor(url, path(QStringLiteral("proxied"))) });
+        refused.setProxyFactory(new FixedProxyFactory(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port())));
+        Outcome outcome = runTaskToEnd(refused);
+        QCOMPARE(outcome.kind, Outcome::Authentication);
+        QCOMPARE(outcome.authType, AuthenticationRequiredException::Proxy);
+        QCOMPARE(outcome.message, QStringLiteral("Proxy requires authentication."));
+        QCOMPARE(outcome.proxy.hostName(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(outcome.proxy.port(), proxy.port());
+        QVERIFY(!proxy.requests().isEmpty());
+        QCOMPARE(proxy.requests().first().target, QByteArray("http://127.0.0.1:1/file"));
+
+        DownloadFileTask accepted({ itemFor(url, path(QStringLiteral("proxied"))) });
+        accepted.setProxyFactory(new FixedProxyFactory(QNetworkProxy(QNetworkProxy::HttpProxy,
+            QStringLiteral("127.0.0.1"), proxy.port(), QStringLiteral("bob"), QStringLiteral("proxy-pw"))));
+        outcome = runTaskToEnd(accepted);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(readFile(path(QStringLiteral("proxied"))), QByteArray("through the proxy"));
+    }
+
+    void tls()
+    {
+        Server server(Server::Https);
+        if (!server.start())
+            QSKIP(qPrintable(server.errorString()));
+        server.serveFile("/secure", "over tls");
+        const QUrl url = server.url(QStringLiteral("/secure"));
+
+        // Not trusted: the errors are logged and never ignored.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SSL error: ")));
+        DownloadFileTask untrusted({ itemFor(url, path(QStringLiteral("secure"))) });
+        Outcome outcome = runTaskToEnd(untrusted);
+        QCOMPARE(outcome.kind, Outcome::Task);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("Network error while downloading '%1': ")
+                                            .arg(url.toString())), qPrintable(outcome.message));
+
+        const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = saved;
+        trusting.addCaCertificate(server.certificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        const auto restore = qScopeGuard([saved] { QSslConfiguration::setDefaultConfiguration(saved); });
+        DownloadFileTask trusted({ itemFor(url, path(QStringLiteral("secure"))) });
+        outcome = runTaskToEnd(trusted);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(readFile(path(QStringLiteral("secure"))), QByteArray("over tls"));
+    }
+
+    void cancelEndsTheRun()
+    {
+        Server server;
+        QVERIFY(server.start());
+        server.route("/slow", [](const Server::Request &request) {
+            Server::Response response = Server::file(request, randomBytes(10000));
+            response.stallAfter = 100;
+            return response;
+        });
+        DownloadFileTask task({ itemFor(server.url(QStringLiteral("/slow")), path(QStringLiteral("slow"))) });
+        QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
+        QTRY_COMPARE(server.requests().size(), 1);
+        future.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 5000);
+        QVERIFY(future.isCanceled());
+    }
+
+    // -- recovery, on a downloader driven here with a short deadline
+
+    void defaults()
+    {
+        Downloader downloader;
+        QCOMPARE(downloader.deadlineTimeout(), 30000);
+        QVERIFY(!downloader.isDownloadPaused());
+        QVERIFY(!downloader.isDownloadResumed());
+    }
+
+    void stalledTransferResumes_data()
+    {
+        QTest::addColumn<bool>("honourRange");
+        QTest::addColumn<bool>("announceLength");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<QByteArray>("expectedRange");
+        QTest::newRow("206 appends") << true << true << false << QByteArray("bytes=2000-");
+        QTest::newRow("200 restarts") << false << true << false << QByteArray("bytes=2000-");
+        QTest::newRow("unknown size restarts") << true << false << false << QByteArray();
+        QTest::newRow("dropped connection") << true << true << true << QByteArray("bytes=2000-");
+    }
+    void stalledTransferResumes()
+    {
+        QFETCH(bool, honourRange);
+        QFETCH(bool, announceLength);
+        QFETCH(bool, drop);
+        QFETCH(QByteArray, expectedRange);
+
+        Server server;
+        QVERIFY(server.start());
+        const QByteArray body = randomBytes(5000);
+        auto attempts = std::make_shared<std::atomic<int>>(0);
+        server.route("/big", [=](const Server::Request &request) {
+            Server::Response response = Server::file(request, body, honourRange);
+            response.announceLength = announceLength;
+            if ((*attempts)++ == 0) {
+                // A pause first, so that the client reports progress with the
+                // announced size before the transfer stops.
+                response.pauseAfter = 1000;
+                response.pauseMs = 100;
+                if (drop)
+                    response.dropAfter = 2000;
+                else
+                    response.stallAfter = 2000;
+            }
+            return response;
+        });
+        server.serveFile("/done", "finished early");
+
+        DirectRun run;
+        run.downloader.setDownloadDeadlineTimeout(1000);
+        run.start({ itemFor(server.url(QStringLiteral("/big")), path(QStringLiteral("big"))),
+                    itemFor(server.url(QStringLiteral("/done")), path(QStringLiteral("done"))) });
+        const Outcome outcome = run.wait();
+        QVERIFY(!outcome.timedOut);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(outcome.results.size(), 2);
+        QCOMPARE(readFile(path(QStringLiteral("big"))), body);
+        for (const FileTaskResult &result : outcome.results) {
+            if (result.target() == path(QStringLiteral("big")))
+                QCOMPARE(result.value(ChecksumRole).toByteArray(), sha1(body));
+        }
+        // A loaded machine may need more than one retry; the first says it.
+        const QList<Server::Request> requests = server.requests("/big");
+        QVERIFY(requests.size() >= 2);
+        QCOMPARE(requests.at(1).header("range"), expectedRange);
+        // The finished transfer is not requested again.
+        QCOMPARE(server.requests("/done").size(), 1);
+        QVERIFY(run.downloader.isDownloadResumed());
+    }
+
+    void networkLossPausesAndResumes()
+    {
+        Server server;
+        QVERIFY(server.start());
+        const QByteArray body = randomBytes(8000);
+        auto attempts = std::make_shared<std::atomic<int>>(0);
+        server.route("/big", [=](const Server::Request &request) {
+            Server::Response response = Server::file(request, body);
+            if ((*attempts)++ == 0) {
+                response.pauseAfter = 1000;
+                response.pauseMs = 150;
+                response.stallAfter = 3000;
+            }
+            return response;
+        });
+        server.serveFile("/done", "done");
+
+        DirectRun run;
+        run.downloader.setDownloadDeadlineTimeout(2000);
+        QSignalSpy disconnected(&run.downloader, &Downloader::networkDisconnected);
+        QSignalSpy progress(&run.downloader, &Downloader::progressChanged);
+        run.start({ itemFor(server.url(QStringLiteral("/big")), path(QStringLiteral("paused"))),
+                    itemFor(server.url(QStringLiteral("/done")), path(QStringLiteral("done2"))) }, true);
+        QTRY_VERIFY(!progress.isEmpty() && progress.last().at(0).toULongLong() >= 3004);
+
+        run.downloader.onReachabilityChanged(QNetworkInformation::Reachability::Disconnected);
+        QCOMPARE(disconnected.size(), 1);
+        QVERIFY(run.downloader.isDownloadPaused());
+        // Paused: no deadline runs, so nothing is requested again.
+        QTest::qWait(2500);
+        QCOMPARE(server.requests("/big").size(), 1);
+
+        run.downloader.setDownloadDeadlineTimeout(10000);
+        run.downloader.onReachabilityChanged(QNetworkInformation::Reachability::Online);
+        const Outcome outcome = run.wait();
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(readFile(path(QStringLiteral("paused"))), body);
+        QCOMPARE(server.requests("/big").size(), 2);
+        QCOMPARE(server.requests("/big").at(1).header("range"), QByteArray("bytes=3000-"));
+        QCOMPARE(server.requests("/done").size(), 1);
+
+        // Online again without a loss in between does nothing.
+        run.downloader.onReachabilityChanged(QNetworkInformation::Reachability::Online);
+        QCOMPARE(server.requests().size(), 3);
+    }
+
+    // A server that answers a resumed request with an error ends the file;
+    // only broken connections are tried again.
+    void errorAfterResumeEndsTheFile()
+    {
+        Server server;
+        QVERIFY(server.start());
+        const QByteArray body = randomBytes(5000);
+        auto attempts = std::make_shared<std::atomic<int>>(0);
+        server.route("/gone", [=](const Server::Request &request) {
+            if ((*attempts)++ == 0) {
+                Server::Response response = Server::file(request, body);
+                response.stallAfter = 1000;
+                return response;
+            }
+            return Server::status(404, "gone");
+        });
+        DirectRun run;
+        run.downloader.setDownloadDeadlineTimeout(200);
+        const QUrl url = server.url(QStringLiteral("/gone"));
+        run.start({ itemFor(url, path(QStringLiteral("gone"))) });
+        const Outcome outcome = run.wait();
+        QVERIFY(!outcome.timedOut);
+        QCOMPARE(outcome.kind, Outcome::Task);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("Network error while downloading '%1': ")
+                                            .arg(url.toString())), qPrintable(outcome.message));
+        QCOMPARE(server.requests().size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DownloadFileTask)
+#include "tst_downloadfiletask.moc"

@@ -1,0 +1,351 @@
+#include "filedownloader.h"
+#include "filedownloader_p.h"
+
+#include "authenticationrequiredexception.h"
+#include "globals.h"
+#include "taskexception.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QThreadPool>
+#include <QtCore/QUnhandledException>
+#include <QtCore/QUrl>
+
+#if __has_include("packagemanagercore.h") && __has_include("packagemanagerproxyfactory.h")
+#include "packagemanagercore.h"
+#include "packagemanagerproxyfactory.h"
+#define TAVLO_HAVE_PACKAGEMANAGERCORE 1
+#endif
+
+namespace LumoUpdater {
+
+namespace {
+
+const QLatin1String Sha1Suffix(".sha1");
+
+int chunkSizeFromEnvironment()
+{
+    const QByteArray value = qgetenv("TAVLO_DOWNLOAD_SIZE");
+    if (value.isEmpty())
+        return 100;
+    bool ok = false;
+    const int size = QString::fromLocal8Bit(value).toInt(&ok, 10);
+    return ok && size > 0 ? size : 100;
+}
+
+// Asks the core's proxy factory for credentials and hands it back to the core
+// when the user gave them.
+bool askProxyCredentials(Tavlo::PackageManagerCore *core, const QNetworkProxy &proxy)
+{
+#ifdef TAVLO_HAVE_PACKAGEMANAGERCORE
+    std::unique_ptr<Tavlo::PackageManagerProxyFactory> factory(core->proxyFactory());
+    if (!factory->askProxyCredentials(proxy))
+        return false;
+    core->setProxyFactory(factory.release());
+    return true;
+#else
+    Q_UNUSED(core)
+    Q_UNUSED(proxy)
+    return false;
+#endif
+}
+
+} // namespace
+
+QString FileDownloaderPrivate::checksumFileName(const QString &name, bool isSource)
+{
+    if (isSource) {
+        const QUrl url(name);
+        if (url.scheme().size() > 1 && url.hasQuery()) {
+            const int query = name.indexOf(QLatin1Char('?'));
+            if (query >= 0)
+                return QString(name).insert(query, Sha1Suffix);
+        }
+    }
+    return name + Sha1Suffix;
+}
+
+FileDownloader::FileDownloader(const QString &scheme, QObject *parent)
+    : QObject(parent)
+    , d_ptr(std::make_unique<FileDownloaderPrivate>(scheme))
+{
+    qRegisterMetaType<LumoUpdater::FileDownloader::DownloadType>();
+    qRegisterMetaType<Tavlo::JobError>("Tavlo::JobError");
+
+    Q_D(FileDownloader);
+    d->m_chunkSize = chunkSizeFromEnvironment();
+    connect(&d->m_shaWatcher, &QFutureWatcherBase::finished,
+            this, &FileDownloader::shaDownloadTaskFinished);
+    connect(&d->m_archiveWatcher, &QFutureWatcherBase::finished,
+            this, &FileDownloader::archiveDownloadTaskFinished);
+}
+
+FileDownloader::~FileDownloader() = default;
+
+void FileDownloader::setPackageManagerCore(Tavlo::PackageManagerCore *core)
+{
+    d_func()->m_core = core;
+}
+
+QString FileDownloader::scheme() const
+{
+    return d_func()->m_scheme;
+}
+
+void FileDownloader::setScheme(const QString &scheme)
+{
+    d_func()->m_scheme = scheme;
+}
+
+FileDownloaderProxyFactory *FileDownloader::proxyFactory() const
+{
+    Q_D(const FileDownloader);
+    return d->m_proxyFactory ? d->m_proxyFactory->clone() : nullptr;
+}
+
+void FileDownloader::setProxyFactory(FileDownloaderProxyFactory *factory)
+{
+    d_func()->m_proxyFactory.reset(factory);
+}
+
+void FileDownloader::addFileItem(const Tavlo::FileTaskItem &item)
+{
+    d_func()->m_pendingItems.append(item);
+}
+
+void FileDownloader::addFileItems(const QList<Tavlo::FileTaskItem> &items)
+{
+    d_func()->m_pendingItems = items;
+}
+
+QList<Tavlo::FileTaskItem> FileDownloader::fileItems() const
+{
+    return d_func()->m_pendingItems;
+}
+
+void FileDownloader::resetFileItems()
+{
+    d_func()->m_pendingItems.clear();
+}
+
+QList<Tavlo::FileTaskItem> FileDownloader::fileItemsInChunks()
+{
+    Q_D(FileDownloader);
+    const qsizetype count = qMin<qsizetype>(d->m_chunkSize, d->m_pendingItems.size());
+    const QList<Tavlo::FileTaskItem> chunk = d->m_pendingItems.first(count);
+    if (!chunk.isEmpty())
+        d->m_pendingItems.remove(0, count);
+    return chunk;
+}
+
+void FileDownloader::download(DownloadType type)
+{
+    QMetaObject::invokeMethod(this, "doDownload", Qt::QueuedConnection,
+                              Q_ARG(LumoUpdater::FileDownloader::DownloadType, type));
+}
+
+quint64 FileDownloader::bytesReceived() const
+{
+    return d_func()->m_bytesReceived;
+}
+
+bool FileDownloader::isDownloadAborted() const
+{
+    return d_func()->m_aborted;
+}
+
+bool FileDownloader::dataDownloded() const
+{
+    return d_func()->m_dataDownloaded;
+}
+
+bool FileDownloader::sha1Downloded() const
+{
+    return d_func()->m_sha1Downloaded;
+}
+
+void FileDownloader::setDataDownloded(bool downloaded)
+{
+    d_func()->m_dataDownloaded = downloaded;
+}
+
+void FileDownloader::setSha1Downloded(bool downloaded)
+{
+    d_func()->m_sha1Downloaded = downloaded;
+}
+
+void FileDownloader::setProgress(quint64 value)
+{
+    Q_D(FileDownloader);
+    d->m_bytesReceived = d->m_finishedChunkBytes + value;
+    emit setProcessedAmount();
+}
+
+void FileDownloader::setDownloadCompleted()
+{
+    setDataDownloded(true);
+    emit downloadCompleted(scheme());
+}
+
+void FileDownloader::setDownloadAborted(Tavlo::JobError error, const QString &text)
+{
+    d_func()->m_aborted = true;
+    emit downloadAborted(error, text);
+}
+
+void FileDownloader::resetTasks()
+{
+    Q_D(FileDownloader);
+    for (QFutureWatcher<Tavlo::FileTaskResult> *watcher : { &d->m_shaWatcher, &d->m_archiveWatcher }) {
+        try {
+            QFuture<Tavlo::FileTaskResult> future = watcher->future();
+            future.cancel();
+            future.waitForFinished();
+        } catch (...) {
+            // The task's failure is of no interest once it was stopped.
+        }
+    }
+}
+
+void FileDownloader::startTask(Tavlo::AbstractFileTask *task, DownloadType type)
+{
+    Q_D(FileDownloader);
+    // The last owner may be the pool thread; the task belongs to this thread.
+    const std::shared_ptr<Tavlo::AbstractFileTask> owner(task, [](QObject *object) {
+        object->deleteLater();
+    });
+    QFutureInterface<Tavlo::FileTaskResult> fi;
+    if (type == Archive) {
+        d->m_archiveTask = owner;
+        d->m_archiveWatcher.setFuture(fi.future());
+    } else {
+        d->m_shaTask = owner;
+        d->m_shaChunk = task->taskItems();
+        d->m_shaWatcher.setFuture(fi.future());
+    }
+
+    QThreadPool::globalInstance()->start([owner, fi]() mutable {
+        try {
+            owner->doTask(fi);
+        } catch (const QException &e) {
+            fi.reportException(e);
+        } catch (...) {
+            fi.reportException(QUnhandledException(std::current_exception()));
+        }
+        fi.reportFinished();
+    });
+}
+
+void FileDownloader::shaDownloadTaskFinished()
+{
+    abortOnFailure([this] {
+        try {
+            handleShaTaskFinished();
+        } catch (const Tavlo::AuthenticationRequiredException &e) {
+            handleAuthenticationRequest(e);
+        }
+    });
+}
+
+void FileDownloader::handleAuthenticationRequest(const Tavlo::AuthenticationRequiredException &e)
+{
+    Q_D(FileDownloader);
+    qCWarning(Tavlo::lcInstallerInstallLog).noquote() << e.message();
+    if (e.type() != Tavlo::AuthenticationRequiredException::Proxy || !d->m_core) {
+        // Nobody here can answer the request; the caller must not wait for ever.
+        setDownloadAborted(Tavlo::TransferFailure, e.message());
+    } else if (askProxyCredentials(d->m_core, e.proxy())) {
+        // The failed chunk's items were taken off the pending items; ask for them first.
+        d->m_pendingItems = d->m_shaChunk + d->m_pendingItems;
+        doDownload(Sha1);
+    } else {
+        reset();
+        setDownloadAborted(Tavlo::TransferFailure, tr("Missing proxy credentials."));
+    }
+}
+
+void FileDownloader::abortOnFailure(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const Tavlo::TaskException &e) {
+        setDownloadAborted(Tavlo::TransferFailure, e.message());
+    } catch (const QUnhandledException &e) {
+        setDownloadAborted(Tavlo::TransferFailure, QString::fromLatin1(e.what()));
+    } catch (...) {
+        setDownloadAborted(Tavlo::TransferFailure, tr("Unknown exception during download."));
+    }
+}
+
+void FileDownloader::handleShaTaskFinished()
+{
+    Q_D(FileDownloader);
+    const std::shared_ptr<Tavlo::AbstractFileTask> task = std::move(d->m_shaTask);
+    d->m_shaResults.append(d->m_shaWatcher.future().results());
+
+    if (doDownload(Sha1))
+        return;
+
+    d->m_pendingItems.clear();
+    for (const Tavlo::FileTaskResult &result : qAsConst(d->m_shaResults)) {
+        Tavlo::FileTaskItem item = result.value(Tavlo::TaskItemRole).value<Tavlo::FileTaskItem>();
+        item.insert(Tavlo::SourceRole, item.source().remove(Sha1Suffix));
+        item.insert(Tavlo::TargetRole, item.value(Tavlo::TargetRole).toString().remove(Sha1Suffix));
+        d->m_pendingItems.append(item);
+    }
+    setSha1Downloded(true);
+    emit sha1DownloadFinished();
+    doDownload(Archive);
+}
+
+void FileDownloader::archiveDownloadTaskFinished()
+{
+    abortOnFailure([this] { handleArchiveTaskFinished(); });
+}
+
+void FileDownloader::handleArchiveTaskFinished()
+{
+    Q_D(FileDownloader);
+    const std::shared_ptr<Tavlo::AbstractFileTask> task = std::move(d->m_archiveTask);
+    d->m_archiveResults.append(d->m_archiveWatcher.future().results());
+    d->m_finishedChunkBytes = d->m_bytesReceived;
+
+    if (doDownload(Archive))
+        return;
+
+    QList<Tavlo::FileTaskItem> retries;
+    for (const Tavlo::FileTaskResult &result : qAsConst(d->m_archiveResults)) {
+        Tavlo::FileTaskItem item = result.value(Tavlo::TaskItemRole).value<Tavlo::FileTaskItem>();
+        const QByteArray got = result.value(Tavlo::ChecksumRole).toByteArray().toHex();
+        const QByteArray expected = item.value(Tavlo::ChecksumRole).toByteArray();
+        if (got == expected) {
+            emit registerFile(item);
+            continue;
+        }
+        item.insert(Tavlo::TargetRole,
+                    FileDownloaderPrivate::checksumFileName(item.value(Tavlo::TargetRole).toString(), false));
+        item.insert(Tavlo::SourceRole, FileDownloaderPrivate::checksumFileName(item.source(), true));
+        retries.append(item);
+        qCWarning(Tavlo::lcInstallerInstallLog).noquote()
+            << tr("Hash verification error while downloading %1. This can be a temporary error, "
+                  "retrying download.\n\nExpected: %2 \nDownloaded: %3")
+                   .arg(item.source(), QString::fromLatin1(expected), QString::fromLatin1(got));
+    }
+
+    if (retries.isEmpty()) {
+        setDownloadCompleted();
+        return;
+    }
+    if (--d->m_retriesLeft <= 0) {
+        setDownloadAborted(Tavlo::TransferFailure, tr("Cannot verify Hash"));
+        return;
+    }
+
+    d->m_shaResults.clear();
+    d->m_archiveResults.clear();
+    d->m_pendingItems = retries;
+    for (const Tavlo::FileTaskItem &item : qAsConst(retries))
+        emit retryFileDownload(QFileInfo(item.value(Tavlo::TargetRole).toString()).fileName());
+    doDownload(Sha1);
+}
+
+} // namespace LumoUpdater

@@ -1,0 +1,51 @@
+#ifndef FILEDOWNLOADER_P_H
+#define FILEDOWNLOADER_P_H
+
+#include "filedownloader.h"
+#include "filedownloaderproxyfactory.h"
+
+#include <QtCore/QFutureWatcher>
+
+#include <memory>
+
+namespace LumoUpdater {
+
+class FileDownloaderPrivate
+{
+public:
+    explicit FileDownloaderPrivate(const QString &scheme)
+        : m_scheme(scheme)
+    {}
+
+    // Puts ".sha1" back into the name of a file's side file; in a URL with a
+    // query the suffix belongs to the path, before the query.
+    static QString checksumFileName(const QString &name, bool isSource);
+
+    QFutureWatcher<Tavlo::FileTaskResult> m_shaWatcher;
+    QFutureWatcher<Tavlo::FileTaskResult> m_archiveWatcher;
+    QList<Tavlo::FileTaskResult> m_shaResults;
+    QList<Tavlo::FileTaskResult> m_archiveResults;
+    int m_chunkSize = 100;
+
+    QString m_scheme;
+    Tavlo::PackageManagerCore *m_core = nullptr;
+    std::unique_ptr<FileDownloaderProxyFactory> m_proxyFactory;
+    QList<Tavlo::FileTaskItem> m_pendingItems;
+    quint64 m_bytesReceived = 0;
+    quint64 m_finishedChunkBytes = 0;
+    bool m_dataDownloaded = false;
+    bool m_sha1Downloaded = false;
+    bool m_aborted = false;
+    int m_retriesLeft = 3;
+
+    // The task of each pass that is running or whose results are not taken yet.
+    std::shared_ptr<Tavlo::AbstractFileTask> m_shaTask;
+    std::shared_ptr<Tavlo::AbstractFileTask> m_archiveTask;
+    // The items of the running checksum chunk, asked for again after the user
+    // gave proxy credentials.
+    QList<Tavlo::FileTaskItem> m_shaChunk;
+};
+
+} // namespace LumoUpdater
+
+#endif // FILEDOWNLOADER_P_H
