@@ -15,8 +15,25 @@ function(tavlo_add_library name)
         set(sources ${stub})
     endif()
     add_library(${name} STATIC ${sources})
+    tavlo_autogen_follows_sources(${name} "${sources}")
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# Moc's step only reruns when a file in its dependency file changes, and a
+# header that the glob just picked up is not in it yet: when the source list
+# changes, drop the step's stamp so that it runs again.
+function(tavlo_autogen_follows_sources target sources)
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+    string(REPLACE ";" "\n" content "${sources}")
+    set(previous "")
+    if(EXISTS ${list_file})
+        file(READ ${list_file} previous)
+    endif()
+    if(NOT previous STREQUAL "${content}")
+        file(WRITE ${list_file} "${content}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    endif()
 endfunction()
 
 # tavlo_add_tests([LIBS <libs...>])
