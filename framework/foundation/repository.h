@@ -18,6 +18,10 @@ public:
 
     static void registerMetaType();
 
+    // A user repository (not default, enabled) at the location the user typed,
+    // with the credentials moved out of the URL.
+    static Repository fromUserInput(const QString &repositoryString, bool compressed);
+
     bool isValid() const;
 
     QUrl url() const;

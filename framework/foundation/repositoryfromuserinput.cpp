@@ -5,9 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-#if __has_include("repository.h")
 #include "repository.h"
-#endif
 
 namespace Tavlo {
 
@@ -27,8 +25,7 @@ UserInputRepositoryUrl repositoryUrlFromUserInput(const QString &text)
     return result;
 }
 
-#if __has_include("repository.h")
-Repository repositoryFromUserInput(const QString &text, bool compressed)
+Repository Repository::fromUserInput(const QString &text, bool compressed)
 {
     const UserInputRepositoryUrl input = repositoryUrlFromUserInput(text);
     Repository repository(input.url, false, compressed);
@@ -36,6 +33,5 @@ Repository repositoryFromUserInput(const QString &text, bool compressed)
     repository.setPassword(input.password);
     return repository;
 }
-#endif
 
 } // namespace Tavlo

@@ -17,14 +17,6 @@ struct UserInputRepositoryUrl
 
 UserInputRepositoryUrl repositoryUrlFromUserInput(const QString &text);
 
-#if __has_include("repository.h")
-class Repository;
-
-// A user repository (not default, enabled) at the typed location, with the
-// credentials from the URL.
-Repository repositoryFromUserInput(const QString &text, bool compressed);
-#endif
-
 } // namespace Tavlo
 
 #endif // TAVLO_REPOSITORYFROMUSERINPUT_H

@@ -1,8 +1,6 @@
 #include "repositoryfromuserinput.h"
 
-#if __has_include("repository.h")
 #include "repository.h"
-#endif
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -47,12 +45,10 @@ private slots:
         QCOMPARE(input.username, username);
         QCOMPARE(input.password, password);
 
-#if __has_include("repository.h")
-        const Repository repository = repositoryFromUserInput(text, false);
+        const Repository repository = Repository::fromUserInput(text, false);
         QCOMPARE(repository.url(), input.url);
         QCOMPARE(repository.username(), username);
         QCOMPARE(repository.password(), password);
-#endif
     }
 
     void localDirectoryBecomesFileUrl_data()
@@ -79,17 +75,13 @@ private slots:
         QCOMPARE(input.url.scheme(), QLatin1String("file"));
         QCOMPARE(input.url.toLocalFile(), dir.filePath(QLatin1String("repo")));
 
-#if __has_include("repository.h")
         QVERIFY(QDir::setCurrent(dir.path()));
-        const Repository repository = repositoryFromUserInput(text, compressed);
+        const Repository repository = Repository::fromUserInput(text, compressed);
         QVERIFY(QDir::setCurrent(previous));
         QCOMPARE(repository.url(), input.url);
         QVERIFY(repository.isEnabled());
         QVERIFY(!repository.isDefault());
         QCOMPARE(repository.isCompressed(), compressed);
-#else
-        Q_UNUSED(compressed)
-#endif
     }
 };
 
