@@ -1,6 +1,7 @@
 #include "authenticationrequiredexception.h"
 #include "downloadfiletask.h"
 #include "downloadfiletask_p.h"
+#include "downloadrun.h"
 #include "filedownloaderproxyfactory.h"
 #include "metadownloadexception.h"
 #include "taskexception.h"
@@ -17,119 +18,6 @@ using namespace Tavlo;
 using Server = TestHttpServer;
 
 namespace {
-
-// What a run left behind: its results or the exception it ended with.
-struct Outcome
-{
-    QList<FileTaskResult> results;
-    enum Kind { None, Task, Authentication, Meta, Other } kind = None;
-    QString message;
-    AuthenticationRequiredException::Type authType = AuthenticationRequiredException::Proxy;
-    QNetworkProxy proxy;
-    FileTaskItem item;
-    bool timedOut = false;
-};
-
-Outcome collect(QFuture<FileTaskResult> future)
-{
-    Outcome outcome;
-    try {
-        future.waitForFinished();
-        outcome.results = future.results();
-    } catch (const AuthenticationRequiredException &e) {
-        outcome.kind = Outcome::Authentication;
-        outcome.message = e.message();
-        outcome.authType = e.type();
-        outcome.proxy = e.proxy();
-        outcome.item = e.taskItem();
-    } catch (const TaskException &e) {
-        outcome.kind = Outcome::Task;
-        outcome.message = e.message();
-    } catch (const MetaDownloadException &e) {
-        outcome.kind = Outcome::Meta;
-        outcome.message = e.message();
-    } catch (...) {
-        outcome.kind = Outcome::Other;
-    }
-    return outcome;
-}
-
-// Runs the task on the pool while this thread keeps taking queued signals.
-Outcome runTaskToEnd(DownloadFileTask &task)
-{
-    QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
-    QDeadlineTimer deadline(15000);
-    while (!future.isFinished() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    if (!future.isFinished()) {
-        future.cancel();
-        Outcome outcome;
-        outcome.timedOut = true;
-        return outcome;
-    }
-    QCoreApplication::processEvents();
-    return collect(future);
-}
-
-// Drives a downloader on this thread, for the cases that need its
-// deadline or its reachability slot.
-struct DirectRun
-{
-    QFutureInterface<FileTaskResult> futureInterface;
-    Downloader downloader;
-    QEventLoop loop;
-    bool finished = false;
-
-    DirectRun()
-    {
-        QObject::connect(&downloader, &Downloader::finished, &loop, [this] {
-            finished = true;
-            loop.quit();
-        });
-    }
-    void start(const QList<FileTaskItem> &items, bool inBytes = false)
-    {
-        downloader.download(futureInterface, items, nullptr, inBytes);
-    }
-    Outcome wait()
-    {
-        if (!finished) {
-            QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        // What the task's runner does once doTask returns.
-        futureInterface.reportFinished();
-        Outcome outcome = collect(futureInterface.future());
-        outcome.timedOut = !finished;
-        return outcome;
-    }
-};
-
-QByteArray randomBytes(int size)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    for (char &c : data)
-        c = char(QRandomGenerator::global()->bounded(256));
-    return data;
-}
-
-QByteArray sha1(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha1);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-FileTaskItem itemFor(const QUrl &url, const QString &target)
-{
-    return FileTaskItem(url.toString(), target);
-}
 
 class FixedProxyFactory : public LumoUpdater::FileDownloaderProxyFactory
 {
