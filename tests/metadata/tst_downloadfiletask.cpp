@@ -285,8 +285,10 @@ private Q_SLOTS:
             // The large files wait until the tiny one is there, so that
             // chunks follow its completion.
             server.route(name, [](const Server::Request &request) {
-                QThread::msleep(200);
-                return Server::file(request, randomBytes(3 * 1024 * 1024));
+                Server::Response response = Server::file(request, randomBytes(3 * 1024 * 1024));
+                response.pauseAfter = 0;
+                response.pauseMs = 300;
+                return response;
             });
             items.append(itemFor(server.url(QString::fromLatin1(name)), path(QString::fromLatin1(name.mid(1)))));
         }
@@ -304,8 +306,10 @@ private Q_SLOTS:
             }
             QThread::msleep(1);
         }
+        if (!future.isFinished())
+            future.cancel();
         QCOMPARE(collect(future).results.size(), 4);
-        QVERIFY(!values.isEmpty());
+        QVERIFY2(!values.isEmpty(), qPrintable(QString::number(future.progressValue())));
         QCOMPARE(values.first() % 25, 0);
         for (int value : values)
             QVERIFY2(value == 25 || value == 50 || value == 75, qPrintable(QString::number(value)));
