@@ -14,6 +14,9 @@
 #include <QtNetwork/QSslConfiguration>
 #include <QtTest/QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace Tavlo;
 using Server = TestHttpServer;
 
@@ -401,6 +404,23 @@ private Q_SLOTS:
                  qPrintable(outcome.message));
     }
 
+    // A write that fails (here: beyond the file size limit of a helper
+    // process) ends the run with its error.
+    void writeFailure()
+    {
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TAVLO_TEST_HELPER"), QStringLiteral("write-failure"));
+        environment.insert(QStringLiteral("TAVLO_TEST_TARGET"), path(QStringLiteral("limited")));
+        helper.setProcessEnvironment(environment);
+        helper.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(helper.waitForFinished(20000));
+        const QString out = QString::fromUtf8(helper.readAllStandardOutput()).trimmed();
+        QCOMPARE(helper.exitCode(), 0);
+        QVERIFY2(out.startsWith(QStringLiteral("Writing to file \"%1\" failed: ")
+                                .arg(path(QStringLiteral("limited")))), qPrintable(out));
+    }
+
     void serverAuthentication_data()
     {
         QTest::addColumn<QString>("user");      // credentials of the item
@@ -717,5 +737,30 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DownloadFileTask)
+static int writeFailureHelper()
+{
+    TestHttpServer server;
+    if (!server.start())
+        return 2;
+    server.serveFile("/big", randomBytes(200000));
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit { 4096, 4096 };
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 3;
+    DownloadFileTask task({ itemFor(server.url(QStringLiteral("/big")),
+                                    qEnvironmentVariable("TAVLO_TEST_TARGET")) });
+    const Outcome outcome = runTaskToEnd(task);
+    std::printf("%s\n", outcome.message.toUtf8().constData());
+    return outcome.kind == Outcome::Task ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qgetenv("TAVLO_TEST_HELPER") == "write-failure")
+        return writeFailureHelper();
+    tst_DownloadFileTask test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_downloadfiletask.moc"
