@@ -151,6 +151,8 @@ void Downloader::download(QFutureInterface<FileTaskResult> &fi, const QList<File
     progressValueInBytes = inBytes;
     futureInterface->reportStarted();
     futureInterface->setExpectedResultCount(items.size());
+    // Without a range the future would count results as progress.
+    futureInterface->setProgressRange(0, 100);
 
     if (proxyFactory)
         networkAccessManager.setProxyFactory(proxyFactory);
@@ -321,9 +323,11 @@ void Downloader::onReadyRead()
             emit progressChanged(totalBytesTransfered());
         } else {
             // The future keeps a pair only when the value rises, so the text
-            // reaches watchers once per percent, not once per chunk.
-            futureInterface->setProgressValueAndText(finishedCount * 100 / items.size(),
-                                                     data->observer->progressText());
+            // reaches watchers once per percent, not once per chunk; it is
+            // made only then.
+            const int value = finishedCount * 100 / int(items.size());
+            if (value > futureInterface->progressValue())
+                futureInterface->setProgressValueAndText(value, data->observer->progressText());
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "authenticationrequiredexception.h"
 #include "downloadfiletask.h"
 #include "downloadfiletask_p.h"
+#include "downloadrun.h"
 #include "filedownloaderproxyfactory.h"
 #include "metadownloadexception.h"
 #include "taskexception.h"
@@ -13,123 +14,13 @@
 #include <QtNetwork/QSslConfiguration>
 #include <QtTest/QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace Tavlo;
 using Server = TestHttpServer;
 
 namespace {
-
-// What a run left behind: its results or the exception it ended with.
-struct Outcome
-{
-    QList<FileTaskResult> results;
-    enum Kind { None, Task, Authentication, Meta, Other } kind = None;
-    QString message;
-    AuthenticationRequiredException::Type authType = AuthenticationRequiredException::Proxy;
-    QNetworkProxy proxy;
-    FileTaskItem item;
-    bool timedOut = false;
-};
-
-Outcome collect(QFuture<FileTaskResult> future)
-{
-    Outcome outcome;
-    try {
-        future.waitForFinished();
-        outcome.results = future.results();
-    } catch (const AuthenticationRequiredException &e) {
-        outcome.kind = Outcome::Authentication;
-        outcome.message = e.message();
-        outcome.authType = e.type();
-        outcome.proxy = e.proxy();
-        outcome.item = e.taskItem();
-    } catch (const TaskException &e) {
-        outcome.kind = Outcome::Task;
-        outcome.message = e.message();
-    } catch (const MetaDownloadException &e) {
-        outcome.kind = Outcome::Meta;
-        outcome.message = e.message();
-    } catch (...) {
-        outcome.kind = Outcome::Other;
-    }
-    return outcome;
-}
-
-// Runs the task on the pool while this thread keeps taking queued signals.
-Outcome runTaskToEnd(DownloadFileTask &task)
-{
-    QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
-    QDeadlineTimer deadline(15000);
-    while (!future.isFinished() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    if (!future.isFinished()) {
-        future.cancel();
-        Outcome outcome;
-        outcome.timedOut = true;
-        return outcome;
-    }
-    QCoreApplication::processEvents();
-    return collect(future);
-}
-
-// Drives a downloader on this thread, for the cases that need its
-// deadline or its reachability slot.
-struct DirectRun
-{
-    QFutureInterface<FileTaskResult> futureInterface;
-    Downloader downloader;
-    QEventLoop loop;
-    bool finished = false;
-
-    DirectRun()
-    {
-        QObject::connect(&downloader, &Downloader::finished, &loop, [this] {
-            finished = true;
-            loop.quit();
-        });
-    }
-    void start(const QList<FileTaskItem> &items, bool inBytes = false)
-    {
-        downloader.download(futureInterface, items, nullptr, inBytes);
-    }
-    Outcome wait()
-    {
-        if (!finished) {
-            QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        // What the task's runner does once doTask returns.
-        futureInterface.reportFinished();
-        Outcome outcome = collect(futureInterface.future());
-        outcome.timedOut = !finished;
-        return outcome;
-    }
-};
-
-QByteArray randomBytes(int size)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    for (char &c : data)
-        c = char(QRandomGenerator::global()->bounded(256));
-    return data;
-}
-
-QByteArray sha1(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha1);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-FileTaskItem itemFor(const QUrl &url, const QString &target)
-{
-    return FileTaskItem(url.toString(), target);
-}
 
 class FixedProxyFactory : public LumoUpdater::FileDownloaderProxyFactory
 {
@@ -397,8 +288,10 @@ private Q_SLOTS:
             // The large files wait until the tiny one is there, so that
             // chunks follow its completion.
             server.route(name, [](const Server::Request &request) {
-                QThread::msleep(200);
-                return Server::file(request, randomBytes(3 * 1024 * 1024));
+                Server::Response response = Server::file(request, randomBytes(3 * 1024 * 1024));
+                response.pauseAfter = 0;
+                response.pauseMs = 300;
+                return response;
             });
             items.append(itemFor(server.url(QString::fromLatin1(name)), path(QString::fromLatin1(name.mid(1)))));
         }
@@ -416,8 +309,10 @@ private Q_SLOTS:
             }
             QThread::msleep(1);
         }
+        if (!future.isFinished())
+            future.cancel();
         QCOMPARE(collect(future).results.size(), 4);
-        QVERIFY(!values.isEmpty());
+        QVERIFY2(!values.isEmpty(), qPrintable(QString::number(future.progressValue())));
         QCOMPARE(values.first() % 25, 0);
         for (int value : values)
             QVERIFY2(value == 25 || value == 50 || value == 75, qPrintable(QString::number(value)));
@@ -507,6 +402,23 @@ private Q_SLOTS:
         QVERIFY2(outcome.message.startsWith(QStringLiteral("Cannot open file \"%1\" for writing: ")
                                             .arg(QDir::toNativeSeparators(unreachable))),
                  qPrintable(outcome.message));
+    }
+
+    // A write that fails (here: beyond the file size limit of a helper
+    // process) ends the run with its error.
+    void writeFailure()
+    {
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TAVLO_TEST_HELPER"), QStringLiteral("write-failure"));
+        environment.insert(QStringLiteral("TAVLO_TEST_TARGET"), path(QStringLiteral("limited")));
+        helper.setProcessEnvironment(environment);
+        helper.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(helper.waitForFinished(20000));
+        const QString out = QString::fromUtf8(helper.readAllStandardOutput()).trimmed();
+        QCOMPARE(helper.exitCode(), 0);
+        QVERIFY2(out.startsWith(QStringLiteral("Writing to file \"%1\" failed: ")
+                                .arg(path(QStringLiteral("limited")))), qPrintable(out));
     }
 
     void serverAuthentication_data()
@@ -825,5 +737,30 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DownloadFileTask)
+static int writeFailureHelper()
+{
+    TestHttpServer server;
+    if (!server.start())
+        return 2;
+    server.serveFile("/big", randomBytes(200000));
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit { 4096, 4096 };
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 3;
+    DownloadFileTask task({ itemFor(server.url(QStringLiteral("/big")),
+                                    qEnvironmentVariable("TAVLO_TEST_TARGET")) });
+    const Outcome outcome = runTaskToEnd(task);
+    std::printf("%s\n", outcome.message.toUtf8().constData());
+    return outcome.kind == Outcome::Task ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qgetenv("TAVLO_TEST_HELPER") == "write-failure")
+        return writeFailureHelper();
+    tst_DownloadFileTask test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_downloadfiletask.moc"

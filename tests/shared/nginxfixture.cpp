@@ -61,7 +61,8 @@ bool NginxFixture::start(const QString &rootDirectory, const QString &extraDirec
             "pid %1/nginx.pid;\n"
             "events { worker_connections 256; }\n"
             "http {\n"
-            "  access_log off;\n"
+            "  log_format ranges '$request_uri $status \"$http_range\"';\n"
+            "  access_log %1/logs/access.log ranges;\n"
             "  client_body_temp_path %1/body;\n"
             "  proxy_temp_path %1/proxy;\n"
             "  fastcgi_temp_path %1/fastcgi;\n"
@@ -115,6 +116,14 @@ void NginxFixture::stop()
             m_process.waitForFinished(2000);
         }
     }
+}
+
+QStringList NginxFixture::accessLog() const
+{
+    QFile file(m_prefix.filePath(QStringLiteral("logs/access.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QUrl NginxFixture::url(const QString &path) const

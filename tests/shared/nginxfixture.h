@@ -3,6 +3,7 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 
@@ -26,6 +27,8 @@ public:
     QString errorString() const { return m_error; }
     quint16 port() const { return m_port; }
     QUrl url(const QString &path) const;
+    // One line per request: the URI, the status and the quoted Range header.
+    QStringList accessLog() const;
 
 private:
     QTemporaryDir m_prefix;

@@ -76,7 +76,7 @@ public:
     // Writes the body from an offset on; false when the connection takes no
     // further request.
     bool sendBody(QTcpSocket *socket, const TestHttpServer::Response &response, qint64 from,
-                  QByteArray *buffer, bool *stalled);
+                  QByteArray *buffer, bool *stalled, bool paused = false);
     TestHttpServer::Response respond(const TestHttpServer::Request &request);
 
     TestHttpServer::Mode mode = TestHttpServer::Http;
@@ -148,9 +148,9 @@ void TestHttpServerPrivate::process(QTcpSocket *socket, QByteArray *buffer, bool
 }
 
 bool TestHttpServerPrivate::sendBody(QTcpSocket *socket, const TestHttpServer::Response &response,
-                                     qint64 from, QByteArray *buffer, bool *stalled)
+                                     qint64 from, QByteArray *buffer, bool *stalled, bool paused)
 {
-    if (from == 0 && response.pauseAfter >= 0) {
+    if (!paused && response.pauseAfter >= 0) {
         socket->write(response.body.left(response.pauseAfter));
         *stalled = true; // no request is read while the answer waits
         QPointer<QTcpSocket> guard(socket);
@@ -158,7 +158,7 @@ bool TestHttpServerPrivate::sendBody(QTcpSocket *socket, const TestHttpServer::R
             if (!guard)
                 return;
             *stalled = false;
-            if (sendBody(socket, response, response.pauseAfter, buffer, stalled))
+            if (sendBody(socket, response, response.pauseAfter, buffer, stalled, true))
                 process(socket, buffer, stalled);
         });
         return false;

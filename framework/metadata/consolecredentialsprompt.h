@@ -1,0 +1,29 @@
+#ifndef TAVLO_CONSOLECREDENTIALSPROMPT_H
+#define TAVLO_CONSOLECREDENTIALSPROMPT_H
+
+#include "credentialsprompt.h"
+
+#include <cstdio>
+
+namespace Tavlo {
+
+// Asks on the terminal: "Username: ", then "Password: " typed without echo.
+class ConsoleCredentialsPrompt : public CredentialsPrompt
+{
+public:
+    explicit ConsoleCredentialsPrompt(std::FILE *in = stdin, std::FILE *out = stdout);
+
+    bool askProxyCredentials(const QNetworkProxy &proxy, QString *user,
+                             QString *password) override;
+
+    // One whitespace-delimited word of at most MaxWordLength bytes, as UTF-8.
+    static constexpr int MaxWordLength = 4096;
+
+private:
+    std::FILE *m_in;
+    std::FILE *m_out;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_CONSOLECREDENTIALSPROMPT_H

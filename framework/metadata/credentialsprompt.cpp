@@ -1,0 +1,21 @@
+#include "credentialsprompt.h"
+
+#include <atomic>
+
+namespace Tavlo {
+
+namespace {
+std::atomic<CredentialsPrompt *> s_dialogPrompt { nullptr };
+}
+
+void CredentialsPrompt::setDialogPrompt(CredentialsPrompt *prompt)
+{
+    s_dialogPrompt = prompt;
+}
+
+CredentialsPrompt *CredentialsPrompt::dialogPrompt()
+{
+    return s_dialogPrompt;
+}
+
+} // namespace Tavlo
