@@ -1,6 +1,7 @@
 #include "utils.h"
 
 #include "commandlineparser.h"
+#include "consolereader.h"
 #include "constants.h"
 
 #include <QtCore/QCoreApplication>
@@ -16,52 +17,8 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
-#include <limits>
-#include <string>
-
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
-
-// Switches the echo of the terminal on standard input off for its lifetime, so
-// that the echo comes back on every way out of a prompt.
-class EchoOffGuard
-{
-public:
-    EchoOffGuard()
-    {
-        if (tcgetattr(STDIN_FILENO, &m_saved) != 0)
-            return;
-        termios changed = m_saved;
-        changed.c_lflag &= ~tcflag_t(ECHO);
-        m_active = tcsetattr(STDIN_FILENO, TCSANOW, &changed) == 0;
-    }
-    ~EchoOffGuard()
-    {
-        if (m_active)
-            tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
-    }
-    EchoOffGuard(const EchoOffGuard &) = delete;
-    EchoOffGuard &operator=(const EchoOffGuard &) = delete;
-
-private:
-    termios m_saved {};
-    bool m_active = false;
-};
-
-void writePrompt(const QString &prompt)
-{
-    std::cout << prompt.toLocal8Bit().constData() << std::flush;
-}
-
-std::string readWord()
-{
-    std::string word;
-    if (!(std::cin >> word))
-        word.clear();
-    return word;
-}
 
 QString replaceMarkedNames(const QString &str, QChar marker,
                            const std::function<QString(const QString &)> &valueOf)
@@ -90,21 +47,13 @@ namespace Tavlo {
 void askForCredentials(QString *username, QString *password, const QString &usernameTitle,
                        const QString &passwordTitle)
 {
-    writePrompt(usernameTitle);
-    const std::string user = readWord();
+    ConsoleReader console;
+    const QByteArray user = console.ask(usernameTitle.toLocal8Bit());
+    QByteArray secret = console.askHidden(passwordTitle.toLocal8Bit());
 
-    writePrompt(passwordTitle);
-    std::string secret;
-    {
-        EchoOffGuard echoOff;
-        secret = readWord();
-        if (std::cin)
-            std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
-    std::cout << std::endl;
-
-    *username = QString::fromStdString(user);
-    *password = QString::fromStdString(secret);
+    *username = QString::fromUtf8(user);
+    *password = QString::fromUtf8(secret);
+    secret.fill('\0');
 }
 
 QString enumToString(const QMetaObject &metaObject, const char *enumName, int value)

@@ -1,6 +1,7 @@
 #ifndef TAVLO_CONSOLECREDENTIALSPROMPT_H
 #define TAVLO_CONSOLECREDENTIALSPROMPT_H
 
+#include "consolereader.h"
 #include "credentialsprompt.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@ public:
                              QString *password) override;
 
     // One whitespace-delimited word of at most MaxWordLength bytes, as UTF-8.
-    static constexpr int MaxWordLength = 4096;
+    static constexpr int MaxWordLength = ConsoleReader::MaxWordLength;
 
 private:
     std::FILE *m_in;

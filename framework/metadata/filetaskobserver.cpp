@@ -1,6 +1,6 @@
 #include "filetaskobserver.h"
 
-#include <QtCore/QCoreApplication>
+#include "humanreadablesize.h"
 
 #include <openssl/evp.h>
 
@@ -12,27 +12,6 @@ namespace Tavlo {
 namespace {
 
 constexpr int SampleCount = 50;
-
-// Same texts as the foundation's size formatter; kept local until this
-// library links against it.
-QString formattedSize(qint64 size)
-{
-    static const char *const units[] = {
-        QT_TRANSLATE_NOOP("Tavlo", "bytes"), QT_TRANSLATE_NOOP("Tavlo", "KB"),
-        QT_TRANSLATE_NOOP("Tavlo", "MB"), QT_TRANSLATE_NOOP("Tavlo", "GB"),
-        QT_TRANSLATE_NOOP("Tavlo", "TB"), QT_TRANSLATE_NOOP("Tavlo", "PB"),
-        QT_TRANSLATE_NOOP("Tavlo", "EB"), QT_TRANSLATE_NOOP("Tavlo", "ZB"),
-        QT_TRANSLATE_NOOP("Tavlo", "YB")
-    };
-    double value = qAbs(double(size));
-    int unit = 0;
-    while (value >= 1024.0 && unit < int(std::size(units)) - 1) {
-        value /= 1024.0;
-        ++unit;
-    }
-    return QStringLiteral("%1 %2").arg(value, 0, 'f', 2)
-        .arg(QCoreApplication::translate("Tavlo", units[unit]));
-}
 
 // The running checksum. SHA-1, which every transfer computes, goes through
 // libcrypto, several times faster than Qt's portable code on machines with
@@ -262,19 +241,19 @@ QString FileTaskObserver::progressText() const
     Q_D(const FileTaskObserver);
     QString text;
     if (d->bytesToTransfer > 0) {
-        QString done = formattedSize(d->bytesTransfered);
-        const QString total = formattedSize(d->bytesToTransfer);
+        QString done = humanReadableSize(d->bytesTransfered);
+        const QString total = humanReadableSize(d->bytesToTransfer);
         const QString unit = total.mid(total.indexOf(QLatin1Char(' ')));
         if (done.endsWith(unit))
             done.chop(unit.size());
         text = tr("%1 of %2").arg(done, total);
     } else if (d->bytesTransfered > 0) {
-        text = tr("%1 received.").arg(formattedSize(d->bytesTransfered));
+        text = tr("%1 received.").arg(humanReadableSize(d->bytesTransfered));
     }
 
     if (!text.isEmpty())
         text += QLatin1Char(' ');
-    text += tr("(%1/sec)").arg(formattedSize(d->bytesPerSecond));
+    text += tr("(%1/sec)").arg(humanReadableSize(d->bytesPerSecond));
 
     if (d->bytesToTransfer > 0 && d->bytesPerSecond > 0) {
         const qint64 s = (d->bytesToTransfer - d->bytesTransfered) / d->bytesPerSecond;

@@ -1,6 +1,7 @@
 #include "directoryguard.h"
 
 #include "errors.h"
+#include "fileutils.h"
 #include "globals.h"
 
 #include <QtCore/QCoreApplication>
@@ -8,20 +9,6 @@
 #include <QtCore/QFileInfo>
 
 namespace Tavlo {
-
-namespace {
-
-bool createDirectoryWithParents(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo(path).isDir())
-        return true;
-    QDir().mkpath(path);
-    return QFileInfo(path).isDir();
-}
-
-} // namespace
 
 DirectoryGuard::DirectoryGuard(const QString &path)
     : m_path(path)

@@ -2,10 +2,13 @@
 #define TAVLO_TESTS_TESTFILES_H
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QtEndian>
+#include <QtTest/QTest>
 
 #include "errors.h"
 
@@ -27,6 +30,15 @@ inline bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Writes the file, making its directory first; a failure to open fails the test.
+inline void createFile(const QString &path, const QByteArray &content = QByteArray("data"))
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    file.write(content);
 }
 
 inline QByteArray readFile(const QString &path)

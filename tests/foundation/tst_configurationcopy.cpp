@@ -1,11 +1,16 @@
 #include "configurationcopy.h"
 #include "errors.h"
 
+#include "testfiles.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtXml/QDomDocument>
+
+using TestFiles::createFile;
+using TestFiles::readFile;
 
 namespace {
 
@@ -13,20 +18,6 @@ QStringList &capturedDebugLines()
 {
     static QStringList lines;
     return lines;
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QDomDocument readDocument(const QString &path)
@@ -80,9 +71,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_source = m_dir.filePath(QStringLiteral("source/config/config.xml"));
-        writeFile(m_source, configXml);
-        writeFile(m_dir.filePath(QStringLiteral("source/config/images/logo.png")), "PNG");
-        writeFile(m_dir.filePath(QStringLiteral("source/config/scripts/control.qs")), "// script");
+        createFile(m_source, configXml);
+        createFile(m_dir.filePath(QStringLiteral("source/config/images/logo.png")), "PNG");
+        createFile(m_dir.filePath(QStringLiteral("source/config/scripts/control.qs")), "// script");
     }
 
     void trimsAndCopiesNamedFiles()
@@ -150,7 +141,7 @@ private Q_SLOTS:
     void existingTargetFails()
     {
         const QString copy = target(QStringLiteral("existing"));
-        writeFile(copy, "<Installer/>");
+        createFile(copy, "<Installer/>");
         const QString message = copyFailure(m_source, copy);
         QVERIFY2(message.startsWith(
                      QStringLiteral("Cannot copy file \"%1\" to \"%2\": ").arg(m_source, copy)),
@@ -160,7 +151,7 @@ private Q_SLOTS:
 
     void targetDirectoryThatCannotBeCreated()
     {
-        writeFile(m_dir.filePath(QStringLiteral("plainfile")), "x");
+        createFile(m_dir.filePath(QStringLiteral("plainfile")), "x");
         const QString copy = m_dir.filePath(QStringLiteral("plainfile/sub/config.xml"));
         const QString message = copyFailure(m_source, copy);
         QCOMPARE(message, QStringLiteral("Cannot create directory \"%1\".")
@@ -171,8 +162,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("src/config.xml"));
-        writeFile(source, "<Installer><Logo>logo.png</Logo><Icon>logo.png</Icon></Installer>");
-        writeFile(dir.filePath(QStringLiteral("src/logo.png")), "PNG");
+        createFile(source, "<Installer><Logo>logo.png</Logo><Icon>logo.png</Icon></Installer>");
+        createFile(dir.filePath(QStringLiteral("src/logo.png")), "PNG");
         const QString copy = dir.filePath(QStringLiteral("out/config.xml"));
         const QString message = copyFailure(source, copy);
         QCOMPARE(message, QStringLiteral("Cannot copy file \"%1\" to \"%2\".")
@@ -185,8 +176,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("src/config.xml"));
-        writeFile(source, "<Installer><Pair><A>logo</A><B>.png</B></Pair></Installer>");
-        writeFile(dir.filePath(QStringLiteral("src/logo.png")), "PNG");
+        createFile(source, "<Installer><Pair><A>logo</A><B>.png</B></Pair></Installer>");
+        createFile(dir.filePath(QStringLiteral("src/logo.png")), "PNG");
         const QString copy = dir.filePath(QStringLiteral("out/config.xml"));
         Tavlo::trimmedCopyConfigData(source, copy, {});
 
@@ -200,7 +191,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("src/config.xml"));
-        writeFile(source, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        createFile(source, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
                           "<Installer><Name>Caf\xe9</Name></Installer>\n");
         const QString copy = dir.filePath(QStringLiteral("out/config.xml"));
         Tavlo::trimmedCopyConfigData(source, copy, {});
@@ -211,7 +202,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("src/config.xml"));
-        writeFile(source, "<Installer><Name>broken</Installer>");
+        createFile(source, "<Installer><Name>broken</Installer>");
         const QString copy = dir.filePath(QStringLiteral("out/config.xml"));
         const QString message = copyFailure(source, copy);
         QVERIFY2(message.startsWith(

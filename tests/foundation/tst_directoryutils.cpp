@@ -1,6 +1,8 @@
 #include "directoryutils.h"
 #include "errors.h"
 
+#include "testfiles.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -14,6 +16,8 @@
 
 #include <pwd.h>
 #include <unistd.h>
+
+using TestFiles::createFile;
 
 namespace {
 
@@ -47,14 +51,6 @@ public:
 private:
     QtMessageHandler m_previous;
 };
-
-void writeFile(const QString &path, const QByteArray &content = QByteArray("data"))
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    file.write(content);
-}
 
 QStringList treeOf(const QString &path)
 {
@@ -128,8 +124,8 @@ private:
         tree.top = work + QLatin1String("/top");
         tree.b = tree.top + QLatin1String("/a/b");
         tree.locked = tree.b + QLatin1String("/locked.txt");
-        writeFile(tree.locked);
-        writeFile(tree.top + QLatin1String("/free.txt"));
+        createFile(tree.locked);
+        createFile(tree.top + QLatin1String("/free.txt"));
         QFile::setPermissions(tree.root.path(), QFile::permissions(tree.root.path())
                                   | QFileDevice::ExeOther | QFileDevice::ReadOther);
         for (const QString &path : { work, tree.top, tree.top + QLatin1String("/a"),
@@ -160,10 +156,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("source"));
-        writeFile(source + QLatin1String("/top.txt"), "top");
-        writeFile(source + QLatin1String("/.hidden"));
-        writeFile(source + QLatin1String("/sub/deep/file.txt"), "deep");
-        writeFile(source + QLatin1String("/.hiddendir/file.txt"));
+        createFile(source + QLatin1String("/top.txt"), "top");
+        createFile(source + QLatin1String("/.hidden"));
+        createFile(source + QLatin1String("/sub/deep/file.txt"), "deep");
+        createFile(source + QLatin1String("/.hiddendir/file.txt"));
 
         const QString target = dir.filePath(QStringLiteral("new/target"));
         Tavlo::copyDirectoryContents(source, target);
@@ -200,8 +196,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("source"));
         const QString target = dir.filePath(QStringLiteral("target"));
-        writeFile(source + QLatin1String("/file.txt"), "new");
-        writeFile(target + QLatin1String("/file.txt"), "old");
+        createFile(source + QLatin1String("/file.txt"), "new");
+        createFile(target + QLatin1String("/file.txt"), "old");
 
         try {
             if (move)
@@ -222,8 +218,8 @@ private Q_SLOTS:
     void targetThatCannotBeCreated()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath(QStringLiteral("source/file.txt")));
-        writeFile(dir.filePath(QStringLiteral("plain")));
+        createFile(dir.filePath(QStringLiteral("source/file.txt")));
+        createFile(dir.filePath(QStringLiteral("plain")));
         const QString target = dir.filePath(QStringLiteral("plain/target"));
         try {
             Tavlo::moveDirectoryContents(dir.filePath(QStringLiteral("source")), target);
@@ -237,10 +233,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("source"));
-        writeFile(source + QLatin1String("/a.txt"), "a");
-        writeFile(source + QLatin1String("/.hidden"));
-        writeFile(source + QLatin1String("/d/x.txt"), "x");
-        writeFile(source + QLatin1String("/sub/old.txt"), "old");
+        createFile(source + QLatin1String("/a.txt"), "a");
+        createFile(source + QLatin1String("/.hidden"));
+        createFile(source + QLatin1String("/d/x.txt"), "x");
+        createFile(source + QLatin1String("/sub/old.txt"), "old");
 
         Tavlo::moveDirectoryContents(source, source + QLatin1String("/sub"));
 
@@ -252,9 +248,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString tree = dir.filePath(QStringLiteral("tree"));
-        writeFile(tree + QLatin1String("/.hidden"));
-        writeFile(tree + QLatin1String("/.hiddendir/file"));
-        writeFile(tree + QLatin1String("/sub/readonly.txt"));
+        createFile(tree + QLatin1String("/.hidden"));
+        createFile(tree + QLatin1String("/.hiddendir/file"));
+        createFile(tree + QLatin1String("/sub/readonly.txt"));
         QFile::setPermissions(tree + QLatin1String("/sub/readonly.txt"), QFileDevice::ReadOwner);
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), tree + QLatin1String("/sub/dangling")));
 
@@ -267,11 +263,11 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString outside = dir.filePath(QStringLiteral("outside"));
-        writeFile(outside + QLatin1String("/keep.txt"));
-        writeFile(outside + QLatin1String("/inner/keep.txt"));
+        createFile(outside + QLatin1String("/keep.txt"));
+        createFile(outside + QLatin1String("/inner/keep.txt"));
         QFile::setPermissions(outside + QLatin1String("/keep.txt"), QFileDevice::ReadOwner);
         const QString tree = dir.filePath(QStringLiteral("tree"));
-        writeFile(tree + QLatin1String("/sub/file.txt"));
+        createFile(tree + QLatin1String("/sub/file.txt"));
         QVERIFY(QFile::link(outside, tree + QLatin1String("/sub/linkdir")));
         QVERIFY(QFile::link(outside + QLatin1String("/keep.txt"), tree + QLatin1String("/linkfile")));
 
@@ -341,7 +337,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString tree = dir.filePath(QStringLiteral("tree"));
         for (int i = 0; i < 50; ++i)
-            writeFile(tree + QStringLiteral("/d%1/f%1").arg(i));
+            createFile(tree + QStringLiteral("/d%1/f%1").arg(i));
         bool timerFired = false;
         QTimer::singleShot(0, this, [&timerFired] { timerFired = true; });
 
@@ -373,10 +369,10 @@ private Q_SLOTS:
         const QString outside = dir.filePath(QStringLiteral("outside"));
         const QString link = dir.filePath(QStringLiteral("link"));
         const QString untracked = dir.filePath(QStringLiteral("untracked.txt"));
-        writeFile(file);
-        writeFile(tree + QLatin1String("/sub/file"));
-        writeFile(outside + QLatin1String("/keep.txt"));
-        writeFile(untracked);
+        createFile(file);
+        createFile(tree + QLatin1String("/sub/file"));
+        createFile(outside + QLatin1String("/keep.txt"));
+        createFile(untracked);
         QVERIFY(QFile::link(outside, link));
         {
             Tavlo::TempPathDeleter deleter;

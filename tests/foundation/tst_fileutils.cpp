@@ -2,6 +2,7 @@
 #include "fileutils.h"
 
 #include "childprocess.h"
+#include "testfiles.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -13,6 +14,8 @@
 #include <sys/stat.h>
 
 using namespace Tavlo;
+
+using TestFiles::writeFile;
 
 namespace {
 
@@ -34,12 +37,6 @@ int runAsNobody(const QStringList &helperArgs, QByteArray *output = nullptr)
     if (output)
         *output = process.readAll();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-bool writeFile(const QString &name, const QByteArray &data)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 int permissionHelper(const QString &file)

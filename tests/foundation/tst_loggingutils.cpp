@@ -3,6 +3,7 @@
 #include "verbosewriter.h"
 
 #include "childprocess.h"
+#include "testfiles.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -12,6 +13,8 @@
 #include <cstring>
 
 using namespace Tavlo;
+
+using TestFiles::readFile;
 
 namespace {
 
@@ -63,12 +66,6 @@ public:
     }
     int calls = 0;
 };
-
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
