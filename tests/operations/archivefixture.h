@@ -2,7 +2,9 @@
 #define TAVLO_TESTS_ARCHIVEFIXTURE_H
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -78,6 +80,23 @@ inline QByteArray content(int size, int seed = 0)
         data[i] = char('a' + (state % 16));
     }
     return data;
+}
+
+// Plain files around the archives: the writer makes the directory first.
+inline bool writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// At most max bytes when max is not negative.
+inline QByteArray readFile(const QString &path, qint64 max = -1)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return max < 0 ? file.readAll() : file.read(max);
 }
 
 } // namespace ArchiveFixture

@@ -1,3 +1,4 @@
+#include "archivefixture.h"
 #include "libarchivearchive.h"
 
 #include <QtCore/QDir>
@@ -12,23 +13,10 @@
 #include <unistd.h>
 
 using namespace Tavlo;
+using ArchiveFixture::readFile;
+using ArchiveFixture::writeFile;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path, qint64 max = -1)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return max < 0 ? file.readAll() : file.read(max);
-}
 
 QMap<QString, ArchiveEntry> listing(const QString &archivePath, QString *error = nullptr)
 {

@@ -15,23 +15,12 @@
 
 using namespace Tavlo;
 using ArchiveFixture::Entry;
+using ArchiveFixture::readFile;
+using ArchiveFixture::writeFile;
 
 Q_DECLARE_METATYPE(QList<ArchiveFixture::Entry>)
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // Every path below dir, relative, sorted; links are listed, not followed.
 QStringList treeOf(const QString &dir)
