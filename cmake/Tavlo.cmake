@@ -9,11 +9,6 @@ function(tavlo_add_library name)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h
         ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-    if(NOT sources)
-        set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-        file(WRITE ${stub} "")
-        set(sources ${stub})
-    endif()
     add_library(${name} STATIC ${sources})
     tavlo_autogen_follows_sources(${name} "${sources}")
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
