@@ -75,14 +75,15 @@ void AbstractFileTask::addTaskItems(const QList<FileTaskItem> &items)
 
 void AbstractFileTask::setTaskItem(const FileTaskItem &item)
 {
-    clearTaskItems();
-    addTaskItem(item);
+    setTaskItems({ item });
 }
 
+// One lock for both steps, so that a reader never sees the list emptied.
 void AbstractFileTask::setTaskItems(const QList<FileTaskItem> &items)
 {
-    clearTaskItems();
-    addTaskItems(items);
+    Q_D(AbstractFileTask);
+    QWriteLocker locker(&d->lock);
+    d->items = items;
 }
 
 } // namespace Tavlo

@@ -225,11 +225,8 @@ void Downloader::connectNetworkReply(QNetworkReply *reply)
 
 void Downloader::disconnectNetworkReply(QNetworkReply *reply)
 {
-    disconnect(reply, &QNetworkReply::finished, this, &Downloader::onFinished);
-    disconnect(reply, &QNetworkReply::readyRead, this, &Downloader::onReadyRead);
-    disconnect(reply, &QNetworkReply::errorOccurred, this, &Downloader::errorOccurred);
-    disconnect(reply, &QNetworkReply::sslErrors, this, &Downloader::onSslErrors);
-    disconnect(reply, &QNetworkReply::downloadProgress, this, &Downloader::onDownloadProgress);
+    // A reply is connected to this only through connectNetworkReply().
+    disconnect(reply, nullptr, this, nullptr);
 }
 
 bool Downloader::writeChunk(Data *data, const char *buffer, qint64 size)
@@ -374,7 +371,7 @@ void Downloader::onFinished()
         return;
     const QString fileName = data->file->fileName();
 
-    if (data->file && data->file->isOpen() && reply->bytesAvailable()) {
+    if (data->file->isOpen() && reply->bytesAvailable()) {
         const QByteArray rest = reply->readAll();
         if (!rest.isEmpty()) {
             if (!writeChunk(data, rest.constData(), rest.size()))
@@ -383,8 +380,7 @@ void Downloader::onFinished()
             addToChecksum(data, rest.constData(), rest.size());
         }
     }
-    if (data->file)
-        data->file->close();
+    data->file->close();
 
     if (!data->observer->expectedSha1().isEmpty())
         data->taskItem.insert(ChecksumRole, data->observer->expectedSha1());
@@ -577,8 +573,7 @@ void Downloader::runDownloadDeadlineTimer()
 
 void Downloader::stopDownloadDeadlineTimer()
 {
-    if (downloadDeadlineTimer.isActive())
-        downloadDeadlineTimer.stop();
+    downloadDeadlineTimer.stop();
 }
 
 void Downloader::shutDown()

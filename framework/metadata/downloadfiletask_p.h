@@ -31,14 +31,10 @@ struct Data
         : taskItem(item)
         , observer(std::make_unique<FileTaskObserver>(QCryptographicHash::Sha1))
     {}
-    ~Data()
-    {
-        // Observer first, then the file, which closes it.
-        observer.reset();
-        file.reset();
-    }
 
     FileTaskItem taskItem;
+    // Declared in this order so that the observer goes first, then the file,
+    // which closes it.
     std::unique_ptr<QFile> file;
     std::unique_ptr<FileTaskObserver> observer;
     bool rangeRequested = false;

@@ -12,6 +12,7 @@ namespace Tavlo {
 namespace {
 
 constexpr int SampleCount = 50;
+constexpr int SampleInterval = 100; // ms
 
 // The running checksum. SHA-1, which every transfer computes, goes through
 // libcrypto, several times faster than Qt's portable code on machines with
@@ -81,7 +82,6 @@ public:
     {}
 
     int timerId = -1;
-    int timerInterval = 100;
     qint64 bytesTransfered = 0;
     qint64 bytesToTransfer = 0;
     qint64 bytesDownloadedBeforeResume = 0;
@@ -123,7 +123,7 @@ void FileTaskObserver::init()
     d->downloadFinished = false;
     if (d->timerId >= 0)
         killTimer(d->timerId);
-    d->timerId = startTimer(d->timerInterval, Qt::CoarseTimer);
+    d->timerId = startTimer(SampleInterval, Qt::CoarseTimer);
 }
 
 QByteArray FileTaskObserver::checkSum() const
@@ -225,7 +225,7 @@ void FileTaskObserver::timerEvent(QTimerEvent *)
     const unsigned int n = qMin(d->sampleIndex, unsigned(SampleCount));
     const qint64 mean = std::accumulate(d->samples.cbegin(), d->samples.cbegin() + n, qint64(0))
         / qint64(n);
-    d->bytesPerSecond = qint64((1000.0 / d->timerInterval) * double(mean));
+    d->bytesPerSecond = qint64((1000.0 / SampleInterval) * double(mean));
 }
 
 int FileTaskObserver::progressValue() const

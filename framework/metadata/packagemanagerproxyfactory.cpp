@@ -12,17 +12,19 @@ namespace Tavlo {
 class PackageManagerProxyFactoryPrivate
 {
 public:
-    const ProxyCredential *find(const QNetworkProxy &proxy) const
+    // -1 when nothing is stored for the proxy.
+    qsizetype indexOf(const QNetworkProxy &proxy) const
     {
         const auto it = std::find_if(credentials.cbegin(), credentials.cend(),
                                      FindProxyCredential(proxy.hostName(), proxy.port()));
-        return it == credentials.cend() ? nullptr : &*it;
+        return it == credentials.cend() ? -1 : it - credentials.cbegin();
     }
     void attachCredentials(QNetworkProxy *proxy) const
     {
-        if (const ProxyCredential *credential = find(*proxy)) {
-            proxy->setUser(credential->user);
-            proxy->setPassword(credential->password);
+        const qsizetype index = indexOf(*proxy);
+        if (index >= 0) {
+            proxy->setUser(credentials.at(index).user);
+            proxy->setPassword(credentials.at(index).password);
         }
     }
 
@@ -76,11 +78,10 @@ void PackageManagerProxyFactory::setProxyCredentials(const QNetworkProxy &proxy,
                                                      const QString &user, const QString &password)
 {
     Q_D(PackageManagerProxyFactory);
-    const auto it = std::find_if(d->credentials.begin(), d->credentials.end(),
-                                 FindProxyCredential(proxy.hostName(), proxy.port()));
-    if (it != d->credentials.end()) {
-        it->user = user;
-        it->password = password;
+    const qsizetype index = d->indexOf(proxy);
+    if (index >= 0) {
+        d->credentials[index].user = user;
+        d->credentials[index].password = password;
         return;
     }
     d->credentials.append({ proxy.hostName(), user, password, proxy.port() });

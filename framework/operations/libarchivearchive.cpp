@@ -55,6 +55,19 @@ void storePath(archive_entry *entry, const QString &path,
     }
 }
 
+// False at the end of the archive; throws on a header that cannot be read.
+bool nextHeader(archive *reader, archive_entry **entry)
+{
+    const int status = archive_read_next_header(reader, entry);
+    if (status == ARCHIVE_EOF)
+        return false;
+    if (status != ARCHIVE_OK) {
+        throw Error(LibArchiveArchive::tr("Cannot read entry header: %1")
+            .arg(LibArchiveArchive::errorStringWithCode(reader)));
+    }
+    return true;
+}
+
 } // namespace
 
 // -- ArchiveEntryPaths
@@ -286,17 +299,9 @@ bool LibArchiveArchive::readHeaders(const std::function<void(archive_entry *)> &
     bool ok = true;
     try {
         openReader(reader.get());
-        for (;;) {
-            archive_entry *entry = nullptr;
-            const int status = archive_read_next_header(reader.get(), &entry);
-            if (status == ARCHIVE_EOF)
-                break;
-            if (status != ARCHIVE_OK) {
-                throw Error(tr("Cannot read entry header: %1")
-                    .arg(errorStringWithCode(reader.get())));
-            }
+        archive_entry *entry = nullptr;
+        while (nextHeader(reader.get(), &entry))
             visit(entry);
-        }
     } catch (const Error &error) {
         setErrorString(error.message());
         ok = false;
@@ -352,11 +357,13 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
     DirectoryGuard directoryGuard(QFileInfo(dirPath).absoluteFilePath());
     quint64 completed = 0;
     ProgressThrottle progress(d->progressInterval);
+    const auto report = [&] {
+        progress.markReported(completed);
+        emit completedChanged(completed, totalFiles);
+    };
     const auto reportPending = [&] {
-        if (progress.hasPending(completed)) {
-            progress.markReported(completed);
-            emit completedChanged(completed, totalFiles);
-        }
+        if (progress.hasPending(completed))
+            report();
     };
 
     try {
@@ -371,16 +378,11 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
         TargetPathChecker checker(QFileInfo(directoryGuard.path()).canonicalFilePath());
         while (!d->cancelScheduled) {
             archive_entry *entry = nullptr;
-            const int status = archive_read_next_header(reader.get(), &entry);
-            if (status == ARCHIVE_EOF) {
+            if (!nextHeader(reader.get(), &entry)) {
                 reportPending();
                 directoryGuard.release();
                 seekToStart();
                 return true;
-            }
-            if (status != ARCHIVE_OK) {
-                throw Error(tr("Cannot read entry header: %1")
-                    .arg(errorStringWithCode(reader.get())));
             }
 
             const QString storedPath = ArchiveEntryPaths::pathname(entry);
@@ -415,8 +417,7 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
             // Queued calls such as a cancel are delivered with each report;
             // a direct cancel() is seen before the next entry in any case.
             if (progress.shouldReport(completed, totalFiles)) {
-                progress.markReported(completed);
-                emit completedChanged(completed, totalFiles);
+                report();
                 QCoreApplication::processEvents();
             }
         }
