@@ -37,9 +37,9 @@ QByteArray cookieWindow(QFile *file, qint64 size, qint64 window)
     try {
         file->seek(size - window);
         blockingRead(file, data.data(), window);
-    } catch (const Error &error) {
+    } catch (const Error &) {
         file->seek(oldPos);
-        throw Error(error.message());
+        throw;
     }
     file->seek(oldPos);
     return data;

@@ -93,11 +93,6 @@ qint64 Resource::size() const
     return d->segment.length();
 }
 
-bool Resource::seek(qint64 pos)
-{
-    return QIODevice::seek(pos);
-}
-
 QByteArray Resource::name() const
 {
     return d->name;

@@ -39,7 +39,6 @@ public:
     void close() override;
 
     qint64 size() const override;
-    bool seek(qint64 pos) override;
 
     QByteArray name() const;
     void setName(const QByteArray &name);

@@ -109,7 +109,6 @@ void BinaryFormatEngine::setFileName(const QString &file)
     QByteArray resourceName;
     splitPath(file, &collectionName, &resourceName);
     d->collection = d->collections.value(collectionName, ResourceCollection(collectionName));
-    d->collection.setName(collectionName);
     d->resource = d->collection.resourceByName(resourceName);
 }
 

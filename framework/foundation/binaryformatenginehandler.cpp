@@ -54,7 +54,6 @@ void BinaryFormatEngineHandler::registerResource(const QString &fileName,
     QWriteLocker locker(&d->lock);
     ResourceCollection collection = d->collections.value(collectionName,
                                                          ResourceCollection(collectionName));
-    collection.setName(collectionName);
     collection.appendResource(QSharedPointer<Resource>(new Resource(resourcePath, resourceName)));
     d->collections.insert(collectionName, collection);
 }

@@ -1,6 +1,7 @@
 #include "configurationcopy.h"
 
 #include "errors.h"
+#include "fileio.h"
 #include "fileutils.h"
 #include "globals.h"
 
@@ -25,12 +26,6 @@ const QRegularExpression &flattenPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("\\\\|/|\\.|:"));
     return pattern;
-}
-
-void openOrThrow(QFile &file, QIODevice::OpenMode mode, const char *message)
-{
-    if (!file.open(mode))
-        throw Error(tr(message).arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
 }
 
 bool hasElementChildren(const QDomElement &element)
@@ -89,7 +84,7 @@ void trimmedCopyConfigData(const QString &source, const QString &target,
     setDefaultFilePermissions(&configXml, RegularFile);
 
     QDomDocument dom;
-    openOrThrow(configXml, QIODevice::ReadOnly, "Cannot open file \"%1\" for reading: %2");
+    openForRead(&configXml);
     QString errorMessage;
     int errorLine = 0;
     int errorColumn = 0;
@@ -118,7 +113,7 @@ void trimmedCopyConfigData(const QString &source, const QString &target,
     copyConfigChildElements(dom, dom.documentElement().childNodes(),
                             QFileInfo(source).absolutePath(), targetDir);
 
-    openOrThrow(configXml, QIODevice::WriteOnly, "Cannot open file \"%1\" for writing: %2");
+    openForWrite(&configXml);
     QTextStream stream(&configXml);
     dom.save(stream, 4);
     stream.flush();

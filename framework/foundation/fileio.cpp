@@ -8,8 +8,6 @@
 #include <QtCore/QtEndian>
 #include <QtCore/QVarLengthArray>
 
-#include <limits>
-
 namespace Tavlo {
 
 namespace {

@@ -3,8 +3,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
 
-#include <cstdlib>
-
 namespace Tavlo {
 
 namespace {

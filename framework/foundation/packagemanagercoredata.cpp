@@ -10,6 +10,11 @@ namespace Tavlo {
 
 namespace {
 const QString scTargetDir = QStringLiteral("TargetDir");
+
+QString sameText(const QString &text)
+{
+    return text;
+}
 }
 
 class PackageManagerCoreData::Private
@@ -35,7 +40,6 @@ public:
 
     const PackageManagerCoreData *q;
     mutable Settings m_settings;
-    QString m_settingsFilePath;
     QHash<QString, QString> m_variables;
     mutable bool m_resolvingTargetDir = false;
 };
@@ -54,8 +58,7 @@ PackageManagerCoreData::Private::targetDir(const QVariant &defaultValue) const
         }
         m_resolvingTargetDir = true;
         const QString configured = m_settings.value(scTargetDir, defaultValue).toString();
-        result.text = replace(configured, [](const QString &s) { return s; },
-                              [](const QString &s) { return s; }, &result.cyclic);
+        result.text = replace(configured, sameText, sameText, &result.cyclic);
         m_resolvingTargetDir = false;
         if (result.cyclic) {
             qCWarning(lcInstallerInstallLog()).noquote()
@@ -119,9 +122,9 @@ PackageManagerCoreData::PackageManagerCoreData(const QHash<QString, QString> &va
     addNewVariable(QStringLiteral("InstallerFilePath"), QCoreApplication::applicationFilePath());
     addNewVariable(QStringLiteral("os"), QStringLiteral("x11"));
 
-    d->m_settingsFilePath = QStringLiteral(":/metadata/installer-config/config.xml");
-    d->m_settings = Settings::fromFileAndPrefix(d->m_settingsFilePath,
-        QFileInfo(d->m_settingsFilePath).absolutePath(), Settings::Relaxed);
+    const QString settingsFilePath = QStringLiteral(":/metadata/installer-config/config.xml");
+    d->m_settings = Settings::fromFileAndPrefix(settingsFilePath,
+        QFileInfo(settingsFilePath).absolutePath(), Settings::Relaxed);
 
     const Settings &s = d->m_settings;
     addNewVariable(QStringLiteral("ProductName"), s.applicationName());
@@ -199,8 +202,7 @@ QStringList PackageManagerCoreData::keys() const
 QString PackageManagerCoreData::replaceVariables(const QString &str) const
 {
     bool cyclic = false;
-    return d->replace(str, [](const QString &s) { return s; },
-                      [](const QString &s) { return s; }, &cyclic);
+    return d->replace(str, sameText, sameText, &cyclic);
 }
 
 QByteArray PackageManagerCoreData::replaceVariables(const QByteArray &ba) const

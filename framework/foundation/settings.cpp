@@ -51,13 +51,12 @@ int lengthToInt(const QVariant &variant)
     return length.toInt(); // 0 when not an integer or out of range
 }
 
-QSet<Repository> readRepositories(const QVariantList &values, QSet<Repository> set = {})
+// QSet::insert() keeps an equal item that is already in the set.
+template <typename T>
+QSet<T> valuesAsSet(const QVariantList &values, QSet<T> set = {})
 {
-    for (const QVariant &value : values) {
-        const Repository repository = value.value<Repository>();
-        if (!set.contains(repository))
-            set.insert(repository);
-    }
+    for (const QVariant &value : values)
+        set.insert(value.value<T>());
     return set;
 }
 
@@ -371,14 +370,6 @@ void Settings::setFtpProxy(const QNetworkProxy &proxy)
 
 namespace {
 
-void replaceRepositories(QMultiHash<QString, QVariant> *data, const QString &key,
-                         const QSet<Repository> &repositories)
-{
-    data->remove(key);
-    for (const Repository &repository : repositories)
-        data->insert(key, QVariant::fromValue(repository));
-}
-
 void addRepositories(QMultiHash<QString, QVariant> *data, const QString &key,
                      const QSet<Repository> &repositories)
 {
@@ -386,11 +377,18 @@ void addRepositories(QMultiHash<QString, QVariant> *data, const QString &key,
         data->insert(key, QVariant::fromValue(repository));
 }
 
+void replaceRepositories(QMultiHash<QString, QVariant> *data, const QString &key,
+                         const QSet<Repository> &repositories)
+{
+    data->remove(key);
+    addRepositories(data, key, repositories);
+}
+
 } // namespace
 
 QSet<Repository> Settings::defaultRepositories() const
 {
-    return readRepositories(d->m_data.values(scRepositories));
+    return valuesAsSet<Repository>(d->m_data.values(scRepositories));
 }
 
 void Settings::setDefaultRepositories(const QSet<Repository> &repositories)
@@ -405,7 +403,7 @@ void Settings::addDefaultRepositories(const QSet<Repository> &repositories)
 
 QSet<Repository> Settings::userRepositories() const
 {
-    return readRepositories(d->m_data.values(scUserRepositories));
+    return valuesAsSet<Repository>(d->m_data.values(scUserRepositories));
 }
 
 void Settings::setUserRepositories(const QSet<Repository> &repositories)
@@ -420,7 +418,7 @@ void Settings::addUserRepositories(const QSet<Repository> &repositories)
 
 QSet<Repository> Settings::temporaryRepositories() const
 {
-    return readRepositories(d->m_data.values(scTemporaryRepositories));
+    return valuesAsSet<Repository>(d->m_data.values(scTemporaryRepositories));
 }
 
 void Settings::setTemporaryRepositories(const QSet<Repository> &repositories, bool replace)
@@ -446,21 +444,14 @@ QSet<Repository> Settings::repositories() const
         return temporaryRepositories();
 
     // Of equal repositories the first inserted stays: defaults win.
-    QSet<Repository> set = readRepositories(d->m_data.values(scRepositories));
-    set = readRepositories(d->m_data.values(scUserRepositories), set);
-    return readRepositories(d->m_data.values(scTemporaryRepositories), set);
+    QSet<Repository> set = valuesAsSet<Repository>(d->m_data.values(scRepositories));
+    set = valuesAsSet(d->m_data.values(scUserRepositories), set);
+    return valuesAsSet(d->m_data.values(scTemporaryRepositories), set);
 }
 
 QSet<RepositoryCategory> Settings::repositoryCategories() const
 {
-    QSet<RepositoryCategory> set;
-    const QVariantList values = d->m_data.values(scRepositoryCategories);
-    for (const QVariant &value : values) {
-        const RepositoryCategory category = value.value<RepositoryCategory>();
-        if (!set.contains(category))
-            set.insert(category);
-    }
-    return set;
+    return valuesAsSet<RepositoryCategory>(d->m_data.values(scRepositoryCategories));
 }
 
 QMap<QString, RepositoryCategory> Settings::organizedRepositoryCategories() const
@@ -486,14 +477,14 @@ void Settings::addRepositoryCategories(const QSet<RepositoryCategory> &categorie
 
 namespace {
 
-template <typename Setter>
-Settings::UpdateResult updateRepositories(const QVariantList &stored, const RepositoryUpdates &updates,
-                                          Setter store)
+Settings::UpdateResult updateRepositories(QMultiHash<QString, QVariant> *data, const QString &key,
+                                          const RepositoryUpdates &updates)
 {
     if (updates.isEmpty())
         return Settings::NothingUpdated;
 
     QMultiHash<QUrl, Repository> table;
+    const QVariantList stored = data->values(key);
     for (const QVariant &value : stored) {
         const Repository repository = value.value<Repository>();
         table.insert(repository.url(), repository);
@@ -502,7 +493,7 @@ Settings::UpdateResult updateRepositories(const QVariantList &stored, const Repo
         return Settings::NothingUpdated;
 
     const QList<Repository> repositories = table.values();
-    store(QSet<Repository>(repositories.cbegin(), repositories.cend()));
+    replaceRepositories(data, key, QSet<Repository>(repositories.cbegin(), repositories.cend()));
     return Settings::RepositoriesUpdated;
 }
 
@@ -510,14 +501,12 @@ Settings::UpdateResult updateRepositories(const QVariantList &stored, const Repo
 
 Settings::UpdateResult Settings::updateDefaultRepositories(const RepositoryUpdates &updates)
 {
-    return updateRepositories(d->m_data.values(scRepositories), updates,
-                              [this](const QSet<Repository> &set) { setDefaultRepositories(set); });
+    return updateRepositories(&d->m_data, scRepositories, updates);
 }
 
 Settings::UpdateResult Settings::updateUserRepositories(const RepositoryUpdates &updates)
 {
-    return updateRepositories(d->m_data.values(scUserRepositories), updates,
-                              [this](const QSet<Repository> &set) { setUserRepositories(set); });
+    return updateRepositories(&d->m_data, scUserRepositories, updates);
 }
 
 Settings::UpdateResult Settings::updateRepositoryCategories(const RepositoryUpdates &updates)

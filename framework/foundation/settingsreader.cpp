@@ -178,8 +178,7 @@ QSet<Repository> SettingsReader::readRepositories(CategoryInfo *category)
             }
             if (category && !category->displayName.isEmpty())
                 repository.setCategoryName(category->displayName);
-            if (!repositories.contains(repository))
-                repositories.insert(repository);
+            repositories.insert(repository);
         } else if (name == QLatin1String("DisplayName")) {
             info->displayName = m_reader.readElementText();
         } else if (name == QLatin1String("Tooltip")) {
@@ -208,8 +207,7 @@ void SettingsReader::readCategories(Settings *target)
             category.setDisplayName(info.displayName);
             category.setTooltip(info.tooltip);
             category.setEnabled(info.preselected);
-            if (!categories.contains(category))
-                categories.insert(category);
+            categories.insert(category);
         } else if (m_reader.name() == QLatin1String("RepositoryCategoryDisplayname")) {
             title = m_reader.readElementText();
         }
