@@ -15,7 +15,11 @@ QString Environment::value(const QString &key, const QString &defaultValue) cons
     const auto it = m_tempValues.constFind(key);
     if (it != m_tempValues.cend())
         return it.value();
-    return QProcessEnvironment::systemEnvironment().value(key, defaultValue);
+    // Looked up directly instead of through a copy of the whole environment.
+    // getenv would match a name with '=' or NUL on a prefix; it names no variable.
+    if (key.contains(QLatin1Char('=')) || key.contains(QChar(0)))
+        return defaultValue;
+    return qEnvironmentVariable(key.toLocal8Bit().constData(), defaultValue);
 }
 
 void Environment::setTemporaryValue(const QString &key, const QString &value)

@@ -9,13 +9,6 @@
 class JobPrivate
 {
 public:
-    explicit JobPrivate(Job *job)
-        : q_ptr(job)
-    {
-        timer.setSingleShot(false);
-    }
-
-    Job *const q_ptr;
     int error = 0;
     QString errorString;
     Job::Capabilities capabilities;
@@ -28,7 +21,7 @@ public:
 
 Job::Job(QObject *parent)
     : QObject(parent)
-    , d_ptr(new JobPrivate(this))
+    , d_ptr(new JobPrivate)
 {
     qRegisterMetaType<Job *>();
     connect(&d_ptr->timer, &QTimer::timeout, this, &Job::cancel);

@@ -17,27 +17,6 @@
 
 namespace LumoUpdater {
 
-// Parses one description on a thread of the global pool.
-class ParseXmlFilesTask : public QObject
-{
-public:
-    explicit ParseXmlFilesTask(UpdatesInfo *info)
-        : m_info(info)
-    {}
-
-    void doTask(QFutureInterface<void> &future)
-    {
-        future.reportStarted();
-        future.setExpectedResultCount(1);
-        if (!future.isCanceled())
-            m_info->parseFile();
-        future.reportFinished();
-    }
-
-private:
-    UpdatesInfo *const m_info;
-};
-
 namespace {
 
 enum Decision {
@@ -53,9 +32,10 @@ QString sourceName(const Tavlo::PackageSource &source)
 
 } // namespace
 
+// One description parsed on a thread of the global pool; the interface's
+// cancel flag lets a job that has not started yet skip its parse.
 struct ParseJob
 {
-    ParseXmlFilesTask *task;
     QFutureInterface<void> future;
     QFuture<void> run;
 };
@@ -68,7 +48,6 @@ struct UpdateFinder::Data
     bool cancel = false;
     QHash<UpdatesInfo *, Tavlo::PackageSource> updatesInfoList;
     int updatesXmlTasksFinished = 0;
-    int updatesXmlTasks = 0;
     QList<ParseJob> xmlFileTasks;
     QList<QFutureWatcher<void> *> watchers;
 };
@@ -165,20 +144,22 @@ bool UpdateFinder::doResume()
 bool UpdateFinder::downloadUpdateXMLFiles()
 {
     d->updatesXmlTasksFinished = 0;
-    d->updatesXmlTasks = 0;
 
     for (auto it = d->updatesInfoList.cbegin(); it != d->updatesInfoList.cend(); ++it) {
         UpdatesInfo *info = it.key();
         if (info->fileName().isEmpty())
             continue;
-        ParseJob job{ new ParseXmlFilesTask(info), QFutureInterface<void>(), QFuture<void>() };
+        ParseJob job;
         auto *watcher = new QFutureWatcher<void>;
-        ++d->updatesXmlTasks;
         connect(watcher, &QFutureWatcherBase::finished,
                 this, &UpdateFinder::parseUpdatesXmlTaskFinished);
         job.run = QtConcurrent::run(QThreadPool::globalInstance(),
-                                    [task = job.task, future = job.future]() mutable {
-                                        task->doTask(future);
+                                    [info, future = job.future]() mutable {
+                                        future.reportStarted();
+                                        future.setExpectedResultCount(1);
+                                        if (!future.isCanceled())
+                                            info->parseFile();
+                                        future.reportFinished();
                                     });
         watcher->setFuture(job.future.future());
         d->xmlFileTasks.append(job);
@@ -193,10 +174,10 @@ bool UpdateFinder::downloadUpdateXMLFiles()
         flags |= QEventLoop::WaitForMoreEvents;
         if (d->cancel)
             return false;
-        if (d->updatesXmlTasksFinished == d->updatesXmlTasks)
+        const int tasks = int(d->xmlFileTasks.size());
+        if (d->updatesXmlTasksFinished == tasks)
             return true;
-        const int percent = d->updatesXmlTasks > 0
-            ? d->updatesXmlTasksFinished * 100 / d->updatesXmlTasks : 0;
+        const int percent = tasks > 0 ? d->updatesXmlTasksFinished * 100 / tasks : 0;
         reportProgress(percent, tr("Downloading Updates.xml from update sources."));
     }
 }
@@ -204,8 +185,8 @@ bool UpdateFinder::downloadUpdateXMLFiles()
 void UpdateFinder::parseUpdatesXmlTaskFinished()
 {
     ++d->updatesXmlTasksFinished;
-    const int percent = d->updatesXmlTasks > 0
-        ? d->updatesXmlTasksFinished * 100 / d->updatesXmlTasks : 0;
+    const int tasks = int(d->xmlFileTasks.size());
+    const int percent = tasks > 0 ? d->updatesXmlTasksFinished * 100 / tasks : 0;
     reportProgress(percent * 45 / 100, tr("Downloading Updates.xml from update sources."));
 
     auto *watcher = static_cast<QFutureWatcher<void> *>(sender());
@@ -331,10 +312,8 @@ void UpdateFinder::clear()
 
     for (ParseJob &job : d->xmlFileTasks)
         job.future.cancel();
-    for (ParseJob &job : d->xmlFileTasks) {
+    for (ParseJob &job : d->xmlFileTasks)
         job.run.waitForFinished();
-        delete job.task;
-    }
     d->xmlFileTasks.clear();
     qDeleteAll(d->watchers);
     d->watchers.clear();

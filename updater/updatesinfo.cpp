@@ -39,7 +39,7 @@ void UpdatesInfoData::setInvalidContentError(const QString &detail)
     errorMessage = tr("Updates.xml contains invalid content: %1").arg(detail);
 }
 
-void UpdatesInfoData::parseFile(const QString &updateXmlFile)
+void UpdatesInfoData::parseFile()
 {
     QFile file(updateXmlFile);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -241,7 +241,7 @@ void UpdatesInfo::setFileName(const QString &updateXmlFile)
 
 void UpdatesInfo::parseFile()
 {
-    d->parseFile(d->updateXmlFile);
+    d->parseFile();
 }
 
 QString UpdatesInfo::applicationName() const

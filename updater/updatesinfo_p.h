@@ -26,7 +26,7 @@ public:
 
     explicit UpdatesInfoData(bool postLoad);
 
-    void parseFile(const QString &updateXmlFile);
+    void parseFile();
     bool parsePackageUpdate(QXmlStreamReader &reader);
     void setInvalidContentError(const QString &detail);
 
