@@ -31,7 +31,7 @@ static constexpr QLatin1String scVerboseShort("d");
 static constexpr QLatin1String scVerboseLong("verbose");
 static constexpr QLatin1String scStartServerLong("start-server");
 
-static const QStringList scCommandLineInterfaceOptions = {
+inline const QStringList scCommandLineInterfaceOptions = {
     scInstallShort, scInstallLong,
     scCheckUpdatesShort, scCheckUpdatesLong,
     scUpdateShort, scUpdateLong,
@@ -48,7 +48,7 @@ static const QStringList scCommandLineInterfaceOptions = {
 namespace Tavlo {
 
 // Package description elements whose files travel in the metadata archive.
-static const QStringList scMetaElements = {
+inline const QStringList scMetaElements = {
     QLatin1String("Script"), QLatin1String("Licenses"),
     QLatin1String("UserInterfaces"), QLatin1String("Translations")
 };
@@ -56,7 +56,7 @@ static const QStringList scMetaElements = {
 } // namespace Tavlo
 
 // They separate the version number from the identifier in a package directory.
-static const QStringList scReservedCharsInComponentName = {
+inline const QStringList scReservedCharsInComponentName = {
     QLatin1String(":"), QLatin1String("-")
 };
 

@@ -20,12 +20,6 @@ namespace Tavlo {
 
 namespace {
 
-QString errnoToQString(int error)
-{
-    const char *text = strerror(error);
-    return text ? QString::fromLocal8Bit(text) : QString();
-}
-
 const QString &suffixAlphabet()
 {
     static const QString alphabet = QStringLiteral(
@@ -40,7 +34,7 @@ void createDirectoryOrThrow(const QString &path, Create create)
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     if (!create(QDir(), absolutePath)) {
         throw Error(QCoreApplication::translate("Tavlo", "Cannot create directory \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(path), errnoToQString(errno)));
+                        .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
     }
 }
 
@@ -104,24 +98,8 @@ bool setDefaultFilePermissions(const QString &fileName, DefaultFilePermissions p
 
 bool createDirectoryWithParents(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-
-    const QFileInfo info(path);
-    if (info.exists() && info.isDir())
-        return true;
-    if (info.isRoot())
-        return false;
-
-    const auto create = [&path]() { return QDir(path).exists() || QDir().mkdir(path); };
-    if (create())
-        return true;
-
-    if (!createDirectoryWithParents(info.absolutePath()))
-        return false;
-    if (create())
-        return true;
-    return QFileInfo(path).isDir();
+    // mkpath already accepts a directory that exists or appears meanwhile.
+    return !path.isEmpty() && QDir().mkpath(path);
 }
 
 void mkdir(const QString &path)

@@ -10,9 +10,9 @@ Q_LOGGING_CATEGORY(lcDeveloperBuild, "tavlo.developer.build", QtDebugMsg)
 QStringList loggingCategories()
 {
     static const QStringList names = {
-        QStringLiteral("tavlo.installer.installlog"),
-        QStringLiteral("tavlo.server"),
-        QStringLiteral("tavlo.developer.build"),
+        QLatin1String(lcInstallerInstallLog().categoryName()),
+        QLatin1String(lcServer().categoryName()),
+        QLatin1String(lcDeveloperBuild().categoryName()),
         QStringLiteral("js"),
     };
     return names;

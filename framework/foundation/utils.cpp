@@ -14,9 +14,7 @@
 #include <QtCore/QThread>
 #include <QtGui/QTextDocument>
 
-#include <cstring>
 #include <functional>
-#include <iostream>
 
 namespace {
 

@@ -7,14 +7,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTextStream>
 
 namespace Tavlo {
 
 class VerboseWriterPrivate
 {
 public:
-    QTextStream stream;
+    // Closed once its lines reached the file.
     QBuffer buffer;
     QString logFileName;
     QString startTime;
@@ -38,7 +37,6 @@ VerboseWriter::VerboseWriter()
 {
     Q_D(VerboseWriter);
     d->buffer.open(QIODevice::ReadWrite);
-    d->stream.setDevice(&d->buffer);
     d->startTime = QDateTime::currentDateTime().toString(Qt::TextDate);
 }
 
@@ -60,10 +58,9 @@ VerboseWriter *VerboseWriter::instance()
 void VerboseWriter::appendLine(const QString &line)
 {
     Q_D(VerboseWriter);
-    if (!d->stream.device())
+    if (!d->buffer.isOpen())
         return;
-    d->stream << line << '\n';
-    d->stream.flush();
+    d->buffer.write(line.toUtf8() + '\n');
 }
 
 void VerboseWriter::setFileName(const QString &fileName)
@@ -75,28 +72,20 @@ void VerboseWriter::setFileName(const QString &fileName)
 bool VerboseWriter::flush(VerboseWriterOutput *output)
 {
     Q_D(VerboseWriter);
-    d->stream.flush();
-    if (d->logFileName.isEmpty())
+    if (d->logFileName.isEmpty() || !d->buffer.isOpen()
+        || !QFileInfo(d->logFileName).absoluteDir().exists()) {
         return true;
-    if (!d->buffer.isOpen() || !QFileInfo(d->logFileName).absoluteDir().exists())
-        return true;
-
-    QByteArray content;
-    {
-        QBuffer block(&content);
-        block.open(QIODevice::WriteOnly);
-        block.write(QString(QLatin1String("************************************* Invoked: ")
-                            + d->startTime + QLatin1Char('\n')).toLocal8Bit());
-        block.write(d->buffer.data());
     }
+
+    const QByteArray content = QString(QLatin1String("************************************* Invoked: ")
+                                       + d->startTime + QLatin1Char('\n')).toLocal8Bit()
+        + d->buffer.data();
 
     const bool written = output->write(d->logFileName,
                                        QIODevice::ReadWrite | QIODevice::Append | QIODevice::Text,
                                        content);
-    if (written) {
+    if (written)
         d->buffer.close();
-        d->stream.setDevice(nullptr);
-    }
     return written;
 }
 
