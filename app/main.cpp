@@ -76,8 +76,11 @@ int main(int argc, char *argv[])
         }
     }
 
-    if (options.isSet(QStringLiteral("verbose")))
-        Tavlo::LoggingHandler::instance().setVerbose(true);
+    // Each -d raises the verbosity one level.
+    for (const QString &name : options.optionNames()) {
+        if (name == QLatin1String("d") || name == QLatin1String("verbose"))
+            Tavlo::LoggingHandler::instance().setVerbose(true);
+    }
 
     std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("Tavlo",
         "Installing and maintaining packages is not available in this build.")));
