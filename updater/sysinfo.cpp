@@ -16,10 +16,12 @@ namespace LumoUpdater {
 
 namespace Internal {
 
-QString &mountTableFile()
+QStringList &mountTableFiles()
 {
-    static QString path = QStringLiteral("/etc/mtab");
-    return path;
+    // A minimal root or container may have no /etc/mtab; the kernel's own
+    // table has the same format.
+    static QStringList paths = { QStringLiteral("/etc/mtab"), QStringLiteral("/proc/self/mounts") };
+    return paths;
 }
 
 QString &memoryInfoFile()
@@ -43,6 +45,29 @@ bool liesOn(const QString &path, const QString &mountPath)
         || mountPath.endsWith(QLatin1Char('/'));
 }
 
+bool isOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// The table writes a blank, tab, line feed or backslash in a field as a
+// backslash and three octal digits ("\040" for a blank).
+QByteArray decodeMountField(const QByteArray &field)
+{
+    QByteArray result;
+    result.reserve(field.size());
+    for (int i = 0; i < field.size(); ++i) {
+        if (field.at(i) == '\\' && i + 3 < field.size() && isOctalDigit(field.at(i + 1))
+            && isOctalDigit(field.at(i + 2)) && isOctalDigit(field.at(i + 3))) {
+            result.append(char(field.mid(i + 1, 3).toInt(nullptr, 8)));
+            i += 3;
+        } else {
+            result.append(field.at(i));
+        }
+    }
+    return result;
+}
+
 QDir nearestExistingAncestor(const QDir &dir)
 {
     QStringList parts = dir.absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -60,31 +85,41 @@ QDir nearestExistingAncestor(const QDir &dir)
 QList<VolumeInfo> mountedVolumes()
 {
     QList<VolumeInfo> result;
-    QFile file(Internal::mountTableFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile file;
+    for (const QString &path : qAsConst(Internal::mountTableFiles())) {
+        file.setFileName(path);
+        if (file.open(QIODevice::ReadOnly))
+            break;
+    }
+    if (!file.isOpen()) {
         qCritical("%s: Cannot open %s: %s", Q_FUNC_INFO, qPrintable(file.fileName()),
                   qPrintable(file.errorString()));
         return result;
     }
 
-    const QString tmpfsLine = QStringLiteral("tmpfs ") + QDir::tempPath();
-    QTextStream stream(&file);
-    QString line;
-    while (stream.readLineInto(&line)) {
-        if (!line.startsWith(QLatin1Char('/')) && !line.startsWith(tmpfsLine))
+    const QString tempPath = QDir::tempPath();
+    // The kernel's table is a proc file of size 0: read it whole, not by size.
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> parts = line.split(' ');
+        QStringList fields;
+        for (const QByteArray &part : parts) {
+            if (!part.isEmpty())
+                fields.append(QFile::decodeName(decodeMountField(part)));
+        }
+        if (fields.size() < 2)
             continue;
-        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (parts.size() < 2)
+        const bool tmpfsForTemp = fields.at(0) == QLatin1String("tmpfs") && liesOn(fields.at(1), tempPath);
+        if (!fields.at(0).startsWith(QLatin1Char('/')) && !tmpfsForTemp)
             continue;
 
         VolumeInfo volume;
-        volume.setVolumeDescriptor(parts.at(0));
-        volume.setMountPath(parts.at(1));
-        if (parts.size() > 2)
-            volume.setFileSystemType(parts.at(2));
+        volume.setVolumeDescriptor(fields.at(0));
+        volume.setMountPath(fields.at(1));
+        volume.setFileSystemType(fields.value(2));
 
         struct statvfs data;
-        if (statvfs(qPrintable(volume.mountPath() + QLatin1String("/.")), &data) == 0) {
+        if (statvfs(QFile::encodeName(volume.mountPath() + QLatin1String("/.")).constData(), &data) == 0) {
             volume.setSize(quint64(data.f_blocks) * quint64(data.f_bsize));
             volume.setAvailableSize(quint64(data.f_bavail) * quint64(data.f_bsize));
         }
@@ -109,6 +144,10 @@ VolumeInfo VolumeInfo::fromPath(const QString &path)
         if (liesOn(target.canonicalPath(), volume.mountPath()))
             return volume;
     }
+    // In a chroot whose root is no mount point "/" is not listed: no size can
+    // be told for such a path, and the caller must not take 0 for the truth.
+    if (!volumes.isEmpty())
+        qWarning("%s: No listed mount point holds %s", Q_FUNC_INFO, qPrintable(path));
     return VolumeInfo();
 }
 

@@ -1,13 +1,14 @@
 #ifndef LUMOUPDATER_SYSINFO_P_H
 #define LUMOUPDATER_SYSINFO_P_H
 
-#include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace LumoUpdater {
 namespace Internal {
 
 // The system files read by sysinfo; tests point them at files of their own.
-QString &mountTableFile();
+// Mount tables tried in order; the first that opens is read.
+QStringList &mountTableFiles();
 QString &memoryInfoFile();
 
 } // namespace Internal
