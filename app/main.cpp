@@ -51,8 +51,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(options.errorText()));
         return 1;
     }
-    if (options.isSet(QStringLiteral("help")))
-        options.showHelp(0);
+    const bool helpAll = options.isSet(QStringLiteral("help-all"));
+    if (helpAll || options.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText(helpAll)), stdout);
+        return 0;
+    }
     if (options.isSet(QStringLiteral("version"))) {
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
                     qPrintable(QCoreApplication::applicationVersion()));
@@ -80,6 +83,15 @@ int main(int argc, char *argv[])
     for (const QString &name : options.optionNames()) {
         if (name == QLatin1String("d") || name == QLatin1String("verbose"))
             Tavlo::LoggingHandler::instance().setVerbose(true);
+    }
+
+    // Installer values (key=value) are no command; any other first word is one we do not know.
+    const QString word = positional.value(0);
+    if (!word.isEmpty() && !word.contains(QLatin1Char('='))
+        && !CommandLineOptions::scCommandLineInterfaceOptions.contains(word)) {
+        std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("Tavlo",
+            "Unknown command: %1. Run with --help to see the commands.").arg(word)));
+        return 1;
     }
 
     std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("Tavlo",

@@ -6,6 +6,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
+#include <QtCore/private/qcoreapplication_p.h>
 
 namespace {
 
@@ -230,6 +231,72 @@ QList<QCommandLineOption> hiddenOptions()
     return options;
 }
 
+// The help's layout: lines of at most 79 characters, option names in a column
+// of at most 50.
+const int helpLineWidth = 79;
+const int helpNameWidth = 50;
+
+QString helpNames(const QCommandLineOption &option)
+{
+    QStringList names;
+    const QStringList optionNames = option.names();
+    for (const QString &name : optionNames)
+        names.append(QLatin1String(name.size() == 1 ? "-" : "--") + name);
+    QString text = names.join(QLatin1String(", "));
+    if (!option.valueName().isEmpty())
+        text += QLatin1String(" <") + option.valueName() + QLatin1Char('>');
+    return text;
+}
+
+// Breaks at blanks and at the text's own line feeds only: a word longer than
+// the width stands whole on a line of its own rather than being cut.
+QStringList wrapped(const QString &text, int width)
+{
+    QStringList lines;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString &paragraph : paragraphs) {
+        QString line;
+        const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &word : words) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+                lines.append(line);
+                line.clear();
+            }
+            if (!line.isEmpty())
+                line += QLatin1Char(' ');
+            line += word;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+QString helpRows(const QList<QPair<QString, QString>> &rows)
+{
+    int nameWidth = 0;
+    for (const auto &row : rows)
+        nameWidth = qMax(nameWidth, int(row.first.size()));
+    nameWidth = qMin(nameWidth, helpNameWidth);
+    const int textColumn = int(indent.size()) + nameWidth + 1;
+    QString text;
+    for (const auto &row : rows) {
+        QString lead = indent + row.first;
+        if (row.first.size() > nameWidth) {
+            text += lead + QLatin1Char('\n');
+            lead.clear();
+        }
+        const QStringList lines = wrapped(row.second, helpLineWidth - textColumn);
+        for (const QString &line : lines) {
+            QString out = lead.leftJustified(textColumn) + line;
+            while (out.endsWith(QLatin1Char(' ')))
+                out.chop(1);
+            text += out + QLatin1Char('\n');
+            lead.clear();
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 CommandLineParser::CommandLineParser()
@@ -237,7 +304,10 @@ CommandLineParser::CommandLineParser()
 {
     Q_D(CommandLineParser);
     d->parser.setApplicationDescription(preformatted());
-    d->parser.addHelpOption();
+    d->shownOptions.append(d->parser.addHelpOption());
+    // Qt adds this one along with the help option.
+    d->shownOptions.append(QCommandLineOption(QStringLiteral("help-all"),
+        QCoreApplication::translate("QCommandLineParser", "Displays help including Qt specific options.")));
 
     const QList<OptionRow> rows = optionTable();
     for (const OptionRow &row : rows) {
@@ -246,18 +316,46 @@ CommandLineParser::CommandLineParser()
             addOptionWithContext(option, row.flags);
         else
             d->parser.addOption(option);
+        d->shownOptions.append(option);
     }
     const QList<QCommandLineOption> hidden = hiddenOptions();
     for (const QCommandLineOption &option : hidden)
         d->parser.addOption(option);
 
-    d->parser.addPositionalArgument(QLatin1String("Command"),
-        QLatin1String("Command to be run by installer. Note that this feature may be disabled by vendor."),
-        QLatin1String("command"));
-    d->parser.addPositionalArgument(QLatin1String("Args"),
-        QLatin1String("Extra arguments for command, each separated by space."), QLatin1String("<args>"));
-    d->parser.addPositionalArgument(QLatin1String("InstallerValue"),
-        QLatin1String("Key-value pair to be set internally by the framework."), QLatin1String("<key=value>"));
+    const QStringList positional[] = {
+        { QStringLiteral("Command"),
+          QStringLiteral("Command to be run by installer. Note that this feature may be disabled by vendor."),
+          QStringLiteral("command") },
+        { QStringLiteral("Args"), QStringLiteral("Extra arguments for command, each separated by space."),
+          QStringLiteral("<args>") },
+        { QStringLiteral("InstallerValue"), QStringLiteral("Key-value pair to be set internally by the framework."),
+          QStringLiteral("<key=value>") },
+    };
+    for (const QStringList &argument : positional) {
+        d->parser.addPositionalArgument(argument.at(0), argument.at(1), argument.at(2));
+        d->positionalArguments.append({ argument.at(0), argument.at(1) });
+    }
+}
+
+QString CommandLineParser::helpText(bool includeQtOptions) const
+{
+    Q_D(const CommandLineParser);
+    QList<QCommandLineOption> options = d->shownOptions;
+    if (includeQtOptions && QCoreApplication::instance()) {
+        auto *application = static_cast<QCoreApplicationPrivate *>(
+            QObjectPrivate::get(QCoreApplication::instance()));
+        application->addQtOptions(&options);
+    }
+    QList<QPair<QString, QString>> rows;
+    for (const QCommandLineOption &option : qAsConst(options)) {
+        if (!option.flags().testFlag(QCommandLineOption::HiddenFromHelp))
+            rows.append({ helpNames(option), option.description() });
+    }
+
+    // Qt's usage line and the description as they stand; the rows are laid out here.
+    const QString qtHelp = d->parser.helpText();
+    return qtHelp.left(qtHelp.indexOf(QLatin1String("\nOptions:\n")) + 1) + QLatin1String("Options:\n")
+        + helpRows(rows) + QLatin1String("\nArguments:\n") + helpRows(d->positionalArguments);
 }
 
 CommandLineParser::~CommandLineParser() = default;

@@ -32,6 +32,10 @@ public:
     bool addOptionWithContext(const QCommandLineOption &option, OptionContextFlags flags);
     OptionContextFlags optionContextFlags(const QString &option) const;
 
+    // The help to print: the usage line and the description, then every shown
+    // option (with Qt's own ones on request) and argument, wrapped at blanks only.
+    QString helpText(bool includeQtOptions = false) const;
+
     // The process arguments with secret option values masked, fit for the log.
     QStringList arguments() const;
 

@@ -4,12 +4,17 @@
 #include "commandlineparser.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPair>
 
 class CommandLineParserPrivate
 {
 public:
     QCommandLineParser parser;
     QHash<QString, CommandLineParser::OptionContextFlags> optionContextFlags;
+    // What the help lists, in order: options, then name and description of each argument.
+    QList<QCommandLineOption> shownOptions;
+    QList<QPair<QString, QString>> positionalArguments;
 };
 
 #endif // TAVLO_COMMANDLINEPARSER_P_H

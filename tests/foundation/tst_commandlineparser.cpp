@@ -75,6 +75,40 @@ private Q_SLOTS:
         QVERIFY(help.contains(QLatin1String("InstallerValue")));
     }
 
+    // What main prints: every text whole and verbatim, no word cut by the wrapping.
+    void printedHelpKeepsTextsWhole()
+    {
+        CommandLineParser parser;
+        const QString help = parser.helpText();
+        QVERIFY(help.contains(description));
+        const QString flowing = help.simplified();
+        for (const char *text : {
+                 "[CLI] Create hybrid offline installer from selected packages. Is used together with command "
+                 "create-offline.Hybrid installer is an offline installer, but after installation maintenance "
+                 "tool can be used for online updates.",
+                 "for example --auto-answer message.id=Ok,message.id2=Cancel.",
+                 "for example --file-query filedialog.id=C:/Temp,filedialog.id2=C:/Temp2",
+                 "--ss, --start-server <mode, socketname, key> Starts the application as headless process",
+                 "InstallerValue Key-value pair to be set internally by the framework." }) {
+            QVERIFY2(flowing.contains(QLatin1String(text)), text);
+        }
+        const QStringList lines = help.mid(help.indexOf(QLatin1String("\nOptions:\n"))).split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            // Only a word longer than the column may overrun the line.
+            const bool oneWord = !line.trimmed().contains(QLatin1Char(' '));
+            QVERIFY2(line.size() <= 79 || oneWord, qPrintable(line));
+            QVERIFY2(!line.endsWith(QLatin1Char(' ')), qPrintable(line));
+        }
+        for (const char *hidden : { "cleanup-update", "checkupdates", "--updater", "qmljsdebugger" })
+            QVERIFY2(!help.contains(QLatin1String(hidden)), hidden);
+
+        const QString all = parser.helpText(true);
+        QVERIFY(all.startsWith(help.left(help.indexOf(QLatin1String("\nArguments:\n")))));
+        QVERIFY2(all.simplified().contains(QLatin1String("--qmljsdebugger <value> Activates the QML/JS debugger")),
+                 qPrintable(all.right(600)));
+        QVERIFY(all.simplified().contains(QLatin1String("--help-all Displays help including Qt specific options.")));
+    }
+
     void parse_data()
     {
         QTest::addColumn<QStringList>("arguments");
