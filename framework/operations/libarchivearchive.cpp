@@ -343,17 +343,57 @@ QList<ArchiveEntry> LibArchiveArchive::list()
 
 bool LibArchiveArchive::extract(const QString &dirPath)
 {
-    return extract(dirPath, totalFiles());
+    // A compressed stream would be decompressed twice only to count its
+    // entries; it is counted while it is extracted instead. Formats with an
+    // index of their entries (plain tar, zip, 7z) are counted first, cheaply.
+    Q_D(LibArchiveArchive);
+    if (isCompressedStream())
+        return extractEntries(dirPath, 0);
+    setErrorString(QString());
+    const quint64 count = totalFiles();
+    if (count == 0) {
+        d->cancelScheduled = false;
+        // An unreadable archive reports why; only an empty one is "null".
+        if (errorString().isEmpty())
+            setErrorString(QLatin1String("The file count for current archive is null!"));
+        return false;
+    }
+    return extractEntries(dirPath, count);
+}
+
+bool LibArchiveArchive::isCompressedStream()
+{
+    ReaderPointer reader(archive_read_new());
+    configureReader(reader.get());
+    bool compressed = false;
+    try {
+        openReader(reader.get());
+        compressed = archive_filter_count(reader.get()) > 1;
+    } catch (const Error &) {
+    }
+    seekToStart();
+    return compressed;
 }
 
 bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
 {
     Q_D(LibArchiveArchive);
-    d->cancelScheduled = false;
     if (totalFiles == 0) {
+        d->cancelScheduled = false;
         setErrorString(QLatin1String("The file count for current archive is null!"));
         return false;
     }
+    return extractEntries(dirPath, totalFiles);
+}
+
+// With a total of 0 the entries are counted as they are written: progress
+// then gives an estimate from the share of the archive read so far, and the
+// true count with the last entry.
+bool LibArchiveArchive::extractEntries(const QString &dirPath, quint64 knownTotal)
+{
+    Q_D(LibArchiveArchive);
+    d->cancelScheduled = false;
+    quint64 totalFiles = knownTotal;
 
     ReaderPointer reader(archive_read_new());
     configureReader(reader.get());
@@ -385,6 +425,13 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
         while (!d->cancelScheduled) {
             archive_entry *entry = nullptr;
             if (!nextHeader(reader.get(), &entry)) {
+                if (completed == 0 && knownTotal == 0)
+                    throw Error(QLatin1String("The file count for current archive is null!"));
+                if (knownTotal == 0) {
+                    // The count is known now: the last report says so.
+                    totalFiles = completed;
+                    report();
+                }
                 reportPending();
                 directoryGuard.release();
                 seekToStart();
@@ -421,6 +468,8 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
             }
 
             ++completed;
+            if (knownTotal == 0)
+                totalFiles = estimatedTotal(reader.get(), completed);
             // Queued calls such as a cancel are delivered with each report;
             // a direct cancel() is seen before the next entry in any case.
             if (progress.shouldReport(completed, totalFiles)) {
@@ -435,6 +484,18 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
         seekToStart();
     }
     return false;
+}
+
+quint64 LibArchiveArchive::estimatedTotal(archive *reader, quint64 completed)
+{
+    Q_D(LibArchiveArchive);
+    // One more than done, at least: the real end is only known at the end.
+    const qint64 size = d->data->file.size();
+    const la_int64_t read = archive_filter_bytes(reader, -1);
+    quint64 estimate = completed + 1;
+    if (read > 0 && size > read)
+        estimate = qMax(estimate, quint64(double(completed) * double(size) / double(read)));
+    return estimate;
 }
 
 bool LibArchiveArchive::writeEntry(archive *reader, archive *writer, archive_entry *entry)

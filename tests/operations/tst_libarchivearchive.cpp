@@ -168,8 +168,10 @@ private slots:
         QCOMPARE(archive.totalFiles(), quint64(0));
 
         const QString target = freshDir() + QStringLiteral("/new/dir");
+        // The count fails for a reason, and that reason is what is reported.
         QVERIFY(!archive.extract(target));
-        QCOMPARE(archive.errorString(), QStringLiteral("The file count for current archive is null!"));
+        QVERIFY2(archive.errorString().startsWith(QLatin1String("Cannot open archive for reading: ")),
+                 qPrintable(archive.errorString()));
         QVERIFY(!QFileInfo::exists(target));
 
         // With a count given, the reader fails and the created target goes again.
@@ -247,6 +249,83 @@ private slots:
         QCOMPARE(readFile(target + QStringLiteral("/a/b.txt")), QByteArray("content"));
         // An absolute name stays inside the target.
         QCOMPARE(readFile(target + QStringLiteral("/x/y")), QByteArray("absolute"));
+    }
+
+    void extractWithoutCount_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("filter");
+        QTest::addColumn<int>("entries");
+
+        QTest::newRow("tar.xz, counted while extracting") << "a.tar.xz" << QByteArray("pax") << QByteArray("xz") << 300;
+        QTest::newRow("tar.gz, counted while extracting") << "a.tar.gz" << QByteArray("pax") << QByteArray("gzip") << 300;
+        QTest::newRow("tar.gz, empty") << "e.tar.gz" << QByteArray("pax") << QByteArray("gzip") << 0;
+        QTest::newRow("zip, counted first") << "a.zip" << QByteArray("zip") << QByteArray() << 300;
+        QTest::newRow("zip, empty") << "e.zip" << QByteArray("zip") << QByteArray() << 0;
+        QTest::newRow("7z, counted first") << "a.7z" << QByteArray("7zip") << QByteArray() << 300;
+    }
+
+    // Progress without a given count never goes backwards past its end and
+    // ends with the true count.
+    void extractWithoutCount()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, filter);
+        QFETCH(int, entries);
+
+        QList<Entry> list;
+        for (int i = 0; i < entries; ++i)
+            list.append(Entry::file("d/f" + QByteArray::number(i), ArchiveFixture::content(2000, i)));
+        const QString path = makeArchive(name, format.constData(), filter.constData(), list);
+        LibArchiveArchive archive(path);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        LibArchiveArchivePrivate::get(&archive)->progressInterval = 0;
+        QList<QPair<quint64, quint64>> reports;
+        connect(&archive, &AbstractArchive::completedChanged, this,
+                [&reports](quint64 done, quint64 total) { reports.append({ done, total }); });
+
+        const QString target = freshDir() + QStringLiteral("/t");
+        if (entries == 0) {
+            QVERIFY(!archive.extract(target));
+            QCOMPARE(archive.errorString(), QStringLiteral("The file count for current archive is null!"));
+            QVERIFY(!QFileInfo::exists(target));
+            return;
+        }
+        QVERIFY2(archive.extract(target), qPrintable(archive.errorString()));
+        QCOMPARE(treeOf(target).size(), entries + 1);
+        QVERIFY(!reports.isEmpty());
+        QCOMPARE(reports.last(), (QPair<quint64, quint64>(entries, entries)));
+        for (const auto &report : std::as_const(reports))
+            QVERIFY2(report.second >= report.first && report.second > 0, qPrintable(QString::number(report.first)));
+        QCOMPARE(LibArchiveArchivePrivate::get(&archive)->data->file.pos(), 0);
+    }
+
+    // A pax name that is not UTF-8: the reason is libarchive's, never "null".
+    void unreadableNameReportsItsCause()
+    {
+        // A name long enough for a pax "path=" record, whose two marker
+        // bytes are then made invalid UTF-8 (the record is not checksummed).
+        const QByteArray name = "XX" + QByteArray(120, 'n');
+        const QString path = makeArchive(QStringLiteral("latin1.tar"), "pax", "",
+            { Entry::file("ok.txt", "ok"), Entry::file(name, "no") });
+        QByteArray data = readFile(path);
+        const qsizetype at = data.indexOf("path=" + name);
+        QVERIFY(at >= 0);
+        data[at + 5] = char(0xff);
+        data[at + 6] = char(0xfe);
+        QVERIFY(writeFile(path, data));
+
+        LibArchiveArchive archive(path);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        const QString target = freshDir() + QStringLiteral("/t");
+        if (archive.extract(target))
+            QSKIP("this libarchive and locale read the name without complaint");
+        QVERIFY2(archive.errorString().startsWith(QLatin1String("Cannot read entry header: ")),
+                 qPrintable(archive.errorString()));
+        QVERIFY(archive.errorString().length() > int(strlen("Cannot read entry header: ")) + 2);
+        qDebug().noquote() << archive.errorString();
     }
 
     void hardLinkInsideTarget()
