@@ -54,6 +54,7 @@ public:
     qsizetype remove(const QString &key);
     void clear() { m_entries.clear(); }
     void squeeze() { m_entries.squeeze(); }
+    void reserve(qsizetype size) { m_entries.reserve(size); }
 
     const_iterator begin() const { return const_iterator(m_entries.cbegin()); }
     const_iterator end() const { return const_iterator(m_entries.cend()); }

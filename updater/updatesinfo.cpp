@@ -90,6 +90,7 @@ void UpdatesInfoData::parseFile()
 bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
 {
     UpdateInfoTable info;
+    info.reserve(16);
     QVariantMap scripts;
 
     while (readNextStartElementBefore(reader, u"PackageUpdate")) {
@@ -147,19 +148,19 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
         setInvalidContentError(tr("PackageUpdate element without ReleaseDate"));
         return false;
     }
-    info.squeeze();
     updateInfoList.append(UpdateInfo{ info });
     return true;
 }
 
 QString UpdatesInfoData::sharedKey(QStringView name)
 {
-    const QString key = name.toString();
-    const auto it = keys.constFind(key);
-    if (it != keys.constEnd())
-        return it.value();
-    keys.insert(key, key);
-    return key;
+    // A file uses a handful of element names; comparing views allocates nothing.
+    for (const QString &key : std::as_const(keys)) {
+        if (key == name)
+            return key;
+    }
+    keys.append(name.toString());
+    return keys.constLast();
 }
 
 // A text in the default locale's language wins wherever it stands; otherwise

@@ -46,7 +46,7 @@ private:
 
     QString localeName;
     // One copy of each element name for all records of a file.
-    QHash<QString, QString> keys;
+    QStringList keys;
 };
 
 } // namespace LumoUpdater
