@@ -59,6 +59,8 @@ public:
     const_iterator begin() const { return const_iterator(m_entries.cbegin()); }
     const_iterator end() const { return const_iterator(m_entries.cend()); }
     const_iterator constBegin() const { return begin(); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
     const_iterator constEnd() const { return end(); }
 
     QHash<QString, QVariant> toHash() const;
