@@ -49,7 +49,12 @@ void UpdatesInfoData::parseFile()
         return;
     }
     keys.clear();
-    const auto dropKeys = qScopeGuard([this] { keys.clear(); });
+    texts.clear();
+    const auto dropTables = qScopeGuard([this] {
+        keys.clear();
+        texts.clear();
+        scratch = QString();
+    });
 
     localeName = QLocale().name();
     QXmlStreamReader reader(&file);
@@ -100,7 +105,7 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
         } else if (name == u"Version") {
             info.insert(QStringLiteral("inheritVersionFrom"),
                         reader.attributes().value(QLatin1String("inheritVersionFrom")).toString());
-            info.insert(QStringLiteral("Version"), reader.readElementText());
+            info.insert(QStringLiteral("Version"), readText(reader));
         } else if (name == u"TreeName") {
             const bool moveChildren = reader.attributes().value(QLatin1String("moveChildren"))
                                           .toString().toLower() == QLatin1String("true");
@@ -126,10 +131,10 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
             }
             const QString key = postLoad ? QStringLiteral("postLoadScript")
                                          : QStringLiteral("installScript");
-            scripts.insert(key, reader.readElementText());
+            scripts.insert(key, readText(reader));
         } else {
             const QString key = sharedKey(name);
-            info.insert(key, reader.readElementText());
+            info.insert(key, readText(reader));
         }
     }
 
@@ -150,6 +155,43 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
     }
     updateInfoList.append(UpdateInfo{ info });
     return true;
+}
+
+// readElementText, without its growing result string: the text is gathered
+// in one reused buffer and recurring short texts are shared.
+QString UpdatesInfoData::readText(QXmlStreamReader &reader)
+{
+    scratch.resize(0);
+    forever {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            scratch.append(reader.text());
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            break;
+        case QXmlStreamReader::EndElement: {
+            if (scratch.size() > 64)
+                return QString(scratch.constData(), scratch.size());
+            const size_t hash = qHash(QStringView(scratch));
+            const auto it = texts.constFind(hash);
+            if (it != texts.constEnd() && it.value() == scratch)
+                return it.value();
+            QString text(scratch.constData(), scratch.size());
+            if (texts.size() < 4096 && it == texts.constEnd())
+                texts.insert(hash, text);
+            return text;
+        }
+        case QXmlStreamReader::StartElement:
+            reader.raiseError(QCoreApplication::translate("QXmlStream", "Expected character data."));
+            return QString(scratch.constData(), scratch.size());
+        default:
+            if (!reader.hasError())
+                reader.raiseError(QCoreApplication::translate("QXmlStream", "Unexpected element."));
+            return QString(scratch.constData(), scratch.size());
+        }
+    }
 }
 
 QString UpdatesInfoData::sharedKey(QStringView name)
@@ -173,11 +215,11 @@ void UpdatesInfoData::processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTa
     const QString key = sharedKey(reader.name());
     if (language.isEmpty()) {
         if (!info.contains(key))
-            info.insert(key, reader.readElementText());
+            info.insert(key, readText(reader));
         return;
     }
     if (localeName.startsWith(language, Qt::CaseInsensitive))
-        info.insert(key, reader.readElementText());
+        info.insert(key, readText(reader));
 }
 
 void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info)
