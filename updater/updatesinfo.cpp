@@ -115,9 +115,9 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
         } else if (name == u"UpdateFile") {
             const QXmlStreamAttributes attributes = reader.attributes();
             info.insert(QStringLiteral("CompressedSize"),
-                        attributes.value(QLatin1String("CompressedSize")).toString());
+                        sharedText(attributes.value(QLatin1String("CompressedSize"))));
             info.insert(QStringLiteral("UncompressedSize"),
-                        attributes.value(QLatin1String("UncompressedSize")).toString());
+                        sharedText(attributes.value(QLatin1String("UncompressedSize"))));
         } else if (name == u"Licenses") {
             readLicenses(reader, info);
         } else if (name == u"Operations") {
@@ -157,6 +157,20 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
     return true;
 }
 
+QString UpdatesInfoData::sharedText(QStringView text)
+{
+    if (text.size() > 64)
+        return text.toString();
+    const size_t hash = qHash(text);
+    const auto it = texts.constFind(hash);
+    if (it != texts.constEnd() && it.value() == text)
+        return it.value();
+    QString copy = text.toString();
+    if (texts.size() < 4096 && it == texts.constEnd())
+        texts.insert(hash, copy);
+    return copy;
+}
+
 // readElementText, without its growing result string: the text is gathered
 // in one reused buffer and recurring short texts are shared.
 QString UpdatesInfoData::readText(QXmlStreamReader &reader)
@@ -171,18 +185,8 @@ QString UpdatesInfoData::readText(QXmlStreamReader &reader)
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
             break;
-        case QXmlStreamReader::EndElement: {
-            if (scratch.size() > 64)
-                return QString(scratch.constData(), scratch.size());
-            const size_t hash = qHash(QStringView(scratch));
-            const auto it = texts.constFind(hash);
-            if (it != texts.constEnd() && it.value() == scratch)
-                return it.value();
-            QString text(scratch.constData(), scratch.size());
-            if (texts.size() < 4096 && it == texts.constEnd())
-                texts.insert(hash, text);
-            return text;
-        }
+        case QXmlStreamReader::EndElement:
+            return sharedText(scratch);
         case QXmlStreamReader::StartElement:
             reader.raiseError(QCoreApplication::translate("QXmlStream", "Expected character data."));
             return QString(scratch.constData(), scratch.size());

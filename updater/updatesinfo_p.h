@@ -44,6 +44,7 @@ private:
     static void readOperations(QXmlStreamReader &reader, UpdateInfoTable &info);
     QString sharedKey(QStringView name);
     QString readText(QXmlStreamReader &reader);
+    QString sharedText(QStringView text);
 
     QString localeName;
     // One copy of each element name for all records of a file.
