@@ -20,7 +20,7 @@ namespace {
 
 constexpr qint64 BufferSize = 32768;
 // What one reply may hold before the socket is read no further.
-constexpr qint64 ReplyReadBufferSize = 1024 * 1024;
+constexpr qint64 ReplyReadBufferSize = 256 * 1024;
 // A checksum file is a few dozen bytes; anything larger is not kept in memory.
 constexpr qsizetype MaxExpectedChecksumSize = 32768;
 
