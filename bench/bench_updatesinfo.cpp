@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -94,6 +95,9 @@ double runFinder(const QSet<Tavlo::PackageSource> &sources, int threads)
 // The two child modes: time one pass over the file, write the milliseconds.
 int runChild(const QString &mode, const QString &file, const QString &result)
 {
+    timespec startCpu;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &startCpu);
+    const double startCpuMs = startCpu.tv_sec * 1e3 + startCpu.tv_nsec / 1e6;
     QElapsedTimer timer;
     timer.start();
     if (mode == QLatin1String("--child-parse")) {
@@ -115,14 +119,18 @@ int runChild(const QString &mode, const QString &file, const QString &result)
         if (reader.hasError() || tokens == 0)
             return 1;
     }
-    writeFile(result, QByteArray::number(timer.nsecsElapsed() / 1e6));
+    timespec cpu;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    const double cpuMs = cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6 - startCpuMs;
+    writeFile(result, QByteArray::number(timer.nsecsElapsed() / 1e6) + ' ' + QByteArray::number(cpuMs));
     return 0;
 }
 
-double readNumber(const QString &path)
+// The child's "wall cpu" milliseconds, the one asked for by index.
+double readNumber(const QString &path, int index = 0)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toDouble() : 0;
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(index).toDouble() : 0;
 }
 
 } // namespace
@@ -144,7 +152,7 @@ int main(int argc, char *argv[])
     writeFile(big, xml);
     const int runs = Bench::runsFromEnvironment(5);
     Bench::Pairs pairs;
-    QList<double> parseMs, tokenMs;
+    QList<double> parseMs, tokenMs, parseCpuMs, tokenCpuMs;
     for (int i = 0; i < runs; ++i) {
         const QString oursTime = dir.filePath(QStringLiteral("ours.ms"));
         const QString peerTime = dir.filePath(QStringLiteral("peer.ms"));
@@ -155,11 +163,16 @@ int main(int argc, char *argv[])
         pairs.add(ours, peer);
         parseMs.append(readNumber(oursTime));
         tokenMs.append(readNumber(peerTime));
+        parseCpuMs.append(readNumber(oursTime, 1));
+        tokenCpuMs.append(readNumber(peerTime, 1));
     }
     if (!pairs.ok)
         qFatal("a parse child failed");
     pairs.printRatio(QStringLiteral("updatesinfo_first_parse_20000_packages"),
                      QStringLiteral("token_pass"), parseMs, tokenMs, "ms");
+    // CPU time of the pass itself, steadier than wall time on a busy machine.
+    pairs.printRatio(QStringLiteral("updatesinfo_first_parse_20000_packages_cpu"),
+                     QStringLiteral("token_pass"), parseCpuMs, tokenCpuMs, "ms");
     pairs.printPeak(QStringLiteral("updatesinfo_first_parse_20000_packages"), QStringLiteral("token_pass"));
     print("updatesinfo_parse_throughput", xml.size() / 1e6 / (Bench::median(parseMs) / 1e3), "MB/s");
 
