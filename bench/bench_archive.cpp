@@ -1,8 +1,12 @@
-// Extracts and creates tar.xz, zip and 7z archives of many small files and of
-// a few large files with the libarchive handler and with bsdtar, on the same
-// input in the same run, and prints both times and their ratio.
+// Creates tar.xz, tar.gz, zip and 7z archives of 20,000 small files
+// (BENCH_SMALL_FILES) and of a few large files with the libarchive handler
+// and with bsdtar, then extracts bsdtar's archives in fresh processes, the
+// handler with and without the entry count alternately with bsdtar -x, and
+// prints medians as ours / peer.
 
 #include "libarchivearchive.h"
+
+#include "benchutils.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -89,11 +93,27 @@ void print(const QString &name, double handlerMs, double peerMs)
     std::fflush(stdout);
 }
 
+// The child: extract archive into target, with the count when given.
+int extractChild(const QString &archivePath, const QString &target, const QString &count)
+{
+    LibArchiveArchive archive(archivePath);
+    if (!archive.open(QIODevice::ReadOnly))
+        return 1;
+    const bool ok = count.isEmpty() ? archive.extract(target)
+                                    : archive.extract(target, count.toULongLong());
+    if (!ok)
+        std::fprintf(stderr, "%s\n", qPrintable(archive.errorString()));
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() >= 4 && arguments.at(1) == QLatin1String("--child-extract"))
+        return extractChild(arguments.at(2), arguments.at(3), arguments.value(4));
     const QString bsdtar = QStandardPaths::findExecutable(QStringLiteral("bsdtar"));
     if (bsdtar.isEmpty()) {
         std::fprintf(stderr, "bsdtar not found (Debian package libarchive-tools)\n");
@@ -109,7 +129,9 @@ int main(int argc, char **argv)
     makeSmallTree(work + QStringLiteral("/src-small/small"), smallFiles);
     makeLargeTree(work + QStringLiteral("/src-large/large"), 3, 4 * 1024 * 1024);
 
-    const QStringList kinds = { QStringLiteral("tar.xz"), QStringLiteral("zip"), QStringLiteral("7z") };
+    const QStringList kinds = { QStringLiteral("tar.xz"), QStringLiteral("tar.gz"), QStringLiteral("zip"),
+                                QStringLiteral("7z") };
+    const int runs = Bench::runsFromEnvironment(3);
     const QStringList trees = { QStringLiteral("small"), QStringLiteral("large") };
     bool allOk = true;
 
@@ -134,30 +156,36 @@ int main(int argc, char **argv)
             allOk = allOk && ok && peerOk;
             print(QStringLiteral("create_") + name, createHandler, createPeer);
 
-            // Both tools extract the same archive; the caller knows the count.
+            // Both tools extract the same archive, each run a fresh process.
             LibArchiveArchive reader(theirs);
             if (!reader.open(QIODevice::ReadOnly)) {
                 allOk = false;
                 continue;
             }
-            const quint64 count = reader.totalFiles();
+            const QString count = QString::number(reader.totalFiles());
             const QString handlerTarget = work + QStringLiteral("/x-handler-") + name;
             const QString peerTarget = work + QStringLiteral("/x-bsdtar-") + name;
-            QDir().mkpath(peerTarget);
-            const double extractHandler = timeMs([&] {
-                return reader.extract(handlerTarget, count);
-            }, &ok);
-            if (!ok)
-                std::fprintf(stderr, "%s\n", qPrintable(reader.errorString()));
-            const double extractPeer = timeMs([&] {
-                return runTool(bsdtar, { QStringLiteral("-xf"), theirs, QStringLiteral("-C"),
-                                         peerTarget });
-            }, &peerOk);
-            allOk = allOk && ok && peerOk;
-            print(QStringLiteral("extract_") + name, extractHandler, extractPeer);
-
-            QDir(handlerTarget).removeRecursively();
-            QDir(peerTarget).removeRecursively();
+            Bench::Pairs counted;
+            Bench::Pairs uncounted;
+            for (int i = 0; i < runs; ++i) {
+                const Bench::Run withCount = Bench::runProcess({ app.applicationFilePath(),
+                    QStringLiteral("--child-extract"), theirs, handlerTarget, count }, true);
+                QDir(handlerTarget).removeRecursively();
+                QDir().mkpath(peerTarget);
+                const Bench::Run peer = Bench::runProcess({ bsdtar, QStringLiteral("-xf"), theirs,
+                    QStringLiteral("-C"), peerTarget }, true);
+                QDir(peerTarget).removeRecursively();
+                const Bench::Run withoutCount = Bench::runProcess({ app.applicationFilePath(),
+                    QStringLiteral("--child-extract"), theirs, handlerTarget }, true);
+                QDir(handlerTarget).removeRecursively();
+                counted.add(withCount, peer);
+                uncounted.add(withoutCount, peer);
+            }
+            allOk = allOk && counted.ok && uncounted.ok;
+            counted.printTime(QStringLiteral("extract_") + name + QStringLiteral("_count_given"),
+                              QStringLiteral("bsdtar"));
+            uncounted.printTime(QStringLiteral("extract_") + name + QStringLiteral("_no_count"),
+                                QStringLiteral("bsdtar"));
         }
     }
     return allOk ? 0 : 1;

@@ -1,5 +1,6 @@
-// Finding and reading a binary content behind 1 GiB against behind 1 MiB of
-// code, and reading a large installer:// resource against cat of a plain file.
+// Finding and reading a binary content behind 1 GiB (BENCH_LARGE_MIB) against
+// behind 1 MiB of code, both prefixes written out in full, and reading a large
+// installer:// resource against cat of a plain file (ours / peer).
 #include "binarycontent.h"
 #include "binaryformatenginehandler.h"
 #include "errors.h"
@@ -11,6 +12,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Tavlo;
@@ -24,19 +26,22 @@ void print(const char *name, double value, const char *unit)
     QTextStream(stdout) << name << ": " << QString::number(value, 'f', 3) << ' ' << unit << Qt::endl;
 }
 
-bool writePattern(const QString &path, qint64 size)
+bool writePatternTo(QFile *file, qint64 size)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray chunk(MiB, '\0');
     for (int i = 0; i < chunk.size(); ++i)
         chunk[i] = char(i * 31 + (i >> 12));
     for (qint64 written = 0; written < size; written += chunk.size()) {
-        if (file.write(chunk.constData(), qMin<qint64>(chunk.size(), size - written)) < 0)
+        if (file->write(chunk.constData(), qMin<qint64>(chunk.size(), size - written)) < 0)
             return false;
     }
     return true;
+}
+
+bool writePattern(const QString &path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && writePatternTo(&file, size);
 }
 
 // A content with the meta resource, a few operations and one collection that
@@ -44,7 +49,8 @@ bool writePattern(const QString &path, qint64 size)
 bool writeInstaller(const QString &path, qint64 prefix, const QString &meta, const QString &archive)
 {
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || !out.resize(prefix) || !out.seek(prefix))
+    // The prefix is written, not left as a hole: a real program's bytes.
+    if (!out.open(QIODevice::WriteOnly) || !writePatternTo(&out, prefix))
         return false;
     ResourceCollectionManager manager;
     ResourceCollection metaCollection("QResources");
@@ -100,10 +106,11 @@ int main(int argc, char *argv[])
     }
 
     try {
-        // The large prefix is sparse: only the cookie window is ever touched.
+        const int largeMiB = qEnvironmentVariableIntValue("BENCH_LARGE_MIB") > 0
+            ? qEnvironmentVariableIntValue("BENCH_LARGE_MIB") : 1024;
         const QString large = dir.filePath("large-installer");
         const QString small = dir.filePath("small-installer");
-        if (!writeInstaller(large, 1024 * MiB, meta, archive)
+        if (!writeInstaller(large, largeMiB * MiB, meta, archive)
             || !writeInstaller(small, MiB, meta, archive)) {
             QTextStream(stderr) << "cannot write the installers" << Qt::endl;
             return 1;
@@ -113,9 +120,11 @@ int main(int argc, char *argv[])
         millisecondsPerRead(small, 10);
         const double largeMs = millisecondsPerRead(large, rounds);
         const double smallMs = millisecondsPerRead(small, rounds);
-        print("read_content_behind_1gib", largeMs, "ms");
+        print(qPrintable(QString("read_content_behind_%1mib").arg(largeMiB)), largeMs, "ms");
         print("read_content_behind_1mib", smallMs, "ms");
-        print("read_content_ratio_1gib_vs_1mib", largeMs / smallMs, "x");
+        print(qPrintable(QString("read_content_ratio_%1mib_vs_1mib").arg(largeMiB)), largeMs / smallMs,
+              "x (large / small)");
+        print("read_content_runs", rounds, "runs");
 
         // The archive as a slice of the small installer, against cat of the
         // same bytes from a plain file.
@@ -139,12 +148,24 @@ int main(int argc, char *argv[])
         };
         runCat();
         readResource();
-        const double resourceSeconds = secondsFor(readResource);
-        const double catSeconds = secondsFor(runCat);
+        // Alternating runs, medians of the times.
+        const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0
+            ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
+        QList<double> resourceTimes;
+        QList<double> catTimes;
+        for (int i = 0; i < runs; ++i) {
+            resourceTimes.append(secondsFor(readResource));
+            catTimes.append(secondsFor(runCat));
+        }
+        std::sort(resourceTimes.begin(), resourceTimes.end());
+        std::sort(catTimes.begin(), catTimes.end());
+        const double resourceSeconds = resourceTimes.at(runs / 2);
+        const double catSeconds = catTimes.at(runs / 2);
         const double mib = double(archiveSize) / MiB;
         print("installer_resource_read", mib / resourceSeconds, "MiB/s");
         print("cat_plain_file_read", mib / catSeconds, "MiB/s");
-        print("installer_resource_vs_cat_ratio", catSeconds / resourceSeconds, "x");
+        print("installer_resource_vs_cat_ratio", resourceSeconds / catSeconds, "x (ours / peer, time)");
+        print("installer_resource_vs_cat_runs", runs, "runs");
     } catch (const Error &error) {
         QTextStream(stderr) << error.message() << Qt::endl;
         return 1;

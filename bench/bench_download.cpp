@@ -1,15 +1,20 @@
-// Downloads 200 files of 1 MiB and one of 512 MiB from nginx on loopback
-// with the network download task (SHA-1 included), then with curl on the
-// same URLs, and prints both times and their ratio.
+// Downloads 200 files of 1 MiB and one of 512 MiB (BENCH_LARGE_MIB) from
+// nginx on loopback, in fresh processes: the network download task, which
+// compares the SHA-1 it computed with the expected one, alternately with curl
+// followed by sha1sum -c on the same URLs. Prints medians of wall time, CPU
+// time and peak memory as ours / peer.
 
 #include "downloadfiletask.h"
 #include "nginxfixture.h"
+
+#include "benchutils.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -20,70 +25,88 @@ using namespace Tavlo;
 
 namespace {
 
-bool writeRandomFile(const QString &path, qint64 size)
+// Writes random content and returns its SHA-1 in hex.
+QByteArray writeRandomFile(const QString &path, qint64 size)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
     QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
     for (qint64 left = size; left > 0; left -= block.size()) {
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
                                               block.size() / 4);
-        if (file.write(block.constData(), qMin<qint64>(left, block.size())) <= 0)
-            return false;
+        const qint64 part = qMin<qint64>(left, block.size());
+        if (file.write(block.constData(), part) != part)
+            return QByteArray();
+        hash.addData(QByteArrayView(block.constData(), part));
     }
-    return true;
+    return hash.result().toHex();
 }
 
-// Seconds for the task to fetch every URL into the directory; -1 on failure.
-double runTaskOn(const QList<QUrl> &urls, const QString &outDir)
+// The child: fetch every URL of the manifest ("sha1  name" lines, as
+// sha1sum reads them) below base into outDir and compare each SHA-1.
+int runTaskChild(const QString &manifestPath, const QString &base, const QString &outDir)
 {
+    QFile manifest(manifestPath);
+    if (!manifest.open(QIODevice::ReadOnly))
+        return 1;
+    QHash<QString, QByteArray> expected;
     QList<FileTaskItem> items;
-    for (const QUrl &url : urls)
-        items.append(FileTaskItem(url.toString(), outDir + QLatin1Char('/') + url.fileName()));
+    for (const QByteArray &line : manifest.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() < 3)
+            continue;
+        const QString name = QString::fromLatin1(parts.last());
+        const QString target = outDir + QLatin1Char('/') + name;
+        expected.insert(target, parts.first());
+        items.append(FileTaskItem(base + QLatin1Char('/') + name, target));
+    }
     DownloadFileTask task(items);
-    QElapsedTimer timer;
-    timer.start();
     QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
     try {
         future.waitForFinished();
-        if (future.resultCount() != urls.size())
-            return -1;
+        if (future.resultCount() != items.size())
+            return 1;
+        for (const FileTaskResult &result : future.results()) {
+            const QString target = result.value(TargetRole).toString();
+            if (result.value(ChecksumRole).toByteArray().toHex() != expected.value(target))
+                return 2;
+        }
     } catch (...) {
-        return -1;
+        return 1;
     }
-    return timer.nsecsElapsed() / 1e9;
+    return 0;
 }
 
-double runCurlOn(const QList<QUrl> &urls, const QString &outDir)
+void report(const QString &name, const QString &program, const QString &manifest, const QUrl &base,
+            const QStringList &names, const QString &outRoot, qint64 bytes, int runs)
 {
-    QStringList arguments = { QStringLiteral("-sS"), QStringLiteral("--fail"),
-                              QStringLiteral("--parallel"), QStringLiteral("--parallel-max"),
-                              QStringLiteral("6") };
-    for (const QUrl &url : urls)
-        arguments << QStringLiteral("-o") << outDir + QLatin1Char('/') + url.fileName() << url.toString();
-    QProcess curl;
-    QElapsedTimer timer;
-    timer.start();
-    curl.start(QStringLiteral("curl"), arguments);
-    if (!curl.waitForFinished(-1) || curl.exitCode() != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1e9;
-}
+    const QString taskDir = outRoot + QStringLiteral("/task");
+    const QString curlDir = outRoot + QStringLiteral("/curl");
+    QString curlCommand = QStringLiteral("curl -sS --no-progress-meter --fail --parallel --parallel-max 6");
+    for (const QString &file : names)
+        curlCommand += QStringLiteral(" -o '%1/%2' '%3/%2'").arg(curlDir, file, base.toString());
+    curlCommand += QStringLiteral(" && cd '%1' && sha1sum --quiet -c '%2'").arg(curlDir, manifest);
 
-void report(const char *name, const QList<QUrl> &urls, qint64 bytes, const QString &base)
-{
-    QDir(base).mkpath(QStringLiteral("task"));
-    QDir(base).mkpath(QStringLiteral("curl"));
-    const double task = runTaskOn(urls, base + QStringLiteral("/task"));
-    const double curl = runCurlOn(urls, base + QStringLiteral("/curl"));
-    std::printf("%s_task: %.3f s\n", name, task);
-    std::printf("%s_task_throughput: %.1f MiB/s\n", name, bytes / 1048576.0 / task);
-    std::printf("%s_curl: %.3f s\n", name, curl);
-    if (task > 0 && curl > 0)
-        std::printf("%s_ratio_task_to_curl: %.2f x\n", name, task / curl);
-    QDir(base + QStringLiteral("/task")).removeRecursively();
-    QDir(base + QStringLiteral("/curl")).removeRecursively();
+    Bench::Pairs pairs;
+    for (int i = 0; i < runs; ++i) {
+        QDir().mkpath(taskDir);
+        QDir().mkpath(curlDir);
+        const Bench::Run ours = Bench::runProcess({ program, QStringLiteral("--child-task"), manifest,
+                                                    base.toString(), taskDir });
+        const Bench::Run peer = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), curlCommand });
+        pairs.add(ours, peer);
+        QDir(taskDir).removeRecursively();
+        QDir(curlDir).removeRecursively();
+    }
+    if (!pairs.ok)
+        std::fprintf(stderr, "%s: a run failed\n", qPrintable(name));
+    pairs.printTime(name, QStringLiteral("curl_sha1sum"));
+    pairs.printCpu(name, QStringLiteral("curl_sha1sum"));
+    pairs.printPeak(name, QStringLiteral("curl_sha1sum"));
+    Bench::print(name + QStringLiteral("_task_throughput"),
+                 bytes / 1048576.0 / (Bench::median(pairs.oursWall) / 1e3), "MiB/s");
 }
 
 } // namespace
@@ -91,30 +114,56 @@ void report(const char *name, const QList<QUrl> &urls, qint64 bytes, const QStri
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (!NginxFixture::isAvailable() || QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()) {
-        std::fprintf(stderr, "nginx and curl are needed\n");
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--child-task"))
+        return runTaskChild(arguments.at(2), arguments.at(3), arguments.at(4));
+
+    if (!NginxFixture::isAvailable() || QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("sha1sum")).isEmpty()) {
+        std::fprintf(stderr, "nginx, curl and sha1sum are needed\n");
         return 1;
     }
     QTemporaryDir root;
     QTemporaryDir out;
     const qint64 small = 1024 * 1024;
-    const qint64 large = qint64(512) * 1024 * 1024;
-    QList<QUrl> smallUrls;
+    const int largeMiB = qEnvironmentVariableIntValue("BENCH_LARGE_MIB") > 0
+        ? qEnvironmentVariableIntValue("BENCH_LARGE_MIB") : 512;
+    const qint64 large = qint64(largeMiB) * 1024 * 1024;
+    const int runs = Bench::runsFromEnvironment(3);
     NginxFixture nginx;
     if (!nginx.start(root.path())) {
         std::fprintf(stderr, "nginx: %s\n", qPrintable(nginx.errorString()));
         return 1;
     }
+
+    QByteArray smallManifest;
+    QStringList smallNames;
     for (int i = 0; i < 200; ++i) {
         const QString name = QStringLiteral("small%1.bin").arg(i);
-        if (!writeRandomFile(root.filePath(name), small))
+        const QByteArray sha1 = writeRandomFile(root.filePath(name), small);
+        if (sha1.isEmpty())
             return 1;
-        smallUrls.append(nginx.url(QLatin1Char('/') + name));
+        smallManifest += sha1 + "  " + name.toLatin1() + '\n';
+        smallNames.append(name);
     }
-    if (!writeRandomFile(root.filePath(QStringLiteral("large.bin")), large))
+    const QByteArray largeSha1 = writeRandomFile(root.filePath(QStringLiteral("large.bin")), large);
+    if (largeSha1.isEmpty())
         return 1;
+    const QString smallList = out.filePath(QStringLiteral("small.sha1"));
+    const QString largeList = out.filePath(QStringLiteral("large.sha1"));
+    QFile smallFile(smallList);
+    QFile largeFile(largeList);
+    if (!smallFile.open(QIODevice::WriteOnly) || !largeFile.open(QIODevice::WriteOnly))
+        return 1;
+    smallFile.write(smallManifest);
+    largeFile.write(largeSha1 + "  large.bin\n");
+    smallFile.close();
+    largeFile.close();
 
-    report("files_200x1MiB", smallUrls, 200 * small, out.path());
-    report("file_512MiB", { nginx.url(QStringLiteral("/large.bin")) }, large, out.path());
+    const QUrl base = nginx.url(QString());
+    report(QStringLiteral("files_200x1MiB"), app.applicationFilePath(), smallList, base, smallNames,
+           out.path(), 200 * small, runs);
+    report(QStringLiteral("file_%1MiB").arg(largeMiB), app.applicationFilePath(), largeList, base,
+           { QStringLiteral("large.bin") }, out.path(), large, runs);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
 #include <QtCore/QXmlStreamReader>
 
@@ -47,6 +48,13 @@ void UpdatesInfoData::parseFile()
         errorMessage = tr("Cannot read \"%1\"").arg(updateXmlFile);
         return;
     }
+    keys.clear();
+    texts.clear();
+    const auto dropTables = qScopeGuard([this] {
+        keys.clear();
+        texts.clear();
+        scratch = QString();
+    });
 
     localeName = QLocale().name();
     QXmlStreamReader reader(&file);
@@ -86,8 +94,9 @@ void UpdatesInfoData::parseFile()
 
 bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
 {
-    QHash<QString, QVariant> info;
-    QHash<QString, QVariant> scripts;
+    UpdateInfoTable info;
+    info.reserve(16);
+    QVariantMap scripts;
 
     while (readNextStartElementBefore(reader, u"PackageUpdate")) {
         const QStringView name = reader.name();
@@ -96,7 +105,7 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
         } else if (name == u"Version") {
             info.insert(QStringLiteral("inheritVersionFrom"),
                         reader.attributes().value(QLatin1String("inheritVersionFrom")).toString());
-            info.insert(QStringLiteral("Version"), reader.readElementText());
+            info.insert(QStringLiteral("Version"), readText(reader));
         } else if (name == u"TreeName") {
             const bool moveChildren = reader.attributes().value(QLatin1String("moveChildren"))
                                           .toString().toLower() == QLatin1String("true");
@@ -106,9 +115,9 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
         } else if (name == u"UpdateFile") {
             const QXmlStreamAttributes attributes = reader.attributes();
             info.insert(QStringLiteral("CompressedSize"),
-                        attributes.value(QLatin1String("CompressedSize")).toString());
+                        sharedText(attributes.value(QLatin1String("CompressedSize"))));
             info.insert(QStringLiteral("UncompressedSize"),
-                        attributes.value(QLatin1String("UncompressedSize")).toString());
+                        sharedText(attributes.value(QLatin1String("UncompressedSize"))));
         } else if (name == u"Licenses") {
             readLicenses(reader, info);
         } else if (name == u"Operations") {
@@ -122,10 +131,10 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
             }
             const QString key = postLoad ? QStringLiteral("postLoadScript")
                                          : QStringLiteral("installScript");
-            scripts.insert(key, reader.readElementText());
+            scripts.insert(key, readText(reader));
         } else {
-            const QString key = name.toString();
-            info.insert(key, reader.readElementText());
+            const QString key = sharedKey(name);
+            info.insert(key, readText(reader));
         }
     }
 
@@ -148,27 +157,78 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
     return true;
 }
 
+QString UpdatesInfoData::sharedText(QStringView text)
+{
+    if (text.size() > 64)
+        return text.toString();
+    const size_t hash = qHash(text);
+    const auto it = texts.constFind(hash);
+    if (it != texts.constEnd() && it.value() == text)
+        return it.value();
+    QString copy = text.toString();
+    if (texts.size() < 4096 && it == texts.constEnd())
+        texts.insert(hash, copy);
+    return copy;
+}
+
+// readElementText, without its growing result string: the text is gathered
+// in one reused buffer and recurring short texts are shared.
+QString UpdatesInfoData::readText(QXmlStreamReader &reader)
+{
+    scratch.resize(0);
+    forever {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            scratch.append(reader.text());
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            break;
+        case QXmlStreamReader::EndElement:
+            return sharedText(scratch);
+        case QXmlStreamReader::StartElement:
+            reader.raiseError(QCoreApplication::translate("QXmlStream", "Expected character data."));
+            return QString(scratch.constData(), scratch.size());
+        default:
+            if (!reader.hasError())
+                reader.raiseError(QCoreApplication::translate("QXmlStream", "Unexpected element."));
+            return QString(scratch.constData(), scratch.size());
+        }
+    }
+}
+
+QString UpdatesInfoData::sharedKey(QStringView name)
+{
+    // A file uses a handful of element names; comparing views allocates nothing.
+    for (const QString &key : std::as_const(keys)) {
+        if (key == name)
+            return key;
+    }
+    keys.append(name.toString());
+    return keys.constLast();
+}
+
 // A text in the default locale's language wins wherever it stands; otherwise
 // the first text without a language is kept. An ignored element is left to
 // the caller's loop, which passes over its text and end tag.
-void UpdatesInfoData::processLocalizedTag(QXmlStreamReader &reader,
-                                          QHash<QString, QVariant> &info) const
+void UpdatesInfoData::processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTable &info)
 {
     const QString language = reader.attributes().value(QLatin1String("xml:lang"))
                                  .toString().toLower();
-    const QString key = reader.name().toString();
+    const QString key = sharedKey(reader.name());
     if (language.isEmpty()) {
         if (!info.contains(key))
-            info.insert(key, reader.readElementText());
+            info.insert(key, readText(reader));
         return;
     }
     if (localeName.startsWith(language, Qt::CaseInsensitive))
-        info.insert(key, reader.readElementText());
+        info.insert(key, readText(reader));
 }
 
-void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, QHash<QString, QVariant> &info)
+void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info)
 {
-    QHash<QString, QVariant> licenses;
+    QVariantMap licenses;
     while (readNextStartElementBefore(reader, u"Licenses")) {
         if (reader.name() != u"License")
             continue;
@@ -186,7 +246,7 @@ void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, QHash<QString, QVar
         info.insert(QStringLiteral("Licenses"), licenses);
 }
 
-void UpdatesInfoData::readOperations(QXmlStreamReader &reader, QHash<QString, QVariant> &info)
+void UpdatesInfoData::readOperations(QXmlStreamReader &reader, UpdateInfoTable &info)
 {
     QList<std::pair<QString, QVariant>> operations;
     while (readNextStartElementBefore(reader, u"Operations")) {

@@ -39,11 +39,20 @@ public:
     bool postLoadComponentScript;
 
 private:
-    void processLocalizedTag(QXmlStreamReader &reader, QHash<QString, QVariant> &info) const;
-    static void readLicenses(QXmlStreamReader &reader, QHash<QString, QVariant> &info);
-    static void readOperations(QXmlStreamReader &reader, QHash<QString, QVariant> &info);
+    void processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTable &info);
+    static void readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info);
+    static void readOperations(QXmlStreamReader &reader, UpdateInfoTable &info);
+    QString sharedKey(QStringView name);
+    QString readText(QXmlStreamReader &reader);
+    QString sharedText(QStringView text);
 
     QString localeName;
+    // One copy of each element name for all records of a file.
+    QStringList keys;
+    // Short texts that recur across records (dates, flags, archive names),
+    // kept once: by hash of the text, a few thousand at most.
+    QHash<size_t, QString> texts;
+    QString scratch;
 };
 
 } // namespace LumoUpdater

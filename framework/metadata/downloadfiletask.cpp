@@ -19,6 +19,8 @@ namespace Tavlo {
 namespace {
 
 constexpr qint64 BufferSize = 32768;
+// What one reply may hold before the socket is read no further.
+constexpr qint64 ReplyReadBufferSize = 256 * 1024;
 // A checksum file is a few dozen bytes; anything larger is not kept in memory.
 constexpr qsizetype MaxExpectedChecksumSize = 32768;
 
@@ -216,6 +218,9 @@ QNetworkReply *Downloader::startDownload(const FileTaskItem &item)
 
 void Downloader::connectNetworkReply(QNetworkReply *reply)
 {
+    // Without a bound the reply keeps whatever the socket delivers faster
+    // than the file takes it; bounded, the network waits for the disk.
+    reply->setReadBufferSize(ReplyReadBufferSize);
     connect(reply, &QNetworkReply::finished, this, &Downloader::onFinished);
     connect(reply, &QNetworkReply::readyRead, this, &Downloader::onReadyRead);
     connect(reply, &QNetworkReply::errorOccurred, this, &Downloader::errorOccurred);

@@ -21,10 +21,11 @@ const qint64 ReadBlockSize = 1024 * 1024;
 const qint64 ContentBlockSize = 4096;
 
 // The extraction flags: permissions, times, ACLs and file flags are restored;
-// ".." elements and writing through symbolic links are refused.
+// ".." elements are refused. Links are not refused here: a link that stays
+// inside the target (lib -> lib64) may be written through, and the target
+// path checker refuses every entry that a link would take outside.
 const int DiskWriterFlags = ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_ACL
-        | ARCHIVE_EXTRACT_FFLAGS | ARCHIVE_EXTRACT_SECURE_NODOTDOT
-        | ARCHIVE_EXTRACT_SECURE_SYMLINKS;
+        | ARCHIVE_EXTRACT_FFLAGS | ARCHIVE_EXTRACT_SECURE_NODOTDOT;
 
 struct ReaderDeleter { void operator()(archive *a) const { archive_read_free(a); } };
 struct WriterDeleter { void operator()(archive *a) const { archive_write_free(a); } };
@@ -260,8 +261,13 @@ QString LibArchiveArchive::errorStringWithCode(archive *archive)
     if (!archive)
         return QString();
     const char *text = archive_error_string(archive);
-    return QString::fromLatin1("%1: %2.").arg(text ? QString::fromLocal8Bit(text) : QString(),
-        QString::fromLocal8Bit(strerror(archive_errno(archive))));
+    const QString message = text ? QString::fromLocal8Bit(text) : QString();
+    // libarchive's own checks leave the number at 0 or at its negative
+    // catch-all; "Success" or "Unknown error -1" would only blur the message.
+    const int code = archive_errno(archive);
+    if (code <= 0)
+        return message + QLatin1Char('.');
+    return QString::fromLatin1("%1: %2.").arg(message, QString::fromLocal8Bit(strerror(code)));
 }
 
 QString LibArchiveArchive::pathWithoutNamespace(const QString &path)
@@ -337,17 +343,57 @@ QList<ArchiveEntry> LibArchiveArchive::list()
 
 bool LibArchiveArchive::extract(const QString &dirPath)
 {
-    return extract(dirPath, totalFiles());
+    // A compressed stream would be decompressed twice only to count its
+    // entries; it is counted while it is extracted instead. Formats with an
+    // index of their entries (plain tar, zip, 7z) are counted first, cheaply.
+    Q_D(LibArchiveArchive);
+    if (isCompressedStream())
+        return extractEntries(dirPath, 0);
+    setErrorString(QString());
+    const quint64 count = totalFiles();
+    if (count == 0) {
+        d->cancelScheduled = false;
+        // An unreadable archive reports why; only an empty one is "null".
+        if (errorString().isEmpty())
+            setErrorString(QLatin1String("The file count for current archive is null!"));
+        return false;
+    }
+    return extractEntries(dirPath, count);
+}
+
+bool LibArchiveArchive::isCompressedStream()
+{
+    ReaderPointer reader(archive_read_new());
+    configureReader(reader.get());
+    bool compressed = false;
+    try {
+        openReader(reader.get());
+        compressed = archive_filter_count(reader.get()) > 1;
+    } catch (const Error &) {
+    }
+    seekToStart();
+    return compressed;
 }
 
 bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
 {
     Q_D(LibArchiveArchive);
-    d->cancelScheduled = false;
     if (totalFiles == 0) {
+        d->cancelScheduled = false;
         setErrorString(QLatin1String("The file count for current archive is null!"));
         return false;
     }
+    return extractEntries(dirPath, totalFiles);
+}
+
+// With a total of 0 the entries are counted as they are written: progress
+// then gives an estimate from the share of the archive read so far, and the
+// true count with the last entry.
+bool LibArchiveArchive::extractEntries(const QString &dirPath, quint64 knownTotal)
+{
+    Q_D(LibArchiveArchive);
+    d->cancelScheduled = false;
+    quint64 totalFiles = knownTotal;
 
     ReaderPointer reader(archive_read_new());
     configureReader(reader.get());
@@ -379,6 +425,13 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
         while (!d->cancelScheduled) {
             archive_entry *entry = nullptr;
             if (!nextHeader(reader.get(), &entry)) {
+                if (completed == 0 && knownTotal == 0)
+                    throw Error(QLatin1String("The file count for current archive is null!"));
+                if (knownTotal == 0) {
+                    // The count is known now: the last report says so.
+                    totalFiles = completed;
+                    report();
+                }
                 reportPending();
                 directoryGuard.release();
                 seekToStart();
@@ -389,7 +442,9 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
             const QString targetPath = dirPath + QLatin1Char('/') + storedPath;
             const QString diskPath = checker.root() + QLatin1Char('/') + storedPath;
             ArchiveEntryPaths::setPathname(entry, diskPath);
-            bool inside = checker.isInside(diskPath);
+            const auto type = archive_entry_filetype(entry);
+            bool inside = type == AE_IFDIR ? checker.isDirectoryInside(diskPath)
+                                           : checker.isInside(diskPath);
 
             const QString storedLink = ArchiveEntryPaths::hardlink(entry);
             if (!storedLink.isEmpty()) {
@@ -405,7 +460,6 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
 
             emit currentEntryChanged(targetPath);
             const bool written = writeEntry(reader.get(), writer.get(), entry);
-            const auto type = archive_entry_filetype(entry);
             if (!storedLink.isEmpty() || (type != AE_IFREG && type != AE_IFDIR))
                 checker.forget();
             if (!written) {
@@ -414,6 +468,8 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
             }
 
             ++completed;
+            if (knownTotal == 0)
+                totalFiles = estimatedTotal(reader.get(), completed);
             // Queued calls such as a cancel are delivered with each report;
             // a direct cancel() is seen before the next entry in any case.
             if (progress.shouldReport(completed, totalFiles)) {
@@ -428,6 +484,18 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
         seekToStart();
     }
     return false;
+}
+
+quint64 LibArchiveArchive::estimatedTotal(archive *reader, quint64 completed)
+{
+    Q_D(LibArchiveArchive);
+    // One more than done, at least: the real end is only known at the end.
+    const qint64 size = d->data->file.size();
+    const la_int64_t read = archive_filter_bytes(reader, -1);
+    quint64 estimate = completed + 1;
+    if (read > 0 && size > read)
+        estimate = qMax(estimate, quint64(double(completed) * double(size) / double(read)));
+    return estimate;
 }
 
 bool LibArchiveArchive::writeEntry(archive *reader, archive *writer, archive_entry *entry)

@@ -73,6 +73,9 @@ private:
     void seekToStart();
     void openReader(archive *reader);
     bool readHeaders(const std::function<void(archive_entry *)> &visit);
+    bool isCompressedStream();
+    bool extractEntries(const QString &dirPath, quint64 knownTotal);
+    quint64 estimatedTotal(archive *reader, quint64 completed);
 
     QScopedPointer<LibArchiveArchivePrivate> m_libArchive;
     friend class LibArchiveArchivePrivate;

@@ -12,6 +12,7 @@
 #include <QtTest/QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Tavlo;
 using ArchiveFixture::Entry;
@@ -167,8 +168,10 @@ private slots:
         QCOMPARE(archive.totalFiles(), quint64(0));
 
         const QString target = freshDir() + QStringLiteral("/new/dir");
+        // The count fails for a reason, and that reason is what is reported.
         QVERIFY(!archive.extract(target));
-        QCOMPARE(archive.errorString(), QStringLiteral("The file count for current archive is null!"));
+        QVERIFY2(archive.errorString().startsWith(QLatin1String("Cannot open archive for reading: ")),
+                 qPrintable(archive.errorString()));
         QVERIFY(!QFileInfo::exists(target));
 
         // With a count given, the reader fails and the created target goes again.
@@ -248,6 +251,83 @@ private slots:
         QCOMPARE(readFile(target + QStringLiteral("/x/y")), QByteArray("absolute"));
     }
 
+    void extractWithoutCount_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("filter");
+        QTest::addColumn<int>("entries");
+
+        QTest::newRow("tar.xz, counted while extracting") << "a.tar.xz" << QByteArray("pax") << QByteArray("xz") << 300;
+        QTest::newRow("tar.gz, counted while extracting") << "a.tar.gz" << QByteArray("pax") << QByteArray("gzip") << 300;
+        QTest::newRow("tar.gz, empty") << "e.tar.gz" << QByteArray("pax") << QByteArray("gzip") << 0;
+        QTest::newRow("zip, counted first") << "a.zip" << QByteArray("zip") << QByteArray() << 300;
+        QTest::newRow("zip, empty") << "e.zip" << QByteArray("zip") << QByteArray() << 0;
+        QTest::newRow("7z, counted first") << "a.7z" << QByteArray("7zip") << QByteArray() << 300;
+    }
+
+    // Progress without a given count never goes backwards past its end and
+    // ends with the true count.
+    void extractWithoutCount()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, filter);
+        QFETCH(int, entries);
+
+        QList<Entry> list;
+        for (int i = 0; i < entries; ++i)
+            list.append(Entry::file("d/f" + QByteArray::number(i), ArchiveFixture::content(2000, i)));
+        const QString path = makeArchive(name, format.constData(), filter.constData(), list);
+        LibArchiveArchive archive(path);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        LibArchiveArchivePrivate::get(&archive)->progressInterval = 0;
+        QList<QPair<quint64, quint64>> reports;
+        connect(&archive, &AbstractArchive::completedChanged, this,
+                [&reports](quint64 done, quint64 total) { reports.append({ done, total }); });
+
+        const QString target = freshDir() + QStringLiteral("/t");
+        if (entries == 0) {
+            QVERIFY(!archive.extract(target));
+            QCOMPARE(archive.errorString(), QStringLiteral("The file count for current archive is null!"));
+            QVERIFY(!QFileInfo::exists(target));
+            return;
+        }
+        QVERIFY2(archive.extract(target), qPrintable(archive.errorString()));
+        QCOMPARE(treeOf(target).size(), entries + 1);
+        QVERIFY(!reports.isEmpty());
+        QCOMPARE(reports.last(), (QPair<quint64, quint64>(entries, entries)));
+        for (const auto &report : std::as_const(reports))
+            QVERIFY2(report.second >= report.first && report.second > 0, qPrintable(QString::number(report.first)));
+        QCOMPARE(LibArchiveArchivePrivate::get(&archive)->data->file.pos(), 0);
+    }
+
+    // A pax name that is not UTF-8: the reason is libarchive's, never "null".
+    void unreadableNameReportsItsCause()
+    {
+        // A name long enough for a pax "path=" record, whose two marker
+        // bytes are then made invalid UTF-8 (the record is not checksummed).
+        const QByteArray name = "XX" + QByteArray(120, 'n');
+        const QString path = makeArchive(QStringLiteral("latin1.tar"), "pax", "",
+            { Entry::file("ok.txt", "ok"), Entry::file(name, "no") });
+        QByteArray data = readFile(path);
+        const qsizetype at = data.indexOf("path=" + name);
+        QVERIFY(at >= 0);
+        data[at + 5] = char(0xff);
+        data[at + 6] = char(0xfe);
+        QVERIFY(writeFile(path, data));
+
+        LibArchiveArchive archive(path);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        const QString target = freshDir() + QStringLiteral("/t");
+        if (archive.extract(target))
+            QSKIP("this libarchive and locale read the name without complaint");
+        QVERIFY2(archive.errorString().startsWith(QLatin1String("Cannot read entry header: ")),
+                 qPrintable(archive.errorString()));
+        QVERIFY(archive.errorString().length() > int(strlen("Cannot read entry header: ")) + 2);
+        qDebug().noquote() << archive.errorString();
+    }
+
     void hardLinkInsideTarget()
     {
         const QString path = makeArchive(QStringLiteral("links.tar"), "pax", "",
@@ -283,8 +363,8 @@ private slots:
         QTest::newRow("symbolic link chain")
             << QList<Entry>{ Entry::directory("d/"), Entry::link("d/l", "@OUTSIDE@"),
                              Entry::link("m", "d/l"), Entry::file("m/victim", "x") };
-        QTest::newRow("file through a link to inside")
-            << QList<Entry>{ Entry::directory("real/"), Entry::link("l", "real"), Entry::file("l/x", "x") };
+        QTest::newRow("directory entry over a link to outside")
+            << QList<Entry>{ Entry::link("evil", "@OUTSIDE@"), Entry::directory("evil/") };
         QTest::newRow("dangling link then directory below it")
             << QList<Entry>{ Entry::link("dl", "@OUTSIDE@/newdir"), Entry::directory("dl/sub/") };
     }
@@ -312,6 +392,9 @@ private slots:
         QVERIFY(!archive.extract(target, quint64(entries.size())));
         QVERIFY2(archive.errorString().startsWith(QStringLiteral("Cannot write entry \"%1/").arg(target)),
                  qPrintable(archive.errorString()));
+        QVERIFY2(!archive.errorString().endsWith(QLatin1String("Success."))
+                 && !archive.errorString().contains(QLatin1String("Unknown error")),
+                 qPrintable(archive.errorString()));
 
         QCOMPARE(readFile(outside + QStringLiteral("/victim")), QByteArray("original"));
         QStringList after = treeOf(base);
@@ -321,6 +404,91 @@ private slots:
         QCOMPARE(after, before);
         QVERIFY(!QFileInfo::exists(QStringLiteral("/etc/tavlo-escape-test")));
         QCOMPARE(inodeOf(target + QStringLiteral("/h")), ino_t(0));
+    }
+
+    void linksMadeByTheArchive_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("link to a sibling")
+            << QList<Entry>{ Entry::directory("real/"), Entry::link("l", "real"), Entry::file("l/x", "x") }
+            << "real/x";
+        QTest::newRow("versioned folder")
+            << QList<Entry>{ Entry::directory("Versions/A/"), Entry::link("Versions/Current", "A"),
+                             Entry::file("Versions/Current/x", "x") }
+            << "Versions/A/x";
+        QTest::newRow("link through a link")
+            << QList<Entry>{ Entry::directory("a/b/"), Entry::link("la", "a"), Entry::link("la/lb", "b"),
+                             Entry::file("la/lb/x", "x") }
+            << "a/b/x";
+        QTest::newRow("absolute link into the target")
+            << QList<Entry>{ Entry::directory("real/"), Entry::link("abs", "@TARGET@/real"),
+                             Entry::directory("abs/sub/"), Entry::file("abs/sub/x", "x") }
+            << "real/sub/x";
+    }
+
+    // Links that stay inside the target may be written through.
+    void linksMadeByTheArchive()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, written);
+
+        const QString base = freshDir();
+        const QString target = base + QStringLiteral("/target");
+        for (Entry &entry : entries)
+            entry.symlink.replace("@TARGET@", QFile::encodeName(target));
+        const QString archivePath = base + QStringLiteral("/links.tar");
+        QVERIFY(ArchiveFixture::write(archivePath, "pax", "", entries));
+
+        LibArchiveArchive archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QVERIFY2(archive.extract(target, quint64(entries.size())), qPrintable(archive.errorString()));
+        QCOMPARE(readFile(target + QLatin1Char('/') + written), QByteArray("x"));
+        QCOMPARE(treeOf(base), QStringList({ "links.tar", "target" }) + treeOf(target).replaceInStrings(
+            QRegularExpression(QStringLiteral("^")), QStringLiteral("target/")));
+    }
+
+    void linkLeftByAnEarlierPackage_data()
+    {
+        QTest::addColumn<QByteArray>("linkTarget");
+        QTest::addColumn<bool>("inside");
+
+        QTest::newRow("relative, inside") << QByteArray("lib64") << true;
+        QTest::newRow("absolute, inside") << QByteArray("@TARGET@/lib64") << true;
+        QTest::newRow("absolute, outside") << QByteArray("@OUTSIDE@") << false;
+        QTest::newRow("relative, outside") << QByteArray("../outside") << false;
+    }
+
+    // An installation where lib -> lib64 is already on disk.
+    void linkLeftByAnEarlierPackage()
+    {
+        QFETCH(QByteArray, linkTarget);
+        QFETCH(bool, inside);
+
+        const QString base = freshDir();
+        const QString target = base + QStringLiteral("/target");
+        const QString outside = base + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(target + QStringLiteral("/lib64")));
+        QVERIFY(QDir().mkpath(outside));
+        linkTarget.replace("@TARGET@", QFile::encodeName(target));
+        linkTarget.replace("@OUTSIDE@", QFile::encodeName(outside));
+        QVERIFY(::symlink(linkTarget.constData(), QFile::encodeName(target + QStringLiteral("/lib")).constData()) == 0);
+
+        const QString archivePath = base + QStringLiteral("/package.tar.gz");
+        QVERIFY(ArchiveFixture::write(archivePath, "pax", "gzip",
+            { Entry::directory("lib/"), Entry::file("lib/libfoo.so", "so") }));
+        LibArchiveArchive archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QCOMPARE(archive.extract(target, 2), inside);
+        if (inside) {
+            QCOMPARE(readFile(target + QStringLiteral("/lib64/libfoo.so")), QByteArray("so"));
+            QVERIFY(QFileInfo(target + QStringLiteral("/lib")).isSymLink());
+        } else {
+            QCOMPARE(archive.errorString(), QStringLiteral("Cannot write entry \"%1/lib/\" to disk: "
+                "The entry resolves to a path outside of \"%1\".").arg(target));
+        }
+        QCOMPARE(treeOf(outside), QStringList());
     }
 
     void fileReplacesLinkInPlace()

@@ -161,6 +161,33 @@ private Q_SLOTS:
         QCOMPARE(info.updateInfoCount(), count);
     }
 
+    void elementTexts_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("plain") << QByteArray("<Default>false</Default>") << "false";
+        QTest::newRow("empty") << QByteArray("<Default></Default>") << "";
+        QTest::newRow("entities") << QByteArray("<Default>a &amp; b &lt;c&gt;</Default>") << "a & b <c>";
+        QTest::newRow("comment inside") << QByteArray("<Default>a<!-- x -->b</Default>") << "ab";
+        QTest::newRow("CDATA") << QByteArray("<Default><![CDATA[<raw>]]></Default>") << "<raw>";
+        QTest::newRow("longer than the shared texts")
+            << QByteArray("<Default>" + QByteArray(100, 'y') + "</Default>") << QString(100, QLatin1Char('y'));
+    }
+
+    // Texts read the way readElementText reads them; a recurring text reads
+    // the same in every record.
+    void elementTexts()
+    {
+        QFETCH(QByteArray, element);
+        QFETCH(QString, expected);
+        const UpdatesInfo info = parse(header + package(element) + package(element) + "</Updates>");
+        QVERIFY2(info.isValid(), qPrintable(info.errorString()));
+        QCOMPARE(info.updateInfoCount(), 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(info.updateInfo(i).data.value(QStringLiteral("Default")).toString(), expected);
+    }
+
     void applicationAndRecords()
     {
         const UpdatesInfo info = parse(
