@@ -177,6 +177,18 @@ void RemoteClient::shutdown()
     d_ptr.reset(new RemoteClientPrivate(this));
 }
 
+QString RemoteClient::serverCommand() const
+{
+    Q_D(const RemoteClient);
+    return d->m_serverCommand;
+}
+
+QStringList RemoteClient::serverArguments() const
+{
+    Q_D(const RemoteClient);
+    return d->m_serverArguments;
+}
+
 QString RemoteClient::socketPathName(const QString &socketName) const
 {
     if (socketName.startsWith(QLatin1Char('/')))

@@ -5,6 +5,7 @@
 
 #include <QtCore/QScopedPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace Tavlo {
 
@@ -38,6 +39,11 @@ public:
     void shutdown();
 
     QString socketPathName(const QString &socketName) const;
+
+    // How a production server is started: this executable with
+    // "--start-server" and "PRODUCTION,<socket path>,<key>".
+    QString serverCommand() const;
+    QStringList serverArguments() const;
 
 private:
     RemoteClient();
