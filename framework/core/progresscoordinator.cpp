@@ -47,7 +47,8 @@ ProgressCoordinator::~ProgressCoordinator() = default;
 
 ProgressCoordinator *ProgressCoordinator::instance()
 {
-    static ProgressCoordinator *coordinator = nullptr;
+    // Goes with the application object; a later call makes a new one.
+    static QPointer<ProgressCoordinator> coordinator;
     if (!coordinator)
         coordinator = new ProgressCoordinator(QCoreApplication::instance());
     return coordinator;
@@ -57,6 +58,8 @@ void ProgressCoordinator::registerPartProgress(QObject *sender, const char *sign
                                                double partProgressSize)
 {
     Q_D(ProgressCoordinator);
+    if (!sender)
+        return;
     d->partWeights.insert(sender->objectName(), partProgressSize);
     connect(sender, signal, this, SLOT(partProgressChanged(double)));
 }

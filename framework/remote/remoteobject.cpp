@@ -14,6 +14,15 @@ namespace {
 // gone already when it is closed.
 const QLatin1String ControlObjectType("RemoteClientPrivate");
 
+Error readError(const QString &command, qint64 received, const QString &reason)
+{
+    // Nothing tells how long the reply would have been.
+    return Error(QCoreApplication::translate("RemoteObject",
+        "Cannot read all data after sending command: %1. Bytes expected: %2, "
+        "Bytes received: %3. Error: %4")
+            .arg(command, QLatin1String("unknown"), QString::number(received), reason));
+}
+
 } // namespace
 
 RemoteObject::RemoteObject(const QString &type, QObject *parent)
@@ -105,6 +114,8 @@ bool RemoteObject::connectToServer(const QVariantList &arguments)
 
 void RemoteObject::waitForBytesWritten() const
 {
+    if (!m_socket)
+        return;
     m_socket->flush();
     while (m_socket->bytesToWrite() > 0) {
         if (!m_socket->waitForBytesWritten(WaitTimeoutMs))
@@ -114,6 +125,8 @@ void RemoteObject::waitForBytesWritten() const
 
 QByteArray RemoteObject::readReply(const QString &command) const
 {
+    if (!m_socket)
+        throw readError(command, 0, QLatin1String("not connected"));
     QByteArray name;
     QByteArray payload;
     while (true) {
@@ -128,13 +141,7 @@ QByteArray RemoteObject::readReply(const QString &command) const
             break;
         }
         if (!m_socket->waitForReadyRead(-1)) {
-            // Nothing tells how long the reply would have been.
-            throw Error(QCoreApplication::translate("RemoteObject",
-                "Cannot read all data after sending command: %1. Bytes expected: %2, "
-                "Bytes received: %3. Error: %4")
-                    .arg(command, QLatin1String("unknown"))
-                    .arg(m_socket->bytesAvailable())
-                    .arg(m_socket->errorString()));
+            throw readError(command, m_socket->bytesAvailable(), m_socket->errorString());
         }
     }
 }

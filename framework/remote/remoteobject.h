@@ -34,6 +34,8 @@ public:
     template<typename... Args>
     void writeData(const QString &command, const Args &...args) const
     {
+        if (!m_socket)
+            return; // the reply read that follows reports it
         QByteArray data;
         QDataStream stream(&data, QIODevice::WriteOnly);
         (writeArgument(stream, args), ...);

@@ -68,6 +68,9 @@ private Q_SLOTS:
         QVERIFY(!object.connectToServer());
         QVERIFY(!object.socket());
         QVERIFY(!object.isConnectedToServer());
+        // A call without a connection is an error, not a crash.
+        QVERIFY_THROWS_EXCEPTION(Tavlo::Error,
+                                 object.sendReceivePacket<bool>(QStringLiteral("Test::void")));
         QTest::qWait(50);
         QCOMPARE(m_server->connections(), 0);
     }
