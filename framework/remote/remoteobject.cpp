@@ -123,6 +123,13 @@ void RemoteObject::waitForBytesWritten() const
     }
 }
 
+Error RemoteObject::invalidReply(const QString &command, qint64 received)
+{
+    return Error(QCoreApplication::translate("RemoteObject",
+        "Invalid reply after sending command: %1. Bytes received: %2.")
+            .arg(command).arg(received));
+}
+
 QByteArray RemoteObject::readReply(const QString &command) const
 {
     if (!m_socket)
@@ -134,9 +141,7 @@ QByteArray RemoteObject::readReply(const QString &command) const
         case PacketStatus::Complete:
             return payload;
         case PacketStatus::Invalid:
-            throw Error(QCoreApplication::translate("RemoteObject",
-                "Invalid reply after sending command: %1. Bytes received: %2.")
-                    .arg(command).arg(m_socket->bytesAvailable()));
+            throw invalidReply(command, m_socket->bytesAvailable());
         case PacketStatus::Incomplete:
             break;
         }

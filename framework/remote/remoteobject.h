@@ -3,6 +3,7 @@
 
 #include "errors.h"
 #include "protocol.h"
+#include "replypayload.h"
 
 #include <QtCore/QAnyStringView>
 #include <QtCore/QBuffer>
@@ -48,6 +49,8 @@ public:
     T readData(const QString &command) const
     {
         const QByteArray payload = readReply(command);
+        if (!ReplyPayload::fits<T>(payload))
+            throw invalidReply(command, payload.size());
         QDataStream stream(payload);
         T result {};
         stream >> result;
@@ -77,6 +80,7 @@ private:
         stream << value.toString();
     }
     QByteArray readReply(const QString &command) const;
+    static Error invalidReply(const QString &command, qint64 received);
 
     QString m_type;
     QLocalSocket *m_socket = nullptr;

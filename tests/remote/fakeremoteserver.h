@@ -9,6 +9,7 @@
 //   "Test::echo"       the payload unchanged
 //   "Test::close"      closes the connection without a reply
 //   "Test::badLength"  a length word of 0
+//   "Test::hugeList"   a string list that claims a billion entries
 //   "Shutdown"         true
 
 #include "protocol.h"
@@ -116,6 +117,8 @@ private:
                 socket->disconnectFromServer();
             } else if (command == "Test::badLength") {
                 socket->write(QByteArray(4, '\0'));
+            } else if (command == "Test::hugeList") {
+                Tavlo::sendPacket(socket, Tavlo::Protocol::Reply, QByteArray("\x40\0\0\0abcd", 8));
             } else if (command == Tavlo::Protocol::Shutdown) {
                 reply(socket, true);
             }

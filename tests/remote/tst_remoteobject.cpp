@@ -144,6 +144,8 @@ private Q_SLOTS:
                "Bytes received: 0. Error: ";
         QTest::newRow("length refused") << "Test::badLength"
             << "Invalid reply after sending command: Test::badLength. Bytes received: 4.";
+        QTest::newRow("count larger than the reply") << "Test::hugeList"
+            << "Invalid reply after sending command: Test::hugeList. Bytes received: 8.";
     }
     void brokenReplies()
     {
@@ -153,7 +155,7 @@ private Q_SLOTS:
         TestObject object;
         QVERIFY(object.connectToServer({ 1 }));
         try {
-            object.sendReceivePacket<bool>(command);
+            object.sendReceivePacket<QStringList>(command);
             QFAIL("no error");
         } catch (const Tavlo::Error &e) {
             QVERIFY2(e.message().startsWith(error), qPrintable(e.message()));
