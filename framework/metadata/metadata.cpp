@@ -1,0 +1,266 @@
+#include "metadata.h"
+
+#include "constants.h"
+#include "globals.h"
+#include "parsepackageupdate.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTextStream>
+
+namespace Tavlo {
+
+namespace {
+
+QByteArray sha1Hex(QFile *file)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(file);
+    return hash.result().toHex();
+}
+
+void warnCannotOpen(const QLoggingCategory &category, const QFile &file, const char *mode)
+{
+    qCWarning(category) << "Cannot open" << file.fileName() << mode << file.errorString();
+}
+
+// The URL path as repository.txt stores it.
+QString encodedPath(const QUrl &url)
+{
+    return url.path(QUrl::FullyEncoded).trimmed();
+}
+
+} // namespace
+
+Metadata::Metadata() = default;
+
+Metadata::Metadata(const QString &path)
+    : CacheableItem(path)
+{
+}
+
+Metadata::~Metadata() = default;
+
+QString Metadata::updatesFilePath() const
+{
+    return path() + QLatin1String("/Updates.xml");
+}
+
+QString Metadata::repositoryFilePath() const
+{
+    return path() + QLatin1String("/repository.txt");
+}
+
+QByteArray Metadata::checksum() const
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_checksum.isEmpty())
+        return m_checksum;
+
+    QFile file(updatesFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    m_checksum = sha1Hex(&file);
+    return m_checksum;
+}
+
+void Metadata::setChecksum(const QByteArray &checksum)
+{
+    QMutexLocker locker(&m_mutex);
+    m_checksum = checksum;
+}
+
+Repository Metadata::repository() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_repository;
+}
+
+void Metadata::setRepository(const Repository &repository)
+{
+    QMutexLocker locker(&m_mutex);
+    m_repository = repository;
+}
+
+bool Metadata::isAvailableFromDefaultRepository() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_fromDefaultRepository;
+}
+
+void Metadata::setAvailableFromDefaultRepository(bool available)
+{
+    QMutexLocker locker(&m_mutex);
+    m_fromDefaultRepository = available;
+}
+
+QDomDocument Metadata::updatesDocument() const
+{
+    QFile file(updatesFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        warnCannotOpen(lcInstallerInstallLog(), file, "for reading:");
+        return QDomDocument();
+    }
+    QDomDocument document;
+    QString errorMessage;
+    if (!document.setContent(&file, &errorMessage)) {
+        qCWarning(lcInstallerInstallLog) << "Cannot set document content:" << errorMessage;
+        return QDomDocument();
+    }
+    return document;
+}
+
+QString Metadata::persistentRepositoryPath()
+{
+    QMutexLocker locker(&m_mutex);
+    if (!m_persistentRepositoryPath.isEmpty())
+        return m_persistentRepositoryPath;
+
+    QFile file(repositoryFilePath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        warnCannotOpen(lcDeveloperBuild(), file, "for reading:");
+        return QString();
+    }
+    m_persistentRepositoryPath = QString::fromLatin1(file.readAll()).trimmed();
+    return m_persistentRepositoryPath;
+}
+
+void Metadata::setPersistentRepositoryPath(const QUrl &url)
+{
+    QMutexLocker locker(&m_mutex);
+    const QString repositoryPath = encodedPath(url);
+    if (repositoryPath == m_persistentRepositoryPath)
+        return;
+
+    QFile file(repositoryFilePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        warnCannotOpen(lcInstallerInstallLog(), file, "for writing:");
+        return;
+    }
+    file.write(repositoryPath.toLatin1());
+    m_persistentRepositoryPath = repositoryPath;
+}
+
+bool Metadata::isValid() const
+{
+    QFile file(updatesFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        warnCannotOpen(lcInstallerInstallLog(), file, "for reading:");
+        return false;
+    }
+    return verifyMetaFiles(&file);
+}
+
+bool Metadata::verifyMetaFiles(QFile *updateFile) const
+{
+    QDomDocument document;
+    QString errorMessage;
+    if (!document.setContent(updateFile, &errorMessage)) {
+        qCWarning(lcInstallerInstallLog) << "Cannot set document content:" << errorMessage;
+        return false;
+    }
+
+    struct MetaElement { const char *element; bool itself; const char *child; const char *attribute; };
+    static const MetaElement metaElements[] = {
+        { "Script", true, "Script", "" },
+        { "Licenses", false, "License", "file" },
+        { "UserInterfaces", false, "UserInterface", "" },
+        { "Translations", false, "Translation", "" }
+    };
+
+    const QDomNodeList children = document.documentElement().childNodes();
+    for (int i = 0; i < children.count(); ++i) {
+        const QDomElement packageUpdate = children.at(i).toElement();
+        if (packageUpdate.tagName() != QLatin1String("PackageUpdate"))
+            continue;
+
+        QString name;
+        QString version;
+        QString sha1;
+        if (!parsePackageUpdate(packageUpdate.childNodes(), name, version, sha1, true, true))
+            continue;
+
+        const QString metaDirectory = QStringLiteral("%1/%2/").arg(path(), name);
+        for (const MetaElement &meta : metaElements) {
+            const QDomElement found = packageUpdate.firstChildElement(QLatin1String(meta.element));
+            if (found.isNull())
+                continue;
+            const QDomElement element = meta.itself ? packageUpdate : found;
+            if (!verifyFileIntegrityFromElement(element, QLatin1String(meta.child),
+                    QLatin1String(meta.attribute), metaDirectory)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Metadata::isActive() const
+{
+    return repository().isValid();
+}
+
+bool Metadata::obsoletes(CacheableItem *other)
+{
+    Metadata *otherMetadata = dynamic_cast<Metadata *>(other);
+    if (!otherMetadata || !isActive() || otherMetadata->isActive())
+        return false;
+
+    const QString otherPath = otherMetadata->persistentRepositoryPath();
+    return persistentRepositoryPath() == otherPath
+        || encodedPath(repository().url()) == otherPath;
+}
+
+bool Metadata::containsRepositoryUpdates() const
+{
+    QFile file(updatesFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        warnCannotOpen(lcInstallerInstallLog(), file, "for reading:");
+        return false;
+    }
+    QTextStream stream(&file);
+    while (!stream.atEnd()) {
+        if (stream.readLine().simplified().contains(QLatin1String("<RepositoryUpdate>")))
+            return true;
+    }
+    return false;
+}
+
+bool verifyFileIntegrityFromElement(const QDomElement &element, const QString &childNodeName,
+                                    const QString &attribute, const QString &metaDirectory)
+{
+    const QString directory = QFileInfo(metaDirectory).absoluteFilePath();
+    const QDomNodeList nodes = element.childNodes();
+    for (int i = 0; i < nodes.count(); ++i) {
+        const QDomNode node = nodes.at(i);
+        if (node.nodeName() != childNodeName)
+            continue;
+        const QString fileName = attribute.isEmpty()
+                ? node.toElement().text() : node.toElement().attribute(attribute);
+        if (fileName.isEmpty())
+            continue;
+        // The name comes from the repository: it must stay in the package directory.
+        if (QDir::isAbsolutePath(fileName)
+                || QDir::cleanPath(fileName).split(QLatin1Char('/')).contains(QLatin1String(".."))) {
+            qCWarning(lcInstallerInstallLog) << "Invalid meta file name" << fileName;
+            return false;
+        }
+
+        QFile file(directory + QLatin1Char('/') + fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            warnCannotOpen(lcInstallerInstallLog(), file, "for reading:");
+            return false;
+        }
+        const QString marker = directory + QLatin1Char('/') + QString::fromLatin1(sha1Hex(&file))
+                + QLatin1String(".sha1");
+        if (!QFileInfo::exists(marker)) {
+            qCWarning(lcInstallerInstallLog) << "Unexpected checksum for file" << fileName;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Tavlo

@@ -1,0 +1,68 @@
+#ifndef TAVLO_METADATA_H
+#define TAVLO_METADATA_H
+
+#include "cacheableitem.h"
+#include "repository.h"
+
+#include <QtCore/QMutex>
+#include <QtXml/QDomDocument>
+
+QT_BEGIN_NAMESPACE
+class QFile;
+QT_END_NAMESPACE
+
+namespace Tavlo {
+
+// One item of the metadata cache: a directory with a repository's
+// Updates.xml, the unpacked meta files of its packages with their checksum
+// markers, and repository.txt naming the repository it came from.
+class Metadata : public CacheableItem
+{
+    Q_DISABLE_COPY(Metadata)
+
+public:
+    Metadata();
+    explicit Metadata(const QString &path);
+    ~Metadata() override;
+
+    QByteArray checksum() const override;
+    void setChecksum(const QByteArray &checksum);
+
+    Repository repository() const;
+    void setRepository(const Repository &repository);
+
+    bool isAvailableFromDefaultRepository() const;
+    void setAvailableFromDefaultRepository(bool available);
+
+    QDomDocument updatesDocument() const;
+
+    QString persistentRepositoryPath();
+    void setPersistentRepositoryPath(const QUrl &url);
+
+    bool isValid() const override;
+    bool verifyMetaFiles(QFile *updateFile) const;
+
+    bool isActive() const override;
+    bool obsoletes(CacheableItem *other) override;
+
+    bool containsRepositoryUpdates() const;
+
+private:
+    QString updatesFilePath() const;
+    QString repositoryFilePath() const;
+
+    // The lazily loaded values are asked from several pool threads at once
+    // while the cache looks for obsolete items.
+    mutable QMutex m_mutex;
+    Repository m_repository;
+    QString m_persistentRepositoryPath;
+    mutable QByteArray m_checksum;
+    bool m_fromDefaultRepository = false;
+};
+
+bool verifyFileIntegrityFromElement(const QDomElement &element, const QString &childNodeName,
+                                    const QString &attribute, const QString &metaDirectory);
+
+} // namespace Tavlo
+
+#endif // TAVLO_METADATA_H

@@ -1,0 +1,89 @@
+#include "unziparchivetask.h"
+
+#include "archivefactory.h"
+#include "unziparchiveexception.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <memory>
+
+namespace Tavlo {
+
+UnzipArchiveTask::UnzipArchiveTask(const QString &archivePath, const QString &targetDirectory)
+    : m_archivePath(archivePath)
+    , m_targetDirectory(targetDirectory)
+{
+}
+
+UnzipArchiveTask::~UnzipArchiveTask() = default;
+
+void UnzipArchiveTask::doTask(QFutureInterface<void> &fi)
+{
+    fi.reportStarted();
+    fi.setExpectedResultCount(1);
+    if (fi.isCanceled()) {
+        fi.reportFinished();
+        return;
+    }
+
+    std::unique_ptr<AbstractArchive> archive(ArchiveFactory::instance().create(m_archivePath));
+    if (!archive) {
+        fi.reportException(UnzipArchiveException(tr("Unsupported archive \"%1\": no handler "
+            "registered for file suffix \"%2\".").arg(m_archivePath, QFileInfo(m_archivePath).suffix())));
+        return;
+    }
+    if (!archive->open(QIODevice::ReadOnly)) {
+        fi.reportException(UnzipArchiveException(tr("Cannot open file \"%1\" for reading: %2")
+            .arg(QDir::toNativeSeparators(m_archivePath), archive->errorString())));
+        return;
+    }
+    if (!archive->extract(m_targetDirectory)) {
+        fi.reportException(UnzipArchiveException(tr("Error while extracting archive \"%1\": %2")
+            .arg(QDir::toNativeSeparators(m_archivePath), archive->errorString())));
+        return;
+    }
+
+    if (m_storeChecksums) {
+        try {
+            writeChecksumMarkers(archive.get());
+        } catch (const UnzipArchiveException &exception) {
+            fi.reportException(exception);
+        }
+    }
+
+    archive->close();
+    if (m_removeArchive)
+        QFile::remove(m_archivePath);
+    fi.reportFinished();
+}
+
+void UnzipArchiveTask::writeChecksumMarkers(AbstractArchive *archive)
+{
+    const QList<ArchiveEntry> entries = archive->list();
+    for (const ArchiveEntry &entry : entries) {
+        // A link is not content of the item; following it could read any
+        // file of the system.
+        if (entry.isDirectory || entry.isSymbolicLink)
+            continue;
+
+        QFile file(m_targetDirectory + QLatin1Char('/') + entry.path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw UnzipArchiveException(tr("Cannot open extracted file \"%1\" for reading: %2")
+                .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        }
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(&file);
+
+        QFile marker(QFileInfo(file).absolutePath() + QLatin1Char('/')
+                     + QString::fromLatin1(hash.result().toHex()) + QLatin1String(".sha1"));
+        if (!marker.open(QIODevice::WriteOnly)) {
+            throw UnzipArchiveException(tr("Cannot open file \"%1\" for writing: %2")
+                .arg(QDir::toNativeSeparators(marker.fileName()), marker.errorString()));
+        }
+    }
+}
+
+} // namespace Tavlo
