@@ -65,9 +65,16 @@ private slots:
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.at(0).at(0).toDouble(), 1.0);
         QCOMPARE(spy.at(1).at(0).toDouble(), 1.0);
-        QCOMPARE(operation.toXml().toString(-1),
-                 QString("<operation><arguments/><values>"
-                         "<value name=\"component\" type=\"QString\">A</value></values></operation>"));
+        const QDomElement root = operation.toXml().documentElement();
+        QCOMPARE(root.childNodes().count(), 2);
+        QVERIFY(!root.firstChildElement("arguments").isNull());
+        QVERIFY(!root.firstChildElement("arguments").hasChildNodes());
+        const QDomNodeList values = root.firstChildElement("values").childNodes();
+        QCOMPARE(values.count(), 1);
+        const QDomElement value = values.at(0).toElement();
+        QCOMPARE(value.attribute("name"), QString("component"));
+        QCOMPARE(value.attribute("type"), QString("QString"));
+        QCOMPARE(value.text(), QString("A"));
     }
 
     void fakeStopWithoutCore_data()
