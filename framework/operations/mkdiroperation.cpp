@@ -117,6 +117,17 @@ bool MkdirOperation::undoOperation()
     if (path.isEmpty() || directory.isRoot() || !directory.exists())
         return true;
 
+    // A link in place of the directory is an entry like any other: it goes
+    // only with force, and what it points to is never touched.
+    if (QFileInfo(path).isSymLink()) {
+        if (force && !QFile::remove(path)) {
+            setError(StepFailure, tr("Cannot remove directory \"%1\": %2")
+                     .arg(QDir::toNativeSeparators(path), qt_error_string(errno)));
+            return false;
+        }
+        return true;
+    }
+
     QString errorString;
     if (!removeDirectory(directory.path(), &errorString, force, QStringList())) {
         setError(StepFailure, tr("Cannot remove directory \"%1\": %2")
