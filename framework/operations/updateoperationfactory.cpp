@@ -1,0 +1,26 @@
+#include "updateoperationfactory.h"
+
+#include "copyoperation.h"
+#include "deleteoperation.h"
+#include "mkdiroperation.h"
+#include "moveoperation.h"
+#include "rmdiroperation.h"
+
+namespace LumoUpdater {
+
+UpdateOperationFactory &UpdateOperationFactory::instance()
+{
+    static UpdateOperationFactory instance;
+    return instance;
+}
+
+UpdateOperationFactory::UpdateOperationFactory()
+{
+    registerProduct<CopyOperation>(QStringLiteral("Copy"));
+    registerProduct<MoveOperation>(QStringLiteral("Move"));
+    registerProduct<DeleteOperation>(QStringLiteral("Delete"));
+    registerProduct<MkdirOperation>(QStringLiteral("Mkdir"));
+    registerProduct<RmdirOperation>(QStringLiteral("Rmdir"));
+}
+
+} // namespace LumoUpdater
