@@ -1,0 +1,32 @@
+#ifndef UPDATEOPERATIONFACTORY_H
+#define UPDATEOPERATIONFACTORY_H
+
+#include "genericfactory.h"
+
+#include <QtCore/QString>
+
+namespace Tavlo {
+class PackageManagerCore;
+}
+
+namespace LumoUpdater {
+
+class UpdateOperation;
+
+// The process-wide registry of operations by their exact, case-sensitive name.
+// The caller owns what create() returns; unknown names give null.
+class UpdateOperationFactory
+    : public GenericFactory<UpdateOperation, QString, Tavlo::PackageManagerCore *>
+{
+    Q_DISABLE_COPY(UpdateOperationFactory)
+
+public:
+    static UpdateOperationFactory &instance();
+
+private:
+    UpdateOperationFactory();
+};
+
+} // namespace LumoUpdater
+
+#endif // UPDATEOPERATIONFACTORY_H
