@@ -1,7 +1,11 @@
-// Copies, moves and removes a tree of small files, copy and removal beside cp and rm.
+// Copies, moves and removes a tree of 20,000 files of 4 KiB. The copy runs
+// in a fresh process per run, alternately with cp -r, and prints medians;
+// removal runs beside rm.
 
 #include "directoryutils.h"
 #include "errors.h"
+
+#include "benchutils.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -15,7 +19,7 @@
 
 namespace {
 
-const int dirCount = 40;
+const int dirCount = 400;
 const int filesPerDir = 50;
 const int fileSize = 4096;
 
@@ -58,6 +62,17 @@ void report(const char *name, qint64 ours, qint64 peer, const char *peerName)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--child-copy")) {
+        try {
+            Tavlo::copyDirectoryContents(arguments.at(2), arguments.at(3));
+        } catch (const Tavlo::Error &error) {
+            std::fprintf(stderr, "error: %s\n", qPrintable(error.message()));
+            return 1;
+        }
+        return 0;
+    }
+
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source"));
     makeTree(source);
@@ -66,8 +81,22 @@ int main(int argc, char *argv[])
     try {
         const QString ours = dir.filePath(QStringLiteral("ours"));
         const QString peer = dir.filePath(QStringLiteral("peer"));
-        report("copy_tree", timed([&] { Tavlo::copyDirectoryContents(source, ours); }),
-               timedTool(QStringLiteral("cp"), { QStringLiteral("-r"), source, peer }), "cp");
+        const int runs = Bench::runsFromEnvironment(3);
+        Bench::Pairs pairs;
+        for (int i = 0; i < runs; ++i) {
+            QDir(ours).removeRecursively();
+            QDir(peer).removeRecursively();
+            ::sync();
+            const Bench::Run a = Bench::runProcess({ app.applicationFilePath(),
+                QStringLiteral("--child-copy"), source, ours }, true);
+            ::sync();
+            const Bench::Run b = Bench::runProcess({ QStringLiteral("cp"), QStringLiteral("-r"), source, peer }, true);
+            pairs.add(a, b);
+        }
+        if (!pairs.ok)
+            throw Tavlo::Error(QStringLiteral("a copy run failed"));
+        pairs.printTime(QStringLiteral("copy_tree_20000_files"), QStringLiteral("cp"));
+        QDir(peer).removeRecursively();
 
         // mv renames the top folder only; ours renames every file, so no peer here.
         const QString moved = dir.filePath(QStringLiteral("moved"));

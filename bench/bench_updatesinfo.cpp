@@ -1,11 +1,15 @@
 // Figures for the repository description parser, the update finder, version
-// comparison and the installed-package registry writer.
+// comparison and the installed-package registry writer. The parser's first
+// parse is timed in a fresh process per run, against a bare token pass in a
+// fresh process, with the peak memory of both.
 
 #include "localpackagehub.h"
 #include "packagesource.h"
 #include "updatefinder.h"
 #include "updatesinfo.h"
 #include "versioncompare.h"
+
+#include "benchutils.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -87,43 +91,77 @@ double runFinder(const QSet<Tavlo::PackageSource> &sources, int threads)
     });
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The two child modes: time one pass over the file, write the milliseconds.
+int runChild(const QString &mode, const QString &file, const QString &result)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        qFatal("no temporary directory");
-
-    // Parser against a token-only pass over the same file.
-    const QString big = dir.filePath(QStringLiteral("Updates.xml"));
-    const QByteArray xml = updatesXml(20000, 0);
-    writeFile(big, xml);
-    const double parse = bestOf(5, [&] {
+    QElapsedTimer timer;
+    timer.start();
+    if (mode == QLatin1String("--child-parse")) {
         LumoUpdater::UpdatesInfo info;
-        info.setFileName(big);
+        info.setFileName(file);
         info.parseFile();
         if (!info.isValid() || info.updateInfoCount() != 20000)
-            qFatal("parse failed: %s", qPrintable(info.errorString()));
-    });
-    const double floor = bestOf(5, [&] {
-        QFile file(big);
-        if (!file.open(QIODevice::ReadOnly))
-            qFatal("cannot open");
-        QXmlStreamReader reader(&file);
+            return 1;
+    } else {
+        QFile input(file);
+        if (!input.open(QIODevice::ReadOnly))
+            return 1;
+        QXmlStreamReader reader(&input);
         qint64 tokens = 0;
         while (!reader.atEnd()) {
             reader.readNext();
             ++tokens;
         }
         if (reader.hasError() || tokens == 0)
-            qFatal("token pass failed");
-    });
-    print("updatesinfo_parse_20000_packages", parse, "ms");
-    print("updatesinfo_parse_throughput", xml.size() / 1e6 / (parse / 1e3), "MB/s");
-    print("xmlstreamreader_token_pass_20000_packages", floor, "ms");
-    print("updatesinfo_parse_vs_token_pass", parse / floor, "ratio");
+            return 1;
+    }
+    writeFile(result, QByteArray::number(timer.nsecsElapsed() / 1e6));
+    return 0;
+}
+
+double readNumber(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toDouble() : 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments.at(1).startsWith(QLatin1String("--child-")))
+        return runChild(arguments.at(1), arguments.at(2), arguments.at(3));
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        qFatal("no temporary directory");
+
+    // The first parse of a fresh process against a token-only pass over the
+    // same file in a fresh process, alternately.
+    const QString big = dir.filePath(QStringLiteral("Updates.xml"));
+    const QByteArray xml = updatesXml(20000, 0);
+    writeFile(big, xml);
+    const int runs = Bench::runsFromEnvironment(5);
+    Bench::Pairs pairs;
+    QList<double> parseMs, tokenMs;
+    for (int i = 0; i < runs; ++i) {
+        const QString oursTime = dir.filePath(QStringLiteral("ours.ms"));
+        const QString peerTime = dir.filePath(QStringLiteral("peer.ms"));
+        const Bench::Run ours = Bench::runProcess({ app.applicationFilePath(),
+            QStringLiteral("--child-parse"), big, oursTime });
+        const Bench::Run peer = Bench::runProcess({ app.applicationFilePath(),
+            QStringLiteral("--child-tokens"), big, peerTime });
+        pairs.add(ours, peer);
+        parseMs.append(readNumber(oursTime));
+        tokenMs.append(readNumber(peerTime));
+    }
+    if (!pairs.ok)
+        qFatal("a parse child failed");
+    pairs.printRatio(QStringLiteral("updatesinfo_first_parse_20000_packages"),
+                     QStringLiteral("token_pass"), parseMs, tokenMs, "ms");
+    pairs.printPeak(QStringLiteral("updatesinfo_first_parse_20000_packages"), QStringLiteral("token_pass"));
+    print("updatesinfo_parse_throughput", xml.size() / 1e6 / (Bench::median(parseMs) / 1e3), "MB/s");
 
     // The finder over four sources of 5000 packages each.
     QSet<Tavlo::PackageSource> sources;

@@ -273,7 +273,7 @@ void UpdateFinder::createUpdateObjects(const Tavlo::PackageSource &source,
 }
 
 int UpdateFinder::checkPriorityAndVersion(const Tavlo::PackageSource &source,
-                                          const QHash<QString, QVariant> &data) const
+                                          const UpdateInfoTable &data) const
 {
     const QString name = data.value(QStringLiteral("Name")).toString();
     const Update *existing = d->updates.value(name);

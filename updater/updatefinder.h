@@ -47,7 +47,7 @@ private:
     QList<UpdateInfo> applicableUpdates(const UpdatesInfo *updatesInfo) const;
     void createUpdateObjects(const Tavlo::PackageSource &source, const QList<UpdateInfo> &infos);
     int checkPriorityAndVersion(const Tavlo::PackageSource &source,
-                                const QHash<QString, QVariant> &data) const;
+                                const UpdateInfoTable &data) const;
     void clear();
 
     struct Data;

@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
 #include <QtCore/QXmlStreamReader>
 
@@ -47,6 +48,8 @@ void UpdatesInfoData::parseFile()
         errorMessage = tr("Cannot read \"%1\"").arg(updateXmlFile);
         return;
     }
+    keys.clear();
+    const auto dropKeys = qScopeGuard([this] { keys.clear(); });
 
     localeName = QLocale().name();
     QXmlStreamReader reader(&file);
@@ -86,8 +89,8 @@ void UpdatesInfoData::parseFile()
 
 bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
 {
-    QHash<QString, QVariant> info;
-    QHash<QString, QVariant> scripts;
+    UpdateInfoTable info;
+    QVariantMap scripts;
 
     while (readNextStartElementBefore(reader, u"PackageUpdate")) {
         const QStringView name = reader.name();
@@ -124,7 +127,7 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
                                          : QStringLiteral("installScript");
             scripts.insert(key, reader.readElementText());
         } else {
-            const QString key = name.toString();
+            const QString key = sharedKey(name);
             info.insert(key, reader.readElementText());
         }
     }
@@ -144,19 +147,29 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
         setInvalidContentError(tr("PackageUpdate element without ReleaseDate"));
         return false;
     }
+    info.squeeze();
     updateInfoList.append(UpdateInfo{ info });
     return true;
+}
+
+QString UpdatesInfoData::sharedKey(QStringView name)
+{
+    const QString key = name.toString();
+    const auto it = keys.constFind(key);
+    if (it != keys.constEnd())
+        return it.value();
+    keys.insert(key, key);
+    return key;
 }
 
 // A text in the default locale's language wins wherever it stands; otherwise
 // the first text without a language is kept. An ignored element is left to
 // the caller's loop, which passes over its text and end tag.
-void UpdatesInfoData::processLocalizedTag(QXmlStreamReader &reader,
-                                          QHash<QString, QVariant> &info) const
+void UpdatesInfoData::processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTable &info)
 {
     const QString language = reader.attributes().value(QLatin1String("xml:lang"))
                                  .toString().toLower();
-    const QString key = reader.name().toString();
+    const QString key = sharedKey(reader.name());
     if (language.isEmpty()) {
         if (!info.contains(key))
             info.insert(key, reader.readElementText());
@@ -166,9 +179,9 @@ void UpdatesInfoData::processLocalizedTag(QXmlStreamReader &reader,
         info.insert(key, reader.readElementText());
 }
 
-void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, QHash<QString, QVariant> &info)
+void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info)
 {
-    QHash<QString, QVariant> licenses;
+    QVariantMap licenses;
     while (readNextStartElementBefore(reader, u"Licenses")) {
         if (reader.name() != u"License")
             continue;
@@ -186,7 +199,7 @@ void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, QHash<QString, QVar
         info.insert(QStringLiteral("Licenses"), licenses);
 }
 
-void UpdatesInfoData::readOperations(QXmlStreamReader &reader, QHash<QString, QVariant> &info)
+void UpdatesInfoData::readOperations(QXmlStreamReader &reader, UpdateInfoTable &info)
 {
     QList<std::pair<QString, QVariant>> operations;
     while (readNextStartElementBefore(reader, u"Operations")) {

@@ -7,12 +7,14 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include "updateinfotable.h"
+
 namespace LumoUpdater {
 
 // One package record of an Updates.xml: element name to value.
 struct UpdateInfo
 {
-    QHash<QString, QVariant> data;
+    UpdateInfoTable data;
 };
 
 class UpdatesInfoData;

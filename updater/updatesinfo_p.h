@@ -39,11 +39,14 @@ public:
     bool postLoadComponentScript;
 
 private:
-    void processLocalizedTag(QXmlStreamReader &reader, QHash<QString, QVariant> &info) const;
-    static void readLicenses(QXmlStreamReader &reader, QHash<QString, QVariant> &info);
-    static void readOperations(QXmlStreamReader &reader, QHash<QString, QVariant> &info);
+    void processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTable &info);
+    static void readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info);
+    static void readOperations(QXmlStreamReader &reader, UpdateInfoTable &info);
+    QString sharedKey(QStringView name);
 
     QString localeName;
+    // One copy of each element name for all records of a file.
+    QHash<QString, QString> keys;
 };
 
 } // namespace LumoUpdater

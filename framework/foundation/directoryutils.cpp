@@ -15,6 +15,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Tavlo {
 
 namespace {
@@ -38,6 +42,73 @@ void failOrWarn(const QString &message, bool ignore)
 
 enum class TreeAction { Copy, Move };
 
+// Closes a descriptor when it goes out of scope.
+struct Descriptor
+{
+    int fd = -1;
+    explicit Descriptor(int value) : fd(value) {}
+    ~Descriptor() { if (fd >= 0) ::close(fd); }
+    Q_DISABLE_COPY(Descriptor)
+};
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(strerror(code));
+}
+
+// Copies one file as QFile::copy does (no overwriting, the source's
+// permissions), but with the kernel's copy primitive, falling back to a
+// read/write loop, and without forcing the file to disk: the caller makes
+// the tree durable once. Returns 0 or an error number.
+int copyFileContents(const QString &sourcePath, const QString &targetPath)
+{
+    const Descriptor source(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_CLOEXEC));
+    if (source.fd < 0)
+        return errno;
+    struct stat status;
+    if (::fstat(source.fd, &status) != 0)
+        return errno;
+    const Descriptor target(::open(QFile::encodeName(targetPath).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (target.fd < 0)
+        return errno;
+
+    bool kernelCopy = true;
+    for (;;) {
+        ssize_t copied = -1;
+        if (kernelCopy) {
+            copied = ::copy_file_range(source.fd, nullptr, target.fd, nullptr, 1 << 30, 0);
+            if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL
+                               || errno == EOPNOTSUPP || errno == EBADF)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            char buffer[64 * 1024];
+            copied = ::read(source.fd, buffer, sizeof buffer);
+            for (ssize_t written = 0; copied > 0 && written < copied;) {
+                const ssize_t n = ::write(target.fd, buffer + written, size_t(copied - written));
+                if (n < 0 && errno != EINTR) {
+                    copied = -1;
+                    break;
+                }
+                written += qMax<ssize_t>(n, 0);
+            }
+        }
+        if (copied == 0)
+            break;
+        if (copied < 0 && errno != EINTR) {
+            const int error = errno;
+            ::unlink(QFile::encodeName(targetPath).constData());
+            return error;
+        }
+    }
+    // One call sets the permissions exactly, whatever the umask took away.
+    if (::fchmod(target.fd, status.st_mode & 07777) != 0)
+        return errno;
+    return 0;
+}
+
 void transferDirectoryContents(const QString &sourceDir, const QString &targetDir, TreeAction action)
 {
     const QDir source(sourceDir);
@@ -57,9 +128,10 @@ void transferDirectoryContents(const QString &sourceDir, const QString &targetDi
         }
         QFile file(entry.filePath());
         if (action == TreeAction::Copy) {
-            if (!file.copy(targetPath)) {
+            const int error = copyFileContents(entry.filePath(), targetPath);
+            if (error != 0) {
                 throw Error(tr("Cannot copy file from \"%1\" to \"%2\": %3")
-                                .arg(native(file.fileName()), native(targetPath), file.errorString()));
+                                .arg(native(file.fileName()), native(targetPath), systemError(error)));
             }
         } else if (!file.rename(targetPath)) {
             throw Error(tr("Cannot move file from \"%1\" to \"%2\": %3")
@@ -105,6 +177,11 @@ const char releaseAndDeleteSignature[] = "void Tavlo::TempPathDeleter::releaseAn
 void copyDirectoryContents(const QString &sourceDir, const QString &targetDir)
 {
     transferDirectoryContents(sourceDir, targetDir, TreeAction::Copy);
+    // The whole tree reaches the disk at once, not file by file.
+    const Descriptor target(::open(QFile::encodeName(targetDir).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (target.fd >= 0)
+        ::syncfs(target.fd);
 }
 
 void moveDirectoryContents(const QString &sourceDir, const QString &targetDir)

@@ -21,10 +21,11 @@ const qint64 ReadBlockSize = 1024 * 1024;
 const qint64 ContentBlockSize = 4096;
 
 // The extraction flags: permissions, times, ACLs and file flags are restored;
-// ".." elements and writing through symbolic links are refused.
+// ".." elements are refused. Links are not refused here: a link that stays
+// inside the target (lib -> lib64) may be written through, and the target
+// path checker refuses every entry that a link would take outside.
 const int DiskWriterFlags = ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_ACL
-        | ARCHIVE_EXTRACT_FFLAGS | ARCHIVE_EXTRACT_SECURE_NODOTDOT
-        | ARCHIVE_EXTRACT_SECURE_SYMLINKS;
+        | ARCHIVE_EXTRACT_FFLAGS | ARCHIVE_EXTRACT_SECURE_NODOTDOT;
 
 struct ReaderDeleter { void operator()(archive *a) const { archive_read_free(a); } };
 struct WriterDeleter { void operator()(archive *a) const { archive_write_free(a); } };
@@ -260,8 +261,13 @@ QString LibArchiveArchive::errorStringWithCode(archive *archive)
     if (!archive)
         return QString();
     const char *text = archive_error_string(archive);
-    return QString::fromLatin1("%1: %2.").arg(text ? QString::fromLocal8Bit(text) : QString(),
-        QString::fromLocal8Bit(strerror(archive_errno(archive))));
+    const QString message = text ? QString::fromLocal8Bit(text) : QString();
+    // libarchive's own checks leave the number at 0 or at its negative
+    // catch-all; "Success" or "Unknown error -1" would only blur the message.
+    const int code = archive_errno(archive);
+    if (code <= 0)
+        return message + QLatin1Char('.');
+    return QString::fromLatin1("%1: %2.").arg(message, QString::fromLocal8Bit(strerror(code)));
 }
 
 QString LibArchiveArchive::pathWithoutNamespace(const QString &path)
@@ -389,7 +395,9 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
             const QString targetPath = dirPath + QLatin1Char('/') + storedPath;
             const QString diskPath = checker.root() + QLatin1Char('/') + storedPath;
             ArchiveEntryPaths::setPathname(entry, diskPath);
-            bool inside = checker.isInside(diskPath);
+            const auto type = archive_entry_filetype(entry);
+            bool inside = type == AE_IFDIR ? checker.isDirectoryInside(diskPath)
+                                           : checker.isInside(diskPath);
 
             const QString storedLink = ArchiveEntryPaths::hardlink(entry);
             if (!storedLink.isEmpty()) {
@@ -405,7 +413,6 @@ bool LibArchiveArchive::extract(const QString &dirPath, quint64 totalFiles)
 
             emit currentEntryChanged(targetPath);
             const bool written = writeEntry(reader.get(), writer.get(), entry);
-            const auto type = archive_entry_filetype(entry);
             if (!storedLink.isEmpty() || (type != AE_IFREG && type != AE_IFDIR))
                 checker.forget();
             if (!written) {

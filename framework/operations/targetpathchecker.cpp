@@ -30,6 +30,14 @@ bool TargetPathChecker::isInside(const QString &path)
     return m_lastParentInside;
 }
 
+bool TargetPathChecker::isDirectoryInside(const QString &path)
+{
+    if (!isInside(path))
+        return false;
+    const QFileInfo info(QDir::cleanPath(path));
+    return !info.isSymLink() || isInsideRoot(info.canonicalFilePath());
+}
+
 void TargetPathChecker::forget()
 {
     m_lastParent.clear();

@@ -17,6 +17,9 @@ public:
 
     QString root() const { return m_root; }
     bool isInside(const QString &path);
+    // For a directory entry: the disk writer follows a link that already
+    // stands at the path itself, so that link must resolve inside too.
+    bool isDirectoryInside(const QString &path);
     void forget();
 
 private:

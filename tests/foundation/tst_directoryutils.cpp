@@ -12,6 +12,8 @@
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include <pwd.h>
@@ -169,6 +171,41 @@ private Q_SLOTS:
         QVERIFY(deep.open(QIODevice::ReadOnly));
         QCOMPARE(deep.readAll(), QByteArray("deep"));
         QVERIFY(QFile::exists(source + QLatin1String("/top.txt")));
+    }
+
+    void copyKeepsContentAndPermissions_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("empty, read-only") << 0 << 0444;
+        QTest::newRow("small, executable") << 4096 << 0755;
+        QTest::newRow("several blocks, private") << 3 * 65536 + 17 << 0600;
+        QTest::newRow("group bits the umask would drop") << 100 << 0775;
+    }
+
+    void copyKeepsContentAndPermissions()
+    {
+        QFETCH(int, size);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        QByteArray data(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            data[i] = char(i * 31 + i / 7);
+        const QString source = dir.filePath(QStringLiteral("source"));
+        createFile(source + QLatin1String("/sub/file"), data);
+        QVERIFY(::chmod(QFile::encodeName(source + QLatin1String("/sub/file")).constData(), mode_t(mode)) == 0);
+
+        const mode_t oldMask = ::umask(027);
+        Tavlo::copyDirectoryContents(source, dir.filePath(QStringLiteral("target")));
+        ::umask(oldMask);
+
+        const QString copied = dir.filePath(QStringLiteral("target/sub/file"));
+        QFile file(copied);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), data);
+        struct stat status;
+        QVERIFY(::stat(QFile::encodeName(copied).constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & 07777), mode);
     }
 
     void copyOfEmptySourceMakesTarget()

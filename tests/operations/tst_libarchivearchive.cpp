@@ -12,6 +12,7 @@
 #include <QtTest/QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Tavlo;
 using ArchiveFixture::Entry;
@@ -283,8 +284,8 @@ private slots:
         QTest::newRow("symbolic link chain")
             << QList<Entry>{ Entry::directory("d/"), Entry::link("d/l", "@OUTSIDE@"),
                              Entry::link("m", "d/l"), Entry::file("m/victim", "x") };
-        QTest::newRow("file through a link to inside")
-            << QList<Entry>{ Entry::directory("real/"), Entry::link("l", "real"), Entry::file("l/x", "x") };
+        QTest::newRow("directory entry over a link to outside")
+            << QList<Entry>{ Entry::link("evil", "@OUTSIDE@"), Entry::directory("evil/") };
         QTest::newRow("dangling link then directory below it")
             << QList<Entry>{ Entry::link("dl", "@OUTSIDE@/newdir"), Entry::directory("dl/sub/") };
     }
@@ -312,6 +313,9 @@ private slots:
         QVERIFY(!archive.extract(target, quint64(entries.size())));
         QVERIFY2(archive.errorString().startsWith(QStringLiteral("Cannot write entry \"%1/").arg(target)),
                  qPrintable(archive.errorString()));
+        QVERIFY2(!archive.errorString().endsWith(QLatin1String("Success."))
+                 && !archive.errorString().contains(QLatin1String("Unknown error")),
+                 qPrintable(archive.errorString()));
 
         QCOMPARE(readFile(outside + QStringLiteral("/victim")), QByteArray("original"));
         QStringList after = treeOf(base);
@@ -321,6 +325,91 @@ private slots:
         QCOMPARE(after, before);
         QVERIFY(!QFileInfo::exists(QStringLiteral("/etc/tavlo-escape-test")));
         QCOMPARE(inodeOf(target + QStringLiteral("/h")), ino_t(0));
+    }
+
+    void linksMadeByTheArchive_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("link to a sibling")
+            << QList<Entry>{ Entry::directory("real/"), Entry::link("l", "real"), Entry::file("l/x", "x") }
+            << "real/x";
+        QTest::newRow("versioned folder")
+            << QList<Entry>{ Entry::directory("Versions/A/"), Entry::link("Versions/Current", "A"),
+                             Entry::file("Versions/Current/x", "x") }
+            << "Versions/A/x";
+        QTest::newRow("link through a link")
+            << QList<Entry>{ Entry::directory("a/b/"), Entry::link("la", "a"), Entry::link("la/lb", "b"),
+                             Entry::file("la/lb/x", "x") }
+            << "a/b/x";
+        QTest::newRow("absolute link into the target")
+            << QList<Entry>{ Entry::directory("real/"), Entry::link("abs", "@TARGET@/real"),
+                             Entry::directory("abs/sub/"), Entry::file("abs/sub/x", "x") }
+            << "real/sub/x";
+    }
+
+    // Links that stay inside the target may be written through.
+    void linksMadeByTheArchive()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, written);
+
+        const QString base = freshDir();
+        const QString target = base + QStringLiteral("/target");
+        for (Entry &entry : entries)
+            entry.symlink.replace("@TARGET@", QFile::encodeName(target));
+        const QString archivePath = base + QStringLiteral("/links.tar");
+        QVERIFY(ArchiveFixture::write(archivePath, "pax", "", entries));
+
+        LibArchiveArchive archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QVERIFY2(archive.extract(target, quint64(entries.size())), qPrintable(archive.errorString()));
+        QCOMPARE(readFile(target + QLatin1Char('/') + written), QByteArray("x"));
+        QCOMPARE(treeOf(base), QStringList({ "links.tar", "target" }) + treeOf(target).replaceInStrings(
+            QRegularExpression(QStringLiteral("^")), QStringLiteral("target/")));
+    }
+
+    void linkLeftByAnEarlierPackage_data()
+    {
+        QTest::addColumn<QByteArray>("linkTarget");
+        QTest::addColumn<bool>("inside");
+
+        QTest::newRow("relative, inside") << QByteArray("lib64") << true;
+        QTest::newRow("absolute, inside") << QByteArray("@TARGET@/lib64") << true;
+        QTest::newRow("absolute, outside") << QByteArray("@OUTSIDE@") << false;
+        QTest::newRow("relative, outside") << QByteArray("../outside") << false;
+    }
+
+    // An installation where lib -> lib64 is already on disk.
+    void linkLeftByAnEarlierPackage()
+    {
+        QFETCH(QByteArray, linkTarget);
+        QFETCH(bool, inside);
+
+        const QString base = freshDir();
+        const QString target = base + QStringLiteral("/target");
+        const QString outside = base + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(target + QStringLiteral("/lib64")));
+        QVERIFY(QDir().mkpath(outside));
+        linkTarget.replace("@TARGET@", QFile::encodeName(target));
+        linkTarget.replace("@OUTSIDE@", QFile::encodeName(outside));
+        QVERIFY(::symlink(linkTarget.constData(), QFile::encodeName(target + QStringLiteral("/lib")).constData()) == 0);
+
+        const QString archivePath = base + QStringLiteral("/package.tar.gz");
+        QVERIFY(ArchiveFixture::write(archivePath, "pax", "gzip",
+            { Entry::directory("lib/"), Entry::file("lib/libfoo.so", "so") }));
+        LibArchiveArchive archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QCOMPARE(archive.extract(target, 2), inside);
+        if (inside) {
+            QCOMPARE(readFile(target + QStringLiteral("/lib64/libfoo.so")), QByteArray("so"));
+            QVERIFY(QFileInfo(target + QStringLiteral("/lib")).isSymLink());
+        } else {
+            QCOMPARE(archive.errorString(), QStringLiteral("Cannot write entry \"%1/lib/\" to disk: "
+                "The entry resolves to a path outside of \"%1\".").arg(target));
+        }
+        QCOMPARE(treeOf(outside), QStringList());
     }
 
     void fileReplacesLinkInPlace()

@@ -1,0 +1,152 @@
+#ifndef TAVLO_BENCH_BENCHUTILS_H
+#define TAVLO_BENCH_BENCHUTILS_H
+
+// Fresh-process measurement shared by the benchmarks: each run is a new
+// process, its wall time, CPU time and peak resident memory taken by wait4,
+// and pairs against a peer tool are run alternately and reported as medians,
+// always as ours / peer.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace Bench {
+
+struct Run
+{
+    bool ok = false;
+    double wallMs = 0;
+    double cpuMs = 0;
+    double peakMiB = 0;
+};
+
+inline double nowMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Runs program with arguments, stdout to /dev/null unless keepOutput.
+inline Run runProcess(const QStringList &command, bool keepOutput = false)
+{
+    std::vector<QByteArray> storage;
+    for (const QString &part : command)
+        storage.push_back(part.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &part : storage)
+        argv.push_back(part.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!keepOutput)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+
+    Run run;
+    const double start = nowMs();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.wallMs = nowMs() - start;
+    run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    run.peakMiB = usage.ru_maxrss / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+inline double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+inline int runsFromEnvironment(int fallback)
+{
+    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS");
+    return runs > 0 ? runs : fallback;
+}
+
+inline void print(const QString &name, double value, const char *unit)
+{
+    std::printf("%s: %.3f %s\n", qPrintable(name), value, unit);
+    std::fflush(stdout);
+}
+
+// Medians of alternating pairs; false when any run failed.
+struct Pairs
+{
+    QList<double> oursWall, peerWall, oursCpu, peerCpu, oursPeak, peerPeak;
+    bool ok = true;
+
+    void add(const Run &ours, const Run &peer)
+    {
+        ok = ok && ours.ok && peer.ok;
+        oursWall.append(ours.wallMs);
+        peerWall.append(peer.wallMs);
+        oursCpu.append(ours.cpuMs);
+        peerCpu.append(peer.cpuMs);
+        oursPeak.append(ours.peakMiB);
+        peerPeak.append(peer.peakMiB);
+    }
+
+    // name_ours, name_<peer>, name_ratio (ours / peer) and name_runs.
+    void printTime(const QString &name, const QString &peerName) const
+    {
+        printRatio(name, peerName, oursWall, peerWall, "ms");
+    }
+    void printCpu(const QString &name, const QString &peerName) const
+    {
+        printRatio(name + QStringLiteral("_cpu"), peerName, oursCpu, peerCpu, "ms");
+    }
+    void printPeak(const QString &name, const QString &peerName) const
+    {
+        printRatio(name + QStringLiteral("_peak"), peerName, oursPeak, peerPeak, "MiB");
+    }
+    void printRatio(const QString &name, const QString &peerName, const QList<double> &ours,
+                    const QList<double> &peer, const char *unit) const
+    {
+        const double a = median(ours);
+        const double b = median(peer);
+        print(name + QStringLiteral("_ours"), a, unit);
+        print(name + QLatin1Char('_') + peerName, b, unit);
+        print(name + QStringLiteral("_ratio"), b > 0 ? a / b : 0, "x (ours / peer)");
+        print(name + QStringLiteral("_runs"), double(ours.size()), "pairs");
+    }
+};
+
+// Peak resident memory of this process so far.
+inline double ownPeakMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+} // namespace Bench
+
+#endif // TAVLO_BENCH_BENCHUTILS_H
