@@ -256,6 +256,53 @@ bool UpdateOperation::deleteFileNowOrLater(const QString &file, QString *errorSt
     return false;
 }
 
+QString UpdateOperation::backupFileName(const QString &path)
+{
+    QTemporaryFile file(path);
+    if (!file.open())
+        return QString();
+    const QString name = file.fileName();
+    file.close();
+    file.remove();
+    return name;
+}
+
+bool UpdateOperation::moveToBackup(const QString &path, const QString &valueName)
+{
+    if (path.isEmpty() || !QFile::exists(path)) {
+        clearValue(valueName);
+        return true;
+    }
+    const QString backupName = backupFileName(path);
+    setValue(valueName, backupName);
+    return !backupName.isEmpty() && QFile::rename(path, backupName);
+}
+
+bool UpdateOperation::restoreBackup(const QString &valueName, const QString &path,
+                                    QString *errorString)
+{
+    if (!hasValue(valueName))
+        return true;
+    QFile backupFile(value(valueName).toString());
+    if (backupFile.rename(path))
+        return true;
+    *errorString = backupFile.errorString();
+    return false;
+}
+
+QDomDocument UpdateOperation::toXmlWithout(const QString &valueName) const
+{
+    QDomDocument doc = UpdateOperation::toXml();
+    const QDomElement values = doc.documentElement().firstChildElement(QStringLiteral("values"));
+    for (QDomElement v = values.firstChildElement(QStringLiteral("value")); !v.isNull();) {
+        const QDomElement next = v.nextSiblingElement(QStringLiteral("value"));
+        if (v.attribute(QStringLiteral("name")) == valueName)
+            v.parentNode().removeChild(v);
+        v = next;
+    }
+    return doc;
+}
+
 QDomDocument UpdateOperation::toXml() const
 {
     QDomDocument doc;

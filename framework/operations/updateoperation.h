@@ -108,6 +108,16 @@ protected:
     bool variableReplacement(QString *variableValue);
     bool deleteFileNowOrLater(const QString &file, QString *errorString = nullptr);
 
+    // A free name beside the file: the path, a dot and six random characters.
+    static QString backupFileName(const QString &path);
+    // Moves an existing file to a backup name kept in the value; clears the
+    // value when there is no file. False when the move failed.
+    bool moveToBackup(const QString &path, const QString &valueName);
+    // Moves the backup kept in the value, if there is one, back to the path.
+    bool restoreBackup(const QString &valueName, const QString &path, QString *errorString);
+    // The stored form without one value (backups that only this process can use).
+    QDomDocument toXmlWithout(const QString &valueName) const;
+
 private:
     QScopedPointer<UpdateOperationPrivate> m_d;
 };

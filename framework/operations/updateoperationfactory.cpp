@@ -1,6 +1,10 @@
 #include "updateoperationfactory.h"
 
-#include "updateoperation.h"
+#include "copyoperation.h"
+#include "deleteoperation.h"
+#include "mkdiroperation.h"
+#include "moveoperation.h"
+#include "rmdiroperation.h"
 
 namespace LumoUpdater {
 
@@ -12,6 +16,11 @@ UpdateOperationFactory &UpdateOperationFactory::instance()
 
 UpdateOperationFactory::UpdateOperationFactory()
 {
+    registerProduct<CopyOperation>(QStringLiteral("Copy"));
+    registerProduct<MoveOperation>(QStringLiteral("Move"));
+    registerProduct<DeleteOperation>(QStringLiteral("Delete"));
+    registerProduct<MkdirOperation>(QStringLiteral("Mkdir"));
+    registerProduct<RmdirOperation>(QStringLiteral("Rmdir"));
 }
 
 } // namespace LumoUpdater

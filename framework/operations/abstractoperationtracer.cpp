@@ -1,0 +1,41 @@
+#include "abstractoperationtracer.h"
+
+#include "globals.h"
+#include "updateoperation.h"
+
+#if __has_include("packagemanagercore.h")
+#include "packagemanagercore.h"
+#define TAVLO_HAS_CORE 1
+#else
+#define TAVLO_HAS_CORE 0
+#endif
+
+#include <QtCore/QDebug>
+
+namespace Tavlo {
+
+AbstractOperationTracer::AbstractOperationTracer(LumoUpdater::UpdateOperation *operation)
+{
+    if (operation && operation->name() != QLatin1String("MinimumProgress"))
+        m_operation = operation;
+}
+
+bool AbstractOperationTracer::traceStep(const QString &format, const QString &state)
+{
+    if (!m_operation)
+        return false;
+
+    qCDebug(lcInstallerInstallLog).noquote() << format.arg(state,
+        m_operation->value(QStringLiteral("component")).toString(), m_operation->name());
+
+    QStringList args = m_operation->arguments();
+#if TAVLO_HAS_CORE
+    if (m_operation->requiresUnreplacedVariables() && m_operation->packageManager())
+        args = m_operation->packageManager()->replaceVariables(args);
+#endif
+    qCDebug(lcInstallerInstallLog).noquote()
+        << QStringLiteral("\t- arguments: %1").arg(args.join(QLatin1String(", ")));
+    return true;
+}
+
+} // namespace Tavlo

@@ -1,0 +1,31 @@
+#include "init.h"
+
+#include "fakestopprocessforupdateoperation.h"
+#include "licenseoperation.h"
+#include "loggingutils.h"
+#include "minimumprogressoperation.h"
+#include "updateoperationfactory.h"
+
+namespace Tavlo {
+
+namespace {
+
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    LoggingHandler::instance().messageHandler(type, context, message);
+}
+
+} // namespace
+
+void init()
+{
+    // One list, in registration order; a later line for a name replaces an earlier one.
+    LumoUpdater::UpdateOperationFactory &factory = LumoUpdater::UpdateOperationFactory::instance();
+    factory.registerProduct<FakeStopProcessForUpdateOperation>(QStringLiteral("FakeStopProcessForUpdate"));
+    factory.registerProduct<MinimumProgressOperation>(QStringLiteral("MinimumProgress"));
+    factory.registerProduct<LicenseOperation>(QStringLiteral("License"));
+
+    qInstallMessageHandler(messageHandler);
+}
+
+} // namespace Tavlo

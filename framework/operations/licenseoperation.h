@@ -1,0 +1,27 @@
+#ifndef LICENSEOPERATION_H
+#define LICENSEOPERATION_H
+
+#include "updateoperation.h"
+
+#include <QtCore/QCoreApplication>
+
+namespace Tavlo {
+
+// Writes a component's licence texts (value "licenses": file name to text)
+// into <TargetDir>/Licenses and removes them again on undo.
+class LicenseOperation : public LumoUpdater::UpdateOperation
+{
+    Q_DECLARE_TR_FUNCTIONS(Tavlo::LicenseOperation)
+
+public:
+    explicit LicenseOperation(PackageManagerCore *core = nullptr);
+
+    void backup() override;
+    bool performOperation() override;
+    bool undoOperation() override;
+    bool testOperation() override;
+};
+
+} // namespace Tavlo
+
+#endif // LICENSEOPERATION_H

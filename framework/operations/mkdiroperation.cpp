@@ -1,0 +1,135 @@
+#include "mkdiroperation.h"
+
+#include "fileutils.h"
+
+#if __has_include("packagemanagercore.h")
+#include "packagemanagercore.h"
+#define TAVLO_HAS_CORE 1
+#else
+#define TAVLO_HAS_CORE 0
+#endif
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <cerrno>
+
+namespace LumoUpdater {
+
+namespace {
+
+const QString scCreatedDir = QStringLiteral("createddir");
+const QDir::Filters scListed = QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot;
+
+// Removes the directory and the subdirectories that become empty; with force
+// also the files and links in them. Links are removed, never followed.
+bool removeDirectory(const QString &path, QString *errorString, bool force,
+                     const QStringList &ignoreFiles)
+{
+    const QFileInfoList entries = QDir(path).entryInfoList(scListed, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            removeDirectory(entry.filePath(), errorString, force, ignoreFiles);
+            continue;
+        }
+        if (!force || ignoreFiles.contains(entry.absoluteFilePath()))
+            continue;
+        if (!QFile::remove(entry.filePath()))
+            return false;
+    }
+
+    errno = 0;
+    if (!QDir().rmdir(path)) {
+        const int error = errno;
+        if (QDir(path).entryList(scListed, QDir::Unsorted).count() == ignoreFiles.count())
+            return true;
+        if (error != 0)
+            *errorString = qt_error_string(error);
+        return false;
+    }
+    return true;
+}
+
+QString createdDirectory(const QString &argument)
+{
+    const QString path = QString(argument).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList sections = path.split(QLatin1Char('/'));
+    for (int i = 1; i < sections.count(); ++i) {
+        const QString prefix = sections.mid(0, i + 1).join(QLatin1Char('/'));
+        if (!QFileInfo(prefix).isDir())
+            return QFileInfo(prefix).absoluteFilePath();
+    }
+    return QDir::rootPath();
+}
+
+} // namespace
+
+MkdirOperation::MkdirOperation(Tavlo::PackageManagerCore *core)
+    : UpdateOperation(core)
+{
+    setName(QStringLiteral("Mkdir"));
+}
+
+MkdirOperation::~MkdirOperation() = default;
+
+void MkdirOperation::backup()
+{
+    if (arguments().isEmpty())
+        return;
+    setValue(scCreatedDir, createdDirectory(arguments().at(0)));
+}
+
+bool MkdirOperation::performOperation()
+{
+    if (!checkArgumentCount(1, 3, tr("<file to remove> [UNDOOPERATION, \"\"]")))
+        return false;
+
+    const QString path = arguments().at(0);
+    if (!QDir::root().mkpath(path)) {
+        setError(StepFailure, tr("Cannot create directory \"%1\": %2")
+                 .arg(QDir::toNativeSeparators(path), tr("Unknown error.")));
+        return false;
+    }
+    return true;
+}
+
+bool MkdirOperation::undoOperation()
+{
+    if (skipUndoOperation())
+        return true;
+
+    QString path = value(scCreatedDir).toString();
+#if TAVLO_HAS_CORE
+    if (Tavlo::PackageManagerCore *core = packageManager()) {
+        path = Tavlo::replacePath(path, Tavlo::scRelocatable,
+                                  core->value(QStringLiteral("TargetDir")), true);
+    }
+#endif
+    if (path.isEmpty())
+        path = arguments().value(0);
+
+    const bool force = value(QStringLiteral("forceremoval")).toBool();
+    if (value(QStringLiteral("uninstall-only")).toBool())
+        path = arguments().value(0);
+
+    const QDir directory(path);
+    if (path.isEmpty() || directory.isRoot() || !directory.exists())
+        return true;
+
+    QString errorString;
+    if (!removeDirectory(directory.path(), &errorString, force, QStringList())) {
+        setError(StepFailure, tr("Cannot remove directory \"%1\": %2")
+                 .arg(QDir::toNativeSeparators(directory.path()),
+                      errorString.isEmpty() ? qt_error_string(errno) : errorString));
+        return false;
+    }
+    return true;
+}
+
+bool MkdirOperation::testOperation()
+{
+    return true;
+}
+
+} // namespace LumoUpdater
