@@ -1,5 +1,6 @@
 #include "concurrentoperationrunner.h"
 
+#include "concurrentoperationtracer.h"
 #include "errors.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -137,7 +138,10 @@ bool ConcurrentOperationRunner::runOperation(UpdateOperation *operation)
 
 void ConcurrentOperationRunner::onOperationStarted(UpdateOperation *operation)
 {
-    Q_UNUSED(operation)
+    static const char *const states[] = { "backup", "perform", "undo" };
+    const int type = d_func()->type;
+    if (type >= 0 && type < 3)
+        ConcurrentOperationTracer(operation).trace(QLatin1String(states[type]));
 }
 
 void ConcurrentOperationRunner::onOperationfinished()

@@ -76,6 +76,27 @@ private:
 
 using Operations = ConcurrentOperationRunner::Operations;
 
+// The log lines of one scope.
+class LogCapture
+{
+public:
+    LogCapture() { s_lines.clear(); m_previous = qInstallMessageHandler(handler); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { QMutexLocker locker(&s_mutex); return s_lines; }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        QMutexLocker locker(&s_mutex);
+        s_lines.append(message);
+    }
+    QtMessageHandler m_previous;
+    static QMutex s_mutex;
+    static QStringList s_lines;
+};
+QMutex LogCapture::s_mutex;
+QStringList LogCapture::s_lines;
+
 struct Fixture
 {
     explicit Fixture(const QList<FakeOperation::Outcome> &outcomes)
@@ -118,14 +139,15 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("called");
         QTest::addColumn<QList<bool>>("expected");
+        QTest::addColumn<QString>("trace");
 
         QTest::newRow("backup") << int(UpdateOperation::Backup) << true
-                                << QList<bool> { true, true, true };
+                                << QList<bool> { true, true, true } << "backup  concurrent operation: Fake";
         QTest::newRow("perform") << int(UpdateOperation::Perform) << true
-                                 << QList<bool> { true, false, true };
+                                 << QList<bool> { true, false, true } << "perform  concurrent operation: Fake";
         QTest::newRow("undo") << int(UpdateOperation::Undo) << true
-                              << QList<bool> { true, false, true };
-        QTest::newRow("unknown kind") << 3 << false << QList<bool> { false, false, false };
+                              << QList<bool> { true, false, true } << "undo  concurrent operation: Fake";
+        QTest::newRow("unknown kind") << 3 << false << QList<bool> { false, false, false } << QString();
     }
 
     void steps()
@@ -133,9 +155,11 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, called);
         QFETCH(QList<bool>, expected);
+        QFETCH(QString, trace);
 
         Fixture f({ FakeOperation::Succeed, FakeOperation::Fail, FakeOperation::Succeed });
         ConcurrentOperationRunner runner(&f.operations, UpdateOperation::OperationType(type));
+        LogCapture log;
         QSignalSpy started(&runner, &ConcurrentOperationRunner::operationStarted);
         QSignalSpy progress(&runner, &ConcurrentOperationRunner::progressChanged);
         QSignalSpy finished(&runner, &ConcurrentOperationRunner::finished);
@@ -151,6 +175,9 @@ private slots:
         QCOMPARE(progress.count(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(progress.at(i), (QVariantList { i + 1, 3 }));
+        // Each started step is traced once from the runner's thread.
+        QCOMPARE(log.lines().count(trace), trace.isEmpty() ? 0 : 3);
+        QCOMPARE(log.lines().count(QStringLiteral("Started")), trace.isEmpty() ? 0 : 3);
     }
 
     void exceptions_data()
