@@ -11,6 +11,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -103,7 +104,7 @@ QString bsdtarScript(const QString &bsdtar, const QStringList &archives, const Q
 {
     QString lines;
     for (int i = 0; i < archives.size(); ++i)
-        lines += QStringLiteral("%1 %2/t%1\n").arg(i).arg(archives.at(i));
+        lines += QStringLiteral("%1 %2\n").arg(i).arg(archives.at(i));
     const QString each = QStringLiteral("mkdir -p %1/t$0 && %2 -xf $1 -C %1/t$0").arg(root, bsdtar);
     return QStringLiteral("printf '%1' | xargs -P %2 -L 1 sh -c '%3'")
         .arg(lines, QString::number(parallel), each);
@@ -114,6 +115,8 @@ QString bsdtarScript(const QString &bsdtar, const QStringList &archives, const Q
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The step tracers would otherwise print every operation.
+    QLoggingCategory::setFilterRules(QStringLiteral("tavlo.*=false"));
     const QString bsdtar = QStandardPaths::findExecutable(QStringLiteral("bsdtar"));
     QTemporaryDir dir;
     if (!dir.isValid())
