@@ -1,0 +1,196 @@
+#ifndef TAVLO_COMPONENT_H
+#define TAVLO_COMPONENT_H
+
+#include "componentmodelhelper.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+#include <QtCore/QVariant>
+#include <QtQml/QJSValue>
+
+#include <utility>
+
+QT_BEGIN_NAMESPACE
+class QDebug;
+class QWidget;
+QT_END_NAMESPACE
+
+namespace LumoUpdater {
+class Update;
+struct LocalPackage;
+class UpdateOperation;
+}
+
+namespace Tavlo {
+
+class PackageManagerCore;
+class ComponentPrivate;
+
+// One installable package as the core sees it: a record of text values keyed
+// by package-description names, a node of the component tree, and the owner
+// of its licences, forms, translations, script objects and operations.
+class Component : public QObject, public ComponentModelHelper
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(Component)
+
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QString displayName READ displayName CONSTANT)
+    Q_PROPERTY(QStringList userInterfaces READ userInterfaces CONSTANT)
+    Q_PROPERTY(QStringList dependencies READ dependencies CONSTANT)
+    Q_PROPERTY(QStringList autoDependencies READ autoDependencies CONSTANT)
+    Q_PROPERTY(bool fromOnlineRepository READ isFromOnlineRepository CONSTANT)
+    Q_PROPERTY(QUrl repositoryUrl READ repositoryUrl CONSTANT)
+    Q_PROPERTY(bool default READ isDefault CONSTANT)
+    Q_PROPERTY(bool installed READ isInstalled CONSTANT)
+    Q_PROPERTY(bool unstable READ isUnstable CONSTANT)
+    Q_PROPERTY(QString treeName READ treeName CONSTANT)
+    Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled)
+
+public:
+    enum UnstableError {
+        DepencyToUnstable = 0,
+        ShaMismatch,
+        ScriptLoadingFailed,
+        MissingDependency,
+        InvalidTreeName,
+        DescendantOfUnstable
+    };
+    Q_ENUM(UnstableError)
+
+    struct SortingPriorityGreaterThan
+    {
+        bool operator()(const Component *lhs, const Component *rhs) const;
+    };
+
+    explicit Component(PackageManagerCore *core);
+    ~Component() override;
+
+    PackageManagerCore *packageManagerCore() const;
+
+    // Values
+    Q_INVOKABLE QString value(const QString &key, const QString &defaultValue = QString()) const;
+    Q_INVOKABLE void setValue(const QString &key, const QString &value);
+    bool removeValue(const QString &key);
+    QHash<QString, QString> variables() const;
+
+    QString name() const;
+    QString displayName() const;
+    QString treeName() const;
+    bool treeNameMoveChildren() const;
+
+    // Loaders
+    void loadDataFromPackage(const LumoUpdater::Update &package);
+    void loadDataFromPackage(const LumoUpdater::LocalPackage &package);
+
+    // Flags
+    bool isVirtual() const;
+    bool forcedInstallation() const;
+    bool isEssential() const;
+    Q_INVOKABLE bool isForcedUpdate();
+    Q_INVOKABLE bool isDefault() const;
+    bool isUnstable() const;
+
+    // State
+    Q_INVOKABLE void setInstalled();
+    Q_INVOKABLE bool isInstalled(const QString &version = QString()) const;
+    Q_INVOKABLE void setUninstalled();
+    Q_INVOKABLE bool isUninstalled() const;
+    Q_INVOKABLE void setUpdateAvailable(bool isUpdateAvailable);
+    Q_INVOKABLE bool isUpdateAvailable() const;
+    void markAsPerformedInstallation();
+
+    QUrl repositoryUrl() const;
+    void setRepositoryUrl(const QUrl &url);
+    Q_INVOKABLE bool isFromOnlineRepository() const;
+
+    QString localTempPath() const;
+    void setLocalTempPath(const QString &tempPath);
+
+    QString validatorCallbackName() const;
+    void setValidatorCallbackName(const QString &name);
+
+    // Unstable marking
+    void setUnstable(Component::UnstableError error, const QString &errorMessage = QString());
+    void markComponentUnstable(Component::UnstableError error, const QString &errorMessage);
+
+    // Sizes
+    qint64 uncompressedSize(const ComponentModelHelper::InstallAction &action) const;
+    quint64 updateUncompressedSize();
+
+    // Tree links
+    Component *parentComponent() const;
+    void appendComponent(Component *component);
+    void removeComponent(Component *component);
+    QList<Component *> descendantComponents() const;
+
+    // Dependencies
+    QStringList dependencies() const;
+    QStringList localDependencies() const;
+    QStringList autoDependencies() const;
+    QStringList currentDependencies() const;
+    Q_INVOKABLE void addDependency(const QString &newDependency);
+    Q_INVOKABLE void addAutoDependOn(const QString &newDependOn);
+    Q_INVOKABLE bool isAutoDependOn(const QSet<QString> &componentsToInstall) const;
+
+    // Selection
+    bool isSelected() const;
+    Q_INVOKABLE bool installationRequested() const;
+    bool isSelectedForInstallation() const;
+    Q_INVOKABLE bool uninstallationRequested() const;
+    Q_INVOKABLE bool updateRequested() const;
+    Q_INVOKABLE bool componentChangeRequested();
+
+    // Scripts, forms, licences and translations
+    void loadComponentScript(bool postLoad = false);
+    void evaluateComponentScript(const QString &fileName, bool postLoad = false);
+    QJSValue callScriptMethod(const QString &methodName,
+                              const QList<QJSValue> &arguments = QList<QJSValue>()) const;
+    void languageChanged();
+    bool validatePage();
+
+    void loadUserInterfaces(const QDir &directory, const QStringList &uis);
+    void loadLicenses(const QString &directory, const QHash<QString, QVariant> &licenseHash);
+    void loadTranslations(const QDir &directory, const QStringList &qms);
+
+    Q_INVOKABLE QWidget *userInterface(const QString &name) const;
+    QStringList userInterfaces() const;
+    QHash<QString, QVariantMap> licenses() const;
+
+public Q_SLOTS:
+    virtual void beginInstallation();
+    virtual void createOperations();
+    virtual void createOperationsForArchive(const QString &archive);
+    virtual void createOperationsForPath(const QString &path);
+
+Q_SIGNALS:
+    void loaded();
+    void virtualStateChanged();
+    void valueChanged(const QString &key, const QString &value);
+
+private Q_SLOTS:
+    void updateModelData(const QString &key, const QString &value);
+
+private:
+    QString metadataDirectory() const;
+    QString storedValue(const QString &key) const;
+
+    QString m_validatorCallbackName;
+    ComponentPrivate *d;
+    QList<std::pair<QString, QVariant>> m_operationsData;
+    QHash<QString, QString> m_archivesTargets;
+    QString m_defaultArchiveTarget;
+};
+
+QDebug operator<<(QDebug debug, Component *component);
+
+} // namespace Tavlo
+
+Q_DECLARE_METATYPE(Tavlo::Component *)
+
+#endif // TAVLO_COMPONENT_H

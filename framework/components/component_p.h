@@ -1,0 +1,69 @@
+#ifndef TAVLO_COMPONENT_P_H
+#define TAVLO_COMPONENT_P_H
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+#include <QtCore/QVariant>
+#include <QtQml/QJSValue>
+#include <QtWidgets/QWidget>
+
+#include <utility>
+
+namespace LumoUpdater {
+class UpdateOperation;
+}
+
+namespace Tavlo {
+
+class Component;
+class PackageManagerCore;
+
+// The record behind every component; the operations on it live with the
+// component.
+class ComponentPrivate
+{
+    Q_DISABLE_COPY(ComponentPrivate)
+
+public:
+    ComponentPrivate(PackageManagerCore *core, Component *qq);
+    ~ComponentPrivate();
+
+    Component *const q;
+    PackageManagerCore *m_core;
+    Component *m_parentComponent = nullptr;
+    QList<LumoUpdater::UpdateOperation *> m_operations;
+    LumoUpdater::UpdateOperation *m_licenseOperation = nullptr;
+    LumoUpdater::UpdateOperation *m_minimumProgressOperation = nullptr;
+
+    int m_installed = 0;
+    bool m_installationPerformed = false;
+    bool m_operationsCreated = false;
+    bool m_autoCreateOperations = true;
+    bool m_operationsCreatedSuccessfully = true;
+    bool m_updateIsAvailable = false;
+    bool m_treeNameMoveChildren = false;
+
+    QString m_componentName;
+    QUrl m_repositoryUrl;
+    QString m_localTempPath;
+    QJSValue m_scriptContext;
+    QJSValue m_postLoadScriptContext;
+    QHash<QString, QString> m_vars;
+    QList<Component *> m_childComponents;
+    QList<Component *> m_allChildComponents;
+    QStringList m_downloadableArchives;
+    QString m_downloadableArchivesVariable;
+    QStringList m_stopProcessForUpdateRequests;
+    QHash<QString, QPointer<QWidget>> m_userInterfaces;
+    QHash<QString, QVariant> m_scriptHash;
+    QHash<QString, QVariantMap> m_licenses;
+    QList<std::pair<QString, bool>> m_pathsForUninstallation;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_COMPONENT_P_H

@@ -1,0 +1,90 @@
+#ifndef TAVLO_COMPONENTMODEL_H
+#define TAVLO_COMPONENTMODEL_H
+
+#include <QtCore/QAbstractItemModel>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPersistentModelIndex>
+#include <QtCore/QSet>
+#include <QtCore/QVariant>
+
+namespace Tavlo {
+
+class Component;
+class PackageManagerCore;
+
+// The checkable component tree behind the selection page. The tree issue
+// fills the check-state logic; until then the model shows no rows.
+class ComponentModel : public QAbstractItemModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(ComponentModel)
+
+public:
+    enum ModelStateFlag {
+        AllChecked = 0x01,
+        AllUnchecked = 0x02,
+        DefaultChecked = 0x04,
+        PartiallyChecked = 0x08
+    };
+    Q_DECLARE_FLAGS(ModelState, ModelStateFlag)
+    Q_FLAG(ModelState)
+
+    ComponentModel(int columns, PackageManagerCore *core);
+    ~ComponentModel() override;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    Component *componentFromIndex(const QModelIndex &index) const;
+    QModelIndex indexFromComponentName(const QString &name) const;
+
+    QSet<Component *> checked() const;
+    QSet<Component *> partially() const;
+    QSet<Component *> unchecked() const;
+    QSet<Component *> uncheckable() const;
+
+    PackageManagerCore *core() const;
+    ModelState checkedState() const;
+    bool componentsSelected() const;
+
+Q_SIGNALS:
+    void checkStateChanged(Tavlo::ComponentModel::ModelState state);
+
+public Q_SLOTS:
+    void reset(QList<Tavlo::Component *> rootComponents = QList<Tavlo::Component *>());
+    void setCheckedState(Tavlo::ComponentModel::ModelStateFlag state);
+
+private Q_SLOTS:
+    void onVirtualStateChanged();
+
+private:
+    using ComponentSet = QSet<Component *>;
+    ComponentSet stateSet(Qt::CheckState state) const;
+
+    PackageManagerCore *m_core = nullptr;
+    ModelState m_modelState = DefaultChecked;
+    ComponentSet m_uncheckable;
+    QList<QVariant> m_headerData;
+    QList<Component *> m_rootComponentList;
+    QHash<Qt::CheckState, ComponentSet> m_initialCheckedState;
+    QHash<Qt::CheckState, ComponentSet> m_currentCheckedState;
+    mutable QHash<QString, QPersistentModelIndex> m_indexByNameCache;
+};
+
+} // namespace Tavlo
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Tavlo::ComponentModel::ModelState)
+Q_DECLARE_METATYPE(Tavlo::ComponentModel::ModelState)
+Q_DECLARE_METATYPE(Tavlo::ComponentModel::ModelStateFlag)
+
+#endif // TAVLO_COMPONENTMODEL_H

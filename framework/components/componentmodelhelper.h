@@ -1,0 +1,88 @@
+#ifndef TAVLO_COMPONENTMODELHELPER_H
+#define TAVLO_COMPONENTMODELHELPER_H
+
+#include <QtCore/QDataStream>
+#include <QtCore/QDebug>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMetaType>
+#include <QtCore/QVariant>
+
+namespace Tavlo {
+
+class Component;
+class ComponentPrivate;
+
+// The tree-item side of a component: the data the selection page shows, by
+// role, and the tree questions answered from the component's private data.
+class ComponentModelHelper
+{
+public:
+    enum Roles {
+        FlagsRole = Qt::UserRole - 1,
+        InstallActionRole = Qt::UserRole + 1,
+        LocalDisplayVersionRole,
+        RemoteDisplayVersionRole,
+        ReleaseDateRole,
+        UncompressedSizeRole,
+        ExpandedByDefaultRole
+    };
+
+    enum InstallAction {
+        Install,
+        Uninstall,
+        KeepInstalled,
+        KeepUninstalled
+    };
+
+    ComponentModelHelper();
+
+    void setPrivate(ComponentPrivate *componentPrivate);
+
+    int childCount() const;
+    Component *childAt(int index) const;
+    QList<Component *> childItems() const;
+
+    QVariant data(int role = Qt::UserRole + 1) const;
+    void setData(const QVariant &value, int role = Qt::UserRole + 1);
+
+    Qt::ItemFlags flags() const;
+    void setFlags(Qt::ItemFlags flags);
+    void changeFlags(bool set, Qt::ItemFlags flags);
+
+    bool isEnabled() const;
+    void setEnabled(bool enabled);
+
+    bool isCheckable() const;
+    void setCheckable(bool checkable);
+
+    bool isTristate() const;
+    void setTristate(bool tristate);
+
+    void setSelectable(bool selectable);
+
+    Qt::CheckState checkState() const;
+    void setCheckState(Qt::CheckState state);
+
+    bool isExpandedByDefault() const;
+    void setExpandedByDefault(bool expanded);
+
+    InstallAction installAction() const;
+    void setInstallAction(InstallAction action);
+
+private:
+    const QList<Component *> &visibleChildren() const;
+
+    QHash<int, QVariant> m_values;
+    ComponentPrivate *m_componentPrivate = nullptr;
+};
+
+QDataStream &operator<<(QDataStream &out, ComponentModelHelper::InstallAction action);
+QDataStream &operator>>(QDataStream &in, ComponentModelHelper::InstallAction &action);
+QDebug operator<<(QDebug debug, ComponentModelHelper::InstallAction action);
+
+} // namespace Tavlo
+
+Q_DECLARE_METATYPE(Tavlo::ComponentModelHelper::InstallAction)
+
+#endif // TAVLO_COMPONENTMODELHELPER_H

@@ -1,0 +1,662 @@
+#include "packagemanagercore.h"
+#include "packagemanagercore_p.h"
+
+#include "adminrights.h"
+#include "errors.h"
+#include "filedownloaderfactory.h"
+#include "globals.h"
+#include "localpackagehub.h"
+#include "loggingutils.h"
+#include "packagemanagercoredata.h"
+#include "packagemanagerproxyfactory.h"
+#include "repository.h"
+#include "settings.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMutex>
+
+namespace Tavlo {
+
+namespace {
+
+// Process-wide switches set from command-line options before the first run.
+bool sVirtualComponentsVisible = false;
+bool sNoForceInstallation = false;
+bool sNoDefaultInstallation = false;
+bool sCreateLocalRepositoryFromBinary = false;
+int sMaxConcurrentOperations = 0;
+
+QMutex globalVirtualComponentsFontMutex;
+QFont *sVirtualComponentsFont = nullptr;
+
+} // namespace
+
+PackageManagerCore::PackageManagerCore(qint64 magicmaker, const QList<OperationBlob> &operations,
+                                       const QString &datFileName, const QString &socketName,
+                                       const QString &key, Protocol::Mode mode,
+                                       const QHash<QString, QString> &params,
+                                       bool commandLineInstance)
+    : d_ptr(std::make_unique<PackageManagerCorePrivate>(this, magicmaker, operations, datFileName))
+{
+    Q_D(PackageManagerCore);
+    d->m_commandLineInstance = commandLineInstance;
+
+    Repository::registerMetaType();
+    qRegisterMetaType<Tavlo::PackageManagerCore::Status>("Tavlo::PackageManagerCore::Status");
+    qRegisterMetaType<Tavlo::PackageManagerCore::WizardPage>("Tavlo::PackageManagerCore::WizardPage");
+
+    d->initialize(params);
+
+    if (magicmaker != BinaryMarker::Updater) {
+        AdminRights::initClient(socketName, key, mode,
+                                d->m_data->settings().disableAuthorizationFallback());
+    }
+
+    d->runOperationsSanityCheck();
+    d->connectProgressCoordinator();
+}
+
+PackageManagerCore::~PackageManagerCore()
+{
+    Q_D(PackageManagerCore);
+    d->writeInstallationLog();
+
+    // The downloaders must not keep asking a factory that reads this core.
+    LumoUpdater::FileDownloaderFactory::setProxyFactory(nullptr);
+    d_ptr.reset();
+
+    AdminRights::setClientActive(false);
+    AdminRights::destroyClient();
+
+    QMutexLocker _(&globalVirtualComponentsFontMutex);
+    delete sVirtualComponentsFont;
+    sVirtualComponentsFont = nullptr;
+}
+
+bool PackageManagerCore::virtualComponentsVisible()
+{
+    return sVirtualComponentsVisible;
+}
+
+void PackageManagerCore::setVirtualComponentsVisible(bool visible)
+{
+    sVirtualComponentsVisible = visible;
+}
+
+bool PackageManagerCore::noForceInstallation()
+{
+    return sNoForceInstallation;
+}
+
+void PackageManagerCore::setNoForceInstallation(bool value)
+{
+    sNoForceInstallation = value;
+}
+
+bool PackageManagerCore::noDefaultInstallation()
+{
+    return sNoDefaultInstallation;
+}
+
+void PackageManagerCore::setNoDefaultInstallation(bool value)
+{
+    sNoDefaultInstallation = value;
+}
+
+bool PackageManagerCore::createLocalRepositoryFromBinary()
+{
+    return sCreateLocalRepositoryFromBinary;
+}
+
+void PackageManagerCore::setCreateLocalRepositoryFromBinary(bool create)
+{
+    sCreateLocalRepositoryFromBinary = create;
+}
+
+int PackageManagerCore::maxConcurrentOperations()
+{
+    return sMaxConcurrentOperations;
+}
+
+void PackageManagerCore::setMaxConcurrentOperations(int count)
+{
+    sMaxConcurrentOperations = count;
+}
+
+QFont PackageManagerCore::virtualComponentsFont()
+{
+    QMutexLocker _(&globalVirtualComponentsFontMutex);
+    if (!sVirtualComponentsFont)
+        sVirtualComponentsFont = new QFont;
+    return *sVirtualComponentsFont;
+}
+
+void PackageManagerCore::setVirtualComponentsFont(const QFont &font)
+{
+    QMutexLocker _(&globalVirtualComponentsFontMutex);
+    if (sVirtualComponentsFont)
+        *sVirtualComponentsFont = font;
+    else
+        sVirtualComponentsFont = new QFont(font);
+}
+
+bool PackageManagerCore::isVerbose()
+{
+    return LoggingHandler::instance().isVerbose();
+}
+
+void PackageManagerCore::setVerbose(bool on)
+{
+    LoggingHandler::instance().setVerbose(on);
+}
+
+PackageManagerCore::Status PackageManagerCore::status() const
+{
+    return Status(d_func()->m_status);
+}
+
+QString PackageManagerCore::error() const
+{
+    return d_func()->m_error;
+}
+
+bool PackageManagerCore::finishedWithSuccess() const
+{
+    Q_D(const PackageManagerCore);
+    return d->m_status == Success || d->m_needToWriteMaintenanceTool;
+}
+
+// values and variables
+
+bool PackageManagerCore::containsValue(const QString &key) const
+{
+    // Only installer variables count; a configuration key of the same name
+    // does not.
+    return d_func()->m_data->keys().contains(key);
+}
+
+void PackageManagerCore::setValue(const QString &key, const QString &value)
+{
+    Q_D(PackageManagerCore);
+    const QString normalized = replaceVariables(value);
+    if (d->m_data->setValue(key, normalized))
+        emit valueChanged(key, normalized);
+}
+
+QString PackageManagerCore::value(const QString &key, const QString &defaultValue,
+                                  const int &format) const
+{
+    return d_func()->m_data->value(key, defaultValue, QSettings::Format(format)).toString();
+}
+
+QStringList PackageManagerCore::values(const QString &key, const QStringList &defaultValue) const
+{
+    return d_func()->m_data->value(key, defaultValue).toStringList();
+}
+
+QString PackageManagerCore::key(const QString &value) const
+{
+    return d_func()->m_data->key(value);
+}
+
+QString PackageManagerCore::replaceVariables(const QString &str) const
+{
+    return d_func()->replaceVariables(str);
+}
+
+QByteArray PackageManagerCore::replaceVariables(const QByteArray &str) const
+{
+    return d_func()->replaceVariables(str);
+}
+
+QStringList PackageManagerCore::replaceVariables(const QStringList &str) const
+{
+    QStringList result;
+    result.reserve(str.size());
+    for (const QString &s : str)
+        result.append(d_func()->replaceVariables(s));
+    return result;
+}
+
+Settings &PackageManagerCore::settings() const
+{
+    return d_func()->m_data->settings();
+}
+
+void PackageManagerCore::saveGivenArguments(const QStringList &args)
+{
+    m_arguments = args;
+}
+
+QStringList PackageManagerCore::givenArguments() const
+{
+    return m_arguments;
+}
+
+// paths
+
+QString PackageManagerCore::maintenanceToolName() const
+{
+    return d_func()->maintenanceToolName();
+}
+
+QString PackageManagerCore::installerBinaryPath() const
+{
+    return d_func()->installerBinaryPath();
+}
+
+QString PackageManagerCore::offlineBinaryName() const
+{
+    return d_func()->offlineBinaryName();
+}
+
+void PackageManagerCore::setOfflineBinaryName(const QString &name)
+{
+    setValue(QStringLiteral("OfflineBinaryName"), name);
+}
+
+void PackageManagerCore::addFilesForDelayedDeletion(const QStringList &files)
+{
+    d_func()->m_filesForDelayedDeletion.append(files);
+}
+
+QStringList PackageManagerCore::filesForDelayedDeletion() const
+{
+    return d_func()->m_filesForDelayedDeletion;
+}
+
+// run mode
+
+void PackageManagerCore::setInstaller()
+{
+    Q_D(PackageManagerCore);
+    d->m_magicBinaryMarker = BinaryMarker::Installer;
+    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+}
+
+bool PackageManagerCore::isInstaller() const
+{
+    return d_func()->isInstaller();
+}
+
+void PackageManagerCore::setUninstaller()
+{
+    Q_D(PackageManagerCore);
+    d->m_magicBinaryMarker = BinaryMarker::Uninstaller;
+    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+}
+
+bool PackageManagerCore::isUninstaller() const
+{
+    return d_func()->isUninstaller();
+}
+
+void PackageManagerCore::setUpdater()
+{
+    Q_D(PackageManagerCore);
+    d->m_magicBinaryMarker = BinaryMarker::Updater;
+    d->m_componentByNameHash.clear();
+    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+}
+
+bool PackageManagerCore::isUpdater() const
+{
+    return d_func()->isUpdater();
+}
+
+void PackageManagerCore::setPackageManager()
+{
+    Q_D(PackageManagerCore);
+    d->m_magicBinaryMarker = BinaryMarker::PackageManager;
+    d->m_componentByNameHash.clear();
+    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+}
+
+bool PackageManagerCore::isPackageManager() const
+{
+    return d_func()->isPackageManager();
+}
+
+bool PackageManagerCore::isMaintainer() const
+{
+    return isPackageManager() || isUpdater();
+}
+
+void PackageManagerCore::setOfflineGenerator()
+{
+    Q_D(PackageManagerCore);
+    d->m_magicMarkerSupplement = BinaryMarkerSupplement::OfflineGenerator;
+    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+}
+
+bool PackageManagerCore::isOfflineGenerator() const
+{
+    return d_func()->isOfflineGenerator();
+}
+
+void PackageManagerCore::setPackageViewer()
+{
+    Q_D(PackageManagerCore);
+    d->m_magicMarkerSupplement = BinaryMarkerSupplement::PackageViewer;
+    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+}
+
+bool PackageManagerCore::isPackageViewer() const
+{
+    return d_func()->isPackageViewer();
+}
+
+void PackageManagerCore::resetBinaryMarkerSupplement()
+{
+    Q_D(PackageManagerCore);
+    d->m_magicMarkerSupplement = BinaryMarkerSupplement::NoSupplement;
+    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+}
+
+void PackageManagerCore::setUserSetBinaryMarker(qint64 magicMarker)
+{
+    Q_D(PackageManagerCore);
+    d->m_userSetBinaryMarker = true;
+    d->m_magicBinaryMarker = magicMarker;
+    emit installerBinaryMarkerChanged(magicMarker);
+}
+
+bool PackageManagerCore::isUserSetBinaryMarker() const
+{
+    return d_func()->m_userSetBinaryMarker;
+}
+
+void PackageManagerCore::setCommandLineInstance(bool commandLineInstance)
+{
+    d_func()->m_commandLineInstance = commandLineInstance;
+}
+
+bool PackageManagerCore::isCommandLineInstance() const
+{
+    return d_func()->m_commandLineInstance;
+}
+
+bool PackageManagerCore::isCommandLineDefaultInstall() const
+{
+    return d_func()->m_defaultInstall;
+}
+
+bool PackageManagerCore::isOfflineOnly() const
+{
+    return d_func()->isOfflineOnly();
+}
+
+// elevated rights
+
+bool PackageManagerCore::gainAdminRights()
+{
+    if (AdminRights::processHasAdminRights())
+        return true;
+    if (isCommandLineInstance()) {
+        throw Error(tr("Cannot elevate access rights while running from command line. "
+                       "Please restart the application as administrator."));
+    }
+    AdminRights::setClientActive(true);
+    if (!AdminRights::isClientActive())
+        throw Error(tr("Error while elevating access rights."));
+    return true;
+}
+
+void PackageManagerCore::dropAdminRights()
+{
+    AdminRights::setClientActive(false);
+}
+
+bool PackageManagerCore::hasAdminRights() const
+{
+    return AdminRights::processHasAdminRights() || AdminRights::isClientActive();
+}
+
+// flags with plain accessors
+
+void PackageManagerCore::setCheckAvailableSpace(bool check)
+{
+    d_func()->m_checkAvailableSpace = check;
+}
+
+QString PackageManagerCore::availableSpaceMessage() const
+{
+    return m_availableSpaceMessage;
+}
+
+bool PackageManagerCore::foundEssentialUpdate() const
+{
+    return d_func()->m_foundEssentialUpdate;
+}
+
+void PackageManagerCore::setFoundEssentialUpdate(bool foundEssentialUpdate)
+{
+    d_func()->m_foundEssentialUpdate = foundEssentialUpdate;
+}
+
+bool PackageManagerCore::needsHardRestart() const
+{
+    return d_func()->m_needsHardRestart;
+}
+
+void PackageManagerCore::setNeedsHardRestart(bool needsHardRestart)
+{
+    d_func()->m_needsHardRestart = needsHardRestart;
+}
+
+void PackageManagerCore::setDependsOnLocalInstallerBinary()
+{
+    d_func()->m_dependsOnLocalInstallerBinary = true;
+}
+
+bool PackageManagerCore::localInstallerBinaryUsed()
+{
+    return true;
+}
+
+void PackageManagerCore::setTavloBaseBinary(const QString &path)
+{
+    d_func()->m_tavloBaseBinaryUnreplaced = path;
+}
+
+QString PackageManagerCore::tavloBaseBinary() const
+{
+    return d_func()->m_tavloBaseBinaryUnreplaced;
+}
+
+void PackageManagerCore::setOfflineBaseBinary(const QString &path)
+{
+    d_func()->m_offlineBaseBinaryUnreplaced = path;
+}
+
+void PackageManagerCore::addResourcesForOfflineGeneration(const QString &path)
+{
+    d_func()->m_offlineGeneratorResourceCollections.append(path);
+}
+
+bool PackageManagerCore::isHybridInstaller() const
+{
+    return d_func()->isHybridInstaller();
+}
+
+void PackageManagerCore::setAllowedRunningProcesses(const QStringList &processes)
+{
+    d_func()->m_allowedRunningProcesses = processes;
+}
+
+QStringList PackageManagerCore::allowedRunningProcesses() const
+{
+    return d_func()->m_allowedRunningProcesses;
+}
+
+void PackageManagerCore::disableWriteMaintenanceTool(bool disable)
+{
+    d_func()->m_disableWriteMaintenanceTool = disable;
+}
+
+void PackageManagerCore::setCompleteUninstallation(bool complete)
+{
+    d_func()->m_completeUninstall = complete;
+}
+
+// network
+
+void PackageManagerCore::networkSettingsChanged()
+{
+    Q_D(PackageManagerCore);
+    cancelMetaInfoJob();
+
+    d->m_updates = false;
+    d->m_aliases = false;
+    d->m_repoFetched = false;
+    d->m_updateSourcesAdded = false;
+
+    if (!isInstaller()) {
+        if (d->directoryWritable(d->targetDir())) {
+            d->writeMaintenanceConfigFiles();
+        } else {
+            gainAdminRights();
+            d->writeMaintenanceConfigFiles();
+            dropAdminRights();
+        }
+    }
+
+    LumoUpdater::FileDownloaderFactory::setProxyFactory(proxyFactory());
+    emit coreNetworkSettingsChanged();
+}
+
+PackageManagerProxyFactory *PackageManagerCore::proxyFactory() const
+{
+    Q_D(const PackageManagerCore);
+    if (d->m_proxyFactory)
+        return d->m_proxyFactory->clone();
+    return new PackageManagerProxyFactory(&d->m_proxyConfiguration);
+}
+
+void PackageManagerCore::setProxyFactory(PackageManagerProxyFactory *factory)
+{
+    Q_D(PackageManagerCore);
+    delete d->m_proxyFactory;
+    d->m_proxyFactory = factory;
+    LumoUpdater::FileDownloaderFactory::setProxyFactory(proxyFactory());
+}
+
+void PackageManagerCore::cancelMetaInfoJob()
+{
+    d_func()->m_metadataJob.cancel();
+}
+
+bool PackageManagerCore::resetLocalCache(bool init)
+{
+    return d_func()->m_metadataJob.resetCache(init);
+}
+
+bool PackageManagerCore::isValidCache() const
+{
+    return d_func()->m_metadataJob.isValidCache();
+}
+
+// package sources
+
+QList<LumoUpdater::Update *> PackageManagerCore::remotePackages()
+{
+    return d_func()->remotePackages();
+}
+
+QMap<QString, LumoUpdater::LocalPackage> PackageManagerCore::localInstalledPackages()
+{
+    return d_func()->localInstalledPackages();
+}
+
+// runs and status
+
+bool PackageManagerCore::run()
+{
+    if (isOfflineGenerator())
+        return runOfflineGenerator();
+    if (isInstaller())
+        return runInstaller();
+    if (isUninstaller())
+        return runUninstaller();
+    if (isMaintainer())
+        return runPackageUpdater();
+    return false;
+}
+
+bool PackageManagerCore::runInstaller()
+{
+    return d_func()->runInstaller();
+}
+
+bool PackageManagerCore::runUninstaller()
+{
+    return d_func()->runUninstaller();
+}
+
+bool PackageManagerCore::runPackageUpdater()
+{
+    return d_func()->runPackageUpdater();
+}
+
+bool PackageManagerCore::runOfflineGenerator()
+{
+    return d_func()->runOfflineGenerator();
+}
+
+void PackageManagerCore::reset()
+{
+    Q_D(PackageManagerCore);
+    d->m_status = Unfinished;
+    d->m_needsHardRestart = false;
+    d->m_completeUninstall = false;
+    d->m_tavloBaseBinaryUnreplaced.clear();
+    d->m_coreCheckedHash.clear();
+}
+
+void PackageManagerCore::setCanceled()
+{
+    Q_D(PackageManagerCore);
+    if (!d->m_repoFetched)
+        cancelMetaInfoJob();
+    d->setStatus(Canceled);
+}
+
+void PackageManagerCore::interrupt()
+{
+    setCanceled();
+    emit installationInterrupted();
+}
+
+// automatic answers that live on the core itself
+
+void PackageManagerCore::setFileDialogAutomaticAnswer(const QString &identifier, const QString &value)
+{
+    m_fileDialogAutomaticAnswers.insert(identifier, value);
+}
+
+void PackageManagerCore::removeFileDialogAutomaticAnswer(const QString &identifier)
+{
+    m_fileDialogAutomaticAnswers.remove(identifier);
+}
+
+bool PackageManagerCore::containsFileDialogAutomaticAnswer(const QString &identifier) const
+{
+    return m_fileDialogAutomaticAnswers.contains(identifier);
+}
+
+QHash<QString, QString> PackageManagerCore::fileDialogAutomaticAnswers() const
+{
+    return m_fileDialogAutomaticAnswers;
+}
+
+void PackageManagerCore::setAutoAcceptLicenses()
+{
+    d_func()->m_autoAcceptLicenses = true;
+}
+
+void PackageManagerCore::setAutoConfirmCommand()
+{
+    d_func()->m_autoConfirmCommand = true;
+}
+
+} // namespace Tavlo

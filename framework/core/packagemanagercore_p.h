@@ -1,0 +1,259 @@
+#ifndef TAVLO_PACKAGEMANAGERCORE_P_H
+#define TAVLO_PACKAGEMANAGERCORE_P_H
+
+#include "packagemanagercore.h"
+
+#include "coreproxyconfiguration.h"
+#include "directoryutils.h"
+#include "metadatajob.h"
+#include "packagesource.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class Job;
+
+namespace LumoUpdater {
+class LocalPackageHub;
+class UpdateFinder;
+struct ProcessInfo;
+} // namespace LumoUpdater
+
+namespace Tavlo {
+
+class AliasFinder;
+class AliasSource;
+class CalculatorBase;
+class ComponentAlias;
+class InstallerCalculator;
+class PackageManagerCoreData;
+class RemoteFileEngineHandler;
+class UninstallerCalculator;
+
+// Holds every piece of the core's state; the public class forwards to it.
+class PackageManagerCorePrivate : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(PackageManagerCorePrivate)
+
+public:
+    enum OperationType {
+        Backup,
+        Perform,
+        Undo
+    };
+
+    PackageManagerCorePrivate(PackageManagerCore *core, qint64 magicInstallerMaker,
+                              const QList<OperationBlob> &performedOperations,
+                              const QString &datFileName);
+    ~PackageManagerCorePrivate() override;
+
+    void initialize(const QHash<QString, QString> &params);
+
+    // status
+    void setStatus(int status, const QString &error = QString());
+    bool statusCanceledOrFailed() const;
+
+    // run mode
+    bool isInstaller() const;
+    bool isUninstaller() const;
+    bool isUpdater() const;
+    bool isPackageManager() const;
+    bool isOfflineOnly() const;
+    bool isOfflineGenerator() const;
+    bool isPackageViewer() const;
+
+    // values and paths
+    QString replaceVariables(const QString &str) const;
+    QByteArray replaceVariables(const QByteArray &str) const;
+    QString targetDir() const;
+    QString configurationFileName() const;
+    QString componentsXmlPath() const;
+    QString maintenanceToolName() const;
+    QString maintenanceToolAliasPath() const;
+    QString offlineBinaryName() const;
+    QString datFileName();
+    QString installerBinaryPath() const;
+    void processFilesForDelayedDeletion();
+
+    // what this platform does not have
+    void writeMaintenanceToolAppBundle(QList<LumoUpdater::UpdateOperation *> &performedOperations);
+    void writeMaintenanceToolAlias(const QString &path);
+    void deleteMaintenanceToolAlias();
+    void registerMaintenanceTool();
+    void unregisterMaintenanceTool();
+    QString registerPath();
+
+    void setHybridInstaller(PackageManagerCore::HybridInstaller hybrid) { m_hybridInstaller = hybrid; }
+    bool isHybridInstaller() const { return m_hybridInstaller != 0; }
+
+    QHash<QString, std::pair<Component *, Component *>> &componentsToReplace();
+    QList<Component *> &replacementDependencyComponents();
+    QHash<QString, QStringList> &componentReplaces() { return m_componentReplaces; }
+
+    // package sources and installed packages
+    bool fetchMetaInformationFromRepositories(DownloadType type = PlainRepositories);
+    bool addUpdateResourcesFromRepositories(bool compressedRepository = false);
+    QList<LumoUpdater::Update *> remotePackages();
+    QMap<QString, LumoUpdater::LocalPackage> localInstalledPackages();
+
+    // operations
+    LumoUpdater::UpdateOperation *createOwnedOperation(const QString &type);
+    LumoUpdater::UpdateOperation *takeOwnedOperation(LumoUpdater::UpdateOperation *operation);
+    static bool performOperationThreaded(LumoUpdater::UpdateOperation *operation,
+                                         OperationType type = Perform);
+
+    // runs (filled by the run issues)
+    bool runInstaller();
+    bool runUninstaller();
+    bool runPackageUpdater();
+    bool runOfflineGenerator();
+
+    void writeMaintenanceConfigFiles();
+    void readMaintenanceConfigFiles(const QString &targetDir);
+
+    // system services
+    bool directoryWritable(const QString &path) const;
+    static bool isProcessRunning(const QString &name,
+                                 const QList<LumoUpdater::ProcessInfo> &processes);
+
+    // calculators and trees (filled by their issues)
+    CalculatorBase *installerCalculator() const;
+    CalculatorBase *uninstallerCalculator() const;
+    void clearInstallerCalculator();
+    void clearUninstallerCalculator();
+    void clearAllComponentLists();
+    void clearUpdaterComponentLists();
+
+    void setComponentSelection(const QString &id, Qt::CheckState state);
+
+    // Sets Failure with a text naming a feature that later work provides.
+    void reportNotAvailable(const char *feature);
+
+Q_SIGNALS:
+    void installationStarted();
+    void installationFinished();
+    void uninstallationStarted();
+    void uninstallationFinished();
+    void offlineGenerationStarted();
+    void offlineGenerationFinished();
+
+public Q_SLOTS:
+    void infoMessage(Job *job, const QString &message);
+    void infoProgress(Job *job, quint64 progress, quint64 total);
+    void totalProgress(quint64 total);
+    void handleMethodInvocationRequest(const QString &invokableMethodName);
+    void addPathForDeletion(const QString &path);
+
+private:
+    void rebuildStoredOperations(const QList<OperationBlob> &performedOperations);
+    void connectProgressReset();
+    void wireMetadataJob();
+    void addAliasDefinitionsSource(const QString &path);
+    void deleteOwnedModels();
+
+public:
+    void connectProgressCoordinator();
+    void runOperationsSanityCheck();
+    void writeInstallationLog();
+
+public:
+    LumoUpdater::UpdateFinder *m_updateFinder = nullptr;
+    AliasFinder *m_aliasFinder = nullptr;
+    QSet<PackageSource> m_packageSources;
+    QSet<PackageSource> m_compressedPackageSources;
+    QSet<AliasSource *> m_aliasSources;
+    std::shared_ptr<LumoUpdater::LocalPackageHub> m_localPackageHub;
+    QStringList m_filesForDelayedDeletion;
+
+    int m_status = PackageManagerCore::Unfinished;
+    QString m_error;
+
+    bool m_needsHardRestart = false;
+    bool m_adminRightsAtStart = false;
+    bool m_commandLineInstance = false;
+    bool m_defaultInstall = false;
+    bool m_userSetBinaryMarker = false;
+    bool m_checkAvailableSpace = true;
+    bool m_completeUninstall = false;
+    bool m_needToWriteMaintenanceTool = false;
+    std::unique_ptr<PackageManagerCoreData> m_data;
+    QString m_tavloBaseBinaryUnreplaced;
+    QString m_offlineBaseBinaryUnreplaced;
+    QStringList m_offlineGeneratorResourceCollections;
+
+    QList<Component *> m_rootComponents;
+    QList<Component *> m_rootDependencyReplacements;
+    QList<Component *> m_updaterComponents;
+    QList<Component *> m_updaterComponentsDeps;
+    QList<Component *> m_updaterDependencyReplacements;
+    QHash<QString, ComponentAlias *> m_componentAliases;
+
+    QList<LumoUpdater::UpdateOperation *> m_ownedOperations;
+    QList<LumoUpdater::UpdateOperation *> m_performedOperationsOld;
+    QList<LumoUpdater::UpdateOperation *> m_performedOperationsCurrentSession;
+
+    bool m_dependsOnLocalInstallerBinary = false;
+    QStringList m_allowedRunningProcesses;
+    bool m_autoAcceptLicenses = false;
+    bool m_disableWriteMaintenanceTool = false;
+    bool m_autoConfirmCommand = false;
+
+    PackageManagerCore *m_core = nullptr;
+    MetadataJob m_metadataJob;
+    TempPathDeleter m_tmpPathDeleter;
+
+    bool m_updates = false;
+    bool m_aliases = false;
+    bool m_repoFetched = false;
+    bool m_updateSourcesAdded = false;
+
+    qint64 m_magicBinaryMarker = 0;
+    int m_magicMarkerSupplement = BinaryMarkerSupplement::NoSupplement;
+    bool m_foundEssentialUpdate = false;
+
+    mutable ScriptEngine *m_componentScriptEngine = nullptr;
+    mutable ScriptEngine *m_controlScriptEngine = nullptr;
+
+    QHash<QString, std::pair<Component *, Component *>> m_componentsToReplaceAllMode;
+    QHash<QString, std::pair<Component *, Component *>> m_componentsToReplaceUpdaterMode;
+    QHash<QString, std::pair<int, QString>> m_pendingUnstableComponents;
+
+    mutable InstallerCalculator *m_installerCalculator = nullptr;
+    mutable UninstallerCalculator *m_uninstallerCalculator = nullptr;
+
+    PackageManagerProxyFactory *m_proxyFactory = nullptr;
+    CoreProxyConfiguration m_proxyConfiguration;
+
+    ComponentModel *m_defaultModel = nullptr;
+    ComponentModel *m_updaterModel = nullptr;
+    ComponentSortFilterProxyModel *m_componentSortFilterProxyModel = nullptr;
+
+    QObject *m_guiObject = nullptr;
+    RemoteFileEngineHandler *m_remoteFileEngineHandler = nullptr;
+    QHash<QString, QVariantMap> m_licenseItems;
+    QHash<Component *, Qt::CheckState> m_coreCheckedHash;
+    QList<Component *> m_deletedReplacedComponents;
+    QHash<QString, QStringList> m_autoDependencyComponentHash;
+    QHash<QString, QStringList> m_localDependencyComponentHash;
+    mutable QHash<QString, Component *> m_componentByNameHash;
+    QStringList m_localVirtualComponents;
+    QHash<QString, QStringList> m_componentReplaces;
+    QString m_datFileName;
+    bool m_allowCompressedRepositoryInstall = false;
+    int m_connectedOperations = 0;
+    QStringList m_fetchedRemotePackageNames;
+    int m_hybridInstaller = PackageManagerCore::NoHybridInstaller;
+    void *m_installationResourcesSpace = nullptr;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_PACKAGEMANAGERCORE_P_H

@@ -1,0 +1,649 @@
+// The members whose behaviour later work fills. Each one answers honestly in
+// the meantime: an empty result, false, or a Failure status with a text that
+// says the feature is not available yet. None of them pretends success.
+
+#include "packagemanagercore.h"
+#include "packagemanagercore_p.h"
+
+#include "errors.h"
+#include "localpackagehub.h"
+
+#include <QtCore/QCoreApplication>
+
+namespace Tavlo {
+
+namespace {
+
+QString notAvailableText(const char *feature)
+{
+    return QCoreApplication::translate("Tavlo::PackageManagerCore", "%1 is not available yet.")
+        .arg(QLatin1String(feature));
+}
+
+} // namespace
+
+void PackageManagerCorePrivate::reportNotAvailable(const char *feature)
+{
+    setStatus(PackageManagerCore::Failure, notAvailableText(feature));
+}
+
+// package trees and lookup
+
+bool PackageManagerCore::clearLocalCache(QString *error)
+{
+    if (error)
+        *error = notAvailableText("Clearing the local cache");
+    return false;
+}
+
+bool PackageManagerCore::fetchRemotePackagesTree(const QStringList &)
+{
+    d_func()->reportNotAvailable("Fetching the remote package tree");
+    return false;
+}
+
+bool PackageManagerCore::fetchCompressedPackagesTree()
+{
+    d_func()->reportNotAvailable("Fetching the compressed package tree");
+    return false;
+}
+
+bool PackageManagerCore::fetchLocalPackagesTree()
+{
+    d_func()->reportNotAvailable("Fetching the local package tree");
+    return false;
+}
+
+QList<Component *> PackageManagerCore::components(ComponentTypes, const QString &) const
+{
+    return {};
+}
+
+QList<Component *> PackageManagerCore::components(const QString &) const
+{
+    return {};
+}
+
+QList<Component *> PackageManagerCore::componentsMarkedForInstallation() const
+{
+    return {};
+}
+
+Component *PackageManagerCore::componentByName(const QString &) const
+{
+    return nullptr;
+}
+
+Component *PackageManagerCore::componentByName(const QString &, const QList<Component *> &)
+{
+    return nullptr;
+}
+
+void PackageManagerCore::parseNameAndVersion(const QString &, QString *name, QString *version)
+{
+    if (name)
+        name->clear();
+    if (version)
+        version->clear();
+}
+
+QString PackageManagerCore::checkableName(const QString &name)
+{
+    return name;
+}
+
+QStringList PackageManagerCore::parseNames(const QStringList &)
+{
+    return {};
+}
+
+bool PackageManagerCore::versionMatches(const QString &, const QString &)
+{
+    return false;
+}
+
+QList<Component *> PackageManagerCore::dependees(const Component *) const
+{
+    return {};
+}
+
+bool PackageManagerCore::isDependencyForRequestedComponent(const Component *) const
+{
+    return false;
+}
+
+QStringList PackageManagerCore::localDependenciesToComponent(const Component *) const
+{
+    return {};
+}
+
+ComponentModel *PackageManagerCore::defaultComponentModel() const
+{
+    return nullptr;
+}
+
+ComponentModel *PackageManagerCore::updaterComponentModel() const
+{
+    return nullptr;
+}
+
+ComponentSortFilterProxyModel *PackageManagerCore::componentSortFilterProxyModel()
+{
+    return nullptr;
+}
+
+void PackageManagerCore::selectComponent(const QString &)
+{
+    d_func()->reportNotAvailable("Selecting components");
+}
+
+void PackageManagerCore::deselectComponent(const QString &)
+{
+    d_func()->reportNotAvailable("Selecting components");
+}
+
+void PackageManagerCore::appendRootComponent(Component *)
+{
+}
+
+void PackageManagerCore::appendUpdaterComponent(Component *)
+{
+}
+
+void PackageManagerCore::restoreCheckState()
+{
+}
+
+void PackageManagerCore::createAutoDependencyHash(const QString &, const QString &,
+                                                  const QString &) const
+{
+}
+
+void PackageManagerCore::createLocalDependencyHash(const QString &, const QString &) const
+{
+}
+
+void PackageManagerCore::updateDisplayVersions(const QString &)
+{
+}
+
+// calculation
+
+bool PackageManagerCore::calculateComponentsToInstall() const
+{
+    return false;
+}
+
+bool PackageManagerCore::recalculateAllComponents()
+{
+    return false;
+}
+
+bool PackageManagerCore::calculateComponentsToUninstall() const
+{
+    return false;
+}
+
+QList<Component *> PackageManagerCore::orderedComponentsToInstall() const
+{
+    return {};
+}
+
+QSet<QString> PackageManagerCore::componentsToInstallNames() const
+{
+    return {};
+}
+
+QString PackageManagerCore::componentsToInstallError() const
+{
+    return notAvailableText("Calculating the components to install");
+}
+
+QList<Component *> PackageManagerCore::componentsToUninstall() const
+{
+    return {};
+}
+
+QSet<QString> PackageManagerCore::componentsToUninstallNames() const
+{
+    return {};
+}
+
+QString PackageManagerCore::componentsToUninstallError() const
+{
+    return notAvailableText("Calculating the components to uninstall");
+}
+
+QString PackageManagerCore::installReason(Component *) const
+{
+    return QString();
+}
+
+QString PackageManagerCore::uninstallReason(Component *) const
+{
+    return QString();
+}
+
+QString PackageManagerCore::componentResolveReasons() const
+{
+    return QString();
+}
+
+void PackageManagerCore::componentsToInstallNeedsRecalculation()
+{
+    recalculateAllComponents();
+}
+
+void PackageManagerCore::clearComponentsToInstallCalculated()
+{
+}
+
+// runs and their pieces
+
+void PackageManagerCore::rollBackInstallation()
+{
+}
+
+void PackageManagerCore::commitSessionOperations()
+{
+}
+
+int PackageManagerCore::downloadNeededArchives(double)
+{
+    throw Error(notAvailableText("Downloading archives"));
+}
+
+void PackageManagerCore::writeMaintenanceTool()
+{
+}
+
+void PackageManagerCore::writeMaintenanceConfigFiles()
+{
+    d_func()->writeMaintenanceConfigFiles();
+}
+
+bool PackageManagerCorePrivate::runInstaller()
+{
+    reportNotAvailable("The installation run");
+    return false;
+}
+
+bool PackageManagerCorePrivate::runUninstaller()
+{
+    reportNotAvailable("The uninstallation run");
+    return false;
+}
+
+bool PackageManagerCorePrivate::runPackageUpdater()
+{
+    reportNotAvailable("The update run");
+    return false;
+}
+
+bool PackageManagerCorePrivate::runOfflineGenerator()
+{
+    reportNotAvailable("The offline installer generation");
+    return false;
+}
+
+void PackageManagerCorePrivate::writeMaintenanceConfigFiles()
+{
+    throw Error(notAvailableText("Writing the maintenance tool configuration"));
+}
+
+void PackageManagerCorePrivate::readMaintenanceConfigFiles(const QString &)
+{
+}
+
+LumoUpdater::UpdateOperation *PackageManagerCorePrivate::createOwnedOperation(const QString &)
+{
+    return nullptr;
+}
+
+LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(LumoUpdater::UpdateOperation *)
+{
+    return nullptr;
+}
+
+bool PackageManagerCorePrivate::performOperationThreaded(LumoUpdater::UpdateOperation *, OperationType)
+{
+    return false;
+}
+
+// package sources
+
+bool PackageManagerCorePrivate::fetchMetaInformationFromRepositories(DownloadType)
+{
+    reportNotAvailable("Fetching repository metadata");
+    return false;
+}
+
+bool PackageManagerCorePrivate::addUpdateResourcesFromRepositories(bool)
+{
+    reportNotAvailable("Reading package sources");
+    return false;
+}
+
+QList<LumoUpdater::Update *> PackageManagerCorePrivate::remotePackages()
+{
+    reportNotAvailable("Reading remote packages");
+    return {};
+}
+
+// calculators and trees
+
+CalculatorBase *PackageManagerCorePrivate::installerCalculator() const
+{
+    return nullptr;
+}
+
+CalculatorBase *PackageManagerCorePrivate::uninstallerCalculator() const
+{
+    return nullptr;
+}
+
+void PackageManagerCorePrivate::clearInstallerCalculator()
+{
+}
+
+void PackageManagerCorePrivate::clearUninstallerCalculator()
+{
+}
+
+void PackageManagerCorePrivate::clearAllComponentLists()
+{
+    m_rootComponents.clear();
+    m_rootDependencyReplacements.clear();
+    m_componentsToReplaceAllMode.clear();
+    m_componentByNameHash.clear();
+}
+
+void PackageManagerCorePrivate::clearUpdaterComponentLists()
+{
+    m_updaterComponents.clear();
+    m_updaterComponentsDeps.clear();
+    m_updaterDependencyReplacements.clear();
+    m_componentsToReplaceUpdaterMode.clear();
+}
+
+void PackageManagerCorePrivate::setComponentSelection(const QString &, Qt::CheckState)
+{
+}
+
+void PackageManagerCorePrivate::handleMethodInvocationRequest(const QString &)
+{
+}
+
+// headless commands
+
+PackageManagerCore::Status PackageManagerCore::installSelectedComponentsSilently(const QStringList &)
+{
+    d_func()->reportNotAvailable("Installing from the command line");
+    return status();
+}
+
+PackageManagerCore::Status PackageManagerCore::installDefaultComponentsSilently()
+{
+    d_func()->reportNotAvailable("Installing from the command line");
+    return status();
+}
+
+PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QStringList &)
+{
+    d_func()->reportNotAvailable("Updating from the command line");
+    return status();
+}
+
+PackageManagerCore::Status PackageManagerCore::uninstallComponentsSilently(const QStringList &)
+{
+    d_func()->reportNotAvailable("Uninstalling from the command line");
+    return status();
+}
+
+PackageManagerCore::Status PackageManagerCore::removeInstallationSilently()
+{
+    d_func()->reportNotAvailable("Removing the installation from the command line");
+    return status();
+}
+
+PackageManagerCore::Status PackageManagerCore::searchAvailableUpdates()
+{
+    d_func()->reportNotAvailable("Searching for updates");
+    return status();
+}
+
+PackageManagerCore::Status PackageManagerCore::createOfflineInstaller(const QStringList &, HybridInstaller)
+{
+    d_func()->reportNotAvailable("Creating an offline installer");
+    return status();
+}
+
+bool PackageManagerCore::listAvailablePackages(const QString &, const QHash<QString, QString> &)
+{
+    d_func()->reportNotAvailable("Listing available packages");
+    return false;
+}
+
+void PackageManagerCore::listInstalledPackages(const QString &)
+{
+    d_func()->reportNotAvailable("Listing installed packages");
+}
+
+bool PackageManagerCore::fetchPackagesWithFallbackRepositories(const QStringList &, bool &)
+{
+    d_func()->reportNotAvailable("Fetching packages");
+    return false;
+}
+
+bool PackageManagerCore::checkComponentsForInstallation(const QStringList &, QString &errorMessage,
+                                                        bool &, bool)
+{
+    errorMessage.append(notAvailableText("Checking components for installation"));
+    return false;
+}
+
+bool PackageManagerCore::componentUninstallableFromCommandLine(const QString &)
+{
+    return false;
+}
+
+// licences
+
+bool PackageManagerCore::hasLicenses() const
+{
+    return false;
+}
+
+void PackageManagerCore::addLicenseItem(const QHash<QString, QMap<QString, QVariant>> &)
+{
+}
+
+void PackageManagerCore::clearLicenses()
+{
+}
+
+QHash<QString, QMap<QString, QString>> PackageManagerCore::sortedLicenses()
+{
+    return {};
+}
+
+// disk space and target directory
+
+qint64 PackageManagerCore::size(Component *, const QString &) const
+{
+    return 0;
+}
+
+qint64 PackageManagerCore::requiredDiskSpace() const
+{
+    return 0;
+}
+
+qint64 PackageManagerCore::requiredTemporaryDiskSpace() const
+{
+    return 0;
+}
+
+bool PackageManagerCore::checkAvailableSpace()
+{
+    m_availableSpaceMessage = notAvailableText("Checking the available disk space");
+    return false;
+}
+
+QString PackageManagerCore::targetDirWarning(const QString &) const
+{
+    return notAvailableText("Checking the target directory");
+}
+
+bool PackageManagerCore::installationAllowedToDirectory(const QString &)
+{
+    return false;
+}
+
+// repositories and categories
+
+void PackageManagerCore::addUserRepositories(const QStringList &)
+{
+}
+
+void PackageManagerCore::setTemporaryRepositories(const QStringList &, bool, bool)
+{
+}
+
+bool PackageManagerCore::addVmpkRepositories(const QStringList &)
+{
+    return false;
+}
+
+void PackageManagerCore::enableRepositoryCategory(const QString &, bool)
+{
+}
+
+QMap<QString, QVariant> PackageManagerCore::organizedRepositoryCategories() const
+{
+    return {};
+}
+
+bool PackageManagerCore::showRepositoryCategories() const
+{
+    return false;
+}
+
+bool PackageManagerCore::validRepositoriesAvailable() const
+{
+    return false;
+}
+
+void PackageManagerCore::setAllowCompressedRepositoryInstall(bool allow)
+{
+    d_func()->m_allowCompressedRepositoryInstall = allow;
+}
+
+bool PackageManagerCore::allowCompressedRepositoryInstall() const
+{
+    return d_func()->m_allowCompressedRepositoryInstall;
+}
+
+// wizard pages and script engines
+
+bool PackageManagerCore::addWizardPage(Component *, const QString &, int)
+{
+    return false;
+}
+
+bool PackageManagerCore::removeWizardPage(Component *, const QString &)
+{
+    return false;
+}
+
+bool PackageManagerCore::addWizardPageItem(Component *, const QString &, int, int)
+{
+    return false;
+}
+
+bool PackageManagerCore::removeWizardPageItem(Component *, const QString &)
+{
+    return false;
+}
+
+bool PackageManagerCore::addWizardPageWarning(const QString &, WizardPage, const QString &, int)
+{
+    return false;
+}
+
+bool PackageManagerCore::removeWizardPageWarning(const QString &)
+{
+    return false;
+}
+
+bool PackageManagerCore::setDefaultPageVisible(int, bool)
+{
+    return false;
+}
+
+void PackageManagerCore::setValidatorForCustomPage(Component *, const QString &, const QString &)
+{
+}
+
+QObject *PackageManagerCore::guiObject() const
+{
+    return d_func()->m_guiObject;
+}
+
+void PackageManagerCore::setGuiObject(QObject *gui)
+{
+    Q_D(PackageManagerCore);
+    if (gui == d->m_guiObject)
+        return;
+    d->m_guiObject = gui;
+    emit guiObjectChanged(gui);
+}
+
+ScriptEngine *PackageManagerCore::componentScriptEngine() const
+{
+    return nullptr;
+}
+
+ScriptEngine *PackageManagerCore::controlScriptEngine() const
+{
+    return nullptr;
+}
+
+bool PackageManagerCore::loadComponentScripts(const QList<Component *> &, bool)
+{
+    return false;
+}
+
+bool PackageManagerCore::loadComponentScripts(const QHash<QString, Component *> &, bool)
+{
+    return false;
+}
+
+void PackageManagerCore::languageChanged()
+{
+}
+
+bool PackageManagerCore::operationExists(const QString &)
+{
+    return false;
+}
+
+// message box answers (through the message box handler, which comes later)
+
+void PackageManagerCore::autoAcceptMessageBoxes()
+{
+}
+
+void PackageManagerCore::autoRejectMessageBoxes()
+{
+}
+
+void PackageManagerCore::setMessageBoxAutomaticAnswer(const QString &, int)
+{
+}
+
+void PackageManagerCore::acceptMessageBoxDefaultButton()
+{
+}
+
+} // namespace Tavlo

@@ -1,0 +1,237 @@
+#include "progresscoordinator.h"
+
+#include "globals.h"
+#include "loggingutils.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <cmath>
+
+namespace Tavlo {
+
+class ProgressCoordinatorPrivate
+{
+public:
+    struct Spinner
+    {
+        QString characters = QStringLiteral("/-\\|");
+        quint8 index = 0;
+    };
+
+    QHash<QString, double> pendingShares;
+    QHash<QString, double> partWeights;
+    Spinner spinner;
+    QString labelText;
+    double completePercentage = 0;
+    double basePercentage = 0;
+    int manualPoints = 0;
+    int reservedPoints = 0;
+    bool undoMode = false;
+    double percentageBeforeUndo = 0;
+};
+
+size_t qHash(const QPointer<QObject> &key, size_t) noexcept
+{
+    if (key.isNull())
+        return 0;
+    return ::qHash(quintptr(key.data()), 0);
+}
+
+ProgressCoordinator::ProgressCoordinator(QObject *parent)
+    : QObject(parent)
+    , d_ptr(new ProgressCoordinatorPrivate)
+{
+}
+
+ProgressCoordinator::~ProgressCoordinator() = default;
+
+ProgressCoordinator *ProgressCoordinator::instance()
+{
+    // Goes with the application object; a later call makes a new one.
+    static QPointer<ProgressCoordinator> coordinator;
+    if (!coordinator)
+        coordinator = new ProgressCoordinator(QCoreApplication::instance());
+    return coordinator;
+}
+
+void ProgressCoordinator::registerPartProgress(QObject *sender, const char *signal,
+                                               double partProgressSize)
+{
+    Q_D(ProgressCoordinator);
+    if (!sender)
+        return;
+    d->partWeights.insert(sender->objectName(), partProgressSize);
+    connect(sender, signal, this, SLOT(partProgressChanged(double)));
+}
+
+void ProgressCoordinator::reset()
+{
+    Q_D(ProgressCoordinator);
+    d->pendingShares.clear();
+    d->partWeights.clear();
+    d->labelText.clear();
+    d->completePercentage = 0;
+    d->basePercentage = 0;
+    d->percentageBeforeUndo = 0;
+    d->manualPoints = 0;
+    d->reservedPoints = 0;
+    d->undoMode = false;
+    emit detailTextResetNeeded();
+}
+
+void ProgressCoordinator::setUndoMode()
+{
+    Q_D(ProgressCoordinator);
+    d->undoMode = true;
+    d->pendingShares.clear();
+    d->partWeights.clear();
+    d->basePercentage = progressInPercentage();
+    d->percentageBeforeUndo = progressInPercentage();
+}
+
+QString ProgressCoordinator::labelText() const
+{
+    Q_D(const ProgressCoordinator);
+    return d->labelText;
+}
+
+void ProgressCoordinator::setLabelText(const QString &text)
+{
+    Q_D(ProgressCoordinator);
+    if (d->labelText == text)
+        return;
+    d->labelText = text;
+    printProgressMessage(text);
+    printProgressPercentage(progressInPercentage());
+}
+
+int ProgressCoordinator::progressInPercentage() const
+{
+    Q_D(const ProgressCoordinator);
+    return int(std::round(d->completePercentage));
+}
+
+void ProgressCoordinator::partProgressChanged(double fraction)
+{
+    Q_D(ProgressCoordinator);
+    if (fraction < 0 || fraction > 1) {
+        qCWarning(lcInstallerInstallLog) << "The fraction is outside from possible value:"
+                                         << fraction;
+        return;
+    }
+    QObject *origin = sender();
+    if (fraction == 0 || !origin)
+        return;
+
+    const QString key = origin->objectName();
+    if (fraction == 1 && d->pendingShares.contains(key) && d->pendingShares.value(key) == 0)
+        return;
+
+    const double weight = d->partWeights.value(key, 0);
+    if (weight == 0) {
+        qCWarning(lcInstallerInstallLog)
+            << "It seems that this sender was not registered in the right way:" << origin;
+        return;
+    }
+
+    double share;
+    double newValue;
+    if (!d->undoMode) {
+        share = (100 - d->manualPoints - d->reservedPoints) * weight * fraction;
+        newValue = d->manualPoints + d->basePercentage + share
+            + allPendingCalculatedPartPercentages(key);
+    } else {
+        share = weight * d->percentageBeforeUndo * fraction;
+        newValue = d->basePercentage - share + allPendingCalculatedPartPercentages(key);
+    }
+
+    if (newValue < 0) {
+        qCDebug(lcDeveloperBuild) << newValue
+                                  << "is smaller than 0 - this should not happen more than once";
+        newValue = 0;
+    } else if (newValue > 100) {
+        qCDebug(lcDeveloperBuild) << newValue
+                                  << "is bigger than 100 - this should not happen more than once";
+        newValue = 100;
+    }
+
+    const double rounded = std::round(newValue);
+    const double current = std::round(d->completePercentage);
+    if ((!d->undoMode && rounded < current) || (d->undoMode && rounded > current))
+        qCWarning(lcInstallerInstallLog) << "Something is wrong with the calculation of the progress.";
+
+    d->completePercentage = newValue;
+    if (fraction == 1) {
+        d->basePercentage += d->undoMode ? -share : share;
+        d->pendingShares.insert(key, 0);
+    } else {
+        d->pendingShares.insert(key, share);
+    }
+    printProgressPercentage(progressInPercentage());
+}
+
+void ProgressCoordinator::addManualPercentagePoints(int value)
+{
+    Q_D(ProgressCoordinator);
+    d->manualPoints += value;
+    if (d->undoMode)
+        return;
+    d->completePercentage = qMin(100.0, d->completePercentage + value);
+    QCoreApplication::processEvents();
+}
+
+void ProgressCoordinator::addReservePercentagePoints(int value)
+{
+    Q_D(ProgressCoordinator);
+    d->reservedPoints += value;
+}
+
+void ProgressCoordinator::emitDetailTextChanged(const QString &text)
+{
+    emit detailTextChanged(text);
+    printProgressMessage(text);
+    printProgressPercentage(progressInPercentage());
+}
+
+void ProgressCoordinator::emitLabelAndDetailTextChanged(const QString &text)
+{
+    emit detailTextChanged(text);
+    QString label = text;
+    label.remove(QLatin1Char('\n'));
+    setLabelText(label);
+    QCoreApplication::processEvents();
+}
+
+void ProgressCoordinator::emitAdditionalProgressStatus(const QString &status)
+{
+    emit additionalProgressStatusChanged(status);
+}
+
+void ProgressCoordinator::printProgressPercentage(int progress)
+{
+    Q_D(ProgressCoordinator);
+    if (!LoggingHandler::instance().isVerbose())
+        return;
+    ProgressCoordinatorPrivate::Spinner &spinner = d->spinner;
+    qCDebug(lcProgressIndicator).noquote()
+        << QString::fromLatin1("[%1 %2%]").arg(spinner.characters.at(spinner.index)).arg(progress);
+    spinner.index = quint8((spinner.index + 1) % spinner.characters.size());
+}
+
+void ProgressCoordinator::printProgressMessage(const QString &message)
+{
+    qCDebug(lcInstallerInstallLog).noquote() << message;
+}
+
+double ProgressCoordinator::allPendingCalculatedPartPercentages(const QString &excludeKey) const
+{
+    Q_D(const ProgressCoordinator);
+    double sum = 0;
+    for (auto it = d->pendingShares.cbegin(); it != d->pendingShares.cend(); ++it) {
+        if (it.key() != excludeKey)
+            sum += it.value();
+    }
+    return sum;
+}
+
+} // namespace Tavlo

@@ -1,0 +1,316 @@
+#include "messageboxhandler.h"
+
+#include "globals.h"
+#include "loggingutils.h"
+#include "utils.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaEnum>
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Tavlo {
+
+namespace {
+
+// A console answer longer than this is no button name; the rest of the line
+// is dropped.
+constexpr int MaxAnswerLength = 256;
+
+QMetaEnum standardButtonEnum()
+{
+    const QMetaObject &meta = QMessageBox::staticMetaObject;
+    return meta.enumerator(meta.indexOfEnumerator("StandardButton"));
+}
+
+QString buttonName(QMessageBox::StandardButton button)
+{
+    return enumToString(QMessageBox::staticMetaObject, "StandardButton", int(button));
+}
+
+QMessageBox::StandardButton showNewMessageBox(QWidget *parent, QMessageBox::Icon icon,
+    const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.setTextFormat(Qt::RichText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
+                                | Qt::LinksAccessibleByKeyboard);
+
+    for (uint mask = QMessageBox::FirstButton; mask <= QMessageBox::LastButton; mask <<= 1) {
+        const auto standard = QMessageBox::StandardButton(mask);
+        if (!buttons.testFlag(standard))
+            continue;
+        QPushButton *added = box.addButton(standard);
+        if (box.defaultButton())
+            continue;
+        if (defaultButton == QMessageBox::NoButton) {
+            if (box.buttonRole(added) == QMessageBox::AcceptRole)
+                box.setDefaultButton(added);
+        } else if (standard == defaultButton) {
+            box.setDefaultButton(added);
+        }
+    }
+
+    const int result = box.exec();
+    if (result == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
+// One line without its end; a null array at the end of input.
+QByteArray readLine(std::FILE *input)
+{
+    int c = std::fgetc(input);
+    if (c == EOF)
+        return QByteArray();
+    QByteArray line("");
+    while (c != EOF && c != '\n') {
+        if (line.size() < MaxAnswerLength)
+            line.append(char(c));
+        c = std::fgetc(input);
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+MessageBoxHandler::MessageBoxHandler(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MessageBoxHandler *MessageBoxHandler::instance()
+{
+    static QPointer<MessageBoxHandler> handler;
+    if (!handler)
+        handler = new MessageBoxHandler(QCoreApplication::instance());
+    return handler;
+}
+
+QWidget *MessageBoxHandler::currentBestSuitParent()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+void MessageBoxHandler::setDefaultAction(DefaultAction defaultAction)
+{
+    if (m_defaultAction == defaultAction)
+        return;
+    m_buttonOrder.clear();
+    m_defaultAction = defaultAction;
+    if (defaultAction == AskUser)
+        return;
+    m_buttonOrder = orderedButtons();
+    if (defaultAction == Reject)
+        std::reverse(m_buttonOrder.begin(), m_buttonOrder.end());
+}
+
+void MessageBoxHandler::setAutomaticAnswer(const QString &identifier,
+                                           QMessageBox::StandardButton answer)
+{
+    m_automaticAnswers.insert(identifier, answer);
+}
+
+QMessageBox::StandardButton MessageBoxHandler::critical(QWidget *parent,
+    const QString &identifier, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton button)
+{
+    return instance()->showMessageBox(criticalType, parent, identifier, title, text, buttons,
+                                      button);
+}
+
+QMessageBox::StandardButton MessageBoxHandler::information(QWidget *parent,
+    const QString &identifier, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton button)
+{
+    return instance()->showMessageBox(informationType, parent, identifier, title, text, buttons,
+                                      button);
+}
+
+QMessageBox::StandardButton MessageBoxHandler::question(QWidget *parent,
+    const QString &identifier, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton button)
+{
+    return instance()->showMessageBox(questionType, parent, identifier, title, text, buttons,
+                                      button);
+}
+
+QMessageBox::StandardButton MessageBoxHandler::warning(QWidget *parent,
+    const QString &identifier, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton button)
+{
+    return instance()->showMessageBox(warningType, parent, identifier, title, text, buttons,
+                                      button);
+}
+
+int MessageBoxHandler::critical(const QString &identifier, const QString &title,
+                                const QString &text, int buttons, int button)
+{
+    return showMessageBox(criticalType, currentBestSuitParent(), identifier, title, text,
+                          QMessageBox::StandardButtons(buttons),
+                          QMessageBox::StandardButton(button));
+}
+
+int MessageBoxHandler::information(const QString &identifier, const QString &title,
+                                   const QString &text, int buttons, int button)
+{
+    return showMessageBox(informationType, currentBestSuitParent(), identifier, title, text,
+                          QMessageBox::StandardButtons(buttons),
+                          QMessageBox::StandardButton(button));
+}
+
+int MessageBoxHandler::question(const QString &identifier, const QString &title,
+                                const QString &text, int buttons, int button)
+{
+    return showMessageBox(questionType, currentBestSuitParent(), identifier, title, text,
+                          QMessageBox::StandardButtons(buttons),
+                          QMessageBox::StandardButton(button));
+}
+
+int MessageBoxHandler::warning(const QString &identifier, const QString &title,
+                               const QString &text, int buttons, int button)
+{
+    return showMessageBox(warningType, currentBestSuitParent(), identifier, title, text,
+                          QMessageBox::StandardButtons(buttons),
+                          QMessageBox::StandardButton(button));
+}
+
+void MessageBoxHandler::deleteLater()
+{
+    QObject::deleteLater();
+}
+
+const QList<QMessageBox::StandardButton> &MessageBoxHandler::orderedButtons()
+{
+    static const QList<QMessageBox::StandardButton> buttons = {
+        QMessageBox::YesToAll, QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Apply,
+        QMessageBox::SaveAll, QMessageBox::Save, QMessageBox::Retry, QMessageBox::Ignore,
+        QMessageBox::Help, QMessageBox::RestoreDefaults, QMessageBox::Reset, QMessageBox::Open,
+        QMessageBox::Cancel, QMessageBox::Close, QMessageBox::Abort, QMessageBox::Discard,
+        QMessageBox::No, QMessageBox::NoToAll
+    };
+    return buttons;
+}
+
+QMessageBox::StandardButton MessageBoxHandler::autoReply(QMessageBox::StandardButtons buttons) const
+{
+    if (buttons == QMessageBox::NoButton)
+        return QMessageBox::NoButton;
+    for (const QMessageBox::StandardButton button : m_buttonOrder) {
+        if (buttons.testFlag(button))
+            return button;
+    }
+    return QMessageBox::NoButton;
+}
+
+QString MessageBoxHandler::availableAnswerOptions(const QMessageBox::StandardButtons &buttons) const
+{
+    const QMetaEnum standard = standardButtonEnum();
+    const int value = int(buttons.toInt());
+    if (value == 0 || standard.valueToKey(value))
+        return QString();
+    return QString::fromLatin1(standard.valueToKeys(value));
+}
+
+MessageBoxHandler::ConsoleAnswer MessageBoxHandler::askAnswerFromUser(
+    QMessageBox::StandardButton &button, QMessageBox::StandardButtons &buttons) const
+{
+    const QByteArray line = readLine(m_consoleInput);
+    if (line.isNull())
+        return ConsoleAnswer::EndOfInput;
+
+    const QString answer = QString::fromLocal8Bit(line);
+    if ((answer.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0
+         || answer.compare(QLatin1String("y"), Qt::CaseInsensitive) == 0)
+        && buttons.testFlag(QMessageBox::Yes)) {
+        button = QMessageBox::Yes;
+        return ConsoleAnswer::Accepted;
+    }
+    if ((answer.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0
+         || answer.compare(QLatin1String("n"), Qt::CaseInsensitive) == 0)
+        && buttons.testFlag(QMessageBox::No)) {
+        button = QMessageBox::No;
+        return ConsoleAnswer::Accepted;
+    }
+
+    bool named = false;
+    const int value = standardButtonEnum().keyToValue(("QMessageBox::" + line).constData(), &named);
+    if (!named)
+        return ConsoleAnswer::Invalid;
+    button = QMessageBox::StandardButton(value);
+    return buttons.testFlag(button) && button != QMessageBox::NoButton ? ConsoleAnswer::Accepted
+                                                                       : ConsoleAnswer::Invalid;
+}
+
+QMessageBox::StandardButton MessageBoxHandler::showMessageBox(MessageType type, QWidget *parent,
+    const QString &identifier, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    const QString options = availableAnswerOptions(buttons);
+    qCDebug(lcInstallerInstallLog).noquote() << identifier << ":" << title << ":" << text << options;
+
+    const auto automatic = m_automaticAnswers.constFind(identifier);
+    if (automatic != m_automaticAnswers.constEnd()) {
+        const QMessageBox::StandardButton answer = automatic.value();
+        if (answer != QMessageBox::NoButton && buttons.testFlag(answer)) {
+            qCDebug(lcInstallerInstallLog).nospace()
+                << "Automatic answer for " << identifier << ": " << buttonName(answer);
+            return answer;
+        }
+        qCDebug(lcInstallerInstallLog).nospace()
+            << "Invalid answer " << buttonName(answer) << "for " << identifier
+            << ". Using default value " << buttonName(defaultButton) << " instead.";
+        return defaultButton;
+    }
+
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (m_defaultAction != AskUser)
+            return autoReply(buttons);
+        static const QMessageBox::Icon icons[] = { QMessageBox::Critical,
+            QMessageBox::Information, QMessageBox::Question, QMessageBox::Warning };
+        if (type >= criticalType && type <= warningType)
+            return showNewMessageBox(parent, icons[type], title, text, buttons, defaultButton);
+        return defaultButton;
+    }
+
+    QMessageBox::StandardButton answer = defaultButton;
+    if (LoggingHandler::instance().outputRedirected() && m_defaultAction == AskUser)
+        setDefaultAction(Reject);
+
+    if (m_defaultAction == AskUser) {
+        if (options.isEmpty())
+            return defaultButton;
+        while (true) {
+            const ConsoleAnswer result = askAnswerFromUser(answer, buttons);
+            if (result == ConsoleAnswer::Accepted)
+                return answer;
+            if (result == ConsoleAnswer::EndOfInput) {
+                // No line can come any more; asking again would never end.
+                qCDebug(lcInstallerInstallLog).nospace()
+                    << "No answer can be read, end of input. Using default value "
+                    << buttonName(defaultButton) << ".";
+                return defaultButton;
+            }
+            qCDebug(lcInstallerInstallLog) << "Invalid answer, please retry";
+        }
+    }
+
+    if (m_defaultAction != Default)
+        answer = autoReply(buttons);
+    qCDebug(lcInstallerInstallLog) << "Answer:" << buttonName(answer);
+    return answer;
+}
+
+} // namespace Tavlo

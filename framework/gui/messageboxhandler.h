@@ -1,0 +1,102 @@
+#ifndef TAVLO_MESSAGEBOXHANDLER_H
+#define TAVLO_MESSAGEBOXHANDLER_H
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtWidgets/QMessageBox>
+
+#include <cstdio>
+
+namespace Tavlo {
+
+// The one place where the program asks the user something. Every box has an
+// identifier; it is answered by an automatic answer for that identifier, by
+// the default action, by a shown QMessageBox or on the console.
+class MessageBoxHandler : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(MessageBoxHandler)
+
+public:
+    enum DefaultAction {
+        AskUser = 0,
+        Accept = 1,
+        Reject = 2,
+        Default = 3
+    };
+    Q_ENUM(DefaultAction)
+
+    enum MessageType {
+        criticalType = 0,
+        informationType = 1,
+        questionType = 2,
+        warningType = 3
+    };
+    Q_ENUM(MessageType)
+
+    static MessageBoxHandler *instance();
+    static QWidget *currentBestSuitParent();
+
+    void setDefaultAction(DefaultAction defaultAction);
+    DefaultAction defaultAction() const { return m_defaultAction; }
+    void setAutomaticAnswer(const QString &identifier, QMessageBox::StandardButton answer);
+
+    // Where console answers are read from; standard input unless a caller
+    // (a test) gives another stream.
+    void setConsoleInput(std::FILE *input) { m_consoleInput = input; }
+
+    static QMessageBox::StandardButton critical(QWidget *parent, const QString &identifier,
+        const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton button = QMessageBox::NoButton);
+    static QMessageBox::StandardButton information(QWidget *parent, const QString &identifier,
+        const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton button = QMessageBox::NoButton);
+    static QMessageBox::StandardButton question(QWidget *parent, const QString &identifier,
+        const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::StandardButton button = QMessageBox::NoButton);
+    static QMessageBox::StandardButton warning(QWidget *parent, const QString &identifier,
+        const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton button = QMessageBox::NoButton);
+
+    // The script-facing forms (the global QMessageBox of installer scripts).
+    Q_INVOKABLE int critical(const QString &identifier, const QString &title, const QString &text,
+                             int buttons = QMessageBox::Ok, int button = QMessageBox::NoButton);
+    Q_INVOKABLE int information(const QString &identifier, const QString &title,
+                                const QString &text, int buttons = QMessageBox::Ok,
+                                int button = QMessageBox::NoButton);
+    Q_INVOKABLE int question(const QString &identifier, const QString &title, const QString &text,
+                             int buttons = QMessageBox::Yes | QMessageBox::No,
+                             int button = QMessageBox::NoButton);
+    Q_INVOKABLE int warning(const QString &identifier, const QString &title, const QString &text,
+                            int buttons = QMessageBox::Ok, int button = QMessageBox::NoButton);
+
+public Q_SLOTS:
+    virtual void deleteLater();
+
+private:
+    explicit MessageBoxHandler(QObject *parent);
+
+    QMessageBox::StandardButton showMessageBox(MessageType type, QWidget *parent,
+        const QString &identifier, const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+    enum class ConsoleAnswer { Accepted, Invalid, EndOfInput };
+    ConsoleAnswer askAnswerFromUser(QMessageBox::StandardButton &button,
+                                    QMessageBox::StandardButtons &buttons) const;
+    QString availableAnswerOptions(const QMessageBox::StandardButtons &buttons) const;
+    QMessageBox::StandardButton autoReply(QMessageBox::StandardButtons buttons) const;
+    static const QList<QMessageBox::StandardButton> &orderedButtons();
+
+    DefaultAction m_defaultAction = AskUser;
+    QList<QMessageBox::StandardButton> m_buttonOrder;
+    QHash<QString, QMessageBox::StandardButton> m_automaticAnswers;
+    std::FILE *m_consoleInput = stdin;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_MESSAGEBOXHANDLER_H

@@ -1,0 +1,131 @@
+#ifndef TAVLO_METADATAJOB_H
+#define TAVLO_METADATAJOB_H
+
+#include "directoryutils.h"
+#include "filetaskitem.h"
+#include "filetaskresult.h"
+#include "job.h"
+#include "repository.h"
+
+#include <QtCore/QFutureWatcher>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMultiHash>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+
+QT_BEGIN_NAMESPACE
+class QDomElement;
+class QDomNode;
+class QDomNodeList;
+QT_END_NAMESPACE
+
+namespace Tavlo {
+
+class Metadata;
+class PackageManagerCore;
+
+enum DownloadType {
+    PlainRepositories = 0,
+    CompressedRepositories = 1
+};
+
+// Brings every repository's Updates.xml and metadata archives of the run
+// into the local metadata cache.
+class MetadataJob : public Job
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(MetadataJob)
+
+public:
+    enum FetchStatus {
+        FetchRestart = 0,
+        FetchFailure = 1,
+        FetchSuccess = 2
+    };
+
+    explicit MetadataJob(QObject *parent = nullptr);
+    ~MetadataJob() override;
+
+    void setPackageManagerCore(PackageManagerCore *core) { m_core = core; }
+    PackageManagerCore *packageManagerCore() const { return m_core; }
+
+    void setDownloadType(DownloadType type) { m_downloadType = type; }
+    DownloadType downloadType() const { return m_downloadType; }
+
+    QList<Metadata *> metadata() const;
+    Repository repositoryForCacheDirectory(const QString &directory) const;
+
+    bool resetCache(bool init = false);
+    bool clearCache();
+    bool isValidCache() const;
+    void resetCacheRepositories();
+
+    // Packages whose metadata archive failed its checksum while unstable
+    // components are allowed.
+    QStringList shaMismatchPackages() const { return m_shaMissmatchPackages; }
+
+    static bool parsePackageUpdate(const QDomNodeList &c2, QString &packageName,
+                                   QString &packageVersion, QString &packageHash,
+                                   bool online, bool testCheckSum);
+
+private Q_SLOTS:
+    void doStart() override;
+    void doCancel() override;
+
+    void xmlTaskFinished();
+    void unzipTaskFinished();
+    void unzipRepositoryTaskFinished();
+    void metadataTaskFinished();
+    void updateCacheTaskFinished();
+    void progressChanged(int progress);
+    void setProgressTotalAmount(int maximum);
+
+private:
+    void reset();
+    void resetCompressedFetch();
+    void setInfoMessage(const QString &message);
+    QSet<Repository> getRepositories();
+    bool startXMLTask();
+    FetchStatus parseUpdatesXml(const QList<FileTaskResult> &results);
+    FetchStatus findCachedUpdatesFile(const Repository &repository, const QString &fileUrl);
+    FetchStatus refreshCacheItem(const FileTaskResult &result, const QByteArray &checksum,
+                                 bool *isCached);
+    void startUnzipRepositoryTask(const Repository &repository);
+    bool fetchMetaDataPackages();
+    void addFileTaskItem(const QString &source, const QString &target, Metadata *metadata,
+                         const QString &sha1, const QString &packageName);
+    void startUpdateCacheTask();
+    FetchStatus parseRepositoryUpdates(const QDomElement &root, const FileTaskResult &result,
+                                       Metadata *metadata);
+    QMultiHash<QString, std::pair<Repository, Repository>>
+    searchAdditionalRepositories(const QDomNode &repoUpdate, const FileTaskResult &result,
+                                 const Metadata &metadata);
+    FetchStatus setAdditionalRepositories(QMultiHash<QString, std::pair<Repository, Repository>> repositoryUpdates,
+                                          const FileTaskResult &result, const Metadata &metadata);
+
+private:
+    PackageManagerCore *m_core = nullptr;
+    QList<FileTaskItem> m_packages;
+    QList<FileTaskItem> m_updatesXmlItems;
+    TempPathDeleter m_tempDirDeleter;
+    QFutureWatcher<FileTaskResult> m_xmlTask;
+    QFutureWatcher<FileTaskResult> m_metadataTask;
+    QFutureWatcher<void> m_updateCacheTask;
+    QHash<QFutureWatcher<void> *, QObject *> m_unzipTasks;
+    QHash<QFutureWatcher<void> *, QObject *> m_unzipRepositoryTasks;
+    DownloadType m_downloadType = PlainRepositories;
+    QList<FileTaskResult> m_metadataResult;
+    QList<FileTaskResult> m_updatesXmlResult;
+    int m_downloadableChunkSize = 1000;
+    int m_taskNumber = 0;
+    int m_totalTaskCount = 0;
+    QStringList m_shaMissmatchPackages;
+    bool m_defaultRepositoriesFetched = false;
+    QSet<Repository> m_fetchedCategorizedRepositories;
+    QHash<QString, Metadata *> m_fetchedMetadata;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_METADATAJOB_H

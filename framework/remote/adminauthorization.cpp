@@ -1,0 +1,12 @@
+#include "adminauthorization.h"
+
+#include <unistd.h>
+
+namespace Tavlo {
+
+bool AdminAuthorization::hasAdminRights()
+{
+    return getuid() == 0;
+}
+
+} // namespace Tavlo

@@ -1,0 +1,75 @@
+#include "protocol.h"
+
+#include <QtCore/QIODevice>
+
+#include <cstring>
+
+#ifndef TAVLO_AUTHORIZATION_KEY
+#error "TAVLO_AUTHORIZATION_KEY is set by framework/remote/CMakeLists.txt"
+#endif
+
+namespace Tavlo {
+
+namespace Protocol {
+const char BuiltinAuthorizationKey[] = TAVLO_AUTHORIZATION_KEY;
+} // namespace Protocol
+
+bool sendPacket(QIODevice *device, const QByteArray &command, const QByteArray &data)
+{
+    const qint64 length = qint64(command.size()) + qint64(data.size()) + 1;
+    if (!device || length > Protocol::MaxPacketLength)
+        return false;
+    const qint32 length32 = qint32(length);
+
+    QByteArray packet;
+    packet.reserve(length32 + qsizetype(sizeof length32));
+    packet.append(reinterpret_cast<const char *>(&length32), sizeof length32);
+    packet.append(command);
+    packet.append('\0');
+    packet.append(data);
+
+    const char *begin = packet.constData();
+    qint64 remaining = packet.size();
+    while (remaining > 0) {
+        // A refused write or one without progress would repeat forever.
+        const qint64 written = device->write(begin, remaining);
+        if (written <= 0)
+            return false;
+        begin += written;
+        remaining -= written;
+    }
+    return true;
+}
+
+PacketStatus readPacket(QIODevice *device, QByteArray *command, QByteArray *data)
+{
+    qint32 length = 0;
+    if (!device || device->bytesAvailable() < qint64(sizeof length))
+        return PacketStatus::Incomplete;
+    // Peeking leaves the device as it was when the packet is not all there.
+    if (device->peek(reinterpret_cast<char *>(&length), sizeof length) != qint64(sizeof length))
+        return PacketStatus::Incomplete;
+    if (length < Protocol::MinPacketLength || length > Protocol::MaxPacketLength)
+        return PacketStatus::Invalid;
+    if (qint64(length) > device->bytesAvailable() - qint64(sizeof length))
+        return PacketStatus::Incomplete;
+
+    device->skip(sizeof length);
+    const QByteArray packet = device->read(length);
+    const qsizetype separator = packet.indexOf('\0');
+    if (separator < 0) {
+        *command = QByteArray();
+        *data = packet;
+    } else {
+        *command = packet.left(separator);
+        *data = packet.mid(separator + 1);
+    }
+    return PacketStatus::Complete;
+}
+
+bool receivePacket(QIODevice *device, QByteArray *command, QByteArray *data)
+{
+    return readPacket(device, command, data) == PacketStatus::Complete;
+}
+
+} // namespace Tavlo

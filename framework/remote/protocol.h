@@ -1,0 +1,71 @@
+#ifndef TAVLO_PROTOCOL_H
+#define TAVLO_PROTOCOL_H
+
+#include <QtCore/QByteArray>
+#include <QtCore/QtGlobal>
+
+QT_BEGIN_NAMESPACE
+class QIODevice;
+QT_END_NAMESPACE
+
+namespace Tavlo {
+
+// The vocabulary of the elevated-rights channel, shared by client and server.
+namespace Protocol {
+
+enum class Mode {
+    Debug = 0,
+    Production = 1
+};
+
+enum class StartAs {
+    User = 0,
+    SuperUser = 1
+};
+
+// A packet's length word counts the bytes after it; anything outside this
+// range is refused before a byte of it is buffered.
+constexpr qint32 MinPacketLength = 1;
+constexpr qint32 MaxPacketLength = 64 * 1024 * 1024;
+
+constexpr char DefaultSocket[] = "tavlo_srv";
+// Chosen when the program is built (TAVLO_AUTHORIZATION_KEY); never logged.
+extern const char BuiltinAuthorizationKey[];
+
+constexpr char ModeDebug[] = "DEBUG";
+constexpr char ModeProduction[] = "PRODUCTION";
+
+constexpr char Authorize[] = "Authorize";
+constexpr char Create[] = "Create";
+constexpr char Shutdown[] = "Shutdown";
+constexpr char Reply[] = "Reply";
+constexpr char DefaultReply[] = "DefaultReply";
+
+constexpr char GetQProcessSignals[] = "GetQProcessSignals";
+constexpr char GetAbstractArchiveSignals[] = "GetAbstractArchiveSignals";
+
+constexpr char QSettings[] = "QSettings";
+constexpr char QProcess[] = "QProcess";
+constexpr char QAbstractFileEngine[] = "QAbstractFileEngine";
+constexpr char AbstractArchive[] = "AbstractArchive";
+
+} // namespace Protocol
+
+enum class PacketStatus {
+    Complete,   // one packet was taken off the device
+    Incomplete, // not all of it has arrived; nothing was consumed
+    Invalid     // the length word is out of range; nothing was consumed
+};
+
+// Writes one packet: the length (raw host-order int32), the command, a zero
+// byte and the data. False when the device refused a write or the packet is
+// too long; the write stops there.
+bool sendPacket(QIODevice *device, const QByteArray &command, const QByteArray &data);
+
+// Takes one whole packet off the device when it has fully arrived.
+PacketStatus readPacket(QIODevice *device, QByteArray *command, QByteArray *data);
+bool receivePacket(QIODevice *device, QByteArray *command, QByteArray *data);
+
+} // namespace Tavlo
+
+#endif // TAVLO_PROTOCOL_H

@@ -1,0 +1,142 @@
+#ifndef TAVLO_TESTS_FAKEREMOTESERVER_H
+#define TAVLO_TESTS_FAKEREMOTESERVER_H
+
+// A small stand-in for the elevated-rights server on a thread of its own,
+// so that blocking client calls can be answered. It records every packet
+// and answers:
+//   "Authorize"        true when the key matches (false closes the connection)
+//   "Create", "Test::void"   "DefaultReply"
+//   "Test::echo"       the payload unchanged
+//   "Test::close"      closes the connection without a reply
+//   "Test::badLength"  a length word of 0
+//   "Shutdown"         true
+
+#include "protocol.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThread>
+#include <QtNetwork/QLocalServer>
+#include <QtNetwork/QLocalSocket>
+
+#include <utility>
+
+class FakeRemoteServer : public QThread
+{
+public:
+    using Packet = std::pair<QByteArray, QByteArray>;
+
+    FakeRemoteServer(const QString &path, const QString &key)
+        : m_path(path)
+        , m_key(key)
+    {
+        start();
+        m_ready.acquire();
+    }
+    ~FakeRemoteServer() override
+    {
+        quit();
+        wait();
+    }
+
+    bool isListening() const { return m_listening; }
+    QList<Packet> packets() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_packets;
+    }
+    int connections() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_connections;
+    }
+    void clear()
+    {
+        QMutexLocker locker(&m_mutex);
+        m_packets.clear();
+        m_connections = 0;
+    }
+
+    static QByteArray encode(const QString &value)
+    {
+        QByteArray data;
+        QDataStream stream(&data, QIODevice::WriteOnly);
+        stream << value;
+        return data;
+    }
+
+protected:
+    void run() override
+    {
+        QLocalServer server;
+        QLocalServer::removeServer(m_path);
+        m_listening = server.listen(m_path);
+        QObject::connect(&server, &QLocalServer::newConnection, &server, [this, &server]() {
+            while (QLocalSocket *socket = server.nextPendingConnection()) {
+                {
+                    QMutexLocker locker(&m_mutex);
+                    ++m_connections;
+                }
+                QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                                 [this, socket]() { serve(socket); });
+                QObject::connect(socket, &QLocalSocket::disconnected, socket,
+                                 &QObject::deleteLater);
+            }
+        });
+        m_ready.release();
+        exec();
+    }
+
+private:
+    void serve(QLocalSocket *socket)
+    {
+        QByteArray command;
+        QByteArray data;
+        while (socket->state() == QLocalSocket::ConnectedState
+               && Tavlo::receivePacket(socket, &command, &data)) {
+            {
+                QMutexLocker locker(&m_mutex);
+                m_packets.append({ command, data });
+            }
+            if (command == Tavlo::Protocol::Authorize) {
+                QString key;
+                QDataStream stream(data);
+                stream >> key;
+                reply(socket, key == m_key);
+                if (key != m_key)
+                    socket->disconnectFromServer();
+            } else if (command == Tavlo::Protocol::Create || command == "Test::void") {
+                Tavlo::sendPacket(socket, Tavlo::Protocol::Reply,
+                                  encode(QLatin1String(Tavlo::Protocol::DefaultReply)));
+            } else if (command == "Test::echo") {
+                Tavlo::sendPacket(socket, Tavlo::Protocol::Reply, data);
+            } else if (command == "Test::close") {
+                socket->disconnectFromServer();
+            } else if (command == "Test::badLength") {
+                socket->write(QByteArray(4, '\0'));
+            } else if (command == Tavlo::Protocol::Shutdown) {
+                reply(socket, true);
+            }
+            socket->flush();
+        }
+    }
+    static void reply(QLocalSocket *socket, bool value)
+    {
+        QByteArray data;
+        QDataStream stream(&data, QIODevice::WriteOnly);
+        stream << value;
+        Tavlo::sendPacket(socket, Tavlo::Protocol::Reply, data);
+    }
+
+    const QString m_path;
+    const QString m_key;
+    QSemaphore m_ready;
+    bool m_listening = false;
+    mutable QMutex m_mutex;
+    QList<Packet> m_packets;
+    int m_connections = 0;
+};
+
+#endif // TAVLO_TESTS_FAKEREMOTESERVER_H
