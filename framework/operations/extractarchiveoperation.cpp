@@ -205,14 +205,13 @@ bool ExtractArchiveOperation::performOperation()
                                          << ":" << file.errorString();
     } else {
         setDefaultFilePermissions(&file, RegularFile);
-        const QString cleanInstallDir = QDir::cleanPath(installDir);
         for (QString &path : paths) {
+            // What wrote the maintenance tool's stub is never removed again.
             if (!toolPath.isEmpty() && path.startsWith(toolPath)) {
                 paths.clear();
                 break;
             }
-            if (QDir::cleanPath(path).startsWith(cleanInstallDir))
-                path = replacePath(path, installDir, scRelocatable, true);
+            path = replacePath(path, installDir, scRelocatable, true);
         }
         if (!paths.isEmpty()) {
             QDataStream out(&file);
