@@ -1,5 +1,7 @@
 #include "init.h"
 
+#include "createlinkoperation.h"
+#include "extractarchiveoperation.h"
 #include "fakestopprocessforupdateoperation.h"
 #include "licenseoperation.h"
 #include "loggingutils.h"
@@ -21,7 +23,9 @@ void init()
 {
     // One list, in registration order; a later line for a name replaces an earlier one.
     LumoUpdater::UpdateOperationFactory &factory = LumoUpdater::UpdateOperationFactory::instance();
+    factory.registerProduct<ExtractArchiveOperation>(QStringLiteral("Extract"));
     factory.registerProduct<FakeStopProcessForUpdateOperation>(QStringLiteral("FakeStopProcessForUpdate"));
+    factory.registerProduct<CreateLinkOperation>(QStringLiteral("CreateLink"));
     factory.registerProduct<MinimumProgressOperation>(QStringLiteral("MinimumProgress"));
     factory.registerProduct<LicenseOperation>(QStringLiteral("License"));
 

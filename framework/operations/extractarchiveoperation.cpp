@@ -1,0 +1,388 @@
+#include "extractarchiveoperation.h"
+#include "extractarchiveoperation_p.h"
+
+#include "abstractarchive.h"
+#include "archivefactory.h"
+#include "fileguard.h"
+#include "fileutils.h"
+#include "globals.h"
+#include "targetpathchecker.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+namespace Tavlo {
+
+namespace {
+
+const QLatin1String scResourcesFolder("installerResources");
+
+QString cleanNative(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+} // namespace
+
+ExtractArchiveOperation::ExtractArchiveOperation(PackageManagerCore *core)
+    : UpdateOperation(core)
+{
+    setName(QLatin1String("Extract"));
+    setGroup(OperationGroup::Unpack);
+}
+
+ExtractArchiveOperation::~ExtractArchiveOperation() = default;
+
+QString ExtractArchiveOperation::dataFilePath(const QString &installDir, const QString &archivePath)
+{
+    const QString folder = archivePath.section(QLatin1Char('/'), 1, 1, QString::SectionSkipEmpty);
+    QString name = archivePath.section(QLatin1Char('/'), 2, 2, QString::SectionSkipEmpty);
+    // Both parts come from a repository's archive name: a part that would
+    // climb out of the resources folder gets no data file at all.
+    if (folder.isEmpty() || name.isEmpty() || folder == QLatin1String(".")
+        || folder == QLatin1String("..")) {
+        return QString();
+    }
+    const QString suffix = QFileInfo(name).suffix();
+    if (!suffix.isEmpty())
+        name.chop(suffix.size() + 1);
+    name += QLatin1String(".txt");
+    return installDir + QLatin1Char('/') + scResourcesFolder + QLatin1Char('/') + folder
+        + QLatin1Char('/') + name;
+}
+
+QString ExtractArchiveOperation::installDirectory() const
+{
+    if (PackageManagerCore *core = packageManager())
+        return CoreAccess::targetDir(core);
+    return arguments().value(1);
+}
+
+QString ExtractArchiveOperation::generateBackupName(const QString &path)
+{
+    const QString base = path + QLatin1String(".tmpUpdate");
+    QString name = base;
+    for (int i = 0; QFile::exists(name); ++i)
+        name = base + QLatin1Char('.') + QString::number(i);
+    return name;
+}
+
+bool ExtractArchiveOperation::prepareForFile(const QString &path)
+{
+    if (!QFile::exists(path))
+        return true;
+
+    const FileGuardLocker locker(path, FileGuard::globalObject());
+    const QString backupPath = generateBackupName(path);
+    QFile file(path);
+    const bool renamed = file.rename(backupPath);
+    const bool stillThere = file.exists();
+    if (!renamed && stillThere) {
+        qCritical("Cannot rename %s to %s: %s", qPrintable(path), qPrintable(backupPath),
+                  qPrintable(file.errorString()));
+    } else {
+        m_backupFiles.append(qMakePair(path, backupPath));
+    }
+    return renamed || !stillThere;
+}
+
+void ExtractArchiveOperation::backup()
+{
+    if (!checkArgumentCount(2))
+        return;
+
+    const QStringList args = arguments();
+    const QString archivePath = args.at(0);
+    const QString targetDir = args.at(1);
+
+    const std::unique_ptr<AbstractArchive> archive(ArchiveFactory::instance().create(archivePath));
+    if (!archive) {
+        setError(UserDefinedError);
+        setErrorString(tr("Unsupported archive \"%1\": no handler registered for file suffix \"%2\".")
+            .arg(archivePath, QFileInfo(archivePath).suffix()));
+        return;
+    }
+    if (!archive->open(QIODevice::ReadOnly) || !archive->isSupported()) {
+        setError(UserDefinedError);
+        setErrorString(tr("Cannot open archive \"%1\" for reading: %2")
+            .arg(archivePath, archive->errorString()));
+        return;
+    }
+    const QList<ArchiveEntry> entries = archive->list();
+    if (entries.isEmpty()) {
+        setError(UserDefinedError);
+        setErrorString(tr("Error while reading contents of archive \"%1\": %2")
+            .arg(archivePath, archive->errorString()));
+        return;
+    }
+
+    const bool admin = packageManager() && CoreAccess::hasAdminRights(packageManager());
+    const bool links = canCreateSymbolicLinks();
+    // Entry names come from the repository: only files that the extraction
+    // may really overwrite, inside the target after links, are moved aside.
+    // Below a missing target nothing can be overwritten.
+    const QFileInfo targetInfo(targetDir);
+    TargetPathChecker checker(targetInfo.canonicalFilePath());
+    const bool targetExists = targetInfo.isDir();
+    bool needsAdmin = false;
+    for (const ArchiveEntry &entry : entries) {
+        const QString path = targetDir + QLatin1Char('/') + entry.path;
+        if (!entry.isDirectory && targetExists
+            && checker.isInside(checker.root() + QLatin1Char('/') + entry.path)) {
+            prepareForFile(path);
+        }
+        if (!admin && !links && entry.isSymbolicLink)
+            needsAdmin = true;
+    }
+    m_totalEntries = quint64(entries.size());
+    if (needsAdmin)
+        setValue(QLatin1String("admin"), true);
+    emit progressChanged(0.1);
+}
+
+bool ExtractArchiveOperation::performOperation()
+{
+    if (!checkArgumentCount(2))
+        return false;
+
+    const QStringList args = arguments();
+    const QString archivePath = args.at(0);
+    const QString targetDir = args.at(1);
+    PackageManagerCore *const core = packageManager();
+
+    Receiver receiver;
+    Callback callback;
+    connect(&callback, &Callback::progressChanged, this, &ExtractArchiveOperation::progressChanged);
+
+    std::atomic_store(&m_cancelState, std::make_shared<ExtractCancelState>());
+    auto *worker = new Worker(archivePath, targetDir, m_totalEntries, &callback, m_cancelState);
+    connect(worker, &Worker::finished, &receiver, &Receiver::workerFinished, Qt::QueuedConnection);
+    if (core)
+        CoreAccess::connectStatus(core, worker);
+
+    emit outputTextChanged(tr("Extracting \"%1\"").arg(QFileInfo(archivePath).fileName()));
+
+    {
+        QEventLoop loop;
+        QThread thread;
+        worker->moveToThread(&thread);
+        connect(&thread, &QThread::started, worker, &Worker::run);
+        connect(&receiver, &Receiver::finished, &thread, &QThread::quit);
+        connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+        thread.start(QThread::InheritPriority);
+        loop.exec();
+        thread.wait();
+    }
+    std::atomic_store(&m_cancelState, std::shared_ptr<ExtractCancelState>());
+
+    QStringList paths = callback.extractedPaths();
+    // A failed extraction gives back what it had moved aside; those paths
+    // belong to their earlier owner again and are not recorded.
+    if (receiver.success())
+        deleteBackups();
+    else
+        restoreBackups(&paths);
+    addParentFolders(targetDir, paths);
+
+    const QString installDir = core ? CoreAccess::targetDir(core) : targetDir;
+    const QString toolPath = core ? CoreAccess::toolPath(core) : QString();
+
+    const QString dataFile = dataFilePath(installDir, archivePath);
+    const QString resourcesPath = installDir + QLatin1Char('/') + scResourcesFolder;
+    const QString dataFolder = QFileInfo(dataFile).path();
+    QFile file(dataFile);
+    if (!dataFile.isEmpty()) {
+        createDirectoryWithParents(dataFolder);
+        setDefaultFilePermissions(resourcesPath, ExecutableFile);
+        setDefaultFilePermissions(dataFolder, ExecutableFile);
+    }
+    if (dataFile.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qCWarning(lcInstallerInstallLog) << "Cannot open file for writing " << file.fileName()
+                                         << ":" << file.errorString();
+    } else {
+        setDefaultFilePermissions(&file, RegularFile);
+        for (QString &path : paths) {
+            // What wrote the maintenance tool's stub is never removed again.
+            if (!toolPath.isEmpty() && path.startsWith(toolPath)) {
+                paths.clear();
+                break;
+            }
+            path = replacePath(path, installDir, scRelocatable, true);
+        }
+        if (!paths.isEmpty()) {
+            QDataStream out(&file);
+            out << paths;
+        }
+        setValue(QLatin1String("files"), file.fileName());
+        file.close();
+    }
+
+    if (!receiver.success()) {
+        setError(UserDefinedError);
+        setErrorString(receiver.errorString());
+        return false;
+    }
+    return true;
+}
+
+void ExtractArchiveOperation::deleteBackups()
+{
+    for (const auto &backup : std::as_const(m_backupFiles))
+        deleteFileNowOrLater(backup.second);
+    m_backupFiles.clear();
+}
+
+void ExtractArchiveOperation::restoreBackups(QStringList *paths)
+{
+    for (auto it = m_backupFiles.crbegin(); it != m_backupFiles.crend(); ++it) {
+        const QString &path = it->first;
+        const QString &backupPath = it->second;
+        const QFileInfo written(path);
+        if ((written.exists() || written.isSymLink()) && !QFile::remove(path)) {
+            qCWarning(lcInstallerInstallLog) << "Cannot restore" << path << "from" << backupPath;
+            continue;
+        }
+        if (!QFile::rename(backupPath, path)) {
+            qCWarning(lcInstallerInstallLog) << "Cannot restore" << path << "from" << backupPath;
+            continue;
+        }
+        const QString restored = cleanNative(path);
+        paths->erase(std::remove_if(paths->begin(), paths->end(), [&restored](const QString &p) {
+            return cleanNative(p) == restored;
+        }), paths->end());
+    }
+    m_backupFiles.clear();
+}
+
+void ExtractArchiveOperation::addParentFolders(const QString &directory, QStringList &list)
+{
+    PackageManagerCore *const core = packageManager();
+    if (!core)
+        return;
+    QDir dir(directory);
+    const QDir root(CoreAccess::targetDir(core));
+    if (dir == root)
+        return;
+    QString path = QDir::toNativeSeparators(dir.absolutePath());
+    if (!path.startsWith(QDir::toNativeSeparators(root.absolutePath())))
+        return;
+    forever {
+        if (!list.contains(path))
+            list.append(path);
+        if (!dir.cdUp() || dir == root)
+            break;
+        path = QDir::toNativeSeparators(dir.absolutePath());
+    }
+}
+
+bool ExtractArchiveOperation::undoOperation()
+{
+    // The stored operation may come from anywhere: nothing is touched
+    // before the arguments are known to be complete.
+    if (!checkArgumentCount(2))
+        return false;
+
+    const QVariant files = value(QLatin1String("files"));
+    QString dir = installDirectory();
+
+    QStringList paths;
+    if (files.metaType().id() == QMetaType::QStringList) {
+        paths = files.toStringList();
+        if (!paths.isEmpty())
+            startUndoProcess(paths);
+    } else {
+        readDataFileContents(dir, &paths);
+        if (!paths.isEmpty())
+            startUndoProcess(paths);
+        deleteDataFile(m_dataFile);
+    }
+    QDir(dir).rmdir(scResourcesFolder);
+    return true;
+}
+
+bool ExtractArchiveOperation::readDataFileContents(QString &targetDir, QStringList *list)
+{
+    const QString stored = value(QLatin1String("files")).toString();
+    QString bundlePath;
+    if (isInBundle(targetDir, &bundlePath))
+        targetDir = QDir::cleanPath(bundlePath + QLatin1String("/.."));
+    m_dataFile = replacePath(stored, scRelocatable, targetDir, true);
+
+    QFile file(m_dataFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcInstallerInstallLog) << "Cannot open file " << file.fileName()
+                                         << " for reading:" << file.errorString()
+                                         << ". Component is already uninstalled "
+                                         << "or file is manually deleted.";
+        return true;
+    }
+    QDataStream in(&file);
+    in >> *list;
+    for (QString &path : *list)
+        path = replacePath(path, scRelocatable, targetDir, true);
+    return true;
+}
+
+void ExtractArchiveOperation::deleteDataFile(const QString &path)
+{
+    if (path.isEmpty()) {
+        qCWarning(lcInstallerInstallLog) << "void Tavlo::ExtractArchiveOperation::deleteDataFile(const QString&)"
+                                         << "data file name cannot be empty.";
+        return;
+    }
+    QFile file(path);
+    if (!file.remove()) {
+        qCWarning(lcInstallerInstallLog) << "Cannot remove data file" << file.fileName();
+        return;
+    }
+    const QDir folder = QFileInfo(file).absoluteDir();
+    if (folder.exists() && folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        QDir().rmdir(folder.absolutePath());
+}
+
+void ExtractArchiveOperation::startUndoProcess(const QStringList &paths)
+{
+    auto *thread = new WorkerThread(this, paths);
+    connect(thread, &WorkerThread::currentFileChanged, this, &ExtractArchiveOperation::outputTextChanged);
+    connect(thread, &WorkerThread::progressChanged, this, &ExtractArchiveOperation::progressChanged);
+
+    emit outputTextChanged(tr("Removing files extracted from \"%1\"")
+        .arg(QFileInfo(arguments().value(0)).fileName()));
+
+    QEventLoop loop;
+    connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start(QThread::InheritPriority);
+    loop.exec();
+    thread->wait();
+    thread->deleteLater();
+}
+
+bool ExtractArchiveOperation::testOperation()
+{
+    return true;
+}
+
+quint64 ExtractArchiveOperation::sizeHint()
+{
+    if (!checkArgumentCount(2))
+        return UpdateOperation::sizeHint();
+
+    const QLatin1String key("sizeHint");
+    if (hasValue(key))
+        return value(key).toULongLong();
+    const quint64 size = quint64(QFileInfo(arguments().at(0)).size());
+    setValue(key, QString::number(size));
+    return size;
+}
+
+void ExtractArchiveOperation::cancelOperation()
+{
+    if (const std::shared_ptr<ExtractCancelState> state = std::atomic_load(&m_cancelState))
+        state->cancel();
+}
+
+} // namespace Tavlo

@@ -1,0 +1,143 @@
+#ifndef TAVLO_EXTRACTARCHIVEOPERATION_P_H
+#define TAVLO_EXTRACTARCHIVEOPERATION_P_H
+
+#include "extractarchiveoperation.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QThread>
+
+#include <atomic>
+#include <memory>
+
+namespace Tavlo {
+
+class AbstractArchive;
+
+// What the operation asks of the core; every function takes a non-null core.
+namespace CoreAccess {
+QString targetDir(PackageManagerCore *core);
+bool hasAdminRights(PackageManagerCore *core);
+// The stub binary from which the maintenance tool is written.
+QString toolPath(PackageManagerCore *core);
+// Failure and Canceled reach the worker on its own thread.
+void connectStatus(PackageManagerCore *core, ExtractArchiveOperation::Worker *worker);
+} // namespace CoreAccess
+
+// Collects, on the calling thread, what the extraction thread reports.
+class ExtractArchiveOperation::Callback : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(Callback)
+
+public:
+    Callback() = default;
+
+    QStringList extractedPaths() const { return m_paths; }
+
+public Q_SLOTS:
+    void onCurrentEntryChanged(const QString &path);
+    void onCompletedChanged(quint64 completed, quint64 total);
+
+Q_SIGNALS:
+    void progressChanged(double progress);
+
+private:
+    QStringList m_paths;
+    int m_lastPercentage = 0;
+};
+
+class ExtractArchiveOperation::Receiver : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(Receiver)
+
+public:
+    Receiver() = default;
+
+    bool success() const { return m_success; }
+    QString errorString() const { return m_errorString; }
+
+public Q_SLOTS:
+    void workerFinished(bool success, const QString &errorString);
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    bool m_success = false;
+    QString m_errorString;
+};
+
+// Shared by the operation and its worker, so that a cancel from any thread
+// reaches the handler while it exists and is remembered before it does.
+class ExtractCancelState
+{
+public:
+    void cancel();
+    // False when a cancel came first.
+    bool attach(AbstractArchive *archive);
+    void detach();
+
+private:
+    QMutex m_mutex;
+    AbstractArchive *m_archive = nullptr;
+    bool m_canceled = false;
+};
+
+// Lives on the extraction thread.
+class ExtractArchiveOperation::Worker : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(Worker)
+
+public:
+    Worker(const QString &archivePath, const QString &targetDir, quint64 totalEntries,
+           Callback *callback, std::shared_ptr<ExtractCancelState> cancelState);
+    ~Worker() override;
+
+public Q_SLOTS:
+    void run();
+    void cancel();
+    void onStatusChanged(int status);
+
+Q_SIGNALS:
+    void finished(bool success, const QString &errorString);
+
+private:
+    QString m_archivePath;
+    QString m_targetDir;
+    quint64 m_totalEntries;
+    std::unique_ptr<AbstractArchive> m_archive;
+    Callback *m_callback;
+    std::shared_ptr<ExtractCancelState> m_cancelState;
+};
+
+// Removes extracted paths off the calling thread: files first, then the
+// directories, deepest first.
+class WorkerThread : public QThread
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(WorkerThread)
+
+public:
+    WorkerThread(ExtractArchiveOperation *operation, const QStringList &paths,
+                 QObject *parent = nullptr);
+
+    // Deeper paths first; at equal depth by code units.
+    static bool removalOrder(const QString &lhs, const QString &rhs);
+
+Q_SIGNALS:
+    void currentFileChanged(const QString &path);
+    void progressChanged(double progress);
+
+protected:
+    void run() override;
+
+private:
+    QStringList m_paths;
+    ExtractArchiveOperation *m_operation;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_EXTRACTARCHIVEOPERATION_P_H

@@ -1,0 +1,161 @@
+#include "extractarchiveoperation_p.h"
+
+#include "abstractarchive.h"
+#include "archivefactory.h"
+#include "fileutils.h"
+#include "loggingutils.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tavlo {
+
+void ExtractArchiveOperation::Callback::onCurrentEntryChanged(const QString &path)
+{
+    m_paths.prepend(QDir::toNativeSeparators(path));
+}
+
+void ExtractArchiveOperation::Callback::onCompletedChanged(quint64 completed, quint64 total)
+{
+    if (total == 0)
+        return;
+    const double fraction = 0.1 + 0.9 * double(completed) / double(total);
+    const int percentage = int(std::lround(fraction * 100));
+    if (percentage > m_lastPercentage) {
+        m_lastPercentage = percentage;
+        emit progressChanged(fraction);
+    }
+}
+
+void ExtractArchiveOperation::Receiver::workerFinished(bool success, const QString &errorString)
+{
+    m_success = success;
+    m_errorString = errorString;
+    emit finished();
+}
+
+void ExtractCancelState::cancel()
+{
+    QMutexLocker locker(&m_mutex);
+    m_canceled = true;
+    if (m_archive)
+        m_archive->cancel();
+}
+
+bool ExtractCancelState::attach(AbstractArchive *archive)
+{
+    QMutexLocker locker(&m_mutex);
+    m_archive = archive;
+    return !m_canceled;
+}
+
+void ExtractCancelState::detach()
+{
+    QMutexLocker locker(&m_mutex);
+    m_archive = nullptr;
+}
+
+ExtractArchiveOperation::Worker::Worker(const QString &archivePath, const QString &targetDir,
+                                        quint64 totalEntries, Callback *callback,
+                                        std::shared_ptr<ExtractCancelState> cancelState)
+    : m_archivePath(archivePath)
+    , m_targetDir(targetDir)
+    , m_totalEntries(totalEntries)
+    , m_callback(callback)
+    , m_cancelState(std::move(cancelState))
+{
+}
+
+ExtractArchiveOperation::Worker::~Worker()
+{
+    m_cancelState->detach();
+}
+
+void ExtractArchiveOperation::Worker::run()
+{
+    m_archive.reset(ArchiveFactory::instance().create(m_archivePath));
+    if (!m_archive) {
+        emit finished(false, tr("Could not create handler object for archive \"%1\": \"%2\".")
+            .arg(m_archivePath, QLatin1String("void Tavlo::ExtractArchiveOperation::Worker::run()")));
+        return;
+    }
+    connect(m_archive.get(), &AbstractArchive::currentEntryChanged,
+            m_callback, &Callback::onCurrentEntryChanged);
+    connect(m_archive.get(), &AbstractArchive::completedChanged,
+            m_callback, &Callback::onCompletedChanged);
+
+    if (!m_cancelState->attach(m_archive.get())) {
+        emit finished(false, tr("Error while extracting archive \"%1\": %2")
+            .arg(m_archivePath, QLatin1String("Extract canceled.")));
+    } else if (!m_archive->open(QIODevice::ReadOnly)) {
+        emit finished(false, tr("Cannot open archive \"%1\" for reading: %2")
+            .arg(m_archivePath, m_archive->errorString()));
+    } else if (!m_archive->extract(m_targetDir, m_totalEntries)) {
+        emit finished(false, tr("Error while extracting archive \"%1\": %2")
+            .arg(m_archivePath, m_archive->errorString()));
+    } else {
+        emit finished(true, QString());
+    }
+}
+
+void ExtractArchiveOperation::Worker::cancel()
+{
+    m_cancelState->cancel();
+}
+
+void ExtractArchiveOperation::Worker::onStatusChanged(int status)
+{
+    // Failure and Canceled end a running extraction.
+    if (status == 1 || status == 3)
+        cancel();
+}
+
+WorkerThread::WorkerThread(ExtractArchiveOperation *operation, const QStringList &paths,
+                           QObject *parent)
+    : QThread(parent)
+    , m_paths(paths)
+    , m_operation(operation)
+{
+    setObjectName(QLatin1String("ExtractArchive"));
+}
+
+bool WorkerThread::removalOrder(const QString &lhs, const QString &rhs)
+{
+    const auto depth = [](const QString &path) {
+        return QDir::fromNativeSeparators(path).split(QLatin1Char('/'), Qt::SkipEmptyParts).size();
+    };
+    const auto lhsDepth = depth(lhs);
+    const auto rhsDepth = depth(rhs);
+    if (lhsDepth != rhsDepth)
+        return lhsDepth > rhsDepth;
+    return lhs < rhs;
+}
+
+void WorkerThread::run()
+{
+    const bool detailed = LoggingHandler::instance().verboseLevel() == LoggingHandler::Detailed;
+    const double count = double(m_paths.size());
+    int n = 0;
+    QStringList directories;
+    for (const QString &path : std::as_const(m_paths)) {
+        if (detailed)
+            emit currentFileChanged(QDir::toNativeSeparators(path));
+        emit progressChanged(double(++n) / count);
+        const QFileInfo info(path);
+        if (info.isSymLink() || info.isFile())
+            m_operation->deleteFileNowOrLater(info.absoluteFilePath());
+        else if (info.isDir())
+            directories.append(path);
+    }
+
+    std::sort(directories.begin(), directories.end(), removalOrder);
+    for (const QString &directory : std::as_const(directories)) {
+        removeSystemGeneratedFiles(directory);
+        QDir().rmdir(directory);
+    }
+}
+
+} // namespace Tavlo

@@ -1,0 +1,424 @@
+#include "archivefixture.h"
+#include "concurrentoperationrunner.h"
+#include "extractarchiveoperation.h"
+#include "extractarchiveoperation_p.h"
+#include "fileguard.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QDirIterator>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace Tavlo;
+using ArchiveFixture::Entry;
+
+Q_DECLARE_METATYPE(QList<Entry>)
+
+namespace {
+
+QStringList readList(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return { QStringLiteral("<unreadable>") };
+    QStringList list;
+    QDataStream in(&file);
+    in >> list;
+    return list;
+}
+
+// Every file and directory below root, relative and sorted.
+QStringList tree(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(QDir(root).relativeFilePath(it.next()));
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+class tst_ExtractArchiveOperation : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+
+    QString archive(const QString &name, const QList<Entry> &entries) const
+    {
+        const QString fileName = path(QStringLiteral("archives/") + name);
+        QDir().mkpath(QFileInfo(fileName).path());
+        const bool ok = ArchiveFixture::write(fileName, "pax", "gzip", entries);
+        return ok ? fileName : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+    }
+
+    void dataFileLocation_data()
+    {
+        QTest::addColumn<QString>("installDir");
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("component archive") << "/opt/sdk" << "installer://comp.a/1.0data.7z"
+                                           << "/opt/sdk/installerResources/comp.a/1.0data.txt";
+        QTest::newRow("last suffix only") << "/opt/sdk" << "installer://comp.a/1.0data.tar.gz"
+                                          << "/opt/sdk/installerResources/comp.a/1.0data.tar.txt";
+        QTest::newRow("local file") << "/t" << "/opt/arch/x.tar.gz"
+                                    << "/t/installerResources/arch/x.tar.txt";
+        QTest::newRow("no suffix") << "/t" << "/a/b/c" << "/t/installerResources/b/c.txt";
+        QTest::newRow("climbing folder") << "/t" << "installer://../x.7z" << QString();
+        QTest::newRow("too short") << "/t" << "/x.7z" << QString();
+    }
+
+    void dataFileLocation()
+    {
+        QFETCH(QString, installDir);
+        QFETCH(QString, archive);
+        QFETCH(QString, expected);
+        QCOMPARE(ExtractArchiveOperation::dataFilePath(installDir, archive), expected);
+    }
+
+    void performAndUndo()
+    {
+        const QString source = archive(QStringLiteral("comp.tar.gz"), {
+            Entry::directory("dir"), Entry::file("dir/a.txt", "a"),
+            Entry::directory("dir/sub"), Entry::file("dir/sub/b.txt", "b"),
+            Entry::file("top.txt", ArchiveFixture::content(4096)) });
+        QVERIFY(!source.isEmpty());
+        const QString target = path(QStringLiteral("target"));
+
+        ExtractArchiveOperation operation;
+        QCOMPARE(operation.name(), QStringLiteral("Extract"));
+        QCOMPARE(operation.group(), LumoUpdater::UpdateOperation::Unpack);
+        operation.setArguments({ source, target });
+        QSignalSpy progress(&operation, &ExtractArchiveOperation::progressChanged);
+        QSignalSpy output(&operation, &ExtractArchiveOperation::outputTextChanged);
+
+        operation.backup();
+        QCOMPARE(operation.error(), 0);
+        QVERIFY2(operation.performOperation(), qPrintable(operation.errorString()));
+
+        QCOMPARE(output.first().first().toString(), QStringLiteral("Extracting \"comp.tar.gz\""));
+        QVERIFY(progress.count() >= 2);
+        double last = 0;
+        for (const QList<QVariant> &report : std::as_const(progress)) {
+            const double value = report.first().toDouble();
+            QVERIFY(value >= 0.1);
+            QVERIFY(value >= last);
+            last = value;
+        }
+        QCOMPARE(last, 1.0);
+
+        // Without a core the target is the installation directory.
+        const QString dataFile = operation.value(QStringLiteral("files")).toString();
+        QCOMPARE(dataFile, ExtractArchiveOperation::dataFilePath(target, source));
+        const QString dataFolder = QDir(target).relativeFilePath(QFileInfo(dataFile).path());
+        QCOMPARE(tree(target), (QStringList { "dir", "dir/a.txt", "dir/sub", "dir/sub/b.txt",
+                                              "installerResources", dataFolder,
+                                              QDir(target).relativeFilePath(dataFile), "top.txt" }));
+
+        // Every written path is stored relocatable, the last written first.
+        const QString marker = QStringLiteral("@RELOCATABLE_PATH@");
+        QCOMPARE(readList(dataFile), (QStringList { marker + "/top.txt", marker + "/dir/sub/b.txt",
+                                                    marker + "/dir/sub", marker + "/dir/a.txt",
+                                                    marker + "/dir", marker }));
+
+        // Undo needs only the arguments and the values, as after a restart.
+        ExtractArchiveOperation restored;
+        restored.setArguments(operation.arguments());
+        restored.setValue(QStringLiteral("files"), dataFile);
+        QVERIFY(restored.undoOperation());
+        QCOMPARE(tree(target), QStringList());
+    }
+
+    void backupNames()
+    {
+        const QString target = path(QStringLiteral("target"));
+        QVERIFY(ArchiveFixture::writeFile(target + "/a.txt", "old"));
+        QVERIFY(ArchiveFixture::writeFile(target + "/a.txt.tmpUpdate", "users own"));
+        QVERIFY(QDir().mkpath(target + "/sub"));
+        const QString source = archive(QStringLiteral("names.tar.gz"), {
+            Entry::file("a.txt", "new"), Entry::directory("sub"), Entry::file("sub/c.txt", "c") });
+
+        ExtractArchiveOperation operation;
+        operation.setArguments({ source, target });
+        operation.backup();
+        QVERIFY(!QFileInfo::exists(target + "/a.txt"));
+        QCOMPARE(ArchiveFixture::readFile(target + "/a.txt.tmpUpdate.0"), QByteArray("old"));
+        // Directories are never moved aside.
+        QVERIFY(QFileInfo(target + "/sub").isDir());
+        QVERIFY(!QFileInfo::exists(target + "/sub.tmpUpdate"));
+
+        QVERIFY2(operation.performOperation(), qPrintable(operation.errorString()));
+        QCOMPARE(ArchiveFixture::readFile(target + "/a.txt"), QByteArray("new"));
+        QVERIFY(!QFileInfo::exists(target + "/a.txt.tmpUpdate.0"));
+        QCOMPARE(ArchiveFixture::readFile(target + "/a.txt.tmpUpdate"), QByteArray("users own"));
+    }
+
+    void failedExtractionRestoresFiles()
+    {
+        const QString target = path(QStringLiteral("target"));
+        QVERIFY(ArchiveFixture::writeFile(target + "/a.txt", "old a"));
+        QVERIFY(ArchiveFixture::writeFile(target + "/keep/b.txt", "old b"));
+        const QString source = archive(QStringLiteral("broken.tar.gz"), {
+            Entry::file("a.txt", "new a"), Entry::file("keep/b.txt", "new b"),
+            Entry::file("fresh.txt", "fresh"), Entry::file("../escape.txt", "out") });
+
+        ExtractArchiveOperation operation;
+        operation.setArguments({ source, target });
+        operation.backup();
+        QVERIFY(!operation.performOperation());
+        QCOMPARE(operation.error(), 128);
+        QVERIFY2(operation.errorString().startsWith(
+                     QString("Error while extracting archive \"%1\": ").arg(source)),
+                 qPrintable(operation.errorString()));
+
+        QCOMPARE(ArchiveFixture::readFile(target + "/a.txt"), QByteArray("old a"));
+        QCOMPARE(ArchiveFixture::readFile(target + "/keep/b.txt"), QByteArray("old b"));
+        QVERIFY(!QFileInfo::exists(path("escape.txt")));
+        QVERIFY(tree(target).filter("tmpUpdate").isEmpty());
+
+        // Only what this extraction added is recorded, so an undo leaves
+        // the restored files alone.
+        const QString dataFile = operation.value(QStringLiteral("files")).toString();
+        QCOMPARE(readList(dataFile), QStringList { "@RELOCATABLE_PATH@/fresh.txt" });
+        QVERIFY(operation.undoOperation());
+        QVERIFY(!QFileInfo::exists(target + "/fresh.txt"));
+        QCOMPARE(ArchiveFixture::readFile(target + "/a.txt"), QByteArray("old a"));
+        QCOMPARE(ArchiveFixture::readFile(target + "/keep/b.txt"), QByteArray("old b"));
+    }
+
+    void nothingWrittenGivesEmptyDataFile()
+    {
+        const QString target = path(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(target));
+        const QString source = archive(QStringLiteral("escape.tar.gz"),
+                                       { Entry::file("../escape.txt", "out") });
+        ExtractArchiveOperation operation;
+        operation.setArguments({ source, target });
+        operation.backup();
+        QVERIFY(!operation.performOperation());
+        const QString dataFile = operation.value(QStringLiteral("files")).toString();
+        QVERIFY(QFileInfo::exists(dataFile));
+        QCOMPARE(QFileInfo(dataFile).size(), 0);
+        QVERIFY(operation.undoOperation());
+        QVERIFY(!QFileInfo::exists(target + "/installerResources"));
+        QVERIFY(QFileInfo(target).isDir());
+    }
+
+    void argumentAndArchiveErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("one argument") << QStringList { "a.7z" } << 1
+            << "Invalid arguments in Extract: 1 arguments given, exactly 2 arguments expected.";
+        QTest::newRow("unknown suffix") << QStringList { "/x/a.rar", "/t" } << 128
+            << "Unsupported archive \"/x/a.rar\": no handler registered for file suffix \"rar\".";
+        QTest::newRow("missing archive") << QStringList { "/nonexistent/a.7z", "/t" } << 128
+            << "Cannot open archive \"/nonexistent/a.7z\" for reading: ";
+    }
+
+    void argumentAndArchiveErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, error);
+        QFETCH(QString, message);
+
+        ExtractArchiveOperation operation;
+        operation.setArguments(arguments);
+        operation.backup();
+        QCOMPARE(operation.error(), error);
+        QVERIFY2(operation.errorString().startsWith(message), qPrintable(operation.errorString()));
+        if (error == 1) {
+            QVERIFY(!operation.performOperation());
+            QVERIFY(!operation.undoOperation());
+        }
+    }
+
+    void cancelFromAnotherThread()
+    {
+        const QString target = path(QStringLiteral("target"));
+        QVERIFY(ArchiveFixture::writeFile(target + "/f000.txt", "old"));
+        QList<Entry> entries;
+        for (int i = 0; i < 200; ++i)
+            entries.append(Entry::file(QString::asprintf("f%03d.txt", i).toLatin1(), "new"));
+        const QString source = archive(QStringLiteral("many.tar.gz"), entries);
+
+        ExtractArchiveOperation operation;
+        operation.setArguments({ source, target });
+        operation.backup();
+
+        // Hold entry 10 so that the extraction waits in it, then cancel from
+        // another thread and let it go on.
+        const QString held = QFileInfo(target).canonicalFilePath() + "/f010.txt";
+        QVERIFY(FileGuard::globalObject()->tryLock(held));
+        std::unique_ptr<QThread> canceller(QThread::create([&] {
+            for (int i = 0; i < 1000 && !QFileInfo::exists(target + "/f009.txt"); ++i)
+                QThread::msleep(10);
+            operation.cancelOperation();
+            FileGuard::globalObject()->release(held);
+        }));
+        canceller->start();
+        const bool performed = operation.performOperation();
+        canceller->wait();
+
+        QVERIFY(!performed);
+        QCOMPARE(operation.errorString(),
+                 QString("Error while extracting archive \"%1\": Extract canceled.").arg(source));
+        QCOMPARE(ArchiveFixture::readFile(target + "/f000.txt"), QByteArray("old"));
+        QVERIFY(!QFileInfo::exists(target + "/f199.txt"));
+        QVERIFY(tree(target).filter("tmpUpdate").isEmpty());
+    }
+
+    void linksInsideTheTarget_data()
+    {
+        QTest::addColumn<bool>("earlierLink");
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("link left by an earlier package") << true
+            << QList<Entry> { Entry::file("lib/libfoo.so", "foo") } << "lib64/libfoo.so";
+        QTest::newRow("link made by the same archive") << false
+            << QList<Entry> { Entry::directory("Versions/A"), Entry::link("Versions/Current", "A"),
+                              Entry::file("Versions/Current/x", "foo") }
+            << "Versions/A/x";
+    }
+
+    void linksInsideTheTarget()
+    {
+        QFETCH(bool, earlierLink);
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, written);
+
+        const QString target = path(QStringLiteral("target"));
+        if (earlierLink) {
+            QVERIFY(QDir().mkpath(target + "/lib64"));
+            QVERIFY(QFile::link(QStringLiteral("lib64"), target + "/lib"));
+        }
+        ExtractArchiveOperation operation;
+        operation.setArguments({ archive(QStringLiteral("links.tar.gz"), entries), target });
+        operation.backup();
+        QVERIFY2(operation.performOperation(), qPrintable(operation.errorString()));
+        QCOMPARE(ArchiveFixture::readFile(target + '/' + written), QByteArray("foo"));
+    }
+
+    void escapesFail_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+
+        const QByteArray outside = path(QStringLiteral("outside")).toUtf8();
+        QTest::newRow("relative link") << QList<Entry> {
+            Entry::file("a.txt", "new"), Entry::link("up", "../outside"), Entry::file("up/x", "x") };
+        QTest::newRow("absolute link") << QList<Entry> {
+            Entry::file("a.txt", "new"), Entry::link("abs", outside), Entry::file("abs/x", "x") };
+        QTest::newRow("parent path") << QList<Entry> {
+            Entry::file("a.txt", "new"), Entry::file("../outside/x", "x") };
+    }
+
+    void escapesFail()
+    {
+        QFETCH(QList<Entry>, entries);
+
+        const QString target = path(QStringLiteral("target"));
+        const QString outside = path(QStringLiteral("outside"));
+        QVERIFY(ArchiveFixture::writeFile(target + "/a.txt", "old"));
+        QVERIFY(ArchiveFixture::writeFile(outside + "/x", "mine"));
+
+        ExtractArchiveOperation operation;
+        operation.setArguments({ archive(QStringLiteral("escape.tar.gz"), entries), target });
+        operation.backup();
+        QCOMPARE(tree(outside), QStringList { "x" });
+        QVERIFY(!operation.performOperation());
+        QVERIFY(!operation.errorString().endsWith(QLatin1String("Success.")));
+        // Never moved aside, never written.
+        QCOMPARE(tree(outside), QStringList { "x" });
+        QCOMPARE(ArchiveFixture::readFile(outside + "/x"), QByteArray("mine"));
+        QCOMPARE(ArchiveFixture::readFile(target + "/a.txt"), QByteArray("old"));
+    }
+
+    void removalOrder()
+    {
+        QStringList directories { "/s/a", "/s/a/b/c", "/s/a/b", "/s/z" };
+        std::sort(directories.begin(), directories.end(), WorkerThread::removalOrder);
+        QCOMPARE(directories, (QStringList { "/s/a/b/c", "/s/a/b", "/s/a", "/s/z" }));
+    }
+
+    void undoOfStoredList()
+    {
+        const QString target = path(QStringLiteral("target"));
+        QVERIFY(ArchiveFixture::writeFile(target + "/d/x.txt", "x"));
+        QVERIFY(ArchiveFixture::writeFile(target + "/installerResources/archives/y.txt", "data"));
+        ExtractArchiveOperation operation;
+        operation.setArguments({ path("archives/y.7z"), target });
+        operation.setValue(QStringLiteral("files"),
+                           QStringList { target + "/d", target + "/d/x.txt" });
+        QVERIFY(operation.undoOperation());
+        QVERIFY(!QFileInfo::exists(target + "/d"));
+        QVERIFY(QFileInfo::exists(target + "/installerResources/archives/y.txt"));
+    }
+
+    void sizeHint()
+    {
+        ExtractArchiveOperation missing;
+        missing.setArguments({ path("none.7z"), path("target") });
+        QCOMPARE(missing.sizeHint(), quint64(0));
+        QCOMPARE(missing.value(QStringLiteral("sizeHint")), QVariant(QStringLiteral("0")));
+
+        const QString source = archive(QStringLiteral("size.tar.gz"), { Entry::file("a", "a") });
+        ExtractArchiveOperation present;
+        present.setArguments({ source, path("target") });
+        QCOMPARE(present.sizeHint(), quint64(QFileInfo(source).size()));
+        // Once known, the size stays what was stored.
+        QFile::remove(source);
+        QVERIFY(present.sizeHint() > 0);
+    }
+
+    void parallelOnTheRunner()
+    {
+        std::vector<std::unique_ptr<ExtractArchiveOperation>> owned;
+        ConcurrentOperationRunner::Operations operations;
+        for (int i = 0; i < 6; ++i) {
+            QList<Entry> entries;
+            for (int j = 0; j < 30; ++j) {
+                entries.append(Entry::file(QString::asprintf("c%d/f%02d", i, j).toLatin1(),
+                                           ArchiveFixture::content(2048, i * 100 + j)));
+            }
+            const QString source = archive(QString::asprintf("c%d.tar.gz", i), entries);
+            owned.emplace_back(new ExtractArchiveOperation);
+            owned.back()->setArguments({ source, path(QString::asprintf("target%d", i)) });
+            operations.append(owned.back().get());
+        }
+        ConcurrentOperationRunner runner(&operations, LumoUpdater::UpdateOperation::Backup);
+        runner.setMaxThreadCount(0);
+        QVERIFY(!runner.run().values().contains(false));
+        runner.setType(LumoUpdater::UpdateOperation::Perform);
+        const QHash<LumoUpdater::UpdateOperation *, bool> results = runner.run();
+        QCOMPARE(results.size(), 6);
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY2(results.value(operations.at(i)), qPrintable(operations.at(i)->errorString()));
+            QCOMPARE(ArchiveFixture::readFile(path(QString::asprintf("target%d/c%d/f29", i, i))),
+                     ArchiveFixture::content(2048, i * 100 + 29));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ExtractArchiveOperation)
+
+#include "tst_extractarchiveoperation.moc"
