@@ -10,9 +10,28 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
 
 // Files of metadata cache items for the cache tests.
 namespace CacheFixture {
+
+// A new empty directory per test case below one temporary directory.
+class CaseDirectories
+{
+public:
+    bool isValid() const { return m_temp.isValid(); }
+    QString filePath(const QString &name) const { return m_temp.filePath(name); }
+    QString fresh()
+    {
+        const QString path = m_temp.filePath(QStringLiteral("case%1").arg(++m_counter));
+        QDir().mkpath(path);
+        return path;
+    }
+
+private:
+    QTemporaryDir m_temp;
+    int m_counter = 0;
+};
 
 inline bool writeFile(const QString &path, const QByteArray &data)
 {

@@ -49,13 +49,9 @@ class tst_GenericDataCache : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_temp;
-    int m_counter = 0;
+    CaseDirectories m_temp;
 
-    QString freshDir()
-    {
-        return m_temp.filePath(QStringLiteral("case%1").arg(++m_counter));
-    }
+    QString freshDir() { return m_temp.fresh(); }
 
 private slots:
     void initTestCase()

@@ -1,0 +1,271 @@
+#include "cachefixture.h"
+#include "metadata.h"
+#include "metadatacache.h"
+#include "parsepackageupdate.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+using namespace Tavlo;
+using namespace CacheFixture;
+
+namespace {
+
+// A package list with one PackageUpdate whose children are given.
+QByteArray packageList(const QByteArray &children)
+{
+    return updatesXml("items", "<PackageUpdate><Name>pkg</Name><Version>1.0</Version>"
+                      + children + "</PackageUpdate>");
+}
+
+} // namespace
+
+class tst_MetadataCacheItem : public QObject
+{
+    Q_OBJECT
+
+private:
+    CaseDirectories m_temp;
+
+    QString freshDir() { return m_temp.fresh(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_temp.isValid());
+    }
+
+    void itemWithoutUpdatesFile()
+    {
+        Metadata item(freshDir());
+        QVERIFY(item.checksum().isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot open .*Updates.xml\" for reading:"));
+        QVERIFY(!item.isValid());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot open "));
+        QVERIFY(item.updatesDocument().isNull());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot open "));
+        QVERIFY(!item.containsRepositoryUpdates());
+
+        item.setChecksum("abc");
+        QCOMPARE(item.checksum(), QByteArray("abc"));
+        QVERIFY(!item.isActive());
+        item.setRepository(Repository(QUrl("https://example.com/repo"), true, false));
+        QVERIFY(item.isActive());
+    }
+
+    void checksumIsTheDigestOfUpdatesFile()
+    {
+        Metadata item(freshDir());
+        const QByteArray updates = updatesXml("digest");
+        QCOMPARE(makeItem(item.path(), updates), sha1Hex(updates));
+        QCOMPARE(item.checksum(), sha1Hex(updates));
+        // Kept once computed.
+        QVERIFY(writeFile(item.path() + "/Updates.xml", "changed"));
+        QCOMPARE(item.checksum(), sha1Hex(updates));
+    }
+
+    // files: name=content pairs written into the package directory pkg/;
+    // markers: contents whose digest marker is written there.
+    void metaFilesAreVerified_data()
+    {
+        QTest::addColumn<QByteArray>("children");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("markers");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("warning");
+
+        QTest::newRow("no meta elements, not looked into") << QByteArray("<SHA1>x</SHA1>")
+            << QStringList() << QStringList() << true << QString();
+        QTest::newRow("script with marker") << QByteArray("<Script>s.qs</Script>")
+            << QStringList{ "s.qs=script" } << QStringList{ "script" } << true << QString();
+        QTest::newRow("script without marker") << QByteArray("<Script>s.qs</Script>")
+            << QStringList{ "s.qs=script" } << QStringList() << false
+            << QString("^Unexpected checksum for file \"s.qs\"");
+        QTest::newRow("missing meta file") << QByteArray("<Script>gone.qs</Script>")
+            << QStringList() << QStringList() << false << QString("^Cannot open .*gone.qs\" for reading:");
+        QTest::newRow("licence without file attribute") << QByteArray("<Licenses><License name=\"L\"/></Licenses>")
+            << QStringList() << QStringList() << true << QString();
+        QTest::newRow("licence with marker") << QByteArray("<Licenses><License file=\"l.txt\"/></Licenses>")
+            << QStringList{ "l.txt=licence" } << QStringList{ "licence" } << true << QString();
+        QTest::newRow("only the first Licenses counts")
+            << QByteArray("<Licenses/><Licenses><License file=\"l.txt\"/></Licenses>")
+            << QStringList() << QStringList() << true << QString();
+        QTest::newRow("every Script counts") << QByteArray("<Script>a.qs</Script><Script>b.qs</Script>")
+            << QStringList{ "a.qs=a", "b.qs=b" } << QStringList{ "a" } << false
+            << QString("^Unexpected checksum for file \"b.qs\"");
+        QTest::newRow("marker in the package directory for a file in a sub-directory")
+            << QByteArray("<UserInterfaces><UserInterface>ui/page.ui</UserInterface></UserInterfaces>")
+            << QStringList{ "ui/page.ui=form" } << QStringList{ "form" } << true << QString();
+        QTest::newRow("translation") << QByteArray("<Translations><Translation>de.qm</Translation></Translations>")
+            << QStringList{ "de.qm=de" } << QStringList() << false
+            << QString("^Unexpected checksum for file \"de.qm\"");
+        QTest::newRow("meta file name out of the package")
+            << QByteArray("<Script>../../outside.qs</Script>")
+            << QStringList() << QStringList() << false << QString("^Invalid meta file name");
+    }
+
+    void metaFilesAreVerified()
+    {
+        QFETCH(QByteArray, children);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, markers);
+        QFETCH(bool, valid);
+        QFETCH(QString, warning);
+
+        const QString dir = freshDir();
+        Metadata item(dir + "/item");
+        makeItem(item.path(), packageList(children));
+        QVERIFY(writeFile(dir + "/outside.qs", "outside"));
+        QVERIFY(writeFile(dir + "/" + sha1Hex("outside") + ".sha1", ""));
+        for (const QString &file : files) {
+            const QStringList parts = file.split('=');
+            QVERIFY(writeFile(item.path() + "/pkg/" + parts.at(0), parts.at(1).toUtf8()));
+        }
+        for (const QString &content : markers)
+            QVERIFY(writeFile(item.path() + "/pkg/" + sha1Hex(content.toUtf8()) + ".sha1", "whatever"));
+
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QCOMPARE(item.isValid(), valid);
+    }
+
+    void malformedUpdatesFile()
+    {
+        Metadata item(freshDir());
+        makeItem(item.path(), "<Updates><PackageUpdate>");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot set document content:"));
+        QVERIFY(!item.isValid());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot set document content:"));
+        QVERIFY(item.updatesDocument().isNull());
+    }
+
+    void persistentRepositoryPath()
+    {
+        const QString dir = freshDir();
+        Metadata item(dir);
+        // Nothing is kept without the file: every call tries again and warns.
+        for (int call = 0; call < 2; ++call) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot open .*repository.txt\" for reading:"));
+            QVERIFY(item.persistentRepositoryPath().isEmpty());
+        }
+
+        item.setPersistentRepositoryPath(QUrl("https://example.com/a b/repo/"));
+        QCOMPARE(readFile(dir + "/repository.txt"), QByteArray("/a%20b/repo/"));
+        // The same path again writes nothing, even with the file gone.
+        QVERIFY(QFile::remove(dir + "/repository.txt"));
+        item.setPersistentRepositoryPath(QUrl("http://other.example/a%20b/repo/"));
+        QVERIFY(!QFile::exists(dir + "/repository.txt"));
+        QCOMPARE(item.persistentRepositoryPath(), QString("/a%20b/repo/"));
+
+        Metadata reread(dir);
+        QVERIFY(writeFile(dir + "/repository.txt", "  /stored/path \n"));
+        QCOMPARE(reread.persistentRepositoryPath(), QString("/stored/path"));
+    }
+
+    void obsoletes_data()
+    {
+        QTest::addColumn<QString>("thisUrl");
+        QTest::addColumn<QByteArray>("thisStored");
+        QTest::addColumn<QString>("otherUrl");
+        QTest::addColumn<QByteArray>("otherStored");
+        QTest::addColumn<bool>("obsoletes");
+
+        QTest::newRow("same stored path") << "http://a/x" << QByteArray("/repo") << "" << QByteArray("/repo") << true;
+        QTest::newRow("own URL path matches on another host")
+            << "http://b.example/repo" << QByteArray() << "" << QByteArray("/repo") << true;
+        QTest::newRow("both without stored path") << "http://a/x" << QByteArray() << "" << QByteArray() << true;
+        QTest::newRow("other repository") << "http://a/x" << QByteArray("/one") << "" << QByteArray("/two") << false;
+        QTest::newRow("other is active") << "http://a/x" << QByteArray("/repo")
+            << "http://a/y" << QByteArray("/repo") << false;
+        QTest::newRow("this is inactive") << "" << QByteArray("/repo") << "" << QByteArray("/repo") << false;
+    }
+
+    void obsoletes()
+    {
+        QFETCH(QString, thisUrl);
+        QFETCH(QByteArray, thisStored);
+        QFETCH(QString, otherUrl);
+        QFETCH(QByteArray, otherStored);
+        QFETCH(bool, obsoletes);
+
+        const QString dir = freshDir();
+        Metadata self(dir + "/self");
+        Metadata other(dir + "/other");
+        QDir().mkpath(self.path());
+        QDir().mkpath(other.path());
+        if (!thisStored.isNull())
+            QVERIFY(writeFile(self.path() + "/repository.txt", thisStored));
+        if (!otherStored.isNull())
+            QVERIFY(writeFile(other.path() + "/repository.txt", otherStored));
+        if (!thisUrl.isEmpty())
+            self.setRepository(Repository(QUrl(thisUrl), true, false));
+        if (!otherUrl.isEmpty())
+            other.setRepository(Repository(QUrl(otherUrl), true, false));
+
+        QCOMPARE(self.obsoletes(&other), obsoletes);
+        QVERIFY(!self.obsoletes(nullptr));
+    }
+
+    void repositoryUpdatesAreFoundByText_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("element") << QByteArray("<Updates>\n  <RepositoryUpdate>\n</RepositoryUpdate></Updates>") << true;
+        QTest::newRow("inside a comment") << QByteArray("<Updates><!-- <RepositoryUpdate> --></Updates>") << true;
+        QTest::newRow("space before the bracket") << QByteArray("<Updates><RepositoryUpdate ></RepositoryUpdate></Updates>") << false;
+        QTest::newRow("split across lines") << QByteArray("<Updates><Repository\nUpdate></Updates>") << false;
+        QTest::newRow("none") << QByteArray("<Updates/>") << false;
+    }
+
+    void repositoryUpdatesAreFoundByText()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, found);
+        Metadata item(freshDir());
+        makeItem(item.path(), content);
+        QCOMPARE(item.containsRepositoryUpdates(), found);
+    }
+
+    void packageUpdateReader_data()
+    {
+        QTest::addColumn<QByteArray>("children");
+        QTest::addColumn<bool>("readVersion");
+        QTest::addColumn<bool>("readChecksum");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("sha1");
+
+        QTest::newRow("plain") << QByteArray("<Name>p</Name><Version>2.0</Version><SHA1>ab</SHA1>")
+            << true << true << false << "2.0" << "ab";
+        QTest::newRow("meta element") << QByteArray("<Name>p</Name><Licenses/>")
+            << true << true << true << "keep" << "keep";
+        QTest::newRow("version not read") << QByteArray("<Name>p</Name><Version>2.0</Version>")
+            << false << true << false << "" << "keep";
+        QTest::newRow("checksum not read") << QByteArray("<Name>p</Name><SHA1>ab</SHA1><Translations/>")
+            << true << false << true << "keep" << "keep";
+    }
+
+    void packageUpdateReader()
+    {
+        QFETCH(QByteArray, children);
+        QFETCH(bool, readVersion);
+        QFETCH(bool, readChecksum);
+        QFETCH(bool, found);
+        QFETCH(QString, version);
+        QFETCH(QString, sha1);
+
+        QDomDocument document;
+        QVERIFY(document.setContent("<PackageUpdate>" + children + "</PackageUpdate>"));
+        QString name;
+        QString readVersionText = "keep";
+        QString readSha1 = "keep";
+        QCOMPARE(parsePackageUpdate(document.documentElement().childNodes(), name, readVersionText,
+                                    readSha1, readVersion, readChecksum), found);
+        QCOMPARE(name, QString("p"));
+        QCOMPARE(readVersionText, version);
+        QCOMPARE(readSha1, sha1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MetadataCacheItem)
+#include "tst_metadatacacheitem.moc"
