@@ -227,7 +227,7 @@ QString MessageBoxHandler::availableAnswerOptions(const QMessageBox::StandardBut
 MessageBoxHandler::ConsoleAnswer MessageBoxHandler::askAnswerFromUser(
     QMessageBox::StandardButton &button, QMessageBox::StandardButtons &buttons) const
 {
-    const QByteArray line = readLine(m_consoleInput);
+    const QByteArray line = readLine(stdin);
     if (line.isNull())
         return ConsoleAnswer::EndOfInput;
 

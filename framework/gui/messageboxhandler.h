@@ -6,7 +6,6 @@
 #include <QtCore/QObject>
 #include <QtWidgets/QMessageBox>
 
-#include <cstdio>
 
 namespace Tavlo {
 
@@ -41,10 +40,6 @@ public:
     void setDefaultAction(DefaultAction defaultAction);
     DefaultAction defaultAction() const { return m_defaultAction; }
     void setAutomaticAnswer(const QString &identifier, QMessageBox::StandardButton answer);
-
-    // Where console answers are read from; standard input unless a caller
-    // (a test) gives another stream.
-    void setConsoleInput(std::FILE *input) { m_consoleInput = input; }
 
     static QMessageBox::StandardButton critical(QWidget *parent, const QString &identifier,
         const QString &title, const QString &text,
@@ -94,7 +89,6 @@ private:
     DefaultAction m_defaultAction = AskUser;
     QList<QMessageBox::StandardButton> m_buttonOrder;
     QHash<QString, QMessageBox::StandardButton> m_automaticAnswers;
-    std::FILE *m_consoleInput = stdin;
 };
 
 } // namespace Tavlo
