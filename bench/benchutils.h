@@ -42,10 +42,20 @@ inline double nowMs()
 }
 
 // Runs program with arguments, stdout to /dev/null unless keepOutput.
+// The peak is taken by /usr/bin/time where it is installed: a process
+// started straight from this one inherits this one's peak as its floor at
+// exec, while time's child starts from time's small image.
 inline Run runProcess(const QStringList &command, bool keepOutput = false)
 {
+    const QString peakFile = QStringLiteral("/tmp/bench-peak-%1").arg(getpid());
+    const bool timed = access("/usr/bin/time", X_OK) == 0;
+    QStringList full = command;
+    if (timed) {
+        full = QStringList{ QStringLiteral("/usr/bin/time"), QStringLiteral("-f"), QStringLiteral("%M"),
+                            QStringLiteral("-o"), peakFile } + command;
+    }
     std::vector<QByteArray> storage;
-    for (const QString &part : command)
+    for (const QString &part : full)
         storage.push_back(part.toLocal8Bit());
     std::vector<char *> argv;
     for (QByteArray &part : storage)
@@ -73,6 +83,19 @@ inline Run runProcess(const QStringList &command, bool keepOutput = false)
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     run.peakMiB = usage.ru_maxrss / 1024.0;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (timed) {
+        if (FILE *file = std::fopen(peakFile.toLocal8Bit().constData(), "r")) {
+            // time writes a status line first when the command failed.
+            char line[256];
+            double kib = -1;
+            while (std::fgets(line, sizeof line, file))
+                std::sscanf(line, "%lf", &kib);
+            std::fclose(file);
+            if (kib >= 0)
+                run.peakMiB = kib / 1024.0;
+        }
+        unlink(peakFile.toLocal8Bit().constData());
+    }
     return run;
 }
 

@@ -50,10 +50,15 @@ void UpdatesInfoData::parseFile()
     }
     keys.clear();
     texts.clear();
+    tables.clear();
     const auto dropTables = qScopeGuard([this] {
         keys.clear();
         texts.clear();
+        tables.clear();
+        scriptParts = QList<TablePart>();
+        licenceParts = QList<TablePart>();
         scratch = QString();
+        tableKey = QString();
     });
 
     localeName = QLocale().name();
@@ -96,7 +101,7 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
 {
     UpdateInfoTable info;
     info.reserve(16);
-    QVariantMap scripts;
+    scriptParts.clear();
 
     while (readNextStartElementBefore(reader, u"PackageUpdate")) {
         const QStringView name = reader.name();
@@ -131,15 +136,15 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
             }
             const QString key = postLoad ? QStringLiteral("postLoadScript")
                                          : QStringLiteral("installScript");
-            scripts.insert(key, readText(reader));
+            scriptParts.append({ key, readText(reader), QString() });
         } else {
             const QString key = sharedKey(name);
             info.insert(key, readText(reader));
         }
     }
 
-    if (!scripts.isEmpty())
-        info.insert(QStringLiteral("Script"), scripts);
+    if (!scriptParts.isEmpty())
+        info.insert(QStringLiteral("Script"), sharedTable(scriptParts, false));
 
     if (!info.contains(QLatin1String("Name"))) {
         setInvalidContentError(tr("PackageUpdate element without Name"));
@@ -228,22 +233,51 @@ void UpdatesInfoData::processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTa
 
 void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info)
 {
-    QVariantMap licenses;
+    licenceParts.clear();
     while (readNextStartElementBefore(reader, u"Licenses")) {
         if (reader.name() != u"License")
             continue;
-
         const QXmlStreamAttributes attributes = reader.attributes();
-        QMap<QString, QVariant> license;
-        license.insert(QStringLiteral("file"), attributes.value(QLatin1String("file")).toString());
-        license.insert(QStringLiteral("priority"),
+        licenceParts.append({ sharedText(attributes.value(QLatin1String("name"))),
+                       sharedText(attributes.value(QLatin1String("file"))),
                        attributes.hasAttribute(QLatin1String("priority"))
-                           ? attributes.value(QLatin1String("priority")).toString()
-                           : QStringLiteral("0"));
-        licenses.insert(attributes.value(QLatin1String("name")).toString(), license);
+                           ? sharedText(attributes.value(QLatin1String("priority")))
+                           : QStringLiteral("0") });
     }
-    if (!licenses.isEmpty())
-        info.insert(QStringLiteral("Licenses"), licenses);
+    if (!licenceParts.isEmpty())
+        info.insert(QStringLiteral("Licenses"), sharedTable(licenceParts, true));
+}
+
+// The script or licence table of the collected parts, in their order (a
+// later entry of the same name wins). Packages of one repository mostly
+// carry the same few tables, so each is built once and shared.
+QVariant UpdatesInfoData::sharedTable(const QList<TablePart> &parts, bool licences)
+{
+    tableKey.resize(0);
+    tableKey.append(licences ? QLatin1Char('L') : QLatin1Char('S'));
+    for (const TablePart &part : std::as_const(parts)) {
+        tableKey.append(part.name).append(QChar(0x1f)).append(part.value).append(QChar(0x1f))
+            .append(part.extra).append(QChar(0x1e));
+    }
+    const auto it = tables.constFind(tableKey);
+    if (it != tables.constEnd())
+        return it.value();
+
+    QVariantMap table;
+    for (const TablePart &part : std::as_const(parts)) {
+        if (!licences) {
+            table.insert(part.name, part.value);
+            continue;
+        }
+        QMap<QString, QVariant> license;
+        license.insert(QStringLiteral("file"), part.value);
+        license.insert(QStringLiteral("priority"), part.extra);
+        table.insert(part.name, license);
+    }
+    const QVariant shared(table);
+    if (tables.size() < 1024)
+        tables.insert(tableKey, shared);
+    return shared;
 }
 
 void UpdatesInfoData::readOperations(QXmlStreamReader &reader, UpdateInfoTable &info)

@@ -40,7 +40,9 @@ public:
 
 private:
     void processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTable &info);
-    static void readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info);
+    void readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info);
+    struct TablePart { QString name; QString value; QString extra; };
+    QVariant sharedTable(const QList<TablePart> &parts, bool licences);
     static void readOperations(QXmlStreamReader &reader, UpdateInfoTable &info);
     QString sharedKey(QStringView name);
     QString readText(QXmlStreamReader &reader);
@@ -53,6 +55,11 @@ private:
     // kept once: by hash of the text, a few thousand at most.
     QHash<size_t, QString> texts;
     QString scratch;
+    // The entries of the script and licence tables being read.
+    QList<TablePart> scriptParts;
+    QList<TablePart> licenceParts;
+    QString tableKey;
+    QHash<QString, QVariant> tables;
 };
 
 } // namespace LumoUpdater

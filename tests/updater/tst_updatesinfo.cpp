@@ -188,6 +188,34 @@ private Q_SLOTS:
             QCOMPARE(info.updateInfo(i).data.value(QStringLiteral("Default")).toString(), expected);
     }
 
+    // Script and licence tables of neighbouring records never leak into
+    // each other, also when one record interleaves them.
+    void tablesPerRecord()
+    {
+        const QByteArray licence = "<Licenses><License name=\"L\" file=\"l.txt\"/></Licenses>";
+        const UpdatesInfo info = parse(header
+            + package("<Script>a.qs</Script>" + licence + "<Script postLoad=\"true\">b.qs</Script>")
+            + package(licence + "<Script>a.qs</Script>")
+            + package("<Licenses><License name=\"L\" file=\"other.txt\" priority=\"2\"/></Licenses>")
+            + "</Updates>");
+        QVERIFY2(info.isValid(), qPrintable(info.errorString()));
+        QCOMPARE(info.updateInfoCount(), 3);
+        const auto scripts = [&info](int i) {
+            return info.updateInfo(i).data.value(QStringLiteral("Script")).toHash();
+        };
+        const auto licences = [&info](int i) {
+            return info.updateInfo(i).data.value(QStringLiteral("Licenses")).toHash();
+        };
+        QCOMPARE(scripts(0), (QVariantHash{ { "installScript", "a.qs" }, { "postLoadScript", "b.qs" } }));
+        QCOMPARE(scripts(1), (QVariantHash{ { "installScript", "a.qs" } }));
+        QVERIFY(!info.updateInfo(2).data.contains(QStringLiteral("Script")));
+        const QVariantMap first{ { "file", "l.txt" }, { "priority", "0" } };
+        QCOMPARE(licences(0), (QVariantHash{ { "L", first } }));
+        QCOMPARE(licences(1), (QVariantHash{ { "L", first } }));
+        QCOMPARE(licences(2), (QVariantHash{ { "L", QVariantMap{ { "file", "other.txt" }, { "priority", "2" } } } }));
+        QCOMPARE(info.updateInfo(0).data.value(QStringLiteral("Licenses")).typeId(), int(QMetaType::QVariantHash));
+    }
+
     void applicationAndRecords()
     {
         const UpdatesInfo info = parse(
