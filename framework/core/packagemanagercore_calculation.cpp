@@ -44,18 +44,24 @@ void PackageManagerCorePrivate::clearUninstallerCalculator()
 namespace {
 
 // Later steps override earlier ones: installed state, then removal, then
-// installation.
+// installation. An item is only written when its action changes.
 void updateComponentInstallActions(const PackageManagerCorePrivate *d)
 {
+    const auto setAction = [](Component *component, ComponentModelHelper::InstallAction action) {
+        if (component->installAction() != action
+            || !component->data(ComponentModelHelper::InstallActionRole).isValid()) {
+            component->setInstallAction(action);
+        }
+    };
     const QList<Component *> all = d->m_core->components(PackageManagerCore::All);
     for (Component *component : all) {
-        component->setInstallAction(component->isInstalled() ? ComponentModelHelper::KeepInstalled
-                                                             : ComponentModelHelper::KeepUninstalled);
+        setAction(component, component->isInstalled() ? ComponentModelHelper::KeepInstalled
+                                                      : ComponentModelHelper::KeepUninstalled);
     }
     for (Component *component : d->uninstallerCalculator()->resolvedComponents())
-        component->setInstallAction(ComponentModelHelper::Uninstall);
+        setAction(component, ComponentModelHelper::Uninstall);
     for (Component *component : d->installerCalculator()->resolvedComponents())
-        component->setInstallAction(ComponentModelHelper::Install);
+        setAction(component, ComponentModelHelper::Install);
 }
 
 } // namespace

@@ -177,6 +177,25 @@ private slots:
                                 "\"B\". </li></ul>"));
     }
 
+    void reasonGroupsFollowRuns()
+    {
+        // F and D both come in automatically with A; D brings G first, so
+        // the automatic reason heads two groups.
+        auto core = makeCore();
+        addComponents(core.get(), { "A|||||c", "F||A", "D|G|A", "G" });
+        QVERIFY(core->calculateComponentsToInstall());
+        QCOMPARE(names(core->orderedComponentsToInstall()), (QStringList { "A", "F", "G", "D" }));
+        QCOMPARE(core->componentResolveReasons(),
+                 QStringLiteral("<h3>Selected components without dependencies:</h3><ul>"
+                                "<li> A </li></ul>"
+                                "<h3>Components added as automatic dependencies:</h3><ul>"
+                                "<li> F </li></ul>"
+                                "<h3>Components added as dependency for \"D\":</h3><ul>"
+                                "<li> G </li></ul>"
+                                "<h3>Components added as automatic dependencies:</h3><ul>"
+                                "<li> D </li></ul>"));
+    }
+
     void largeGraphWithCycle();
 
 private:
