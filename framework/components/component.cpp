@@ -468,6 +468,21 @@ quint64 Component::updateUncompressedSize()
     return sum;
 }
 
+QStringList Component::archives() const
+{
+    // The component's collection of the binary content, in stored order,
+    // narrowed to the entries of its version.
+    const QString prefix = QStringLiteral("installer://%1/").arg(name());
+    const QString version = value(QStringLiteral("Version"));
+    QStringList archives;
+    const QStringList entries = QDir(prefix).entryList();
+    for (const QString &entry : entries) {
+        if (entry.contains(version))
+            archives.append(prefix + entry);
+    }
+    return archives;
+}
+
 bool Component::SortingPriorityGreaterThan::operator()(const Component *lhs,
                                                        const Component *rhs) const
 {
