@@ -39,6 +39,7 @@ PackageManagerCore::PackageManagerCore(qint64 magicmaker, const QList<OperationB
     : d_ptr(std::make_unique<PackageManagerCorePrivate>(this, magicmaker, operations, datFileName))
 {
     Q_D(PackageManagerCore);
+    d->rebuildStoredOperations(operations);
     d->m_commandLineInstance = commandLineInstance;
 
     Repository::registerMetaType();

@@ -37,8 +37,8 @@ PackageManagerCorePrivate::PackageManagerCorePrivate(PackageManagerCore *core,
     , m_proxyConfiguration(core)
     , m_datFileName(datFileName)
 {
+    Q_UNUSED(performedOperations)
     m_remoteFileEngineHandler = AdminRights::createFileEngineHandler();
-    rebuildStoredOperations(performedOperations);
 
     connect(this, &PackageManagerCorePrivate::installationStarted,
             m_core, &PackageManagerCore::installationStarted);
