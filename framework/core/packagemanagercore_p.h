@@ -61,7 +61,9 @@ public:
     void setStatus(int status, const QString &error = QString());
     bool statusCanceledOrFailed() const;
 
-    // run mode
+    // run mode; every change announces the marker in force
+    void setBinaryMarker(qint64 marker, bool dropComponentCache);
+    void setMarkerSupplement(int supplement);
     bool isInstaller() const;
     bool isUninstaller() const;
     bool isUpdater() const;
@@ -152,8 +154,11 @@ public Q_SLOTS:
     void handleMethodInvocationRequest(const QString &invokableMethodName);
     void addPathForDeletion(const QString &path);
 
-private:
+    // Run by the core once it holds the engine: an operation that fails to
+    // load reports its leftover files to the core while it is deleted.
     void rebuildStoredOperations(const QList<OperationBlob> &performedOperations);
+
+private:
     void connectProgressReset();
     void wireMetadataJob();
     void addAliasDefinitionsSource(const QString &path);
