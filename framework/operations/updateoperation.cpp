@@ -220,7 +220,7 @@ bool UpdateOperation::variableReplacement(QString *variableValue)
     if (!m_d->core->containsValue(key))
         return false;
     *variableValue = m_d->core->replaceVariables(QLatin1Char('@') + key + QLatin1Char('@'));
-    qCDebug(Tavlo::lcInstallerInstallLog) << "Running above operation with replaced value: "
+    qCDebug(Tavlo::lcInstallerInstallLog).noquote() << "Running above operation with replaced value: "
         << cleaned << "has been replaced with" << *variableValue;
     return true;
 #else
@@ -363,7 +363,7 @@ bool UpdateOperation::fromXml(const QString &xml)
     int errorLine = 0;
     int errorColumn = 0;
     if (!doc.setContent(xml, &errorMessage, &errorLine, &errorColumn)) {
-        qCWarning(Tavlo::lcInstallerInstallLog) << "Error parsing xml error=" << errorMessage
+        qCWarning(Tavlo::lcInstallerInstallLog).noquote() << "Error parsing xml error=" << errorMessage
             << "line=" << errorLine << "column=" << errorColumn;
         return false;
     }
