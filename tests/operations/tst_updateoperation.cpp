@@ -1,4 +1,6 @@
+#include "binarymarker.h"
 #include "operationfixture.h"
+#include "packagemanagercore.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -8,6 +10,7 @@
 
 using namespace LumoUpdater;
 using OperationFixture::TestOperation;
+using Tavlo::PackageManagerCore;
 
 namespace {
 
@@ -152,10 +155,12 @@ private slots:
 
     void storedFormFixture()
     {
-        TestOperation operation(nullptr, "Copy");
-        operation.setArguments({"@RELOCATABLE_PATH@/lib/a.so", "@RELOCATABLE_PATH@/lib/b.so"});
+        PackageManagerCore core(Tavlo::BinaryMarker::Installer, QList<Tavlo::OperationBlob>());
+        core.setValue("TargetDir", "/opt/sdk");
+        TestOperation operation(&core, "Copy");
+        operation.setArguments({"/opt/sdk/lib/a.so", "/opt/sdk/lib/b.so"});
         operation.setValue("count", 2);
-        operation.setValue("backup", QString("@RELOCATABLE_PATH@/lib/b.so.bak"));
+        operation.setValue("backup", QString("/opt/sdk/lib/b.so.bak"));
         QCOMPARE(operation.toXml().toString(1), QString::fromLatin1(scStoredForm));
     }
 
