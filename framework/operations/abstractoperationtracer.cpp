@@ -3,12 +3,7 @@
 #include "globals.h"
 #include "updateoperation.h"
 
-#ifdef TAVLO_OPERATIONS_USE_CORE
 #include "packagemanagercore.h"
-#define TAVLO_HAS_CORE 1
-#else
-#define TAVLO_HAS_CORE 0
-#endif
 
 #include <QtCore/QDebug>
 
@@ -29,10 +24,8 @@ bool AbstractOperationTracer::traceStep(const QString &format, const QString &st
         m_operation->value(QStringLiteral("component")).toString(), m_operation->name());
 
     QStringList args = m_operation->arguments();
-#if TAVLO_HAS_CORE
     if (m_operation->requiresUnreplacedVariables() && m_operation->packageManager())
         args = m_operation->packageManager()->replaceVariables(args);
-#endif
     qCDebug(lcInstallerInstallLog).noquote()
         << QStringLiteral("\t- arguments: %1").arg(args.join(QLatin1String(", ")));
     return true;

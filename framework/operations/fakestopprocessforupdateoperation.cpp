@@ -1,11 +1,6 @@
 #include "fakestopprocessforupdateoperation.h"
 
-#ifdef TAVLO_OPERATIONS_USE_CORE
 #include "packagemanagercore.h"
-#define TAVLO_HAS_CORE 1
-#else
-#define TAVLO_HAS_CORE 0
-#endif
 
 #include <QtCore/QDir>
 
@@ -39,12 +34,10 @@ bool FakeStopProcessForUpdateOperation::undoOperation()
     }
 
     QStringList names = arguments().at(0).split(QLatin1Char(','), Qt::SkipEmptyParts);
-#if TAVLO_HAS_CORE
     for (int i = names.count() - 1; i >= 0; --i) {
         if (!core->isProcessRunning(names.at(i)))
             names.removeAt(i);
     }
-#endif
     if (names.isEmpty())
         return true;
 

@@ -3,12 +3,7 @@
 #include "fileutils.h"
 #include "globals.h"
 
-#ifdef TAVLO_OPERATIONS_USE_CORE
 #include "packagemanagercore.h"
-#define TAVLO_HAS_CORE 1
-#else
-#define TAVLO_HAS_CORE 0
-#endif
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -59,9 +54,7 @@ bool LicenseOperation::performOperation()
     }
 
     QString targetDir;
-#if TAVLO_HAS_CORE
     targetDir = core->value(QStringLiteral("TargetDir"));
-#endif
     const QString dir = QStringLiteral("%1%2%3").arg(targetDir, QStringLiteral("/"),
                                                       QStringLiteral("Licenses"));
     QDir().mkpath(dir);

@@ -2,12 +2,7 @@
 
 #include "fileutils.h"
 
-#ifdef TAVLO_OPERATIONS_USE_CORE
 #include "packagemanagercore.h"
-#define TAVLO_HAS_CORE 1
-#else
-#define TAVLO_HAS_CORE 0
-#endif
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -100,12 +95,10 @@ bool MkdirOperation::undoOperation()
         return true;
 
     QString path = value(scCreatedDir).toString();
-#if TAVLO_HAS_CORE
     if (Tavlo::PackageManagerCore *core = packageManager()) {
         path = Tavlo::replacePath(path, Tavlo::scRelocatable,
                                   core->value(QStringLiteral("TargetDir")), true);
     }
-#endif
     if (path.isEmpty())
         path = arguments().value(0);
 

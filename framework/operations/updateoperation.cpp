@@ -11,15 +11,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryFile>
 
-#ifdef TAVLO_OPERATIONS_USE_CORE
 #include "packagemanagercore.h"
-#define TAVLO_HAS_CORE 1
-#else
-// The core's class arrives later; until then its pointer travels opaquely.
-Q_DECLARE_OPAQUE_POINTER(Tavlo::PackageManagerCore *)
-Q_DECLARE_METATYPE(Tavlo::PackageManagerCore *)
-#define TAVLO_HAS_CORE 0
-#endif
 
 namespace LumoUpdater {
 
@@ -31,12 +23,8 @@ const QString scExecute = QStringLiteral("Execute");
 
 QString targetDirOf(Tavlo::PackageManagerCore *core)
 {
-#if TAVLO_HAS_CORE
     if (core)
         return core->value(QStringLiteral("TargetDir"));
-#else
-    Q_UNUSED(core)
-#endif
     return QString();
 }
 
@@ -73,10 +61,8 @@ UpdateOperation::UpdateOperation(Tavlo::PackageManagerCore *core)
 
 UpdateOperation::~UpdateOperation()
 {
-#if TAVLO_HAS_CORE
     if (m_d->core)
         m_d->core->addFilesForDelayedDeletion(m_d->delayedDeletionFiles);
-#endif
 }
 
 quint64 UpdateOperation::sizeHint()
@@ -107,7 +93,6 @@ QStringList UpdateOperation::parsePerformOperationArguments() const
 
 bool UpdateOperation::skipUndoOperation() const
 {
-#if TAVLO_HAS_CORE
     if (m_d->core) {
         const int status = m_d->core->status();
         if (status == Tavlo::PackageManagerCore::Canceled
@@ -115,7 +100,6 @@ bool UpdateOperation::skipUndoOperation() const
             return false;
         }
     }
-#endif
     return m_d->arguments.contains(scUndoOperation);
 }
 
@@ -209,7 +193,6 @@ bool UpdateOperation::checkArgumentCount(int argCount)
 
 bool UpdateOperation::variableReplacement(QString *variableValue)
 {
-#if TAVLO_HAS_CORE
     if (!m_d->core || !variableValue)
         return false;
     const QString cleaned = QDir::cleanPath(*variableValue);
@@ -220,13 +203,9 @@ bool UpdateOperation::variableReplacement(QString *variableValue)
     if (!m_d->core->containsValue(key))
         return false;
     *variableValue = m_d->core->replaceVariables(QLatin1Char('@') + key + QLatin1Char('@'));
-    qCDebug(Tavlo::lcInstallerInstallLog) << "Running above operation with replaced value: "
+    qCDebug(Tavlo::lcInstallerInstallLog).noquote() << "Running above operation with replaced value: "
         << cleaned << "has been replaced with" << *variableValue;
     return true;
-#else
-    Q_UNUSED(variableValue)
-    return false;
-#endif
 }
 
 bool UpdateOperation::deleteFileNowOrLater(const QString &file, QString *errorString)
@@ -363,7 +342,7 @@ bool UpdateOperation::fromXml(const QString &xml)
     int errorLine = 0;
     int errorColumn = 0;
     if (!doc.setContent(xml, &errorMessage, &errorLine, &errorColumn)) {
-        qCWarning(Tavlo::lcInstallerInstallLog) << "Error parsing xml error=" << errorMessage
+        qCWarning(Tavlo::lcInstallerInstallLog).noquote() << "Error parsing xml error=" << errorMessage
             << "line=" << errorLine << "column=" << errorColumn;
         return false;
     }

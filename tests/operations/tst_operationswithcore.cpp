@@ -13,24 +13,6 @@
 using namespace Tavlo;
 using namespace OperationFixture;
 
-namespace {
-
-class TestOperation : public LumoUpdater::UpdateOperation
-{
-public:
-    TestOperation(PackageManagerCore *core, const QString &name)
-        : UpdateOperation(core)
-    {
-        setName(name);
-    }
-    void backup() override {}
-    bool performOperation() override { return true; }
-    bool undoOperation() override { return true; }
-    bool testOperation() override { return true; }
-};
-
-} // namespace
-
 // What the operations take from a real core: its target directory, status,
 // variables and running processes.
 class tst_OperationsWithCore : public QObject
@@ -136,9 +118,11 @@ private slots:
 
     void fakeStopNamesRunningPrograms()
     {
-        const QString sleep = QFileInfo(QStandardPaths::findExecutable("sleep")).canonicalFilePath();
-        if (sleep.isEmpty())
-            QSKIP("No sleep program here.");
+        // A copy of its own, so that no other program on the machine matches.
+        const QString sleep = m_dir.filePath("napper");
+        if (!QFile::copy(QStandardPaths::findExecutable("sleep"), sleep))
+            QSKIP("No sleep program to copy here.");
+        QVERIFY(QFile::setPermissions(sleep, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         Tavlo::FakeStopProcessForUpdateOperation operation(m_core.get());
         operation.setArguments({"/opt/a/bin/app,," + sleep});
         QVERIFY(operation.undoOperation());

@@ -1,5 +1,6 @@
-#include "updateoperation.h"
-#include "updateoperationfactory.h"
+#include "binarymarker.h"
+#include "operationfixture.h"
+#include "packagemanagercore.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -8,27 +9,10 @@
 #include <cstdio>
 
 using namespace LumoUpdater;
+using OperationFixture::TestOperation;
+using Tavlo::PackageManagerCore;
 
 namespace {
-
-class TestOperation : public UpdateOperation
-{
-public:
-    explicit TestOperation(Tavlo::PackageManagerCore *core = nullptr,
-                           const QString &name = QStringLiteral("Test"))
-        : UpdateOperation(core)
-    {
-        setName(name);
-    }
-
-    void backup() override {}
-    bool performOperation() override { return true; }
-    bool undoOperation() override { return true; }
-    bool testOperation() override { return true; }
-
-    using UpdateOperation::checkArgumentCount;
-    using UpdateOperation::deleteFileNowOrLater;
-};
 
 // The stored form written by the core: the document's text at indentation 1.
 const char scStoredForm[] =
@@ -171,10 +155,12 @@ private slots:
 
     void storedFormFixture()
     {
-        TestOperation operation(nullptr, "Copy");
-        operation.setArguments({"@RELOCATABLE_PATH@/lib/a.so", "@RELOCATABLE_PATH@/lib/b.so"});
+        PackageManagerCore core(Tavlo::BinaryMarker::Installer, QList<Tavlo::OperationBlob>());
+        core.setValue("TargetDir", "/opt/sdk");
+        TestOperation operation(&core, "Copy");
+        operation.setArguments({"/opt/sdk/lib/a.so", "/opt/sdk/lib/b.so"});
         operation.setValue("count", 2);
-        operation.setValue("backup", QString("@RELOCATABLE_PATH@/lib/b.so.bak"));
+        operation.setValue("backup", QString("/opt/sdk/lib/b.so.bak"));
         QCOMPARE(operation.toXml().toString(1), QString::fromLatin1(scStoredForm));
     }
 
