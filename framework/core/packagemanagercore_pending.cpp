@@ -240,14 +240,6 @@ void PackageManagerCore::clearComponentsToInstallCalculated()
 
 // runs and their pieces
 
-void PackageManagerCore::rollBackInstallation()
-{
-}
-
-void PackageManagerCore::commitSessionOperations()
-{
-}
-
 int PackageManagerCore::downloadNeededArchives(double)
 {
     throw Error(notAvailableText("Downloading archives"));
@@ -303,11 +295,6 @@ LumoUpdater::UpdateOperation *PackageManagerCorePrivate::createOwnedOperation(co
 LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(LumoUpdater::UpdateOperation *)
 {
     return nullptr;
-}
-
-bool PackageManagerCorePrivate::performOperationThreaded(LumoUpdater::UpdateOperation *, OperationType)
-{
-    return false;
 }
 
 // package sources
