@@ -1,6 +1,6 @@
 #include "fakestopprocessforupdateoperation.h"
 
-#if __has_include("packagemanagercore.h")
+#ifdef TAVLO_OPERATIONS_USE_CORE
 #include "packagemanagercore.h"
 #define TAVLO_HAS_CORE 1
 #else

@@ -3,7 +3,7 @@
 #include "fileutils.h"
 #include "globals.h"
 
-#if __has_include("packagemanagercore.h")
+#ifdef TAVLO_OPERATIONS_USE_CORE
 #include "packagemanagercore.h"
 #define TAVLO_HAS_CORE 1
 #else

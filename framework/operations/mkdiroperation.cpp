@@ -2,7 +2,7 @@
 
 #include "fileutils.h"
 
-#if __has_include("packagemanagercore.h")
+#ifdef TAVLO_OPERATIONS_USE_CORE
 #include "packagemanagercore.h"
 #define TAVLO_HAS_CORE 1
 #else
@@ -116,6 +116,17 @@ bool MkdirOperation::undoOperation()
     const QDir directory(path);
     if (path.isEmpty() || directory.isRoot() || !directory.exists())
         return true;
+
+    // A link in place of the directory is an entry like any other: it goes
+    // only with force, and what it points to is never touched.
+    if (QFileInfo(path).isSymLink()) {
+        if (force && !QFile::remove(path)) {
+            setError(StepFailure, tr("Cannot remove directory \"%1\": %2")
+                     .arg(QDir::toNativeSeparators(path), qt_error_string(errno)));
+            return false;
+        }
+        return true;
+    }
 
     QString errorString;
     if (!removeDirectory(directory.path(), &errorString, force, QStringList())) {

@@ -11,7 +11,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryFile>
 
-#if __has_include("packagemanagercore.h")
+#ifdef TAVLO_OPERATIONS_USE_CORE
 #include "packagemanagercore.h"
 #define TAVLO_HAS_CORE 1
 #else

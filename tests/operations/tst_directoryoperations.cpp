@@ -111,6 +111,31 @@ private slots:
         QCOMPARE(snapshot(dir.path()), Tree());
     }
 
+    void linkInPlaceOfTheDirectory_data()
+    {
+        QTest::addColumn<bool>("force");
+        QTest::newRow("forced") << true;
+        QTest::newRow("not forced") << false;
+    }
+
+    void linkInPlaceOfTheDirectory()
+    {
+        QFETCH(bool, force);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        build(dir.path(), Tree{{"data/file", "F"}});
+        QVERIFY(QFile::link(dir.filePath("data"), dir.filePath("target")));
+        MkdirOperation operation;
+        operation.setValue("forceremoval", force);
+        operation.setValue("uninstall-only", true);
+        operation.setArguments({dir.filePath("target")});
+        operation.backup();
+        QVERIFY(operation.performOperation());
+        QVERIFY(operation.undoOperation());
+        QCOMPARE(QFileInfo(dir.filePath("target")).isSymLink(), !force);
+        QCOMPARE(snapshot(dir.filePath("data")), Tree({{"file", "F"}}));
+    }
+
     void unlistedEntriesCountAsRemoved()
     {
         QTemporaryDir dir;
