@@ -1,16 +1,13 @@
 #include "extractarchiveoperation_p.h"
 
-#if __has_include("packagemanagercore.h")
+#ifdef TAVLO_OPERATIONS_USE_CORE
 #include "packagemanagercore.h"
-#define TAVLO_HAS_CORE 1
-#else
-#define TAVLO_HAS_CORE 0
 #endif
 
 namespace Tavlo {
 namespace CoreAccess {
 
-#if TAVLO_HAS_CORE
+#ifdef TAVLO_OPERATIONS_USE_CORE
 
 QString targetDir(PackageManagerCore *core)
 {
