@@ -1,47 +1,49 @@
 #include "adminrights.h"
 
-#include <unistd.h>
+#include "adminauthorization.h"
+#include "remoteclient.h"
+#include "remotefileenginehandler.h"
 
 namespace Tavlo {
 
 namespace AdminRights {
 
-namespace {
-// No elevated-rights server in this build: the client never becomes active.
-bool sClientActive = false;
-}
-
 bool processHasAdminRights()
 {
-    return ::geteuid() == 0;
+    return AdminAuthorization::hasAdminRights();
 }
 
-void initClient(const QString &, const QString &, Protocol::Mode, bool)
+void initClient(const QString &socketName, const QString &key, Protocol::Mode mode,
+                bool authorizationFallbackDisabled)
 {
+    RemoteClient &client = RemoteClient::instance();
+    client.init(socketName, key, mode, Protocol::StartAs::SuperUser);
+    client.setAuthorizationFallbackDisabled(authorizationFallbackDisabled);
 }
 
 bool isClientActive()
 {
-    return sClientActive;
+    return RemoteClient::instance().isActive();
 }
 
-void setClientActive(bool)
+void setClientActive(bool active)
 {
-    sClientActive = false;
+    RemoteClient::instance().setActive(active);
 }
 
 void destroyClient()
 {
-    sClientActive = false;
+    RemoteClient::destroy();
 }
 
 RemoteFileEngineHandler *createFileEngineHandler()
 {
-    return nullptr;
+    return new RemoteFileEngineHandler;
 }
 
-void destroyFileEngineHandler(RemoteFileEngineHandler *)
+void destroyFileEngineHandler(RemoteFileEngineHandler *handler)
 {
+    delete handler;
 }
 
 } // namespace AdminRights

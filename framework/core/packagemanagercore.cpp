@@ -63,7 +63,10 @@ PackageManagerCore::~PackageManagerCore()
 
     // The downloaders must not keep asking a factory that reads this core.
     LumoUpdater::FileDownloaderFactory::setProxyFactory(nullptr);
-    d_ptr.reset();
+    // Operations hand their leftover files to the core while they are
+    // deleted, so the engine stays reachable until its destructor is done.
+    delete d_ptr.get();
+    (void)d_ptr.release();
 
     AdminRights::setClientActive(false);
     AdminRights::destroyClient();
@@ -269,9 +272,7 @@ QStringList PackageManagerCore::filesForDelayedDeletion() const
 
 void PackageManagerCore::setInstaller()
 {
-    Q_D(PackageManagerCore);
-    d->m_magicBinaryMarker = BinaryMarker::Installer;
-    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+    d_func()->setBinaryMarker(BinaryMarker::Installer, false);
 }
 
 bool PackageManagerCore::isInstaller() const
@@ -281,9 +282,7 @@ bool PackageManagerCore::isInstaller() const
 
 void PackageManagerCore::setUninstaller()
 {
-    Q_D(PackageManagerCore);
-    d->m_magicBinaryMarker = BinaryMarker::Uninstaller;
-    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+    d_func()->setBinaryMarker(BinaryMarker::Uninstaller, false);
 }
 
 bool PackageManagerCore::isUninstaller() const
@@ -293,10 +292,7 @@ bool PackageManagerCore::isUninstaller() const
 
 void PackageManagerCore::setUpdater()
 {
-    Q_D(PackageManagerCore);
-    d->m_magicBinaryMarker = BinaryMarker::Updater;
-    d->m_componentByNameHash.clear();
-    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+    d_func()->setBinaryMarker(BinaryMarker::Updater, true);
 }
 
 bool PackageManagerCore::isUpdater() const
@@ -306,10 +302,7 @@ bool PackageManagerCore::isUpdater() const
 
 void PackageManagerCore::setPackageManager()
 {
-    Q_D(PackageManagerCore);
-    d->m_magicBinaryMarker = BinaryMarker::PackageManager;
-    d->m_componentByNameHash.clear();
-    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+    d_func()->setBinaryMarker(BinaryMarker::PackageManager, true);
 }
 
 bool PackageManagerCore::isPackageManager() const
@@ -324,9 +317,7 @@ bool PackageManagerCore::isMaintainer() const
 
 void PackageManagerCore::setOfflineGenerator()
 {
-    Q_D(PackageManagerCore);
-    d->m_magicMarkerSupplement = BinaryMarkerSupplement::OfflineGenerator;
-    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+    d_func()->setMarkerSupplement(BinaryMarkerSupplement::OfflineGenerator);
 }
 
 bool PackageManagerCore::isOfflineGenerator() const
@@ -336,9 +327,7 @@ bool PackageManagerCore::isOfflineGenerator() const
 
 void PackageManagerCore::setPackageViewer()
 {
-    Q_D(PackageManagerCore);
-    d->m_magicMarkerSupplement = BinaryMarkerSupplement::PackageViewer;
-    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+    d_func()->setMarkerSupplement(BinaryMarkerSupplement::PackageViewer);
 }
 
 bool PackageManagerCore::isPackageViewer() const
@@ -348,9 +337,7 @@ bool PackageManagerCore::isPackageViewer() const
 
 void PackageManagerCore::resetBinaryMarkerSupplement()
 {
-    Q_D(PackageManagerCore);
-    d->m_magicMarkerSupplement = BinaryMarkerSupplement::NoSupplement;
-    emit installerBinaryMarkerChanged(d->m_magicBinaryMarker);
+    d_func()->setMarkerSupplement(BinaryMarkerSupplement::NoSupplement);
 }
 
 void PackageManagerCore::setUserSetBinaryMarker(qint64 magicMarker)

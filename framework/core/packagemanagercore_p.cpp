@@ -8,8 +8,11 @@
 #include "localpackagehub.h"
 #include "packagemanagercoredata.h"
 #include "packagemanagerproxyfactory.h"
+#include "progresscoordinator.h"
 #include "settings.h"
 #include "updatefinder.h"
+#include "updateoperation.h"
+#include "updateoperationfactory.h"
 #include "verbosewriter.h"
 #include "verbosewriteradminoutput.h"
 
@@ -128,6 +131,20 @@ void PackageManagerCorePrivate::setStatus(int status, const QString &error)
 bool PackageManagerCorePrivate::statusCanceledOrFailed() const
 {
     return m_status == PackageManagerCore::Canceled || m_status == PackageManagerCore::Failure;
+}
+
+void PackageManagerCorePrivate::setBinaryMarker(qint64 marker, bool dropComponentCache)
+{
+    m_magicBinaryMarker = marker;
+    if (dropComponentCache)
+        m_componentByNameHash.clear();
+    emit m_core->installerBinaryMarkerChanged(m_magicBinaryMarker);
+}
+
+void PackageManagerCorePrivate::setMarkerSupplement(int supplement)
+{
+    m_magicMarkerSupplement = supplement;
+    emit m_core->installerBinaryMarkerChanged(m_magicBinaryMarker);
 }
 
 bool PackageManagerCorePrivate::isInstaller() const
@@ -330,15 +347,39 @@ void PackageManagerCorePrivate::totalProgress(quint64 total)
 
 void PackageManagerCorePrivate::rebuildStoredOperations(const QList<OperationBlob> &performedOperations)
 {
-    Q_UNUSED(performedOperations)
+    for (const OperationBlob &blob : performedOperations) {
+        std::unique_ptr<LumoUpdater::UpdateOperation> operation(
+            LumoUpdater::UpdateOperationFactory::instance().create(blob.name, m_core));
+        if (!operation) {
+            qCWarning(lcInstallerInstallLog) << "Failed to load unknown operation" << blob.name;
+            continue;
+        }
+        if (!operation->fromXml(blob.xml)) {
+            qCWarning(lcInstallerInstallLog) << "Failed to load XML for operation" << blob.name;
+            continue;
+        }
+        m_performedOperationsOld.append(operation.release());
+    }
 }
 
 void PackageManagerCorePrivate::connectProgressReset()
 {
+    ProgressCoordinator *coordinator = ProgressCoordinator::instance();
+    for (auto signal : { &PackageManagerCorePrivate::installationStarted,
+                         &PackageManagerCorePrivate::uninstallationStarted,
+                         &PackageManagerCorePrivate::offlineGenerationStarted }) {
+        disconnect(this, signal, coordinator, &ProgressCoordinator::reset);
+        connect(this, signal, coordinator, &ProgressCoordinator::reset);
+    }
 }
 
 void PackageManagerCorePrivate::connectProgressCoordinator()
 {
+    ProgressCoordinator *coordinator = ProgressCoordinator::instance();
+    connect(m_core, &PackageManagerCore::metaJobProgress,
+            coordinator, &ProgressCoordinator::printProgressPercentage);
+    connect(m_core, &PackageManagerCore::metaJobInfoMessage,
+            coordinator, &ProgressCoordinator::printProgressMessage);
 }
 
 void PackageManagerCorePrivate::addAliasDefinitionsSource(const QString &path)
@@ -358,8 +399,10 @@ void PackageManagerCorePrivate::runOperationsSanityCheck()
 {
     const QStringList installed = localInstalledPackages().keys();
     QSet<QString> operationComponents;
-    for (const LumoUpdater::UpdateOperation *operation : std::as_const(m_performedOperationsOld))
-        Q_UNUSED(operation)
+    for (const LumoUpdater::UpdateOperation *operation : std::as_const(m_performedOperationsOld)) {
+        if (operation->hasValue(QStringLiteral("component")))
+            operationComponents.insert(operation->value(QStringLiteral("component")).toString());
+    }
 
     const QSet<QString> installedSet(installed.cbegin(), installed.cend());
     const QSet<QString> missing = QSet<QString>(installedSet).subtract(operationComponents);

@@ -63,7 +63,9 @@ public:
     void setStatus(int status, const QString &error = QString());
     bool statusCanceledOrFailed() const;
 
-    // run mode
+    // run mode; every change announces the marker in force
+    void setBinaryMarker(qint64 marker, bool dropComponentCache);
+    void setMarkerSupplement(int supplement);
     bool isInstaller() const;
     bool isUninstaller() const;
     bool isUpdater() const;

@@ -427,11 +427,6 @@ void PackageManagerCore::languageChanged()
 {
 }
 
-bool PackageManagerCore::operationExists(const QString &)
-{
-    return false;
-}
-
 // message box answers (through the message box handler, which comes later)
 
 void PackageManagerCore::autoAcceptMessageBoxes()

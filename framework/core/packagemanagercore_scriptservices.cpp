@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "loggingutils.h"
 #include "sysinfo.h"
+#include "updateoperationfactory.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
@@ -137,6 +138,11 @@ QString PackageManagerCore::environmentVariable(const QString &name) const
     if (name.isEmpty())
         return QString();
     return QString::fromUtf8(qgetenv(name.toLatin1().constData()));
+}
+
+bool PackageManagerCore::operationExists(const QString &name)
+{
+    return LumoUpdater::UpdateOperationFactory::instance().containsProduct(name);
 }
 
 bool PackageManagerCore::fileExists(const QString &filePath) const

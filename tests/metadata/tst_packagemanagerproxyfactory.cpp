@@ -3,7 +3,10 @@
 #include "credentialsprompt.h"
 #include "downloadfiletask.h"
 #include "packagemanagerproxyfactory.h"
-#include "proxyconfiguration.h"
+#include "coreproxyconfiguration.h"
+#include "packagemanagercore.h"
+#include "protocol.h"
+#include "settings.h"
 #include "testhttpserver.h"
 
 #include <QtCore/QProcess>
@@ -17,18 +20,24 @@ using namespace Tavlo;
 
 namespace {
 
-class FakeCore : public ProxyConfiguration
+// A real core; the factory reads its settings through the core's own
+// proxy configuration.
+class CoreFixture
 {
 public:
-    int proxyType() const override { return type; }
-    QNetworkProxy httpProxy() const override { return http; }
-    QNetworkProxy ftpProxy() const override { return ftp; }
-    bool isCommandLineInstance() const override { return headless; }
+    CoreFixture()
+        : core(BinaryMarker::Installer, {}, QString(), QString(), QString(),
+               Protocol::Mode::Production, {}, false)
+        , configuration(&core)
+    {}
 
-    int type = 0;
-    QNetworkProxy http;
-    QNetworkProxy ftp;
-    bool headless = false;
+    void setType(int type) { core.settings().setProxyType(Settings::ProxyType(type)); }
+    void setHttp(const QNetworkProxy &proxy) { core.settings().setHttpProxy(proxy); }
+    void setFtp(const QNetworkProxy &proxy) { core.settings().setFtpProxy(proxy); }
+    QNetworkProxy http() const { return core.settings().httpProxy(); }
+
+    PackageManagerCore core;
+    CoreProxyConfiguration configuration;
 };
 
 // Stands in for the wizard's dialog.
@@ -70,9 +79,9 @@ private Q_SLOTS:
 
     void noProxy()
     {
-        FakeCore core;
-        core.http = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("h"), 1);
-        PackageManagerProxyFactory factory(&core);
+        CoreFixture core;
+        core.setHttp(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("h"), 1));
+        PackageManagerProxyFactory factory(&core.configuration);
         for (const QNetworkProxyQuery &query : { urlQuery("http://a/"), urlQuery("ftp://a/"),
                                                  QNetworkProxyQuery(QStringLiteral("a"), 80) }) {
             const QList<QNetworkProxy> proxies = factory.queryProxy(query);
@@ -103,11 +112,11 @@ private Q_SLOTS:
         QFETCH(QNetworkProxyQuery, query);
         QFETCH(QString, host);
         QFETCH(int, proxyType);
-        FakeCore core;
-        core.type = type;
-        core.http = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("http.proxy"), 3128);
-        core.ftp = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("ftp.proxy"), 2121);
-        PackageManagerProxyFactory factory(&core);
+        CoreFixture core;
+        core.setType(type);
+        core.setHttp(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("http.proxy"), 3128));
+        core.setFtp(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("ftp.proxy"), 2121));
+        PackageManagerProxyFactory factory(&core.configuration);
         const QList<QNetworkProxy> proxies = factory.queryProxy(query);
         QCOMPARE(proxies.size(), 1);
         QCOMPARE(proxies.first().hostName(), host);
@@ -118,13 +127,13 @@ private Q_SLOTS:
     // Stored credentials replace those of the settings, by host and port.
     void credentialsForUserDefinedProxy()
     {
-        FakeCore core;
-        core.type = 2;
-        core.http = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("proxy"), 3128,
-                                  QStringLiteral("settings-user"), QStringLiteral("settings-pw"));
-        PackageManagerProxyFactory factory(&core);
+        CoreFixture core;
+        core.setType(2);
+        core.setHttp(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("proxy"), 3128,
+                                  QStringLiteral("settings-user"), QStringLiteral("settings-pw")));
+        PackageManagerProxyFactory factory(&core.configuration);
         QCOMPARE(factory.queryProxy(urlQuery("http://a/")).first().user(), QStringLiteral("settings-user"));
-        factory.setProxyCredentials(core.http, QStringLiteral("typed"), QStringLiteral("pw"));
+        factory.setProxyCredentials(core.http(), QStringLiteral("typed"), QStringLiteral("pw"));
         const QNetworkProxy proxy = factory.queryProxy(urlQuery("http://a/")).first();
         QCOMPARE(proxy.user(), QStringLiteral("typed"));
         QCOMPARE(proxy.password(), QStringLiteral("pw"));
@@ -146,9 +155,9 @@ private Q_SLOTS:
         QFETCH(bool, attached);
         // The system's proxy here comes from the environment.
         qputenv("http_proxy", "http://proxy.example:3128");
-        FakeCore core;
-        core.type = 1;
-        PackageManagerProxyFactory factory(&core);
+        CoreFixture core;
+        core.setType(1);
+        PackageManagerProxyFactory factory(&core.configuration);
         factory.setProxyCredentials(QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port)),
                                     QStringLiteral("u"), QStringLiteral("p"));
         const QList<QNetworkProxy> proxies = factory.queryProxy(urlQuery("http://site.example/"));
@@ -175,20 +184,20 @@ private Q_SLOTS:
 
     void clonesAreIsolated()
     {
-        FakeCore core;
-        core.type = 2;
-        core.http = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("proxy"), 3128);
-        PackageManagerProxyFactory factory(&core);
+        CoreFixture core;
+        core.setType(2);
+        core.setHttp(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("proxy"), 3128));
+        PackageManagerProxyFactory factory(&core.configuration);
         QScopedPointer<PackageManagerProxyFactory> before(factory.clone());
-        factory.setProxyCredentials(core.http, QStringLiteral("u"), QStringLiteral("p"));
+        factory.setProxyCredentials(core.http(), QStringLiteral("u"), QStringLiteral("p"));
         QScopedPointer<PackageManagerProxyFactory> after(factory.clone());
-        before->setProxyCredentials(core.http, QStringLiteral("other"), QStringLiteral("o"));
+        before->setProxyCredentials(core.http(), QStringLiteral("other"), QStringLiteral("o"));
 
         QCOMPARE(factory.queryProxy(urlQuery("http://a/")).first().user(), QStringLiteral("u"));
         QCOMPARE(after->queryProxy(urlQuery("http://a/")).first().user(), QStringLiteral("u"));
         QCOMPARE(before->queryProxy(urlQuery("http://a/")).first().user(), QStringLiteral("other"));
         // The core goes with the clone: its settings are read anew.
-        core.type = 0;
+        core.setType(0);
         QCOMPARE(after->queryProxy(urlQuery("http://a/")).first().type(), QNetworkProxy::NoProxy);
     }
 
@@ -215,8 +224,8 @@ private Q_SLOTS:
         dialog.answerPassword = password;
         CredentialsPrompt::setDialogPrompt(&dialog);
 
-        FakeCore core;
-        PackageManagerProxyFactory factory(&core);
+        CoreFixture core;
+        PackageManagerProxyFactory factory(&core.configuration);
         const QNetworkProxy proxy(QNetworkProxy::HttpProxy, QStringLiteral("proxy"), 3128,
                                   QStringLiteral("before"), QStringLiteral("old"));
         QCOMPARE(factory.askProxyCredentials(proxy), stored);
@@ -234,8 +243,8 @@ private Q_SLOTS:
 
     void noDialogAvailable()
     {
-        FakeCore core;
-        PackageManagerProxyFactory factory(&core);
+        CoreFixture core;
+        PackageManagerProxyFactory factory(&core.configuration);
         QVERIFY(!factory.askProxyCredentials(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("p"), 1)));
         QVERIFY(factory.proxyCredentials().isEmpty());
     }
@@ -301,10 +310,10 @@ private Q_SLOTS:
                 return TestHttpServer::file(request, "via proxy");
             return TestHttpServer::proxyAuthenticationRequired("Proxy");
         });
-        FakeCore core;
-        core.type = 2;
-        core.http = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port());
-        PackageManagerProxyFactory factory(&core);
+        CoreFixture core;
+        core.setType(2);
+        core.setHttp(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+        PackageManagerProxyFactory factory(&core.configuration);
         FakeDialog dialog;
         dialog.answerUser = QStringLiteral("bob");
         dialog.answerPassword = QStringLiteral("pw");
@@ -339,15 +348,9 @@ private Q_SLOTS:
 
 static int consolePromptHelper()
 {
-    class HeadlessCore : public ProxyConfiguration
-    {
-    public:
-        int proxyType() const override { return 0; }
-        QNetworkProxy httpProxy() const override { return {}; }
-        QNetworkProxy ftpProxy() const override { return {}; }
-        bool isCommandLineInstance() const override { return true; }
-    } core;
-    PackageManagerProxyFactory factory(&core);
+    CoreFixture core;
+    core.core.setCommandLineInstance(true);
+    PackageManagerProxyFactory factory(&core.configuration);
     if (!factory.askProxyCredentials(QNetworkProxy(QNetworkProxy::HttpProxy,
                                                    QStringLiteral("proxy.example"), 3128)))
         return 1;
