@@ -137,6 +137,10 @@ public:
     Q_INVOKABLE void addDependency(const QString &newDependency);
     Q_INVOKABLE void addAutoDependOn(const QString &newDependOn);
     Q_INVOKABLE bool isAutoDependOn(const QSet<QString> &componentsToInstall) const;
+    // The same with the installed packages' names given, for callers that ask
+    // for many components at once.
+    bool isAutoDependOn(const QSet<QString> &componentsToInstall,
+                        const QSet<QString> &installedPackages) const;
 
     // Selection
     bool isSelected() const;
