@@ -103,7 +103,8 @@ RepositoryUpdates MetadataJob::searchAdditionalRepositories(const QDomNode &repo
             newRepository.setUsername(element.attribute(QStringLiteral("username")));
             newRepository.setPassword(element.attribute(QStringLiteral("password")));
             newRepository.setDisplayName(element.attribute(QStringLiteral("displayname")));
-            updates.insert(action, { newRepository, oldRepository });
+            // The settings take a replacement as (old, new).
+            updates.insert(action, { oldRepository, newRepository });
             qDebug() << "Replace repository" << oldRepository.displayname() << "with"
                      << newRepository.displayname();
         } else {
@@ -130,8 +131,10 @@ MetadataJob::FetchStatus MetadataJob::setAdditionalRepositories(RepositoryUpdate
     if (temporaries.contains(metadata.repository())) {
         QSet<Repository> added;
         for (auto it = repositoryUpdates.cbegin(); it != repositoryUpdates.cend(); ++it) {
-            if (it.key() == QLatin1String("add") || it.key() == QLatin1String("replace"))
+            if (it.key() == QLatin1String("add"))
                 added.insert(it.value().first);
+            else if (it.key() == QLatin1String("replace"))
+                added.insert(it.value().second);
         }
         added.subtract(temporaries);
         if (added.isEmpty())
@@ -198,7 +201,7 @@ void MetadataJob::handleAuthenticationRequired(const AuthenticationRequiredExcep
         settings.addTemporaryRepositories(temporaries, true);
     } else {
         RepositoryUpdates updates;
-        updates.insert(QStringLiteral("replace"), { newRepository, oldRepository });
+        updates.insert(QStringLiteral("replace"), { oldRepository, newRepository });
         updateConfiguredRepositories(m_core, updates, true);
     }
     reset();

@@ -433,6 +433,86 @@ private slots:
         QVERIFY2(m_core->error().startsWith("Cannot retrieve remote tree "), qPrintable(m_core->error()));
     }
 
+    // Repository updates in a description change the configured
+    // repositories and start the fetch over; relative URLs are resolved
+    // against the description's own URL.
+    void repositoryUpdates_data()
+    {
+        QTest::addColumn<QString>("firstUpdate");
+        QTest::addColumn<QString>("secondUpdate");
+        QTest::addColumn<QStringList>("fetched");
+        QTest::addColumn<int>("code");
+        QTest::newRow("add") << "<Repository action=\"add\" url=\"../second\" displayname=\"B\"/>"
+                             << QString() << QStringList({ "first", "second" }) << int(NoError);
+        QTest::newRow("replace") << "<Repository action=\"replace\" oldUrl=\"../first\" newUrl=\"../second\"/>"
+                                 << QString() << QStringList("second") << int(NoError);
+        QTest::newRow("unknown action") << "<Repository action=\"update\" url=\"../second\"/>"
+                                        << QString() << QStringList("first") << int(NoError);
+        QTest::newRow("endless replacing")
+            << "<Repository action=\"replace\" oldUrl=\"../first\" newUrl=\"../second\"/>"
+            << "<Repository action=\"replace\" oldUrl=\"../second\" newUrl=\"../first\"/>"
+            << QStringList() << int(TransferFailure);
+    }
+
+    void repositoryUpdates()
+    {
+        QFETCH(QString, firstUpdate);
+        QFETCH(QString, secondUpdate);
+        QFETCH(QStringList, fetched);
+        QFETCH(int, code);
+
+        for (const auto &[name, update] : { std::pair(QString("first"), firstUpdate),
+                                            std::pair(QString("second"), secondUpdate) }) {
+            RepositorySpec spec;
+            spec.packages = { package(name + "pkg", true) };
+            if (!update.isEmpty())
+                spec.extraXml = "<RepositoryUpdate>" + update + "</RepositoryUpdate>";
+            QString error;
+            QVERIFY2(RepositoryBuilder::write(spec, m_case + '/' + name, &error), qPrintable(error));
+        }
+        useRepositories({ Repository(QUrl::fromLocalFile(m_case + "/first"), true, false) });
+
+        QCOMPARE(runJob(coreJob()), code);
+        if (code != NoError) {
+            QCOMPARE(coreJob().errorString(),
+                     QString("Fetching repositories restarted more than 10 times."));
+            return;
+        }
+        QStringList names;
+        for (const Metadata *item : coreJob().metadata())
+            names.append(QFileInfo(item->repository().url().toLocalFile()).fileName());
+        names.sort();
+        QCOMPARE(names, fetched);
+        QStringList configured;
+        for (const Repository &repository : m_core->settings().defaultRepositories())
+            configured.append(QFileInfo(repository.url().toLocalFile()).fileName());
+        configured.sort();
+        QCOMPARE(configured, fetched);
+    }
+
+    // With unstable components allowed, a failed archive checksum drops
+    // that repository's new metadata and names the package; the other
+    // repository is cached.
+    void checksumMismatchWithUnstableComponents()
+    {
+        QList<WrittenPackage> written;
+        const Repository broken = writeRepository("broken", { package("alpha", true) }, &written);
+        const Repository good = writeRepository("good", { package("beta", true) });
+        const QString metaArchive = broken.url().toLocalFile() + "/alpha/1.0.0meta.7z";
+        QByteArray archive = readAll(metaArchive);
+        QVERIFY(!archive.isEmpty());
+        archive.append('x');
+        QVERIFY(writeAll(metaArchive, archive));
+        useRepositories({ broken, good });
+        m_core->settings().setAllowUnstableComponents(true);
+
+        QCOMPARE(runJob(coreJob()), int(NoError));
+        QCOMPARE(coreJob().shaMismatchPackages(), QStringList("alpha"));
+        const QList<Metadata *> items = coreJob().metadata();
+        QCOMPARE(items.count(), 1);
+        QCOMPARE(items.first()->repository(), good);
+    }
+
     void compressedRepositoriesAreRefused()
     {
         Repository compressed(QUrl::fromLocalFile(m_case + "/repo.7z"), false, true);
