@@ -240,6 +240,39 @@ private slots:
         QCOMPARE(coreJob().metadata().count(), 3);
     }
 
+    // What stays of the cache: cleared on request, kept at exit only when
+    // it is persistent.
+    void cacheLifetime_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("itemsLeft");
+        QTest::newRow("cleared") << "clear" << false;
+        QTest::newRow("persistent at exit") << "persistent" << true;
+        QTest::newRow("not persistent at exit") << "volatile" << false;
+    }
+
+    void cacheLifetime()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, itemsLeft);
+        useRepositories({ writeRepository("repo", { package("alpha", true) }) });
+        m_core->settings().setPersistentLocalCache(step != "volatile");
+        QCOMPARE(runJob(coreJob()), int(NoError));
+        const QList<Metadata *> items = coreJob().metadata();
+        QCOMPARE(items.count(), 1);
+        const QString itemPath = items.first()->path();
+        QVERIFY(QFile::exists(itemPath + "/alpha/installscript.qs"));
+
+        if (step == "clear") {
+            QString error;
+            QVERIFY2(m_core->clearLocalCache(&error), qPrintable(error));
+            QVERIFY(coreJob().metadata().isEmpty());
+        } else {
+            m_core.reset();
+        }
+        QCOMPARE(QFileInfo::exists(itemPath), itemsLeft);
+    }
+
     // Descriptions in three batches of at most three, each announced with
     // its number; the archives follow in one batch.
     void descriptionsGoInBatches()
