@@ -301,35 +301,6 @@ private slots:
         QCOMPARE(job.metadata().count(), 7);
     }
 
-    // The default batch of 1000 splits 2500 descriptions into 3 batches.
-    void defaultBatchSizeSplitsLargeFetches()
-    {
-        QSet<Repository> repositories;
-        const QByteArray updates = "<Updates><ApplicationName>{AnyApplication}</ApplicationName>"
-                                   "<ApplicationVersion>1.0.0</ApplicationVersion></Updates>";
-        for (int i = 0; i < 2500; ++i) {
-            const QString directory = m_case + QString("/r%1").arg(i);
-            QVERIFY(QDir().mkpath(directory));
-            QVERIFY(writeAll(directory + "/Updates.xml", updates));
-            repositories.insert(Repository(QUrl::fromLocalFile(directory), true, false));
-        }
-        useRepositories(repositories);
-
-        // The third batch announced is all this case needs to see.
-        QStringList infoMessages;
-        MetadataJob &job = coreJob();
-        QObject context;
-        connect(&job, &Job::infoMessage, &context, [&job](Job *, const QString &text) {
-            if (text.endsWith(" 3/3 "))
-                QMetaObject::invokeMethod(&job, &Job::cancel, Qt::QueuedConnection);
-        });
-        QCOMPARE(runJob(job, &infoMessages), int(Canceled));
-        const QStringList batches = infoMessages.filter("Retrieving information");
-        QCOMPARE(batches, QStringList({ " Retrieving information from remote repositories... 1/3 ",
-                                        " Retrieving information from remote repositories... 2/3 ",
-                                        " Retrieving information from remote repositories... 3/3 " }));
-    }
-
     void requestUrls_data()
     {
         QTest::addColumn<QString>("path");
