@@ -27,12 +27,18 @@ QString toolPath(PackageManagerCore *core)
     return PackageManagerCore::toNativeSeparators(core->replaceVariables(core->tavloBaseBinary()));
 }
 
-void connectStatus(PackageManagerCore *core, ExtractArchiveOperation::Worker *worker)
+QMetaObject::Connection connectStatus(PackageManagerCore *core,
+                                      const std::shared_ptr<ExtractCancelState> &state)
 {
-    QObject::connect(core, &PackageManagerCore::statusChanged, worker,
-                     [worker](PackageManagerCore::Status status) {
-                         worker->onStatusChanged(int(status));
-                     });
+    // Direct: the state is thread-safe and reaches the handler between two
+    // entries even while the extraction thread waits for a file guard.
+    return QObject::connect(core, &PackageManagerCore::statusChanged,
+                            [state](PackageManagerCore::Status status) {
+                                if (status == PackageManagerCore::Failure
+                                    || status == PackageManagerCore::Canceled) {
+                                    state->cancel();
+                                }
+                            });
 }
 
 #else
@@ -41,7 +47,11 @@ void connectStatus(PackageManagerCore *core, ExtractArchiveOperation::Worker *wo
 QString targetDir(PackageManagerCore *) { return QString(); }
 bool hasAdminRights(PackageManagerCore *) { return false; }
 QString toolPath(PackageManagerCore *) { return QString(); }
-void connectStatus(PackageManagerCore *, ExtractArchiveOperation::Worker *) {}
+QMetaObject::Connection connectStatus(PackageManagerCore *,
+                                      const std::shared_ptr<ExtractCancelState> &)
+{
+    return QMetaObject::Connection();
+}
 
 #endif
 
