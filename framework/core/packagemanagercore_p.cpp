@@ -10,6 +10,7 @@
 #include "packagemanagerproxyfactory.h"
 #include "settings.h"
 #include "updatefinder.h"
+#include "updateoperation.h"
 #include "verbosewriter.h"
 #include "verbosewriteradminoutput.h"
 
