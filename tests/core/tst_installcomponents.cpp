@@ -365,6 +365,28 @@ private slots:
         QCOMPARE(progress.details.last(), QStringLiteral("Done"));
     }
 
+    // The test program carries no binary content: an installer counts the
+    // fixed size in place of its executable; other run modes need nothing.
+    void installationResourcesSpace_data()
+    {
+        QTest::addColumn<qint64>("marker");
+        QTest::addColumn<quint64>("space");
+        QTest::newRow("installer") << qint64(BinaryMarker::Installer) << quint64(58720256);
+        QTest::newRow("maintenance tool") << qint64(BinaryMarker::Uninstaller) << quint64(0);
+        QTest::newRow("updater") << qint64(BinaryMarker::Updater) << quint64(0);
+        QTest::newRow("package manager") << qint64(BinaryMarker::PackageManager) << quint64(0);
+    }
+
+    void installationResourcesSpace()
+    {
+        QFETCH(qint64, marker);
+        QFETCH(quint64, space);
+        auto core = makeCore(marker);
+        PackageManagerCorePrivate *d = PackageManagerCorePrivate::get(core.get());
+        QCOMPARE(d->installationResourcesSpace(), space);
+        QCOMPARE(d->installationResourcesSpace(), space);
+    }
+
 private:
     QTemporaryDir m_repository;
 };
