@@ -63,7 +63,10 @@ PackageManagerCore::~PackageManagerCore()
 
     // The downloaders must not keep asking a factory that reads this core.
     LumoUpdater::FileDownloaderFactory::setProxyFactory(nullptr);
-    d_ptr.reset();
+    // Operations deleted with the engine still hand their files for delayed
+    // deletion to this core: the engine must stay reachable meanwhile.
+    delete d_ptr.get();
+    (void)d_ptr.release();
 
     AdminRights::setClientActive(false);
     AdminRights::destroyClient();
