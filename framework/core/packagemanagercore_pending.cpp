@@ -72,11 +72,6 @@ void PackageManagerCore::updateDisplayVersions(const QString &)
 
 // runs and their pieces
 
-int PackageManagerCore::downloadNeededArchives(double)
-{
-    throw Error(notAvailableText("Downloading archives"));
-}
-
 void PackageManagerCore::writeMaintenanceTool()
 {
 }
