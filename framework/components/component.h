@@ -41,6 +41,7 @@ class Component : public QObject, public ComponentModelHelper
 
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(QString displayName READ displayName CONSTANT)
+    Q_PROPERTY(QStringList archives READ archives CONSTANT)
     Q_PROPERTY(QStringList userInterfaces READ userInterfaces CONSTANT)
     Q_PROPERTY(QStringList dependencies READ dependencies CONSTANT)
     Q_PROPERTY(QStringList autoDependencies READ autoDependencies CONSTANT)
@@ -137,6 +138,10 @@ public:
     Q_INVOKABLE void addDependency(const QString &newDependency);
     Q_INVOKABLE void addAutoDependOn(const QString &newDependOn);
     Q_INVOKABLE bool isAutoDependOn(const QSet<QString> &componentsToInstall) const;
+    // The same with the installed packages' names given, for callers that ask
+    // for many components at once.
+    bool isAutoDependOn(const QSet<QString> &componentsToInstall,
+                        const QSet<QString> &installedPackages) const;
 
     // Selection
     bool isSelected() const;
@@ -145,6 +150,9 @@ public:
     Q_INVOKABLE bool uninstallationRequested() const;
     Q_INVOKABLE bool updateRequested() const;
     Q_INVOKABLE bool componentChangeRequested();
+
+    // Archives
+    QStringList archives() const;
 
     // Scripts, forms, licences and translations
     void loadComponentScript(bool postLoad = false);

@@ -27,7 +27,7 @@ void PackageManagerCorePrivate::reportNotAvailable(const char *feature)
     setStatus(PackageManagerCore::Failure, notAvailableText(feature));
 }
 
-// package trees and lookup
+// package trees and models
 
 bool PackageManagerCore::clearLocalCache(QString *error)
 {
@@ -54,69 +54,6 @@ bool PackageManagerCore::fetchLocalPackagesTree()
     return false;
 }
 
-QList<Component *> PackageManagerCore::components(ComponentTypes, const QString &) const
-{
-    return {};
-}
-
-QList<Component *> PackageManagerCore::components(const QString &) const
-{
-    return {};
-}
-
-QList<Component *> PackageManagerCore::componentsMarkedForInstallation() const
-{
-    return {};
-}
-
-Component *PackageManagerCore::componentByName(const QString &) const
-{
-    return nullptr;
-}
-
-Component *PackageManagerCore::componentByName(const QString &, const QList<Component *> &)
-{
-    return nullptr;
-}
-
-void PackageManagerCore::parseNameAndVersion(const QString &, QString *name, QString *version)
-{
-    if (name)
-        name->clear();
-    if (version)
-        version->clear();
-}
-
-QString PackageManagerCore::checkableName(const QString &name)
-{
-    return name;
-}
-
-QStringList PackageManagerCore::parseNames(const QStringList &)
-{
-    return {};
-}
-
-bool PackageManagerCore::versionMatches(const QString &, const QString &)
-{
-    return false;
-}
-
-QList<Component *> PackageManagerCore::dependees(const Component *) const
-{
-    return {};
-}
-
-bool PackageManagerCore::isDependencyForRequestedComponent(const Component *) const
-{
-    return false;
-}
-
-QStringList PackageManagerCore::localDependenciesToComponent(const Component *) const
-{
-    return {};
-}
-
 ComponentModel *PackageManagerCore::defaultComponentModel() const
 {
     return nullptr;
@@ -132,109 +69,11 @@ ComponentSortFilterProxyModel *PackageManagerCore::componentSortFilterProxyModel
     return nullptr;
 }
 
-void PackageManagerCore::selectComponent(const QString &)
-{
-    d_func()->reportNotAvailable("Selecting components");
-}
-
-void PackageManagerCore::deselectComponent(const QString &)
-{
-    d_func()->reportNotAvailable("Selecting components");
-}
-
-void PackageManagerCore::appendRootComponent(Component *)
-{
-}
-
-void PackageManagerCore::appendUpdaterComponent(Component *)
-{
-}
-
 void PackageManagerCore::restoreCheckState()
 {
 }
 
-void PackageManagerCore::createAutoDependencyHash(const QString &, const QString &,
-                                                  const QString &) const
-{
-}
-
-void PackageManagerCore::createLocalDependencyHash(const QString &, const QString &) const
-{
-}
-
 void PackageManagerCore::updateDisplayVersions(const QString &)
-{
-}
-
-// calculation
-
-bool PackageManagerCore::calculateComponentsToInstall() const
-{
-    return false;
-}
-
-bool PackageManagerCore::recalculateAllComponents()
-{
-    return false;
-}
-
-bool PackageManagerCore::calculateComponentsToUninstall() const
-{
-    return false;
-}
-
-QList<Component *> PackageManagerCore::orderedComponentsToInstall() const
-{
-    return {};
-}
-
-QSet<QString> PackageManagerCore::componentsToInstallNames() const
-{
-    return {};
-}
-
-QString PackageManagerCore::componentsToInstallError() const
-{
-    return notAvailableText("Calculating the components to install");
-}
-
-QList<Component *> PackageManagerCore::componentsToUninstall() const
-{
-    return {};
-}
-
-QSet<QString> PackageManagerCore::componentsToUninstallNames() const
-{
-    return {};
-}
-
-QString PackageManagerCore::componentsToUninstallError() const
-{
-    return notAvailableText("Calculating the components to uninstall");
-}
-
-QString PackageManagerCore::installReason(Component *) const
-{
-    return QString();
-}
-
-QString PackageManagerCore::uninstallReason(Component *) const
-{
-    return QString();
-}
-
-QString PackageManagerCore::componentResolveReasons() const
-{
-    return QString();
-}
-
-void PackageManagerCore::componentsToInstallNeedsRecalculation()
-{
-    recalculateAllComponents();
-}
-
-void PackageManagerCore::clearComponentsToInstallCalculated()
 {
 }
 
@@ -332,24 +171,6 @@ QList<LumoUpdater::Update *> PackageManagerCorePrivate::remotePackages()
 
 // calculators and trees
 
-CalculatorBase *PackageManagerCorePrivate::installerCalculator() const
-{
-    return nullptr;
-}
-
-CalculatorBase *PackageManagerCorePrivate::uninstallerCalculator() const
-{
-    return nullptr;
-}
-
-void PackageManagerCorePrivate::clearInstallerCalculator()
-{
-}
-
-void PackageManagerCorePrivate::clearUninstallerCalculator()
-{
-}
-
 void PackageManagerCorePrivate::clearAllComponentLists()
 {
     m_rootComponents.clear();
@@ -364,10 +185,6 @@ void PackageManagerCorePrivate::clearUpdaterComponentLists()
     m_updaterComponentsDeps.clear();
     m_updaterDependencyReplacements.clear();
     m_componentsToReplaceUpdaterMode.clear();
-}
-
-void PackageManagerCorePrivate::setComponentSelection(const QString &, Qt::CheckState)
-{
 }
 
 void PackageManagerCorePrivate::handleMethodInvocationRequest(const QString &)

@@ -1,0 +1,531 @@
+#include "component.h"
+
+#include "component_p.h"
+#include "errors.h"
+#include "fileutils.h"
+#include "globals.h"
+#include "humanreadablesize.h"
+#include "localpackagehub.h"
+#include "packagemanagercore.h"
+#include "pathcomponent.h"
+#include "update.h"
+#include "updateoperation.h"
+#include "utils.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QMetaEnum>
+#include <QtQml/QJSEngine>
+
+namespace Tavlo {
+
+namespace {
+
+const QString scName = QStringLiteral("Name");
+const QString scDisplayName = QStringLiteral("DisplayName");
+const QString scDescription = QStringLiteral("Description");
+const QString scDefault = QStringLiteral("Default");
+const QString scVirtual = QStringLiteral("Virtual");
+const QString scCheckable = QStringLiteral("Checkable");
+const QString scExpandedByDefault = QStringLiteral("ExpandedByDefault");
+const QString scLocalDependencies = QStringLiteral("LocalDependencies");
+const QString scDependencies = QStringLiteral("Dependencies");
+const QString scAutoDependOn = QStringLiteral("AutoDependOn");
+const QString scForcedInstallation = QStringLiteral("ForcedInstallation");
+const QString scForcedUpdate = QStringLiteral("ForcedUpdate");
+const QString scEssential = QStringLiteral("Essential");
+const QString scTreeName = QStringLiteral("TreeName");
+const QString scAutoTreeName = QStringLiteral("AutoTreeName");
+const QString scInstalledVersion = QStringLiteral("InstalledVersion");
+const QString scUncompressedSize = QStringLiteral("UncompressedSize");
+const QString scUncompressedSizeSum = QStringLiteral("UncompressedSizeSum");
+const QString scSortingPriority = QStringLiteral("SortingPriority");
+const QString scUnstable = QStringLiteral("Unstable");
+const QString scUpdateText = QStringLiteral("UpdateText");
+const QString scTrue = QStringLiteral("true");
+const QString scFalse = QStringLiteral("false");
+
+QString boolText(bool value)
+{
+    return value ? scTrue : scFalse;
+}
+
+bool isTrue(const QString &value)
+{
+    return value.toLower() == scTrue;
+}
+
+QStringList splitNames(const QString &value)
+{
+    return value.split(commaRegExp(), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// -- ComponentPrivate
+
+ComponentPrivate::ComponentPrivate(PackageManagerCore *core, Component *qq)
+    : q(qq)
+    , m_core(core)
+{
+}
+
+ComponentPrivate::~ComponentPrivate()
+{
+    // The pages a script made from the forms go before the forms themselves.
+    if (m_core) {
+        for (auto it = m_userInterfaces.cbegin(); it != m_userInterfaces.cend(); ++it) {
+            m_core->removeWizardPage(q, it.key());
+            m_core->removeWizardPageItem(q, it.key());
+        }
+    }
+    for (const QPointer<QWidget> &widget : std::as_const(m_userInterfaces))
+        delete widget.data();
+}
+
+// -- Component
+
+Component::Component(PackageManagerCore *core)
+    : d(new ComponentPrivate(core, this))
+    , m_defaultArchiveTarget(QStringLiteral("@TargetDir@"))
+{
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    setPrivate(d);
+    connect(this, &Component::valueChanged, this, &Component::updateModelData);
+    qRegisterMetaType<QList<Component *>>("QList<Tavlo::Component*>");
+}
+
+Component::~Component()
+{
+    if (d->m_parentComponent)
+        d->m_parentComponent->removeComponent(this);
+
+    // Once the run performed them, the core owns the operations.
+    if (!d->m_installationPerformed)
+        qDeleteAll(d->m_operations);
+
+    const QList<Component *> children = d->m_allChildComponents;
+    for (Component *child : children) {
+        // The child must not reach back into lists that are going away.
+        child->d->m_parentComponent = nullptr;
+        delete child;
+    }
+    d->m_allChildComponents.clear();
+    d->m_childComponents.clear();
+    delete d;
+}
+
+PackageManagerCore *Component::packageManagerCore() const
+{
+    return d->m_core;
+}
+
+QString Component::storedValue(const QString &key) const
+{
+    return d->m_vars.value(key);
+}
+
+QString Component::value(const QString &key, const QString &defaultValue) const
+{
+    if (key == scDefault)
+        return boolText(isDefault());
+    return d->m_vars.value(key, defaultValue);
+}
+
+void Component::setValue(const QString &key, const QString &value)
+{
+    QString normalizedValue = d->m_core ? d->m_core->replaceVariables(value) : value;
+    if (d->m_vars.value(key) == normalizedValue)
+        return;
+
+    if (key == scDefault && PackageManagerCore::noDefaultInstallation())
+        normalizedValue = scFalse;
+    if (key == scName)
+        d->m_componentName = normalizedValue;
+    if (key == scCheckable)
+        setCheckable(isTrue(normalizedValue) || (d->m_core && d->m_core->isUpdater()));
+    if (key == scExpandedByDefault)
+        setExpandedByDefault(isTrue(normalizedValue));
+    if (key == scLocalDependencies && d->m_core)
+        d->m_core->createLocalDependencyHash(d->m_componentName, normalizedValue);
+    if (key == scForcedInstallation) {
+        // Only the exact text counts here; a script's "True" stores the flag
+        // without touching the item.
+        if (value == scTrue && d->m_core && !d->m_core->isUpdater()
+            && !PackageManagerCore::noForceInstallation()) {
+            setCheckable(false);
+            setCheckState(Qt::Checked);
+        }
+    }
+    if (key == scAutoDependOn && d->m_core) {
+        d->m_core->createAutoDependencyHash(d->m_componentName, d->m_vars.value(key),
+                                            normalizedValue);
+    }
+
+    d->m_vars[key] = normalizedValue;
+    emit valueChanged(key, normalizedValue);
+}
+
+bool Component::removeValue(const QString &key)
+{
+    return d->m_vars.remove(key) > 0;
+}
+
+QHash<QString, QString> Component::variables() const
+{
+    return d->m_vars;
+}
+
+QString Component::name() const
+{
+    return d->m_componentName;
+}
+
+QString Component::displayName() const
+{
+    return d->m_vars.value(scDisplayName);
+}
+
+QString Component::treeName() const
+{
+    if (d->m_vars.contains(scTreeName))
+        return d->m_vars.value(scTreeName);
+    if (d->m_vars.contains(scAutoTreeName))
+        return d->m_vars.value(scAutoTreeName);
+    return name();
+}
+
+bool Component::treeNameMoveChildren() const
+{
+    return d->m_treeNameMoveChildren;
+}
+
+void Component::loadDataFromPackage(const LumoUpdater::Update &package)
+{
+    static const QStringList firstKeys = {
+        scName, scDisplayName, scDescription, scDefault, scAutoDependOn,
+        QStringLiteral("CompressedSize"), scUncompressedSize, QStringLiteral("Version"),
+        QStringLiteral("inheritVersionFrom"), scDependencies,
+        QStringLiteral("DownloadableArchives"), scVirtual, scSortingPriority, scEssential,
+        scForcedUpdate, scUpdateText, QStringLiteral("NewComponent"),
+        QStringLiteral("RequiresAdminRights")
+    };
+    for (const QString &key : firstKeys)
+        setValue(key, package.data(key).toString());
+
+    d->m_scriptHash = package.data(QStringLiteral("Script")).toHash();
+
+    static const QStringList secondKeys = {
+        QStringLiteral("Replaces"), QStringLiteral("ReleaseDate"), scCheckable,
+        scExpandedByDefault
+    };
+    for (const QString &key : secondKeys)
+        setValue(key, package.data(key).toString());
+
+    QString forced = package.data(scForcedInstallation, scFalse).toString().toLower();
+    if (PackageManagerCore::noForceInstallation())
+        forced = scFalse;
+    setValue(scForcedInstallation, forced);
+
+    setValue(QStringLiteral("ContentSha1"), package.data(QStringLiteral("ContentSha1")).toString());
+
+    const auto treeName = package.data(scTreeName).value<std::pair<QString, bool>>();
+    setValue(scTreeName, treeName.first);
+    d->m_treeNameMoveChildren = treeName.second;
+
+    if (d->m_core && d->m_core->isPackageViewer())
+        return;
+
+    setLocalTempPath(pathFromUrl(package.packageSource().url));
+
+    const QStringList uis = splitNames(package.data(QStringLiteral("UserInterfaces")).toString());
+    const QStringList qms = splitNames(package.data(QStringLiteral("Translations")).toString());
+    const QHash<QString, QVariant> licenseHash = package.data(QStringLiteral("Licenses")).toHash();
+    // The name becomes a folder of the metadata path.
+    if ((!uis.isEmpty() || !qms.isEmpty() || !licenseHash.isEmpty())
+        && !isSafePathComponent(name())) {
+        throw Error(tr("Cannot load the metadata files of component \"%1\": the name leaves "
+                       "the metadata directory.").arg(name()));
+    }
+    if (!uis.isEmpty())
+        loadUserInterfaces(QDir(metadataDirectory()), uis);
+    if (!qms.isEmpty())
+        loadTranslations(QDir(metadataDirectory()), qms);
+    if (!licenseHash.isEmpty())
+        loadLicenses(metadataDirectory(), licenseHash);
+
+    const QVariant operations = package.data(QStringLiteral("Operations"));
+    if (operations.canConvert<QList<std::pair<QString, QVariant>>>())
+        m_operationsData = operations.value<QList<std::pair<QString, QVariant>>>();
+}
+
+void Component::loadDataFromPackage(const LumoUpdater::LocalPackage &package)
+{
+    setValue(scName, package.name);
+    setValue(scDisplayName, package.title);
+    setValue(scDescription, package.description);
+    setValue(QStringLiteral("Version"), package.version);
+    setValue(QStringLiteral("inheritVersionFrom"), package.inheritVersionFrom);
+
+    setInstalled();
+
+    setValue(scInstalledVersion, package.version);
+    setValue(QStringLiteral("LastUpdateDate"), package.lastUpdateDate.toString(Qt::TextDate));
+    setValue(QStringLiteral("InstallDate"), package.installDate.toString(Qt::TextDate));
+    setValue(scUncompressedSize, QString::number(package.uncompressedSize));
+    setValue(scDependencies, package.dependencies.join(QLatin1String(", ")));
+    setValue(scAutoDependOn, package.autoDependencies.join(QLatin1String(", ")));
+    setValue(scSortingPriority, QString::number(package.sortingPriority));
+
+    setValue(scForcedInstallation, boolText(package.forcedInstallation));
+    setValue(scVirtual, boolText(package.isVirtual));
+    setValue(scCheckable, boolText(package.checkable));
+    setValue(scExpandedByDefault, boolText(package.expandedByDefault));
+
+    setValue(QStringLiteral("ContentSha1"), package.contentSha1);
+    setValue(scTreeName, package.treeName.first);
+    d->m_treeNameMoveChildren = package.treeName.second;
+
+    setValue(scLocalDependencies, d->m_vars.value(scDependencies));
+}
+
+bool Component::isVirtual() const
+{
+    return isTrue(d->m_vars.value(scVirtual, scFalse));
+}
+
+bool Component::forcedInstallation() const
+{
+    return isTrue(d->m_vars.value(scForcedInstallation, scFalse));
+}
+
+bool Component::isEssential() const
+{
+    return isTrue(d->m_vars.value(scEssential, scFalse));
+}
+
+bool Component::isForcedUpdate()
+{
+    return isInstalled() && isTrue(d->m_vars.value(scForcedUpdate, scFalse));
+}
+
+bool Component::isDefault() const
+{
+    if (isVirtual())
+        return false;
+
+    const QString defaultValue = d->m_vars.value(scDefault);
+    if (defaultValue.compare(QLatin1String("script"), Qt::CaseInsensitive) != 0)
+        return defaultValue.compare(scTrue, Qt::CaseInsensitive) == 0;
+
+    // Without a script engine the call answers undefined and cannot throw;
+    // the script milestone adds the "isDefaultError" box around it.
+    const QJSValue result = callScriptMethod(QStringLiteral("isDefault"));
+    if (result.isError()) {
+        const QString text = result.toString();
+        qCWarning(lcDeveloperBuild).noquote() << "Value from script is not valid."
+            << (text.isEmpty() ? QString::fromLatin1("Unknown error.") : text);
+        return false;
+    }
+    return result.toBool();
+}
+
+bool Component::isUnstable() const
+{
+    return d->m_vars.value(scUnstable) == scTrue;
+}
+
+void Component::setInstalled()
+{
+    d->m_installed = 1;
+}
+
+bool Component::isInstalled(const QString &version) const
+{
+    if (version.isEmpty())
+        return d->m_installed == 1;
+    return d->m_vars.value(scInstalledVersion) == version;
+}
+
+void Component::setUninstalled()
+{
+    d->m_installed = 0;
+}
+
+bool Component::isUninstalled() const
+{
+    return d->m_installed == 0;
+}
+
+void Component::setUpdateAvailable(bool isUpdateAvailable)
+{
+    d->m_updateIsAvailable = isUpdateAvailable;
+}
+
+bool Component::isUpdateAvailable() const
+{
+    return d->m_updateIsAvailable && !isUnstable();
+}
+
+void Component::markAsPerformedInstallation()
+{
+    d->m_installationPerformed = true;
+}
+
+QUrl Component::repositoryUrl() const
+{
+    return d->m_repositoryUrl;
+}
+
+void Component::setRepositoryUrl(const QUrl &url)
+{
+    d->m_repositoryUrl = url;
+}
+
+bool Component::isFromOnlineRepository() const
+{
+    return !repositoryUrl().isEmpty();
+}
+
+QString Component::localTempPath() const
+{
+    return d->m_localTempPath;
+}
+
+void Component::setLocalTempPath(const QString &tempPath)
+{
+    d->m_localTempPath = tempPath;
+}
+
+QString Component::validatorCallbackName() const
+{
+    return m_validatorCallbackName;
+}
+
+void Component::setValidatorCallbackName(const QString &name)
+{
+    m_validatorCallbackName = name;
+}
+
+void Component::setUnstable(Component::UnstableError error, const QString &errorMessage)
+{
+    const QList<Component *> dependees = d->m_core ? d->m_core->dependees(this)
+                                                   : QList<Component *>();
+    markComponentUnstable(error, errorMessage);
+
+    static const QString dependentMessage = QStringLiteral("Dependent on unstable component");
+    static const QString descendantMessage = QStringLiteral("Descendant of unstable component");
+    for (Component *dependee : dependees) {
+        dependee->markComponentUnstable(DepencyToUnstable, dependentMessage);
+        const QList<Component *> descendants = dependee->descendantComponents();
+        for (Component *descendant : descendants)
+            descendant->markComponentUnstable(DescendantOfUnstable, descendantMessage);
+    }
+    const QList<Component *> descendants = descendantComponents();
+    for (Component *descendant : descendants)
+        descendant->markComponentUnstable(DescendantOfUnstable, descendantMessage);
+}
+
+void Component::markComponentUnstable(Component::UnstableError error, const QString &errorMessage)
+{
+    setValue(scDefault, scFalse);
+    if (!d->m_core || d->m_core->isInstaller() || !isInstalled() || d->m_core->isUpdater())
+        setCheckState(Qt::Unchecked);
+    setValue(scUnstable, scTrue);
+
+    if (d->m_core) {
+        const QMetaEnum metaEnum = QMetaEnum::fromType<Component::UnstableError>();
+        emit d->m_core->unstableComponentFound(QLatin1String(metaEnum.valueToKey(error)),
+                                               errorMessage, name());
+    }
+    updateModelData(scDescription, QString());
+}
+
+qint64 Component::uncompressedSize(const ComponentModelHelper::InstallAction &action) const
+{
+    qint64 size = installAction() == action ? d->m_vars.value(scUncompressedSize).toLongLong()
+                                            : 0;
+    for (const Component *child : std::as_const(d->m_allChildComponents))
+        size += child->uncompressedSize(action);
+    return size;
+}
+
+quint64 Component::updateUncompressedSize()
+{
+    quint64 sum = 0;
+    const InstallAction action = installAction();
+    const bool counts = action == Install || action == KeepInstalled;
+    if (counts)
+        sum = d->m_vars.value(scUncompressedSize).toULongLong();
+
+    for (Component *child : std::as_const(d->m_allChildComponents))
+        sum += child->updateUncompressedSize();
+
+    setValue(scUncompressedSizeSum, QString::number(sum));
+    if (counts || sum != 0)
+        setData(humanReadableSize(qint64(sum)), UncompressedSizeRole);
+    else
+        setData(QVariant(), UncompressedSizeRole);
+    return sum;
+}
+
+QStringList Component::archives() const
+{
+    // The component's collection of the binary content, in stored order,
+    // narrowed to the entries of its version.
+    const QString prefix = QStringLiteral("installer://%1/").arg(name());
+    const QString version = value(QStringLiteral("Version"));
+    QStringList archives;
+    const QStringList entries = QDir(prefix).entryList();
+    for (const QString &entry : entries) {
+        if (entry.contains(version))
+            archives.append(prefix + entry);
+    }
+    return archives;
+}
+
+bool Component::SortingPriorityGreaterThan::operator()(const Component *lhs,
+                                                       const Component *rhs) const
+{
+    const int lhsPriority = lhs->value(scSortingPriority).toInt();
+    const int rhsPriority = rhs->value(scSortingPriority).toInt();
+    if (lhsPriority != rhsPriority)
+        return lhsPriority > rhsPriority;
+    return QString::compare(lhs->displayName(), rhs->displayName(), Qt::CaseSensitive) < 0;
+}
+
+// -- Script hooks without a script engine yet
+
+void Component::beginInstallation()
+{
+    callScriptMethod(QStringLiteral("beginInstallation"));
+}
+
+void Component::createOperations()
+{
+}
+
+void Component::createOperationsForArchive(const QString &archive)
+{
+    Q_UNUSED(archive)
+}
+
+void Component::createOperationsForPath(const QString &path)
+{
+    Q_UNUSED(path)
+}
+
+QDebug operator<<(QDebug debug, Component *component)
+{
+    const auto text = [](bool value) { return value ? "true" : "false"; };
+    debug << "component: " << component->name() << '\n';
+    debug << "\tisSelected: \t" << text(component->isSelected()) << '\n';
+    debug << "\tisInstalled: \t" << text(component->isInstalled()) << '\n';
+    debug << "\tisUninstalled: \t" << text(component->isUninstalled()) << '\n';
+    debug << "\tupdateRequested: \t" << text(component->updateRequested()) << '\n';
+    debug << "\tinstallationRequested: \t" << text(component->installationRequested()) << '\n';
+    debug << "\tuninstallationRequested: \t" << text(component->uninstallationRequested())
+          << '\n';
+    return debug;
+}
+
+} // namespace Tavlo

@@ -1,0 +1,274 @@
+// The component's script objects, forms, licences and translations, all read
+// from its metadata directory.
+#include "component.h"
+
+#include "component_p.h"
+#include "errors.h"
+#include "globals.h"
+#include "packagemanagercore.h"
+#include "pathcomponent.h"
+#include "settings.h"
+#include "utils.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTextStream>
+#include <QtQml/QJSEngine>
+#include <QtCore/QTranslator>
+#include <QtUiTools/QUiLoader>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+namespace Tavlo {
+
+namespace {
+
+QString localCachePath(const PackageManagerCore *core)
+{
+    return core ? core->settings().localCachePath() : QString();
+}
+
+// The component's form and translation files: the directory's files that
+// match the names, names that would leave the directory taken out first.
+QStringList matchingFiles(const QDir &directory, const QStringList &names)
+{
+    QStringList filters;
+    for (const QString &name : names) {
+        if (isSafePathComponent(name))
+            filters.append(name);
+        else
+            qCWarning(lcDeveloperBuild) << "Ignoring the file name" << name
+                                        << "that leaves the component's metadata directory.";
+    }
+    QStringList files;
+    if (filters.isEmpty())
+        return files;
+    QDirIterator it(directory.path(), filters, QDir::Files);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
+
+// The user interface languages with the dash as separator, most preferred
+// first. Qt 6.4 lists a tag with its script before the plain one
+// ("de-Latn-DE", "de-DE", "de"); the script form is left out when the plain
+// form follows, so that "de-DE" is tried before "de".
+QStringList uiLanguages()
+{
+    QStringList languages = QLocale().uiLanguages();
+    for (QString &language : languages)
+        language.replace(u'_', u'-');
+    QStringList result;
+    for (const QString &language : std::as_const(languages)) {
+        const QStringList parts = language.split(u'-');
+        if (parts.size() >= 3 && parts.at(1).size() == 4) {
+            QStringList withoutScript = parts;
+            withoutScript.removeAt(1);
+            if (languages.contains(withoutScript.join(u'-')))
+                continue;
+        }
+        result.append(language);
+    }
+    return result;
+}
+
+QString baseNameOf(const QString &fileName)
+{
+    return QFileInfo(fileName).baseName();
+}
+
+} // namespace
+
+QString Component::metadataDirectory() const
+{
+    return QStringLiteral("%1/%2/").arg(localTempPath(), name());
+}
+
+void Component::loadComponentScript(bool postLoad)
+{
+    const QString script = d->m_scriptHash.value(postLoad ? QStringLiteral("postLoadScript")
+                                                          : QStringLiteral("installScript"))
+                               .toString();
+    if (localTempPath().isEmpty() || script.isEmpty())
+        return;
+    evaluateComponentScript(QStringLiteral("%1/%2/%3").arg(localTempPath(), name(), script),
+                            postLoad);
+}
+
+void Component::evaluateComponentScript(const QString &fileName, bool postLoad)
+{
+    Q_UNUSED(fileName)
+    // No script engine is built in yet: every component script fails to load
+    // the way a broken script does, so the component ends up unstable.
+    const Error error(tr("Component scripts are not supported yet."));
+    qCWarning(lcDeveloperBuild) << error.message();
+    setUnstable(ScriptLoadingFailed, error.message());
+    const bool allowUnstable = d->m_core && d->m_core->settings().allowUnstableComponents();
+    if (postLoad || !allowUnstable)
+        throw Error(error.message());
+
+    emit loaded();
+    languageChanged();
+}
+
+QJSValue Component::callScriptMethod(const QString &methodName,
+                                     const QList<QJSValue> &arguments) const
+{
+    Q_UNUSED(arguments)
+    // Both script objects stay undefined until a script loads, and none can
+    // load yet: the answer is undefined, and no engine is created for it.
+    const bool postLoadAnswers = !d->m_postLoadScriptContext.isUndefined()
+        && d->m_postLoadScriptContext.property(methodName).isCallable();
+    const QJSValue &context = postLoadAnswers ? d->m_postLoadScriptContext
+                                              : d->m_scriptContext;
+    if (context.isUndefined())
+        return QJSValue();
+    QJSValue method = context.property(methodName);
+    if (!method.isCallable())
+        return QJSValue();
+    return method.callWithInstance(context, arguments);
+}
+
+void Component::languageChanged()
+{
+    callScriptMethod(QStringLiteral("retranslateUi"));
+}
+
+bool Component::validatePage()
+{
+    if (m_validatorCallbackName.isEmpty())
+        return true;
+    return callScriptMethod(m_validatorCallbackName).toBool();
+}
+
+void Component::loadUserInterfaces(const QDir &directory, const QStringList &uis)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+
+    const QString cacheHint = tr("This may be solved by restarting the application after "
+                                 "clearing the cache from:");
+    const QStringList files = matchingFiles(directory, uis);
+    for (const QString &path : files) {
+        QFile file(path);
+        const QString fileName = QFileInfo(path).fileName();
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw Error(tr("Cannot open the requested UI file \"%1\": %2.\n\n%3 \"%4\"")
+                            .arg(fileName, file.errorString(), cacheHint,
+                                 localCachePath(d->m_core)));
+        }
+
+        QUiLoader loader;
+        loader.setTranslationEnabled(true);
+        loader.setLanguageChangeEnabled(true);
+        QWidget *const widget = loader.load(&file, nullptr);
+        if (!widget) {
+            throw Error(tr("Cannot load the requested UI file \"%1\": %2.\n\n%3 \"%4\"")
+                            .arg(fileName, loader.errorString(), cacheHint,
+                                 localCachePath(d->m_core)));
+        }
+        QJSEngine::setObjectOwnership(widget, QJSEngine::CppOwnership);
+        d->m_userInterfaces.insert(widget->objectName(), widget);
+    }
+}
+
+void Component::loadLicenses(const QString &directory, const QHash<QString, QVariant> &licenseHash)
+{
+    const QString cacheHint = tr("This may be solved by restarting the application after "
+                                 "clearing the cache from:");
+    const QDir dir(directory);
+    for (auto it = licenseHash.cbegin(); it != licenseHash.cend(); ++it) {
+        QVariantMap license = it.value().toMap();
+        const QString fileName = license.value(QStringLiteral("file")).toString();
+        if (!isSafePathComponent(fileName)) {
+            throw Error(tr("Cannot open the requested license file \"%1\": %2.\n\n%3 \"%4\"")
+                            .arg(fileName, tr("The file name leaves the component's metadata "
+                                              "directory"),
+                                 cacheHint, localCachePath(d->m_core)));
+        }
+
+        QFileInfo fileInfo(dir, fileName);
+        const QStringList languages = uiLanguages();
+        bool found = false;
+        for (const QString &uiLanguage : languages) {
+            if (QLocale(uiLanguage).language() == QLocale::English)
+                break;
+            const QStringList candidates = localeCandidates(uiLanguage);
+            for (const QString &candidate : candidates) {
+                const QFileInfo translated(QStringLiteral("%1%2_%3.%4").arg(
+                    directory, fileInfo.baseName(), candidate, fileInfo.completeSuffix()));
+                if (translated.exists()) {
+                    fileInfo = translated;
+                    found = true;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+
+        QFile file(fileInfo.filePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw Error(tr("Cannot open the requested license file \"%1\": %2.\n\n%3 \"%4\"")
+                            .arg(file.fileName(), file.errorString(), cacheHint,
+                                 localCachePath(d->m_core)));
+        }
+        QTextStream stream(&file);
+        license.insert(QStringLiteral("content"), stream.readAll());
+        d->m_licenses.insert(it.key(), license);
+    }
+}
+
+void Component::loadTranslations(const QDir &directory, const QStringList &qms)
+{
+    const QStringList files = matchingFiles(directory, qms);
+    const QStringList translations = d->m_core ? d->m_core->settings().translations()
+                                               : QStringList();
+    const QStringList languages = uiLanguages();
+    const QString uiLanguage = languages.isEmpty() ? QStringLiteral("en") : languages.first();
+
+    for (const QString &path : files) {
+        const QString baseName = baseNameOf(path);
+        bool wanted = false;
+        if (!translations.isEmpty()) {
+            const QString configured = QLatin1String("tavlo_") + baseName;
+            for (const QString &translation : translations) {
+                if (translation.startsWith(configured, Qt::CaseInsensitive)) {
+                    wanted = true;
+                    break;
+                }
+            }
+        } else {
+            wanted = uiLanguage.startsWith(baseName, Qt::CaseInsensitive);
+        }
+        if (!wanted)
+            continue;
+
+        auto *translator = new QTranslator(this);
+        if (translator->load(path))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+QWidget *Component::userInterface(const QString &name) const
+{
+    return d->m_userInterfaces.value(name).data();
+}
+
+QStringList Component::userInterfaces() const
+{
+    return d->m_userInterfaces.keys();
+}
+
+QHash<QString, QVariantMap> Component::licenses() const
+{
+    return d->m_licenses;
+}
+
+} // namespace Tavlo

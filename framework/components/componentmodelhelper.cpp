@@ -1,0 +1,186 @@
+#include "componentmodelhelper.h"
+
+#include "component.h"
+#include "component_p.h"
+#include "packagemanagercore.h"
+
+namespace Tavlo {
+
+namespace {
+
+// The edit role and the display role are one value.
+int storedRole(int role)
+{
+    return role == Qt::EditRole ? int(Qt::DisplayRole) : role;
+}
+
+const Qt::ItemFlags scDefaultFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
+                                   | Qt::ItemIsEnabled);
+
+} // namespace
+
+ComponentModelHelper::ComponentModelHelper()
+{
+    setCheckState(Qt::Unchecked);
+    setFlags(scDefaultFlags);
+}
+
+void ComponentModelHelper::setPrivate(ComponentPrivate *componentPrivate)
+{
+    m_componentPrivate = componentPrivate;
+}
+
+const QList<Component *> &ComponentModelHelper::visibleChildren() const
+{
+    return PackageManagerCore::virtualComponentsVisible()
+        ? m_componentPrivate->m_allChildComponents : m_componentPrivate->m_childComponents;
+}
+
+int ComponentModelHelper::childCount() const
+{
+    return int(visibleChildren().size());
+}
+
+Component *ComponentModelHelper::childAt(int index) const
+{
+    const QList<Component *> &children = visibleChildren();
+    if (index < 0 || index >= children.size())
+        return nullptr;
+    return children.at(index);
+}
+
+QList<Component *> ComponentModelHelper::childItems() const
+{
+    QList<Component *> items;
+    for (Component *child : visibleChildren()) {
+        items.append(child);
+        items += child->childItems();
+    }
+    return items;
+}
+
+QVariant ComponentModelHelper::data(int role) const
+{
+    return m_values.value(storedRole(role));
+}
+
+void ComponentModelHelper::setData(const QVariant &value, int role)
+{
+    m_values.insert(storedRole(role), value);
+}
+
+Qt::ItemFlags ComponentModelHelper::flags() const
+{
+    const QVariant value = m_values.value(FlagsRole);
+    if (!value.isValid())
+        return scDefaultFlags;
+    return Qt::ItemFlags(value.toInt());
+}
+
+void ComponentModelHelper::setFlags(Qt::ItemFlags flags)
+{
+    setData(int(flags), FlagsRole);
+}
+
+void ComponentModelHelper::changeFlags(bool set, Qt::ItemFlags flags)
+{
+    setFlags(set ? this->flags() | flags : this->flags() & ~flags);
+}
+
+bool ComponentModelHelper::isEnabled() const
+{
+    return flags().testFlag(Qt::ItemIsEnabled);
+}
+
+void ComponentModelHelper::setEnabled(bool enabled)
+{
+    changeFlags(enabled, Qt::ItemIsEnabled);
+}
+
+bool ComponentModelHelper::isCheckable() const
+{
+    return flags().testFlag(Qt::ItemIsUserCheckable);
+}
+
+void ComponentModelHelper::setCheckable(bool checkable)
+{
+    if (checkable) {
+        if (!isCheckable() && !data(Qt::CheckStateRole).isValid())
+            setCheckState(Qt::Unchecked);
+    }
+    changeFlags(checkable, Qt::ItemIsUserCheckable);
+    // Straight into the values: no variable replacement, no signal.
+    if (m_componentPrivate) {
+        m_componentPrivate->m_vars.insert(QStringLiteral("Checkable"),
+                                          checkable ? QStringLiteral("true")
+                                                    : QStringLiteral("false"));
+    }
+}
+
+bool ComponentModelHelper::isTristate() const
+{
+    return flags().testFlag(Qt::ItemIsAutoTristate);
+}
+
+void ComponentModelHelper::setTristate(bool tristate)
+{
+    changeFlags(tristate, Qt::ItemIsAutoTristate);
+}
+
+void ComponentModelHelper::setSelectable(bool selectable)
+{
+    changeFlags(selectable, Qt::ItemIsSelectable);
+}
+
+Qt::CheckState ComponentModelHelper::checkState() const
+{
+    return Qt::CheckState(data(Qt::CheckStateRole).toInt());
+}
+
+void ComponentModelHelper::setCheckState(Qt::CheckState state)
+{
+    setData(int(state), Qt::CheckStateRole);
+}
+
+bool ComponentModelHelper::isExpandedByDefault() const
+{
+    return data(ExpandedByDefaultRole).toBool();
+}
+
+void ComponentModelHelper::setExpandedByDefault(bool expanded)
+{
+    setData(expanded, ExpandedByDefaultRole);
+}
+
+ComponentModelHelper::InstallAction ComponentModelHelper::installAction() const
+{
+    const QVariant value = data(InstallActionRole);
+    if (value.metaType() == QMetaType::fromType<InstallAction>())
+        return value.value<InstallAction>();
+    return InstallAction(value.toInt());
+}
+
+void ComponentModelHelper::setInstallAction(InstallAction action)
+{
+    setData(QVariant::fromValue(action), InstallActionRole);
+}
+
+QDataStream &operator<<(QDataStream &out, ComponentModelHelper::InstallAction action)
+{
+    return out << int(action);
+}
+
+QDataStream &operator>>(QDataStream &in, ComponentModelHelper::InstallAction &action)
+{
+    int value = 0;
+    in >> value;
+    action = ComponentModelHelper::InstallAction(value);
+    return in;
+}
+
+QDebug operator<<(QDebug debug, ComponentModelHelper::InstallAction action)
+{
+    return debug << int(action);
+}
+
+} // namespace Tavlo
