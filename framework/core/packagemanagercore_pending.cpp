@@ -29,13 +29,6 @@ void PackageManagerCorePrivate::reportNotAvailable(const char *feature)
 
 // package trees and models
 
-bool PackageManagerCore::clearLocalCache(QString *error)
-{
-    if (error)
-        *error = notAvailableText("Clearing the local cache");
-    return false;
-}
-
 ComponentSortFilterProxyModel *PackageManagerCore::componentSortFilterProxyModel()
 {
     return nullptr;
@@ -111,26 +104,6 @@ LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(Lumo
 bool PackageManagerCorePrivate::performOperationThreaded(LumoUpdater::UpdateOperation *, OperationType)
 {
     return false;
-}
-
-// package sources
-
-bool PackageManagerCorePrivate::fetchMetaInformationFromRepositories(DownloadType)
-{
-    reportNotAvailable("Fetching repository metadata");
-    return false;
-}
-
-bool PackageManagerCorePrivate::addUpdateResourcesFromRepositories(bool)
-{
-    reportNotAvailable("Reading package sources");
-    return false;
-}
-
-QList<LumoUpdater::Update *> PackageManagerCorePrivate::remotePackages()
-{
-    reportNotAvailable("Reading remote packages");
-    return {};
 }
 
 // calculators and trees
