@@ -544,6 +544,47 @@ private slots:
         QCOMPARE(start.count(), 0);
     }
 
+    void remoteFetchFromFileRepository_data()
+    {
+        QTest::addColumn<QStringList>("packages");
+        QTest::addColumn<QStringList>("requested");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("tree");
+
+        const QStringList packages = { "A", "A.b", "C;virtual", "p;move=x.p", "p.q", "x" };
+        QTest::newRow("everything") << packages << QStringList() << int(PackageManagerCore::Success)
+                                    << "A[A.b], C, x[x.p[x.p.q]]";
+        QTest::newRow("requested names exist") << packages << QStringList { "A.b", "p.q" }
+                                               << int(PackageManagerCore::Success)
+                                               << "A[A.b], C, x[x.p[x.p.q]]";
+        QTest::newRow("a requested name is missing")
+            << packages << QStringList { "A", "Z" } << int(PackageManagerCore::NoPackagesFound)
+            << "";
+        QTest::newRow("no packages") << QStringList() << QStringList()
+                                     << int(PackageManagerCore::NoPackagesFound) << "";
+    }
+
+    void remoteFetchFromFileRepository()
+    {
+        QFETCH(QStringList, packages);
+        QFETCH(QStringList, requested);
+        QFETCH(int, status);
+        QFETCH(QString, tree);
+
+        BuiltRepository repository;
+        QVERIFY(repository.write(packages));
+        QTemporaryDir cache;
+        auto core = makeCore();
+        core->settings().setLocalCachePath(cache.filePath("cache"));
+        core->setTemporaryRepositories({ QUrl::fromLocalFile(repository.path()).toString() }, true);
+
+        QCOMPARE(core->fetchRemotePackagesTree(requested), status == PackageManagerCore::Success);
+        QCOMPARE(int(core->status()), status);
+        QCOMPARE(render(core->components(PackageManagerCore::Root)), tree);
+        if (status != PackageManagerCore::Success)
+            QCOMPARE(core->error(), QString());
+    }
+
     void remoteFetchInUninstallerMode()
     {
         auto core = makeCore(BinaryMarker::Uninstaller);
