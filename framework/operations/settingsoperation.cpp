@@ -90,7 +90,9 @@ bool SettingsOperation::performOperation()
         setError(mkdir.error(), mkdir.errorString());
         return false;
     }
-    setValue(scCreatedDir, mkdir.value(scCreatedDir));
+    // The directory operation names the root when nothing was missing.
+    const QString createdDir = mkdir.value(scCreatedDir).toString();
+    setValue(scCreatedDir, QDir(createdDir).isRoot() ? QString() : createdDir);
 
     QSettingsWrapper settings(path, QSettings::IniFormat);
     if (method == scSet) {

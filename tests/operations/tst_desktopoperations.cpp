@@ -245,6 +245,24 @@ private slots:
         QCOMPARE(readFile(file), QString("old"));
     }
 
+    void desktopEntryShortWriteFails()
+    {
+        // No file may grow in the helper (and the signal for that is ignored),
+        // so every write of the entry falls short.
+        const QString file = m_env->path("apps/sample.desktop");
+        QDir().mkpath(m_env->path("apps"));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TAVLO_TEST_HELPER", "operation-step");
+        process.setProcessEnvironment(env);
+        process.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"",
+                                  QCoreApplication::applicationFilePath(), "CreateDesktopEntry",
+                                  "backup", "perform", "--", file, scSampleEntry});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n').value(1),
+                 QString("perform 0 128 Cannot write desktop entry to \"%1\".").arg(file));
+    }
+
     void shortcutDropsOptionalArguments()
     {
         const QString link = m_env->path("x/y/sdk.lnk");

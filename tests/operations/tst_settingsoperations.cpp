@@ -150,6 +150,8 @@ private slots:
         operation->backup();
         QVERIFY2(operation->performOperation(), qPrintable(operation->errorString()));
         QCOMPARE(readFile(iniFile()), performed);
+        QCOMPARE(operation->value("createddir").toString(),
+                 before == "<none>" ? m_env->path("conf") : QString());
         if (!meanwhile.isEmpty())
             writeFile(iniFile(), meanwhile);
 
