@@ -1,11 +1,16 @@
 #include "init.h"
 
+#include "createdesktopentryoperation.h"
 #include "createlinkoperation.h"
+#include "createshortcutoperation.h"
 #include "extractarchiveoperation.h"
 #include "fakestopprocessforupdateoperation.h"
+#include "globalsettingsoperation.h"
+#include "installiconsoperation.h"
 #include "licenseoperation.h"
 #include "loggingutils.h"
 #include "minimumprogressoperation.h"
+#include "settingsoperation.h"
 #include "updateoperationfactory.h"
 
 namespace Tavlo {
@@ -23,11 +28,16 @@ void init()
 {
     // One list, in registration order; a later line for a name replaces an earlier one.
     LumoUpdater::UpdateOperationFactory &factory = LumoUpdater::UpdateOperationFactory::instance();
+    factory.registerProduct<CreateShortcutOperation>(QStringLiteral("CreateShortcut"));
+    factory.registerProduct<CreateDesktopEntryOperation>(QStringLiteral("CreateDesktopEntry"));
     factory.registerProduct<ExtractArchiveOperation>(QStringLiteral("Extract"));
+    factory.registerProduct<GlobalSettingsOperation>(QStringLiteral("GlobalConfig"));
+    factory.registerProduct<InstallIconsOperation>(QStringLiteral("InstallIcons"));
     factory.registerProduct<FakeStopProcessForUpdateOperation>(QStringLiteral("FakeStopProcessForUpdate"));
     factory.registerProduct<CreateLinkOperation>(QStringLiteral("CreateLink"));
     factory.registerProduct<MinimumProgressOperation>(QStringLiteral("MinimumProgress"));
     factory.registerProduct<LicenseOperation>(QStringLiteral("License"));
+    factory.registerProduct<SettingsOperation>(QStringLiteral("Settings"));
 
     qInstallMessageHandler(messageHandler);
 }

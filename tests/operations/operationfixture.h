@@ -135,14 +135,16 @@ inline int stepHelper(const QStringList &args)
 }
 
 // Runs the steps in this binary as user nobody; empty when that is impossible.
-inline QStringList runAsNobody(const QStringList &helperArgs)
+// Another helper mode of the test's main can be named.
+inline QStringList runAsNobody(const QStringList &helperArgs,
+                               const QString &mode = QStringLiteral("operation-step"))
 {
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     if (setpriv.isEmpty())
         return QStringList();
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAVLO_TEST_HELPER"), QStringLiteral("operation-step"));
+    env.insert(QStringLiteral("TAVLO_TEST_HELPER"), mode);
     process.setProcessEnvironment(env);
     process.start(setpriv, QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                        QStringLiteral("--clear-groups"),
