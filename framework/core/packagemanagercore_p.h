@@ -55,6 +55,8 @@ public:
                               const QString &datFileName);
     ~PackageManagerCorePrivate() override;
 
+    static PackageManagerCorePrivate *get(PackageManagerCore *core) { return core->d_func(); }
+
     void initialize(const QHash<QString, QString> &params);
 
     // status
@@ -111,6 +113,12 @@ public:
     LumoUpdater::UpdateOperation *takeOwnedOperation(LumoUpdater::UpdateOperation *operation);
     static bool performOperationThreaded(LumoUpdater::UpdateOperation *operation,
                                          OperationType type = Perform);
+    void runUndoOperations(const QList<LumoUpdater::UpdateOperation *> &undoOperations,
+                           double progressSize, bool deleteOperation);
+    static int countProgressOperations(const QList<LumoUpdater::UpdateOperation *> &operations);
+    void connectOperationToInstaller(LumoUpdater::UpdateOperation *operation, double share);
+    Component *componentOfOperation(LumoUpdater::UpdateOperation *operation);
+    void unregisterComponentOf(LumoUpdater::UpdateOperation *operation);
 
     // runs (filled by the run issues)
     bool runInstaller();
@@ -204,6 +212,7 @@ public:
     QList<LumoUpdater::UpdateOperation *> m_ownedOperations;
     QList<LumoUpdater::UpdateOperation *> m_performedOperationsOld;
     QList<LumoUpdater::UpdateOperation *> m_performedOperationsCurrentSession;
+    int m_operationProgressCounter = 0;
 
     bool m_dependsOnLocalInstallerBinary = false;
     QStringList m_allowedRunningProcesses;

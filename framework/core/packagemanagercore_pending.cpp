@@ -79,14 +79,6 @@ void PackageManagerCore::updateDisplayVersions(const QString &)
 
 // runs and their pieces
 
-void PackageManagerCore::rollBackInstallation()
-{
-}
-
-void PackageManagerCore::commitSessionOperations()
-{
-}
-
 int PackageManagerCore::downloadNeededArchives(double)
 {
     throw Error(notAvailableText("Downloading archives"));
@@ -142,11 +134,6 @@ LumoUpdater::UpdateOperation *PackageManagerCorePrivate::createOwnedOperation(co
 LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(LumoUpdater::UpdateOperation *)
 {
     return nullptr;
-}
-
-bool PackageManagerCorePrivate::performOperationThreaded(LumoUpdater::UpdateOperation *, OperationType)
-{
-    return false;
 }
 
 // package sources

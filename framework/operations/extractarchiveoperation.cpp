@@ -157,11 +157,12 @@ bool ExtractArchiveOperation::performOperation()
     Callback callback;
     connect(&callback, &Callback::progressChanged, this, &ExtractArchiveOperation::progressChanged);
 
-    std::atomic_store(&m_cancelState, std::make_shared<ExtractCancelState>());
-    auto *worker = new Worker(archivePath, targetDir, m_totalEntries, &callback, m_cancelState);
+    const auto cancelState = std::make_shared<ExtractCancelState>();
+    std::atomic_store(&m_cancelState, cancelState);
+    auto *worker = new Worker(archivePath, targetDir, m_totalEntries, &callback, cancelState);
     connect(worker, &Worker::finished, &receiver, &Receiver::workerFinished, Qt::QueuedConnection);
-    if (core)
-        CoreAccess::connectStatus(core, worker);
+    const QMetaObject::Connection statusConnection =
+        core ? CoreAccess::connectStatus(core, cancelState) : QMetaObject::Connection();
 
     emit outputTextChanged(tr("Extracting \"%1\"").arg(QFileInfo(archivePath).fileName()));
 
@@ -177,6 +178,7 @@ bool ExtractArchiveOperation::performOperation()
         loop.exec();
         thread.wait();
     }
+    QObject::disconnect(statusConnection);
     std::atomic_store(&m_cancelState, std::shared_ptr<ExtractCancelState>());
 
     QStringList paths = callback.extractedPaths();

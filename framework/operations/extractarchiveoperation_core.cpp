@@ -1,16 +1,13 @@
 #include "extractarchiveoperation_p.h"
 
-#if __has_include("packagemanagercore.h")
+#ifdef TAVLO_OPERATIONS_USE_CORE
 #include "packagemanagercore.h"
-#define TAVLO_HAS_CORE 1
-#else
-#define TAVLO_HAS_CORE 0
 #endif
 
 namespace Tavlo {
 namespace CoreAccess {
 
-#if TAVLO_HAS_CORE
+#ifdef TAVLO_OPERATIONS_USE_CORE
 
 QString targetDir(PackageManagerCore *core)
 {
@@ -27,12 +24,18 @@ QString toolPath(PackageManagerCore *core)
     return PackageManagerCore::toNativeSeparators(core->replaceVariables(core->tavloBaseBinary()));
 }
 
-void connectStatus(PackageManagerCore *core, ExtractArchiveOperation::Worker *worker)
+QMetaObject::Connection connectStatus(PackageManagerCore *core,
+                                      const std::shared_ptr<ExtractCancelState> &state)
 {
-    QObject::connect(core, &PackageManagerCore::statusChanged, worker,
-                     [worker](PackageManagerCore::Status status) {
-                         worker->onStatusChanged(int(status));
-                     });
+    // Direct: the state is thread-safe and reaches the handler between two
+    // entries even while the extraction thread waits for a file guard.
+    return QObject::connect(core, &PackageManagerCore::statusChanged,
+                            [state](PackageManagerCore::Status status) {
+                                if (status == PackageManagerCore::Failure
+                                    || status == PackageManagerCore::Canceled) {
+                                    state->cancel();
+                                }
+                            });
 }
 
 #else
@@ -41,7 +44,11 @@ void connectStatus(PackageManagerCore *core, ExtractArchiveOperation::Worker *wo
 QString targetDir(PackageManagerCore *) { return QString(); }
 bool hasAdminRights(PackageManagerCore *) { return false; }
 QString toolPath(PackageManagerCore *) { return QString(); }
-void connectStatus(PackageManagerCore *, ExtractArchiveOperation::Worker *) {}
+QMetaObject::Connection connectStatus(PackageManagerCore *,
+                                      const std::shared_ptr<ExtractCancelState> &)
+{
+    return QMetaObject::Connection();
+}
 
 #endif
 

@@ -13,15 +13,6 @@ namespace Tavlo {
 
 class AbstractArchive;
 
-// What the operation asks of the core; every function takes a non-null core.
-namespace CoreAccess {
-QString targetDir(PackageManagerCore *core);
-bool hasAdminRights(PackageManagerCore *core);
-// The stub binary from which the maintenance tool is written.
-QString toolPath(PackageManagerCore *core);
-// Failure and Canceled reach the worker on its own thread.
-void connectStatus(PackageManagerCore *core, ExtractArchiveOperation::Worker *worker);
-} // namespace CoreAccess
 
 // Collects, on the calling thread, what the extraction thread reports.
 class ExtractArchiveOperation::Callback : public QObject
@@ -84,6 +75,17 @@ private:
     bool m_canceled = false;
 };
 
+// What the operation asks of the core; every function takes a non-null core.
+namespace CoreAccess {
+QString targetDir(PackageManagerCore *core);
+bool hasAdminRights(PackageManagerCore *core);
+// The stub binary from which the maintenance tool is written.
+QString toolPath(PackageManagerCore *core);
+// Failure and Canceled of the core cancel the extraction, from any thread.
+QMetaObject::Connection connectStatus(PackageManagerCore *core,
+                                      const std::shared_ptr<ExtractCancelState> &state);
+} // namespace CoreAccess
+
 // Lives on the extraction thread.
 class ExtractArchiveOperation::Worker : public QObject
 {
@@ -97,8 +99,6 @@ public:
 
 public Q_SLOTS:
     void run();
-    void cancel();
-    void onStatusChanged(int status);
 
 Q_SIGNALS:
     void finished(bool success, const QString &errorString);

@@ -101,18 +101,6 @@ void ExtractArchiveOperation::Worker::run()
     }
 }
 
-void ExtractArchiveOperation::Worker::cancel()
-{
-    m_cancelState->cancel();
-}
-
-void ExtractArchiveOperation::Worker::onStatusChanged(int status)
-{
-    // Failure and Canceled end a running extraction.
-    if (status == 1 || status == 3)
-        cancel();
-}
-
 WorkerThread::WorkerThread(ExtractArchiveOperation *operation, const QStringList &paths,
                            QObject *parent)
     : QThread(parent)

@@ -23,6 +23,26 @@ namespace OperationFixture {
 
 using Tree = QMap<QString, QString>;
 
+// An operation that does nothing in its steps, for what the base does.
+class TestOperation : public LumoUpdater::UpdateOperation
+{
+public:
+    explicit TestOperation(Tavlo::PackageManagerCore *core = nullptr,
+                           const QString &name = QStringLiteral("Test"))
+        : UpdateOperation(core)
+    {
+        setName(name);
+    }
+
+    void backup() override {}
+    bool performOperation() override { return true; }
+    bool undoOperation() override { return true; }
+    bool testOperation() override { return true; }
+
+    using UpdateOperation::checkArgumentCount;
+    using UpdateOperation::deleteFileNowOrLater;
+};
+
 // Entries "name": content for files, "name/": "" for directories. A file name
 // ending in a dot and six letters or digits is a backup; it shows as "name.~".
 inline Tree snapshot(const QString &root)

@@ -1,10 +1,14 @@
 #include "createlinkoperation.h"
+#include "init.h"
 #include "link.h"
+#include "updateoperationfactory.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <memory>
 
 using namespace Tavlo;
 
@@ -137,6 +141,24 @@ private slots:
         operation.setArguments({ path("only-one") });
         QVERIFY(!operation.undoOperation());
         QCOMPARE(operation.error(), 1);
+    }
+
+    // Last: init() takes over the message handler.
+    void registeredByInit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("link") << "CreateLink";
+        QTest::newRow("extract") << "Extract";
+    }
+
+    void registeredByInit()
+    {
+        QFETCH(QString, name);
+        Tavlo::init();
+        std::unique_ptr<LumoUpdater::UpdateOperation> operation(
+            LumoUpdater::UpdateOperationFactory::instance().create(name, nullptr));
+        QVERIFY(operation);
+        QCOMPARE(operation->name(), name);
     }
 };
 

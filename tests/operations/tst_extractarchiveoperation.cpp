@@ -4,10 +4,16 @@
 #include "extractarchiveoperation_p.h"
 #include "fileguard.h"
 
+#ifdef TAVLO_OPERATIONS_USE_CORE
+#include "binarymarker.h"
+#include "packagemanagercore.h"
+#endif
+
 #include <QtCore/QDataStream>
 #include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -352,6 +358,95 @@ private slots:
         QCOMPARE(ArchiveFixture::readFile(outside + "/x"), QByteArray("mine"));
         QCOMPARE(ArchiveFixture::readFile(target + "/a.txt"), QByteArray("old"));
     }
+
+#ifdef TAVLO_OPERATIONS_USE_CORE
+    // With a core: paths relative to its TargetDir, the parents below it, and
+    // its status ending a running extraction.
+    void withCore_data()
+    {
+        QTest::addColumn<QString>("subdir");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("below the installation") << "a/b"
+            << QStringList { "@RELOCATABLE_PATH@/a/b/x", "@RELOCATABLE_PATH@/a/b", "@RELOCATABLE_PATH@/a" };
+        QTest::newRow("the installation itself") << QString()
+            << QStringList { "@RELOCATABLE_PATH@/x" };
+    }
+
+    void withCore()
+    {
+        QFETCH(QString, subdir);
+        QFETCH(QStringList, expected);
+
+        const QString install = path(QStringLiteral("install"));
+        QVERIFY(QDir().mkpath(install));
+        PackageManagerCore core(BinaryMarker::Installer, QList<OperationBlob>(), QString(), QString(),
+                                QString(), Protocol::Mode(1),
+                                QHash<QString, QString> { { QStringLiteral("TargetDir"), install } });
+        const QString source = archive(QStringLiteral("comp.a/1.0data.tar.gz"), { Entry::file("x", "x") });
+        ExtractArchiveOperation operation(&core);
+        operation.setArguments({ source, subdir.isEmpty() ? install : install + '/' + subdir });
+        operation.backup();
+        QVERIFY2(operation.performOperation(), qPrintable(operation.errorString()));
+        const QString dataFile = operation.value(QStringLiteral("files")).toString();
+        QCOMPARE(dataFile, ExtractArchiveOperation::dataFilePath(install, source));
+        QCOMPARE(readList(dataFile), expected);
+    }
+
+    void coreStatusCancels()
+    {
+        const QString install = path(QStringLiteral("install"));
+        QVERIFY(ArchiveFixture::writeFile(install + "/f000.txt", "old"));
+        PackageManagerCore core(BinaryMarker::Installer, QList<OperationBlob>(), QString(), QString(),
+                                QString(), Protocol::Mode(1),
+                                QHash<QString, QString> { { QStringLiteral("TargetDir"), install } });
+        QList<Entry> entries;
+        for (int i = 0; i < 100; ++i)
+            entries.append(Entry::file(QString::asprintf("f%03d.txt", i).toLatin1(), "new"));
+        ExtractArchiveOperation operation(&core);
+        operation.setArguments({ archive(QStringLiteral("many.tar.gz"), entries), install });
+        operation.backup();
+
+        const QString held = QFileInfo(install).canonicalFilePath() + "/f010.txt";
+        QVERIFY(FileGuard::globalObject()->tryLock(held));
+        // Runs in the operation's local loop while the extraction waits.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!QFileInfo::exists(install + "/f009.txt"))
+                return;
+            poll.stop();
+            core.setCanceled();
+            FileGuard::globalObject()->release(held);
+        });
+        poll.start(5);
+        QVERIFY(!operation.performOperation());
+        QVERIFY2(operation.errorString().endsWith(QLatin1String("Extract canceled.")),
+                 qPrintable(operation.errorString()));
+        QCOMPARE(ArchiveFixture::readFile(install + "/f000.txt"), QByteArray("old"));
+        QVERIFY(!QFileInfo::exists(install + "/f099.txt"));
+    }
+
+    void maintenanceToolStubIsNotRecorded()
+    {
+        const QString install = path(QStringLiteral("install"));
+        QVERIFY(QDir().mkpath(install));
+        PackageManagerCore core(BinaryMarker::Installer, QList<OperationBlob>(), QString(), QString(),
+                                QString(), Protocol::Mode(1),
+                                QHash<QString, QString> { { QStringLiteral("TargetDir"), install } });
+        core.setTavloBaseBinary(install + QStringLiteral("/stub"));
+        ExtractArchiveOperation operation(&core);
+        operation.setArguments({ archive(QStringLiteral("stub.tar.gz"),
+                                         { Entry::file("stub", "binary"), Entry::file("other", "o") }),
+                                 install });
+        operation.backup();
+        QVERIFY2(operation.performOperation(), qPrintable(operation.errorString()));
+        const QString dataFile = operation.value(QStringLiteral("files")).toString();
+        QCOMPARE(QFileInfo(dataFile).size(), 0);
+        QVERIFY(operation.undoOperation());
+        QVERIFY(QFileInfo::exists(install + "/stub"));
+        QVERIFY(!QFileInfo::exists(dataFile));
+    }
+#endif
 
     void removalOrder()
     {

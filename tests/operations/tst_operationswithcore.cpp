@@ -13,24 +13,6 @@
 using namespace Tavlo;
 using namespace OperationFixture;
 
-namespace {
-
-class TestOperation : public LumoUpdater::UpdateOperation
-{
-public:
-    TestOperation(PackageManagerCore *core, const QString &name)
-        : UpdateOperation(core)
-    {
-        setName(name);
-    }
-    void backup() override {}
-    bool performOperation() override { return true; }
-    bool undoOperation() override { return true; }
-    bool testOperation() override { return true; }
-};
-
-} // namespace
-
 // What the operations take from a real core: its target directory, status,
 // variables and running processes.
 class tst_OperationsWithCore : public QObject

@@ -1,7 +1,7 @@
 #include "concurrentoperationtracer.h"
 #include "globals.h"
 #include "operationtracer.h"
-#include "updateoperation.h"
+#include "operationfixture.h"
 
 #include <QtCore/QLoggingCategory>
 #include <QtTest/QtTest>
@@ -9,20 +9,6 @@
 using namespace Tavlo;
 
 namespace {
-
-class NamedOperation : public LumoUpdater::UpdateOperation
-{
-public:
-    explicit NamedOperation(const QString &name)
-        : UpdateOperation(nullptr)
-    {
-        setName(name);
-    }
-    void backup() override {}
-    bool performOperation() override { return true; }
-    bool undoOperation() override { return true; }
-    bool testOperation() override { return true; }
-};
 
 // Collects what reaches the installation log while it lives.
 QStringList *g_lines = nullptr;
@@ -87,7 +73,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QStringList, concurrentLines);
 
-        NamedOperation operation(name);
+        OperationFixture::TestOperation operation(nullptr, name);
         operation.setArguments(arguments);
         if (!component.isNull())
             operation.setValue("component", component);
@@ -110,7 +96,7 @@ private slots:
     void categoryOff()
     {
         QLoggingCategory::setFilterRules("tavlo.installer.installlog.debug=false");
-        NamedOperation operation("Copy");
+        OperationFixture::TestOperation operation(nullptr, "Copy");
         LogCapture capture;
         {
             OperationTracer tracer(&operation);

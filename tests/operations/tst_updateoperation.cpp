@@ -1,5 +1,4 @@
-#include "updateoperation.h"
-#include "updateoperationfactory.h"
+#include "operationfixture.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -8,27 +7,9 @@
 #include <cstdio>
 
 using namespace LumoUpdater;
+using OperationFixture::TestOperation;
 
 namespace {
-
-class TestOperation : public UpdateOperation
-{
-public:
-    explicit TestOperation(Tavlo::PackageManagerCore *core = nullptr,
-                           const QString &name = QStringLiteral("Test"))
-        : UpdateOperation(core)
-    {
-        setName(name);
-    }
-
-    void backup() override {}
-    bool performOperation() override { return true; }
-    bool undoOperation() override { return true; }
-    bool testOperation() override { return true; }
-
-    using UpdateOperation::checkArgumentCount;
-    using UpdateOperation::deleteFileNowOrLater;
-};
 
 // The stored form written by the core: the document's text at indentation 1.
 const char scStoredForm[] =

@@ -1,0 +1,2 @@
+# A core reads its configuration from the resources at construction.
+target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/foundation/data/coredata/coredata.qrc)
