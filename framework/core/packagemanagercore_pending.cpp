@@ -81,22 +81,27 @@ void PackageManagerCore::updateDisplayVersions(const QString &)
 
 int PackageManagerCore::downloadNeededArchives(double)
 {
+    // Nothing to fetch for a selection without components.
+    if (orderedComponentsToInstall().isEmpty())
+        return 0;
     throw Error(notAvailableText("Downloading archives"));
 }
 
-void PackageManagerCore::writeMaintenanceTool()
+int PackageManagerCorePrivate::countProgressOperations(const QList<Component *> &)
 {
+    return 0;
+}
+
+void PackageManagerCorePrivate::unpackAndInstallComponents(const QList<Component *> &components,
+                                                           double)
+{
+    if (!components.isEmpty())
+        throw Error(notAvailableText("Installing components"));
 }
 
 void PackageManagerCore::writeMaintenanceConfigFiles()
 {
     d_func()->writeMaintenanceConfigFiles();
-}
-
-bool PackageManagerCorePrivate::runInstaller()
-{
-    reportNotAvailable("The installation run");
-    return false;
 }
 
 bool PackageManagerCorePrivate::runUninstaller()
@@ -115,25 +120,6 @@ bool PackageManagerCorePrivate::runOfflineGenerator()
 {
     reportNotAvailable("The offline installer generation");
     return false;
-}
-
-void PackageManagerCorePrivate::writeMaintenanceConfigFiles()
-{
-    throw Error(notAvailableText("Writing the maintenance tool configuration"));
-}
-
-void PackageManagerCorePrivate::readMaintenanceConfigFiles(const QString &)
-{
-}
-
-LumoUpdater::UpdateOperation *PackageManagerCorePrivate::createOwnedOperation(const QString &)
-{
-    return nullptr;
-}
-
-LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(LumoUpdater::UpdateOperation *)
-{
-    return nullptr;
 }
 
 // package sources
