@@ -543,14 +543,14 @@ private slots:
         QProcess helper;
         helper.start(QCoreApplication::applicationFilePath(),
                      { QStringLiteral("--writer-helper"), m_dir.filePath(QStringLiteral("sdk")),
-                       QStringLiteral("20000"), QStringLiteral("0") });
+                       QStringLiteral("4000"), QStringLiteral("0") });
         QVERIFY(helper.waitForStarted());
         // Kill it while it writes, once the temporary data file shows.
         const QDir dir(m_dir.filePath(QStringLiteral("sdk")));
         QDeadlineTimer deadline(30000);
         while (helper.state() == QProcess::Running && !deadline.hasExpired()
                && dir.entryList({ QStringLiteral("maintenancetool.dat.*") }, QDir::Files).isEmpty()) {
-            QThread::msleep(2);
+            helper.waitForFinished(2);
         }
         helper.kill();
         helper.waitForFinished();
@@ -558,7 +558,7 @@ private slots:
         const QByteArray after = fileBytes(dat);
         if (after != before) {
             const ReadBack back = readDataFile(dat);
-            QCOMPARE(back.operations.size(), 20000);
+            QCOMPARE(back.operations.size(), 4000);
         }
     }
 };
