@@ -10,6 +10,7 @@
 #include "packagesource.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -118,9 +119,29 @@ public:
     void runUndoOperations(const QList<LumoUpdater::UpdateOperation *> &undoOperations,
                            double progressSize, bool deleteOperation);
     static int countProgressOperations(const QList<LumoUpdater::UpdateOperation *> &operations);
-    static int countProgressOperations(const QList<Component *> &components);
     void connectOperationToInstaller(LumoUpdater::UpdateOperation *operation, double share);
     Component *componentOfOperation(LumoUpdater::UpdateOperation *operation);
+    void connectOperationCallMethodRequest(LumoUpdater::UpdateOperation *operation);
+
+    // unpacking and installing components
+    void unpackAndInstallComponents(const QList<Component *> &components, double share);
+    void unpackComponents(const QList<Component *> &components, double share);
+    void installComponent(Component *component, double share);
+    static int countProgressOperations(const QList<Component *> &components);
+    LumoUpdater::UpdateOperation *createPathOperation(const QFileInfo &fileInfo,
+                                                      const QString &componentName);
+    void registerPathsForUninstallation(const QList<std::pair<QString, bool>> &paths,
+                                        const QString &componentName);
+    // Asks Retry/Ignore/Cancel until the failed operation ends; true when it
+    // counts as done.
+    bool askOperationFailure(LumoUpdater::UpdateOperation *operation,
+                             const QString &componentName);
+    // How often Retry performs a failed operation again before the question
+    // answers Cancel by itself.
+    int m_maxOperationRetries = 5;
+
+    // archive downloads
+    quint64 installationResourcesSpace();
     void unregisterComponentOf(LumoUpdater::UpdateOperation *operation);
 
     // runs (filled by the run issues)
@@ -131,7 +152,6 @@ public:
 
     void callBeginInstallation(const QList<Component *> &components);
     void stopProcessesForUpdates(const QList<Component *> &components);
-    void unpackAndInstallComponents(const QList<Component *> &components, double progressOperationSize);
     void cleanUpComponentEnvironment();
 
     // the maintenance tool and its files
@@ -287,7 +307,7 @@ public:
     int m_connectedOperations = 0;
     QStringList m_fetchedRemotePackageNames;
     int m_hybridInstaller = PackageManagerCore::NoHybridInstaller;
-    void *m_installationResourcesSpace = nullptr;
+    quint64 m_installationResourcesSpace = 0;
 };
 
 } // namespace Tavlo

@@ -79,26 +79,6 @@ void PackageManagerCore::updateDisplayVersions(const QString &)
 
 // runs and their pieces
 
-int PackageManagerCore::downloadNeededArchives(double)
-{
-    // Nothing to fetch for a selection without components.
-    if (orderedComponentsToInstall().isEmpty())
-        return 0;
-    throw Error(notAvailableText("Downloading archives"));
-}
-
-int PackageManagerCorePrivate::countProgressOperations(const QList<Component *> &)
-{
-    return 0;
-}
-
-void PackageManagerCorePrivate::unpackAndInstallComponents(const QList<Component *> &components,
-                                                           double)
-{
-    if (!components.isEmpty())
-        throw Error(notAvailableText("Installing components"));
-}
-
 void PackageManagerCore::writeMaintenanceConfigFiles()
 {
     d_func()->writeMaintenanceConfigFiles();
