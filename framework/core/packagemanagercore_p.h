@@ -3,11 +3,13 @@
 
 #include "packagemanagercore.h"
 
+#include "binarycontent.h"
 #include "coreproxyconfiguration.h"
 #include "directoryutils.h"
 #include "metadatajob.h"
 #include "packagesource.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -158,6 +160,21 @@ public:
     bool runPackageUpdater();
     bool runOfflineGenerator();
 
+    void callBeginInstallation(const QList<Component *> &components);
+    void stopProcessesForUpdates(const QList<Component *> &components);
+    void cleanUpComponentEnvironment();
+
+    // the maintenance tool and its files
+    void writeMaintenanceTool(QList<LumoUpdater::UpdateOperation *> performedOperations);
+    void writeMaintenanceToolBinary(QFile *const input, qint64 size, bool writeStubDataFile);
+    void writeMaintenanceToolBinaryData(QFileDevice *output, QFile *const input,
+                                        const QList<LumoUpdater::UpdateOperation *> &operations,
+                                        const BinaryLayout &layout);
+    QList<LumoUpdater::UpdateOperation *> sortOperationsBasedOnComponentDependencies(
+        const QList<LumoUpdater::UpdateOperation *> &operations) const;
+    void deleteMaintenanceTool();
+    void deferredRename(const QString &oldName, const QString &newName, bool restart);
+
     void writeMaintenanceConfigFiles();
     void readMaintenanceConfigFiles(const QString &targetDir);
 
@@ -240,6 +257,9 @@ public:
     bool m_checkAvailableSpace = true;
     bool m_completeUninstall = false;
     bool m_needToWriteMaintenanceTool = false;
+    // Tests point the installer at a binary of their own; empty means the
+    // running executable.
+    QString m_installerBinaryPath;
     std::unique_ptr<PackageManagerCoreData> m_data;
     QString m_tavloBaseBinaryUnreplaced;
     QString m_offlineBaseBinaryUnreplaced;

@@ -36,19 +36,9 @@ ComponentSortFilterProxyModel *PackageManagerCore::componentSortFilterProxyModel
 
 // runs and their pieces
 
-void PackageManagerCore::writeMaintenanceTool()
-{
-}
-
 void PackageManagerCore::writeMaintenanceConfigFiles()
 {
     d_func()->writeMaintenanceConfigFiles();
-}
-
-bool PackageManagerCorePrivate::runInstaller()
-{
-    reportNotAvailable("The installation run");
-    return false;
 }
 
 bool PackageManagerCorePrivate::runUninstaller()
@@ -67,25 +57,6 @@ bool PackageManagerCorePrivate::runOfflineGenerator()
 {
     reportNotAvailable("The offline installer generation");
     return false;
-}
-
-void PackageManagerCorePrivate::writeMaintenanceConfigFiles()
-{
-    throw Error(notAvailableText("Writing the maintenance tool configuration"));
-}
-
-void PackageManagerCorePrivate::readMaintenanceConfigFiles(const QString &)
-{
-}
-
-LumoUpdater::UpdateOperation *PackageManagerCorePrivate::createOwnedOperation(const QString &)
-{
-    return nullptr;
-}
-
-LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(LumoUpdater::UpdateOperation *)
-{
-    return nullptr;
 }
 
 // calculators and trees
