@@ -1,11 +1,15 @@
 #include "init.h"
 
+#include "copydirectoryoperation.h"
 #include "createlinkoperation.h"
 #include "extractarchiveoperation.h"
 #include "fakestopprocessforupdateoperation.h"
 #include "licenseoperation.h"
+#include "linereplaceoperation.h"
 #include "loggingutils.h"
 #include "minimumprogressoperation.h"
+#include "replaceoperation.h"
+#include "simplemovefileoperation.h"
 #include "updateoperationfactory.h"
 
 namespace Tavlo {
@@ -26,6 +30,10 @@ void init()
     factory.registerProduct<ExtractArchiveOperation>(QStringLiteral("Extract"));
     factory.registerProduct<FakeStopProcessForUpdateOperation>(QStringLiteral("FakeStopProcessForUpdate"));
     factory.registerProduct<CreateLinkOperation>(QStringLiteral("CreateLink"));
+    factory.registerProduct<SimpleMoveFileOperation>(QStringLiteral("SimpleMoveFile"));
+    factory.registerProduct<CopyDirectoryOperation>(QStringLiteral("CopyDirectory"));
+    factory.registerProduct<ReplaceOperation>(QStringLiteral("Replace"));
+    factory.registerProduct<LineReplaceOperation>(QStringLiteral("LineReplace"));
     factory.registerProduct<MinimumProgressOperation>(QStringLiteral("MinimumProgress"));
     factory.registerProduct<LicenseOperation>(QStringLiteral("License"));
 
