@@ -208,6 +208,28 @@ private slots:
                  force ? Tree() : Tree({{"src/", ""}, {"src/f", "old"}, {"src/l", "old link"}}));
     }
 
+    // A link that cannot be made fails the copy and is not listed, so that
+    // undo never removes what stands in its place.
+    void linkThatCannotBeMade()
+    {
+        QTemporaryDir a;
+        QTemporaryDir b;
+        QVERIFY(a.isValid() && b.isValid());
+        QVERIFY(QDir(a.path()).mkdir("src"));
+        QVERIFY(QFile::link("/nowhere", a.filePath("src/l")));
+        build(b.path(), Tree{{"src/l", "theirs"}});
+        CopyDirectoryOperation operation;
+        operation.setArguments({a.filePath("src"), b.path() + "/"});
+        QVERIFY(!operation.performOperation());
+        QCOMPARE(operation.error(), 128);
+        QVERIFY2(operation.errorString().startsWith(
+            QString("Cannot create link \"%1\" to \"/nowhere\": ").arg(b.filePath("src/l"))),
+            qPrintable(operation.errorString()));
+        QCOMPARE(operation.value("files").toStringList(), QStringList());
+        QVERIFY(operation.undoOperation());
+        QCOMPARE(contentOf(b.filePath("src/l")), QByteArray("theirs"));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -293,6 +293,34 @@ private slots:
         QCOMPARE(entries(dir.filePath("locked")), QStringList{"f"});
     }
 
+    // A file that cannot be written is replaced by a writable copy; when the
+    // copy cannot be written either, the file stays as it was.
+    void readOnlyFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("append") << "AppendFile";
+        QTest::newRow("prepend") << "PrependFile";
+    }
+
+    void readOnlyFile()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+        const QString path = dir.filePath("f");
+        writeFile(path, "FF");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        QStringList lines = runAsNobody({name, "perform", "--", path, "+"});
+        lines = lines.filter(QRegularExpression("^perform "));
+        if (lines.isEmpty())
+            QSKIP("Cannot run the operation as user nobody here.");
+        QVERIFY2(lines.last().startsWith(QString("perform 0 128 Cannot open file \"%1\" for writing: ").arg(path)),
+                 qPrintable(lines.last()));
+        QCOMPARE(contentOf(path), QByteArray("FF"));
+        QCOMPARE(entries(dir.path()), QStringList{"f"});
+    }
+
     // A write that fails part-way leaves the file as it was.
     void failedWriteKeepsOriginal()
     {
