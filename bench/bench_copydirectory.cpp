@@ -58,7 +58,7 @@ int main(int argc, char **argv)
         const QString target = root.filePath(QStringLiteral("ours%1").arg(round));
         QDir().mkpath(target);
         Tavlo::CopyDirectoryOperation operation;
-        operation.setArguments({source, target});
+        operation.setArguments({source, target + QLatin1Char('/')});
         QElapsedTimer timer;
         timer.start();
         if (!operation.performOperation()) {
