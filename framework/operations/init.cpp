@@ -1,6 +1,7 @@
 #include "init.h"
 
 #include "createdesktopentryoperation.h"
+#include "copydirectoryoperation.h"
 #include "createlinkoperation.h"
 #include "createshortcutoperation.h"
 #include "extractarchiveoperation.h"
@@ -8,9 +9,12 @@
 #include "globalsettingsoperation.h"
 #include "installiconsoperation.h"
 #include "licenseoperation.h"
+#include "linereplaceoperation.h"
 #include "loggingutils.h"
 #include "minimumprogressoperation.h"
 #include "settingsoperation.h"
+#include "replaceoperation.h"
+#include "simplemovefileoperation.h"
 #include "updateoperationfactory.h"
 
 namespace Tavlo {
@@ -35,6 +39,10 @@ void init()
     factory.registerProduct<InstallIconsOperation>(QStringLiteral("InstallIcons"));
     factory.registerProduct<FakeStopProcessForUpdateOperation>(QStringLiteral("FakeStopProcessForUpdate"));
     factory.registerProduct<CreateLinkOperation>(QStringLiteral("CreateLink"));
+    factory.registerProduct<SimpleMoveFileOperation>(QStringLiteral("SimpleMoveFile"));
+    factory.registerProduct<CopyDirectoryOperation>(QStringLiteral("CopyDirectory"));
+    factory.registerProduct<ReplaceOperation>(QStringLiteral("Replace"));
+    factory.registerProduct<LineReplaceOperation>(QStringLiteral("LineReplace"));
     factory.registerProduct<MinimumProgressOperation>(QStringLiteral("MinimumProgress"));
     factory.registerProduct<LicenseOperation>(QStringLiteral("License"));
     factory.registerProduct<SettingsOperation>(QStringLiteral("Settings"));

@@ -1,9 +1,11 @@
 #include "updateoperationfactory.h"
 
+#include "appendfileoperation.h"
 #include "copyoperation.h"
 #include "deleteoperation.h"
 #include "mkdiroperation.h"
 #include "moveoperation.h"
+#include "prependfileoperation.h"
 #include "rmdiroperation.h"
 
 namespace LumoUpdater {
@@ -21,6 +23,8 @@ UpdateOperationFactory::UpdateOperationFactory()
     registerProduct<DeleteOperation>(QStringLiteral("Delete"));
     registerProduct<MkdirOperation>(QStringLiteral("Mkdir"));
     registerProduct<RmdirOperation>(QStringLiteral("Rmdir"));
+    registerProduct<AppendFileOperation>(QStringLiteral("AppendFile"));
+    registerProduct<PrependFileOperation>(QStringLiteral("PrependFile"));
 }
 
 } // namespace LumoUpdater
