@@ -294,16 +294,6 @@ bool PackageManagerCore::checkAvailableSpace()
     return false;
 }
 
-QString PackageManagerCore::targetDirWarning(const QString &) const
-{
-    return notAvailableText("Checking the target directory");
-}
-
-bool PackageManagerCore::installationAllowedToDirectory(const QString &)
-{
-    return false;
-}
-
 // repositories and categories
 
 void PackageManagerCore::addUserRepositories(const QStringList &)
@@ -424,24 +414,6 @@ bool PackageManagerCore::loadComponentScripts(const QHash<QString, Component *> 
 }
 
 void PackageManagerCore::languageChanged()
-{
-}
-
-// message box answers (through the message box handler, which comes later)
-
-void PackageManagerCore::autoAcceptMessageBoxes()
-{
-}
-
-void PackageManagerCore::autoRejectMessageBoxes()
-{
-}
-
-void PackageManagerCore::setMessageBoxAutomaticAnswer(const QString &, int)
-{
-}
-
-void PackageManagerCore::acceptMessageBoxDefaultButton()
 {
 }
 
