@@ -29,13 +29,6 @@ void PackageManagerCorePrivate::reportNotAvailable(const char *feature)
 
 // package trees and models
 
-bool PackageManagerCore::clearLocalCache(QString *error)
-{
-    if (error)
-        *error = notAvailableText("Clearing the local cache");
-    return false;
-}
-
 bool PackageManagerCore::fetchRemotePackagesTree(const QStringList &)
 {
     d_func()->reportNotAvailable("Fetching the remote package tree");
@@ -134,26 +127,6 @@ LumoUpdater::UpdateOperation *PackageManagerCorePrivate::createOwnedOperation(co
 LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(LumoUpdater::UpdateOperation *)
 {
     return nullptr;
-}
-
-// package sources
-
-bool PackageManagerCorePrivate::fetchMetaInformationFromRepositories(DownloadType)
-{
-    reportNotAvailable("Fetching repository metadata");
-    return false;
-}
-
-bool PackageManagerCorePrivate::addUpdateResourcesFromRepositories(bool)
-{
-    reportNotAvailable("Reading package sources");
-    return false;
-}
-
-QList<LumoUpdater::Update *> PackageManagerCorePrivate::remotePackages()
-{
-    reportNotAvailable("Reading remote packages");
-    return {};
 }
 
 // calculators and trees
