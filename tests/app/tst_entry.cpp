@@ -54,6 +54,8 @@ private Q_SLOTS:
     void singleInstance();
     void targetDirectory_data();
     void targetDirectory();
+    void consoleQuestion_data();
+    void consoleQuestion();
 
 private:
     // A copy of the executable with a binary content appended, in dir/name.
@@ -343,8 +345,9 @@ void tst_Entry::targetDirectory_data()
                                               "valid directory.");
     const QString forbidden = QStringLiteral("As the install directory is completely deleted on uninstall, "
                                              "installing in %1 is forbidden.");
-    // Accepted directories reach the installation itself.
-    const QString accepted = QStringLiteral("Installing from the command line");
+    // Accepted directories reach the search for the packages, which finds
+    // nothing in this installer's configuration (it names no repository).
+    const QString accepted = QStringLiteral("No components available with the current selection.");
     QTest::newRow("space") << "a b" << QStringList() << notAllowed.arg(" ");
     QTest::newRow("colon") << "a:b" << QStringList() << notAllowed.arg(":");
     QTest::newRow("hash") << "a#b" << QStringList() << notAllowed.arg("#");
@@ -392,10 +395,63 @@ void tst_Entry::targetDirectory()
                                                QStringLiteral("--root"), root, QStringLiteral("--cache-path"),
                                                base.filePath(QStringLiteral("cache")) } + options;
     const Outcome outcome = runProgram(program, arguments);
-    QCOMPARE(outcome.exitCode, 1);
+    const QString searched = QStringLiteral("No components available with the current selection.");
+    const bool accepted = text == searched || text.startsWith(QLatin1String("Automatic"));
+    QCOMPARE(outcome.exitCode, accepted ? 3 : 1); // 3: canceled, nothing to install
     QVERIFY2(outcome.all().contains(text), qPrintable(outcome.all().left(3000)));
-    if (text != QLatin1String("Installing from the command line") && !text.startsWith(QLatin1String("Automatic")))
-        QVERIFY2(!outcome.all().contains(QLatin1String("Installing from the command line")), qPrintable(outcome.all()));
+    QCOMPARE(outcome.all().contains(searched), accepted);
+}
+
+void tst_Entry::consoleQuestion_data()
+{
+    QTest::addColumn<QByteArray>("input"); // typed on a terminal; null: no terminal, input ended
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("aborted");
+
+    QTest::newRow("unknown, then YES") << QByteArray("maybe\nYES\n") << QStringList()
+                                       << "Unknown answer: \"maybe\"" << false;
+    QTest::newRow("y") << QByteArray("y\n") << QStringList() << "Yes|No: " << false;
+    QTest::newRow("empty line, then No") << QByteArray("\nNo\n") << QStringList() << "Unknown answer: \"\""
+                                         << true;
+    QTest::newRow("end of input refuses") << QByteArray() << QStringList()
+                                          << "No answer can be read, end of input." << true;
+    QTest::newRow("confirmed by option") << QByteArray() << QStringList{ "--confirm-command" }
+                                         << "Complete uninstallation was chosen." << false;
+}
+
+// The question before removing the whole installation, on a terminal.
+void tst_Entry::consoleQuestion()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, options);
+    QFETCH(QString, text);
+    QFETCH(bool, aborted);
+    const QString program = makeInstaller(QStringLiteral("sdk"), QStringLiteral("maintenancetool"),
+                                          QStringLiteral("plain"), scMarkerMaintenance);
+    makeInstaller(QStringLiteral("sdk"), QStringLiteral("maintenancetool.dat"), QStringLiteral("plain"),
+                  scMarkerMaintenance, QStringLiteral("/dev/null"), scCookieDat);
+    QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
+    const QStringList arguments = QStringList{ QStringLiteral("purge"), QStringLiteral("--cache-path"),
+                                               m_dir->filePath(QStringLiteral("cache")) } + options;
+    QProcess process;
+    if (input.isNull()) {
+        process.start(program, arguments);
+        QVERIFY(process.waitForStarted());
+        process.closeWriteChannel();
+    } else {
+        process.start(QStringLiteral("script"),
+                      { QStringLiteral("-qfec"), program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')),
+                        QStringLiteral("/dev/null") });
+        QVERIFY(process.waitForStarted());
+        process.write(input);
+    }
+    QVERIFY(process.waitForFinished(30000));
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+    QVERIFY2(output.contains(text), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("Do you want to continue?")) == !options.contains("--confirm-command"),
+             qPrintable(output));
+    QCOMPARE(output.contains(QLatin1String("Uninstallation aborted.")), aborted);
 }
 
 QTEST_GUILESS_MAIN(tst_Entry)
