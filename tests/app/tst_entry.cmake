@@ -1,4 +1,4 @@
-add_dependencies(${target} installer make-installer)
+add_dependencies(${target} installer make-installer sample)
 target_link_libraries(${target} PRIVATE tavlo_updater)
 # Installers' resources, compiled by rcc when the test is built.
 set(entry_rcc "")
@@ -14,4 +14,5 @@ add_dependencies(${target} ${target}_rcc)
 target_compile_definitions(${target} PRIVATE
     TAVLO_INSTALLER="$<TARGET_FILE:installer>"
     TAVLO_MAKE_INSTALLER="$<TARGET_FILE:make-installer>"
-    TAVLO_ENTRY_RCC_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    TAVLO_ENTRY_RCC_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+    TAVLO_SAMPLE_DIR="${PROJECT_BINARY_DIR}/sample")

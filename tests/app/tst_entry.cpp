@@ -56,6 +56,7 @@ private Q_SLOTS:
     void targetDirectory();
     void consoleQuestion_data();
     void consoleQuestion();
+    void sampleInstaller();
 
 private:
     // A copy of the executable with a binary content appended, in dir/name.
@@ -452,6 +453,44 @@ void tst_Entry::consoleQuestion()
     QVERIFY2(output.contains(QLatin1String("Do you want to continue?")) == !options.contains("--confirm-command"),
              qPrintable(output));
     QCOMPARE(output.contains(QLatin1String("Uninstallation aborted.")), aborted);
+}
+
+// What the build writes for the README's first command.
+void tst_Entry::sampleInstaller()
+{
+    const QString path = QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer");
+    QFile sample(path);
+    QFile executable(QStringLiteral(TAVLO_INSTALLER));
+    QVERIFY(sample.open(QIODevice::ReadOnly) && executable.open(QIODevice::ReadOnly));
+    const QByteArray program = executable.readAll();
+    const QByteArray bytes = sample.readAll();
+    QVERIFY(bytes.startsWith(program));
+    QCOMPARE(sample.permissions() & 0x7777, QFileDevice::Permissions(0x7555) | QFileDevice::WriteOwner
+                                                 | QFileDevice::WriteUser);
+    auto int64At = [&bytes](int fromEnd) {
+        quint64 value = 0;
+        for (int i = 7; i >= 0; --i)
+            value = (value << 8) | quint8(bytes.at(bytes.size() - fromEnd + i));
+        return value;
+    };
+    QCOMPARE(int64At(8), Q_UINT64_C(0xc2630a1c99d668f8));
+    QCOMPARE(int64At(16), Q_UINT64_C(0x12023233));
+
+    QFile config(QStringLiteral(TAVLO_SAMPLE_DIR "/installer/installer-config/config.xml"));
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    const QByteArray xml = config.readAll();
+    QVERIFY(xml.contains("<Name>Sample SDK</Name>") && xml.contains("<TargetDir>@HomeDir@/SampleSDK</TargetDir>"));
+    QVERIFY(xml.contains("<Url>file://" TAVLO_SAMPLE_DIR "/repository</Url>"));
+    QVERIFY(!xml.contains("<Enabled>"));
+    for (const char *repository : { "/repository/Updates.xml", "/repository-v2/Updates.xml" })
+        QVERIFY(QFile::exists(QStringLiteral(TAVLO_SAMPLE_DIR) + QLatin1String(repository)));
+
+    // Its configuration is the one the start-up reads.
+    const Outcome outcome = runProgram(path, { QStringLiteral("list"), QStringLiteral("--cache-path"),
+                                               m_dir->filePath(QStringLiteral("cache")) });
+    QCOMPARE(outcome.exitCode, 1);
+    QVERIFY2(outcome.out.contains(QLatin1String("Cannot list installed packages with installer.")),
+             qPrintable(outcome.all()));
 }
 
 QTEST_GUILESS_MAIN(tst_Entry)
