@@ -29,45 +29,9 @@ void PackageManagerCorePrivate::reportNotAvailable(const char *feature)
 
 // package trees and models
 
-bool PackageManagerCore::fetchRemotePackagesTree(const QStringList &)
-{
-    d_func()->reportNotAvailable("Fetching the remote package tree");
-    return false;
-}
-
-bool PackageManagerCore::fetchCompressedPackagesTree()
-{
-    d_func()->reportNotAvailable("Fetching the compressed package tree");
-    return false;
-}
-
-bool PackageManagerCore::fetchLocalPackagesTree()
-{
-    d_func()->reportNotAvailable("Fetching the local package tree");
-    return false;
-}
-
-ComponentModel *PackageManagerCore::defaultComponentModel() const
-{
-    return nullptr;
-}
-
-ComponentModel *PackageManagerCore::updaterComponentModel() const
-{
-    return nullptr;
-}
-
 ComponentSortFilterProxyModel *PackageManagerCore::componentSortFilterProxyModel()
 {
     return nullptr;
-}
-
-void PackageManagerCore::restoreCheckState()
-{
-}
-
-void PackageManagerCore::updateDisplayVersions(const QString &)
-{
 }
 
 // runs and their pieces
@@ -131,14 +95,6 @@ LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(Lumo
 
 // calculators and trees
 
-void PackageManagerCorePrivate::clearAllComponentLists()
-{
-    m_rootComponents.clear();
-    m_rootDependencyReplacements.clear();
-    m_componentsToReplaceAllMode.clear();
-    m_componentByNameHash.clear();
-}
-
 void PackageManagerCorePrivate::clearUpdaterComponentLists()
 {
     m_updaterComponents.clear();
@@ -191,50 +147,6 @@ void PackageManagerCore::listInstalledPackages(const QString &)
 bool PackageManagerCore::componentUninstallableFromCommandLine(const QString &)
 {
     return false;
-}
-
-// repositories and categories
-
-void PackageManagerCore::addUserRepositories(const QStringList &)
-{
-}
-
-void PackageManagerCore::setTemporaryRepositories(const QStringList &, bool, bool)
-{
-}
-
-bool PackageManagerCore::addVmpkRepositories(const QStringList &)
-{
-    return false;
-}
-
-void PackageManagerCore::enableRepositoryCategory(const QString &, bool)
-{
-}
-
-QMap<QString, QVariant> PackageManagerCore::organizedRepositoryCategories() const
-{
-    return {};
-}
-
-bool PackageManagerCore::showRepositoryCategories() const
-{
-    return false;
-}
-
-bool PackageManagerCore::validRepositoriesAvailable() const
-{
-    return false;
-}
-
-void PackageManagerCore::setAllowCompressedRepositoryInstall(bool allow)
-{
-    d_func()->m_allowCompressedRepositoryInstall = allow;
-}
-
-bool PackageManagerCore::allowCompressedRepositoryInstall() const
-{
-    return d_func()->m_allowCompressedRepositoryInstall;
 }
 
 // wizard pages and script engines
@@ -300,16 +212,6 @@ ScriptEngine *PackageManagerCore::componentScriptEngine() const
 ScriptEngine *PackageManagerCore::controlScriptEngine() const
 {
     return nullptr;
-}
-
-bool PackageManagerCore::loadComponentScripts(const QList<Component *> &, bool)
-{
-    return false;
-}
-
-bool PackageManagerCore::loadComponentScripts(const QHash<QString, Component *> &, bool)
-{
-    return false;
 }
 
 void PackageManagerCore::languageChanged()
