@@ -134,6 +134,12 @@ public:
     QStringList dependencies() const;
     QStringList localDependencies() const;
     QStringList autoDependencies() const;
+
+    // Processes that must not run while the component is updated or removed.
+    Q_INVOKABLE void addStopProcessForUpdateRequest(const QString &process);
+    Q_INVOKABLE void removeStopProcessForUpdateRequest(const QString &process);
+    Q_INVOKABLE void setStopProcessForUpdateRequest(const QString &process, bool requested);
+    QStringList stopProcessForUpdateRequests() const;
     QStringList currentDependencies() const;
     Q_INVOKABLE void addDependency(const QString &newDependency);
     Q_INVOKABLE void addAutoDependOn(const QString &newDependOn);

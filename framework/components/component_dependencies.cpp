@@ -9,6 +9,7 @@
 #include "packagemanagercore.h"
 #include "utils.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QFont>
 
@@ -241,6 +242,36 @@ void Component::updateModelData(const QString &key, const QString &value)
     static const QRegularExpression externalLink(QStringLiteral("{external-link}='(.*?)'"));
     tooltip.replace(externalLink, QStringLiteral("<a href=\"\\1\">\\1</a>"));
     setData(tooltip, Qt::ToolTipRole);
+}
+
+} // namespace Tavlo
+
+namespace Tavlo {
+
+void Component::addStopProcessForUpdateRequest(const QString &process)
+{
+    d->m_stopProcessForUpdateRequests.append(process);
+}
+
+void Component::removeStopProcessForUpdateRequest(const QString &process)
+{
+    d->m_stopProcessForUpdateRequests.removeAll(process);
+}
+
+void Component::setStopProcessForUpdateRequest(const QString &process, bool requested)
+{
+    if (requested)
+        addStopProcessForUpdateRequest(process);
+    else
+        removeStopProcessForUpdateRequest(process);
+}
+
+QStringList Component::stopProcessForUpdateRequests() const
+{
+    QStringList processes;
+    for (const QString &process : std::as_const(d->m_stopProcessForUpdateRequests))
+        processes.append(QDir::toNativeSeparators(QDir::cleanPath(process)));
+    return processes;
 }
 
 } // namespace Tavlo

@@ -3,11 +3,13 @@
 
 #include "packagemanagercore.h"
 
+#include "binarycontent.h"
 #include "coreproxyconfiguration.h"
 #include "directoryutils.h"
 #include "metadatajob.h"
 #include "packagesource.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -126,6 +128,7 @@ public:
     void runUndoOperations(const QList<LumoUpdater::UpdateOperation *> &undoOperations,
                            double progressSize, bool deleteOperation);
     static int countProgressOperations(const QList<LumoUpdater::UpdateOperation *> &operations);
+    static int countProgressOperations(const QList<Component *> &components);
     void connectOperationToInstaller(LumoUpdater::UpdateOperation *operation, double share);
     Component *componentOfOperation(LumoUpdater::UpdateOperation *operation);
     void unregisterComponentOf(LumoUpdater::UpdateOperation *operation);
@@ -135,6 +138,22 @@ public:
     bool runUninstaller();
     bool runPackageUpdater();
     bool runOfflineGenerator();
+
+    void callBeginInstallation(const QList<Component *> &components);
+    void stopProcessesForUpdates(const QList<Component *> &components);
+    void unpackAndInstallComponents(const QList<Component *> &components, double progressOperationSize);
+    void cleanUpComponentEnvironment();
+
+    // the maintenance tool and its files
+    void writeMaintenanceTool(QList<LumoUpdater::UpdateOperation *> performedOperations);
+    void writeMaintenanceToolBinary(QFile *const input, qint64 size, bool writeStubDataFile);
+    void writeMaintenanceToolBinaryData(QFileDevice *output, QFile *const input,
+                                        const QList<LumoUpdater::UpdateOperation *> &operations,
+                                        const BinaryLayout &layout);
+    QList<LumoUpdater::UpdateOperation *> sortOperationsBasedOnComponentDependencies(
+        const QList<LumoUpdater::UpdateOperation *> &operations) const;
+    void deleteMaintenanceTool();
+    void deferredRename(const QString &oldName, const QString &newName, bool restart);
 
     void writeMaintenanceConfigFiles();
     void readMaintenanceConfigFiles(const QString &targetDir);
@@ -218,6 +237,9 @@ public:
     bool m_checkAvailableSpace = true;
     bool m_completeUninstall = false;
     bool m_needToWriteMaintenanceTool = false;
+    // Tests point the installer at a binary of their own; empty means the
+    // running executable.
+    QString m_installerBinaryPath;
     std::unique_ptr<PackageManagerCoreData> m_data;
     QString m_tavloBaseBinaryUnreplaced;
     QString m_offlineBaseBinaryUnreplaced;

@@ -38,22 +38,15 @@ ComponentSortFilterProxyModel *PackageManagerCore::componentSortFilterProxyModel
 
 int PackageManagerCore::downloadNeededArchives(double)
 {
+    // Nothing to fetch for a selection without components.
+    if (orderedComponentsToInstall().isEmpty())
+        return 0;
     throw Error(notAvailableText("Downloading archives"));
-}
-
-void PackageManagerCore::writeMaintenanceTool()
-{
 }
 
 void PackageManagerCore::writeMaintenanceConfigFiles()
 {
     d_func()->writeMaintenanceConfigFiles();
-}
-
-bool PackageManagerCorePrivate::runInstaller()
-{
-    reportNotAvailable("The installation run");
-    return false;
 }
 
 bool PackageManagerCorePrivate::runUninstaller()
@@ -72,25 +65,6 @@ bool PackageManagerCorePrivate::runOfflineGenerator()
 {
     reportNotAvailable("The offline installer generation");
     return false;
-}
-
-void PackageManagerCorePrivate::writeMaintenanceConfigFiles()
-{
-    throw Error(notAvailableText("Writing the maintenance tool configuration"));
-}
-
-void PackageManagerCorePrivate::readMaintenanceConfigFiles(const QString &)
-{
-}
-
-LumoUpdater::UpdateOperation *PackageManagerCorePrivate::createOwnedOperation(const QString &)
-{
-    return nullptr;
-}
-
-LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(LumoUpdater::UpdateOperation *)
-{
-    return nullptr;
 }
 
 // calculators and trees
