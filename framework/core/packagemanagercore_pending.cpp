@@ -67,6 +67,18 @@ bool PackageManagerCorePrivate::runOfflineGenerator()
     return false;
 }
 
+int PackageManagerCorePrivate::countProgressOperations(const QList<Component *> &)
+{
+    return 0;
+}
+
+void PackageManagerCorePrivate::unpackAndInstallComponents(const QList<Component *> &components,
+                                                           double)
+{
+    if (!components.isEmpty())
+        throw Error(notAvailableText("Installing components"));
+}
+
 // calculators and trees
 
 void PackageManagerCorePrivate::clearUpdaterComponentLists()
