@@ -16,3 +16,6 @@ target_compile_definitions(${target} PRIVATE
     TAVLO_MAKE_INSTALLER="$<TARGET_FILE:make-installer>"
     TAVLO_ENTRY_RCC_DIR="${CMAKE_CURRENT_BINARY_DIR}"
     TAVLO_SAMPLE_DIR="${PROJECT_BINARY_DIR}/sample")
+# Every row starts the executable once or twice: about 20 s in all, several
+# times that in the sanitized build, while each case stays well under a minute.
+set_tests_properties(${target} PROPERTIES TIMEOUT 240)
