@@ -75,18 +75,6 @@ void PackageManagerCorePrivate::handleMethodInvocationRequest(const QString &)
 
 // headless commands
 
-PackageManagerCore::Status PackageManagerCore::installSelectedComponentsSilently(const QStringList &)
-{
-    d_func()->reportNotAvailable("Installing from the command line");
-    return status();
-}
-
-PackageManagerCore::Status PackageManagerCore::installDefaultComponentsSilently()
-{
-    d_func()->reportNotAvailable("Installing from the command line");
-    return status();
-}
-
 PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QStringList &)
 {
     d_func()->reportNotAvailable("Updating from the command line");
@@ -96,12 +84,6 @@ PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QS
 PackageManagerCore::Status PackageManagerCore::uninstallComponentsSilently(const QStringList &)
 {
     d_func()->reportNotAvailable("Uninstalling from the command line");
-    return status();
-}
-
-PackageManagerCore::Status PackageManagerCore::removeInstallationSilently()
-{
-    d_func()->reportNotAvailable("Removing the installation from the command line");
     return status();
 }
 
@@ -128,73 +110,7 @@ void PackageManagerCore::listInstalledPackages(const QString &)
     d_func()->reportNotAvailable("Listing installed packages");
 }
 
-bool PackageManagerCore::fetchPackagesWithFallbackRepositories(const QStringList &, bool &)
-{
-    d_func()->reportNotAvailable("Fetching packages");
-    return false;
-}
-
-bool PackageManagerCore::checkComponentsForInstallation(const QStringList &, QString &errorMessage,
-                                                        bool &, bool)
-{
-    errorMessage.append(notAvailableText("Checking components for installation"));
-    return false;
-}
-
 bool PackageManagerCore::componentUninstallableFromCommandLine(const QString &)
-{
-    return false;
-}
-
-// licences
-
-bool PackageManagerCore::hasLicenses() const
-{
-    return false;
-}
-
-void PackageManagerCore::addLicenseItem(const QHash<QString, QMap<QString, QVariant>> &)
-{
-}
-
-void PackageManagerCore::clearLicenses()
-{
-}
-
-QHash<QString, QMap<QString, QString>> PackageManagerCore::sortedLicenses()
-{
-    return {};
-}
-
-// disk space and target directory
-
-qint64 PackageManagerCore::size(Component *, const QString &) const
-{
-    return 0;
-}
-
-qint64 PackageManagerCore::requiredDiskSpace() const
-{
-    return 0;
-}
-
-qint64 PackageManagerCore::requiredTemporaryDiskSpace() const
-{
-    return 0;
-}
-
-bool PackageManagerCore::checkAvailableSpace()
-{
-    m_availableSpaceMessage = notAvailableText("Checking the available disk space");
-    return false;
-}
-
-QString PackageManagerCore::targetDirWarning(const QString &) const
-{
-    return notAvailableText("Checking the target directory");
-}
-
-bool PackageManagerCore::installationAllowedToDirectory(const QString &)
 {
     return false;
 }
@@ -265,24 +181,6 @@ ScriptEngine *PackageManagerCore::controlScriptEngine() const
 }
 
 void PackageManagerCore::languageChanged()
-{
-}
-
-// message box answers (through the message box handler, which comes later)
-
-void PackageManagerCore::autoAcceptMessageBoxes()
-{
-}
-
-void PackageManagerCore::autoRejectMessageBoxes()
-{
-}
-
-void PackageManagerCore::setMessageBoxAutomaticAnswer(const QString &, int)
-{
-}
-
-void PackageManagerCore::acceptMessageBoxDefaultButton()
 {
 }
 
