@@ -216,6 +216,14 @@ void PackageManagerCore::rollBackInstallation()
     while (!operations.isEmpty()) {
         // Off the list first: a failure below never leaves it half handled.
         std::unique_ptr<UpdateOperation> operation(operations.takeLast());
+        // Operations a component created stay that component's to delete.
+        const Component *owner =
+            componentByName(operation->value(QLatin1String("component")).toString());
+        struct KeepIfOwned {
+            std::unique_ptr<UpdateOperation> &operation;
+            bool owned;
+            ~KeepIfOwned() { if (owned) (void)operation.release(); }
+        } keep{operation, owner && owner->operations(UpdateOperation::All).contains(operation.get())};
         try {
             AdminRightsScope rights(this);
             if (!RemoteClient::instance().isActive()
