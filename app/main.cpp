@@ -1,37 +1,156 @@
+#include "commandlineinterface.h"
 #include "commandlineparser.h"
 #include "constants.h"
+#include "errors.h"
 #include "loggingutils.h"
+#include "protocol.h"
+#include "selfrestarter.h"
 #include "utils.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QSet>
 #include <QtCore/QThreadPool>
+#include <QtNetwork/QNetworkProxyFactory>
+
+#include <archive.h>
 
 #include <cstdio>
+#include <exception>
+#include <memory>
+
+// Installer generators overwrite this slot with the installer's creation time.
+extern "C" __attribute__((used)) const char PLACEHOLDER[32] = "TavloInstallerCreationTimeSlot";
 
 namespace {
 
-void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+const QLatin1String scCreationTimeFormat("yyyy-MM-dd - HH:mm:ss");
+
+void printLine(FILE *stream, const QString &text)
 {
-    Tavlo::LoggingHandler::instance().messageHandler(type, context, message);
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
 }
 
-// Conflicting options, first conflict wins.
-QString firstMutualConflict(const CommandLineParser &parser)
+void printVersion(bool withDetails)
 {
-    const QList<QStringList> groups = {
-        { QStringLiteral("start-updater"), QStringLiteral("start-package-manager"),
-          QStringLiteral("start-uninstaller"), QStringLiteral("updater") },
-        { QStringLiteral("system-proxy"), QStringLiteral("no-proxy") },
-        { QStringLiteral("accept-messages"), QStringLiteral("reject-messages"),
-          QStringLiteral("default-answer") },
-        { QStringLiteral("start-server"), QStringLiteral("start-client") },
-    };
-    for (const QStringList &group : groups) {
-        const QStringList set = Tavlo::checkMutualOptions(parser, group);
-        if (!set.isEmpty())
-            return set.join(QLatin1String(", "));
+    printLine(stdout, QStringLiteral("TAVLO Version: " TAVLO_VERSION ", built with Qt " QT_VERSION_STR "."));
+    printLine(stdout, QStringLiteral("Build date: " __DATE__));
+    printLine(stdout, QStringLiteral("Tavlo SHA1: " TAVLO_SHA1));
+    if (!withDetails)
+        return;
+    printLine(stdout, QLatin1String("Libarchive version: ")
+                          + QString::fromLatin1(archive_version_details()));
+    // Read through a volatile pointer: the slot is patched after linking.
+    const volatile char *slot = PLACEHOLDER;
+    QByteArray text;
+    for (int i = 0; i < int(sizeof(PLACEHOLDER)) && slot[i] != '\0'; ++i)
+        text.append(slot[i]);
+    const QString creationTime = QString::fromLatin1(text);
+    if (QDateTime::fromString(creationTime, scCreationTimeFormat).isValid())
+        printLine(stdout, QLatin1String("Installer creation time: ") + creationTime);
+}
+
+// The elevated-rights server: its arguments are checked before anything forks.
+int startServer(const CommandLineParser &parser)
+{
+    const QCommandLineParser &options = parser.parser();
+    const QStringList parts = options.value(QLatin1String("start-server"))
+                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString mode = parts.value(0);
+    bool valid = false;
+    if (mode.compare(QLatin1String(Tavlo::Protocol::ModeDebug), Qt::CaseInsensitive) == 0) {
+        valid = true;
+    } else if (mode.compare(QLatin1String(Tavlo::Protocol::ModeProduction), Qt::CaseInsensitive) == 0) {
+        valid = !parts.value(1).isEmpty() && !parts.value(2).isEmpty();
     }
-    return QString();
+    if (!valid) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+        printLine(stderr, QLatin1String("Wrong argument(s) for option --start-server"));
+        return 1;
+    }
+    printLine(stderr, QCoreApplication::translate("Tavlo",
+        "The elevated-rights server is not available in this build."));
+    return 1;
+}
+
+int runCommand(CommandLineInterface &cli, const QStringList &positional, const QCommandLineParser &options)
+{
+    using namespace CommandLineOptions;
+    auto has = [&positional](QLatin1String word) { return positional.contains(word); };
+    if (has(scCheckUpdatesShort) || has(scCheckUpdatesLong) || options.isSet(QLatin1String("checkupdates")))
+        return cli.checkUpdates();
+    if (has(scListShort) || has(scListLong))
+        return cli.listInstalledPackages();
+    if (has(scSearchShort) || has(scSearchLong))
+        return cli.searchAvailablePackages();
+    if (has(scUpdateShort) || has(scUpdateLong))
+        return cli.updatePackages();
+    if (has(scInstallShort) || has(scInstallLong))
+        return cli.installPackages();
+    if (has(scRemoveShort) || has(scRemoveLong))
+        return cli.uninstallPackages();
+    if (has(scPurgeShort) || has(scPurgeLong))
+        return cli.removeInstallation();
+    if (has(scCreateOfflineShort) || has(scCreateOfflineLong)) {
+        const bool hybrid = options.isSet(QLatin1String("hb")) || options.isSet(QLatin1String("hybrid"));
+        return cli.createOfflineInstaller(hybrid ? 1 : 0);
+    }
+    return cli.clearLocalCache();
+}
+
+bool isCommand(const QStringList &positional, const QCommandLineParser &options)
+{
+    if (options.isSet(QLatin1String("checkupdates")))
+        return true;
+    for (const QString &argument : positional) {
+        if (CommandLineOptions::scCommandLineInterfaceOptions.contains(argument))
+            return true;
+    }
+    return false;
+}
+
+int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
+{
+    const QCommandLineParser &options = parser.parser();
+    const QStringList positional = options.positionalArguments();
+
+    Tavlo::LoggingHandler &logging = Tavlo::LoggingHandler::instance();
+    for (const QString &name : options.optionNames()) {
+        if (name == CommandLineOptions::scVerboseShort || name == CommandLineOptions::scVerboseLong)
+            logging.setVerbose(true);
+    }
+    for (const QString &argument : positional) {
+        if (CommandLineOptions::scCommandLineInterfaceOptions.contains(argument)) {
+            logging.setVerbose(true);
+            break;
+        }
+    }
+
+    const QStringList unknown = options.unknownOptionNames();
+    if (!unknown.isEmpty())
+        printLine(stderr, QLatin1String("Unknown option: ") + unknown.join(QLatin1String(", ")));
+
+    if (options.isSet(QLatin1String("system-proxy")))
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+    else if (options.isSet(QLatin1String("no-proxy")))
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
+
+    SelfRestarter restarter(argc, argv);
+    if (isCommand(positional, options)) {
+        CommandLineInterface cli(argc, argv);
+        return runCommand(cli, positional, options);
+    }
+
+    if (logging.isVerbose())
+        printVersion(false);
+    QCoreApplication app(argc, argv);
+    printLine(stderr, QCoreApplication::translate("Tavlo",
+        "The graphical installer is not available in this build. "
+        "Run with --help to see the commands."));
+    return 1;
 }
 
 } // namespace
@@ -41,60 +160,86 @@ int main(int argc, char *argv[])
     if (QThread::idealThreadCount() == 1)
         QThreadPool::globalInstance()->setMaxThreadCount(2);
 
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(TAVLO_VERSION));
-    qInstallMessageHandler(messageHandler);
-
     CommandLineParser parser;
-    QCommandLineParser &options = parser.parser();
-    if (!options.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "%s\n", qPrintable(options.errorText()));
-        return 1;
-    }
-    const bool helpAll = options.isSet(QStringLiteral("help-all"));
-    if (helpAll || options.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText(helpAll)), stdout);
-        return 0;
-    }
-    if (options.isSet(QStringLiteral("version"))) {
-        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
-                    qPrintable(QCoreApplication::applicationVersion()));
-        return 0;
-    }
+    const QCommandLineParser &options = parser.parser();
+    const QStringList arguments = Tavlo::parseCommandLineArgs(argc, argv);
+    parser.parser().parse(arguments);
 
-    const QString conflict = firstMutualConflict(parser);
-    if (!conflict.isEmpty()) {
-        std::fprintf(stderr, "%s\n",
-                     qPrintable(QCoreApplication::translate("Tavlo",
-                         "The following options are mutually exclusive: %1.").arg(conflict)));
-        return 1;
-    }
-
-    const QStringList positional = options.positionalArguments();
-    for (int i = 1; i < positional.size(); ++i) {
-        if (CommandLineOptions::scCommandLineInterfaceOptions.contains(positional.at(i))) {
-            std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("Tavlo",
-                "A command must be the first positional argument: %1.").arg(positional.at(i))));
-            return 1;
+    QString errorMessage;
+    bool valid = false;
+    const QList<QStringList> groups = {
+        { QStringLiteral("start-updater"), QStringLiteral("start-package-manager"),
+          QStringLiteral("start-uninstaller"), QStringLiteral("updater") },
+        { QStringLiteral("system-proxy"), QStringLiteral("no-proxy") },
+        { QStringLiteral("accept-messages"), QStringLiteral("reject-messages"),
+          QStringLiteral("default-answer") },
+        { QStringLiteral("start-server"), QStringLiteral("start-client") },
+    };
+    for (const QStringList &group : groups) {
+        const QStringList given = Tavlo::checkMutualOptions(parser, group);
+        if (!given.isEmpty()) {
+            errorMessage = QCoreApplication::translate("Tavlo",
+                "The following options are mutually exclusive: %1.").arg(given.join(QLatin1String(", ")));
+            break;
         }
     }
+    valid = errorMessage.isEmpty();
 
-    // Each -d raises the verbosity one level.
-    for (const QString &name : options.optionNames()) {
-        if (name == QLatin1String("d") || name == QLatin1String("verbose"))
-            Tavlo::LoggingHandler::instance().setVerbose(true);
+    const QStringList positional = options.positionalArguments();
+    QStringList commands;
+    for (const QString &argument : positional) {
+        if (CommandLineOptions::scCommandLineInterfaceOptions.contains(argument) && !commands.contains(argument))
+            commands.append(argument);
+    }
+    if (commands.size() > 1) {
+        errorMessage = QCoreApplication::translate("Tavlo",
+            "%1 commands provided, only one can be used at a time.").arg(commands.size());
+        valid = false;
+    } else if (commands.size() == 1 && positional.first() != commands.first()) {
+        errorMessage = QCoreApplication::translate("Tavlo",
+            "Found command but it is not given as the first positional argument. \"%1\" given.")
+                .arg(positional.first());
+        valid = false;
     }
 
-    // Installer values (key=value) are no command; any other first word is one we do not know.
+    const bool help = options.isSet(QLatin1String("help")) || options.isSet(QLatin1String("help-all"));
+    const bool version = options.isSet(QLatin1String("version"));
+    if (help || version || !valid) {
+        QCoreApplication app(argc, argv);
+        if (version) {
+            printVersion(true);
+            return 0;
+        }
+        std::fputs(parser.helpText(options.isSet(QLatin1String("help-all"))).toLocal8Bit().constData(),
+                   stdout);
+        std::fflush(stdout);
+        if (!valid)
+            printLine(stderr, errorMessage);
+        return help ? 0 : 1;
+    }
+
+    if (options.isSet(QLatin1String("start-server")))
+        return startServer(parser);
+
+    // A positional word that is neither a command word nor an installer value
+    // is a typing error here, not something to hand to the wizard.
     const QString word = positional.value(0);
     if (!word.isEmpty() && !word.contains(QLatin1Char('='))
         && !CommandLineOptions::scCommandLineInterfaceOptions.contains(word)) {
-        std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("Tavlo",
-            "Unknown command: %1. Run with --help to see the commands.").arg(word)));
+        QCoreApplication app(argc, argv);
+        printLine(stderr, QCoreApplication::translate("Tavlo",
+            "Unknown command: %1. Run with --help to see the commands.").arg(word));
         return 1;
     }
 
-    std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("Tavlo",
-        "Installing and maintaining packages is not available in this build.")));
+    try {
+        return ordinaryRun(argc, argv, parser);
+    } catch (const Tavlo::Error &e) {
+        printLine(stderr, e.message());
+    } catch (const std::exception &e) {
+        printLine(stderr, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        printLine(stderr, QLatin1String("Unknown exception caught."));
+    }
     return 1;
 }

@@ -29,13 +29,6 @@ void PackageManagerCorePrivate::reportNotAvailable(const char *feature)
 
 // package trees and models
 
-bool PackageManagerCore::clearLocalCache(QString *error)
-{
-    if (error)
-        *error = notAvailableText("Clearing the local cache");
-    return false;
-}
-
 bool PackageManagerCore::fetchRemotePackagesTree(const QStringList &)
 {
     d_func()->reportNotAvailable("Fetching the remote package tree");
@@ -136,26 +129,6 @@ LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(Lumo
     return nullptr;
 }
 
-// package sources
-
-bool PackageManagerCorePrivate::fetchMetaInformationFromRepositories(DownloadType)
-{
-    reportNotAvailable("Fetching repository metadata");
-    return false;
-}
-
-bool PackageManagerCorePrivate::addUpdateResourcesFromRepositories(bool)
-{
-    reportNotAvailable("Reading package sources");
-    return false;
-}
-
-QList<LumoUpdater::Update *> PackageManagerCorePrivate::remotePackages()
-{
-    reportNotAvailable("Reading remote packages");
-    return {};
-}
-
 // calculators and trees
 
 void PackageManagerCorePrivate::clearAllComponentLists()
@@ -180,18 +153,6 @@ void PackageManagerCorePrivate::handleMethodInvocationRequest(const QString &)
 
 // headless commands
 
-PackageManagerCore::Status PackageManagerCore::installSelectedComponentsSilently(const QStringList &)
-{
-    d_func()->reportNotAvailable("Installing from the command line");
-    return status();
-}
-
-PackageManagerCore::Status PackageManagerCore::installDefaultComponentsSilently()
-{
-    d_func()->reportNotAvailable("Installing from the command line");
-    return status();
-}
-
 PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QStringList &)
 {
     d_func()->reportNotAvailable("Updating from the command line");
@@ -201,12 +162,6 @@ PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QS
 PackageManagerCore::Status PackageManagerCore::uninstallComponentsSilently(const QStringList &)
 {
     d_func()->reportNotAvailable("Uninstalling from the command line");
-    return status();
-}
-
-PackageManagerCore::Status PackageManagerCore::removeInstallationSilently()
-{
-    d_func()->reportNotAvailable("Removing the installation from the command line");
     return status();
 }
 
@@ -233,73 +188,7 @@ void PackageManagerCore::listInstalledPackages(const QString &)
     d_func()->reportNotAvailable("Listing installed packages");
 }
 
-bool PackageManagerCore::fetchPackagesWithFallbackRepositories(const QStringList &, bool &)
-{
-    d_func()->reportNotAvailable("Fetching packages");
-    return false;
-}
-
-bool PackageManagerCore::checkComponentsForInstallation(const QStringList &, QString &errorMessage,
-                                                        bool &, bool)
-{
-    errorMessage.append(notAvailableText("Checking components for installation"));
-    return false;
-}
-
 bool PackageManagerCore::componentUninstallableFromCommandLine(const QString &)
-{
-    return false;
-}
-
-// licences
-
-bool PackageManagerCore::hasLicenses() const
-{
-    return false;
-}
-
-void PackageManagerCore::addLicenseItem(const QHash<QString, QMap<QString, QVariant>> &)
-{
-}
-
-void PackageManagerCore::clearLicenses()
-{
-}
-
-QHash<QString, QMap<QString, QString>> PackageManagerCore::sortedLicenses()
-{
-    return {};
-}
-
-// disk space and target directory
-
-qint64 PackageManagerCore::size(Component *, const QString &) const
-{
-    return 0;
-}
-
-qint64 PackageManagerCore::requiredDiskSpace() const
-{
-    return 0;
-}
-
-qint64 PackageManagerCore::requiredTemporaryDiskSpace() const
-{
-    return 0;
-}
-
-bool PackageManagerCore::checkAvailableSpace()
-{
-    m_availableSpaceMessage = notAvailableText("Checking the available disk space");
-    return false;
-}
-
-QString PackageManagerCore::targetDirWarning(const QString &) const
-{
-    return notAvailableText("Checking the target directory");
-}
-
-bool PackageManagerCore::installationAllowedToDirectory(const QString &)
 {
     return false;
 }
@@ -424,24 +313,6 @@ bool PackageManagerCore::loadComponentScripts(const QHash<QString, Component *> 
 }
 
 void PackageManagerCore::languageChanged()
-{
-}
-
-// message box answers (through the message box handler, which comes later)
-
-void PackageManagerCore::autoAcceptMessageBoxes()
-{
-}
-
-void PackageManagerCore::autoRejectMessageBoxes()
-{
-}
-
-void PackageManagerCore::setMessageBoxAutomaticAnswer(const QString &, int)
-{
-}
-
-void PackageManagerCore::acceptMessageBoxDefaultButton()
 {
 }
 

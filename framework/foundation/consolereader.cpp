@@ -76,6 +76,22 @@ void ConsoleReader::write(const char *text)
     std::fflush(m_out);
 }
 
+QByteArray ConsoleReader::readLine(std::FILE *input, int maxLength)
+{
+    int c = std::fgetc(input);
+    if (c == EOF)
+        return QByteArray();
+    QByteArray line("");
+    while (c != EOF && c != '\n') {
+        if (line.size() < maxLength)
+            line.append(char(c));
+        c = std::fgetc(input);
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
 // The character that ended the word is kept in m_last.
 QByteArray ConsoleReader::readWord()
 {

@@ -19,6 +19,10 @@ public:
 
     // Shows prompt and returns the next word.
     QByteArray ask(const QByteArray &prompt);
+    // One line without its end, cut to maxLength bytes; a null array at the
+    // end of input.
+    static QByteArray readLine(std::FILE *input, int maxLength);
+
     // The same without echo; the rest of the answer's line is dropped and a
     // line break written once echo is back.
     QByteArray askHidden(const QByteArray &prompt);

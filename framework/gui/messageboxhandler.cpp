@@ -1,5 +1,6 @@
 #include "messageboxhandler.h"
 
+#include "consolereader.h"
 #include "globals.h"
 #include "loggingutils.h"
 #include "utils.h"
@@ -61,23 +62,6 @@ QMessageBox::StandardButton showNewMessageBox(QWidget *parent, QMessageBox::Icon
     if (result == -1)
         return QMessageBox::Cancel;
     return box.standardButton(box.clickedButton());
-}
-
-// One line without its end; a null array at the end of input.
-QByteArray readLine(std::FILE *input)
-{
-    int c = std::fgetc(input);
-    if (c == EOF)
-        return QByteArray();
-    QByteArray line("");
-    while (c != EOF && c != '\n') {
-        if (line.size() < MaxAnswerLength)
-            line.append(char(c));
-        c = std::fgetc(input);
-    }
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
 }
 
 } // namespace
@@ -227,7 +211,7 @@ QString MessageBoxHandler::availableAnswerOptions(const QMessageBox::StandardBut
 MessageBoxHandler::ConsoleAnswer MessageBoxHandler::askAnswerFromUser(
     QMessageBox::StandardButton &button, QMessageBox::StandardButtons &buttons) const
 {
-    const QByteArray line = readLine(stdin);
+    const QByteArray line = ConsoleReader::readLine(stdin, MaxAnswerLength);
     if (line.isNull())
         return ConsoleAnswer::EndOfInput;
 

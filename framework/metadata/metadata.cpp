@@ -1,5 +1,7 @@
 #include "metadata.h"
 
+#include "pathcomponent.h"
+
 #include "constants.h"
 #include "globals.h"
 #include "parsepackageupdate.h"
@@ -180,6 +182,9 @@ bool Metadata::verifyMetaFiles(QFile *updateFile) const
         QString version;
         QString sha1;
         if (!parsePackageUpdate(packageUpdate.childNodes(), name, version, sha1, true, true))
+            continue;
+        // The job skipped such a package: it has no meta files to check.
+        if (!isSafePathComponent(name) || !isSafePathComponent(version))
             continue;
 
         const QString metaDirectory = QStringLiteral("%1/%2/").arg(path(), name);

@@ -1,84 +1,245 @@
 #include "metadatajob.h"
 
+#include "authenticationrequiredexception.h"
+#include "downloadfiletask.h"
+#include "fileutils.h"
+#include "globals.h"
 #include "joberror.h"
+#include "metadatacachecontrol.h"
+#include "metadownloadexception.h"
+#include "packagemanagercore.h"
+#include "packagemanagerproxyfactory.h"
+#include "parsepackageupdate.h"
+#include "pathcomponent.h"
+#include "settings.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtNetwork/QAuthenticator>
+#include <QtXml/QDomDocument>
+
+#include <memory>
 
 namespace Tavlo {
 
-// The cache and the repository downloads come later; until then a run finds
-// no metadata and finishes without error, and the cache calls report failure.
 namespace {
-const char NotAvailable[] = "The metadata cache is not available yet.";
+
+// Built once per process, on the first plain fetch that gets past its checks:
+// every Updates.xml request of the process carries the same number.
+const QString &updatesXmlSuffix()
+{
+    static const QString suffix = QStringLiteral("/Updates.xml?");
+    return suffix;
 }
+
+const QString &queryNumber()
+{
+    static const QString number = QString::number(quint32(QRandomGenerator::global()->generate()));
+    return number;
+}
+
+int batchSizeFromEnvironment()
+{
+    const QByteArray value = qgetenv("TAVLO_METADATA_SIZE");
+    if (value.isEmpty())
+        return 1000;
+    bool ok = false;
+    const int size = QString::fromLocal8Bit(value).toInt(&ok, 10);
+    return ok && size > 0 ? size : 1000;
+}
+
+int batchCount(qsizetype items, int batchSize)
+{
+    return int((items + batchSize - 1) / batchSize);
+}
+
+Repository taskItemRepository(const FileTaskResult &result)
+{
+    const FileTaskItem item = result.value(TaskItemRole).value<FileTaskItem>();
+    return item.value(FirstUserRole).value<Repository>();
+}
+
+} // namespace
 
 MetadataJob::MetadataJob(QObject *parent)
     : Job(parent)
+    , m_downloadableChunkSize(batchSizeFromEnvironment())
 {
     setCapabilities(Cancelable);
+    connect(&m_xmlTask, &QFutureWatcherBase::finished, this, &MetadataJob::xmlTaskFinished);
+    connect(&m_metadataTask, &QFutureWatcherBase::finished, this, &MetadataJob::metadataTaskFinished);
+    connect(&m_metadataTask, &QFutureWatcherBase::progressValueChanged,
+            this, &MetadataJob::progressChanged);
+    connect(&m_updateCacheTask, &QFutureWatcherBase::finished,
+            this, &MetadataJob::updateCacheTaskFinished);
 }
 
-MetadataJob::~MetadataJob() = default;
-
-QList<Metadata *> MetadataJob::metadata() const
+MetadataJob::~MetadataJob()
 {
-    return {};
+    resetCompressedFetch();
+    reset();
+    if (m_clearCacheOnExit && m_metaFromCache.isValid())
+        m_metaFromCache.clear();
 }
 
-Repository MetadataJob::repositoryForCacheDirectory(const QString &directory) const
+bool MetadataJob::parsePackageUpdate(const QDomNodeList &c2, QString &packageName,
+                                     QString &packageVersion, QString &packageHash,
+                                     bool online, bool testCheckSum)
 {
-    Q_UNUSED(directory)
-    return Repository();
-}
-
-bool MetadataJob::resetCache(bool init)
-{
-    Q_UNUSED(init)
-    setErrorString(tr(NotAvailable));
-    return false;
-}
-
-bool MetadataJob::clearCache()
-{
-    setErrorString(tr(NotAvailable));
-    return false;
-}
-
-bool MetadataJob::isValidCache() const
-{
-    return false;
-}
-
-void MetadataJob::resetCacheRepositories()
-{
-}
-
-bool MetadataJob::parsePackageUpdate(const QDomNodeList &, QString &, QString &, QString &,
-                                     bool, bool)
-{
-    return false;
+    return Tavlo::parsePackageUpdate(c2, packageName, packageVersion, packageHash, online,
+                                     testCheckSum);
 }
 
 void MetadataJob::doStart()
 {
+    // A new run takes every repository again; a restart keeps what the
+    // repository updates left of the current one.
+    if (!m_restarting) {
+        m_restartCount = 0;
+        m_defaultRepositoriesFetched = false;
+        m_fetchedCategorizedRepositories.clear();
+    }
+    m_restarting = false;
+
     setError(0);
     setErrorString(QString());
+    m_metadataResult.clear();
+    setTotalAmount(100);
+
     if (!m_core) {
         emitFinishedWithError(Canceled, tr("Missing package manager core engine."));
         return;
     }
-    emitFinished();
+    if (!m_metaFromCache.isValid() && !resetCache(true)) {
+        emitFinishedWithError(MetadataCacheError, m_metaFromCache.errorString());
+        return;
+    }
+    if (m_downloadType == CompressedRepositories) {
+        finishCompressedRun();
+        return;
+    }
+
+    emit infoMessage(this, tr("Fetching latest update information..."));
+
+    const QSet<Repository> repositories = getRepositories();
+    const bool onlineInstaller = m_core->isInstaller() && !m_core->isOfflineOnly();
+    if (!onlineInstaller && !m_core->isMaintainer()
+        && !(m_core->settings().allowRepositoriesForOfflineInstaller() && !repositories.isEmpty())) {
+        emitFinished();
+        return;
+    }
+
+    setTotalAmount(0);
+    int cachedCount = 0;
+    const QString query = m_core->value(QStringLiteral("UrlQueryString"));
+    for (const Repository &repository : repositories) {
+        QCoreApplication::processEvents();
+        if (!repository.isEnabled() || repository.isCompressed())
+            continue;
+
+        QAuthenticator authenticator;
+        authenticator.setUser(repository.username());
+        authenticator.setPassword(repository.password());
+
+        QString url = repository.url().toString(QUrl::StripTrailingSlash) + updatesXmlSuffix();
+        if (!query.isEmpty())
+            url += query + QLatin1Char('&');
+        url += queryNumber();
+
+        const FetchStatus status = findCachedUpdatesFile(repository, url);
+        if (status == FetchSuccess) {
+            ++cachedCount;
+            continue;
+        }
+        if (status == FetchRestart) {
+            restart();
+            return;
+        }
+
+        const QDir directory = generateTemporaryDirectory(QStringLiteral("remoterepo-"));
+        if (!directory.exists()) {
+            qCWarning(lcInstallerInstallLog) << "Cannot create unique temporary directory.";
+            continue;
+        }
+        m_tempDirDeleter.add(directory.path());
+        FileTaskItem item(url, directory.filePath(QStringLiteral("Updates.xml")));
+        item.insert(FirstUserRole, QVariant::fromValue(repository));
+        item.insert(AuthenticatorRole, QVariant::fromValue(authenticator));
+        m_updatesXmlItems.append(item);
+    }
+    setTotalAmount(100);
+
+    const qsizetype total = repositories.count();
+    if (cachedCount > 0) {
+        qCDebug(lcInstallerInstallLog).nospace() << "Loaded from cache " << cachedCount << "/"
+            << total << ". Downloading remaining " << m_updatesXmlItems.count() << "/" << total
+            << ".";
+    } else {
+        qCDebug(lcInstallerInstallLog).nospace() << "Downloading " << m_updatesXmlItems.count()
+            << " items to cache.";
+    }
+    if (m_updatesXmlItems.isEmpty()) {
+        emitFinished();
+        return;
+    }
+    m_taskNumber = 0;
+    m_totalTaskCount = batchCount(m_updatesXmlItems.count(), m_downloadableChunkSize);
+    startXMLTask();
 }
 
 void MetadataJob::doCancel()
 {
     reset();
+    resetCache(false);
     emitFinishedWithError(Canceled, tr("Metadata download canceled."));
 }
 
-void MetadataJob::xmlTaskFinished() {}
-void MetadataJob::unzipTaskFinished() {}
-void MetadataJob::unzipRepositoryTaskFinished() {}
-void MetadataJob::metadataTaskFinished() {}
-void MetadataJob::updateCacheTaskFinished() {}
+// Repository updates and credentials change the repositories; the fetch
+// starts over without finishing, a bounded number of times so that two
+// repositories that keep replacing each other cannot hold the owner forever.
+void MetadataJob::restart()
+{
+    if (++m_restartCount > MaxRestarts) {
+        reset();
+        emitFinishedWithError(TransferFailure,
+            tr("Fetching repositories restarted more than %1 times.").arg(MaxRestarts));
+        return;
+    }
+    m_restarting = true;
+    QMetaObject::invokeMethod(this, "doStart", Qt::QueuedConnection);
+}
+
+void MetadataJob::reset()
+{
+    m_packages.clear();
+    m_updatesXmlItems.clear();
+    m_defaultRepositoriesFetched = false;
+    m_fetchedCategorizedRepositories.clear();
+    qDeleteAll(m_fetchedMetadata);
+    m_fetchedMetadata.clear();
+
+    setError(0);
+    setErrorString(QString());
+    setCapabilities(Cancelable);
+
+    try {
+        m_xmlTask.cancel();
+        m_xmlTask.waitForFinished();
+        m_metadataTask.cancel();
+        m_metadataTask.waitForFinished();
+    } catch (...) {
+        // The results are dropped anyway; the task's exception means nothing now.
+    }
+    m_tempDirDeleter.releaseAndDeleteAll();
+
+    m_metadataResult.clear();
+    m_updatesXmlResult.clear();
+    m_taskNumber = 0;
+}
 
 void MetadataJob::progressChanged(int progress)
 {
@@ -90,82 +251,281 @@ void MetadataJob::setProgressTotalAmount(int maximum)
     setTotalAmount(quint64(maximum));
 }
 
-void MetadataJob::reset()
-{
-    m_packages.clear();
-    m_updatesXmlItems.clear();
-    m_metadataResult.clear();
-    m_updatesXmlResult.clear();
-    m_defaultRepositoriesFetched = false;
-    m_fetchedCategorizedRepositories.clear();
-    m_tempDirDeleter.releaseAndDeleteAll();
-}
-
-void MetadataJob::resetCompressedFetch() {}
-
 void MetadataJob::setInfoMessage(const QString &message)
 {
-    emit infoMessage(this, message);
+    ++m_taskNumber;
+    if (m_totalTaskCount > 1) {
+        emit infoMessage(this, QStringLiteral(" %1 %2/%3 ").arg(message).arg(m_taskNumber)
+            .arg(m_totalTaskCount));
+    } else {
+        emit infoMessage(this, message);
+    }
 }
 
 QSet<Repository> MetadataJob::getRepositories()
 {
-    return {};
+    QSet<Repository> repositories;
+    const Settings &settings = m_core->settings();
+    if (!m_defaultRepositoriesFetched) {
+        repositories = settings.repositories();
+        m_defaultRepositoriesFetched = true;
+    }
+    const QSet<RepositoryCategory> categories = settings.repositoryCategories();
+    for (const RepositoryCategory &category : categories) {
+        if (!category.isEnabled())
+            continue;
+        const QSet<Repository> categoryRepositories = category.repositories();
+        for (const Repository &repository : categoryRepositories) {
+            if (!m_fetchedCategorizedRepositories.contains(repository))
+                repositories.insert(repository);
+        }
+    }
+    return repositories;
+}
+
+MetadataJob::FetchStatus MetadataJob::findCachedUpdatesFile(const Repository &repository,
+                                                            const QString &fileUrl)
+{
+    const QByteArray checksum = repository.xmlChecksum();
+    if (checksum.isEmpty())
+        return FetchFailure;
+    const Metadata *cached = m_metaFromCache.itemByChecksum(checksum);
+    if (!cached)
+        return FetchFailure;
+
+    const QString updatesPath = cached->path() + QLatin1String("/Updates.xml");
+    FileTaskItem item(fileUrl, updatesPath);
+    item.insert(FirstUserRole, QVariant::fromValue(repository));
+    FileTaskResult result;
+    result.insert(ChecksumRole, checksum);
+    result.insert(TargetRole, updatesPath);
+    result.insert(TaskItemRole, QVariant::fromValue(item));
+
+    bool isCached = false;
+    const FetchStatus status = refreshCacheItem(result, checksum, &isCached);
+    if (isCached)
+        return FetchSuccess;
+    return status == FetchRestart ? FetchRestart : FetchFailure;
+}
+
+MetadataJob::FetchStatus MetadataJob::refreshCacheItem(const FileTaskResult &result,
+                                                       const QByteArray &checksum, bool *isCached)
+{
+    *isCached = false;
+    Metadata *cached = m_metaFromCache.itemByChecksum(checksum);
+    if (!cached)
+        return FetchSuccess;
+
+    const Repository repository = taskItemRepository(result);
+    if (!cached->isValid() || repository.isCompressed()) {
+        if (m_metaFromCache.removeItem(checksum))
+            return FetchSuccess;
+        qCWarning(lcInstallerInstallLog) << m_metaFromCache.errorString();
+        return FetchFailure;
+    }
+
+    cached->setRepository(repository);
+    if (!repository.categoryname().isEmpty())
+        m_fetchedCategorizedRepositories.insert(repository);
+    else
+        cached->setAvailableFromDefaultRepository(true);
+    cached->setPersistentRepositoryPath(repository.url());
+
+    if (cached->containsRepositoryUpdates()) {
+        const QDomDocument document = cached->updatesDocument();
+        if (parseRepositoryUpdates(document.documentElement(), result, cached) == FetchRestart) {
+            resetCacheRepositories();
+            return FetchRestart;
+        }
+    }
+    *isCached = true;
+    return FetchSuccess;
 }
 
 bool MetadataJob::startXMLTask()
 {
-    return false;
+    const qsizetype count = qMin<qsizetype>(m_downloadableChunkSize, m_updatesXmlItems.count());
+    const QList<FileTaskItem> batch = m_updatesXmlItems.mid(0, count);
+    m_updatesXmlItems.remove(0, count);
+    if (batch.isEmpty())
+        return false;
+
+    auto *task = new DownloadFileTask(batch);
+    task->setProxyFactory(m_core->proxyFactory());
+    connect(&m_xmlTask, &QFutureWatcherBase::progressValueChanged, this,
+            &MetadataJob::progressChanged, Qt::UniqueConnection);
+    // The task object lives until its batch is reported back.
+    auto *watcher = &m_xmlTask;
+    connect(watcher, &QFutureWatcherBase::finished, task, &QObject::deleteLater,
+            Qt::SingleShotConnection);
+    m_xmlTask.setFuture(runTask<FileTaskResult>(task));
+    setInfoMessage(tr("Retrieving information from remote repositories..."));
+    return true;
 }
 
-MetadataJob::FetchStatus MetadataJob::parseUpdatesXml(const QList<FileTaskResult> &)
+void MetadataJob::xmlTaskFinished()
 {
-    return FetchFailure;
+    FetchStatus status = FetchFailure;
+    try {
+        m_xmlTask.waitForFinished();
+        m_updatesXmlResult.append(m_xmlTask.future().results());
+        if (startXMLTask())
+            return;
+        status = parseUpdatesXml(m_updatesXmlResult);
+        m_updatesXmlResult.clear();
+        if (error() != NoError)
+            return;
+
+        if (status == FetchSuccess) {
+            if (!fetchMetaDataPackages())
+                startUpdateCacheTask();
+        } else if (status == FetchRestart) {
+            reset();
+            restart();
+        } else {
+            reset();
+            emitFinishedWithError(TransferFailure, tr("Failure to fetch repositories."));
+        }
+    } catch (const AuthenticationRequiredException &e) {
+        handleAuthenticationRequired(e);
+    } catch (...) {
+        finishWithDownloadException(true);
+    }
 }
 
-MetadataJob::FetchStatus MetadataJob::findCachedUpdatesFile(const Repository &, const QString &)
+// Called from a catch block: the exception being handled decides code and text.
+void MetadataJob::finishWithDownloadException(bool descriptions)
 {
-    return FetchFailure;
+    reset();
+    try {
+        throw;
+    } catch (const TaskException &e) {
+        emitFinishedWithError(TransferFailure, e.message());
+    } catch (const MetaDownloadException &e) {
+        if (descriptions)
+            emitFinishedWithError(MetadataDownloadError, e.message());
+        else
+            emitFinishedWithError(TransferFailure, tr("Unknown exception during download."));
+    } catch (const QUnhandledException &e) {
+        emitFinishedWithError(TransferFailure, QString::fromLatin1(e.what()));
+    } catch (...) {
+        emitFinishedWithError(TransferFailure, tr("Unknown exception during download."));
+    }
 }
 
-MetadataJob::FetchStatus MetadataJob::refreshCacheItem(const FileTaskResult &, const QByteArray &,
-                                                       bool *isCached)
+MetadataJob::FetchStatus MetadataJob::parseUpdatesXml(const QList<FileTaskResult> &results)
 {
-    if (isCached)
-        *isCached = false;
-    return FetchFailure;
-}
+    for (const FileTaskResult &result : results) {
+        if (error() != NoError)
+            return FetchFailure;
+        if (result.target().isEmpty())
+            continue;
 
-void MetadataJob::startUnzipRepositoryTask(const Repository &) {}
+        auto metadata = std::make_unique<Metadata>(QFileInfo(result.target()).absolutePath());
+        QFile file(result.target());
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(lcInstallerInstallLog) << "Cannot open Updates.xml for reading:"
+                                             << file.errorString();
+            return FetchFailure;
+        }
 
-bool MetadataJob::fetchMetaDataPackages()
-{
-    return false;
-}
+        const Repository repository = taskItemRepository(result);
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(&file);
+        const QByteArray checksum = hash.result().toHex();
+        if (!repository.xmlChecksum().isEmpty() && repository.xmlChecksum() != checksum) {
+            qCWarning(lcDeveloperBuild).nospace().noquote()
+                << "The checksum for Updates.xml file downloaded from repository:\n"
+                << repository.url().toString() << "\ndoes not match the expected value:\n"
+                << "\tActual SHA1: " << checksum << "\n\tExpected SHA1: "
+                << repository.xmlChecksum() << Qt::endl;
+            // A description that is not the configured one is not used: its
+            // packages would be installed under the configured name.
+            reset();
+            emitFinishedWithError(TransferFailure,
+                tr("Checksum mismatch detected for \"%1\".").arg(repository.url().toString()));
+            return FetchFailure;
+        }
 
-void MetadataJob::addFileTaskItem(const QString &, const QString &, Metadata *, const QString &,
-                                  const QString &)
-{
-}
+        bool isCached = false;
+        const FetchStatus status = refreshCacheItem(result, checksum, &isCached);
+        if (status != FetchSuccess)
+            return status;
+        if (isCached)
+            continue;
 
-void MetadataJob::startUpdateCacheTask() {}
+        metadata->setChecksum(checksum);
+        file.seek(0);
+        QDomDocument document;
+        QString errorMessage;
+        if (!document.setContent(&file, &errorMessage)) {
+            qCWarning(lcInstallerInstallLog).nospace().noquote()
+                << "Cannot fetch a valid version of Updates.xml from repository "
+                << repository.displayname() << ": " << errorMessage;
+            continue;
+        }
+        file.close();
+        metadata->setRepository(repository);
+        const bool online = !repository.url().scheme().isEmpty();
 
-MetadataJob::FetchStatus MetadataJob::parseRepositoryUpdates(const QDomElement &,
-                                                             const FileTaskResult &, Metadata *)
-{
-    return FetchFailure;
-}
+        const QDomElement root = document.documentElement();
+        const QDomElement checksumElement = root.firstChildElement(QStringLiteral("Checksum"));
+        const bool testChecksum = checksumElement.isNull()
+            || checksumElement.text().toLower() == QLatin1String("true");
 
-QMultiHash<QString, std::pair<Repository, Repository>>
-MetadataJob::searchAdditionalRepositories(const QDomNode &, const FileTaskResult &, const Metadata &)
-{
-    return {};
-}
+        const QString repositoryUrl = repository.url().toString();
+        const QDomElement sha1Element = root.firstChildElement(QStringLiteral("SHA1"));
+        const QDomElement nameElement = root.firstChildElement(QStringLiteral("MetadataName"));
+        if (!sha1Element.isNull() && !nameElement.isNull()) {
+            const QString metadataName = nameElement.text();
+            if (isSafePathComponent(metadataName)) {
+                addFileTaskItem(QStringLiteral("%1/%2").arg(repositoryUrl, metadataName),
+                                metadata->path() + QLatin1Char('/') + metadataName,
+                                metadata.get(), sha1Element.text(), QString());
+            } else {
+                qCWarning(lcInstallerInstallLog).nospace()
+                    << "Skipping the metadata archive " << metadataName << " of repository "
+                    << repositoryUrl << ": its name cannot be used as a file name.";
+            }
+        } else {
+            for (QDomElement update = root.firstChildElement(QStringLiteral("PackageUpdate"));
+                 !update.isNull(); update = update.nextSiblingElement(QStringLiteral("PackageUpdate"))) {
+                QString name;
+                QString version;
+                QString sha1;
+                const bool hasMeta = Tavlo::parsePackageUpdate(update.childNodes(), name, version,
+                                                               sha1, online, testChecksum);
+                if (!isSafePathComponent(name) || (online && !isSafePathComponent(version))) {
+                    qCWarning(lcInstallerInstallLog).nospace()
+                        << "Skipping package " << name << " " << version << " of repository "
+                        << repositoryUrl << ": its name or version cannot be used as a file name.";
+                    continue;
+                }
+                if (hasMeta) {
+                    addFileTaskItem(QStringLiteral("%1/%2/%3meta.7z").arg(repositoryUrl, name, version),
+                                    metadata->path() + QStringLiteral("/%1-%2-meta.7z").arg(name, version),
+                                    metadata.get(), sha1, name);
+                } else {
+                    QDir().mkpath(metadata->path() + QLatin1Char('/') + name);
+                }
+            }
+        }
 
-MetadataJob::FetchStatus MetadataJob::setAdditionalRepositories(
-    QMultiHash<QString, std::pair<Repository, Repository>>, const FileTaskResult &, const Metadata &)
-{
-    return FetchFailure;
+        if (!repository.categoryname().isEmpty())
+            m_fetchedCategorizedRepositories.insert(repository);
+        else
+            metadata->setAvailableFromDefaultRepository(true);
+
+        Metadata *item = metadata.release();
+        m_fetchedMetadata.insert(item->path(), item);
+        if (parseRepositoryUpdates(root, result, item) == FetchRestart) {
+            resetCacheRepositories();
+            return FetchRestart;
+        }
+    }
+    m_taskNumber = 0;
+    m_totalTaskCount = batchCount(m_packages.count(), m_downloadableChunkSize);
+    return FetchSuccess;
 }
 
 } // namespace Tavlo

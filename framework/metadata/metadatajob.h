@@ -5,6 +5,7 @@
 #include "filetaskitem.h"
 #include "filetaskresult.h"
 #include "job.h"
+#include "metadatacache.h"
 #include "repository.h"
 
 #include <QtCore/QFutureWatcher>
@@ -13,6 +14,7 @@
 #include <QtCore/QMultiHash>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 
 QT_BEGIN_NAMESPACE
 class QDomElement;
@@ -69,6 +71,12 @@ public:
                                    QString &packageVersion, QString &packageHash,
                                    bool online, bool testCheckSum);
 
+    // Most items handed to one download task (TAVLO_METADATA_SIZE, else 1000).
+    int batchSize() const { return m_downloadableChunkSize; }
+
+    // Restarts of one run (repository updates, credentials) before it gives up.
+    static constexpr int MaxRestarts = 10;
+
 private Q_SLOTS:
     void doStart() override;
     void doCancel() override;
@@ -82,6 +90,10 @@ private Q_SLOTS:
     void setProgressTotalAmount(int maximum);
 
 private:
+    void restart();
+    void finishWithDownloadException(bool descriptions);
+    void handleAuthenticationRequired(const class AuthenticationRequiredException &e);
+    void finishCompressedRun();
     void reset();
     void resetCompressedFetch();
     void setInfoMessage(const QString &message);
@@ -124,7 +136,15 @@ private:
     bool m_defaultRepositoriesFetched = false;
     QSet<Repository> m_fetchedCategorizedRepositories;
     QHash<QString, Metadata *> m_fetchedMetadata;
+    MetadataCache m_metaFromCache;
+    int m_restartCount = 0;
+    bool m_restarting = false;
+    // Read while the core exists: the core destroys the job in its own destructor.
+    bool m_clearCacheOnExit = false;
 };
+
+// A URL named by a description, resolved against the URL it was fetched from.
+QUrl resolveUrl(const FileTaskResult &result, const QString &url);
 
 } // namespace Tavlo
 

@@ -1,0 +1,242 @@
+#include "commandlineinterface.h"
+
+#include "init.h"
+
+#include <QtCore/QDebug>
+
+namespace {
+
+const QLatin1String scRoot("root");
+const QLatin1String scTargetDir("TargetDir");
+
+} // namespace
+
+CommandLineInterface::CommandLineInterface(int &argc, char **argv)
+    : SDKApp<QCoreApplication>(argc, argv)
+{
+    Tavlo::init(); // operations by name, before any core exists
+}
+
+CommandLineInterface::~CommandLineInterface()
+{
+    delete m_core;
+}
+
+bool CommandLineInterface::initialize()
+{
+    QString errorMessage;
+    if (!init(errorMessage)) {
+        qCWarning(Tavlo::lcInstallerInstallLog()).noquote() << errorMessage;
+        return false;
+    }
+    if (m_core->settings().disableCommandLineInterface()) {
+        qCWarning(Tavlo::lcInstallerInstallLog())
+            << "Command line interface support disabled from installer configuration by vendor!";
+        return false;
+    }
+
+    const QStringList positional = m_parser.parser().positionalArguments();
+    m_positionalArguments = positional;
+    for (const QString &argument : positional) {
+        if (argument.contains(QLatin1Char('=')))
+            m_positionalArguments.removeOne(argument);
+    }
+    QString command;
+    if (!m_positionalArguments.isEmpty())
+        command = m_positionalArguments.takeFirst();
+    else
+        qCDebug(Tavlo::lcInstallerInstallLog())
+            << "Command line interface initialized but no command argument found.";
+    m_core->saveGivenArguments(QStringList(command) + m_parser.parser().optionNames());
+
+    const QString script = controlScript();
+    if (!script.isEmpty()) {
+        // Nothing in this build runs installer scripts; say so rather than
+        // pretend the script was applied.
+        qCWarning(Tavlo::lcInstallerInstallLog()).noquote()
+            << "Control scripts are not supported in this build, ignoring" << script;
+    }
+    return true;
+}
+
+bool CommandLineInterface::initializeForMaintenance(const char *refusal)
+{
+    if (!initialize())
+        return false;
+    if (m_core->isInstaller()) {
+        qCWarning(Tavlo::lcInstallerInstallLog()).noquote() << QLatin1String(refusal);
+        return false;
+    }
+    return true;
+}
+
+template<typename Run>
+int CommandLineInterface::guarded(Run run)
+{
+    try {
+        return run();
+    } catch (const Tavlo::Error &e) {
+        qCCritical(Tavlo::lcInstallerInstallLog()).noquote() << e.message();
+        return Tavlo::PackageManagerCore::Failure;
+    }
+}
+
+QString CommandLineInterface::pattern() const
+{
+    return m_positionalArguments.value(0);
+}
+
+int CommandLineInterface::checkUpdates()
+{
+    if (!initializeForMaintenance("Cannot check updates with installer."))
+        return 1;
+    return guarded([this] {
+        return m_core->searchAvailableUpdates() == Tavlo::PackageManagerCore::Success ? 0 : 1;
+    });
+}
+
+int CommandLineInterface::listInstalledPackages()
+{
+    if (!initializeForMaintenance("Cannot list installed packages with installer."))
+        return 1;
+    m_core->setPackageManager();
+    m_core->listInstalledPackages(pattern());
+    return 0;
+}
+
+int CommandLineInterface::searchAvailablePackages()
+{
+    if (!initialize())
+        return 1;
+    if (!m_core->isInstaller())
+        m_core->setPackageManager();
+    // Aliases are not part of this build; a search lists packages, and
+    // --type alias lists nothing.
+    const QString type = m_parser.parser().value(QLatin1String("type"));
+    if (!m_parser.parser().isSet(QLatin1String("type")) || type == QLatin1String("package"))
+        m_core->listAvailablePackages(pattern(), parsePackageFilters());
+    return 0;
+}
+
+int CommandLineInterface::updatePackages()
+{
+    if (!initializeForMaintenance("Cannot update packages with installer."))
+        return 1;
+    return guarded([this] { return int(m_core->updateComponentsSilently(m_positionalArguments)); });
+}
+
+int CommandLineInterface::installPackages()
+{
+    if (!initialize())
+        return 1;
+    if (m_core->isInstaller() && !setTargetDir())
+        return 1;
+    if (!m_positionalArguments.isEmpty()) {
+        return guarded([this] {
+            return int(m_core->installSelectedComponentsSilently(m_positionalArguments));
+        });
+    }
+    if (!m_core->isInstaller()) {
+        qCWarning(Tavlo::lcInstallerInstallLog())
+            << "Cannot perform default installation with maintenance tool.";
+        return 1;
+    }
+    return guarded([this] { return int(m_core->installDefaultComponentsSilently()); });
+}
+
+int CommandLineInterface::uninstallPackages()
+{
+    if (!initializeForMaintenance("Cannot uninstall packages with installer."))
+        return 1;
+    m_core->setPackageManager();
+    return guarded([this] { return int(m_core->uninstallComponentsSilently(m_positionalArguments)); });
+}
+
+int CommandLineInterface::removeInstallation()
+{
+    if (!initializeForMaintenance("Cannot uninstall packages with installer."))
+        return 1;
+    m_core->setUninstaller();
+    return guarded([this] { return int(m_core->removeInstallationSilently()); });
+}
+
+int CommandLineInterface::createOfflineInstaller(int hybrid)
+{
+    if (!initialize())
+        return 1;
+    if (!m_core->isInstaller() || m_core->isOfflineOnly()) {
+        qCWarning(Tavlo::lcInstallerInstallLog())
+            << "Offline installer can only be created with an online installer.";
+        return 1;
+    }
+    if (m_positionalArguments.isEmpty()) {
+        qCWarning(Tavlo::lcInstallerInstallLog()) << "Missing components argument.";
+        return 1;
+    }
+    if (!setTargetDir())
+        return 1;
+    const QCommandLineParser &options = m_parser.parser();
+    if (options.isSet(QLatin1String("offline-installer-name"))) {
+        m_core->setOfflineBinaryName(options.value(QLatin1String("offline-installer-name")));
+    } else {
+        qCDebug(Tavlo::lcInstallerInstallLog()).noquote()
+            << "No filename specified for the generated installer, using default name:"
+            << m_core->offlineBinaryName();
+    }
+    return guarded([this, hybrid] {
+        return int(m_core->createOfflineInstaller(
+            m_positionalArguments, Tavlo::PackageManagerCore::HybridInstaller(hybrid)));
+    });
+}
+
+int CommandLineInterface::clearLocalCache()
+{
+    if (!initialize())
+        return 1;
+    if (!m_core->clearLocalCache())
+        return 1;
+    qCDebug(Tavlo::lcInstallerInstallLog()) << "Cache cleared successfully!";
+    return 0;
+}
+
+bool CommandLineInterface::setTargetDir()
+{
+    QString directory;
+    if (m_parser.parser().isSet(scRoot)) {
+        directory = m_parser.parser().value(scRoot);
+    } else {
+        directory = m_core->value(scTargetDir);
+        qCDebug(Tavlo::lcInstallerInstallLog()).noquote()
+            << "No target directory specified, using default value:" << directory;
+    }
+    if (!m_core->installationAllowedToDirectory(directory))
+        return false;
+    const QString warning = m_core->targetDirWarning(directory);
+    if (!warning.isEmpty()) {
+        qCWarning(Tavlo::lcInstallerInstallLog()).noquote() << warning;
+        return false;
+    }
+    m_core->setValue(scTargetDir, directory);
+    return true;
+}
+
+QHash<QString, QString> CommandLineInterface::parsePackageFilters()
+{
+    QHash<QString, QString> filters;
+    const QCommandLineParser &options = m_parser.parser();
+    if (!options.isSet(QLatin1String("filter-packages")))
+        return filters;
+    const QStringList parts = options.value(QLatin1String("filter-packages")).split(QLatin1Char(','));
+    for (const QString &part : parts) {
+        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = part.section(QLatin1Char('='), 1).trimmed();
+        if (part.count(QLatin1Char('=')) == 1 && !key.isEmpty() && !value.isEmpty()) {
+            filters.insert(key, value);
+        } else {
+            qCWarning(Tavlo::lcInstallerInstallLog()).nospace().noquote()
+                << "Ignoring unknown entry \"" << part
+                << "\"in package filter arguments. Please use syntax \"element=regex,...\".";
+        }
+    }
+    return filters;
+}

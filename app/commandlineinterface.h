@@ -1,0 +1,42 @@
+#ifndef COMMANDLINEINTERFACE_H
+#define COMMANDLINEINTERFACE_H
+
+#include "sdkapp.h"
+
+#include <QtCore/QCoreApplication>
+
+// The headless front end: one command per process, its status the exit code.
+class CommandLineInterface : public SDKApp<QCoreApplication>
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(CommandLineInterface)
+
+public:
+    CommandLineInterface(int &argc, char **argv);
+    ~CommandLineInterface() override;
+
+    int checkUpdates();
+    int installPackages();
+    int listInstalledPackages();
+    int searchAvailablePackages();
+    int updatePackages();
+    int uninstallPackages();
+    int removeInstallation();
+    int createOfflineInstaller(int hybrid);
+    int clearLocalCache();
+
+private:
+    bool initialize();
+    // initialize(), then refuse with the text when this is an installer.
+    bool initializeForMaintenance(const char *refusal);
+    bool setTargetDir();
+    QHash<QString, QString> parsePackageFilters();
+    QString pattern() const;
+
+    template<typename Run>
+    int guarded(Run run);
+
+    QStringList m_positionalArguments;
+};
+
+#endif // COMMANDLINEINTERFACE_H

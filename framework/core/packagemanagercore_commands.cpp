@@ -1,0 +1,379 @@
+// Headless installation: finding the asked-for packages (with the fallback
+// to every repository category), selecting them, the licences and the
+// console questions, then the run.
+
+#include "packagemanagercore.h"
+#include "packagemanagercore_p.h"
+
+#include "calculatorbase.h"
+#include "component.h"
+#include "consolereader.h"
+#include "componentmodel.h"
+#include "errors.h"
+#include "globals.h"
+#include "localpackagehub.h"
+#include "repositorycategory.h"
+#include "settings.h"
+#include "utils.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Tavlo {
+
+namespace {
+
+constexpr int MaxAnswerLength = 4096;
+
+// One answer line from standard input; a null array once input has ended.
+QByteArray readAnswer(const char *prompt)
+{
+    std::fputs(prompt, stdout);
+    std::fputs(": ", stdout);
+    std::fflush(stdout);
+    const QByteArray line = ConsoleReader::readLine(stdin, MaxAnswerLength);
+    if (line.isNull())
+        return line;
+    const QByteArray answer = line.trimmed();
+    return answer.isNull() ? QByteArray("") : answer;
+}
+
+struct Choice {
+    const char *word;
+    const char *letter;
+    int result;
+};
+
+// Asks until one of the choices is given. End of input refuses: no answer
+// can come any more.
+int askChoice(const char *prompt, std::initializer_list<Choice> choices, int refusal)
+{
+    while (true) {
+        const QByteArray answer = readAnswer(prompt);
+        if (answer.isNull()) {
+            qCDebug(lcInstallerInstallLog) << "No answer can be read, end of input.";
+            return refusal;
+        }
+        const QString text = QString::fromLocal8Bit(answer);
+        for (const Choice &choice : choices) {
+            if (text.compare(QLatin1String(choice.word), Qt::CaseInsensitive) == 0
+                || text.compare(QLatin1String(choice.letter), Qt::CaseInsensitive) == 0) {
+                return choice.result;
+            }
+        }
+        qCDebug(lcInstallerInstallLog) << "Unknown answer:" << text;
+    }
+}
+
+bool askUserConfirmCommand()
+{
+    qCDebug(lcInstallerInstallLog) << "Do you want to continue?";
+    return askChoice("Yes|No", { { "Yes", "Y", 1 }, { "No", "N", 0 } }, 0) == 1;
+}
+
+enum LicenseAnswer { Reject, Accept, Show };
+
+bool askUserAcceptLicense(const QString &name, const QString &text)
+{
+    qCDebug(lcInstallerInstallLog) << "You must accept the terms contained in the following license "
+                                      "agreement before continuing with the installation:" << name;
+    while (true) {
+        const int answer = askChoice("Accept|Reject|Show",
+            { { "Accept", "A", Accept }, { "Reject", "R", Reject }, { "Show", "S", Show } }, Reject);
+        if (answer != Show)
+            return answer == Accept;
+        qCDebug(lcInstallerInstallLog).noquote() << text;
+    }
+}
+
+bool acceptLicenseAgreements(PackageManagerCore *core, PackageManagerCorePrivate *d)
+{
+    if (core->isUninstaller())
+        return true;
+    for (Component *component : core->orderedComponentsToInstall()) {
+        if (core->isMaintainer() && component->isInstalled())
+            continue;
+        core->addLicenseItem(component->licenses());
+    }
+    const QHash<QString, QMap<QString, QString>> sorted = core->sortedLicenses();
+    QStringList priorities = sorted.keys();
+    std::sort(priorities.begin(), priorities.end());
+    for (auto priority = priorities.crbegin(); priority != priorities.crend(); ++priority) {
+        const QMap<QString, QString> licenses = sorted.value(*priority);
+        QStringList names = licenses.keys();
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        for (const QString &name : qAsConst(names)) {
+            if (d->m_autoAcceptLicenses || askUserAcceptLicense(name, licenses.value(name))) {
+                qCDebug(lcInstallerInstallLog) << "License" << name << "accepted by user.";
+            } else {
+                qCDebug(lcInstallerInstallLog) << "License" << name << "not accepted by user. Aborting.";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool enableAllCategories(PackageManagerCore *core)
+{
+    bool enabled = false;
+    for (const RepositoryCategory &category : core->settings().repositoryCategories()) {
+        if (!category.isEnabled()) {
+            core->enableRepositoryCategory(category.displayname(), true);
+            enabled = true;
+        }
+    }
+    return enabled;
+}
+
+void logNotFoundWithCurrentSelection()
+{
+    qCDebug(lcInstallerInstallLog).noquote() << "Components not found with the current selection."
+                                             << "Searching from additional repositories";
+}
+
+bool calculateComponentsAndRun(PackageManagerCore *core, PackageManagerCorePrivate *d)
+{
+    const bool calculated = core->recalculateAllComponents();
+    if (d->statusCanceledOrFailed()) {
+        qCDebug(lcInstallerInstallLog) << "Installation canceled.";
+        return false;
+    }
+    if (!calculated || !acceptLicenseAgreements(core, d))
+        return false;
+    try {
+        core->loadComponentScripts(d->installerCalculator()->resolvedComponents(), true);
+    } catch (const Error &error) {
+        qCWarning(lcInstallerInstallLog).noquote() << error.message();
+        return false;
+    }
+    if (!core->recalculateAllComponents())
+        return false;
+    qCDebug(lcInstallerInstallLog).noquote() << htmlToString(core->componentResolveReasons());
+
+    const bool enoughSpace = core->checkAvailableSpace();
+    qCDebug(lcInstallerInstallLog) << core->availableSpaceMessage();
+    if (!enoughSpace || (!d->m_autoConfirmCommand && !askUserConfirmCommand())) {
+        qCDebug(lcInstallerInstallLog) << "Installation aborted.";
+        return false;
+    }
+    if (!core->run())
+        return false;
+    core->writeMaintenanceTool();
+    return true;
+}
+
+// One attempt: fetch, select, run. False when a retry with every category
+// enabled may still help.
+bool fetchAndInstallStep(PackageManagerCore *core, PackageManagerCorePrivate *d,
+                         const QStringList &components, bool &fallbackReposFetched)
+{
+    if (!core->fetchPackagesWithFallbackRepositories(components, fallbackReposFetched)) {
+        qCDebug(lcInstallerInstallLog).noquote() << "No components available with the current selection.";
+        core->setCanceled();
+        return false;
+    }
+    QString errorMessage;
+    bool unstableAliasFound = false;
+    if (core->checkComponentsForInstallation(components, errorMessage, unstableAliasFound,
+                                             fallbackReposFetched)) {
+        if (!errorMessage.isEmpty())
+            qCDebug(lcInstallerInstallLog).noquote() << errorMessage;
+        if (calculateComponentsAndRun(core, d)) {
+            if (core->isOfflineGenerator())
+                qCDebug(lcInstallerInstallLog) << "Created installer to:" << core->offlineBinaryName();
+            else
+                qCDebug(lcInstallerInstallLog) << "Components installed successfully";
+        }
+        return true;
+    }
+    if (unstableAliasFound && !fallbackReposFetched)
+        return false;
+    qCDebug(lcInstallerInstallLog).noquote()
+        << errorMessage + QLatin1String("No components available with the current selection.");
+    return true;
+}
+
+PackageManagerCore::Status fetchComponentsAndInstall(PackageManagerCore *core,
+                                                     PackageManagerCorePrivate *d,
+                                                     const QStringList &components)
+{
+    core->defaultComponentModel();
+    bool fallbackReposFetched = false;
+    if (!fetchAndInstallStep(core, d, components, fallbackReposFetched) && !fallbackReposFetched) {
+        fallbackReposFetched = true;
+        d->setStatus(PackageManagerCore::Running);
+        logNotFoundWithCurrentSelection();
+        enableAllCategories(core);
+        fetchAndInstallStep(core, d, components, fallbackReposFetched);
+    }
+    return core->status();
+}
+
+} // namespace
+
+bool PackageManagerCore::fetchPackagesWithFallbackRepositories(const QStringList &components,
+                                                               bool &fallBackReposFetched)
+{
+    if (fetchRemotePackagesTree(components))
+        return true;
+    if (status() != NoPackagesFound)
+        return false;
+    fallBackReposFetched = true;
+    if (!enableAllCategories(this))
+        return false;
+    logNotFoundWithCurrentSelection();
+    return fetchRemotePackagesTree(components);
+}
+
+bool PackageManagerCore::checkComponentsForInstallation(const QStringList &components,
+                                                        QString &errorMessage,
+                                                        bool &unstableAliasFound,
+                                                        bool fallbackReposFetched)
+{
+    Q_UNUSED(unstableAliasFound)
+    Q_UNUSED(fallbackReposFetched)
+    bool found = false;
+    ComponentModel *model = defaultComponentModel();
+    for (const QString &name : components) {
+        Component *component = componentByName(name);
+        if (!component) {
+            // Aliases are not part of this build: a name is a package name.
+            errorMessage.append(tr("Cannot install %1. Component not found.").arg(name) + QLatin1Char('\n'));
+            continue;
+        }
+        const QModelIndex index = model ? model->indexFromComponentName(component->treeName())
+                                        : QModelIndex();
+        if (!index.isValid()) {
+            if (component->isVirtual()) {
+                errorMessage.append(tr("Cannot install %1. Component is virtual.").arg(name)
+                                    + QLatin1Char('\n'));
+                continue;
+            }
+            Component *ancestor = component->parentComponent();
+            while (ancestor && !ancestor->isVirtual())
+                ancestor = ancestor->parentComponent();
+            errorMessage.append((ancestor
+                ? tr("Cannot install %1. Component is a descendant of a virtual component %2.")
+                      .arg(name, ancestor->name())
+                : tr("Cannot install %1. Component not found.").arg(name)) + QLatin1Char('\n'));
+            continue;
+        }
+        const QVariant checkState = model->data(index, Qt::CheckStateRole);
+        if (checkState.isValid() || component->forcedInstallation()) {
+            if (component->isInstalled()) {
+                errorMessage.append(tr("Component %1 already installed").arg(name) + QLatin1Char('\n'));
+            } else {
+                model->setData(index, Qt::Checked, Qt::CheckStateRole);
+                found = true;
+            }
+        } else if (!component->autoDependencies().isEmpty()) {
+            errorMessage.append(tr("Cannot install component %1. Component is installed only as "
+                                   "automatic dependency to %2.")
+                                    .arg(name, component->autoDependencies().join(QLatin1Char(',')))
+                                + QLatin1Char('\n'));
+        } else if (!(model->flags(index) & Qt::ItemIsUserCheckable)) {
+            errorMessage.append(tr("Cannot install component %1. Component is not checkable, meaning "
+                                   "you have to select one of the subcomponents.").arg(name)
+                                + QLatin1Char('\n'));
+        } else if (component->isUnstable()) {
+            errorMessage.append(tr("Cannot install component %1. There was a problem loading this "
+                                   "component, so it is marked unstable and cannot be selected.")
+                                    .arg(name)
+                                + QLatin1Char('\n'));
+        }
+    }
+    if (!found)
+        setCanceled();
+    return found;
+}
+
+PackageManagerCore::Status PackageManagerCore::installSelectedComponentsSilently(const QStringList &components)
+{
+    if (!isInstaller()) {
+        setPackageManager();
+        const QStringList installed = localInstalledPackages().keys();
+        QStringList all = components + installed;
+        all.removeDuplicates();
+        if (installed.size() == all.size()) {
+            qCDebug(lcInstallerInstallLog) << "Components already installed.";
+            return Canceled;
+        }
+    }
+    return fetchComponentsAndInstall(this, d_func(), components);
+}
+
+PackageManagerCore::Status PackageManagerCore::installDefaultComponentsSilently()
+{
+    Q_D(PackageManagerCore);
+    d->m_defaultInstall = true;
+    ComponentModel *model = defaultComponentModel();
+    fetchRemotePackagesTree(); // the model's state decides, not the result
+    if (!model || (model->checkedState() & ComponentModel::AllUnchecked)) {
+        qCDebug(lcInstallerInstallLog) << "No components available for default installation.";
+        setCanceled();
+        return status();
+    }
+    if (calculateComponentsAndRun(this, d))
+        qCDebug(lcInstallerInstallLog) << "Components installed successfully.";
+    return status();
+}
+
+PackageManagerCore::Status PackageManagerCore::removeInstallationSilently()
+{
+    Q_D(PackageManagerCore);
+    setCompleteUninstallation(true);
+    qCDebug(lcInstallerInstallLog) << "Complete uninstallation was chosen.";
+    if (!d->m_autoConfirmCommand && !askUserConfirmCommand()) {
+        qCDebug(lcInstallerInstallLog) << "Uninstallation aborted.";
+        return status();
+    }
+    return run() ? Success : Failure;
+}
+
+// licences
+
+bool PackageManagerCore::hasLicenses() const
+{
+    for (Component *component : orderedComponentsToInstall()) {
+        if (isMaintainer() && component->isInstalled())
+            continue;
+        if (!component->licenses().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void PackageManagerCore::addLicenseItem(const QHash<QString, QMap<QString, QVariant>> &licenses)
+{
+    Q_D(PackageManagerCore);
+    for (auto it = licenses.cbegin(); it != licenses.cend(); ++it) {
+        if (!d->m_licenseItems.contains(it.key()))
+            d->m_licenseItems.insert(it.key(), it.value());
+    }
+}
+
+void PackageManagerCore::clearLicenses()
+{
+    d_func()->m_licenseItems.clear();
+}
+
+QHash<QString, QMap<QString, QString>> PackageManagerCore::sortedLicenses()
+{
+    QHash<QString, QMap<QString, QString>> result;
+    const QHash<QString, QVariantMap> &items = d_func()->m_licenseItems;
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        const QString priority = it.value().value(QLatin1String("priority")).toString();
+        QMap<QString, QString> licenses = result.value(priority);
+        licenses.insert(it.key(), it.value().value(QLatin1String("content")).toString());
+        result.insert(priority, licenses);
+    }
+    return result;
+}
+
+} // namespace Tavlo

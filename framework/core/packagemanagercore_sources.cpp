@@ -1,0 +1,131 @@
+// Where the package trees come from: the metadata job brings the
+// repositories' descriptions into the cache, its items become package
+// sources, and the update finder reads them.
+
+#include "packagemanagercore.h"
+#include "packagemanagercore_p.h"
+
+#include "errors.h"
+#include "joberror.h"
+#include "metadata.h"
+#include "update.h"
+#include "updatefinder.h"
+
+namespace Tavlo {
+
+namespace {
+
+// No part of the framework produces it; a job that does has ignored an error.
+constexpr int IgnoredError = 150283;
+
+} // namespace
+
+bool PackageManagerCore::clearLocalCache(QString *error)
+{
+    MetadataJob &job = d_func()->m_metadataJob;
+    const bool cleared = job.clearCache();
+    if (!cleared && error)
+        *error = job.errorString();
+    return cleared;
+}
+
+bool PackageManagerCorePrivate::fetchMetaInformationFromRepositories(DownloadType type)
+{
+    if (isOfflineOnly() && type != CompressedRepositories)
+        return true;
+
+    m_updates = false;
+    m_repoFetched = false;
+    m_updateSourcesAdded = false;
+    m_metadataJob.setDownloadType(type);
+
+    try {
+        m_metadataJob.start();
+        m_metadataJob.waitForFinished();
+    } catch (const Error &error) {
+        setStatus(PackageManagerCore::Failure,
+                  tr("Cannot retrieve meta information: %1").arg(error.message()));
+        return m_repoFetched;
+    }
+
+    const int error = m_metadataJob.error();
+    if (error == NoError || error == IgnoredError) {
+        m_repoFetched = true;
+        return true;
+    }
+    if (error == MetadataDownloadError)
+        emit m_core->metadataDownloadFailed();
+    setStatus(PackageManagerCore::Failure, m_metadataJob.errorString());
+    return false;
+}
+
+bool PackageManagerCorePrivate::addUpdateResourcesFromRepositories(bool compressedRepository)
+{
+    if (!compressedRepository && m_updateSourcesAdded)
+        return true;
+
+    const QList<Metadata *> metadata = m_metadataJob.metadata();
+    if (metadata.isEmpty()) {
+        m_updateSourcesAdded = true;
+        return true;
+    }
+
+    QSet<PackageSource> &sources = compressedRepository ? m_compressedPackageSources
+                                                        : m_packageSources;
+    sources.clear();
+    if (!compressedRepository) {
+        m_updates = false;
+        m_updateSourcesAdded = false;
+        if (isInstaller())
+            sources.insert(PackageSource(QUrl(QStringLiteral("resource://metadata/")), 1));
+    }
+
+    for (const Metadata *item : metadata) {
+        const Repository repository = item->repository();
+        if (compressedRepository && !repository.isCompressed())
+            continue;
+        const int status = m_core->status();
+        if (status == PackageManagerCore::Canceled || status == PackageManagerCore::Failure)
+            return false;
+        if (item->path().isEmpty())
+            continue;
+        const PackageSource source(QUrl::fromLocalFile(item->path()),
+                                   repository.isCompressed() ? 2 : 0,
+                                   repository.postLoadComponentScript());
+        if (repository.isCompressed())
+            m_compressedPackageSources.insert(source);
+        else
+            m_packageSources.insert(source);
+    }
+
+    if (!sources.isEmpty()) {
+        m_updateSourcesAdded = true;
+        return true;
+    }
+    setStatus(PackageManagerCore::Failure, tr("Cannot find any update source information."));
+    return false;
+}
+
+QList<LumoUpdater::Update *> PackageManagerCorePrivate::remotePackages()
+{
+    if (m_updates && m_updateFinder)
+        return m_updateFinder->updates();
+
+    delete m_updateFinder;
+    m_updateFinder = new LumoUpdater::UpdateFinder;
+    m_updateFinder->setAutoDelete(false);
+    m_updateFinder->setPackageSources(m_packageSources + m_compressedPackageSources);
+    m_updateFinder->setLocalPackageHub(m_localPackageHub);
+    m_updateFinder->run();
+
+    const QList<LumoUpdater::Update *> updates = m_updateFinder->updates();
+    if (updates.isEmpty()) {
+        setStatus(PackageManagerCore::Failure,
+                  tr("Cannot retrieve remote tree %1.").arg(m_updateFinder->errorString()));
+        return {};
+    }
+    m_updates = true;
+    return updates;
+}
+
+} // namespace Tavlo

@@ -1,0 +1,553 @@
+#include "binarymarker.h"
+#include "joberror.h"
+#include "metadata.h"
+#include "metadatajob.h"
+#include "packagemanagercore.h"
+#include "packagemanagercore_p.h"
+#include "repositorybuilder.h"
+#include "settings.h"
+#include "testhttpserver.h"
+#include "update.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QLoggingCategory>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+using namespace Tavlo;
+using namespace TestSupport;
+
+// The core's fetch steps live in its engine; the tests call them in the
+// order the tree fetch does. Explicit instantiation may name private members.
+namespace {
+template <auto Member>
+struct EngineAccess
+{
+    friend PackageManagerCorePrivate *engineOf(PackageManagerCore &core)
+    {
+        return (core.*Member).get();
+    }
+};
+template struct EngineAccess<&PackageManagerCore::d_ptr>;
+PackageManagerCorePrivate *engineOf(PackageManagerCore &core);
+
+QStringList s_messages;
+QtMessageHandler s_previousHandler = nullptr;
+
+void collectMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    s_messages.append(message);
+    s_previousHandler(type, context, message);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+RepositoryPackage package(const QString &name, bool withScript)
+{
+    RepositoryPackage result;
+    result.name = name;
+    result.displayName = name.toUpper();
+    result.archives.first().files = { { "share/" + name + ".txt", name.toUtf8(), 0644, {} } };
+    if (withScript) {
+        result.scriptFile = "installscript.qs";
+        result.scriptText = "function Component() {}";
+    }
+    return result;
+}
+
+QStringList entriesStartingWith(const QString &directory, const QString &prefix)
+{
+    return QDir(directory).entryList({ prefix + '*' }, QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class tst_MetadataJob : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    std::unique_ptr<PackageManagerCore> m_core;
+    QString m_case;
+    int m_caseNumber = 0;
+
+    // A repository of packages in this case's folder, with its description's
+    // checksum configured as the repository's.
+    Repository writeRepository(const QString &name, const QList<RepositoryPackage> &packages,
+                               QList<WrittenPackage> *written = nullptr)
+    {
+        RepositorySpec spec;
+        spec.packages = packages;
+        const QString directory = m_case + '/' + name;
+        QString error;
+        if (!RepositoryBuilder::write(spec, directory, &error, written))
+            qWarning() << "Cannot write repository:" << error;
+        Repository repository(QUrl::fromLocalFile(directory), true, false);
+        repository.setXmlChecksum(RepositoryBuilder::sha1Hex(directory + "/Updates.xml").toLower());
+        return repository;
+    }
+
+    void useRepositories(const QSet<Repository> &repositories)
+    {
+        m_core->settings().setDefaultRepositories(repositories);
+    }
+
+    int runJob(MetadataJob &job, QStringList *infoMessages = nullptr)
+    {
+        QObject context;
+        if (infoMessages) {
+            connect(&job, &Job::infoMessage, &context, [infoMessages](Job *, const QString &text) {
+                infoMessages->append(text);
+            });
+        }
+        job.setAutoDelete(false);
+        job.start();
+        job.waitForFinished();
+        return job.error();
+    }
+
+    MetadataJob &coreJob() { return engineOf(*m_core)->m_metadataJob; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        // Temporary folders of the job land here, where the tests can see them.
+        qputenv("TMPDIR", m_root.filePath("tmp").toLocal8Bit());
+        QVERIFY(QDir().mkpath(m_root.filePath("tmp")));
+        QLoggingCategory::setFilterRules(QStringLiteral("tavlo.installer.installlog.debug=true"));
+        s_previousHandler = qInstallMessageHandler(collectMessages);
+    }
+
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(s_previousHandler);
+    }
+
+    void init()
+    {
+        m_case = m_root.filePath(QString("case%1").arg(++m_caseNumber));
+        QVERIFY(QDir().mkpath(m_case));
+        m_core = std::make_unique<PackageManagerCore>(BinaryMarker::Installer, QList<OperationBlob>());
+        m_core->settings().setLocalCachePath(m_case + "/cache");
+        m_core->settings().setPersistentLocalCache(true);
+        s_messages.clear();
+    }
+
+    void cleanup()
+    {
+        m_core.reset();
+        QCOMPARE(entriesStartingWith(m_root.filePath("tmp"), "remoterepo-"), QStringList());
+    }
+
+    void batchSizeFromEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("size");
+        QTest::newRow("unset") << QByteArray() << 1000;
+        QTest::newRow("zero") << QByteArray("0") << 1000;
+        QTest::newRow("negative") << QByteArray("-5") << 1000;
+        QTest::newRow("not a number") << QByteArray("abc") << 1000;
+        QTest::newRow("above int") << QByteArray("99999999999") << 1000;
+        QTest::newRow("three") << QByteArray("3") << 3;
+    }
+
+    void batchSizeFromEnvironment()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, size);
+        if (value.isNull())
+            qunsetenv("TAVLO_METADATA_SIZE");
+        else
+            qputenv("TAVLO_METADATA_SIZE", value);
+        MetadataJob job;
+        qunsetenv("TAVLO_METADATA_SIZE");
+        QCOMPARE(job.batchSize(), size);
+    }
+
+    void missingCore()
+    {
+        MetadataJob job;
+        QCOMPARE(runJob(job), int(Canceled));
+        QCOMPARE(job.errorString(), QString("Missing package manager core engine."));
+    }
+
+    // Three file:// repositories: fetched into the cache, listed as remote
+    // packages, and served from the cache by the next run.
+    void fileRepositoriesFillTheCacheAndAreListed()
+    {
+        QList<WrittenPackage> written;
+        const Repository first = writeRepository("first", { package("alpha", true),
+                                                            package("beta", false) }, &written);
+        const Repository second = writeRepository("second", { package("gamma", true) });
+        const Repository third = writeRepository("third", { package("delta", false) });
+        useRepositories({ first, second, third });
+
+        PackageManagerCorePrivate *engine = engineOf(*m_core);
+        QVERIFY2(engine->fetchMetaInformationFromRepositories(PlainRepositories),
+                 qPrintable(m_core->error()));
+        QVERIFY(engine->fetchMetaInformationFromRepositories(CompressedRepositories));
+        QVERIFY2(engine->addUpdateResourcesFromRepositories(false), qPrintable(m_core->error()));
+        QCOMPARE(engine->m_packageSources.count(), 4); // three items and the installer's own
+
+        const QList<LumoUpdater::Update *> updates = m_core->remotePackages();
+        QStringList names;
+        for (const LumoUpdater::Update *update : updates)
+            names.append(update->data("Name").toString());
+        names.sort();
+        QCOMPARE(names, QStringList({ "alpha", "beta", "delta", "gamma" }));
+        QCOMPARE(m_core->remotePackages(), updates); // no second read of the sources
+
+        // Each item holds its description and the unpacked meta files with
+        // their markers; packages without meta files get an empty folder.
+        const QList<Metadata *> items = coreJob().metadata();
+        QCOMPARE(items.count(), 3);
+        for (const Metadata *item : items) {
+            QVERIFY(item->path().startsWith(m_case + "/cache/"));
+            if (item->repository() != first)
+                continue;
+            const QByteArray script = readAll(item->path() + "/alpha/installscript.qs");
+            QCOMPARE(script, QByteArray("function Component() {}"));
+            const QByteArray marker = QCryptographicHash::hash(script, QCryptographicHash::Sha1).toHex();
+            QVERIFY(QFile::exists(item->path() + "/alpha/" + marker + ".sha1"));
+            QVERIFY(QDir(item->path() + "/beta").exists());
+            QVERIFY(QDir(item->path() + "/beta").isEmpty());
+            QVERIFY(!QFile::exists(item->path() + "/alpha-1.0.0-meta.7z"));
+        }
+
+        s_messages.clear();
+        QStringList infoMessages;
+        QObject context;
+        connect(m_core.get(), &PackageManagerCore::metaJobInfoMessage, &context,
+                [&infoMessages](const QString &text) { infoMessages.append(text); });
+        QVERIFY(engine->fetchMetaInformationFromRepositories(PlainRepositories));
+        QVERIFY2(s_messages.contains("Loaded from cache 3/3. Downloading remaining 0/3."),
+                 qPrintable(s_messages.join('\n')));
+        QCOMPARE(infoMessages, QStringList("Fetching latest update information..."));
+        QCOMPARE(coreJob().metadata().count(), 3);
+    }
+
+    // Descriptions in three batches of at most three, each announced with
+    // its number; the archives follow in one batch.
+    void descriptionsGoInBatches()
+    {
+        qputenv("TAVLO_METADATA_SIZE", "3");
+        MetadataJob job;
+        qunsetenv("TAVLO_METADATA_SIZE");
+        job.setPackageManagerCore(m_core.get());
+
+        QSet<Repository> repositories;
+        for (int i = 0; i < 7; ++i)
+            repositories.insert(writeRepository(QString("r%1").arg(i), { package(QString("p%1").arg(i), i == 0) }));
+        useRepositories(repositories);
+
+        QStringList infoMessages;
+        QCOMPARE(runJob(job, &infoMessages), int(NoError));
+        const QString retrieving = "Retrieving information from remote repositories...";
+        QCOMPARE(infoMessages, QStringList({ "Fetching latest update information...",
+                                             " " + retrieving + " 1/3 ",
+                                             " " + retrieving + " 2/3 ",
+                                             " " + retrieving + " 3/3 ",
+                                             "Retrieving meta information from remote repository...",
+                                             "Extracting meta information...",
+                                             "Updating local cache with 7 new items..." }));
+        QVERIFY(s_messages.contains("Downloading 7 items to cache."));
+        QCOMPARE(job.metadata().count(), 7);
+    }
+
+    // The default batch of 1000 splits 2500 descriptions into 3 batches.
+    void defaultBatchSizeSplitsLargeFetches()
+    {
+        QSet<Repository> repositories;
+        const QByteArray updates = "<Updates><ApplicationName>{AnyApplication}</ApplicationName>"
+                                   "<ApplicationVersion>1.0.0</ApplicationVersion></Updates>";
+        for (int i = 0; i < 2500; ++i) {
+            const QString directory = m_case + QString("/r%1").arg(i);
+            QVERIFY(QDir().mkpath(directory));
+            QVERIFY(writeAll(directory + "/Updates.xml", updates));
+            repositories.insert(Repository(QUrl::fromLocalFile(directory), true, false));
+        }
+        useRepositories(repositories);
+
+        QStringList infoMessages;
+        QCOMPARE(runJob(coreJob(), &infoMessages), int(NoError));
+        const QStringList batches = infoMessages.filter("Retrieving information");
+        QCOMPARE(batches, QStringList({ " Retrieving information from remote repositories... 1/3 ",
+                                        " Retrieving information from remote repositories... 2/3 ",
+                                        " Retrieving information from remote repositories... 3/3 " }));
+        // Identical descriptions end as one cache item.
+        QCOMPARE(coreJob().metadata().count(), 1);
+    }
+
+    void requestUrls_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("queryString");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "/repo" << QString() << "/repo/Updates.xml?%1";
+        QTest::newRow("trailing slash") << "/repo/" << QString() << "/repo/Updates.xml?%1";
+        QTest::newRow("query string") << "/repo" << "a=1&b=2" << "/repo/Updates.xml?a=1&b=2&%1";
+    }
+
+    void requestUrls()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, queryString);
+        QFETCH(QString, expected);
+
+        TestHttpServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.serveFile("/repo/Updates.xml",
+                         "<Updates><ApplicationName>{AnyApplication}</ApplicationName>"
+                         "<ApplicationVersion>1.0.0</ApplicationVersion></Updates>");
+        useRepositories({ Repository(server.url(path), true, false) });
+        if (!queryString.isEmpty())
+            m_core->setValue("UrlQueryString", queryString);
+
+        QCOMPARE(runJob(coreJob()), int(NoError));
+        const QList<TestHttpServer::Request> requests = server.requests("/repo/Updates.xml");
+        QCOMPARE(requests.count(), 1);
+        const QByteArray target = requests.first().target;
+        const QByteArray number = target.mid(target.lastIndexOf(queryString.isEmpty() ? '?' : '&') + 1);
+        bool ok = false;
+        number.toUInt(&ok);
+        QVERIFY2(ok, target.constData());
+        QCOMPARE(QString::fromLatin1(target), expected.arg(QString::fromLatin1(number)));
+
+        // Every request of the process carries the same number.
+        static QByteArray s_number;
+        if (s_number.isEmpty())
+            s_number = number;
+        QCOMPARE(number, s_number);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("archive checksum in uppercase") << "uppercase sha1" << int(TransferFailure)
+            << "Checksum mismatch detected for \"%1/alpha/1.0.0meta.7z\".";
+        QTest::newRow("description differs from configured") << "description checksum"
+            << int(TransferFailure) << "Checksum mismatch detected for \"%1\".";
+    }
+
+    void failures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+
+        QList<WrittenPackage> written;
+        Repository repository = writeRepository("repo", { package("alpha", true) }, &written);
+        const QString directory = repository.url().toLocalFile();
+        if (kind == "uppercase sha1") {
+            const QByteArray sha1 = written.first().metaSha1;
+            QByteArray updates = readAll(directory + "/Updates.xml");
+            QVERIFY(updates.contains(sha1));
+            QVERIFY(writeAll(directory + "/Updates.xml", updates.replace(sha1, sha1.toUpper())));
+            repository.setXmlChecksum(QByteArray());
+        } else if (kind == "description checksum") {
+            repository.setXmlChecksum(QByteArray(40, 'a'));
+        }
+        useRepositories({ repository });
+
+        QVERIFY(!engineOf(*m_core)->fetchMetaInformationFromRepositories(PlainRepositories));
+        QCOMPARE(coreJob().error(), code);
+        const QString expected = text.contains("%1") ? text.arg(repository.url().toString()) : text;
+        QVERIFY2(coreJob().errorString().startsWith(expected), qPrintable(coreJob().errorString()));
+        QCOMPARE(m_core->status(), int(PackageManagerCore::Failure));
+        QCOMPARE(m_core->error(), coreJob().errorString());
+        QVERIFY(coreJob().metadata().isEmpty());
+    }
+
+    // Names that would leave the item directory are skipped; the others
+    // of the same description are fetched.
+    void unsafeNamesAreSkipped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("dot dot name") << ".." << "1.0.0";
+        QTest::newRow("slash in name") << "a/b" << "1.0.0";
+        QTest::newRow("backslash in version") << "alpha" << "1\\0";
+        QTest::newRow("dot version") << "alpha" << ".";
+    }
+
+    void unsafeNamesAreSkipped()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, version);
+        const Repository repository = writeRepository("repo", { package("good", true) });
+        const QString directory = repository.url().toLocalFile();
+        QByteArray updates = readAll(directory + "/Updates.xml");
+        const QByteArray hostile = "<PackageUpdate><Name>" + name.toUtf8() + "</Name><Version>"
+            + version.toUtf8() + "</Version><Script>installscript.qs</Script></PackageUpdate>";
+        updates.replace("</Updates>", hostile + "</Updates>");
+        QVERIFY(writeAll(directory + "/Updates.xml", updates));
+        useRepositories({ Repository(repository.url(), true, false) });
+
+        QCOMPARE(runJob(coreJob()), int(NoError));
+        const QList<Metadata *> items = coreJob().metadata();
+        QCOMPARE(items.count(), 1);
+        QVERIFY(QFile::exists(items.first()->path() + "/good/installscript.qs"));
+        QVERIFY(std::any_of(s_messages.cbegin(), s_messages.cend(), [](const QString &message) {
+            return message.contains("cannot be used as a file name");
+        }));
+    }
+
+    // Repositories that offer no package: a description without packages,
+    // and one that cannot be read (the download only warns about it).
+    void noRemoteTree_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("no packages") << false;
+        QTest::newRow("no description") << true;
+    }
+
+    void noRemoteTree()
+    {
+        QFETCH(bool, missing);
+        Repository repository = writeRepository("empty", {});
+        if (missing)
+            repository = Repository(QUrl::fromLocalFile(m_case + "/nothing"), true, false);
+        useRepositories({ repository });
+        PackageManagerCorePrivate *engine = engineOf(*m_core);
+        QVERIFY(engine->fetchMetaInformationFromRepositories(PlainRepositories));
+        QCOMPARE(coreJob().metadata().count(), missing ? 0 : 1);
+        QVERIFY(engine->addUpdateResourcesFromRepositories(false));
+        QVERIFY(m_core->remotePackages().isEmpty());
+        QCOMPARE(m_core->status(), int(PackageManagerCore::Failure));
+        QVERIFY2(m_core->error().startsWith("Cannot retrieve remote tree "), qPrintable(m_core->error()));
+    }
+
+    // Repository updates in a description change the configured
+    // repositories and start the fetch over; relative URLs are resolved
+    // against the description's own URL.
+    void repositoryUpdates_data()
+    {
+        QTest::addColumn<QString>("firstUpdate");
+        QTest::addColumn<QString>("secondUpdate");
+        QTest::addColumn<QStringList>("fetched");
+        QTest::addColumn<int>("code");
+        QTest::newRow("add") << "<Repository action=\"add\" url=\"../second\" displayname=\"B\"/>"
+                             << QString() << QStringList({ "first", "second" }) << int(NoError);
+        QTest::newRow("replace") << "<Repository action=\"replace\" oldUrl=\"../first\" newUrl=\"../second\"/>"
+                                 << QString() << QStringList("second") << int(NoError);
+        QTest::newRow("unknown action") << "<Repository action=\"update\" url=\"../second\"/>"
+                                        << QString() << QStringList("first") << int(NoError);
+        QTest::newRow("endless replacing")
+            << "<Repository action=\"replace\" oldUrl=\"../first\" newUrl=\"../second\"/>"
+            << "<Repository action=\"replace\" oldUrl=\"../second\" newUrl=\"../first\"/>"
+            << QStringList() << int(TransferFailure);
+    }
+
+    void repositoryUpdates()
+    {
+        QFETCH(QString, firstUpdate);
+        QFETCH(QString, secondUpdate);
+        QFETCH(QStringList, fetched);
+        QFETCH(int, code);
+
+        for (const auto &[name, update] : { std::pair(QString("first"), firstUpdate),
+                                            std::pair(QString("second"), secondUpdate) }) {
+            RepositorySpec spec;
+            spec.packages = { package(name + "pkg", true) };
+            if (!update.isEmpty())
+                spec.extraXml = "<RepositoryUpdate>" + update + "</RepositoryUpdate>";
+            QString error;
+            QVERIFY2(RepositoryBuilder::write(spec, m_case + '/' + name, &error), qPrintable(error));
+        }
+        useRepositories({ Repository(QUrl::fromLocalFile(m_case + "/first"), true, false) });
+
+        QCOMPARE(runJob(coreJob()), code);
+        if (code != NoError) {
+            QCOMPARE(coreJob().errorString(),
+                     QString("Fetching repositories restarted more than 10 times."));
+            return;
+        }
+        QStringList names;
+        for (const Metadata *item : coreJob().metadata())
+            names.append(QFileInfo(item->repository().url().toLocalFile()).fileName());
+        names.sort();
+        QCOMPARE(names, fetched);
+        QStringList configured;
+        for (const Repository &repository : m_core->settings().defaultRepositories())
+            configured.append(QFileInfo(repository.url().toLocalFile()).fileName());
+        configured.sort();
+        QCOMPARE(configured, fetched);
+    }
+
+    // With unstable components allowed, a failed archive checksum drops
+    // that repository's new metadata and names the package; the other
+    // repository is cached.
+    void checksumMismatchWithUnstableComponents()
+    {
+        QList<WrittenPackage> written;
+        const Repository broken = writeRepository("broken", { package("alpha", true) }, &written);
+        const Repository good = writeRepository("good", { package("beta", true) });
+        const QString metaArchive = broken.url().toLocalFile() + "/alpha/1.0.0meta.7z";
+        QByteArray archive = readAll(metaArchive);
+        QVERIFY(!archive.isEmpty());
+        archive.append('x');
+        QVERIFY(writeAll(metaArchive, archive));
+        useRepositories({ broken, good });
+        m_core->settings().setAllowUnstableComponents(true);
+
+        QCOMPARE(runJob(coreJob()), int(NoError));
+        QCOMPARE(coreJob().shaMismatchPackages(), QStringList("alpha"));
+        const QList<Metadata *> items = coreJob().metadata();
+        QCOMPARE(items.count(), 1);
+        QCOMPARE(items.first()->repository(), good);
+    }
+
+    void compressedRepositoriesAreRefused()
+    {
+        Repository compressed(QUrl::fromLocalFile(m_case + "/repo.7z"), false, true);
+        m_core->settings().setTemporaryRepositories({ compressed }, false);
+        PackageManagerCorePrivate *engine = engineOf(*m_core);
+        QVERIFY(!engine->fetchMetaInformationFromRepositories(CompressedRepositories));
+        QCOMPARE(coreJob().error(), int(TransferFailure));
+        QCOMPARE(m_core->error(), QString("Compressed repositories are not supported yet."));
+    }
+
+    // Canceled while a batch waits for a stalled server: nothing of the run
+    // stays behind (cleanup() checks the temporary folders).
+    void cancelDuringDescriptionBatch()
+    {
+        TestHttpServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.route("/repo/Updates.xml", [](const TestHttpServer::Request &) {
+            TestHttpServer::Response response;
+            response.body = QByteArray(4096, ' ');
+            response.stallAfter = 10;
+            return response;
+        });
+        useRepositories({ Repository(server.url("/repo"), true, false) });
+
+        MetadataJob &job = coreJob();
+        QObject context;
+        connect(&job, &Job::infoMessage, &context, [&job](Job *, const QString &text) {
+            if (text.startsWith("Retrieving information"))
+                QTimer::singleShot(200, &job, &Job::cancel);
+        });
+        QCOMPARE(runJob(job), int(Canceled));
+        QCOMPARE(job.errorString(), QString("Metadata download canceled."));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MetadataJob)
+
+#include "tst_metadatajob.moc"
