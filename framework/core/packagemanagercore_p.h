@@ -16,6 +16,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
 class Job;
@@ -29,6 +30,7 @@ struct ProcessInfo;
 namespace Tavlo {
 
 class AliasFinder;
+class Error;
 class AliasSource;
 class CalculatorBase;
 class ComponentAlias;
@@ -113,9 +115,12 @@ public:
     LumoUpdater::UpdateOperation *takeOwnedOperation(LumoUpdater::UpdateOperation *operation);
     static bool performOperationThreaded(LumoUpdater::UpdateOperation *operation,
                                          OperationType type = Perform);
+    // onUndone, when given, hears of each operation right after its undo.
     void runUndoOperations(const QList<LumoUpdater::UpdateOperation *> &undoOperations,
-                           double progressSize, bool deleteOperation);
+                           double progressSize, bool deleteOperation,
+                           const std::function<void(LumoUpdater::UpdateOperation *)> &onUndone = {});
     static int countProgressOperations(const QList<LumoUpdater::UpdateOperation *> &operations);
+    static int countProgressOperations(const QList<Component *> &components);
     void connectOperationToInstaller(LumoUpdater::UpdateOperation *operation, double share);
     Component *componentOfOperation(LumoUpdater::UpdateOperation *operation);
     void unregisterComponentOf(LumoUpdater::UpdateOperation *operation);
@@ -125,6 +130,25 @@ public:
     bool runUninstaller();
     bool runPackageUpdater();
     bool runOfflineGenerator();
+
+    void callBeginInstallation(const QList<Component *> &components);
+    void stopProcessesForUpdates(const QList<Component *> &components);
+    void unpackAndInstallComponents(const QList<Component *> &components, double progressOperationSize);
+    void cleanUpComponentEnvironment();
+
+    // the maintenance tool and its files
+    QList<LumoUpdater::UpdateOperation *> sortOperationsBasedOnComponentDependencies(
+        const QList<LumoUpdater::UpdateOperation *> &operations) const;
+    void deleteMaintenanceTool();
+
+    // maintenance runs
+    QList<LumoUpdater::UpdateOperation *> operationsToUndoForUpdate(bool *needsAdminRights);
+    static bool isProtectedDirectory(const QString &path);
+    // Failure and the error box unless the user cancelled; true when reported.
+    bool reportRunFailure(const Error &error);
+    // shared steps of the headless commands
+    bool enableAllCategories();
+    bool calculateComponentsAndRun();
 
     void writeMaintenanceConfigFiles();
     void readMaintenanceConfigFiles(const QString &targetDir);

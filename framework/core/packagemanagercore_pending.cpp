@@ -74,6 +74,8 @@ void PackageManagerCore::updateDisplayVersions(const QString &)
 
 int PackageManagerCore::downloadNeededArchives(double)
 {
+    if (orderedComponentsToInstall().isEmpty())
+        return 0;
     throw Error(notAvailableText("Downloading archives"));
 }
 
@@ -89,18 +91,6 @@ void PackageManagerCore::writeMaintenanceConfigFiles()
 bool PackageManagerCorePrivate::runInstaller()
 {
     reportNotAvailable("The installation run");
-    return false;
-}
-
-bool PackageManagerCorePrivate::runUninstaller()
-{
-    reportNotAvailable("The uninstallation run");
-    return false;
-}
-
-bool PackageManagerCorePrivate::runPackageUpdater()
-{
-    reportNotAvailable("The update run");
     return false;
 }
 
@@ -129,6 +119,43 @@ LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(Lumo
     return nullptr;
 }
 
+// pieces of the installation run and of the maintenance tool that the
+// maintenance runs call
+
+int PackageManagerCorePrivate::countProgressOperations(const QList<Component *> &)
+{
+    return 0;
+}
+
+void PackageManagerCorePrivate::callBeginInstallation(const QList<Component *> &)
+{
+}
+
+void PackageManagerCorePrivate::stopProcessesForUpdates(const QList<Component *> &)
+{
+}
+
+void PackageManagerCorePrivate::unpackAndInstallComponents(const QList<Component *> &components,
+                                                           double)
+{
+    if (!components.isEmpty())
+        throw Error(notAvailableText("Installing components"));
+}
+
+void PackageManagerCorePrivate::cleanUpComponentEnvironment()
+{
+}
+
+QList<LumoUpdater::UpdateOperation *> PackageManagerCorePrivate::sortOperationsBasedOnComponentDependencies(
+    const QList<LumoUpdater::UpdateOperation *> &operations) const
+{
+    return operations;
+}
+
+void PackageManagerCorePrivate::deleteMaintenanceTool()
+{
+}
+
 // calculators and trees
 
 void PackageManagerCorePrivate::clearAllComponentLists()
@@ -139,37 +166,11 @@ void PackageManagerCorePrivate::clearAllComponentLists()
     m_componentByNameHash.clear();
 }
 
-void PackageManagerCorePrivate::clearUpdaterComponentLists()
-{
-    m_updaterComponents.clear();
-    m_updaterComponentsDeps.clear();
-    m_updaterDependencyReplacements.clear();
-    m_componentsToReplaceUpdaterMode.clear();
-}
-
 void PackageManagerCorePrivate::handleMethodInvocationRequest(const QString &)
 {
 }
 
 // headless commands
-
-PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QStringList &)
-{
-    d_func()->reportNotAvailable("Updating from the command line");
-    return status();
-}
-
-PackageManagerCore::Status PackageManagerCore::uninstallComponentsSilently(const QStringList &)
-{
-    d_func()->reportNotAvailable("Uninstalling from the command line");
-    return status();
-}
-
-PackageManagerCore::Status PackageManagerCore::searchAvailableUpdates()
-{
-    d_func()->reportNotAvailable("Searching for updates");
-    return status();
-}
 
 PackageManagerCore::Status PackageManagerCore::createOfflineInstaller(const QStringList &, HybridInstaller)
 {
@@ -180,16 +181,6 @@ PackageManagerCore::Status PackageManagerCore::createOfflineInstaller(const QStr
 bool PackageManagerCore::listAvailablePackages(const QString &, const QHash<QString, QString> &)
 {
     d_func()->reportNotAvailable("Listing available packages");
-    return false;
-}
-
-void PackageManagerCore::listInstalledPackages(const QString &)
-{
-    d_func()->reportNotAvailable("Listing installed packages");
-}
-
-bool PackageManagerCore::componentUninstallableFromCommandLine(const QString &)
-{
     return false;
 }
 
