@@ -185,6 +185,9 @@ private Q_SLOTS:
     void updateModelData(const QString &key, const QString &value);
 
 private:
+    // An installed component takes over the remote one's script description.
+    friend class PackageManagerCore;
+
     QString metadataDirectory() const;
     QString storedValue(const QString &key) const;
 

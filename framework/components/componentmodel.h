@@ -13,8 +13,10 @@ namespace Tavlo {
 class Component;
 class PackageManagerCore;
 
-// The checkable component tree behind the selection page. The tree issue
-// fills the check-state logic; until then the model shows no rows.
+// The checkable component tree behind the selection page. A click on a box
+// sets the component and its descendants, then brings every tristate
+// ancestor in line; the model keeps the components per check state and the
+// selection it was reset with.
 class ComponentModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -70,6 +72,11 @@ private Q_SLOTS:
 private:
     using ComponentSet = QSet<Component *>;
     ComponentSet stateSet(Qt::CheckState state) const;
+
+    QSet<QModelIndex> updateCheckedState(const ComponentSet &components, Qt::CheckState state);
+    void updateAndEmitModelState();
+    void postModelReset();
+    void collectComponents(Component *component, const QModelIndex &parent) const;
 
     PackageManagerCore *m_core = nullptr;
     ModelState m_modelState = DefaultChecked;

@@ -227,6 +227,24 @@ public:
     bool fetchCompressedPackagesTree();
     bool fetchLocalPackagesTree();
 
+    // The steps of a tree fetch; not for scripts.
+    struct Data;
+    bool fetchPackagesTree(const QList<LumoUpdater::Update *> &remotes,
+                           const QMap<QString, LumoUpdater::LocalPackage> installed);
+    bool fetchAllPackages(const QList<LumoUpdater::Update *> &remotes,
+                          const QMap<QString, LumoUpdater::LocalPackage> &installed);
+    bool fetchUpdaterPackages(const QList<LumoUpdater::Update *> &remotes,
+                              const QMap<QString, LumoUpdater::LocalPackage> &installed);
+    bool updateComponentData(Data &data, Component *component);
+    void storeReplacedComponents(QHash<QString, Component *> &components, const Data &data,
+                                 QMap<QString, QString> *treeNameComponents = nullptr);
+    void updateLocalComponent(Component *&local, Component *remote);
+    void createAutoTreeNames(QHash<QString, Component *> &components,
+                             const QMap<QString, QString> &treeNameComponents);
+    QString findDisplayVersion(const QString &componentName,
+                               const QHash<QString, Component *> &components,
+                               const QString &versionKey, QHash<QString, bool> &visited);
+
     // component lookup
     QList<Component *> components(ComponentTypes mask, const QString &regexp = QString()) const;
     Q_INVOKABLE QList<Tavlo::Component *> components(const QString &regexp = QString()) const;
@@ -445,6 +463,8 @@ Q_SIGNALS:
     void metadataDownloadFailed();
 
 private:
+    ComponentModel *componentModel(PackageManagerCore *core, const QString &objectName) const;
+
     std::unique_ptr<PackageManagerCorePrivate> d_ptr;
     QHash<QString, QString> m_fileDialogAutomaticAnswers;
     QString m_availableSpaceMessage;

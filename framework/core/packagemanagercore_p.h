@@ -38,6 +38,16 @@ class InstallerCalculator;
 class PackageManagerCoreData;
 class RemoteFileEngineHandler;
 class UninstallerCalculator;
+class RepositoryCategory;
+
+// The working record of one tree fetch.
+struct PackageManagerCore::Data
+{
+    LumoUpdater::Update *package = nullptr;
+    QHash<QString, Component *> *componentHash = nullptr;
+    const QMap<QString, LumoUpdater::LocalPackage> *installedMap = nullptr;
+    QHash<Component *, QStringList> replacedNames;
+};
 
 // Holds every piece of the core's state; the public class forwards to it.
 class PackageManagerCorePrivate : public QObject
@@ -167,6 +177,17 @@ public:
     void clearUpdaterComponentLists();
 
     void setComponentSelection(const QString &id, Qt::CheckState state);
+
+    // component trees
+    bool buildComponentTree(QHash<QString, Component *> &components, bool loadScript);
+    void storeCheckState();
+    void restoreCheckState();
+    void commitPendingUnstableComponents();
+    bool packageNeedsUpdate(const LumoUpdater::LocalPackage &localPackage,
+                            const LumoUpdater::Update *update) const;
+    template<typename Components>
+    bool loadComponentScripts(const Components &components, bool loadPostScript);
+    void enableRepositoryCategory(const RepositoryCategory &category, bool enable);
 
     // Sets Failure with a text naming a feature that later work provides.
     void reportNotAvailable(const char *feature);

@@ -27,50 +27,10 @@ void PackageManagerCorePrivate::reportNotAvailable(const char *feature)
     setStatus(PackageManagerCore::Failure, notAvailableText(feature));
 }
 
-// package trees and models
-
-bool PackageManagerCore::fetchRemotePackagesTree(const QStringList &)
-{
-    d_func()->reportNotAvailable("Fetching the remote package tree");
-    return false;
-}
-
-bool PackageManagerCore::fetchCompressedPackagesTree()
-{
-    d_func()->reportNotAvailable("Fetching the compressed package tree");
-    return false;
-}
-
-bool PackageManagerCore::fetchLocalPackagesTree()
-{
-    d_func()->reportNotAvailable("Fetching the local package tree");
-    return false;
-}
-
-ComponentModel *PackageManagerCore::defaultComponentModel() const
-{
-    return nullptr;
-}
-
-ComponentModel *PackageManagerCore::updaterComponentModel() const
-{
-    return nullptr;
-}
-
 ComponentSortFilterProxyModel *PackageManagerCore::componentSortFilterProxyModel()
 {
     return nullptr;
 }
-
-void PackageManagerCore::restoreCheckState()
-{
-}
-
-void PackageManagerCore::updateDisplayVersions(const QString &)
-{
-}
-
-// runs and their pieces
 
 int PackageManagerCore::downloadNeededArchives(double)
 {
@@ -119,9 +79,6 @@ LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(Lumo
     return nullptr;
 }
 
-// pieces of the installation run and of the maintenance tool that the
-// maintenance runs call
-
 int PackageManagerCorePrivate::countProgressOperations(const QList<Component *> &)
 {
     return 0;
@@ -156,21 +113,9 @@ void PackageManagerCorePrivate::deleteMaintenanceTool()
 {
 }
 
-// calculators and trees
-
-void PackageManagerCorePrivate::clearAllComponentLists()
-{
-    m_rootComponents.clear();
-    m_rootDependencyReplacements.clear();
-    m_componentsToReplaceAllMode.clear();
-    m_componentByNameHash.clear();
-}
-
 void PackageManagerCorePrivate::handleMethodInvocationRequest(const QString &)
 {
 }
-
-// headless commands
 
 PackageManagerCore::Status PackageManagerCore::createOfflineInstaller(const QStringList &, HybridInstaller)
 {
@@ -183,52 +128,6 @@ bool PackageManagerCore::listAvailablePackages(const QString &, const QHash<QStr
     d_func()->reportNotAvailable("Listing available packages");
     return false;
 }
-
-// repositories and categories
-
-void PackageManagerCore::addUserRepositories(const QStringList &)
-{
-}
-
-void PackageManagerCore::setTemporaryRepositories(const QStringList &, bool, bool)
-{
-}
-
-bool PackageManagerCore::addVmpkRepositories(const QStringList &)
-{
-    return false;
-}
-
-void PackageManagerCore::enableRepositoryCategory(const QString &, bool)
-{
-}
-
-QMap<QString, QVariant> PackageManagerCore::organizedRepositoryCategories() const
-{
-    return {};
-}
-
-bool PackageManagerCore::showRepositoryCategories() const
-{
-    return false;
-}
-
-bool PackageManagerCore::validRepositoriesAvailable() const
-{
-    return false;
-}
-
-void PackageManagerCore::setAllowCompressedRepositoryInstall(bool allow)
-{
-    d_func()->m_allowCompressedRepositoryInstall = allow;
-}
-
-bool PackageManagerCore::allowCompressedRepositoryInstall() const
-{
-    return d_func()->m_allowCompressedRepositoryInstall;
-}
-
-// wizard pages and script engines
 
 bool PackageManagerCore::addWizardPage(Component *, const QString &, int)
 {
@@ -291,16 +190,6 @@ ScriptEngine *PackageManagerCore::componentScriptEngine() const
 ScriptEngine *PackageManagerCore::controlScriptEngine() const
 {
     return nullptr;
-}
-
-bool PackageManagerCore::loadComponentScripts(const QList<Component *> &, bool)
-{
-    return false;
-}
-
-bool PackageManagerCore::loadComponentScripts(const QHash<QString, Component *> &, bool)
-{
-    return false;
 }
 
 void PackageManagerCore::languageChanged()

@@ -10,14 +10,19 @@
 #include "errors.h"
 #include "globals.h"
 #include "localpackagehub.h"
+#include "update.h"
 #include "loggingutils.h"
 #include "packagemanagercoredata.h"
 #include "progresscoordinator.h"
 #include "updateoperation.h"
+#include "utils.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStorageInfo>
+
+#include <algorithm>
+#include <memory>
 
 using LumoUpdater::UpdateOperation;
 
@@ -186,6 +191,141 @@ bool PackageManagerCorePrivate::runPackageUpdater()
         emit installationFinished();
         return false;
     }
+}
+
+bool PackageManagerCore::fetchUpdaterPackages(const QList<LumoUpdater::Update *> &remotes,
+                                              const QMap<QString, LumoUpdater::LocalPackage> &installed)
+{
+    Q_D(PackageManagerCore);
+    emit startUpdaterComponentsReset();
+    d->clearUpdaterComponentLists();
+    setFoundEssentialUpdate(false);
+
+    QHash<QString, Component *> updates;
+    Data data;
+    data.componentHash = &updates;
+    data.installedMap = &installed;
+    QStringList replacedNames;
+    QMap<QString, LumoUpdater::LocalPackage> unmatched = installed;
+
+    for (LumoUpdater::Update *update : remotes) {
+        if (d->statusCanceledOrFailed())
+            return false;
+        auto component = std::make_unique<Component>(this);
+        data.package = update;
+        component->loadDataFromPackage(*update);
+        if (!updateComponentData(data, component.get()))
+            continue;
+        const QString name = update->data(QStringLiteral("Name")).toString();
+        d->m_updaterComponentsDeps.append(component.release());
+        unmatched.remove(name);
+
+        bool relevant = installed.contains(name);
+        const QStringList replaces = update->data(QStringLiteral("Replaces")).toString()
+                                         .split(commaRegExp(), Qt::SkipEmptyParts);
+        for (const QString &replaced : replaces) {
+            if (installed.contains(replaced)) {
+                replacedNames.append(replaced);
+                relevant = true;
+            }
+        }
+        if (!relevant) {
+            // A missing value counts as "false", an empty one does not.
+            const QVariant essential = update->data(QStringLiteral("Essential"));
+            relevant = essential.isValid() && essential.toString().toLower() != QLatin1String("false");
+        }
+        if (!relevant)
+            continue;
+
+        const LumoUpdater::LocalPackage local = installed.value(name);
+        if (!d->packageNeedsUpdate(local, update))
+            continue;
+        const QDate released = update->data(QStringLiteral("ReleaseDate")).toDate();
+        if (local.lastUpdateDate.isValid() && (!released.isValid() || released < local.lastUpdateDate))
+            continue;
+
+        if (isTrue(update->data(QStringLiteral("Essential")).toString())
+            || isTrue(update->data(QStringLiteral("ForcedUpdate")).toString())) {
+            setFoundEssentialUpdate(true);
+        }
+        delete updates.take(name);
+        updates.insert(name, d->m_updaterComponentsDeps.takeLast());
+    }
+
+    for (const LumoUpdater::LocalPackage &package : std::as_const(unmatched)) {
+        auto *component = new Component(this);
+        component->loadDataFromPackage(package);
+        d->m_updaterComponentsDeps.append(component);
+    }
+
+    QHash<QString, Component *> replacements;
+    for (const LumoUpdater::LocalPackage &package : installed) {
+        if (package.isVirtual && package.autoDependencies.isEmpty()
+            && !d->m_localVirtualComponents.contains(package.name)) {
+            d->m_localVirtualComponents.append(package.name);
+        }
+        if (replacedNames.contains(package.name)) {
+            auto *component = new Component(this);
+            component->loadDataFromPackage(package);
+            delete replacements.take(package.name);
+            replacements.insert(package.name, component);
+            delete updates.take(package.name);
+        }
+    }
+    for (auto it = updates.cbegin(); it != updates.cend(); ++it) {
+        delete replacements.take(it.key());
+        replacements.insert(it.key(), it.value());
+    }
+    storeReplacedComponents(replacements, data);
+
+    if (updates.isEmpty()) {
+        d->clearUpdaterComponentLists();
+        emit finishUpdaterComponentsReset(d->m_updaterComponents);
+        return true;
+    }
+
+    for (Component *component : std::as_const(updates))
+        appendUpdaterComponent(component);
+    // Marks found while the lists were built belong to these components.
+    d->commitPendingUnstableComponents();
+
+    if (!loadComponentScripts(updates, false))
+        return false;
+    for (Component *component : std::as_const(updates)) {
+        if (d->statusCanceledOrFailed())
+            return false;
+        if (!component->isUnstable())
+            component->setCheckState(Qt::Checked);
+    }
+    if (!loadComponentScripts(d->m_updaterComponentsDeps, false))
+        return false;
+    for (Component *component : std::as_const(d->m_updaterComponentsDeps)) {
+        if (d->statusCanceledOrFailed())
+            return false;
+        if (component->isInstalled() && !component->isUnstable())
+            component->setCheckState(Qt::Checked);
+    }
+
+    if (foundEssentialUpdate()) {
+        for (Component *component : std::as_const(updates)) {
+            if (d->statusCanceledOrFailed())
+                return false;
+            component->setCheckable(false);
+            component->setSelectable(false);
+            if (isTrue(component->value(QLatin1String("Essential"), QLatin1String("false")))
+                || isTrue(component->value(QLatin1String("ForcedUpdate"), QLatin1String("false")))) {
+                component->setEnabled(true);
+            } else {
+                component->setEnabled(false);
+                component->setCheckState(Qt::Unchecked);
+            }
+        }
+    }
+
+    std::sort(d->m_updaterComponents.begin(), d->m_updaterComponents.end(),
+              Component::SortingPriorityGreaterThan());
+    emit finishUpdaterComponentsReset(d->m_updaterComponents);
+    return true;
 }
 
 void PackageManagerCorePrivate::clearUpdaterComponentLists()

@@ -82,6 +82,11 @@ MetadataJob::~MetadataJob()
 {
     resetCompressedFetch();
     reset();
+    // A running cache update works on the cache that goes away with the job.
+    try {
+        m_updateCacheTask.waitForFinished();
+    } catch (...) {
+    }
     if (m_clearCacheOnExit && m_metaFromCache.isValid())
         m_metaFromCache.clear();
 }
@@ -355,8 +360,7 @@ bool MetadataJob::startXMLTask()
     connect(&m_xmlTask, &QFutureWatcherBase::progressValueChanged, this,
             &MetadataJob::progressChanged, Qt::UniqueConnection);
     // The task object lives until its batch is reported back.
-    auto *watcher = &m_xmlTask;
-    connect(watcher, &QFutureWatcherBase::finished, task, &QObject::deleteLater,
+    connect(&m_xmlTask, &QFutureWatcherBase::finished, task, &QObject::deleteLater,
             Qt::SingleShotConnection);
     m_xmlTask.setFuture(runTask<FileTaskResult>(task));
     setInfoMessage(tr("Retrieving information from remote repositories..."));

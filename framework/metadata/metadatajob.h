@@ -24,6 +24,7 @@ QT_END_NAMESPACE
 
 namespace Tavlo {
 
+class AuthenticationRequiredException;
 class Metadata;
 class PackageManagerCore;
 
@@ -92,7 +93,7 @@ private Q_SLOTS:
 private:
     void restart();
     void finishWithDownloadException(bool descriptions);
-    void handleAuthenticationRequired(const class AuthenticationRequiredException &e);
+    void handleAuthenticationRequired(const AuthenticationRequiredException &e);
     void finishCompressedRun();
     void reset();
     void resetCompressedFetch();

@@ -3,6 +3,8 @@
 
 #include "binarymarker.h"
 #include "component.h"
+#include "localpackagehub.h"
+#include "update.h"
 #include "messageboxhandler.h"
 #include "progresscoordinator.h"
 #include "updateoperation.h"
@@ -267,6 +269,90 @@ private slots:
         QCOMPARE(storedLabels(), (QStringList { "engine mkdir", "first" }));
         QCOMPARE(label(labels.last()), QStringLiteral("\nUpdate aborted!"));
         QVERIFY(!engine()->m_needToWriteMaintenanceTool);
+    }
+
+    void updaterPackages_data()
+    {
+        QTest::addColumn<QString>("installedVersion");
+        QTest::addColumn<QString>("installedSha1");
+        QTest::addColumn<QDate>("lastUpdate");
+        QTest::addColumn<QString>("remoteVersion");
+        QTest::addColumn<QString>("remoteSha1");
+        QTest::addColumn<QString>("releaseDate");
+        QTest::addColumn<QVariant>("essential");
+        QTest::addColumn<bool>("isUpdate");
+
+        const QDate march(2026, 3, 1);
+        QTest::newRow("newer version") << "1.0" << "" << march << "1.1" << "" << "2026-03-01"
+                                       << QVariant() << true;
+        QTest::newRow("same version") << "1.0" << "" << march << "1.0" << "" << "2026-03-02"
+                                      << QVariant() << false;
+        QTest::newRow("content changed") << "1.0" << "aaaa" << march << "1.0" << "bbbb"
+                                         << "2026-03-02" << QVariant() << true;
+        QTest::newRow("released before last update") << "1.0" << "" << march << "2.0" << ""
+                                                     << "2026-02-28" << QVariant() << false;
+        QTest::newRow("not installed, empty essential") << "" << "" << QDate() << "1.0" << ""
+                                                        << "2026-01-01" << QVariant(QString())
+                                                        << true;
+        QTest::newRow("not installed, no essential") << "" << "" << QDate() << "1.0" << ""
+                                                     << "2026-01-01" << QVariant() << false;
+        QTest::newRow("not installed, essential False") << "" << "" << QDate() << "1.0" << ""
+                                                        << "2026-01-01" << QVariant("False")
+                                                        << false;
+    }
+
+    void updaterPackages()
+    {
+        QFETCH(QString, installedVersion);
+        QFETCH(QString, installedSha1);
+        QFETCH(QDate, lastUpdate);
+        QFETCH(QString, remoteVersion);
+        QFETCH(QString, remoteSha1);
+        QFETCH(QString, releaseDate);
+        QFETCH(QVariant, essential);
+        QFETCH(bool, isUpdate);
+
+        makeCore(BinaryMarker::Updater);
+        QMap<QString, LumoUpdater::LocalPackage> installed;
+        LumoUpdater::LocalPackage orphan;
+        orphan.name = QStringLiteral("sample.orphan");
+        orphan.version = QStringLiteral("1.0");
+        installed.insert(orphan.name, orphan);
+        if (!installedVersion.isEmpty()) {
+            LumoUpdater::LocalPackage local;
+            local.name = QStringLiteral("sample.tools");
+            local.version = installedVersion;
+            local.contentSha1 = installedSha1;
+            local.lastUpdateDate = lastUpdate;
+            installed.insert(local.name, local);
+        }
+        LumoUpdater::UpdateInfo info;
+        info.data.insert(QStringLiteral("Name"), QStringLiteral("sample.tools"));
+        info.data.insert(QStringLiteral("Version"), remoteVersion);
+        info.data.insert(QStringLiteral("ReleaseDate"), QDate::fromString(releaseDate, Qt::ISODate));
+        if (!remoteSha1.isEmpty())
+            info.data.insert(QStringLiteral("ContentSha1"), remoteSha1);
+        if (essential.isValid())
+            info.data.insert(QStringLiteral("Essential"), essential.toString());
+        LumoUpdater::Update update(PackageSource(QUrl(QStringLiteral("file:///repo")), 0), info);
+
+        QSignalSpy finished(m_core.get(), &PackageManagerCore::finishUpdaterComponentsReset);
+        // As in a tree fetch, which runs with the status Running.
+        engine()->setStatus(PackageManagerCore::Running);
+        QVERIFY(m_core->fetchUpdaterPackages({ &update }, installed));
+        QCOMPARE(finished.size(), 1);
+        const QList<Component *> updates = engine()->m_updaterComponents;
+        QCOMPARE(updates.size(), isUpdate ? 1 : 0);
+        if (isUpdate) {
+            QVERIFY(updates.first()->isUpdateAvailable());
+            QCOMPARE(updates.first()->checkState(), Qt::Checked);
+        }
+        // The installed package that no repository offers stays a dependency
+        // of the update; without an update the lists are emptied.
+        QStringList dependencies;
+        for (const Component *component : std::as_const(engine()->m_updaterComponentsDeps))
+            dependencies.append(component->name());
+        QCOMPARE(dependencies.contains(QStringLiteral("sample.orphan")), isUpdate);
     }
 
     void updateEndings_data()

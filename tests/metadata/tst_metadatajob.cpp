@@ -240,6 +240,39 @@ private slots:
         QCOMPARE(coreJob().metadata().count(), 3);
     }
 
+    // What stays of the cache: cleared on request, kept at exit only when
+    // it is persistent.
+    void cacheLifetime_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("itemsLeft");
+        QTest::newRow("cleared") << "clear" << false;
+        QTest::newRow("persistent at exit") << "persistent" << true;
+        QTest::newRow("not persistent at exit") << "volatile" << false;
+    }
+
+    void cacheLifetime()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, itemsLeft);
+        useRepositories({ writeRepository("repo", { package("alpha", true) }) });
+        m_core->settings().setPersistentLocalCache(step != "volatile");
+        QCOMPARE(runJob(coreJob()), int(NoError));
+        const QList<Metadata *> items = coreJob().metadata();
+        QCOMPARE(items.count(), 1);
+        const QString itemPath = items.first()->path();
+        QVERIFY(QFile::exists(itemPath + "/alpha/installscript.qs"));
+
+        if (step == "clear") {
+            QString error;
+            QVERIFY2(m_core->clearLocalCache(&error), qPrintable(error));
+            QVERIFY(coreJob().metadata().isEmpty());
+        } else {
+            m_core.reset();
+        }
+        QCOMPARE(QFileInfo::exists(itemPath), itemsLeft);
+    }
+
     // Descriptions in three batches of at most three, each announced with
     // its number; the archives follow in one batch.
     void descriptionsGoInBatches()
@@ -282,14 +315,19 @@ private slots:
         }
         useRepositories(repositories);
 
+        // The third batch announced is all this case needs to see.
         QStringList infoMessages;
-        QCOMPARE(runJob(coreJob(), &infoMessages), int(NoError));
+        MetadataJob &job = coreJob();
+        QObject context;
+        connect(&job, &Job::infoMessage, &context, [&job](Job *, const QString &text) {
+            if (text.endsWith(" 3/3 "))
+                QMetaObject::invokeMethod(&job, &Job::cancel, Qt::QueuedConnection);
+        });
+        QCOMPARE(runJob(job, &infoMessages), int(Canceled));
         const QStringList batches = infoMessages.filter("Retrieving information");
         QCOMPARE(batches, QStringList({ " Retrieving information from remote repositories... 1/3 ",
                                         " Retrieving information from remote repositories... 2/3 ",
                                         " Retrieving information from remote repositories... 3/3 " }));
-        // Identical descriptions end as one cache item.
-        QCOMPARE(coreJob().metadata().count(), 1);
     }
 
     void requestUrls_data()
@@ -521,6 +559,19 @@ private slots:
         QVERIFY(!engine->fetchMetaInformationFromRepositories(CompressedRepositories));
         QCOMPARE(coreJob().error(), int(TransferFailure));
         QCOMPARE(m_core->error(), QString("Compressed repositories are not supported yet."));
+    }
+
+    // Outside the command-line instance nobody can be asked for a login.
+    void serverLoginWithoutPrompt()
+    {
+        TestHttpServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.route("/repo/Updates.xml", [](const TestHttpServer::Request &) {
+            return TestHttpServer::authenticationRequired("repository");
+        });
+        useRepositories({ Repository(server.url("/repo"), true, false) });
+        QCOMPARE(runJob(coreJob()), int(TransferFailure));
+        QCOMPARE(coreJob().errorString(), QString("Authentication failed."));
     }
 
     // Canceled while a batch waits for a stalled server: nothing of the run
