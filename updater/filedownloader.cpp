@@ -10,11 +10,8 @@
 #include <QtCore/QUnhandledException>
 #include <QtCore/QUrl>
 
-#if __has_include("packagemanagercore.h") && __has_include("packagemanagerproxyfactory.h")
 #include "packagemanagercore.h"
 #include "packagemanagerproxyfactory.h"
-#define TAVLO_HAVE_PACKAGEMANAGERCORE 1
-#endif
 
 namespace LumoUpdater {
 
@@ -36,17 +33,11 @@ int chunkSizeFromEnvironment()
 // when the user gave them.
 bool askProxyCredentials(Tavlo::PackageManagerCore *core, const QNetworkProxy &proxy)
 {
-#ifdef TAVLO_HAVE_PACKAGEMANAGERCORE
     std::unique_ptr<Tavlo::PackageManagerProxyFactory> factory(core->proxyFactory());
     if (!factory->askProxyCredentials(proxy))
         return false;
     core->setProxyFactory(factory.release());
     return true;
-#else
-    Q_UNUSED(core)
-    Q_UNUSED(proxy)
-    return false;
-#endif
 }
 
 } // namespace
@@ -254,6 +245,8 @@ void FileDownloader::handleAuthenticationRequest(const Tavlo::AuthenticationRequ
         // Nobody here can answer the request; the caller must not wait for ever.
         setDownloadAborted(Tavlo::TransferFailure, e.message());
     } else if (askProxyCredentials(d->m_core, e.proxy())) {
+        // The next tasks ask the proxy with the credentials just given.
+        setProxyFactory(d->m_core->proxyFactory());
         // The failed chunk's items were taken off the pending items; ask for them first.
         d->m_pendingItems = d->m_shaChunk + d->m_pendingItems;
         doDownload(Sha1);

@@ -1,6 +1,7 @@
 #include "httpdownloader.h"
 
 #include "downloadfiletask.h"
+#include "filedownloaderproxyfactory.h"
 
 namespace LumoUpdater {
 
@@ -23,6 +24,10 @@ bool HttpDownloader::doDownload(DownloadType type)
     Tavlo::DownloadFileTask *task = createChunkTask<Tavlo::DownloadFileTask>();
     if (!task)
         return false;
+    // The task asks the proxy factory of this downloader, with the
+    // credentials the core holds so far.
+    if (FileDownloaderProxyFactory *factory = proxyFactory())
+        task->setProxyFactory(factory);
     connect(task, &Tavlo::DownloadFileTask::networkDisconnected,
             this, &FileDownloader::networkDisconnected);
     setupFileTask(task, type);

@@ -500,20 +500,6 @@ void Component::beginInstallation()
     callScriptMethod(QStringLiteral("beginInstallation"));
 }
 
-void Component::createOperations()
-{
-}
-
-void Component::createOperationsForArchive(const QString &archive)
-{
-    Q_UNUSED(archive)
-}
-
-void Component::createOperationsForPath(const QString &path)
-{
-    Q_UNUSED(path)
-}
-
 QDebug operator<<(QDebug debug, Component *component)
 {
     const auto text = [](bool value) { return value ? "true" : "false"; };

@@ -15,6 +15,8 @@
 
 #include <utility>
 
+#include "updateoperation.h"
+
 QT_BEGIN_NAMESPACE
 class QDebug;
 class QWidget;
@@ -52,6 +54,7 @@ class Component : public QObject, public ComponentModelHelper
     Q_PROPERTY(bool unstable READ isUnstable CONSTANT)
     Q_PROPERTY(QString treeName READ treeName CONSTANT)
     Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled)
+    Q_PROPERTY(bool autoCreateOperations READ autoCreateOperations WRITE setAutoCreateOperations)
 
 public:
     enum UnstableError {
@@ -153,6 +156,39 @@ public:
 
     // Archives
     QStringList archives() const;
+    void addDownloadableArchives(const QString &names);
+    QStringList downloadableArchives();
+    Q_INVOKABLE void addDownloadableArchive(const QString &path);
+    Q_INVOKABLE void removeDownloadableArchive(const QString &path);
+
+    // Operations
+    LumoUpdater::UpdateOperation *createOperation(const QString &operationName,
+                                                  const QStringList &parameters);
+    LumoUpdater::UpdateOperation *createOperation(const QString &operationName,
+        const QString &parameter1 = QString(), const QString &parameter2 = QString(),
+        const QString &parameter3 = QString(), const QString &parameter4 = QString(),
+        const QString &parameter5 = QString(), const QString &parameter6 = QString(),
+        const QString &parameter7 = QString(), const QString &parameter8 = QString(),
+        const QString &parameter9 = QString(), const QString &parameter10 = QString());
+    void addOperation(LumoUpdater::UpdateOperation *operation);
+    void addElevatedOperation(LumoUpdater::UpdateOperation *operation);
+    bool addOperation(const QString &operation, const QStringList &parameters);
+    bool addElevatedOperation(const QString &operation, const QStringList &parameters);
+    // The script forms: the operation name, then texts or arrays of texts.
+    Q_INVOKABLE bool addOperation(const QJSValueList &arguments);
+    Q_INVOKABLE bool addElevatedOperation(const QJSValueList &arguments);
+    QList<LumoUpdater::UpdateOperation *> operations(
+        const QFlags<LumoUpdater::UpdateOperation::OperationGroup> &groups) const;
+    bool operationsCreatedSuccessfully() const;
+    bool autoCreateOperations() const;
+
+    // Processes to stop before an update, paths to remove at uninstallation
+    Q_INVOKABLE void addStopProcessForUpdateRequest(const QString &process);
+    Q_INVOKABLE void removeStopProcessForUpdateRequest(const QString &process);
+    Q_INVOKABLE void setStopProcessForUpdateRequest(const QString &process, bool requested);
+    QStringList stopProcessForUpdateRequests() const;
+    Q_INVOKABLE void registerPathForUninstallation(const QString &path, bool wipe = false);
+    QList<std::pair<QString, bool>> pathsForUninstallation() const;
 
     // Scripts, forms, licences and translations
     void loadComponentScript(bool postLoad = false);
@@ -175,6 +211,7 @@ public Q_SLOTS:
     virtual void createOperations();
     virtual void createOperationsForArchive(const QString &archive);
     virtual void createOperationsForPath(const QString &path);
+    void setAutoCreateOperations(bool autoCreateOperations);
 
 Q_SIGNALS:
     void loaded();
@@ -190,6 +227,10 @@ private:
 
     QString metadataDirectory() const;
     QString storedValue(const QString &key) const;
+    void loadXMLOperations();
+    void loadXMLExtractOperations();
+    // The checksum file of an archive that exists beside it gets no operation.
+    static bool isChecksumOfExistingArchive(const QString &path);
 
     QString m_validatorCallbackName;
     ComponentPrivate *d;

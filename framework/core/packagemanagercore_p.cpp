@@ -242,7 +242,8 @@ QString PackageManagerCorePrivate::datFileName()
 
 QString PackageManagerCorePrivate::installerBinaryPath() const
 {
-    return QCoreApplication::applicationFilePath();
+    return m_installerBinaryPath.isEmpty() ? QCoreApplication::applicationFilePath()
+                                           : m_installerBinaryPath;
 }
 
 void PackageManagerCorePrivate::processFilesForDelayedDeletion()

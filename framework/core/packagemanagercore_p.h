@@ -3,11 +3,14 @@
 
 #include "packagemanagercore.h"
 
+#include "binarycontent.h"
 #include "coreproxyconfiguration.h"
 #include "directoryutils.h"
 #include "metadatajob.h"
 #include "packagesource.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -130,9 +133,29 @@ public:
                            double progressSize, bool deleteOperation,
                            const std::function<void(LumoUpdater::UpdateOperation *)> &onUndone = {});
     static int countProgressOperations(const QList<LumoUpdater::UpdateOperation *> &operations);
-    static int countProgressOperations(const QList<Component *> &components);
     void connectOperationToInstaller(LumoUpdater::UpdateOperation *operation, double share);
     Component *componentOfOperation(LumoUpdater::UpdateOperation *operation);
+    void connectOperationCallMethodRequest(LumoUpdater::UpdateOperation *operation);
+
+    // unpacking and installing components
+    void unpackAndInstallComponents(const QList<Component *> &components, double share);
+    void unpackComponents(const QList<Component *> &components, double share);
+    void installComponent(Component *component, double share);
+    static int countProgressOperations(const QList<Component *> &components);
+    LumoUpdater::UpdateOperation *createPathOperation(const QFileInfo &fileInfo,
+                                                      const QString &componentName);
+    void registerPathsForUninstallation(const QList<std::pair<QString, bool>> &paths,
+                                        const QString &componentName);
+    // Asks Retry/Ignore/Cancel until the failed operation ends; true when it
+    // counts as done.
+    bool askOperationFailure(LumoUpdater::UpdateOperation *operation,
+                             const QString &componentName);
+    // How often Retry performs a failed operation again before the question
+    // answers Cancel by itself.
+    int m_maxOperationRetries = 5;
+
+    // archive downloads
+    quint64 installationResourcesSpace();
     void unregisterComponentOf(LumoUpdater::UpdateOperation *operation);
 
     // runs (filled by the run issues)
@@ -143,13 +166,18 @@ public:
 
     void callBeginInstallation(const QList<Component *> &components);
     void stopProcessesForUpdates(const QList<Component *> &components);
-    void unpackAndInstallComponents(const QList<Component *> &components, double progressOperationSize);
     void cleanUpComponentEnvironment();
 
     // the maintenance tool and its files
+    void writeMaintenanceTool(QList<LumoUpdater::UpdateOperation *> performedOperations);
+    void writeMaintenanceToolBinary(QFile *const input, qint64 size, bool writeStubDataFile);
+    void writeMaintenanceToolBinaryData(QFileDevice *output, QFile *const input,
+                                        const QList<LumoUpdater::UpdateOperation *> &operations,
+                                        const BinaryLayout &layout);
     QList<LumoUpdater::UpdateOperation *> sortOperationsBasedOnComponentDependencies(
         const QList<LumoUpdater::UpdateOperation *> &operations) const;
     void deleteMaintenanceTool();
+    void deferredRename(const QString &oldName, const QString &newName, bool restart);
 
     // maintenance runs
     QList<LumoUpdater::UpdateOperation *> operationsToUndoForUpdate(bool *needsAdminRights);
@@ -242,6 +270,9 @@ public:
     bool m_checkAvailableSpace = true;
     bool m_completeUninstall = false;
     bool m_needToWriteMaintenanceTool = false;
+    // Tests point the installer at a binary of their own; empty means the
+    // running executable.
+    QString m_installerBinaryPath;
     std::unique_ptr<PackageManagerCoreData> m_data;
     QString m_tavloBaseBinaryUnreplaced;
     QString m_offlineBaseBinaryUnreplaced;
@@ -310,7 +341,7 @@ public:
     int m_connectedOperations = 0;
     QStringList m_fetchedRemotePackageNames;
     int m_hybridInstaller = PackageManagerCore::NoHybridInstaller;
-    void *m_installationResourcesSpace = nullptr;
+    quint64 m_installationResourcesSpace = 0;
 };
 
 } // namespace Tavlo

@@ -32,85 +32,15 @@ ComponentSortFilterProxyModel *PackageManagerCore::componentSortFilterProxyModel
     return nullptr;
 }
 
-int PackageManagerCore::downloadNeededArchives(double)
-{
-    if (orderedComponentsToInstall().isEmpty())
-        return 0;
-    throw Error(notAvailableText("Downloading archives"));
-}
-
-void PackageManagerCore::writeMaintenanceTool()
-{
-}
-
 void PackageManagerCore::writeMaintenanceConfigFiles()
 {
     d_func()->writeMaintenanceConfigFiles();
-}
-
-bool PackageManagerCorePrivate::runInstaller()
-{
-    reportNotAvailable("The installation run");
-    return false;
 }
 
 bool PackageManagerCorePrivate::runOfflineGenerator()
 {
     reportNotAvailable("The offline installer generation");
     return false;
-}
-
-void PackageManagerCorePrivate::writeMaintenanceConfigFiles()
-{
-    throw Error(notAvailableText("Writing the maintenance tool configuration"));
-}
-
-void PackageManagerCorePrivate::readMaintenanceConfigFiles(const QString &)
-{
-}
-
-LumoUpdater::UpdateOperation *PackageManagerCorePrivate::createOwnedOperation(const QString &)
-{
-    return nullptr;
-}
-
-LumoUpdater::UpdateOperation *PackageManagerCorePrivate::takeOwnedOperation(LumoUpdater::UpdateOperation *)
-{
-    return nullptr;
-}
-
-int PackageManagerCorePrivate::countProgressOperations(const QList<Component *> &)
-{
-    return 0;
-}
-
-void PackageManagerCorePrivate::callBeginInstallation(const QList<Component *> &)
-{
-}
-
-void PackageManagerCorePrivate::stopProcessesForUpdates(const QList<Component *> &)
-{
-}
-
-void PackageManagerCorePrivate::unpackAndInstallComponents(const QList<Component *> &components,
-                                                           double)
-{
-    if (!components.isEmpty())
-        throw Error(notAvailableText("Installing components"));
-}
-
-void PackageManagerCorePrivate::cleanUpComponentEnvironment()
-{
-}
-
-QList<LumoUpdater::UpdateOperation *> PackageManagerCorePrivate::sortOperationsBasedOnComponentDependencies(
-    const QList<LumoUpdater::UpdateOperation *> &operations) const
-{
-    return operations;
-}
-
-void PackageManagerCorePrivate::deleteMaintenanceTool()
-{
 }
 
 void PackageManagerCorePrivate::handleMethodInvocationRequest(const QString &)

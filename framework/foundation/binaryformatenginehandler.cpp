@@ -52,8 +52,14 @@ void BinaryFormatEngineHandler::registerResource(const QString &fileName,
 
     Q_D(BinaryFormatEngineHandler);
     QWriteLocker locker(&d->lock);
-    ResourceCollection collection = d->collections.value(collectionName,
-                                                         ResourceCollection(collectionName));
+    // A name registered again (a second run in the same process) is backed
+    // by the new file only.
+    ResourceCollection collection(collectionName);
+    const QList<QSharedPointer<Resource>> existing = d->collections.value(collectionName).resources();
+    for (const QSharedPointer<Resource> &resource : existing) {
+        if (resource->name() != resourceName)
+            collection.appendResource(resource);
+    }
     collection.appendResource(QSharedPointer<Resource>(new Resource(resourcePath, resourceName)));
     d->collections.insert(collectionName, collection);
 }

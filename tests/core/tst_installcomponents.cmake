@@ -1,0 +1,2 @@
+include(${PROJECT_SOURCE_DIR}/tests/components/componentfixture.cmake)
+include(${PROJECT_SOURCE_DIR}/tests/support/tavlo_testsupport.cmake)
