@@ -233,6 +233,8 @@ public:
                            const QMap<QString, LumoUpdater::LocalPackage> installed);
     bool fetchAllPackages(const QList<LumoUpdater::Update *> &remotes,
                           const QMap<QString, LumoUpdater::LocalPackage> &installed);
+    bool fetchUpdaterPackages(const QList<LumoUpdater::Update *> &remotes,
+                              const QMap<QString, LumoUpdater::LocalPackage> &installed);
     bool updateComponentData(Data &data, Component *component);
     void storeReplacedComponents(QHash<QString, Component *> &components, const Data &data,
                                  QMap<QString, QString> *treeNameComponents = nullptr);

@@ -324,6 +324,16 @@ PackageManagerCore::Status PackageManagerCore::installDefaultComponentsSilently(
     return status();
 }
 
+bool PackageManagerCorePrivate::enableAllCategories()
+{
+    return Tavlo::enableAllCategories(m_core);
+}
+
+bool PackageManagerCorePrivate::calculateComponentsAndRun()
+{
+    return Tavlo::calculateComponentsAndRun(m_core, this);
+}
+
 PackageManagerCore::Status PackageManagerCore::removeInstallationSilently()
 {
     Q_D(PackageManagerCore);

@@ -140,7 +140,8 @@ void PackageManagerCorePrivate::unregisterComponentOf(UpdateOperation *operation
 }
 
 void PackageManagerCorePrivate::runUndoOperations(const QList<UpdateOperation *> &undoOperations,
-                                                  double progressSize, bool deleteOperation)
+                                                  double progressSize, bool deleteOperation,
+                                                  const std::function<void(UpdateOperation *)> &onUndone)
 {
     const int count = int(undoOperations.size());
     int done = 0;
@@ -183,6 +184,8 @@ void PackageManagerCorePrivate::runUndoOperations(const QList<UpdateOperation *>
             ++done;
             ProgressCoordinator::instance()->emitAdditionalProgressStatus(
                 tr("%1 of %2 operations rolled back.").arg(done).arg(count));
+            if (onUndone)
+                onUndone(undoOperation);
             if (deleteOperation)
                 delete undoOperation;
         }

@@ -19,6 +19,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
 class Job;
@@ -32,6 +33,7 @@ struct ProcessInfo;
 namespace Tavlo {
 
 class AliasFinder;
+class Error;
 class AliasSource;
 class CalculatorBase;
 class ComponentAlias;
@@ -126,8 +128,10 @@ public:
     LumoUpdater::UpdateOperation *takeOwnedOperation(LumoUpdater::UpdateOperation *operation);
     static bool performOperationThreaded(LumoUpdater::UpdateOperation *operation,
                                          OperationType type = Perform);
+    // onUndone, when given, hears of each operation right after its undo.
     void runUndoOperations(const QList<LumoUpdater::UpdateOperation *> &undoOperations,
-                           double progressSize, bool deleteOperation);
+                           double progressSize, bool deleteOperation,
+                           const std::function<void(LumoUpdater::UpdateOperation *)> &onUndone = {});
     static int countProgressOperations(const QList<LumoUpdater::UpdateOperation *> &operations);
     void connectOperationToInstaller(LumoUpdater::UpdateOperation *operation, double share);
     Component *componentOfOperation(LumoUpdater::UpdateOperation *operation);
@@ -174,6 +178,15 @@ public:
         const QList<LumoUpdater::UpdateOperation *> &operations) const;
     void deleteMaintenanceTool();
     void deferredRename(const QString &oldName, const QString &newName, bool restart);
+
+    // maintenance runs
+    QList<LumoUpdater::UpdateOperation *> operationsToUndoForUpdate(bool *needsAdminRights);
+    static bool isProtectedDirectory(const QString &path);
+    // Failure and the error box unless the user cancelled; true when reported.
+    bool reportRunFailure(const Error &error);
+    // shared steps of the headless commands
+    bool enableAllCategories();
+    bool calculateComponentsAndRun();
 
     void writeMaintenanceConfigFiles();
     void readMaintenanceConfigFiles(const QString &targetDir);

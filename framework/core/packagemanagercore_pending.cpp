@@ -27,30 +27,14 @@ void PackageManagerCorePrivate::reportNotAvailable(const char *feature)
     setStatus(PackageManagerCore::Failure, notAvailableText(feature));
 }
 
-// package trees and models
-
 ComponentSortFilterProxyModel *PackageManagerCore::componentSortFilterProxyModel()
 {
     return nullptr;
 }
 
-// runs and their pieces
-
 void PackageManagerCore::writeMaintenanceConfigFiles()
 {
     d_func()->writeMaintenanceConfigFiles();
-}
-
-bool PackageManagerCorePrivate::runUninstaller()
-{
-    reportNotAvailable("The uninstallation run");
-    return false;
-}
-
-bool PackageManagerCorePrivate::runPackageUpdater()
-{
-    reportNotAvailable("The update run");
-    return false;
 }
 
 bool PackageManagerCorePrivate::runOfflineGenerator()
@@ -59,38 +43,8 @@ bool PackageManagerCorePrivate::runOfflineGenerator()
     return false;
 }
 
-// calculators and trees
-
-void PackageManagerCorePrivate::clearUpdaterComponentLists()
-{
-    m_updaterComponents.clear();
-    m_updaterComponentsDeps.clear();
-    m_updaterDependencyReplacements.clear();
-    m_componentsToReplaceUpdaterMode.clear();
-}
-
 void PackageManagerCorePrivate::handleMethodInvocationRequest(const QString &)
 {
-}
-
-// headless commands
-
-PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QStringList &)
-{
-    d_func()->reportNotAvailable("Updating from the command line");
-    return status();
-}
-
-PackageManagerCore::Status PackageManagerCore::uninstallComponentsSilently(const QStringList &)
-{
-    d_func()->reportNotAvailable("Uninstalling from the command line");
-    return status();
-}
-
-PackageManagerCore::Status PackageManagerCore::searchAvailableUpdates()
-{
-    d_func()->reportNotAvailable("Searching for updates");
-    return status();
 }
 
 PackageManagerCore::Status PackageManagerCore::createOfflineInstaller(const QStringList &, HybridInstaller)
@@ -104,18 +58,6 @@ bool PackageManagerCore::listAvailablePackages(const QString &, const QHash<QStr
     d_func()->reportNotAvailable("Listing available packages");
     return false;
 }
-
-void PackageManagerCore::listInstalledPackages(const QString &)
-{
-    d_func()->reportNotAvailable("Listing installed packages");
-}
-
-bool PackageManagerCore::componentUninstallableFromCommandLine(const QString &)
-{
-    return false;
-}
-
-// wizard pages and script engines
 
 bool PackageManagerCore::addWizardPage(Component *, const QString &, int)
 {

@@ -225,8 +225,7 @@ bool PackageManagerCore::fetchPackagesTree(const QList<LumoUpdater::Update *> &r
     Q_D(PackageManagerCore);
     bool result = false;
     if (isUpdater()) {
-        // The updater's flat lists are built by the update run's fetch.
-        d->reportNotAvailable("Fetching the updater package list");
+        result = fetchUpdaterPackages(remotes, installed);
     } else {
         result = fetchAllPackages(remotes, installed);
         if (d->statusCanceledOrFailed())

@@ -3,12 +3,20 @@
 
 #include "verbosewriter.h"
 
+#include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QScopedPointer>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
+namespace LumoUpdater {
+class Update;
+struct LocalPackage;
+} // namespace LumoUpdater
+
 namespace Tavlo {
 
+class Component;
 class LoggingHandlerPrivate;
 
 // The one message handler of the process: console output and installation log.
@@ -32,6 +40,13 @@ public:
     VerbosityLevel verboseLevel() const;
     void setVerbose(bool verbose);
     bool outputRedirected() const;
+
+    // Machine-readable listings of the headless commands, written to
+    // standard output as they are (not through the message handler).
+    void printUpdateInformation(const QList<Component *> &components) const;
+    void printLocalPackageInformation(const QList<LumoUpdater::LocalPackage> &packages) const;
+    void printPackageInformation(const QList<LumoUpdater::Update *> &updates,
+                                 const QMap<QString, LumoUpdater::LocalPackage> &installed) const;
 
 private:
     LoggingHandler();

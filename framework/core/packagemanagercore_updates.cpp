@@ -1,0 +1,458 @@
+// The update run, which keeps or undoes the stored operations and installs
+// the selected components, and the headless update commands.
+
+#include "packagemanagercore.h"
+#include "packagemanagercore_p.h"
+
+#include "calculatorbase.h"
+#include "component.h"
+#include "componentmodel.h"
+#include "errors.h"
+#include "globals.h"
+#include "localpackagehub.h"
+#include "update.h"
+#include "loggingutils.h"
+#include "packagemanagercoredata.h"
+#include "progresscoordinator.h"
+#include "updateoperation.h"
+#include "utils.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStorageInfo>
+
+#include <algorithm>
+#include <memory>
+
+using LumoUpdater::UpdateOperation;
+
+namespace Tavlo {
+
+namespace {
+
+bool isTrue(const QString &text)
+{
+    return text.toLower() == QLatin1String("true");
+}
+
+bool runsFromNetworkLocation()
+{
+    const QStorageInfo storage(QCoreApplication::applicationFilePath());
+    const QByteArray type = storage.fileSystemType();
+    return type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb3"
+        || type.startsWith("fuse.sshfs");
+}
+
+} // namespace
+
+QList<UpdateOperation *> PackageManagerCorePrivate::operationsToUndoForUpdate(bool *needsAdminRights)
+{
+    QList<UpdateOperation *> stored = m_performedOperationsOld;
+    if (m_core->value(QLatin1String("installedOperationAreSorted")) != QLatin1String("true"))
+        stored = sortOperationsBasedOnComponentDependencies(stored);
+
+    const QList<Component *> toInstall = m_core->orderedComponentsToInstall();
+    const QList<Component *> resolved = installerCalculator()->resolvedComponents();
+    QHash<QString, Component *> componentsByName;
+    QList<UpdateOperation *> keep;
+    QList<UpdateOperation *> undo;
+
+    for (UpdateOperation *operation : std::as_const(stored)) {
+        const QString name = operation->value(QLatin1String("component")).toString();
+        Component *component = componentsByName.value(name);
+        if (!component) {
+            component = m_core->componentByName(PackageManagerCore::checkableName(name));
+            if (component)
+                componentsByName.insert(name, component);
+        }
+
+        bool toFinalTest = true;
+        if (isUpdater()) {
+            const auto replacement = m_componentsToReplaceUpdaterMode.constFind(name);
+            const bool replaced = replacement != m_componentsToReplaceUpdaterMode.cend();
+            const bool untouched = component && !component->updateRequested()
+                && !toInstall.contains(component);
+            if (untouched && !replaced)
+                toFinalTest = false;
+            else if (replaced && !resolved.contains(replacement->first))
+                toFinalTest = false;
+        } else if (isPackageManager()) {
+            if (component && component->installAction() == ComponentModelHelper::KeepInstalled
+                && !toInstall.contains(component)) {
+                toFinalTest = false;
+            } else {
+                const auto replacement = m_componentsToReplaceAllMode.constFind(name);
+                if (replacement != m_componentsToReplaceAllMode.cend()
+                    && !replacement->first->isSelectedForInstallation()) {
+                    toFinalTest = false;
+                }
+            }
+        }
+
+        if (toFinalTest && !operation->value(QLatin1String("uninstall-only")).toBool()
+            && !name.isEmpty()) {
+            undo.prepend(operation);
+            if (operation->value(QLatin1String("admin")).toBool())
+                *needsAdminRights = true;
+        } else {
+            keep.append(operation);
+        }
+    }
+    m_performedOperationsOld = keep + undo;
+    return undo;
+}
+
+bool PackageManagerCorePrivate::runPackageUpdater()
+{
+    if (m_completeUninstall)
+        return runUninstaller();
+
+    bool adminRightsGained = false;
+    ProgressCoordinator *progress = ProgressCoordinator::instance();
+    try {
+        setStatus(PackageManagerCore::Running);
+        emit installationStarted();
+        progress->addReservePercentagePoints(1);
+
+        if (!directoryWritable(targetDir()))
+            adminRightsGained = m_core->gainAdminRights();
+
+        const QList<Component *> components = m_core->orderedComponentsToInstall();
+        if (LoggingHandler::instance().isVerbose())
+            qCDebug(lcInstallerInstallLog) << "Install size:" << components.size() << "components";
+        callBeginInstallation(components);
+        stopProcessesForUpdates(components);
+
+        if (m_dependsOnLocalInstallerBinary && runsFromNetworkLocation())
+            throw Error(tr("It is not possible to run that operation from a network location"));
+
+        bool needsAdminRights = false;
+        if (!adminRightsGained) {
+            for (const Component *component : components) {
+                if (component->value(QLatin1String("RequiresAdminRights"), QLatin1String("false"))
+                    != QLatin1String("false")) {
+                    needsAdminRights = true;
+                    break;
+                }
+            }
+        }
+
+        const QList<UpdateOperation *> undoOperations = operationsToUndoForUpdate(&needsAdminRights);
+        if (needsAdminRights && !m_core->hasAdminRights()) {
+            m_core->gainAdminRights();
+            m_core->dropAdminRights();
+        }
+
+        const double downloadPart = 0.4;
+        const double undoPart = undoOperations.isEmpty() ? 0.0 : 0.2;
+        const double installPart = 1.0 - downloadPart - undoPart;
+
+        progress->emitLabelAndDetailTextChanged(tr("Preparing the installation..."));
+        m_core->downloadNeededArchives(downloadPart);
+
+        if (!undoOperations.isEmpty()) {
+            progress->emitLabelAndDetailTextChanged(tr("Removing deselected components..."));
+            const int undoProgress = countProgressOperations(undoOperations);
+            // Each undone operation leaves the stored list before it is
+            // deleted, so a stop halfway never leaves a dangling entry.
+            runUndoOperations(undoOperations, undoProgress > 0 ? undoPart / undoProgress : 0.0, true,
+                              [this](UpdateOperation *operation) {
+                m_performedOperationsOld.removeOne(operation);
+            });
+        }
+
+        const int installProgress = countProgressOperations(components);
+        unpackAndInstallComponents(components, installProgress > 0 ? installPart / installProgress
+                                                                   : 0.0);
+
+        emit m_core->titleMessageChanged(tr("Creating Maintenance Tool"));
+        m_performedOperationsOld.append(m_performedOperationsCurrentSession);
+        m_performedOperationsCurrentSession.clear();
+        m_needToWriteMaintenanceTool = true;
+
+        progress->addManualPercentagePoints(100 - progress->progressInPercentage());
+        progress->emitLabelAndDetailTextChanged(QLatin1Char('\n') + tr("Update finished!"));
+
+        if (adminRightsGained)
+            m_core->dropAdminRights();
+        setStatus(m_foundEssentialUpdate ? PackageManagerCore::EssentialUpdated
+                                         : PackageManagerCore::Success);
+        emit installationFinished();
+        return true;
+    } catch (const Error &error) {
+        if (reportRunFailure(error) && LoggingHandler::instance().isVerbose()) {
+            qCDebug(lcInstallerInstallLog) << "ROLLING BACK operations="
+                                           << m_performedOperationsCurrentSession.size();
+        }
+        m_core->rollBackInstallation();
+        progress->emitLabelAndDetailTextChanged(QLatin1Char('\n') + tr("Update aborted!"));
+        if (adminRightsGained)
+            m_core->dropAdminRights();
+        emit installationFinished();
+        return false;
+    }
+}
+
+bool PackageManagerCore::fetchUpdaterPackages(const QList<LumoUpdater::Update *> &remotes,
+                                              const QMap<QString, LumoUpdater::LocalPackage> &installed)
+{
+    Q_D(PackageManagerCore);
+    emit startUpdaterComponentsReset();
+    d->clearUpdaterComponentLists();
+    setFoundEssentialUpdate(false);
+
+    QHash<QString, Component *> updates;
+    Data data;
+    data.componentHash = &updates;
+    data.installedMap = &installed;
+    QStringList replacedNames;
+    QMap<QString, LumoUpdater::LocalPackage> unmatched = installed;
+
+    for (LumoUpdater::Update *update : remotes) {
+        if (d->statusCanceledOrFailed())
+            return false;
+        auto component = std::make_unique<Component>(this);
+        data.package = update;
+        component->loadDataFromPackage(*update);
+        if (!updateComponentData(data, component.get()))
+            continue;
+        const QString name = update->data(QStringLiteral("Name")).toString();
+        d->m_updaterComponentsDeps.append(component.release());
+        unmatched.remove(name);
+
+        bool relevant = installed.contains(name);
+        const QStringList replaces = update->data(QStringLiteral("Replaces")).toString()
+                                         .split(commaRegExp(), Qt::SkipEmptyParts);
+        for (const QString &replaced : replaces) {
+            if (installed.contains(replaced)) {
+                replacedNames.append(replaced);
+                relevant = true;
+            }
+        }
+        if (!relevant) {
+            // A missing value counts as "false", an empty one does not.
+            const QVariant essential = update->data(QStringLiteral("Essential"));
+            relevant = essential.isValid() && essential.toString().toLower() != QLatin1String("false");
+        }
+        if (!relevant)
+            continue;
+
+        const LumoUpdater::LocalPackage local = installed.value(name);
+        if (!d->packageNeedsUpdate(local, update))
+            continue;
+        const QDate released = update->data(QStringLiteral("ReleaseDate")).toDate();
+        if (local.lastUpdateDate.isValid() && (!released.isValid() || released < local.lastUpdateDate))
+            continue;
+
+        if (isTrue(update->data(QStringLiteral("Essential")).toString())
+            || isTrue(update->data(QStringLiteral("ForcedUpdate")).toString())) {
+            setFoundEssentialUpdate(true);
+        }
+        delete updates.take(name);
+        updates.insert(name, d->m_updaterComponentsDeps.takeLast());
+    }
+
+    for (const LumoUpdater::LocalPackage &package : std::as_const(unmatched)) {
+        auto *component = new Component(this);
+        component->loadDataFromPackage(package);
+        d->m_updaterComponentsDeps.append(component);
+    }
+
+    QHash<QString, Component *> replacements;
+    for (const LumoUpdater::LocalPackage &package : installed) {
+        if (package.isVirtual && package.autoDependencies.isEmpty()
+            && !d->m_localVirtualComponents.contains(package.name)) {
+            d->m_localVirtualComponents.append(package.name);
+        }
+        if (replacedNames.contains(package.name)) {
+            auto *component = new Component(this);
+            component->loadDataFromPackage(package);
+            delete replacements.take(package.name);
+            replacements.insert(package.name, component);
+            delete updates.take(package.name);
+        }
+    }
+    for (auto it = updates.cbegin(); it != updates.cend(); ++it) {
+        delete replacements.take(it.key());
+        replacements.insert(it.key(), it.value());
+    }
+    storeReplacedComponents(replacements, data);
+
+    if (updates.isEmpty()) {
+        d->clearUpdaterComponentLists();
+        emit finishUpdaterComponentsReset(d->m_updaterComponents);
+        return true;
+    }
+
+    for (Component *component : std::as_const(updates))
+        appendUpdaterComponent(component);
+    // Marks found while the lists were built belong to these components.
+    d->commitPendingUnstableComponents();
+
+    if (!loadComponentScripts(updates, false))
+        return false;
+    for (Component *component : std::as_const(updates)) {
+        if (d->statusCanceledOrFailed())
+            return false;
+        if (!component->isUnstable())
+            component->setCheckState(Qt::Checked);
+    }
+    if (!loadComponentScripts(d->m_updaterComponentsDeps, false))
+        return false;
+    for (Component *component : std::as_const(d->m_updaterComponentsDeps)) {
+        if (d->statusCanceledOrFailed())
+            return false;
+        if (component->isInstalled() && !component->isUnstable())
+            component->setCheckState(Qt::Checked);
+    }
+
+    if (foundEssentialUpdate()) {
+        for (Component *component : std::as_const(updates)) {
+            if (d->statusCanceledOrFailed())
+                return false;
+            component->setCheckable(false);
+            component->setSelectable(false);
+            if (isTrue(component->value(QLatin1String("Essential"), QLatin1String("false")))
+                || isTrue(component->value(QLatin1String("ForcedUpdate"), QLatin1String("false")))) {
+                component->setEnabled(true);
+            } else {
+                component->setEnabled(false);
+                component->setCheckState(Qt::Unchecked);
+            }
+        }
+    }
+
+    std::sort(d->m_updaterComponents.begin(), d->m_updaterComponents.end(),
+              Component::SortingPriorityGreaterThan());
+    emit finishUpdaterComponentsReset(d->m_updaterComponents);
+    return true;
+}
+
+void PackageManagerCorePrivate::clearUpdaterComponentLists()
+{
+    QSet<Component *> owned(m_updaterComponents.cbegin(), m_updaterComponents.cend());
+    owned.unite(QSet<Component *>(m_updaterComponentsDeps.cbegin(), m_updaterComponentsDeps.cend()));
+    for (const auto &pair : std::as_const(m_componentsToReplaceUpdaterMode)) {
+        if (owned.contains(pair.second)) {
+            qCWarning(lcDeveloperBuild) << "a replacement was already in the list - is that correct?";
+        }
+        owned.insert(pair.second);
+    }
+
+    m_updaterComponents.clear();
+    m_updaterComponentsDeps.clear();
+    m_updaterDependencyReplacements.clear();
+    m_componentsToReplaceUpdaterMode.clear();
+    m_componentByNameHash.clear();
+    m_foundEssentialUpdate = false;
+
+    qDeleteAll(owned);
+    cleanUpComponentEnvironment();
+}
+
+PackageManagerCore::Status PackageManagerCore::searchAvailableUpdates()
+{
+    Q_D(PackageManagerCore);
+    setUpdater();
+    d->enableAllCategories();
+    if (!fetchRemotePackagesTree()) {
+        qCWarning(lcInstallerInstallLog) << error();
+        return status();
+    }
+
+    const QList<Component *> updates = components(ComponentTypes(Root));
+    if (updates.isEmpty()) {
+        qCWarning(lcInstallerInstallLog) << "There are currently no updates available.";
+        return status();
+    }
+    LoggingHandler::instance().printUpdateInformation(updates);
+    return status();
+}
+
+PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QStringList &names)
+{
+    Q_D(PackageManagerCore);
+    setUpdater();
+    ComponentModel *model = updaterComponentModel();
+
+    if (names.isEmpty()) {
+        d->enableAllCategories();
+        fetchRemotePackagesTree();
+    } else {
+        bool fallback = false;
+        if (!fetchPackagesWithFallbackRepositories(names, fallback)) {
+            qCDebug(lcInstallerInstallLog).noquote().nospace()
+                << "No components available for update with the current selection.";
+            d->setStatus(Canceled);
+            return status();
+        }
+    }
+
+    const QList<Component *> toUpdate = componentsMarkedForInstallation();
+    if (toUpdate.isEmpty()) {
+        qCDebug(lcInstallerInstallLog) << "No updates available.";
+        setCanceled();
+        return status();
+    }
+
+    const bool essential = std::any_of(toUpdate.cbegin(), toUpdate.cend(), [](Component *component) {
+        return isTrue(component->value(QLatin1String("Essential"), QLatin1String("false")))
+            || component->isForcedUpdate();
+    });
+    if (essential) {
+        if (d->calculateComponentsAndRun()) {
+            qCDebug(lcInstallerInstallLog) << "Essential components updated successfully. Please "
+                                              "restart maintenancetool to update other components.";
+        }
+        return status();
+    }
+
+    QList<Component *> chosen;
+    for (Component *component : toUpdate) {
+        const QModelIndex index = model ? model->indexFromComponentName(component->treeName())
+                                        : QModelIndex();
+        if (names.isEmpty()) {
+            if (model)
+                model->setData(index, Qt::Checked, Qt::CheckStateRole);
+            continue;
+        }
+        for (const QString &name : names) {
+            if (component->name() == name)
+                chosen.append(component);
+            else if (model)
+                model->setData(index, Qt::Unchecked, Qt::CheckStateRole);
+        }
+    }
+    if (!names.isEmpty() && chosen.isEmpty()) {
+        qCDebug(lcInstallerInstallLog) << "No updates available for selected components.";
+        return Canceled;
+    }
+    for (Component *component : std::as_const(chosen)) {
+        if (model) {
+            model->setData(model->indexFromComponentName(component->treeName()), Qt::Checked,
+                           Qt::CheckStateRole);
+        }
+    }
+    if (d->calculateComponentsAndRun())
+        qCDebug(lcInstallerInstallLog) << "Components updated successfully.";
+    return status();
+}
+
+void PackageManagerCore::listInstalledPackages(const QString &regexp)
+{
+    Q_D(PackageManagerCore);
+    setPackageViewer();
+    const QMap<QString, LumoUpdater::LocalPackage> installed = d->localInstalledPackages();
+    if (!regexp.isEmpty())
+        qCDebug(lcInstallerInstallLog) << "Searching packages with regular expression:" << regexp;
+
+    const QRegularExpression expression(regexp, QRegularExpression::CaseInsensitiveOption);
+    QList<LumoUpdater::LocalPackage> kept;
+    for (const LumoUpdater::LocalPackage &package : installed) {
+        if (expression.match(package.name).hasMatch())
+            kept.append(package);
+    }
+    LoggingHandler::instance().printLocalPackageInformation(kept);
+}
+
+} // namespace Tavlo

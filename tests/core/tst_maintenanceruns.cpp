@@ -1,0 +1,395 @@
+#include "packagemanagercore.h"
+#include "packagemanagercore_p.h"
+
+#include "binarymarker.h"
+#include "component.h"
+#include "localpackagehub.h"
+#include "update.h"
+#include "messageboxhandler.h"
+#include "progresscoordinator.h"
+#include "updateoperation.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Tavlo;
+using LumoUpdater::UpdateOperation;
+
+namespace {
+
+// An operation that records its undo in a shared journal and may run a
+// hook there (to cancel the run halfway, for example).
+class JournalOperation : public QObject, public UpdateOperation
+{
+    Q_OBJECT
+
+public:
+    JournalOperation(PackageManagerCore *core, const QString &label, QStringList *journal)
+        : UpdateOperation(core), label(label), m_journal(journal)
+    {
+        setName(QStringLiteral("Journal"));
+    }
+
+    void backup() override {}
+    bool performOperation() override { return true; }
+    bool undoOperation() override
+    {
+        m_journal->append(label);
+        if (onUndo)
+            onUndo();
+        return true;
+    }
+    bool testOperation() override { return true; }
+
+    const QString label;
+    std::function<void()> onUndo;
+
+Q_SIGNALS:
+    void progressChanged(double progress);
+
+private:
+    QStringList *m_journal;
+};
+
+QString label(const QList<QVariant> &arguments)
+{
+    return arguments.first().toString();
+}
+
+} // namespace
+
+class tst_MaintenanceRuns : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    QString m_target;
+    std::unique_ptr<PackageManagerCore> m_core;
+    QStringList m_journal;
+
+    PackageManagerCorePrivate *engine() const { return PackageManagerCorePrivate::get(m_core.get()); }
+
+    JournalOperation *stored(const QString &label, const QString &component = QString())
+    {
+        auto *operation = new JournalOperation(m_core.get(), label, &m_journal);
+        if (!component.isEmpty())
+            operation->setValue(QStringLiteral("component"), component);
+        engine()->m_performedOperationsOld.append(operation);
+        return operation;
+    }
+
+    Component *installedComponent(const QString &name)
+    {
+        auto *component = new Component(m_core.get());
+        component->setValue(QStringLiteral("Name"), name);
+        component->setInstalled();
+        m_core->appendRootComponent(component);
+        return component;
+    }
+
+    QStringList storedLabels() const
+    {
+        QStringList labels;
+        for (UpdateOperation *operation : std::as_const(engine()->m_performedOperationsOld))
+            labels.append(static_cast<JournalOperation *>(operation)->label);
+        return labels;
+    }
+
+    void makeCore(qint64 marker)
+    {
+        m_core = std::make_unique<PackageManagerCore>(marker, QList<OperationBlob>(), QString(),
+            QString(), QString(), Protocol::Mode(1),
+            QHash<QString, QString> { { QStringLiteral("TargetDir"), m_target } });
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_root.isValid());
+        m_target = m_root.filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(m_target));
+        m_journal.clear();
+        MessageBoxHandler::instance()->setDefaultAction(MessageBoxHandler::Reject);
+        ProgressCoordinator::instance()->reset();
+        makeCore(BinaryMarker::Uninstaller);
+    }
+
+    void cleanup()
+    {
+        m_core.reset();
+        QDir(m_target).removeRecursively();
+    }
+
+    void uninstallerUndoesNewestFirst_data()
+    {
+        QTest::addColumn<bool>("removeTargetDir");
+        QTest::newRow("keep directory") << false;
+        QTest::newRow("remove directory") << true;
+    }
+
+    void uninstallerUndoesNewestFirst()
+    {
+        QFETCH(bool, removeTargetDir);
+        m_core->setValue(QStringLiteral("RemoveTargetDir"), removeTargetDir ? "true" : "false");
+        QFile userFile(m_target + QStringLiteral("/left.txt"));
+        QVERIFY(userFile.open(QIODevice::WriteOnly));
+        userFile.close();
+        stored(QStringLiteral("mkdir"));
+        stored(QStringLiteral("copy"), QStringLiteral("sample.tools"));
+        stored(QStringLiteral("link"), QStringLiteral("sample.docs"));
+        engine()->m_needToWriteMaintenanceTool = true;
+
+        QSignalSpy started(m_core.get(), &PackageManagerCore::uninstallationStarted);
+        QSignalSpy finished(m_core.get(), &PackageManagerCore::uninstallationFinished);
+        QSignalSpy labels(ProgressCoordinator::instance(), &ProgressCoordinator::detailTextChanged);
+
+        QVERIFY(engine()->runUninstaller());
+        QCOMPARE(m_core->status(), PackageManagerCore::Success);
+        QCOMPARE(m_journal, (QStringList { "link", "copy", "mkdir" }));
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!engine()->m_needToWriteMaintenanceTool);
+        QVERIFY(!labels.isEmpty());
+        QCOMPARE(label(labels.last()), QStringLiteral("\nRemoval completed successfully."));
+        QCOMPARE(QFileInfo::exists(m_target), !removeTargetDir);
+    }
+
+    void cancelledUninstallationIsAborted()
+    {
+        stored(QStringLiteral("first"));
+        JournalOperation *second = stored(QStringLiteral("second"));
+        stored(QStringLiteral("third"));
+        second->onUndo = [this] { m_core->setCanceled(); };
+        m_core->setValue(QStringLiteral("RemoveTargetDir"), QStringLiteral("true"));
+
+        QSignalSpy labels(ProgressCoordinator::instance(), &ProgressCoordinator::detailTextChanged);
+        QVERIFY(!engine()->runUninstaller());
+        QCOMPARE(m_core->status(), PackageManagerCore::Canceled);
+        QCOMPARE(m_journal, (QStringList { "third", "second" }));
+        QCOMPARE(label(labels.last()), QStringLiteral("\nRemoval aborted."));
+        QVERIFY(QFileInfo::exists(m_target));
+    }
+
+    void purgeRefusesHomeAndRoot_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("home") << "home";
+        QTest::newRow("link to home") << "link";
+    }
+
+    void purgeRefusesHomeAndRoot()
+    {
+        QFETCH(QString, kind);
+        // The run sees the temporary target as the home folder.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_target));
+        QString target = m_target;
+        if (kind == QLatin1String("link")) {
+            target = m_root.filePath(QStringLiteral("home-link"));
+            QVERIFY(QFile::link(m_target, target));
+        }
+        QFile mine(m_target + QStringLiteral("/mine.txt"));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.close();
+
+        m_core->setValue(QStringLiteral("TargetDir"), target);
+        m_core->setValue(QStringLiteral("RemoveTargetDir"), QStringLiteral("true"));
+        stored(QStringLiteral("copy"), QStringLiteral("sample.tools"));
+        const bool protectedHome = PackageManagerCorePrivate::isProtectedDirectory(target);
+        const bool result = engine()->runUninstaller();
+        qputenv("HOME", home);
+        QFile::remove(m_root.filePath(QStringLiteral("home-link")));
+
+        QVERIFY(protectedHome);
+        QVERIFY(result);
+        QVERIFY(mine.exists());
+        QCOMPARE(m_journal, QStringList { "copy" });
+        QVERIFY(PackageManagerCorePrivate::isProtectedDirectory(QStringLiteral("/")));
+        QVERIFY(PackageManagerCorePrivate::isProtectedDirectory(QStringLiteral("/tmp/..")));
+        QVERIFY(!PackageManagerCorePrivate::isProtectedDirectory(m_root.path()));
+    }
+
+    void updateKeepsOrUndoes()
+    {
+        makeCore(BinaryMarker::PackageManager);
+        m_core->setValue(QStringLiteral("installedOperationAreSorted"), QStringLiteral("true"));
+        Component *kept = installedComponent(QStringLiteral("sample.kept"));
+        kept->setInstallAction(ComponentModelHelper::KeepInstalled);
+        Component *removed = installedComponent(QStringLiteral("sample.removed"));
+        removed->setInstallAction(ComponentModelHelper::Uninstall);
+
+        stored(QStringLiteral("engine mkdir"));
+        stored(QStringLiteral("kept copy"), QStringLiteral("sample.kept"));
+        stored(QStringLiteral("removed copy"), QStringLiteral("sample.removed"));
+        JournalOperation *uninstallOnly = stored(QStringLiteral("removed link"),
+                                                 QStringLiteral("sample.removed"));
+        uninstallOnly->setValue(QStringLiteral("uninstall-only"), true);
+        stored(QStringLiteral("gone copy"), QStringLiteral("sample.gone"));
+        stored(QStringLiteral("removed env"), QStringLiteral("sample.removed"));
+
+        QSignalSpy started(m_core.get(), &PackageManagerCore::installationStarted);
+        QSignalSpy labels(ProgressCoordinator::instance(), &ProgressCoordinator::detailTextChanged);
+        QVERIFY(engine()->runPackageUpdater());
+        QCOMPARE(m_core->status(), PackageManagerCore::Success);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(m_journal, (QStringList { "removed env", "gone copy", "removed copy" }));
+        QCOMPARE(storedLabels(), (QStringList { "engine mkdir", "kept copy", "removed link" }));
+        QVERIFY(engine()->m_needToWriteMaintenanceTool);
+        QCOMPARE(label(labels.last()), QStringLiteral("\nUpdate finished!"));
+        QStringList texts;
+        for (const QList<QVariant> &arguments : std::as_const(labels))
+            texts.append(label(arguments));
+        QVERIFY(texts.contains(QStringLiteral("Removing deselected components...")));
+    }
+
+    void partialUndoLeavesNoDeletedOperation()
+    {
+        makeCore(BinaryMarker::PackageManager);
+        m_core->setValue(QStringLiteral("installedOperationAreSorted"), QStringLiteral("true"));
+        stored(QStringLiteral("engine mkdir"));
+        QPointer<JournalOperation> first = stored(QStringLiteral("first"), QStringLiteral("sample.a"));
+        QPointer<JournalOperation> second = stored(QStringLiteral("second"), QStringLiteral("sample.a"));
+        QPointer<JournalOperation> third = stored(QStringLiteral("third"), QStringLiteral("sample.a"));
+        second->onUndo = [this] { m_core->setCanceled(); };
+
+        QSignalSpy labels(ProgressCoordinator::instance(), &ProgressCoordinator::detailTextChanged);
+        QVERIFY(!engine()->runPackageUpdater());
+        QCOMPARE(m_core->status(), PackageManagerCore::Canceled);
+        QCOMPARE(m_journal, (QStringList { "third", "second" }));
+        QVERIFY(third.isNull());
+        QVERIFY(second.isNull());
+        QVERIFY(!first.isNull());
+        // Only what was not undone is still stored, and nothing dangles.
+        QCOMPARE(storedLabels(), (QStringList { "engine mkdir", "first" }));
+        QCOMPARE(label(labels.last()), QStringLiteral("\nUpdate aborted!"));
+        QVERIFY(!engine()->m_needToWriteMaintenanceTool);
+    }
+
+    void updaterPackages_data()
+    {
+        QTest::addColumn<QString>("installedVersion");
+        QTest::addColumn<QString>("installedSha1");
+        QTest::addColumn<QDate>("lastUpdate");
+        QTest::addColumn<QString>("remoteVersion");
+        QTest::addColumn<QString>("remoteSha1");
+        QTest::addColumn<QString>("releaseDate");
+        QTest::addColumn<QVariant>("essential");
+        QTest::addColumn<bool>("isUpdate");
+
+        const QDate march(2026, 3, 1);
+        QTest::newRow("newer version") << "1.0" << "" << march << "1.1" << "" << "2026-03-01"
+                                       << QVariant() << true;
+        QTest::newRow("same version") << "1.0" << "" << march << "1.0" << "" << "2026-03-02"
+                                      << QVariant() << false;
+        QTest::newRow("content changed") << "1.0" << "aaaa" << march << "1.0" << "bbbb"
+                                         << "2026-03-02" << QVariant() << true;
+        QTest::newRow("released before last update") << "1.0" << "" << march << "2.0" << ""
+                                                     << "2026-02-28" << QVariant() << false;
+        QTest::newRow("not installed, empty essential") << "" << "" << QDate() << "1.0" << ""
+                                                        << "2026-01-01" << QVariant(QString())
+                                                        << true;
+        QTest::newRow("not installed, no essential") << "" << "" << QDate() << "1.0" << ""
+                                                     << "2026-01-01" << QVariant() << false;
+        QTest::newRow("not installed, essential False") << "" << "" << QDate() << "1.0" << ""
+                                                        << "2026-01-01" << QVariant("False")
+                                                        << false;
+    }
+
+    void updaterPackages()
+    {
+        QFETCH(QString, installedVersion);
+        QFETCH(QString, installedSha1);
+        QFETCH(QDate, lastUpdate);
+        QFETCH(QString, remoteVersion);
+        QFETCH(QString, remoteSha1);
+        QFETCH(QString, releaseDate);
+        QFETCH(QVariant, essential);
+        QFETCH(bool, isUpdate);
+
+        makeCore(BinaryMarker::Updater);
+        QMap<QString, LumoUpdater::LocalPackage> installed;
+        LumoUpdater::LocalPackage orphan;
+        orphan.name = QStringLiteral("sample.orphan");
+        orphan.version = QStringLiteral("1.0");
+        installed.insert(orphan.name, orphan);
+        if (!installedVersion.isEmpty()) {
+            LumoUpdater::LocalPackage local;
+            local.name = QStringLiteral("sample.tools");
+            local.version = installedVersion;
+            local.contentSha1 = installedSha1;
+            local.lastUpdateDate = lastUpdate;
+            installed.insert(local.name, local);
+        }
+        LumoUpdater::UpdateInfo info;
+        info.data.insert(QStringLiteral("Name"), QStringLiteral("sample.tools"));
+        info.data.insert(QStringLiteral("Version"), remoteVersion);
+        info.data.insert(QStringLiteral("ReleaseDate"), QDate::fromString(releaseDate, Qt::ISODate));
+        if (!remoteSha1.isEmpty())
+            info.data.insert(QStringLiteral("ContentSha1"), remoteSha1);
+        if (essential.isValid())
+            info.data.insert(QStringLiteral("Essential"), essential.toString());
+        LumoUpdater::Update update(PackageSource(QUrl(QStringLiteral("file:///repo")), 0), info);
+
+        QSignalSpy finished(m_core.get(), &PackageManagerCore::finishUpdaterComponentsReset);
+        // As in a tree fetch, which runs with the status Running.
+        engine()->setStatus(PackageManagerCore::Running);
+        QVERIFY(m_core->fetchUpdaterPackages({ &update }, installed));
+        QCOMPARE(finished.size(), 1);
+        const QList<Component *> updates = engine()->m_updaterComponents;
+        QCOMPARE(updates.size(), isUpdate ? 1 : 0);
+        if (isUpdate) {
+            QVERIFY(updates.first()->isUpdateAvailable());
+            QCOMPARE(updates.first()->checkState(), Qt::Checked);
+        }
+        // The installed package that no repository offers stays a dependency
+        // of the update; without an update the lists are emptied.
+        QStringList dependencies;
+        for (const Component *component : std::as_const(engine()->m_updaterComponentsDeps))
+            dependencies.append(component->name());
+        QCOMPARE(dependencies.contains(QStringLiteral("sample.orphan")), isUpdate);
+    }
+
+    void updateEndings_data()
+    {
+        QTest::addColumn<bool>("completeUninstall");
+        QTest::addColumn<bool>("essential");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("uninstallSignals");
+
+        QTest::newRow("plain") << false << false << int(PackageManagerCore::Success) << false;
+        QTest::newRow("essential") << false << true << int(PackageManagerCore::EssentialUpdated) << false;
+        QTest::newRow("complete uninstall") << true << false << int(PackageManagerCore::Success) << true;
+    }
+
+    void updateEndings()
+    {
+        QFETCH(bool, completeUninstall);
+        QFETCH(bool, essential);
+        QFETCH(int, status);
+        QFETCH(bool, uninstallSignals);
+
+        makeCore(BinaryMarker::Updater);
+        stored(QStringLiteral("engine mkdir"));
+        m_core->setCompleteUninstallation(completeUninstall);
+        m_core->setFoundEssentialUpdate(essential);
+        QSignalSpy uninstallStarted(m_core.get(), &PackageManagerCore::uninstallationStarted);
+        QSignalSpy installStarted(m_core.get(), &PackageManagerCore::installationStarted);
+
+        QVERIFY(engine()->runPackageUpdater());
+        QCOMPARE(int(m_core->status()), status);
+        QCOMPARE(uninstallStarted.size(), uninstallSignals ? 1 : 0);
+        QCOMPARE(installStarted.size(), uninstallSignals ? 0 : 1);
+        // The engine's own operation is undone only by a complete removal.
+        QCOMPARE(m_journal.size(), uninstallSignals ? 1 : 0);
+    }
+};
+
+QTEST_MAIN(tst_MaintenanceRuns)
+
+#include "tst_maintenanceruns.moc"
