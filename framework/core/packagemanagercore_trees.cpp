@@ -464,6 +464,9 @@ bool PackageManagerCore::updateComponentData(Data &data, Component *component)
         component->setValue(QStringLiteral("username"), repository.username());
         component->setValue(QStringLiteral("password"), repository.password());
     }
+    if (component->isFromOnlineRepository())
+        component->addDownloadableArchives(
+            data.package->data(QStringLiteral("DownloadableArchives")).toString());
 
     const QStringList replaces = data.package->data(QStringLiteral("Replaces")).toString()
                                      .split(commaRegExp(), Qt::SkipEmptyParts);
