@@ -1,5 +1,5 @@
 // Which components there are and which component a text means: listing by
-// kind and pattern, name specifications with version requirements, the
+// kind and pattern, names with version requirements, the
 // components and installed packages that depend on a component.
 #include "packagemanagercore.h"
 #include "packagemanagercore_p.h"

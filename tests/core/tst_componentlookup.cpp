@@ -18,7 +18,7 @@ class tst_ComponentLookup : public QObject
 private slots:
     void parseNameAndVersion_data()
     {
-        QTest::addColumn<QString>("specification");
+        QTest::addColumn<QString>("requested");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("version");
 
@@ -33,17 +33,17 @@ private slots:
 
     void parseNameAndVersion()
     {
-        QFETCH(QString, specification);
+        QFETCH(QString, requested);
         QFETCH(QString, name);
         QFETCH(QString, version);
 
         QString actualName = QStringLiteral("stale");
         QString actualVersion = QStringLiteral("stale");
-        PackageManagerCore::parseNameAndVersion(specification, &actualName, &actualVersion);
+        PackageManagerCore::parseNameAndVersion(requested, &actualName, &actualVersion);
         QCOMPARE(actualName, name);
         QCOMPARE(actualVersion, version);
-        PackageManagerCore::parseNameAndVersion(specification, nullptr, nullptr);
-        QCOMPARE(PackageManagerCore::parseNames({ specification }), QStringList { name });
+        PackageManagerCore::parseNameAndVersion(requested, nullptr, nullptr);
+        QCOMPARE(PackageManagerCore::parseNames({ requested }), QStringList { name });
     }
 
     void checkableName_data()
@@ -93,7 +93,7 @@ private slots:
 
     void componentByName_data()
     {
-        QTest::addColumn<QString>("specification");
+        QTest::addColumn<QString>("requested");
         QTest::addColumn<QString>("found");
 
         QTest::newRow("empty") << "" << "";
@@ -102,7 +102,7 @@ private slots:
         QTest::newRow("dash version") << "A-1.0" << "A";
         QTest::newRow("other version") << "A:2.0" << "";
         QTest::newRow("requirement met") << "A:<2.0" << "A";
-        QTest::newRow("dash name as specification") << "a-b" << "";
+        QTest::newRow("dash name as request") << "a-b" << "";
         QTest::newRow("dash name checkable") << "a-b:" << "a-b";
         QTest::newRow("descendant") << "A.child" << "A.child";
         QTest::newRow("unknown") << "Z" << "";
@@ -110,7 +110,7 @@ private slots:
 
     void componentByName()
     {
-        QFETCH(QString, specification);
+        QFETCH(QString, requested);
         QFETCH(QString, found);
 
         auto core = makeCore();
@@ -118,9 +118,9 @@ private slots:
         Component *child = ComponentFixture::makeComponent(core.get(), "A.child");
         byName.value("A")->appendComponent(child);
 
-        Component *component = core->componentByName(specification);
+        Component *component = core->componentByName(requested);
         QCOMPARE(component ? component->name() : QString(), found);
-        Component *inList = PackageManagerCore::componentByName(specification,
+        Component *inList = PackageManagerCore::componentByName(requested,
                                                                 core->components(PackageManagerCore::All));
         QCOMPARE(inList, component);
     }
