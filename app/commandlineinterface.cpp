@@ -110,10 +110,12 @@ int CommandLineInterface::searchAvailablePackages()
         return 1;
     if (!m_core->isInstaller())
         m_core->setPackageManager();
-    // Aliases are not part of this build; a search lists packages, and
-    // --type alias lists nothing.
+    // Without a type, aliases come first and packages only when none matched.
+    const bool typed = m_parser.parser().isSet(QLatin1String("type"));
     const QString type = m_parser.parser().value(QLatin1String("type"));
-    if (!m_parser.parser().isSet(QLatin1String("type")) || type == QLatin1String("package"))
+    if (typed && type == QLatin1String("alias"))
+        m_core->listAvailableAliases(pattern());
+    else if (typed ? type == QLatin1String("package") : !m_core->listAvailableAliases(pattern()))
         m_core->listAvailablePackages(pattern(), parsePackageFilters());
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "installercalculator.h"
 
 #include "component.h"
+#include "componentalias.h"
+#include "componentmodel.h"
 #include "globals.h"
 #include "localpackagehub.h"
 #include "packagemanagercore.h"
@@ -34,8 +36,10 @@ InstallerCalculator::~InstallerCalculator() = default;
 
 bool InstallerCalculator::solve()
 {
-    // Aliases come first once they exist; until then the marked components
-    // are the whole selection.
+    if (!solve(m_core->aliasesMarkedForInstallation()))
+        return false;
+
+    // What the aliases brought is already resolved.
     QList<Component *> components = m_core->componentsMarkedForInstallation();
     components.removeIf([this](Component *component) {
         return m_resolvedComponents.contains(component);
@@ -71,6 +75,69 @@ bool InstallerCalculator::solve(const QList<Component *> &components)
     if (found.isEmpty())
         return true;
     return solve(QList<Component *>(found.cbegin(), found.cend()));
+}
+
+bool InstallerCalculator::solve(const QList<ComponentAlias *> &aliases)
+{
+    QList<ComponentAlias *> withAliases;
+    for (ComponentAlias *alias : aliases) {
+        if (!alias)
+            continue;
+        if (m_componentAliases.contains(alias->name())) {
+            appendError(tr("Recursion detected, component alias \"%1\" already added.")
+                            .arg(alias->name()));
+            return false;
+        }
+        if (!alias->aliases().isEmpty())
+            withAliases.append(alias);
+        else if (!addComponentsFromAlias(alias))
+            return false;
+    }
+
+    for (ComponentAlias *alias : std::as_const(withAliases)) {
+        if (!solveAlias(alias))
+            return false;
+    }
+    return true;
+}
+
+bool InstallerCalculator::solveAlias(ComponentAlias *alias)
+{
+    // The core refuses cyclic alias definitions before anything is solved.
+    const QList<ComponentAlias *> required = alias->aliases();
+    for (ComponentAlias *requiredAlias : required) {
+        if (!solveAlias(requiredAlias))
+            return false;
+    }
+    if (m_componentAliases.contains(alias->name()))
+        return true;
+    return addComponentsFromAlias(alias);
+}
+
+bool InstallerCalculator::addComponentsFromAlias(ComponentAlias *alias)
+{
+    QList<Component *> collected;
+    const QList<Component *> components = alias->components();
+    for (Component *component : components) {
+        // A name listed twice would otherwise read as a recursion.
+        if (m_resolvedNames.contains(component->name()) || collected.contains(component))
+            continue;
+        collected.append(component);
+        updateCheckState(component, Qt::Checked);
+        insertResolution(component, ByAlias, alias->name());
+    }
+    m_componentAliases.insert(alias->name());
+    return solve(collected);
+}
+
+bool InstallerCalculator::updateCheckState(Component *component, Qt::CheckState state)
+{
+    ComponentModel *model = m_core->isUpdater() ? m_core->updaterComponentModel()
+                                                : m_core->defaultComponentModel();
+    if (!model)
+        return false;
+    const QModelIndex index = model->indexFromComponentName(component->treeName());
+    return model->setData(index, int(state), Qt::CheckStateRole);
 }
 
 bool InstallerCalculator::solveComponent(Component *component, const QString &version)

@@ -9,6 +9,8 @@
 
 namespace Tavlo {
 
+class ComponentAlias;
+
 // Turns the marked components into the ordered list to install: dependencies
 // first, then the components, then the automatic dependencies they bring.
 class InstallerCalculator : public CalculatorBase
@@ -22,12 +24,17 @@ public:
 
     bool solve();
     bool solve(const QList<Component *> &components) override;
+    // Adds the components of the aliases, each after the aliases it requires.
+    bool solve(const QList<ComponentAlias *> &aliases);
     QString resolutionText(const Component *component) const override;
 
 protected:
     bool solveComponent(Component *component, const QString &version = QString()) override;
 
 private:
+    bool solveAlias(ComponentAlias *alias);
+    bool addComponentsFromAlias(ComponentAlias *alias);
+    bool updateCheckState(Component *component, Qt::CheckState state);
     void addComponentForInstall(Component *component, const QString &version = QString());
     QSet<Component *> autodependencyComponents();
     QString recursionError(const Component *component) const;
@@ -36,6 +43,7 @@ private:
     QHash<Component *, QSet<Component *>> m_visitedComponents;
     QList<const Component *> m_pendingForAutoScan;
     QSet<const Component *> m_pendingForAutoScanSet;
+    // Names of the aliases whose components were added.
     QSet<QString> m_componentAliases;
     QHash<QString, QStringList> m_autoDependencyComponentHash;
     // The installed packages' names, read once per calculation for the

@@ -34,7 +34,9 @@ namespace Protocol {
 enum class Mode;
 } // namespace Protocol
 
+class AliasSource;
 class Component;
+class ComponentAlias;
 class ComponentModel;
 class ComponentSortFilterProxyModel;
 class PackageManagerCorePrivate;
@@ -261,6 +263,12 @@ public:
     ComponentModel *defaultComponentModel() const;
     ComponentModel *updaterComponentModel() const;
     ComponentSortFilterProxyModel *componentSortFilterProxyModel();
+
+    // component aliases
+    void addAliasSource(const AliasSource &source);
+    ComponentAlias *aliasByName(const QString &name) const;
+    QList<ComponentAlias *> aliasesMarkedForInstallation() const;
+
     Q_INVOKABLE void selectComponent(const QString &id);
     Q_INVOKABLE void deselectComponent(const QString &id);
 
@@ -305,6 +313,7 @@ public:
     bool listAvailablePackages(const QString &regexp = QString(),
                                const QHash<QString, QString> &filters = QHash<QString, QString>());
     void listInstalledPackages(const QString &regexp = QString());
+    bool listAvailableAliases(const QString &regexp = QString());
     bool fetchPackagesWithFallbackRepositories(const QStringList &components, bool &fallBackReposFetched);
     bool checkComponentsForInstallation(const QStringList &components, QString &errorMessage,
                                         bool &unstableAliasFound, bool fallbackReposFetched);

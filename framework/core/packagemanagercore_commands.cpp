@@ -7,6 +7,7 @@
 
 #include "calculatorbase.h"
 #include "component.h"
+#include "componentalias.h"
 #include "consolereader.h"
 #include "componentmodel.h"
 #include "errors.h"
@@ -194,6 +195,11 @@ bool fetchAndInstallStep(PackageManagerCore *core, PackageManagerCorePrivate *d,
     }
     if (unstableAliasFound && !fallbackReposFetched)
         return false;
+    for (const QString &name : components) {
+        const ComponentAlias *alias = core->aliasByName(name);
+        if (alias && !alias->componentErrorMessage().isEmpty())
+            qCWarning(lcInstallerInstallLog).noquote().nospace() << alias->componentErrorMessage();
+    }
     qCDebug(lcInstallerInstallLog).noquote()
         << errorMessage + QLatin1String("No components available with the current selection.");
     return true;
@@ -236,15 +242,41 @@ bool PackageManagerCore::checkComponentsForInstallation(const QStringList &compo
                                                         bool &unstableAliasFound,
                                                         bool fallbackReposFetched)
 {
-    Q_UNUSED(unstableAliasFound)
-    Q_UNUSED(fallbackReposFetched)
     bool found = false;
     ComponentModel *model = defaultComponentModel();
     for (const QString &name : components) {
         Component *component = componentByName(name);
         if (!component) {
-            // Aliases are not part of this build: a name is a package name.
-            errorMessage.append(tr("Cannot install %1. Component not found.").arg(name) + QLatin1Char('\n'));
+            ComponentAlias *alias = aliasByName(name);
+            if (!alias) {
+                errorMessage.append(tr("Cannot install %1. Component not found.").arg(name)
+                                    + QLatin1Char('\n'));
+                continue;
+            }
+            if (alias->isUnstable()) {
+                errorMessage.append(tr("Cannot select alias %1. There was a problem loading this "
+                                       "alias, so it is marked unstable and cannot be selected.")
+                                        .arg(name)
+                                    + QLatin1Char('\n'));
+                unstableAliasFound = true;
+                setCanceled();
+                return false;
+            }
+            if (alias->isVirtual()) {
+                errorMessage.append(tr("Cannot select %1. Alias is marked virtual, meaning it "
+                                       "cannot be selected manually.").arg(name)
+                                    + QLatin1Char('\n'));
+                continue;
+            }
+            // Missing optional components may turn up once every category
+            // is searched; until then the alias waits for that retry.
+            found = fallbackReposFetched || !alias->missingOptionalComponents();
+            if (!found) {
+                unstableAliasFound = true;
+                setCanceled();
+                return false;
+            }
+            alias->setSelected(true);
             continue;
         }
         const QModelIndex index = model ? model->indexFromComponentName(component->treeName())

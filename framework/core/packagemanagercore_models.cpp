@@ -6,6 +6,7 @@
 
 #include "component.h"
 #include "componentmodel.h"
+#include "componentsortfilterproxymodel.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMutex>
@@ -73,6 +74,17 @@ ComponentModel *PackageManagerCore::updaterComponentModel() const
             &PackageManagerCore::finishUpdaterComponentsReset);
     }
     return d->m_updaterModel;
+}
+
+ComponentSortFilterProxyModel *PackageManagerCore::componentSortFilterProxyModel()
+{
+    Q_D(PackageManagerCore);
+    if (!d->m_componentSortFilterProxyModel) {
+        d->m_componentSortFilterProxyModel = new ComponentSortFilterProxyModel(this);
+        d->m_componentSortFilterProxyModel->setRecursiveFilteringEnabled(true);
+        d->m_componentSortFilterProxyModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return d->m_componentSortFilterProxyModel;
 }
 
 } // namespace Tavlo

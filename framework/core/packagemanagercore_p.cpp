@@ -1,6 +1,7 @@
 #include "packagemanagercore_p.h"
 
 #include "adminrights.h"
+#include "aliasfinder.h"
 #include "componentmodel.h"
 #include "errors.h"
 #include "filedownloaderfactory.h"
@@ -66,6 +67,7 @@ PackageManagerCorePrivate::~PackageManagerCorePrivate()
     qDeleteAll(m_performedOperationsCurrentSession);
 
     delete m_updateFinder;
+    delete m_aliasFinder;
     delete m_proxyFactory;
     deleteOwnedModels();
     AdminRights::destroyFileEngineHandler(m_remoteFileEngineHandler);
@@ -381,11 +383,6 @@ void PackageManagerCorePrivate::connectProgressCoordinator()
             coordinator, &ProgressCoordinator::printProgressPercentage);
     connect(m_core, &PackageManagerCore::metaJobInfoMessage,
             coordinator, &ProgressCoordinator::printProgressMessage);
-}
-
-void PackageManagerCorePrivate::addAliasDefinitionsSource(const QString &path)
-{
-    Q_UNUSED(path)
 }
 
 void PackageManagerCorePrivate::deleteOwnedModels()

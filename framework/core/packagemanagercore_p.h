@@ -3,6 +3,7 @@
 
 #include "packagemanagercore.h"
 
+#include "aliassource.h"
 #include "binarycontent.h"
 #include "coreproxyconfiguration.h"
 #include "directoryutils.h"
@@ -34,7 +35,6 @@ namespace Tavlo {
 
 class AliasFinder;
 class Error;
-class AliasSource;
 class CalculatorBase;
 class ComponentAlias;
 class InstallerCalculator;
@@ -206,6 +206,11 @@ public:
 
     void setComponentSelection(const QString &id, Qt::CheckState state);
 
+    // component aliases
+    QList<ComponentAlias *> componentAliases();
+    bool buildComponentAliases();
+    void clearComponentAliases();
+
     // component trees
     bool buildComponentTree(QHash<QString, Component *> &components, bool loadScript);
     void storeCheckState();
@@ -255,7 +260,7 @@ public:
     AliasFinder *m_aliasFinder = nullptr;
     QSet<PackageSource> m_packageSources;
     QSet<PackageSource> m_compressedPackageSources;
-    QSet<AliasSource *> m_aliasSources;
+    QSet<AliasSource> m_aliasSources;
     std::shared_ptr<LumoUpdater::LocalPackageHub> m_localPackageHub;
     QStringList m_filesForDelayedDeletion;
 

@@ -27,11 +27,6 @@ void PackageManagerCorePrivate::reportNotAvailable(const char *feature)
     setStatus(PackageManagerCore::Failure, notAvailableText(feature));
 }
 
-ComponentSortFilterProxyModel *PackageManagerCore::componentSortFilterProxyModel()
-{
-    return nullptr;
-}
-
 void PackageManagerCore::writeMaintenanceConfigFiles()
 {
     d_func()->writeMaintenanceConfigFiles();

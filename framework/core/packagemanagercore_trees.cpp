@@ -7,6 +7,7 @@
 #include "calculatorbase.h"
 #include "component.h"
 #include "component_p.h"
+#include "componentalias.h"
 #include "componentchecker.h"
 #include "errors.h"
 #include "globals.h"
@@ -105,8 +106,15 @@ bool PackageManagerCore::fetchRemotePackagesTree(const QStringList &components)
             [&name](const LumoUpdater::Update *update) {
                 return update->data(scName).toString() == name;
             });
-        if (!isPackage && !d->m_componentAliases.contains(name))
+        if (!isPackage)
             missing.append(name);
+    }
+    if (!missing.isEmpty()) {
+        // The definition files are read only when a name is no package.
+        const QList<ComponentAlias *> aliases = d->componentAliases();
+        missing.removeIf([&aliases](const QString &name) {
+            return !filterMissingAliasesToInstall(name, aliases);
+        });
     }
     if (!missing.isEmpty()) {
         qCInfo(lcInstallerInstallLog).noquote().nospace() << "Cannot select "
@@ -410,8 +418,8 @@ bool PackageManagerCore::fetchAllPackages(const QList<LumoUpdater::Update *> &re
         }
 
         d->commitPendingUnstableComponents();
-        // The aliases are built by their own pass once it exists; without
-        // definitions there is nothing to build.
+        if (!d->buildComponentAliases())
+            return false;
         emit finishAllComponentsReset(d->m_rootComponents);
         return true;
     } catch (const Error &error) {
@@ -676,9 +684,8 @@ bool PackageManagerCorePrivate::buildComponentTree(QHash<QString, Component *> &
 
 void PackageManagerCorePrivate::clearAllComponentLists()
 {
-    // No alias is built yet (the aliases come with their own pass), so there
-    // is nothing to destroy here.
-    m_componentAliases.clear();
+    // The core's alias copies point at the components destroyed below.
+    clearComponentAliases();
 
     QList<Component *> components = m_rootComponents + m_deletedReplacedComponents;
     m_rootComponents.clear();

@@ -17,6 +17,7 @@ struct LocalPackage;
 namespace Tavlo {
 
 class Component;
+class ComponentAlias;
 class LoggingHandlerPrivate;
 
 // The one message handler of the process: console output and installation log.
@@ -47,6 +48,8 @@ public:
     void printLocalPackageInformation(const QList<LumoUpdater::LocalPackage> &packages) const;
     void printPackageInformation(const QList<LumoUpdater::Update *> &updates,
                                  const QMap<QString, LumoUpdater::LocalPackage> &installed) const;
+    // Plain text, one block of lines per alias in name order.
+    void printAliasInformation(const QList<ComponentAlias *> &aliases) const;
 
 private:
     LoggingHandler();

@@ -116,6 +116,22 @@ inline Tavlo::Component *makeComponent(Tavlo::PackageManagerCore *core, const QS
     return component;
 }
 
+// Hangs the component below the one named by its dotted prefix, or makes it
+// a root of the core.
+inline void addToTree(Tavlo::PackageManagerCore *core, QHash<QString, Tavlo::Component *> &byName,
+                      QList<Tavlo::Component *> &roots, Tavlo::Component *component)
+{
+    const QString name = component->name();
+    const QString parent = name.section(u'.', 0, -2);
+    if (byName.contains(parent)) {
+        byName.value(parent)->appendComponent(component);
+    } else {
+        roots.append(component);
+        core->appendRootComponent(component);
+    }
+    byName.insert(name, component);
+}
+
 } // namespace ComponentFixture
 
 #endif // COMPONENTFIXTURE_H

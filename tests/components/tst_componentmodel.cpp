@@ -46,16 +46,9 @@ struct Tree
                 component->setCheckState(Qt::Checked);
             if (flags.contains(u'd'))
                 component->setEnabled(false);
-            const QString parent = name.section(u'.', 0, -2);
-            if (byName.contains(parent)) {
-                byName.value(parent)->appendComponent(component);
-            } else {
-                roots.append(component);
-                core->appendRootComponent(component);
-            }
+            ComponentFixture::addToTree(core.get(), byName, roots, component);
             if (flags.contains(u'u'))
                 component->setUnstable(Component::MissingDependency, "missing");
-            byName.insert(name, component);
         }
     }
 

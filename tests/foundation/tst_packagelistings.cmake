@@ -1,1 +1,2 @@
 target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/foundation/data/coredata/coredata.qrc)
+target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)

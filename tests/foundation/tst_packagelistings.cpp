@@ -3,6 +3,7 @@
 #include "localpackagehub.h"
 #include "loggingutils.h"
 #include "packagemanagercore.h"
+#include "stdoutcapture.h"
 #include "update.h"
 
 #include <QtCore/QTemporaryFile>
@@ -17,22 +18,7 @@ using namespace Tavlo;
 
 namespace {
 
-// What a printer writes to standard output while it runs.
-QByteArray captureStdout(const std::function<void()> &print)
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return {};
-    std::fflush(stdout);
-    const int saved = ::dup(STDOUT_FILENO);
-    ::dup2(file.handle(), STDOUT_FILENO);
-    print();
-    std::fflush(stdout);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
-    file.seek(0);
-    return file.readAll();
-}
+using TestSupport::captureStdout;
 
 struct Element
 {

@@ -1,0 +1,2 @@
+add_dependencies(${target} installer sample)
+target_compile_definitions(${target} PRIVATE TAVLO_SAMPLE_DIR="${PROJECT_BINARY_DIR}/sample")
