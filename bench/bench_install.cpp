@@ -14,6 +14,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
@@ -126,6 +127,18 @@ bool writePeerScript(const QString &path)
     return writeFile(path, script);
 }
 
+// The size of every component's files below target.
+qint64 extractedBytes(const QString &target)
+{
+    qint64 bytes = 0;
+    QDirIterator it(target, { QStringLiteral("file*.bin") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        bytes += it.fileInfo().size();
+    }
+    return bytes;
+}
+
 int intArgument(const QStringList &arguments, int index, const char *variable, int fallback)
 {
     bool ok = false;
@@ -188,9 +201,9 @@ int main(int argc, char *argv[])
         const Bench::Run peerRun = Bench::runProcess(
             { QStringLiteral("sh"), script, repository, peer + QLatin1String("/cache"),
               peer + QLatin1String("/target") });
-        if (!QFile::exists(ours + QLatin1String("/target/bench.c000/file0.bin"))
-            || !QFile::exists(peer + QLatin1String("/target/bench.c000/file0.bin"))) {
-            std::fprintf(stderr, "An installation did not complete\n");
+        if (extractedBytes(ours + QLatin1String("/target")) != extractedBytes(peer + QLatin1String("/target"))
+            || extractedBytes(peer + QLatin1String("/target")) == 0) {
+            std::fprintf(stderr, "The installations differ\n");
             return 1;
         }
         pairs.add(oursRun, peerRun);

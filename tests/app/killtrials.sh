@@ -143,8 +143,9 @@ trial() {
         run "$dir/purge.log" tool "$root" purge && [ ! -e "$root/maintenancetool" ] || verdict=broken
     fi
     killed=$((killed + hit))
-    [ "$hit" = 1 ] || delay="$delay (had ended)"
-    echo "trial $n: $phase killed after ${delay}ms: $verdict"
+    local when="killed after ${delay}ms"
+    [ "$hit" = 1 ] || when="ended before ${delay}ms"
+    echo "trial $n: $phase $when: $verdict"
     if [ $verdict = whole ]; then
         passed=$((passed + 1))
         rm -rf "$dir"

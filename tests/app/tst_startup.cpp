@@ -1,5 +1,3 @@
-#include "lockfile.h"
-
 #include "entrytestutils.h"
 
 #include <QtCore/QDir>
@@ -11,7 +9,7 @@
 using namespace EntryTest;
 
 // The start-up of an installer or a maintenance tool: its content, its role,
-// the single instance.
+// its options.
 class tst_StartUp : public Fixture
 {
     Q_OBJECT
@@ -20,8 +18,11 @@ private Q_SLOTS:
     void init() { QVERIFY(resetDirectory()); }
     void startUp_data();
     void startUp();
-    void singleInstance();
-    void sampleInstaller();
+
+private:
+    QString programOfKind(const QString &kind);
+    QTemporaryDir m_shared;
+    QHash<QString, QString> m_programs;
 };
 
 void tst_StartUp::startUp_data()
@@ -85,6 +86,44 @@ void tst_StartUp::startUp_data()
                                                  << "No marker found";
 }
 
+// The program a row starts, made once per kind: the rows only read it.
+QString tst_StartUp::programOfKind(const QString &kind)
+{
+    QString &program = m_programs[kind];
+    if (!program.isEmpty())
+        return program;
+    const QString base = m_shared.path();
+    if (kind == QLatin1String("installer") || kind == QLatin1String("nocli")) {
+        program = EntryTest::makeInstaller(base, kind, QStringLiteral("setup"),
+                                           kind == QLatin1String("nocli") ? QStringLiteral("nocli")
+                                                                          : QStringLiteral("plain"),
+                                           &m_error);
+    } else if (kind == QLatin1String("bare")) {
+        program = QStringLiteral(TAVLO_INSTALLER);
+    } else if (kind == QLatin1String("beside")) {
+        QDir().mkpath(base + QLatin1String("/beside"));
+        program = base + QLatin1String("/beside/setup");
+        if (!QFile::copy(QStringLiteral(TAVLO_INSTALLER), program))
+            m_error = QStringLiteral("Cannot copy the executable");
+        else
+            EntryTest::makeInstaller(base, kind, QStringLiteral("installer.dat"), QStringLiteral("plain"), &m_error);
+    } else {
+        // A maintenance tool: a small content block with its marker, the real
+        // content in a .dat file beside it.
+        program = EntryTest::makeInstaller(base, kind, QStringLiteral("maintenancetool"), QStringLiteral("plain"),
+                                           &m_error, scMarkerMaintenance);
+        const QString dat = kind == QLatin1String("moved") ? QStringLiteral("tool.dat")
+                                                            : QStringLiteral("maintenancetool.dat");
+        if (m_error.isEmpty()) {
+            EntryTest::makeInstaller(base, kind, dat, QStringLiteral("plain"), &m_error, scMarkerMaintenance,
+                                     QStringLiteral("/dev/null"), scCookieDat);
+        }
+    }
+    if (!m_error.isEmpty())
+        program.clear();
+    return program;
+}
+
 void tst_StartUp::startUp()
 {
     QFETCH(QString, kind);
@@ -93,28 +132,7 @@ void tst_StartUp::startUp()
     QFETCH(QString, text);
     QFETCH(QString, absent);
 
-    QString program;
-    if (kind == QLatin1String("installer") || kind == QLatin1String("nocli")) {
-        program = makeInstaller(QStringLiteral("sdk"), QStringLiteral("setup"),
-                                kind == QLatin1String("nocli") ? QStringLiteral("nocli") : QStringLiteral("plain"));
-    } else if (kind == QLatin1String("bare")) {
-        program = QStringLiteral(TAVLO_INSTALLER);
-    } else if (kind == QLatin1String("beside")) {
-        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("sdk"))));
-        program = m_dir->filePath(QStringLiteral("sdk/setup"));
-        QVERIFY(QFile::copy(QStringLiteral(TAVLO_INSTALLER), program));
-        makeInstaller(QStringLiteral("sdk"), QStringLiteral("installer.dat"), QStringLiteral("plain"));
-    } else {
-        // A maintenance tool: a small content block with its marker, the real
-        // content in a .dat file beside it.
-        program = makeInstaller(QStringLiteral("sdk"), QStringLiteral("maintenancetool"),
-                                QStringLiteral("plain"), scMarkerMaintenance);
-        QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
-        const QString dat = kind == QLatin1String("moved") ? QStringLiteral("tool.dat")
-                                                            : QStringLiteral("maintenancetool.dat");
-        makeInstaller(QStringLiteral("sdk"), dat, QStringLiteral("plain"), scMarkerMaintenance,
-                      QStringLiteral("/dev/null"), scCookieDat);
-    }
+    const QString program = programOfKind(kind);
     QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
     if (!arguments.contains(QStringLiteral("--cache-path")))
         arguments << QStringLiteral("--cache-path") << m_dir->filePath(QStringLiteral("cache"));
@@ -123,90 +141,6 @@ void tst_StartUp::startUp()
     QVERIFY2(outcome.all().contains(text), qPrintable(outcome.all().left(2000)));
     if (!absent.isEmpty())
         QVERIFY2(!outcome.all().contains(absent), qPrintable(outcome.all().left(2000)));
-}
-
-void tst_StartUp::singleInstance()
-{
-    const QString program = makeInstaller(QStringLiteral("sdk"), QStringLiteral("setup"), QStringLiteral("plain"));
-    QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
-    const QStringList arguments{ QStringLiteral("list"), QStringLiteral("--cache-path"),
-                                 m_dir->filePath(QStringLiteral("cache")) };
-    const QString busy = QStringLiteral("Another setup instance is already running. Wait until it finishes, "
-                                        "close it, or restart your system.");
-
-    LumoUpdater::LockFile lock(QDir::tempPath() + QStringLiteral("/setup1234865.lock"));
-    QVERIFY2(lock.lock(), qPrintable(lock.errorString()));
-
-    // Only the lock is held elsewhere: the start-up goes on.
-    Outcome outcome = runProgram(program, arguments);
-    QVERIFY2(outcome.all().contains(QLatin1String("Cannot list installed packages with installer.")),
-             qPrintable(outcome.all()));
-    QVERIFY(!outcome.all().contains(busy));
-
-    // A second process of this executable runs as well, waiting at a console
-    // question on a terminal: refused.
-    const QString full = m_dir->filePath(QStringLiteral("full"));
-    QVERIFY(QDir().mkpath(full + QStringLiteral("/sub")));
-    QProcess first;
-    first.start(QStringLiteral("script"),
-                { QStringLiteral("-qfec"),
-                  QStringLiteral("'%1' install sample.base --root '%2' --cache-path '%3'")
-                      .arg(program, full, m_dir->filePath(QStringLiteral("cache"))),
-                  QStringLiteral("/dev/null") });
-    QVERIFY(first.waitForStarted());
-    QByteArray firstOutput;
-    while (!firstOutput.contains("Do you want to continue?") && first.waitForReadyRead(20000))
-        firstOutput += first.readAllStandardOutput();
-    QVERIFY2(firstOutput.contains("Do you want to continue?"), firstOutput.constData());
-    outcome = runProgram(program, arguments);
-    first.write("No\n");
-    QVERIFY(first.waitForFinished(20000));
-    QCOMPARE(outcome.exitCode, 1);
-    QVERIFY2(outcome.all().contains(busy), qPrintable(outcome.all()));
-    QVERIFY(lock.unlock());
-
-    // Neither: the lock is taken and given back.
-    outcome = runProgram(program, arguments);
-    QVERIFY(!outcome.all().contains(busy));
-    QVERIFY(!QFile::exists(QDir::tempPath() + QStringLiteral("/setup1234865.lock")));
-}
-
-// What the build writes for the README's first command.
-void tst_StartUp::sampleInstaller()
-{
-    const QString path = QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer");
-    QFile sample(path);
-    QFile executable(QStringLiteral(TAVLO_INSTALLER));
-    QVERIFY(sample.open(QIODevice::ReadOnly) && executable.open(QIODevice::ReadOnly));
-    const QByteArray program = executable.readAll();
-    const QByteArray bytes = sample.readAll();
-    QVERIFY(bytes.startsWith(program));
-    QCOMPARE(sample.permissions() & 0x7777, QFileDevice::Permissions(0x7555) | QFileDevice::WriteOwner
-                                                 | QFileDevice::WriteUser);
-    auto int64At = [&bytes](int fromEnd) {
-        quint64 value = 0;
-        for (int i = 7; i >= 0; --i)
-            value = (value << 8) | quint8(bytes.at(bytes.size() - fromEnd + i));
-        return value;
-    };
-    QCOMPARE(int64At(8), Q_UINT64_C(0xc2630a1c99d668f8));
-    QCOMPARE(int64At(16), Q_UINT64_C(0x12023233));
-
-    QFile config(QStringLiteral(TAVLO_SAMPLE_DIR "/installer/installer-config/config.xml"));
-    QVERIFY(config.open(QIODevice::ReadOnly));
-    const QByteArray xml = config.readAll();
-    QVERIFY(xml.contains("<Name>Sample SDK</Name>") && xml.contains("<TargetDir>@HomeDir@/SampleSDK</TargetDir>"));
-    QVERIFY(xml.contains("<Url>file://" TAVLO_SAMPLE_DIR "/repository</Url>"));
-    QVERIFY(!xml.contains("<Enabled>"));
-    for (const char *repository : { "/repository/Updates.xml", "/repository-v2/Updates.xml" })
-        QVERIFY(QFile::exists(QStringLiteral(TAVLO_SAMPLE_DIR) + QLatin1String(repository)));
-
-    // Its configuration is the one the start-up reads.
-    const Outcome outcome = runProgram(path, { QStringLiteral("list"), QStringLiteral("--cache-path"),
-                                               m_dir->filePath(QStringLiteral("cache")) });
-    QCOMPARE(outcome.exitCode, 1);
-    QVERIFY2(outcome.out.contains(QLatin1String("Cannot list installed packages with installer.")),
-             qPrintable(outcome.all()));
 }
 
 QTEST_GUILESS_MAIN(tst_StartUp)

@@ -15,9 +15,21 @@ class tst_TargetDirectory : public Fixture
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // One installer for every row: none of them changes it.
+        QVERIFY(m_shared.isValid());
+        m_program = EntryTest::makeInstaller(m_shared.path(), QStringLiteral("sdk"), QStringLiteral("setup"),
+                                             QStringLiteral("plain"), &m_error);
+        QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
+    }
     void init() { QVERIFY(resetDirectory()); }
     void targetDirectory_data();
     void targetDirectory();
+
+private:
+    QTemporaryDir m_shared;
+    QString m_program;
 };
 
 void tst_TargetDirectory::targetDirectory_data()
@@ -61,9 +73,7 @@ void tst_TargetDirectory::targetDirectory()
     QFETCH(QString, root);
     QFETCH(QStringList, options);
     QFETCH(QString, text);
-    const QString program = makeInstaller(QStringLiteral("sdk"), QStringLiteral("setup"), QStringLiteral("plain"));
-    QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
-
+    const QString program = m_program;
     QDir base(m_dir->path());
     QVERIFY(base.mkpath(QStringLiteral("full/sub")) && base.mkpath(QStringLiteral("installed"))
             && base.mkpath(QStringLiteral("hidden/.cache")));
