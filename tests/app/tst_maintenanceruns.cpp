@@ -1,6 +1,7 @@
 #include "entrytestutils.h"
 
 #include "repositorybuilder.h"
+#include "storedoperations.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -77,6 +78,29 @@ void tst_MaintenanceRuns::updateRemovePurge()
              QByteArray("#!/bin/sh\necho 'Hello from the Sample SDK'\n"));
     const QByteArray registry = fileBytes(m_root + QLatin1String("/components.xml"));
     QVERIFY2(registry.contains("<Version>1.1.0</Version>"), registry.constData());
+    QVERIFY2(outcome.all().contains(QLatin1String("Update finished!")), qPrintable(outcome.all()));
+
+    // The stored operations: the old version's are gone, the new version's
+    // and the target folder's own, which belongs to no component, are there.
+    qint64 marker = 0;
+    QString error;
+    const QList<Tavlo::OperationBlob> operations
+        = storedOperations(m_root + QLatin1String("/maintenancetool.dat"), &marker, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList archives;
+    bool targetFolderKept = false;
+    for (const Tavlo::OperationBlob &operation : operations) {
+        if (operation.name == QLatin1String("Extract"))
+            archives << operation.xml.section(QLatin1String("<argument>"), 1, 1).section(QLatin1Char('<'), 0, 0);
+        if (operation.name == QLatin1String("Mkdir") && operation.xml.contains(QLatin1String("uninstall-only"))
+            && !operation.xml.contains(QLatin1String("name=\"component\""))) {
+            targetFolderKept = true;
+        }
+    }
+    archives.sort();
+    QCOMPARE(archives, (QStringList{ "installer://sample.base/1.0.0content.7z",
+                                     "installer://sample.tools/1.1.0content.7z" }));
+    QVERIFY(targetFolderKept);
 
     // The maintenance tool it rewrote reads its state back: nothing more to update.
     outcome = tool({ QStringLiteral("check-updates"), QStringLiteral("--set-temp-repository"), v2 });

@@ -1,8 +1,6 @@
 #include "entrytestutils.h"
 
-#include "binarycontent.h"
-#include "binaryformat.h"
-#include "errors.h"
+#include "storedoperations.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -141,17 +139,11 @@ void tst_SampleInstall::installedFiles()
     QVERIFY(tool.readAll() == program);
     tool.close();
 
-    QFile dat(root + QLatin1String("/maintenancetool.dat"));
-    QVERIFY(dat.open(QIODevice::ReadOnly));
-    QList<Tavlo::OperationBlob> operations;
-    Tavlo::ResourceCollectionManager resources;
     qint64 marker = 0;
-    try {
-        Tavlo::BinaryContent::readBinaryContent(&dat, &operations, &resources, &marker,
-                                                Tavlo::BinaryContent::DataFileCookie);
-    } catch (const Tavlo::Error &error) {
-        QFAIL(qPrintable(error.message()));
-    }
+    QString error;
+    const QList<Tavlo::OperationBlob> operations
+        = storedOperations(root + QLatin1String("/maintenancetool.dat"), &marker, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(marker, Tavlo::BinaryContent::UninstallerMarker);
     QStringList components;
     for (const Tavlo::OperationBlob &operation : std::as_const(operations)) {
