@@ -85,6 +85,7 @@ private Q_SLOTS:
     void componentsNotFound_data();
     void componentsNotFound();
     void installListRemovePurge();
+    void searchFromInstaller();
 };
 
 void tst_SampleInstall::installedFiles()
@@ -285,6 +286,20 @@ void tst_SampleInstall::installListRemovePurge()
     QVERIFY2(code == 0, qPrintable(out));
     QVERIFY(!QFileInfo::exists(root + QLatin1String("/bin/hello")));
     QVERIFY(!QFileInfo::exists(tool));
+}
+
+// The installer itself lists what its repositories offer, nothing installed.
+void tst_SampleInstall::searchFromInstaller()
+{
+    const Outcome outcome = runProgram(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+                                       { QStringLiteral("search"), QStringLiteral("TOOLS"), QStringLiteral("--cache-path"),
+                                         m_dir->filePath(QStringLiteral("cache")) },
+                                       60000);
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY2(outcome.out.endsWith(QLatin1String("<availablepackages>\n    <package name=\"sample.tools\" "
+                                                 "displayname=\"Sample tools\" version=\"1.0.0\"/>\n"
+                                                 "</availablepackages>\n")),
+             qPrintable(outcome.all()));
 }
 
 QTEST_GUILESS_MAIN(tst_SampleInstall)
