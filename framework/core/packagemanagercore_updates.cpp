@@ -1,5 +1,6 @@
 // The update run, which keeps or undoes the stored operations and installs
-// the selected components, and the headless update commands.
+// the selected components, the headless update commands and the package
+// listings of list and search.
 
 #include "packagemanagercore.h"
 #include "packagemanagercore_p.h"
