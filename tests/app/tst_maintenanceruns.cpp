@@ -13,6 +13,8 @@
 #include <QtCore/QUrl>
 #include <QtTest/QtTest>
 
+#include <algorithm>
+
 using namespace EntryTest;
 
 // The runs of the maintenance tool that change an installed sample: update,
@@ -37,6 +39,20 @@ private:
                           60000);
     }
     bool install(const QStringList &values = QStringList());
+    // The archives that the stored Extract operations take, sorted.
+    QStringList storedArchives()
+    {
+        qint64 marker = 0;
+        QString error;
+        QStringList archives;
+        for (const Tavlo::OperationBlob &operation :
+             storedOperations(m_root + QLatin1String("/maintenancetool.dat"), &marker, &error)) {
+            if (operation.name == QLatin1String("Extract"))
+                archives << operation.xml.section(QLatin1String("<argument>"), 1, 1).section(QLatin1Char('<'), 0, 0);
+        }
+        archives.sort();
+        return error.isEmpty() ? archives : QStringList{ error };
+    }
     QString m_root;
 };
 
@@ -81,26 +97,9 @@ void tst_MaintenanceRuns::updateRemovePurge()
     QVERIFY2(outcome.all().contains(QLatin1String("Update finished!")), qPrintable(outcome.all()));
 
     // The stored operations: the old version's are gone, the new version's
-    // and the target folder's own, which belongs to no component, are there.
-    qint64 marker = 0;
-    QString error;
-    const QList<Tavlo::OperationBlob> operations
-        = storedOperations(m_root + QLatin1String("/maintenancetool.dat"), &marker, &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    QStringList archives;
-    bool targetFolderKept = false;
-    for (const Tavlo::OperationBlob &operation : operations) {
-        if (operation.name == QLatin1String("Extract"))
-            archives << operation.xml.section(QLatin1String("<argument>"), 1, 1).section(QLatin1Char('<'), 0, 0);
-        if (operation.name == QLatin1String("Mkdir") && operation.xml.contains(QLatin1String("uninstall-only"))
-            && !operation.xml.contains(QLatin1String("name=\"component\""))) {
-            targetFolderKept = true;
-        }
-    }
-    archives.sort();
-    QCOMPARE(archives, (QStringList{ "installer://sample.base/1.0.0content.7z",
-                                     "installer://sample.tools/1.1.0content.7z" }));
-    QVERIFY(targetFolderKept);
+    // are there.
+    QCOMPARE(storedArchives(), (QStringList{ "installer://sample.base/1.0.0content.7z",
+                                             "installer://sample.tools/1.1.0content.7z" }));
 
     // The maintenance tool it rewrote reads its state back: nothing more to update.
     outcome = tool({ QStringLiteral("check-updates"), QStringLiteral("--set-temp-repository"), v2 });
@@ -165,6 +164,18 @@ void tst_MaintenanceRuns::essentialUpdate()
              qPrintable(outcome.all()));
     QVERIFY(QFileInfo::exists(m_root + QLatin1String("/lib/libsample.so.1.1.0")));
     QVERIFY(fileBytes(m_root + QLatin1String("/components.xml")).contains("<Version>1.1.0</Version>"));
+    QCOMPARE(storedArchives(), (QStringList{ "installer://sample.base/1.0.0content.7z",
+                                             "installer://sample.tools/1.1.0content.7z" }));
+    // The target folder's own operation, which belongs to no component and
+    // is undone only by the purge, stays.
+    qint64 marker = 0;
+    const QList<Tavlo::OperationBlob> operations
+        = storedOperations(m_root + QLatin1String("/maintenancetool.dat"), &marker, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(std::any_of(operations.cbegin(), operations.cend(), [](const Tavlo::OperationBlob &operation) {
+        return operation.name == QLatin1String("Mkdir") && operation.xml.contains(QLatin1String("uninstall-only"))
+            && !operation.xml.contains(QLatin1String("name=\"component\""));
+    }));
 
     // By default the purge takes the whole target folder.
     QVERIFY(QDir().mkpath(m_root + QLatin1String("/mine")));
