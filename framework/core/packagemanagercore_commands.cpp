@@ -138,7 +138,7 @@ void logNotFoundWithCurrentSelection()
                                              << "Searching from additional repositories";
 }
 
-bool calculateComponentsAndRun(PackageManagerCore *core, PackageManagerCorePrivate *d)
+bool calculateAndRun(PackageManagerCore *core, PackageManagerCorePrivate *d)
 {
     const bool calculated = core->recalculateAllComponents();
     if (d->statusCanceledOrFailed()) {
@@ -167,6 +167,16 @@ bool calculateComponentsAndRun(PackageManagerCore *core, PackageManagerCorePriva
         return false;
     core->writeMaintenanceTool();
     return true;
+}
+
+// A refused licence or confirmation leaves the status of the fetch, a
+// success: the command must not end as if it had installed anything.
+bool calculateComponentsAndRun(PackageManagerCore *core, PackageManagerCorePrivate *d)
+{
+    const bool ran = calculateAndRun(core, d);
+    if (!ran && !d->statusCanceledOrFailed())
+        d->setStatus(PackageManagerCore::Canceled);
+    return ran;
 }
 
 // One attempt: fetch, select, run. False when a retry with every category

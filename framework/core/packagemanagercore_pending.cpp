@@ -48,12 +48,6 @@ PackageManagerCore::Status PackageManagerCore::createOfflineInstaller(const QStr
     return status();
 }
 
-bool PackageManagerCore::listAvailablePackages(const QString &, const QHash<QString, QString> &)
-{
-    d_func()->reportNotAvailable("Listing available packages");
-    return false;
-}
-
 bool PackageManagerCore::addWizardPage(Component *, const QString &, int)
 {
     return false;

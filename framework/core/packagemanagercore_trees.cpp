@@ -117,7 +117,7 @@ bool PackageManagerCore::fetchRemotePackagesTree(const QStringList &components)
         });
     }
     if (!missing.isEmpty()) {
-        qCInfo(lcInstallerInstallLog).noquote().nospace() << "Cannot select "
+        qCDebug(lcInstallerInstallLog).noquote().nospace() << "Cannot select "
             << missing.join(QLatin1String(", ")) << ". Component(s) not found.";
         d->setStatus(NoPackagesFound);
         return false;

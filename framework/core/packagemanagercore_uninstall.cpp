@@ -170,7 +170,11 @@ PackageManagerCore::Status PackageManagerCore::uninstallComponentsSilently(const
             selected = true;
         }
     }
-    if (selected && d->calculateComponentsAndRun())
+    if (!selected) {
+        // Nothing could be removed: not a success, as with no names at all.
+        return Canceled;
+    }
+    if (d->calculateComponentsAndRun())
         qCDebug(lcInstallerInstallLog) << "Components uninstalled successfully";
     return status();
 }

@@ -1,5 +1,6 @@
 // The update run, which keeps or undoes the stored operations and installs
-// the selected components, and the headless update commands.
+// the selected components, the headless update commands and the package
+// listings of list and search.
 
 #include "packagemanagercore.h"
 #include "packagemanagercore_p.h"
@@ -436,6 +437,59 @@ PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QS
     if (d->calculateComponentsAndRun())
         qCDebug(lcInstallerInstallLog) << "Components updated successfully.";
     return status();
+}
+
+bool PackageManagerCore::listAvailablePackages(const QString &regexp,
+                                               const QHash<QString, QString> &filters)
+{
+    Q_D(PackageManagerCore);
+    setPackageViewer();
+    d->enableAllCategories();
+    qCDebug(lcInstallerInstallLog) << "Searching packages with regular expression:" << regexp;
+
+    ComponentModel *model = defaultComponentModel();
+    QList<LumoUpdater::Update *> packages;
+    if (d->m_updates && d->m_updateFinder) {
+        packages = d->remotePackages();
+    } else {
+        if (d->fetchMetaInformationFromRepositories(PlainRepositories)
+            && d->addUpdateResourcesFromRepositories(false)) {
+            packages = d->remotePackages();
+        }
+        if (packages.isEmpty() || !fetchAllPackages(packages, {})) {
+            qCWarning(lcInstallerInstallLog) << "There was a problem with loading the package data.";
+            return false;
+        }
+    }
+
+    const QRegularExpression expression(regexp, QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<QString, QRegularExpression>> elementFilters;
+    for (auto it = filters.cbegin(); it != filters.cend(); ++it) {
+        elementFilters.append({ it.key(),
+                                QRegularExpression(it.value(), QRegularExpression::CaseInsensitiveOption) });
+    }
+    QList<LumoUpdater::Update *> matches;
+    for (LumoUpdater::Update *package : std::as_const(packages)) {
+        const QString name = package->data(QStringLiteral("Name")).toString();
+        Component *component = componentByName(name);
+        if (!component || !model || !model->indexFromComponentName(component->treeName()).isValid())
+            continue;
+        if (!expression.match(name).hasMatch())
+            continue;
+        const bool passes = std::all_of(elementFilters.cbegin(), elementFilters.cend(),
+            [component](const std::pair<QString, QRegularExpression> &filter) {
+                const QString value = component->value(filter.first);
+                return !value.isEmpty() && filter.second.match(value).hasMatch();
+            });
+        if (passes)
+            matches.append(package);
+    }
+    if (matches.isEmpty()) {
+        qCDebug(lcInstallerInstallLog) << "No matching packages found.";
+        return false;
+    }
+    LoggingHandler::instance().printPackageInformation(matches, d->localInstalledPackages());
+    return true;
 }
 
 void PackageManagerCore::listInstalledPackages(const QString &regexp)

@@ -12,6 +12,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QThread>
+#include <QtGui/QFont>
 #include <QtGui/QTextDocument>
 
 #include <functional>
@@ -71,6 +72,11 @@ QRegularExpression commaRegExp()
 QString htmlToString(const QString &html)
 {
     QTextDocument doc;
+    // Headless runs have no font database: without a size of its own the
+    // document's headings make Qt warn in the middle of the console output.
+    QFont font = doc.defaultFont();
+    font.setPixelSize(12);
+    doc.setDefaultFont(font);
     doc.setHtml(html);
     return doc.toPlainText();
 }

@@ -1,2 +1,4 @@
-add_dependencies(${target} installer sample)
-target_compile_definitions(${target} PRIVATE TAVLO_SAMPLE_DIR="${PROJECT_BINARY_DIR}/sample")
+include(${CMAKE_CURRENT_LIST_DIR}/entrytest.cmake)
+# Several installations of the sample, each started as a child process.
+set_tests_properties(${target} PROPERTIES TIMEOUT 120)
+target_link_libraries(${target} PRIVATE tavlo_foundation)

@@ -1,0 +1,188 @@
+#ifndef TAVLO_TESTS_APP_ENTRYTESTUTILS_H
+#define TAVLO_TESTS_APP_ENTRYTESTUTILS_H
+
+// Starting the product's executables as a user does: plain child processes,
+// or on a terminal made by script(1), and installers made by make-installer.
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QScopedPointer>
+#include <QtCore/QObject>
+
+namespace EntryTest {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QString all() const { return out + err; }
+};
+
+inline Outcome runProgram(const QString &program, const QStringList &arguments, int timeout = 30000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(timeout) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return outcome;
+    }
+    outcome.exitCode = process.exitCode();
+    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return outcome;
+}
+
+inline QString shellQuoted(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// Starts program on a pseudo terminal; what it prints arrives on standard
+// output of the returned process, what is written to it is typed.
+inline void startOnTerminal(QProcess *process, const QString &program, const QStringList &arguments)
+{
+    QStringList command{ shellQuoted(program) };
+    for (const QString &argument : arguments)
+        command << shellQuoted(argument);
+    process->start(QStringLiteral("script"), { QStringLiteral("-qfec"), command.join(QLatin1Char(' ')),
+                                               QStringLiteral("/dev/null") });
+}
+
+// Starts program with input typed on a terminal, or, for a null input,
+// without a terminal and with its input ended.
+inline void startWithInput(QProcess *process, const QString &program, const QStringList &arguments,
+                           const QByteArray &input)
+{
+    if (input.isNull()) {
+        process->start(program, arguments);
+        process->waitForStarted();
+        process->closeWriteChannel();
+    } else {
+        startOnTerminal(process, program, arguments);
+        process->waitForStarted();
+        process->write(input);
+    }
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every entry below root, relative and sorted, symbolic links marked by "@".
+inline QStringList entriesBelow(const QString &root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        entries << QDir(root).relativeFilePath(it.filePath())
+                + (it.fileInfo().isSymLink() ? QStringLiteral("@") : QString());
+    }
+    entries.sort();
+    return entries;
+}
+
+// Reads from process until its output holds text; false when it ends first.
+inline bool waitForText(QProcess *process, QByteArray *output, const QByteArray &text, int timeout = 30000)
+{
+    while (!output->contains(text)) {
+        if (!process->waitForReadyRead(timeout)) {
+            *output += process->readAll();
+            return output->contains(text);
+        }
+        *output += process->readAll();
+    }
+    return true;
+}
+
+const QString scMarkerInstaller = QStringLiteral("12023233");
+const QString scMarkerMaintenance = QStringLiteral("12023234");
+const QString scCookieDat = QStringLiteral("c2630a1c99d668f9");
+
+// A copy of executable with a binary content of config's resources appended,
+// written to base/dir/name. Returns the path; *error holds make-installer's
+// output when it failed.
+inline QString makeInstaller(const QString &base, const QString &dir, const QString &name,
+                             const QString &config, QString *error,
+                             const QString &marker = scMarkerInstaller,
+                             const QString &executable = QStringLiteral(TAVLO_INSTALLER),
+                             const QString &cookie = QString())
+{
+    QDir().mkpath(base + QLatin1Char('/') + dir);
+    const QString path = base + QLatin1Char('/') + dir + QLatin1Char('/') + name;
+    QStringList arguments{ executable, path,
+                           QStringLiteral(TAVLO_ENTRY_RCC_DIR "/entry-%1.rcc").arg(config),
+                           QStringLiteral("--marker"), marker };
+    if (!cookie.isEmpty())
+        arguments << QStringLiteral("--cookie") << cookie;
+    const Outcome made = runProgram(QStringLiteral(TAVLO_MAKE_INSTALLER), arguments);
+    *error = made.exitCode == 0 ? QString() : made.all();
+    return path;
+}
+
+// A maintenance tool in base/dir: a small content block with its marker and
+// the real content in maintenancetool.dat beside it.
+inline QString makeMaintenanceTool(const QString &base, const QString &dir, QString *error)
+{
+    const QString tool = makeInstaller(base, dir, QStringLiteral("maintenancetool"), QStringLiteral("plain"),
+                                       error, scMarkerMaintenance);
+    if (error->isEmpty()) {
+        makeInstaller(base, dir, QStringLiteral("maintenancetool.dat"), QStringLiteral("plain"), error,
+                      scMarkerMaintenance, QStringLiteral("/dev/null"), scCookieDat);
+    }
+    return tool;
+}
+
+// A fresh folder per case, and installers made in it.
+class Fixture : public QObject
+{
+public:
+    // The executables' lock files live in the temporary folder: a folder of
+    // its own keeps test programs that run at the same time apart.
+    Fixture() : m_temporary(QDir::tempPath() + QLatin1String("/tavlo-entry-XXXXXX"))
+    {
+        if (m_temporary.isValid())
+            qputenv("TMPDIR", QFile::encodeName(m_temporary.path()));
+    }
+
+protected:
+    bool resetDirectory()
+    {
+        m_dir.reset(new QTemporaryDir);
+        return m_dir->isValid();
+    }
+
+    QString makeInstaller(const QString &dir, const QString &name, const QString &config,
+                          const QString &marker = scMarkerInstaller,
+                          const QString &executable = QStringLiteral(TAVLO_INSTALLER),
+                          const QString &cookie = QString())
+    {
+        return EntryTest::makeInstaller(m_dir->path(), dir, name, config, &m_error, marker, executable,
+                                        cookie);
+    }
+
+    QString makeMaintenanceTool(const QString &dir)
+    {
+        return EntryTest::makeMaintenanceTool(m_dir->path(), dir, &m_error);
+    }
+
+    QTemporaryDir m_temporary;
+    QString m_error;
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+} // namespace EntryTest
+
+#endif // TAVLO_TESTS_APP_ENTRYTESTUTILS_H

@@ -1,0 +1,188 @@
+#include "entrytestutils.h"
+
+#include "repositorybuilder.h"
+#include "storedoperations.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QUrl>
+#include <QtTest/QtTest>
+
+#include <algorithm>
+
+using namespace EntryTest;
+
+// The runs of the maintenance tool that change an installed sample: update,
+// install more, remove, purge.
+class tst_MaintenanceRuns : public Fixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void updateRemovePurge();
+    void essentialUpdate();
+
+private:
+    Outcome tool(const QStringList &arguments)
+    {
+        return runProgram(m_root + QLatin1String("/maintenancetool"),
+                          arguments + QStringList{ QStringLiteral("--cache-path"),
+                                                   m_dir->filePath(QStringLiteral("cache")),
+                                                   QStringLiteral("--confirm-command"),
+                                                   QStringLiteral("--accept-licenses") },
+                          60000);
+    }
+    bool install(const QStringList &values = QStringList());
+    // The archives that the stored Extract operations take, sorted.
+    QStringList storedArchives()
+    {
+        qint64 marker = 0;
+        QString error;
+        QStringList archives;
+        for (const Tavlo::OperationBlob &operation :
+             storedOperations(m_root + QLatin1String("/maintenancetool.dat"), &marker, &error)) {
+            if (operation.name == QLatin1String("Extract"))
+                archives << operation.xml.section(QLatin1String("<argument>"), 1, 1).section(QLatin1Char('<'), 0, 0);
+        }
+        archives.sort();
+        return error.isEmpty() ? archives : QStringList{ error };
+    }
+    QString m_root;
+};
+
+void tst_MaintenanceRuns::init()
+{
+    QVERIFY(resetDirectory());
+    m_root = m_dir->filePath(QStringLiteral("SampleSDK"));
+}
+
+bool tst_MaintenanceRuns::install(const QStringList &values)
+{
+    const Outcome outcome = runProgram(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+        QStringList{ QStringLiteral("install") } + values
+            + QStringList{ QStringLiteral("--root"), m_root, QStringLiteral("--cache-path"),
+                           m_dir->filePath(QStringLiteral("cache")), QStringLiteral("--accept-licenses"),
+                           QStringLiteral("--confirm-command") },
+        60000);
+    if (outcome.exitCode != 0)
+        qWarning().noquote() << outcome.all();
+    return outcome.exitCode == 0;
+}
+
+void tst_MaintenanceRuns::updateRemovePurge()
+{
+    // Kept, the target folder holds what the user put there after the purge.
+    const QStringList keep{ QStringLiteral("RemoveTargetDir=false") };
+    QVERIFY(install(keep));
+    const QString v2 = QStringLiteral("file://" TAVLO_SAMPLE_DIR "/repository-v2");
+    Outcome outcome = tool({ QStringLiteral("update"), QStringLiteral("--set-temp-repository"), v2 });
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.all()));
+    QVERIFY2(outcome.all().contains(QLatin1String("Components updated successfully.")), qPrintable(outcome.all()));
+    // The new version's files replace the old one's; the other component stays.
+    QCOMPARE(fileBytes(m_root + QLatin1String("/lib/libsample.so.1.1.0")), QByteArray("sample library 1.1.0\n"));
+    QVERIFY(!QFileInfo::exists(m_root + QLatin1String("/lib/libsample.so.1.0.0")));
+    QCOMPARE(QFile::symLinkTarget(m_root + QLatin1String("/lib/libsample.so.1")),
+             m_root + QLatin1String("/lib/libsample.so.1.1.0"));
+    QVERIFY(QFileInfo(m_root + QLatin1String("/bin/sample-helper")).isExecutable());
+    QCOMPARE(fileBytes(m_root + QLatin1String("/bin/hello")),
+             QByteArray("#!/bin/sh\necho 'Hello from the Sample SDK'\n"));
+    const QByteArray registry = fileBytes(m_root + QLatin1String("/components.xml"));
+    QVERIFY2(registry.contains("<Version>1.1.0</Version>"), registry.constData());
+    QVERIFY2(outcome.all().contains(QLatin1String("Update finished!")), qPrintable(outcome.all()));
+
+    // The stored operations: the old version's are gone, the new version's
+    // are there.
+    QCOMPARE(storedArchives(), (QStringList{ "installer://sample.base/1.0.0content.7z",
+                                             "installer://sample.tools/1.1.0content.7z" }));
+
+    // The maintenance tool it rewrote reads its state back: nothing more to update.
+    outcome = tool({ QStringLiteral("check-updates"), QStringLiteral("--set-temp-repository"), v2 });
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY2(outcome.all().contains(QLatin1String("There are currently no updates available.")),
+             qPrintable(outcome.all()));
+    outcome = tool({ QStringLiteral("list") });
+    QVERIFY2(outcome.out.contains(QLatin1String("name=\"sample.tools\" displayname=\"Sample tools\" "
+                                                "version=\"1.1.0\"")),
+             qPrintable(outcome.all()));
+
+    // More components from the maintenance tool.
+    outcome = tool({ QStringLiteral("install"), QStringLiteral("sample.docs") });
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.all()));
+    QVERIFY2(outcome.all().contains(QLatin1String("Components installed successfully")), qPrintable(outcome.all()));
+    QCOMPARE(fileBytes(m_root + QLatin1String("/share/doc/sample/index.txt")), QByteArray("Sample documentation.\n"));
+
+    outcome = tool({ QStringLiteral("remove"), QStringLiteral("sample.tools") });
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.all()));
+    QVERIFY2(outcome.all().contains(QLatin1String("Components uninstalled successfully")), qPrintable(outcome.all()));
+    for (const char *gone : { "/lib/libsample.so.1", "/lib/libsample.so.1.1.0", "/bin/sample-helper" })
+        QVERIFY2(!QFileInfo::exists(m_root + QLatin1String(gone)) && !QFileInfo(m_root + QLatin1String(gone)).isSymLink(), gone);
+    QVERIFY(QFileInfo::exists(m_root + QLatin1String("/bin/hello")));
+    QVERIFY(QFileInfo::exists(m_root + QLatin1String("/share/doc/sample/index.txt")));
+    QVERIFY(!fileBytes(m_root + QLatin1String("/components.xml")).contains("sample.tools"));
+
+    // What the user added stays; everything of the installation goes.
+    QVERIFY(QDir().mkpath(m_root + QLatin1String("/mine")));
+    QFile mine(m_root + QLatin1String("/mine/notes.txt"));
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("my notes\n");
+    mine.close();
+    outcome = tool(QStringList{ QStringLiteral("purge") } + keep);
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.all()));
+    QVERIFY2(outcome.all().contains(QLatin1String("Removal completed successfully.")), qPrintable(outcome.all()));
+    QCOMPARE(entriesBelow(m_root), (QStringList{ "mine", "mine/notes.txt" }));
+    QCOMPARE(fileBytes(mine.fileName()), QByteArray("my notes\n"));
+}
+
+// An update marked essential is made first, alone, and says so.
+void tst_MaintenanceRuns::essentialUpdate()
+{
+    QVERIFY(install());
+    QFile json(QStringLiteral(TAVLO_SOURCE_DIR "/sample/repository-v2.json"));
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    TestSupport::RepositorySpec spec;
+    QString error;
+    QVERIFY2(TestSupport::RepositoryBuilder::fromJson(QJsonDocument::fromJson(json.readAll()).object(), &spec,
+                                                      &error), qPrintable(error));
+    for (TestSupport::RepositoryPackage &package : spec.packages) {
+        if (package.name == QLatin1String("sample.tools"))
+            package.extraElements.append({ QStringLiteral("Essential"), QStringLiteral("true") });
+    }
+    const QString repository = m_dir->filePath(QStringLiteral("essential"));
+    QVERIFY2(TestSupport::RepositoryBuilder::write(spec, repository, &error), qPrintable(error));
+
+    const Outcome outcome = tool({ QStringLiteral("update"), QStringLiteral("sample.base"),
+                                   QStringLiteral("--set-temp-repository"), QUrl::fromLocalFile(repository).toString() });
+    QCOMPARE(outcome.exitCode, 6);
+    QVERIFY2(outcome.all().contains(QLatin1String("Essential components updated successfully. Please restart "
+                                                  "maintenancetool to update other components.")),
+             qPrintable(outcome.all()));
+    QVERIFY(QFileInfo::exists(m_root + QLatin1String("/lib/libsample.so.1.1.0")));
+    QVERIFY(fileBytes(m_root + QLatin1String("/components.xml")).contains("<Version>1.1.0</Version>"));
+    QCOMPARE(storedArchives(), (QStringList{ "installer://sample.base/1.0.0content.7z",
+                                             "installer://sample.tools/1.1.0content.7z" }));
+    // The target folder's own operation, which belongs to no component and
+    // is undone only by the purge, stays.
+    qint64 marker = 0;
+    const QList<Tavlo::OperationBlob> operations
+        = storedOperations(m_root + QLatin1String("/maintenancetool.dat"), &marker, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(std::any_of(operations.cbegin(), operations.cend(), [](const Tavlo::OperationBlob &operation) {
+        return operation.name == QLatin1String("Mkdir") && operation.xml.contains(QLatin1String("uninstall-only"))
+            && !operation.xml.contains(QLatin1String("name=\"component\""));
+    }));
+
+    // By default the purge takes the whole target folder.
+    QVERIFY(QDir().mkpath(m_root + QLatin1String("/mine")));
+    const Outcome purged = tool({ QStringLiteral("purge") });
+    QVERIFY2(purged.exitCode == 0, qPrintable(purged.all()));
+    QVERIFY(!QFileInfo::exists(m_root));
+}
+
+QTEST_GUILESS_MAIN(tst_MaintenanceRuns)
+#include "tst_maintenanceruns.moc"
