@@ -10,6 +10,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <memory>
+
 using namespace Tavlo;
 using ArchiveFixture::Entry;
 using ArchiveFixture::readFile;
@@ -393,6 +395,27 @@ private slots:
         QCOMPARE(readFile(target + QStringLiteral("/first.bin")), first);
         QVERIFY(!QFileInfo::exists(target + QStringLiteral("/second.bin")));
         QCOMPARE(outcome.progress, (QList<QPair<quint64, quint64>>{ qMakePair(quint64(1), quint64(3)) }));
+    }
+
+    // Destroying a handle ends the wait of its worker at once; with a wait
+    // that outlasts the test's time limit a hang shows up as a failure.
+    void destroyedWhileWaiting()
+    {
+        const QString base = freshDir();
+        const QString archivePath = base + QStringLiteral("/a.tar.gz");
+        QVERIFY(ArchiveFixture::write(archivePath, "pax", "gzip", sampleEntries()));
+
+        auto handler = std::make_unique<LibArchiveArchive>(archivePath);
+        workerOf(handler.get())->setAnswerTimeout(10 * 60 * 1000);
+        LoopbackArchiveClient client(archivePath);
+        QVERIFY(client.open());
+        client.attach(handler.get());
+        client.setAnswersBlocks(false);
+
+        handler->workerExtract(base + QStringLiteral("/out"), 5);
+        QTRY_COMPARE(client.blockRequests(), 1);
+        handler.reset();
+        QVERIFY(!QFileInfo::exists(base + QStringLiteral("/out/big.bin")));
     }
 
     void endMarkerFirst()
