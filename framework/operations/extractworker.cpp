@@ -33,10 +33,16 @@ void ExtractWorker::extract(const QString &dirPath, quint64 totalFiles)
 {
     m_status = Unfinished;
     m_timedOut = false;
-    if (totalFiles == 0) {
-        fail(QLatin1String("The file count for current archive is null!"));
-        return;
-    }
+    // Reported once the reader, the writer and the directory guard are gone,
+    // so that the client finds the disk as this extraction leaves it.
+    const QString errorString = extractEntries(dirPath, totalFiles);
+    emit finished(errorString);
+}
+
+QString ExtractWorker::extractEntries(const QString &dirPath, quint64 totalFiles)
+{
+    if (totalFiles == 0)
+        return failure(QLatin1String("The file count for current archive is null!"));
 
     ReaderPointer reader(archive_read_new());
     LibArchiveArchive::configureReader(reader.get());
@@ -54,9 +60,8 @@ void ExtractWorker::extract(const QString &dirPath, quint64 totalFiles)
         archive_read_set_callback_data(reader.get(), this);
         archive_read_set_seek_callback(reader.get(), seekCallback);
         if (archive_read_open1(reader.get()) != ARCHIVE_OK) {
-            fail(tr("Cannot open archive for reading: %1")
+            return failure(tr("Cannot open archive for reading: %1")
                 .arg(LibArchiveArchive::errorStringWithCode(reader.get())));
-            return;
         }
 
         EntryPlacement placement(dirPath, QFileInfo(directoryGuard.path()).canonicalFilePath());
@@ -66,60 +71,55 @@ void ExtractWorker::extract(const QString &dirPath, quint64 totalFiles)
             const int result = archive_read_next_header(reader.get(), &entry);
             // After a missing answer the stream cannot be trusted any more,
             // even where libarchive found a way around it.
-            if (m_timedOut) {
-                fail(QString());
-                return;
-            }
+            if (m_timedOut)
+                return failure(QString());
             if (result == ARCHIVE_EOF) {
                 directoryGuard.release();
                 // A cancel that came while the last header was read still wins.
                 Status running = Unfinished;
                 if (m_status.compare_exchange_strong(running, Success))
-                    emit finished(QString());
-                else
-                    emit finished(QLatin1String("Extract canceled."));
-                return;
+                    return QString();
+                return QLatin1String("Extract canceled.");
             }
             if (result != ARCHIVE_OK) {
-                fail(tr("Cannot read entry header: %1")
+                return failure(tr("Cannot read entry header: %1")
                     .arg(LibArchiveArchive::errorStringWithCode(reader.get())));
-                return;
             }
 
             const QString targetPath = placement.place(entry);
             emit currentEntryChanged(targetPath);
-            const bool written = writeEntry(reader.get(), writer.get(), entry, targetPath);
+            const bool written = writeEntry(reader.get(), writer.get(), entry);
             placement.entryWritten();
-            if (!written)
-                return;
+            if (!written) {
+                return failure(tr("Cannot write entry \"%1\" to disk: %2")
+                    .arg(targetPath, m_entryError));
+            }
 
             emit completedChanged(++completed, totalFiles);
             // Delivers a queued cancel before the next header is read.
             QCoreApplication::processEvents();
         }
-        emit finished(QLatin1String("Extract canceled."));
+        return QLatin1String("Extract canceled.");
     } catch (const Error &error) {
-        fail(error.message());
+        return failure(error.message());
     }
 }
 
-bool ExtractWorker::writeEntry(archive *reader, archive *writer, archive_entry *entry,
-                               const QString &targetPath)
+bool ExtractWorker::writeEntry(archive *reader, archive *writer, archive_entry *entry)
 {
     if (archive *failed = writeEntryToDisk(reader, writer, entry)) {
-        fail(tr("Cannot write entry \"%1\" to disk: %2")
-            .arg(targetPath, LibArchiveArchive::errorStringWithCode(failed)));
+        m_entryError = LibArchiveArchive::errorStringWithCode(failed);
         return false;
     }
     return true;
 }
 
-void ExtractWorker::fail(const QString &errorString)
+QString ExtractWorker::failure(const QString &errorString)
 {
     m_status = Failure;
     // libarchive's own text after a missing answer would only say that the
     // data ended or could not be read.
-    emit finished(m_timedOut ? timeoutText() : errorString);
+    return m_timedOut ? timeoutText() : errorString;
 }
 
 QString ExtractWorker::timeoutText() const
