@@ -23,27 +23,6 @@ using Tavlo::LibArchiveArchive;
 
 namespace {
 
-// Text-like content from a small vocabulary, compressible as sources are.
-QByteArray content(int size, quint32 seed)
-{
-    static const char *const words[] = { "archive", "entry", "install", "package", "data",
-        "component", "return", "const", "value", "string", "path", "file", "the", "of", "if",
-        "for", "while", "error", "include", "namespace", "class", "struct", "void", "int" };
-    const int wordCount = int(sizeof(words) / sizeof(words[0]));
-    QByteArray data;
-    data.reserve(size + 16);
-    quint32 state = 2463534242u ^ (seed * 2654435761u);
-    while (data.size() < size) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        data.append(words[state % wordCount]);
-        data.append((state >> 8) % 11 == 0 ? '\n' : ' ');
-    }
-    data.truncate(size);
-    return data;
-}
-
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
@@ -57,7 +36,7 @@ void makeSmallTree(const QString &root, int files)
         const QString dir = root + QStringLiteral("/d%1").arg(i / perDirectory);
         if (i % perDirectory == 0)
             QDir().mkpath(dir);
-        writeFile(dir + QStringLiteral("/f%1.txt").arg(i), content(200 + (i % 7) * 100, quint32(i)));
+        writeFile(dir + QStringLiteral("/f%1.txt").arg(i), Bench::textContent(200 + (i % 7) * 100, quint32(i)));
     }
 }
 
@@ -65,7 +44,7 @@ void makeLargeTree(const QString &root, int files, int size)
 {
     QDir().mkpath(root);
     for (int i = 0; i < files; ++i)
-        writeFile(root + QStringLiteral("/large%1.bin").arg(i), content(size, quint32(1000 + i)));
+        writeFile(root + QStringLiteral("/large%1.bin").arg(i), Bench::textContent(size, quint32(1000 + i)));
 }
 
 double timeMs(const std::function<bool()> &work, bool *ok)

@@ -162,6 +162,27 @@ struct Pairs
     }
 };
 
+// Text-like content from a small vocabulary, compressible as sources are.
+inline QByteArray textContent(int size, quint32 seed)
+{
+    static const char *const words[] = { "archive", "entry", "install", "package", "data",
+        "component", "return", "const", "value", "string", "path", "file", "the", "of", "if",
+        "for", "while", "error", "include", "namespace", "class", "struct", "void", "int" };
+    const int wordCount = int(sizeof(words) / sizeof(words[0]));
+    QByteArray data;
+    data.reserve(size + 16);
+    quint32 state = 2463534242u ^ (seed * 2654435761u);
+    while (data.size() < size) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        data.append(words[state % wordCount]);
+        data.append((state >> 8) % 11 == 0 ? '\n' : ' ');
+    }
+    data.truncate(size);
+    return data;
+}
+
 // Peak resident memory of this process so far.
 inline double ownPeakMiB()
 {

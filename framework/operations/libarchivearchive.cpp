@@ -27,13 +27,6 @@ const qint64 ContentBlockSize = 4096;
 const int DiskWriterFlags = ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_ACL
         | ARCHIVE_EXTRACT_FFLAGS | ARCHIVE_EXTRACT_SECURE_NODOTDOT;
 
-struct ReaderDeleter { void operator()(archive *a) const { archive_read_free(a); } };
-struct WriterDeleter { void operator()(archive *a) const { archive_write_free(a); } };
-struct EntryDeleter { void operator()(archive_entry *e) const { archive_entry_free(e); } };
-using ReaderPointer = std::unique_ptr<archive, ReaderDeleter>;
-using WriterPointer = std::unique_ptr<archive, WriterDeleter>;
-using EntryPointer = std::unique_ptr<archive_entry, EntryDeleter>;
-
 QString decodedPath(const char *utf8, const char *plain)
 {
     if (utf8)
@@ -103,6 +96,69 @@ void setHardlink(archive_entry *entry, const QString &path)
 
 } // namespace ArchiveEntryPaths
 
+// -- EntryPlacement
+
+EntryPlacement::EntryPlacement(const QString &dirPath, const QString &canonicalRoot)
+    : m_dirPath(dirPath)
+    , m_checker(canonicalRoot)
+{
+}
+
+QString EntryPlacement::place(archive_entry *entry)
+{
+    // Entries are written below the canonical target so that the link
+    // checks of the disk writer never trip over links above it.
+    const QString storedPath = ArchiveEntryPaths::pathname(entry);
+    const QString targetPath = m_dirPath + QLatin1Char('/') + storedPath;
+    const QString diskPath = m_checker.root() + QLatin1Char('/') + storedPath;
+    ArchiveEntryPaths::setPathname(entry, diskPath);
+    const auto type = archive_entry_filetype(entry);
+    bool inside = type == AE_IFDIR ? m_checker.isDirectoryInside(diskPath)
+                                   : m_checker.isInside(diskPath);
+
+    const QString storedLink = ArchiveEntryPaths::hardlink(entry);
+    if (!storedLink.isEmpty()) {
+        const QString diskLink = m_checker.root() + QLatin1Char('/') + storedLink;
+        ArchiveEntryPaths::setHardlink(entry, diskLink);
+        inside = inside && m_checker.isInside(diskLink);
+    }
+    if (!inside) {
+        throw Error(LibArchiveArchive::tr("Cannot write entry \"%1\" to disk: %2").arg(targetPath,
+            LibArchiveArchive::tr("The entry resolves to a path outside of \"%1\".")
+                .arg(QDir::toNativeSeparators(m_dirPath))));
+    }
+    m_mayMoveParents = !storedLink.isEmpty() || (type != AE_IFREG && type != AE_IFDIR);
+    return targetPath;
+}
+
+void EntryPlacement::entryWritten()
+{
+    if (m_mayMoveParents)
+        m_checker.forget();
+    m_mayMoveParents = false;
+}
+
+archive *writeEntryToDisk(archive *reader, archive *writer, archive_entry *entry)
+{
+    const FileGuardLocker locker(ArchiveEntryPaths::pathname(entry), FileGuard::globalObject());
+
+    if (archive_write_header(writer, entry) != ARCHIVE_OK)
+        return writer;
+
+    for (;;) {
+        const void *data = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(reader, &data, &size, &offset);
+        if (status == ARCHIVE_EOF)
+            return archive_write_finish_entry(writer) != ARCHIVE_OK ? writer : nullptr;
+        if (status != ARCHIVE_OK)
+            return reader;
+        if (archive_write_data_block(writer, data, size, offset) != ARCHIVE_OK)
+            return writer;
+    }
+}
+
 // -- ProgressThrottle
 
 ProgressThrottle::ProgressThrottle(int intervalMs)
@@ -134,9 +190,79 @@ LibArchiveArchive::LibArchiveArchive(QObject *parent)
     : AbstractArchive(parent)
     , m_libArchive(new LibArchiveArchivePrivate)
 {
+    initExtractWorker();
 }
 
-LibArchiveArchive::~LibArchiveArchive() = default;
+LibArchiveArchive::~LibArchiveArchive()
+{
+    Q_D(LibArchiveArchive);
+    // Leaving the thread's event loops also ends a wait for an answer; the
+    // running extraction then fails at once.
+    d->worker.cancel();
+    d->workerThread.quit();
+    d->workerThread.wait();
+}
+
+void LibArchiveArchive::initExtractWorker()
+{
+    Q_D(LibArchiveArchive);
+    d->workerThread.setObjectName(QLatin1String("ExtractWorker"));
+    d->worker.moveToThread(&d->workerThread);
+    ExtractWorker *worker = &d->worker;
+    connect(this, &LibArchiveArchive::workerAboutToExtract, worker, &ExtractWorker::extract);
+    connect(this, &LibArchiveArchive::workerAboutToAddDataBlock, worker,
+            &ExtractWorker::addDataBlock);
+    connect(this, &LibArchiveArchive::workerAboutToSetDataAtEnd, worker, &ExtractWorker::dataAtEnd);
+    connect(this, &LibArchiveArchive::workerAboutToSetFilePosition, worker,
+            &ExtractWorker::onFilePositionChanged);
+    connect(this, &LibArchiveArchive::workerAboutToCancel, worker, &ExtractWorker::cancel);
+    connect(worker, &ExtractWorker::dataBlockRequested, this, &LibArchiveArchive::dataBlockRequested);
+    connect(worker, &ExtractWorker::seekRequested, this, &LibArchiveArchive::seekRequested);
+    connect(worker, &ExtractWorker::finished, this, &LibArchiveArchive::onWorkerFinished);
+    connect(worker, &ExtractWorker::currentEntryChanged, this,
+            &LibArchiveArchive::currentEntryChanged);
+    connect(worker, &ExtractWorker::completedChanged, this, &LibArchiveArchive::completedChanged);
+}
+
+void LibArchiveArchive::workerExtract(const QString &dirPath, quint64 totalFiles)
+{
+    Q_D(LibArchiveArchive);
+    if (!d->workerThread.isRunning())
+        d->workerThread.start(QThread::InheritPriority);
+    emit workerAboutToExtract(dirPath, totalFiles);
+}
+
+void LibArchiveArchive::workerAddDataBlock(QByteArray buffer)
+{
+    emit workerAboutToAddDataBlock(buffer);
+}
+
+void LibArchiveArchive::workerSetDataAtEnd()
+{
+    emit workerAboutToSetDataAtEnd();
+}
+
+void LibArchiveArchive::workerSetFilePosition(qint64 pos)
+{
+    emit workerAboutToSetFilePosition(pos);
+}
+
+void LibArchiveArchive::workerCancel()
+{
+    emit workerAboutToCancel();
+}
+
+int LibArchiveArchive::workerStatus() const
+{
+    Q_D(const LibArchiveArchive);
+    return int(d->worker.status());
+}
+
+void LibArchiveArchive::onWorkerFinished(const QString &errorString)
+{
+    setErrorString(errorString);
+    emit workerFinished();
+}
 
 bool LibArchiveArchive::open(QIODevice::OpenMode mode)
 {
@@ -419,9 +545,7 @@ bool LibArchiveArchive::extractEntries(const QString &dirPath, quint64 knownTota
 
         openReader(reader.get());
 
-        // Entries are written below the canonical target so that the link
-        // checks of the disk writer never trip over links above it.
-        TargetPathChecker checker(QFileInfo(directoryGuard.path()).canonicalFilePath());
+        EntryPlacement placement(dirPath, QFileInfo(directoryGuard.path()).canonicalFilePath());
         while (!d->cancelScheduled) {
             archive_entry *entry = nullptr;
             if (!nextHeader(reader.get(), &entry)) {
@@ -438,30 +562,10 @@ bool LibArchiveArchive::extractEntries(const QString &dirPath, quint64 knownTota
                 return true;
             }
 
-            const QString storedPath = ArchiveEntryPaths::pathname(entry);
-            const QString targetPath = dirPath + QLatin1Char('/') + storedPath;
-            const QString diskPath = checker.root() + QLatin1Char('/') + storedPath;
-            ArchiveEntryPaths::setPathname(entry, diskPath);
-            const auto type = archive_entry_filetype(entry);
-            bool inside = type == AE_IFDIR ? checker.isDirectoryInside(diskPath)
-                                           : checker.isInside(diskPath);
-
-            const QString storedLink = ArchiveEntryPaths::hardlink(entry);
-            if (!storedLink.isEmpty()) {
-                const QString diskLink = checker.root() + QLatin1Char('/') + storedLink;
-                ArchiveEntryPaths::setHardlink(entry, diskLink);
-                inside = inside && checker.isInside(diskLink);
-            }
-            if (!inside) {
-                throw Error(tr("Cannot write entry \"%1\" to disk: %2").arg(targetPath,
-                    tr("The entry resolves to a path outside of \"%1\".")
-                        .arg(QDir::toNativeSeparators(dirPath))));
-            }
-
+            const QString targetPath = placement.place(entry);
             emit currentEntryChanged(targetPath);
             const bool written = writeEntry(reader.get(), writer.get(), entry);
-            if (!storedLink.isEmpty() || (type != AE_IFREG && type != AE_IFDIR))
-                checker.forget();
+            placement.entryWritten();
             if (!written) {
                 throw Error(tr("Cannot write entry \"%1\" to disk: %2")
                     .arg(targetPath, errorString()));
@@ -500,34 +604,11 @@ quint64 LibArchiveArchive::estimatedTotal(archive *reader, quint64 completed)
 
 bool LibArchiveArchive::writeEntry(archive *reader, archive *writer, archive_entry *entry)
 {
-    const FileGuardLocker locker(ArchiveEntryPaths::pathname(entry), FileGuard::globalObject());
-
-    if (archive_write_header(writer, entry) != ARCHIVE_OK) {
-        setErrorString(errorStringWithCode(writer));
+    if (archive *failed = writeEntryToDisk(reader, writer, entry)) {
+        setErrorString(errorStringWithCode(failed));
         return false;
     }
-
-    for (;;) {
-        const void *data = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        const int status = archive_read_data_block(reader, &data, &size, &offset);
-        if (status == ARCHIVE_EOF) {
-            if (archive_write_finish_entry(writer) != ARCHIVE_OK) {
-                setErrorString(errorStringWithCode(writer));
-                return false;
-            }
-            return true;
-        }
-        if (status != ARCHIVE_OK) {
-            setErrorString(errorStringWithCode(reader));
-            return false;
-        }
-        if (archive_write_data_block(writer, data, size, offset) != ARCHIVE_OK) {
-            setErrorString(errorStringWithCode(writer));
-            return false;
-        }
-    }
+    return true;
 }
 
 // -- Archive creation

@@ -27,6 +27,9 @@ class LibArchiveArchivePrivate;
 // Reads tar (plain, gzip, bzip2, xz), zip and 7z archives and writes the
 // format the file name asks for. Reading and local extraction run on the
 // calling thread; every reading pass leaves the file at position 0.
+// The worker* calls extract data that someone else streams to the handler:
+// they run on a worker thread of the handler, which asks for the data with
+// dataBlockRequested and seekRequested and ends with workerFinished.
 class LibArchiveArchive : public AbstractArchive
 {
     Q_OBJECT
@@ -50,6 +53,14 @@ public:
 
     quint64 totalFiles();
 
+    void workerExtract(const QString &dirPath, quint64 totalFiles);
+    void workerAddDataBlock(QByteArray buffer);
+    void workerSetDataAtEnd();
+    void workerSetFilePosition(qint64 pos);
+    void workerCancel();
+    // An ExtractWorker::Status; Unfinished before the first extraction.
+    int workerStatus() const;
+
     static void configureReader(archive *archive);
     static void configureDiskReader(archive *archive);
     static void configureDiskWriter(archive *archive);
@@ -61,8 +72,20 @@ public:
     static QString errorStringWithCode(archive *archive);
     static QString pathWithoutNamespace(const QString &path);
 
+Q_SIGNALS:
+    void dataBlockRequested();
+    void seekRequested(qint64 offset, int whence);
+    void workerFinished();
+
+    void workerAboutToExtract(const QString &dirPath, quint64 totalFiles);
+    void workerAboutToAddDataBlock(QByteArray buffer);
+    void workerAboutToSetDataAtEnd();
+    void workerAboutToSetFilePosition(qint64 pos);
+    void workerAboutToCancel();
+
 public Q_SLOTS:
     void cancel() override;
+    void onWorkerFinished(const QString &errorString);
 
 protected:
     int archiveReadOpenWithCallbacks(archive *reader);
@@ -70,6 +93,7 @@ protected:
     void configureWriter(archive *writer);
 
 private:
+    void initExtractWorker();
     void seekToStart();
     void openReader(archive *reader);
     bool readHeaders(const std::function<void(archive_entry *)> &visit);

@@ -1,6 +1,8 @@
 #include "libarchivewrapper.h"
 #include "libarchivewrapper_p.h"
 
+#include "extractworker.h"
+
 namespace Tavlo {
 
 // -- LibArchiveWrapperPrivate
@@ -96,7 +98,7 @@ void LibArchiveWrapperPrivate::setClientDataAtEnd()
 
 int LibArchiveWrapperPrivate::workerStatus() const
 {
-    return Unfinished;
+    return ExtractWorker::Unfinished;
 }
 
 // -- LibArchiveWrapper

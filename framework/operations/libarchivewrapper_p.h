@@ -16,14 +16,6 @@ class LibArchiveWrapperPrivate : public QObject
     Q_DISABLE_COPY(LibArchiveWrapperPrivate)
 
 public:
-    // Status values of a streamed extraction.
-    enum WorkerStatus {
-        Success = 0,
-        Failure = 1,
-        Canceled = 2,
-        Unfinished = 3
-    };
-
     explicit LibArchiveWrapperPrivate(const QString &filename);
     LibArchiveWrapperPrivate();
     ~LibArchiveWrapperPrivate() override;

@@ -3,10 +3,13 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -35,12 +38,14 @@ struct Entry
 };
 
 // format: "pax", "zip", "7zip"...; filter: "", "gzip", "bzip2", "xz".
+// A bytesPerBlock of 512 leaves a tar without padding past its end marker.
 inline bool write(const QString &fileName, const char *format, const char *filter,
-                  const QList<Entry> &entries)
+                  const QList<Entry> &entries, int bytesPerBlock = -1)
 {
     archive *a = archive_write_new();
     bool ok = archive_write_set_format_by_name(a, format) == ARCHIVE_OK
             && (!filter || !*filter || archive_write_add_filter_by_name(a, filter) == ARCHIVE_OK)
+            && (bytesPerBlock < 0 || archive_write_set_bytes_per_block(a, bytesPerBlock) == ARCHIVE_OK)
             && archive_write_open_filename(a, QFile::encodeName(fileName).constData()) == ARCHIVE_OK;
     for (const Entry &e : entries) {
         if (!ok)
@@ -98,6 +103,38 @@ inline QByteArray readFile(const QString &path, qint64 max = -1)
         return QByteArray("<unreadable>");
     return max < 0 ? file.readAll() : file.read(max);
 }
+
+// Every path below dir, relative, sorted; links are listed, not followed.
+inline QStringList treeOf(const QString &dir)
+{
+    QStringList paths;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(QDir(dir).relativeFilePath(it.next()));
+    paths.sort();
+    return paths;
+}
+
+// Fresh, canonical folders for the cases of a test, below one temporary folder.
+class CaseFolders
+{
+public:
+    bool isValid() const { return m_temp.isValid(); }
+    QString path() const { return m_temp.path(); }
+
+    QString fresh()
+    {
+        const QString path = QFileInfo(m_temp.path()).canonicalFilePath()
+            + QStringLiteral("/case%1").arg(++m_counter);
+        QDir().mkpath(path);
+        return path;
+    }
+
+private:
+    QTemporaryDir m_temp;
+    int m_counter = 0;
+};
 
 } // namespace ArchiveFixture
 

@@ -17,23 +17,12 @@
 using namespace Tavlo;
 using ArchiveFixture::Entry;
 using ArchiveFixture::readFile;
+using ArchiveFixture::treeOf;
 using ArchiveFixture::writeFile;
 
 Q_DECLARE_METATYPE(QList<ArchiveFixture::Entry>)
 
 namespace {
-
-// Every path below dir, relative, sorted; links are listed, not followed.
-QStringList treeOf(const QString &dir)
-{
-    QStringList paths;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths.append(QDir(dir).relativeFilePath(it.next()));
-    paths.sort();
-    return paths;
-}
 
 ino_t inodeOf(const QString &path)
 {
@@ -48,17 +37,9 @@ class tst_LibArchiveArchive : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_temp;
-    int m_counter = 0;
+    ArchiveFixture::CaseFolders m_cases;
 
-    // A fresh, canonical folder for one case.
-    QString freshDir()
-    {
-        const QString path = QFileInfo(m_temp.path()).canonicalFilePath()
-            + QStringLiteral("/case%1").arg(++m_counter);
-        QDir().mkpath(path);
-        return path;
-    }
+    QString freshDir() { return m_cases.fresh(); }
 
     QString makeArchive(const QString &name, const char *format, const char *filter,
                         const QList<Entry> &entries)
@@ -72,7 +53,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_temp.isValid());
+        QVERIFY(m_cases.isValid());
     }
 
     void formats_data()

@@ -1,0 +1,82 @@
+#ifndef TAVLO_EXTRACTWORKER_H
+#define TAVLO_EXTRACTWORKER_H
+
+#include <QtCore/QByteArray>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <atomic>
+
+namespace Tavlo {
+
+// Extracts an archive whose bytes come from elsewhere: it asks for every
+// block and every change of read position through signals and waits, in a
+// local event loop of its own thread, for the answer to arrive through the
+// slots. Lives on the worker thread of a LibArchiveArchive.
+class ExtractWorker : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(ExtractWorker)
+
+public:
+    enum Status {
+        Success = 0,
+        Failure = 1,
+        Canceled = 2,
+        Unfinished = 3
+    };
+    Q_ENUM(Status)
+
+    static constexpr int DefaultAnswerTimeout = 30000;
+
+    explicit ExtractWorker(QObject *parent = nullptr);
+
+    Status status() const { return m_status.load(); }
+
+    // How long one request waits for its answer, in milliseconds.
+    int answerTimeout() const { return m_answerTimeout.load(); }
+    void setAnswerTimeout(int milliseconds) { m_answerTimeout = milliseconds; }
+
+    static la_ssize_t readCallback(archive *reader, void *data, const void **buffer);
+    static la_int64_t seekCallback(archive *reader, void *data, la_int64_t offset, int whence);
+
+public Q_SLOTS:
+    void extract(const QString &dirPath, quint64 totalFiles);
+    void addDataBlock(QByteArray buffer);
+    void onFilePositionChanged(qint64 pos);
+    void cancel();
+
+Q_SIGNALS:
+    void dataBlockRequested();
+    void dataAtEnd();
+    void dataReadyForRead();
+    void seekRequested(qint64 offset, int whence);
+    void seekReady();
+    void finished(const QString &errorString);
+    void currentEntryChanged(const QString &filename);
+    void completedChanged(quint64 completed, quint64 total);
+
+private:
+    enum class Answer { Arrived, Ended, TimedOut, Interrupted };
+
+    Answer waitForAnswer(void (ExtractWorker::*arrived)(), void (ExtractWorker::*ended)());
+    QString extractEntries(const QString &dirPath, quint64 totalFiles);
+    bool writeEntry(archive *reader, archive *writer, archive_entry *entry);
+    // Sets the status to Failure; returns the text to report.
+    QString failure(const QString &errorString);
+    QString timeoutText() const;
+
+    QByteArray m_data;
+    QString m_entryError;
+    qint64 m_lastPosition = 0;
+    std::atomic<Status> m_status { Unfinished };
+    std::atomic<int> m_answerTimeout { DefaultAnswerTimeout };
+    bool m_timedOut = false;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_EXTRACTWORKER_H

@@ -1,0 +1,2 @@
+# The loopback client serves the streamed extractions.
+target_link_libraries(${target} PRIVATE tavlo_testsupport)
