@@ -125,7 +125,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write curl's configuration\n");
         return 1;
     }
-    const QString curl = QStringLiteral("curl -sS --fail --parallel --parallel-max 6 -K '%1'");
+    const QString curl = QStringLiteral("curl -sS --no-progress-meter --fail --parallel --parallel-max 6 -K '%1'");
     const QString script = QStringLiteral(
         "set -e; mkdir -p '%1' '%2'; cd '%1'; %3; %4; "
         "awk '{ print $1 \"  \" substr(FILENAME, 1, length(FILENAME) - 5) }' *.sha1 > manifest; "

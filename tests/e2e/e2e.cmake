@@ -4,6 +4,8 @@ include(${PROJECT_SOURCE_DIR}/tests/shared/shared.cmake)
 target_sources(${target} PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/consolerun.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/consolerun.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/credentialscase.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/credentialscase.h
     ${CMAKE_CURRENT_SOURCE_DIR}/samplesite.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/samplesite.h)
 target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
