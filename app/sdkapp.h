@@ -163,7 +163,11 @@ public:
         if (options.isSet(QLatin1String("no-proxy"))) {
             m_core->settings().setProxyType(Tavlo::Settings::NoProxy);
             LumoUpdater::FileDownloaderFactory::setProxyFactory(m_core->proxyFactory());
-        } else if (QNetworkProxyFactory::usesSystemConfiguration()) {
+        } else if (options.isSet(QLatin1String("system-proxy"))
+                   || (QNetworkProxyFactory::usesSystemConfiguration()
+                       && m_core->settings().proxyType() != Tavlo::Settings::ManualProxy)) {
+            // Qt 6 uses the system's configuration by default; only the
+            // option overrides a proxy that the user set by hand.
             m_core->settings().setProxyType(Tavlo::Settings::SystemProxy);
             LumoUpdater::FileDownloaderFactory::setProxyFactory(m_core->proxyFactory());
         }

@@ -355,7 +355,11 @@ PackageManagerCore::Status PackageManagerCore::installDefaultComponentsSilently(
     Q_D(PackageManagerCore);
     d->m_defaultInstall = true;
     ComponentModel *model = defaultComponentModel();
-    fetchRemotePackagesTree(); // the model's state decides, not the result
+    // Installing nothing after a failed fetch would end as a success.
+    if (!fetchRemotePackagesTree() && (status() == Running || status() == Success))
+        d->setStatus(Failure);
+    if (status() == Failure || status() == NoPackagesFound)
+        return status();
     if (!model || (model->checkedState() & ComponentModel::AllUnchecked)) {
         qCDebug(lcInstallerInstallLog) << "No components available for default installation.";
         setCanceled();

@@ -391,10 +391,13 @@ void Downloader::onFinished()
         data->taskItem.insert(ChecksumRole, data->observer->expectedSha1());
     data->observer->setDownloadFinished(true);
 
+    FileTaskItem answered = data->taskItem;
+    if (data->givenCredentials.isValid())
+        answered.insert(AuthenticatorRole, data->givenCredentials);
     FileTaskResult result;
     result.insert(ChecksumRole, data->observer->checkSum());
     result.insert(TargetRole, fileName);
-    result.insert(TaskItemRole, QVariant::fromValue(data->taskItem));
+    result.insert(TaskItemRole, QVariant::fromValue(answered));
     futureInterface->reportResult(result);
 
     emit fileDownloaded(QFileInfo(fileName).fileName(),

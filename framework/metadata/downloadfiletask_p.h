@@ -29,10 +29,15 @@ struct Data
 {
     explicit Data(const FileTaskItem &item)
         : taskItem(item)
+        , givenCredentials(item.value(AuthenticatorRole))
         , observer(std::make_unique<FileTaskObserver>(QCryptographicHash::Sha1))
     {}
 
     FileTaskItem taskItem;
+    // The item's credentials as given: the result hands them back, so that a
+    // later transfer of the item (the archive after its checksum) can offer
+    // them again.
+    QVariant givenCredentials;
     // Declared in this order so that the observer goes first, then the file,
     // which closes it.
     std::unique_ptr<QFile> file;

@@ -38,7 +38,51 @@ bool NginxFixture::isAvailable()
     return !nginxProgram().isEmpty();
 }
 
+void NginxFixture::setTls(const QString &certificateFile, const QString &keyFile)
+{
+    m_certificate = certificateFile;
+    m_key = keyFile;
+}
+
+void NginxFixture::setBasicAuth(const QString &user, const QString &password)
+{
+    m_user = user;
+    m_password = password;
+}
+
 bool NginxFixture::start(const QString &rootDirectory, const QString &extraDirectives)
+{
+    QString block = QStringLiteral("root %1;\n    %2\n").arg(rootDirectory, extraDirectives);
+    if (!m_user.isEmpty()) {
+        QFile users(m_prefix.filePath(QStringLiteral("users")));
+        if (!users.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            m_error = users.errorString();
+            return false;
+        }
+        users.write((m_user + QLatin1String(":{PLAIN}") + m_password + QLatin1Char('\n')).toUtf8());
+        block += QStringLiteral("    auth_basic \"Sample repository\";\n"
+                                "    auth_basic_user_file %1;\n").arg(users.fileName());
+    }
+    return launch(block);
+}
+
+bool NginxFixture::startProxy(const QString &user, const QString &password)
+{
+    const QByteArray expected = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
+    // Forwards absolute request URIs to the host they name and keeps the
+    // proxy's own credentials from the origin.
+    return launch(QStringLiteral(
+        "location / {\n"
+        "      if ($http_proxy_authorization != \"%1\") {\n"
+        "        add_header Proxy-Authenticate 'Basic realm=\"proxy\"' always;\n"
+        "        return 407;\n"
+        "      }\n"
+        "      proxy_set_header Proxy-Authorization \"\";\n"
+        "      proxy_pass http://$http_host;\n"
+        "    }\n").arg(QString::fromLatin1(expected)));
+}
+
+bool NginxFixture::launch(const QString &serverBlock)
 {
     const QString program = nginxProgram();
     if (program.isEmpty()) {
@@ -47,6 +91,11 @@ bool NginxFixture::start(const QString &rootDirectory, const QString &extraDirec
     }
     const QString prefix = m_prefix.path();
     QDir(prefix).mkpath(QStringLiteral("logs"));
+    QString tls;
+    if (!m_certificate.isEmpty()) {
+        tls = QStringLiteral("ssl_certificate %1;\n    ssl_certificate_key %2;\n")
+                  .arg(m_certificate, m_key);
+    }
 
     // The port may be taken between the probe and nginx's bind; try again then.
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -71,11 +120,12 @@ bool NginxFixture::start(const QString &rootDirectory, const QString &extraDirec
             "  sendfile on;\n"
             "  keepalive_requests 100000;\n"
             "  server {\n"
-            "    listen 127.0.0.1:%2;\n"
-            "    root %3;\n"
-            "    %4\n"
+            "    listen 127.0.0.1:%2%3;\n"
+            "    %4"
+            "    %5"
             "  }\n"
-            "}\n").arg(prefix).arg(m_port).arg(rootDirectory, extraDirectives);
+            "}\n").arg(prefix).arg(m_port)
+            .arg(tls.isEmpty() ? QString() : QStringLiteral(" ssl"), tls, serverBlock);
         QFile file(prefix + QStringLiteral("/nginx.conf"));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             m_error = file.errorString();
@@ -101,7 +151,7 @@ bool NginxFixture::start(const QString &rootDirectory, const QString &extraDirec
             QThread::msleep(20);
         }
         m_process.waitForFinished(1000);
-        m_error = QString::fromLocal8Bit(m_process.readAll());
+        m_error = QString::fromLocal8Bit(m_process.readAll()) + errorLog();
         stop();
     }
     return false;
@@ -126,7 +176,17 @@ QStringList NginxFixture::accessLog() const
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QString NginxFixture::errorLog() const
+{
+    QFile file(m_prefix.filePath(QStringLiteral("logs/error.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
 QUrl NginxFixture::url(const QString &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(m_certificate.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"))
+                    .arg(m_port).arg(path));
 }

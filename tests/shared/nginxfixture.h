@@ -20,8 +20,16 @@ public:
 
     static bool isAvailable();
 
+    // Set before start(): serve https with this certificate chain and key.
+    void setTls(const QString &certificateFile, const QString &keyFile);
+    // Set before start(): every request needs these basic credentials.
+    void setBasicAuth(const QString &user, const QString &password);
+
     // extraDirectives go into the server block (for example "limit_rate 1m;").
     bool start(const QString &rootDirectory, const QString &extraDirectives = QString());
+    // A forward proxy for plain http that answers 407 unless the request
+    // carries these basic credentials.
+    bool startProxy(const QString &user, const QString &password);
     void stop();
 
     QString errorString() const { return m_error; }
@@ -29,12 +37,19 @@ public:
     QUrl url(const QString &path) const;
     // One line per request: the URI, the status and the quoted Range header.
     QStringList accessLog() const;
+    QString errorLog() const;
 
 private:
+    bool launch(const QString &serverBlock);
+
     QTemporaryDir m_prefix;
     QProcess m_process;
     quint16 m_port = 0;
     QString m_error;
+    QString m_certificate;
+    QString m_key;
+    QString m_user;
+    QString m_password;
 };
 
 #endif // TAVLO_NGINXFIXTURE_H

@@ -9,3 +9,6 @@ target_sources(${target} PRIVATE
     ${PROJECT_SOURCE_DIR}/tests/shared/downloadrun.h)
 target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
 target_link_libraries(${target} PRIVATE Qt6::Network)
+target_sources(${target} PRIVATE
+    ${PROJECT_SOURCE_DIR}/tests/shared/testcertificates.cpp
+    ${PROJECT_SOURCE_DIR}/tests/shared/testcertificates.h)

@@ -21,6 +21,7 @@ QByteArray reasonPhrase(int status)
     case 302: return "Found";
     case 307: return "Temporary Redirect";
     case 401: return "Unauthorized";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
     case 407: return "Proxy Authentication Required";
     case 416: return "Range Not Satisfiable";
@@ -73,6 +74,7 @@ class TestHttpServerPrivate
 public:
     void handleConnection(QTcpSocket *socket);
     void process(QTcpSocket *socket, QByteArray *buffer, bool *stalled);
+    void tunnel(QTcpSocket *socket, const QByteArray &target, const QByteArray &pending);
     // Writes the body from an offset on; false when the connection takes no
     // further request.
     bool sendBody(QTcpSocket *socket, const TestHttpServer::Response &response, qint64 from,
@@ -131,6 +133,12 @@ void TestHttpServerPrivate::process(QTcpSocket *socket, QByteArray *buffer, bool
         }
 
         const TestHttpServer::Response response = respond(request);
+        if (request.method == "CONNECT" && response.status == 200) {
+            socket->write("HTTP/1.1 200 Connection established\r\n\r\n");
+            tunnel(socket, request.target, *buffer);
+            buffer->clear();
+            return;
+        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
             + reasonPhrase(response.status) + "\r\n";
         for (const auto &header : response.headers)
@@ -145,6 +153,32 @@ void TestHttpServerPrivate::process(QTcpSocket *socket, QByteArray *buffer, bool
         if (!sendBody(socket, response, 0, buffer, stalled))
             return;
     }
+}
+
+void TestHttpServerPrivate::tunnel(QTcpSocket *socket, const QByteArray &target,
+                                   const QByteArray &pending)
+{
+    QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    const qsizetype colon = target.lastIndexOf(':');
+    const QHostAddress address(QString::fromLatin1(target.left(colon)));
+    const quint16 port = quint16(target.mid(colon + 1).toUInt());
+    // Tests talk to loopback only.
+    if (colon < 0 || !address.isLoopback() || port == 0) {
+        socket->disconnectFromHost();
+        return;
+    }
+    auto upstream = new QTcpSocket(socket);
+    QObject::connect(upstream, &QTcpSocket::connected, socket, [socket, upstream, pending] {
+        upstream->write(pending + socket->readAll());
+        QObject::connect(socket, &QTcpSocket::readyRead, upstream,
+                         [socket, upstream] { upstream->write(socket->readAll()); });
+    });
+    QObject::connect(upstream, &QTcpSocket::readyRead, socket,
+                     [socket, upstream] { socket->write(upstream->readAll()); });
+    QObject::connect(upstream, &QTcpSocket::disconnected, socket, [socket] { socket->disconnectFromHost(); });
+    QObject::connect(upstream, &QTcpSocket::errorOccurred, socket, [socket] { socket->disconnectFromHost(); });
+    QObject::connect(socket, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
+    upstream->connectToHost(address, port);
 }
 
 bool TestHttpServerPrivate::sendBody(QTcpSocket *socket, const TestHttpServer::Response &response,
@@ -187,10 +221,10 @@ TestHttpServer::Response TestHttpServerPrivate::respond(const TestHttpServer::Re
     {
         QMutexLocker locker(&mutex);
         requests.append(request);
-        handler = routes.value(request.path);
+        handler = routes.value(request.method == "CONNECT" ? QByteArray("CONNECT") : request.path);
     }
     if (!handler)
-        return TestHttpServer::status(404, "not found");
+        return TestHttpServer::status(request.method == "CONNECT" ? 403 : 404, "not found");
     return handler(request);
 }
 
@@ -297,6 +331,11 @@ void TestHttpServer::route(const QByteArray &path, Handler handler)
 void TestHttpServer::serveFile(const QByteArray &path, const QByteArray &body)
 {
     route(path, [body](const Request &request) { return file(request, body); });
+}
+
+void TestHttpServer::allowTunnels(Handler gate)
+{
+    route("CONNECT", std::move(gate));
 }
 
 QList<TestHttpServer::Request> TestHttpServer::requests() const

@@ -61,6 +61,10 @@ public:
     // Handlers by path; anything else gets 404.
     void route(const QByteArray &path, Handler handler);
     void serveFile(const QByteArray &path, const QByteArray &body);
+    // CONNECT requests go to the gate. Its answer is sent as it is, unless it
+    // is 200: then the server connects to the requested loopback address and
+    // relays the bytes both ways until either side closes.
+    void allowTunnels(Handler gate);
 
     QList<Request> requests() const;
     QList<Request> requests(const QByteArray &path) const;

@@ -1,0 +1,162 @@
+// bench_httpinstall [MiB] [components]
+// A headless installation of many components (default 500 holding 2048 MiB
+// of archives in all) from nginx on loopback, in a fresh process, against a
+// script that does the same work on the same bytes: curl fetches the .sha1
+// files, then the archives (6 transfers at a time, the network layer's limit
+// per host), sha1sum checks them and bsdtar extracts them on every core.
+// Prints both wall times and their ratio (ours / script). BENCH_RUNS sets the
+// number of alternating pairs (default 1).
+
+#include "benchutils.h"
+#include "nginxfixture.h"
+#include "repositorybuilder.h"
+#include "samplesite.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString packageName(int index)
+{
+    return QStringLiteral("bench.p%1").arg(index, 3, 10, QLatin1Char('0'));
+}
+
+// Every archive holds the same random block under its own path and a small
+// file of its own, so that no two extractions write the same file.
+bool writeRepository(const QString &directory, int components, qint64 bytesEach, QString *error)
+{
+    QByteArray block(bytesEach, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
+                                          block.size() / 4);
+    TestSupport::RepositorySpec spec;
+    spec.applicationName = QStringLiteral("Sample SDK");
+    for (int i = 0; i < components; ++i) {
+        TestSupport::RepositoryPackage package;
+        package.name = packageName(i);
+        package.displayName = package.name;
+        package.isDefault = true;
+        TestSupport::RepositoryArchive archive;
+        archive.name = QStringLiteral("content.tar");
+        archive.files = { { QStringLiteral("data/%1/block.bin").arg(package.name), block, 0644, {} },
+                          { QStringLiteral("data/%1/name.txt").arg(package.name),
+                            package.name.toUtf8(), 0644, {} } };
+        package.archives = { archive };
+        spec.packages.append(package);
+    }
+    return TestSupport::RepositoryBuilder::write(spec, directory, error);
+}
+
+// curl's configuration for one pass: every URL with its flat output name.
+bool writeCurlConfig(const QString &path, const QString &base, int components, const QString &suffix)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (int i = 0; i < components; ++i) {
+        const QString name = packageName(i);
+        file.write(QStringLiteral("url = \"%1/%2/1.0.0content.tar%3\"\noutput = \"%2-content.tar%3\"\n")
+                       .arg(base, name, suffix).toUtf8());
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const int totalMiB = arguments.size() > 1 ? arguments.at(1).toInt() : 2048;
+    const int components = arguments.size() > 2 ? arguments.at(2).toInt() : 500;
+    if (totalMiB <= 0 || components <= 0) {
+        std::fprintf(stderr, "usage: bench_httpinstall [MiB] [components]\n");
+        return 2;
+    }
+    for (const char *tool : { "curl", "sha1sum", "bsdtar", "awk", "xargs" }) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+            std::fprintf(stderr, "%s is needed\n", tool);
+            return 1;
+        }
+    }
+    if (!NginxFixture::isAvailable()) {
+        std::fprintf(stderr, "nginx is needed\n");
+        return 1;
+    }
+    // The proxy variables of the caller would send loopback traffic elsewhere.
+    for (const char *name : { "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
+                              "ALL_PROXY", "no_proxy", "NO_PROXY" }) {
+        unsetenv(name);
+    }
+
+    SampleSite site;
+    QString error;
+    const qint64 bytesEach = (qint64(totalMiB) * 1024 * 1024 / components) & ~qint64(3);
+    if (!site.prepare(false) || !writeRepository(site.repository(), components, bytesEach, &error)) {
+        std::fprintf(stderr, "cannot write the repository: %s%s\n", qPrintable(site.errorString()),
+                     qPrintable(error));
+        return 1;
+    }
+    NginxFixture nginx;
+    if (!nginx.start(site.servedRoot())) {
+        std::fprintf(stderr, "nginx: %s\n", qPrintable(nginx.errorString()));
+        return 1;
+    }
+    const QString base = nginx.url(QStringLiteral("/repository")).toString();
+    if (!site.makeInstaller(QUrl(base))) {
+        std::fprintf(stderr, "%s\n", qPrintable(site.errorString()));
+        return 1;
+    }
+
+    const QString work = site.target() + QStringLiteral("-peer");
+    const QString downloads = work + QStringLiteral("/downloads");
+    const QString extracted = work + QStringLiteral("/target");
+    const QString sha1Config = site.cache() + QStringLiteral("-sha1.curl");
+    const QString archiveConfig = site.cache() + QStringLiteral("-archives.curl");
+    if (!writeCurlConfig(sha1Config, base, components, QStringLiteral(".sha1"))
+        || !writeCurlConfig(archiveConfig, base, components, QString())) {
+        std::fprintf(stderr, "cannot write curl's configuration\n");
+        return 1;
+    }
+    const QString curl = QStringLiteral("curl -sS --no-progress-meter --fail --parallel --parallel-max 6 -K '%1'");
+    const QString script = QStringLiteral(
+        "set -e; mkdir -p '%1' '%2'; cd '%1'; %3; %4; "
+        "awk '{ print $1 \"  \" substr(FILENAME, 1, length(FILENAME) - 5) }' *.sha1 > manifest; "
+        "sha1sum --quiet -c manifest; "
+        "ls *.tar | xargs -P %5 -n 1 bsdtar -C '%2' -xf")
+        .arg(downloads, extracted, curl.arg(sha1Config), curl.arg(archiveConfig))
+        .arg(QThread::idealThreadCount());
+
+    const int runs = Bench::runsFromEnvironment(1);
+    Bench::Pairs pairs;
+    for (int i = 0; i < runs; ++i) {
+        QDir(site.target()).removeRecursively();
+        QDir(site.cache()).removeRecursively();
+        QDir(work).removeRecursively();
+        const Bench::Run ours = Bench::runProcess({ site.installer(), QStringLiteral("install"),
+            QStringLiteral("--root"), site.target(), QStringLiteral("--cache-path"), site.cache(),
+            QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
+        const bool complete = QFile(site.target() + QStringLiteral("/data/%1/block.bin")
+                                        .arg(packageName(components - 1))).size() == bytesEach;
+        const Bench::Run peer = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), script });
+        Bench::Run checked = ours;
+        checked.ok = ours.ok && complete;
+        pairs.add(checked, peer);
+    }
+    QDir(work).removeRecursively();
+    if (!pairs.ok)
+        std::fprintf(stderr, "a run failed\n");
+    Bench::print(QStringLiteral("install_components"), components, "components");
+    Bench::print(QStringLiteral("install_archives"), double(bytesEach) * components / 1048576.0, "MiB");
+    pairs.printTime(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
+    pairs.printCpu(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
+    pairs.printPeak(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
+    return pairs.ok ? 0 : 1;
+}
