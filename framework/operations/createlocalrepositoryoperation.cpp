@@ -63,6 +63,18 @@ private:
     CreateLocalRepositoryOperation *m_operation;
 };
 
+namespace {
+
+// Removes dir and each empty parent as long as it lies within top.
+void removeEmptyDirectories(const QString &dir, const QString &top)
+{
+    QString path = QDir::cleanPath(dir);
+    while ((path == top || path.startsWith(top + QLatin1Char('/'))) && QDir().rmdir(path))
+        path = QFileInfo(path).path();
+}
+
+} // namespace
+
 namespace Static {
 
 void fixPermissions(const QString &repoPath)
@@ -344,6 +356,11 @@ bool CreateLocalRepositoryOperation::undoOperation()
     AutoHelper helper(this, value(scFiles).toStringList());
     emit progressChanged(0);
 
+    // Empty directories are removed up to what perform created, never above.
+    const QString createdDir = value(scCreatedDir).toString();
+    const QString topDirectory = QDir::cleanPath(createdDir.isEmpty()
+        ? QFileInfo(arguments().at(1)).absoluteFilePath() : createdDir);
+
     while (!helper.m_files.isEmpty()) {
         const QString path = helper.m_files.first();
         emit outputTextChanged(tr("Removing file \"%1\".").arg(QDir::toNativeSeparators(path)));
@@ -359,10 +376,9 @@ bool CreateLocalRepositoryOperation::undoOperation()
             }
         }
         helper.m_files.removeFirst();
-        QDir().rmpath(info.absolutePath());
+        removeEmptyDirectories(info.absolutePath(), topDirectory);
     }
 
-    const QString createdDir = value(scCreatedDir).toString();
     const QDir dir(createdDir);
     if (!createdDir.isEmpty() && dir.absolutePath() != QDir::rootPath() && dir.exists()) {
         removeSystemGeneratedFiles(dir.path());

@@ -10,6 +10,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtXml/QDomDocument>
 
 namespace TestSupport {
 
@@ -73,12 +74,18 @@ bool OfflineInstallerBuilder::write(const OfflineInstallerSpec &spec, const QStr
 
     // The metadata as an installer carries it: the description, each
     // package's meta files unpacked, and the configuration.
+    // The installer's description names no metadata checksums: its meta
+    // files travel unpacked.
     const QString metadata = directory + QLatin1String("/metadata");
-    if (!QDir().mkpath(metadata)
-        || !QFile::copy(result.repository + QLatin1String("/Updates.xml"),
-                        metadata + QLatin1String("/Updates.xml"))) {
+    QFile updates(result.repository + QLatin1String("/Updates.xml"));
+    QDomDocument description;
+    if (!updates.open(QIODevice::ReadOnly) || !description.setContent(&updates))
+        return failed(errorString, QStringLiteral("Cannot read \"%1\"").arg(updates.fileName()));
+    const QDomNodeList checksums = description.elementsByTagName(QStringLiteral("SHA1"));
+    for (int i = checksums.count() - 1; i >= 0; --i)
+        checksums.at(i).parentNode().removeChild(checksums.at(i));
+    if (!writeFile(metadata + QLatin1String("/Updates.xml"), description.toByteArray()))
         return failed(errorString, QStringLiteral("Cannot stage the metadata in \"%1\"").arg(metadata));
-    }
     for (const WrittenPackage &package : qAsConst(result.packages)) {
         if (package.metaArchive.isEmpty())
             continue;
@@ -112,9 +119,12 @@ bool OfflineInstallerBuilder::write(const OfflineInstallerSpec &spec, const QStr
         manager.insertCollection(meta);
         for (int i = 0; i < result.packages.count(); ++i) {
             Tavlo::ResourceCollection collection(spec.repository.packages.at(i).name.toUtf8());
+            // Each archive with its checksum file, as in a repository.
             for (const QString &archive : qAsConst(result.packages.at(i).contentArchives)) {
-                collection.appendResource(QSharedPointer<Tavlo::Resource>::create(
-                    archive, QFileInfo(archive).fileName().toUtf8()));
+                for (const QString &path : { archive, archive + QLatin1String(".sha1") }) {
+                    collection.appendResource(QSharedPointer<Tavlo::Resource>::create(
+                        path, QFileInfo(path).fileName().toUtf8()));
+                }
             }
             manager.insertCollection(collection);
         }
