@@ -4,6 +4,7 @@
 #include "storedoperation.h"
 
 #include "binarymarker.h"
+#include "engineaccess.h"
 #include "metadata.h"
 #include "metadatajob.h"
 #include "packagemanagercore.h"
@@ -23,19 +24,7 @@ using namespace Tavlo;
 using namespace StoredOperation;
 using namespace TestSupport;
 
-// The metadata fetch lives in the core's engine; explicit instantiation may
-// name the private member that holds it.
 namespace {
-template <auto Member>
-struct EngineAccess
-{
-    friend PackageManagerCorePrivate *engineOf(PackageManagerCore &core)
-    {
-        return (core.*Member).get();
-    }
-};
-template struct EngineAccess<&PackageManagerCore::d_ptr>;
-PackageManagerCorePrivate *engineOf(PackageManagerCore &core);
 
 const QByteArray scConfig = "<?xml version=\"1.0\"?><Installer><Name>Offline SDK</Name>"
                             "<Version>1.0</Version><Title>Offline SDK</Title>"
