@@ -151,6 +151,26 @@ class tst_CreateLocalRepositoryOperation : public QObject
         return operation.errorString().isEmpty() ? QString("failed") : operation.errorString();
     }
 
+    // Performs the operation on an installer whose description is replaced
+    // by one with the given packages; empty on success.
+    QString performWithDescription(CreateLocalRepositoryOperation &operation,
+                                   const QByteArray &packages)
+    {
+        OfflineInstallerSpec spec = installerSpec();
+        spec.metadataFiles.append({ "Updates.xml", "<Updates><ApplicationName>x</ApplicationName>"
+                                    "<ApplicationVersion>1</ApplicationVersion>" + packages
+                                    + "</Updates>", 0644, {} });
+        OfflineInstaller installer;
+        QString error;
+        if (!OfflineInstallerBuilder::write(spec, m_case + "/installer", &installer, &error))
+            return error;
+        m_metadata.reset();
+        Mount metadata(installer.metaResource, "/metadata");
+        error = metadata.isMounted() ? perform(operation, installer.installer) : "not mounted";
+        m_metadata = std::make_unique<Mount>(m_installer.metaResource, "/metadata");
+        return error;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -323,23 +343,11 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, version);
         QFETCH(QString, refused);
-        OfflineInstallerSpec spec = installerSpec();
-        spec.metadataFiles.append({ "Updates.xml",
-            QString("<Updates><ApplicationName>x</ApplicationName><ApplicationVersion>1</ApplicationVersion>"
-                    "<PackageUpdate><Name>%1</Name><Version>%2</Version></PackageUpdate></Updates>")
-                .arg(name, version).toUtf8(), 0644, {} });
-        OfflineInstaller installer;
-        QString error;
-        QVERIFY2(OfflineInstallerBuilder::write(spec, m_case + "/installer", &installer, &error),
-                 qPrintable(error));
         QVERIFY(put(m_case + "/precious.txt", "keep"));
-
-        m_metadata.reset();
-        Mount metadata(installer.metaResource, "/metadata");
-        QVERIFY(metadata.isMounted());
         CreateLocalRepositoryOperation operation;
-        error = perform(operation, installer.installer);
-        m_metadata = std::make_unique<Mount>(m_installer.metaResource, "/metadata");
+        const QString error = performWithDescription(operation,
+            QString("<PackageUpdate><Name>%1</Name><Version>%2</Version></PackageUpdate>")
+                .arg(name, version).toUtf8());
 
         QCOMPARE(operation.error(), 128);
         QCOMPARE(error, QString("Cannot create target directory: \"%1/%2\".").arg(repository(), refused));
@@ -347,6 +355,17 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_environment.filePath("escapemeta.7z")));
         QVERIFY(!QFileInfo::exists(m_case + "/escapemeta.7z"));
         QVERIFY(!QFileInfo::exists(m_case + "/b"));
+    }
+
+    void descriptionWithoutPackages()
+    {
+        CreateLocalRepositoryOperation operation;
+        QCOMPARE(performWithDescription(operation, QByteArray()), QString());
+        QCOMPARE(operation.value("local-repo").toString(), repository() + "/");
+        // The metadata is copied as it is; no meta archive is made.
+        QCOMPARE(tree(repository()), QStringList({
+            "Updates.xml", "alpha/", "alpha/forms/", "alpha/forms/page.ui", "alpha/installscript.qs",
+            "alpha/license.txt", "notes/", "notes/readme.txt" }));
     }
 
     // Undo in a later run from the stored form removes the repository.

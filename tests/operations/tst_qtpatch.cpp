@@ -187,7 +187,10 @@ private slots:
         QFile file(copy);
         QVERIFY(QtPatch::openFileForPatching(&file));
         QCOMPARE(file.openMode(), QIODevice::ReadWrite);
-        QCOMPARE(process.state(), QProcess::NotRunning);
+        // It was opened once the program had been ended, not before.
+        if (process.state() != QProcess::NotRunning)
+            QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
     }
 
     void readQmakeOutput_data()
