@@ -5,10 +5,14 @@
 
 #include "binarymarker.h"
 #include "engineaccess.h"
+#include "messageboxhandler.h"
 #include "metadata.h"
 #include "metadatajob.h"
 #include "packagemanagercore.h"
 #include "packagemanagercore_p.h"
+#include "progresscoordinator.h"
+#include "protocol.h"
+#include "repository.h"
 #include "settings.h"
 #include "update.h"
 
@@ -286,6 +290,36 @@ private slots:
         QCOMPARE(contentOf(items.first()->path() + "/alpha/installscript.qs"),
                  QByteArray("function Component() {}"));
         QCOMPARE(contentOf(items.first()->path() + "/alpha/forms/page.ui"), QByteArray("<ui/>"));
+    }
+
+    // An offline installation with a local repository asked for: the run
+    // leaves it in the target and makes it the maintenance tool's repository.
+    void offlineInstallationLeavesRepository()
+    {
+        Mount config(m_offlineConfig, "/config");
+        QVERIFY(config.isMounted());
+        const QString target = m_case + "/sdk";
+        PackageManagerCore core(BinaryMarker::Installer, QList<OperationBlob>(), QString(), QString(),
+                                QString(), Protocol::Mode(1), { { "TargetDir", target } });
+        QVERIFY(core.isOfflineOnly());
+        PackageManagerCorePrivate::get(&core)->m_installerBinaryPath = m_installer.installer;
+        for (const char *identifier : { "installationError", "WriteError" })
+            MessageBoxHandler::instance()->setAutomaticAnswer(QLatin1String(identifier), QMessageBox::Ok);
+        ProgressCoordinator::instance()->reset();
+
+        PackageManagerCore::setCreateLocalRepositoryFromBinary(true);
+        const bool installed = core.runInstaller();
+        PackageManagerCore::setCreateLocalRepositoryFromBinary(false);
+        QVERIFY2(installed, qPrintable(core.error()));
+
+        QVERIFY(QFileInfo::exists(target + "/repository/alpha/1.0.0meta.7z"));
+        QVERIFY(QFileInfo::exists(target + "/repository/beta/1.0.0docs.7z"));
+        QStringList enabled;
+        for (const Repository &repository : core.settings().defaultRepositories()) {
+            if (repository.isEnabled())
+                enabled.append(repository.url().toLocalFile());
+        }
+        QCOMPARE(enabled, QStringList(target + "/repository/"));
     }
 
     void needsOfflineInstaller_data()
