@@ -57,6 +57,8 @@ private:
     QString installDirectory() const;
 
     friend class WorkerThread;
+    // Patches only what this operation wrote.
+    friend class QtPatchOperation;
 
     QString m_dataFile;
     QList<QPair<QString, QString>> m_backupFiles;

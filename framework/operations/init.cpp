@@ -1,6 +1,7 @@
 #include "init.h"
 
 #include "createdesktopentryoperation.h"
+#include "createlocalrepositoryoperation.h"
 #include "copydirectoryoperation.h"
 #include "createlinkoperation.h"
 #include "createshortcutoperation.h"
@@ -12,10 +13,17 @@
 #include "linereplaceoperation.h"
 #include "loggingutils.h"
 #include "minimumprogressoperation.h"
+#include "qtpatchoperation.h"
 #include "settingsoperation.h"
 #include "replaceoperation.h"
 #include "simplemovefileoperation.h"
 #include "updateoperationfactory.h"
+
+// The resources of a static library are registered by name, outside any namespace.
+static void initResources()
+{
+    Q_INIT_RESOURCE(patch_file_lists);
+}
 
 namespace Tavlo {
 
@@ -30,10 +38,13 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 
 void init()
 {
+    initResources();
+
     // One list, in registration order; a later line for a name replaces an earlier one.
     LumoUpdater::UpdateOperationFactory &factory = LumoUpdater::UpdateOperationFactory::instance();
     factory.registerProduct<CreateShortcutOperation>(QStringLiteral("CreateShortcut"));
     factory.registerProduct<CreateDesktopEntryOperation>(QStringLiteral("CreateDesktopEntry"));
+    factory.registerProduct<CreateLocalRepositoryOperation>(QStringLiteral("CreateLocalRepository"));
     factory.registerProduct<ExtractArchiveOperation>(QStringLiteral("Extract"));
     factory.registerProduct<GlobalSettingsOperation>(QStringLiteral("GlobalConfig"));
     factory.registerProduct<InstallIconsOperation>(QStringLiteral("InstallIcons"));
@@ -46,6 +57,7 @@ void init()
     factory.registerProduct<MinimumProgressOperation>(QStringLiteral("MinimumProgress"));
     factory.registerProduct<LicenseOperation>(QStringLiteral("License"));
     factory.registerProduct<SettingsOperation>(QStringLiteral("Settings"));
+    factory.registerProduct<QtPatchOperation>(QStringLiteral("QtPatch"));
 
     qInstallMessageHandler(messageHandler);
 }

@@ -1,4 +1,5 @@
 #include "binarymarker.h"
+#include "engineaccess.h"
 #include "joberror.h"
 #include "metadata.h"
 #include "metadatajob.h"
@@ -20,19 +21,7 @@
 using namespace Tavlo;
 using namespace TestSupport;
 
-// The core's fetch steps live in its engine; the tests call them in the
-// order the tree fetch does. Explicit instantiation may name private members.
 namespace {
-template <auto Member>
-struct EngineAccess
-{
-    friend PackageManagerCorePrivate *engineOf(PackageManagerCore &core)
-    {
-        return (core.*Member).get();
-    }
-};
-template struct EngineAccess<&PackageManagerCore::d_ptr>;
-PackageManagerCorePrivate *engineOf(PackageManagerCore &core);
 
 QStringList s_messages;
 QtMessageHandler s_previousHandler = nullptr;
