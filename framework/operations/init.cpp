@@ -1,9 +1,12 @@
 #include "init.h"
 
+#include "consumeoutputoperation.h"
 #include "createdesktopentryoperation.h"
 #include "copydirectoryoperation.h"
 #include "createlinkoperation.h"
 #include "createshortcutoperation.h"
+#include "elevatedexecuteoperation.h"
+#include "environmentvariableoperation.h"
 #include "extractarchiveoperation.h"
 #include "fakestopprocessforupdateoperation.h"
 #include "globalsettingsoperation.h"
@@ -12,9 +15,12 @@
 #include "linereplaceoperation.h"
 #include "loggingutils.h"
 #include "minimumprogressoperation.h"
+#include "registerfiletypeoperation.h"
+#include "selfrestartoperation.h"
 #include "settingsoperation.h"
 #include "replaceoperation.h"
 #include "simplemovefileoperation.h"
+#include "stopprocessforupdateoperation.h"
 #include "updateoperationfactory.h"
 
 namespace Tavlo {
@@ -46,6 +52,14 @@ void init()
     factory.registerProduct<MinimumProgressOperation>(QStringLiteral("MinimumProgress"));
     factory.registerProduct<LicenseOperation>(QStringLiteral("License"));
     factory.registerProduct<SettingsOperation>(QStringLiteral("Settings"));
+
+    // Programs, processes and the environment.
+    factory.registerProduct<EnvironmentVariableOperation>(QStringLiteral("EnvironmentVariable"));
+    factory.registerProduct<RegisterFileTypeOperation>(QStringLiteral("RegisterFileType"));
+    factory.registerProduct<SelfRestartOperation>(QStringLiteral("SelfRestart"));
+    factory.registerProduct<ElevatedExecuteOperation>(QStringLiteral("Execute"));
+    factory.registerProduct<StopProcessForUpdateOperation>(QStringLiteral("StopProcessForUpdate"));
+    factory.registerProduct<ConsumeOutputOperation>(QStringLiteral("ConsumeOutput"));
 
     qInstallMessageHandler(messageHandler);
 }
