@@ -3,16 +3,30 @@
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextStream>
 
+#include <cerrno>
+#include <csignal>
+
+#include <poll.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 namespace LumoUpdater {
+
+namespace {
+
+// After SIGKILL the process has only to be reaped by the kernel.
+const int KillWaitMs = 5000;
+
+} // namespace
 
 namespace Internal {
 
@@ -30,9 +44,82 @@ QString &memoryInfoFile()
     return path;
 }
 
+int sendSignal(int pidFd, int pid, int signal)
+{
+#ifdef SYS_pidfd_send_signal
+    if (pidFd >= 0)
+        return int(::syscall(SYS_pidfd_send_signal, pidFd, signal, nullptr, 0));
+#endif
+    return ::kill(pid_t(pid), signal);
+}
+
+SignalSender &signalSender()
+{
+    static SignalSender sender = &sendSignal;
+    return sender;
+}
+
 } // namespace Internal
 
 namespace {
+
+const QLatin1String DeletedSuffix(" (deleted)");
+
+// The executable of a process, also when its file was replaced or removed
+// since it started (the kernel then adds " (deleted)").
+QString executableOf(quint32 pid)
+{
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t size = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (size <= 0 || size >= target.size())
+        return QString();
+    target.truncate(int(size));
+    QString path = QFile::decodeName(target);
+    if (path.endsWith(DeletedSuffix))
+        path.chop(DeletedSuffix.size());
+    return path;
+}
+
+int openPidFd(quint32 pid)
+{
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+#else
+    Q_UNUSED(pid)
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+bool processGone(int pidFd, quint32 pid)
+{
+    if (pidFd >= 0) {
+        pollfd entry { pidFd, POLLIN, 0 };
+        return ::poll(&entry, 1, 0) > 0;
+    }
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Waits up to msecs for the process to end; true when it has.
+bool waitForExit(int pidFd, quint32 pid, int msecs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        if (processGone(pidFd, pid))
+            return true;
+        const qint64 left = qint64(msecs) - timer.elapsed();
+        if (left <= 0)
+            return false;
+        if (pidFd >= 0) {
+            pollfd entry { pidFd, POLLIN, 0 };
+            ::poll(&entry, 1, int(left));
+        } else {
+            ::usleep(useconds_t(qMin<qint64>(left, 20) * 1000));
+        }
+    }
+}
 
 // Whole path components only: /homework does not lie on /home.
 bool liesOn(const QString &path, const QString &mountPath)
@@ -162,14 +249,12 @@ QList<ProcessInfo> runningProcesses()
     for (const QString &entry : entries) {
         if (!digitsOnly.match(entry).hasMatch())
             continue;
-        const QFileInfo exe(procDir.absoluteFilePath(entry) + QLatin1String("/exe"));
-        if (!exe.exists())
-            continue;
-        const QString target = exe.symLinkTarget();
+        const quint32 pid = quint32(entry.toUInt());
+        const QString target = executableOf(pid);
         if (target.isEmpty())
             continue;
         ProcessInfo info;
-        info.id = quint32(entry.toInt());
+        info.id = pid;
         info.name = target;
         processes.append(info);
     }
@@ -201,9 +286,30 @@ bool pathIsOnLocalDevice(const QString &path)
 
 bool killProcess(const ProcessInfo &process, int msecs)
 {
-    Q_UNUSED(process)
-    Q_UNUSED(msecs)
-    return true;
+    if (process.id == 0 || pid_t(process.id) == ::getpid())
+        return false;
+
+    const int pidFd = openPidFd(process.id);
+    if (pidFd < 0 && errno == ESRCH)
+        return true;
+    // The id may have been given to another program since the list was taken.
+    if (executableOf(process.id) != process.name) {
+        if (pidFd >= 0)
+            ::close(pidFd);
+        return true;
+    }
+
+    const Internal::SignalSender send = Internal::signalSender();
+    bool gone = false;
+    if (send(pidFd, int(process.id), SIGTERM) == 0)
+        gone = waitForExit(pidFd, process.id, qMax(msecs, 0));
+    else
+        gone = processGone(pidFd, process.id);
+    if (!gone && send(pidFd, int(process.id), SIGKILL) == 0)
+        gone = waitForExit(pidFd, process.id, KillWaitMs);
+    if (pidFd >= 0)
+        ::close(pidFd);
+    return gone;
 }
 
 } // namespace LumoUpdater

@@ -11,6 +11,13 @@ namespace Internal {
 QStringList &mountTableFiles();
 QString &memoryInfoFile();
 
+// Sends a signal to the process behind the pid file descriptor (or to the
+// pid where the system has no such descriptors); 0 on success. Tests put a
+// failing one in place: as root every signal would arrive.
+using SignalSender = int (*)(int pidFd, int pid, int signal);
+SignalSender &signalSender();
+int sendSignal(int pidFd, int pid, int signal);
+
 } // namespace Internal
 } // namespace LumoUpdater
 

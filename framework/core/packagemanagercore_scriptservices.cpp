@@ -6,9 +6,12 @@
 #include "errors.h"
 #include "globals.h"
 #include "loggingutils.h"
+#include "qprocesswrapper.h"
 #include "sysinfo.h"
+#include "updateoperation.h"
 #include "updateoperationfactory.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
@@ -21,10 +24,14 @@
 #include <QtCore5Compat/QTextCodec>
 
 #include <cstdio>
+#include <memory>
 
 namespace Tavlo {
 
 namespace {
+
+// How long execute() waits for a program to start.
+const int ExecuteStartTimeoutMs = 30000;
 
 QString normalizedProcessPath(const QString &path)
 {
@@ -36,10 +43,14 @@ QString normalizedProcessPath(const QString &path)
 bool PackageManagerCore::killProcess(const QString &absoluteFilePath, int timeout) const
 {
     const QString normalizedPath = normalizedProcessPath(replaceVariables(absoluteFilePath));
+    const quint32 ownId = quint32(QCoreApplication::applicationPid());
 
+    // Every instance of the program, not only the first listed, or the
+    // files stay in use.
+    bool allKilled = true;
     const QList<LumoUpdater::ProcessInfo> allProcesses = LumoUpdater::runningProcesses();
     for (const LumoUpdater::ProcessInfo &process : allProcesses) {
-        if (normalizedProcessPath(process.name) != normalizedPath)
+        if (process.id == ownId || normalizedProcessPath(process.name) != normalizedPath)
             continue;
 
         qCDebug(lcInstallerInstallLog).nospace() << "try to kill process " << process.name
@@ -53,10 +64,12 @@ bool PackageManagerCore::killProcess(const QString &absoluteFilePath, int timeou
         if (!watcher.isFinished())
             loop.exec();
 
-        qCDebug(lcInstallerInstallLog) << process.name << "killed!";
-        return watcher.future().result();
+        const bool killed = watcher.future().result();
+        if (killed)
+            qCDebug(lcInstallerInstallLog) << process.name << "killed!";
+        allKilled = allKilled && killed;
     }
-    return true;
+    return allKilled;
 }
 
 bool PackageManagerCore::isProcessRunning(const QString &name) const
@@ -87,8 +100,9 @@ QString PackageManagerCore::readFile(const QString &filePath, const QString &cod
     if (!codec)
         return QString();
 
-    QTextStream stream(&file);
-    return QString::fromUtf8(codec->fromUnicode(stream.readAll()));
+    // The named codec decodes the file's own bytes; reading them as UTF-8
+    // first would lose every character a non-UTF-8 file holds.
+    return codec->toUnicode(file.readAll());
 }
 
 QString PackageManagerCore::readConsoleLine(const QString &title, qint64 maxlen) const
@@ -182,21 +196,71 @@ void PackageManagerCore::runProgram()
     QProcess::startDetached(program, args);
 }
 
-// Running programs and single operations are filled by the operations work.
-
-QList<QVariant> PackageManagerCore::execute(const QString &, const QStringList &, const QString &,
-                                            const QString &, const QString &) const
+QList<QVariant> PackageManagerCore::execute(const QString &program, const QStringList &arguments,
+                                            const QString &stdIn, const QString &stdInCodec,
+                                            const QString &stdOutCodec) const
 {
-    return {};
+    const QString adjustedProgram = replaceVariables(program);
+    const QStringList adjustedArguments = replaceVariables(arguments);
+    const QString adjustedStdIn = replaceVariables(stdIn);
+
+    QProcessWrapper process;
+    process.start(adjustedProgram, adjustedArguments,
+                  adjustedStdIn.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
+    if (!process.waitForStarted(ExecuteStartTimeoutMs))
+        return QList<QVariant>();
+
+    if (!adjustedStdIn.isEmpty()) {
+        QTextCodec *codec = QTextCodec::codecForName(stdInCodec.toLocal8Bit());
+        if (!codec)
+            return QList<QVariant>();
+        process.write(codec->fromUnicode(adjustedStdIn));
+    }
+    // Also without input: a read-only start leaves the program's input pipe
+    // open, and a program that reads it would never end.
+    process.closeWriteChannel();
+
+    process.waitForFinished(-1);
+
+    QTextCodec *codec = QTextCodec::codecForName(stdOutCodec.toLocal8Bit());
+    if (!codec)
+        return QList<QVariant>();
+    return { codec->toUnicode(process.readAllStandardOutput()), process.exitCode() };
 }
 
-bool PackageManagerCore::executeDetached(const QString &, const QStringList &, const QString &) const
+bool PackageManagerCore::executeDetached(const QString &program, const QStringList &arguments,
+                                         const QString &workingDirectory) const
 {
-    return false;
+    const QString adjustedProgram = replaceVariables(program);
+    const QStringList adjustedArguments = replaceVariables(arguments);
+    const QString adjustedDirectory = replaceVariables(workingDirectory);
+
+    qCDebug(lcInstallerInstallLog) << "run application as detached process:" << adjustedProgram
+                                   << adjustedArguments << adjustedDirectory;
+    if (adjustedDirectory.isEmpty())
+        return QProcess::startDetached(adjustedProgram, adjustedArguments);
+    return QProcess::startDetached(adjustedProgram, adjustedArguments, adjustedDirectory);
 }
 
-bool PackageManagerCore::performOperation(const QString &, const QStringList &)
+bool PackageManagerCore::performOperation(const QString &name, const QStringList &arguments)
 {
+    std::unique_ptr<LumoUpdater::UpdateOperation> operation(
+        LumoUpdater::UpdateOperationFactory::instance().create(name, this));
+    if (!operation)
+        return false;
+
+    operation->setArguments(replaceVariables(arguments));
+    try {
+        operation->backup();
+        if (PackageManagerCorePrivate::performOperationThreaded(operation.get()))
+            return true;
+        PackageManagerCorePrivate::performOperationThreaded(operation.get(),
+                                                            PackageManagerCorePrivate::Undo);
+    } catch (const Error &error) {
+        // A script asked for a result, not for an exception.
+        qCWarning(lcInstallerInstallLog).noquote() << "Operation" << name << "failed:"
+                                                   << error.message();
+    }
     return false;
 }
 

@@ -1,10 +1,13 @@
 #include "init.h"
 
+#include "consumeoutputoperation.h"
 #include "createdesktopentryoperation.h"
 #include "createlocalrepositoryoperation.h"
 #include "copydirectoryoperation.h"
 #include "createlinkoperation.h"
 #include "createshortcutoperation.h"
+#include "elevatedexecuteoperation.h"
+#include "environmentvariableoperation.h"
 #include "extractarchiveoperation.h"
 #include "fakestopprocessforupdateoperation.h"
 #include "globalsettingsoperation.h"
@@ -14,9 +17,12 @@
 #include "loggingutils.h"
 #include "minimumprogressoperation.h"
 #include "qtpatchoperation.h"
+#include "registerfiletypeoperation.h"
+#include "selfrestartoperation.h"
 #include "settingsoperation.h"
 #include "replaceoperation.h"
 #include "simplemovefileoperation.h"
+#include "stopprocessforupdateoperation.h"
 #include "updateoperationfactory.h"
 
 // The resources of a static library are registered by name, outside any namespace.
@@ -58,6 +64,14 @@ void init()
     factory.registerProduct<LicenseOperation>(QStringLiteral("License"));
     factory.registerProduct<SettingsOperation>(QStringLiteral("Settings"));
     factory.registerProduct<QtPatchOperation>(QStringLiteral("QtPatch"));
+
+    // Programs, processes and the environment.
+    factory.registerProduct<EnvironmentVariableOperation>(QStringLiteral("EnvironmentVariable"));
+    factory.registerProduct<RegisterFileTypeOperation>(QStringLiteral("RegisterFileType"));
+    factory.registerProduct<SelfRestartOperation>(QStringLiteral("SelfRestart"));
+    factory.registerProduct<ElevatedExecuteOperation>(QStringLiteral("Execute"));
+    factory.registerProduct<StopProcessForUpdateOperation>(QStringLiteral("StopProcessForUpdate"));
+    factory.registerProduct<ConsumeOutputOperation>(QStringLiteral("ConsumeOutput"));
 
     qInstallMessageHandler(messageHandler);
 }

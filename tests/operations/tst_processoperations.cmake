@@ -1,0 +1,3 @@
+# The core reads its configuration from the resources at construction.
+target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/foundation/data/coredata/coredata.qrc)
+include(${PROJECT_SOURCE_DIR}/tests/support/processhelper.cmake)
