@@ -1,2 +1,3 @@
 add_dependencies(${target} installer sample)
 target_compile_definitions(${target} PRIVATE TAVLO_SAMPLE_DIR="${PROJECT_BINARY_DIR}/sample")
+set_tests_properties(${target} PROPERTIES RESOURCE_LOCK sample-installer)

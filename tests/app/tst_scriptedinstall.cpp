@@ -55,6 +55,10 @@ private:
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("SAMPLE_DOCS"), docs);
+        // A temporary folder of its own keeps the single-instance lock of
+        // the sample installer apart from other runs of it.
+        if (!m_tempPath.isEmpty())
+            environment.insert(QStringLiteral("TMPDIR"), m_tempPath);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
@@ -65,6 +69,8 @@ private:
         *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         return QString::fromLocal8Bit(process.readAll());
     }
+
+    QString m_tempPath;
 
     bool writeRepository(const QString &directory)
     {
@@ -110,6 +116,7 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        m_tempPath = dir.path();
         const QString repository = dir.filePath(QStringLiteral("repository"));
         QVERIFY(writeRepository(repository));
         const QString root = dir.filePath(QStringLiteral("SampleSDK"));
@@ -155,6 +162,7 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        m_tempPath = dir.path();
         const QString repository = dir.filePath(QStringLiteral("repository"));
         QVERIFY(writeRepository(repository));
         const QString root = dir.filePath(QStringLiteral("SampleSDK"));
@@ -191,6 +199,7 @@ private Q_SLOTS:
     void missingControlScript()
     {
         QTemporaryDir dir;
+        m_tempPath = dir.path();
         int code = -1;
         const QString out = run(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
             { QStringLiteral("install"), QStringLiteral("--root"),
