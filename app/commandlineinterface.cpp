@@ -1,6 +1,7 @@
 #include "commandlineinterface.h"
 
 #include "init.h"
+#include "scriptengine.h"
 
 #include <QtCore/QDebug>
 
@@ -51,10 +52,9 @@ bool CommandLineInterface::initialize()
 
     const QString script = controlScript();
     if (!script.isEmpty()) {
-        // Nothing in this build runs installer scripts; say so rather than
-        // pretend the script was applied.
-        qCWarning(Tavlo::lcInstallerInstallLog()).noquote()
-            << "Control scripts are not supported in this build, ignoring" << script;
+        m_core->controlScriptEngine()->loadInContext(QLatin1String("Controller"), script,
+                                                     QString());
+        qCDebug(Tavlo::lcInstallerInstallLog()) << "Loaded control script" << script;
     }
     return true;
 }

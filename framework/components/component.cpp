@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "humanreadablesize.h"
 #include "localpackagehub.h"
+#include "messageboxhandler.h"
 #include "packagemanagercore.h"
 #include "pathcomponent.h"
 #include "update.h"
@@ -80,6 +81,11 @@ ComponentPrivate::~ComponentPrivate()
     }
     for (const QPointer<QWidget> &widget : std::as_const(m_userInterfaces))
         delete widget.data();
+}
+
+ScriptEngine *ComponentPrivate::scriptEngine() const
+{
+    return m_core ? m_core->componentScriptEngine() : nullptr;
 }
 
 // -- Component
@@ -317,9 +323,16 @@ bool Component::isDefault() const
     if (defaultValue.compare(QLatin1String("script"), Qt::CaseInsensitive) != 0)
         return defaultValue.compare(scTrue, Qt::CaseInsensitive) == 0;
 
-    // Without a script engine the call answers undefined and cannot throw;
-    // the script milestone adds the "isDefaultError" box around it.
-    const QJSValue result = callScriptMethod(QStringLiteral("isDefault"));
+    QJSValue result;
+    try {
+        result = callScriptMethod(QStringLiteral("isDefault"));
+    } catch (const Error &error) {
+        MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
+                                    QStringLiteral("isDefaultError"),
+                                    tr("Cannot resolve isDefault in %1").arg(name()),
+                                    error.message(), QMessageBox::Ok);
+        return false;
+    }
     if (result.isError()) {
         const QString text = result.toString();
         qCWarning(lcDeveloperBuild).noquote() << "Value from script is not valid."
@@ -493,7 +506,7 @@ bool Component::SortingPriorityGreaterThan::operator()(const Component *lhs,
     return QString::compare(lhs->displayName(), rhs->displayName(), Qt::CaseSensitive) < 0;
 }
 
-// -- Script hooks without a script engine yet
+// -- Script hooks
 
 void Component::beginInstallation()
 {

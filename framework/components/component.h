@@ -175,8 +175,26 @@ public:
     bool addOperation(const QString &operation, const QStringList &parameters);
     bool addElevatedOperation(const QString &operation, const QStringList &parameters);
     // The script forms: the operation name, then texts or arrays of texts.
-    Q_INVOKABLE bool addOperation(const QJSValueList &arguments);
-    Q_INVOKABLE bool addElevatedOperation(const QJSValueList &arguments);
+    bool addOperation(const QJSValueList &arguments);
+    bool addElevatedOperation(const QJSValueList &arguments);
+    // What scripts call; a script may pass up to twenty arguments after the
+    // name (more are dropped by the engine with a warning).
+    Q_INVOKABLE bool addOperation(const QJSValue &operation,
+        const QJSValue &a1 = {}, const QJSValue &a2 = {}, const QJSValue &a3 = {},
+        const QJSValue &a4 = {}, const QJSValue &a5 = {}, const QJSValue &a6 = {},
+        const QJSValue &a7 = {}, const QJSValue &a8 = {}, const QJSValue &a9 = {},
+        const QJSValue &a10 = {}, const QJSValue &a11 = {}, const QJSValue &a12 = {},
+        const QJSValue &a13 = {}, const QJSValue &a14 = {}, const QJSValue &a15 = {},
+        const QJSValue &a16 = {}, const QJSValue &a17 = {}, const QJSValue &a18 = {},
+        const QJSValue &a19 = {}, const QJSValue &a20 = {});
+    Q_INVOKABLE bool addElevatedOperation(const QJSValue &operation,
+        const QJSValue &a1 = {}, const QJSValue &a2 = {}, const QJSValue &a3 = {},
+        const QJSValue &a4 = {}, const QJSValue &a5 = {}, const QJSValue &a6 = {},
+        const QJSValue &a7 = {}, const QJSValue &a8 = {}, const QJSValue &a9 = {},
+        const QJSValue &a10 = {}, const QJSValue &a11 = {}, const QJSValue &a12 = {},
+        const QJSValue &a13 = {}, const QJSValue &a14 = {}, const QJSValue &a15 = {},
+        const QJSValue &a16 = {}, const QJSValue &a17 = {}, const QJSValue &a18 = {},
+        const QJSValue &a19 = {}, const QJSValue &a20 = {});
     QList<LumoUpdater::UpdateOperation *> operations(
         const QFlags<LumoUpdater::UpdateOperation::OperationGroup> &groups) const;
     bool operationsCreatedSuccessfully() const;

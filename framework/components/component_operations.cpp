@@ -237,6 +237,44 @@ bool Component::addElevatedOperation(const QJSValueList &arguments)
         && addElevatedOperation(operation, parameters);
 }
 
+namespace {
+
+// The arguments a script gave: the engine fills the ones it left out with
+// undefined, so trailing undefined values are dropped.
+QJSValueList givenArguments(const QJSValueList &all)
+{
+    QJSValueList given = all;
+    while (!given.isEmpty() && given.last().isUndefined())
+        given.removeLast();
+    return given;
+}
+
+} // namespace
+
+bool Component::addOperation(const QJSValue &operation,
+    const QJSValue &a1, const QJSValue &a2, const QJSValue &a3, const QJSValue &a4,
+    const QJSValue &a5, const QJSValue &a6, const QJSValue &a7, const QJSValue &a8,
+    const QJSValue &a9, const QJSValue &a10, const QJSValue &a11, const QJSValue &a12,
+    const QJSValue &a13, const QJSValue &a14, const QJSValue &a15, const QJSValue &a16,
+    const QJSValue &a17, const QJSValue &a18, const QJSValue &a19, const QJSValue &a20)
+{
+    return addOperation(givenArguments({ operation,
+        a1, a2, a3, a4, a5, a6, a7, a8, a9, a10,
+        a11, a12, a13, a14, a15, a16, a17, a18, a19, a20 }));
+}
+
+bool Component::addElevatedOperation(const QJSValue &operation,
+    const QJSValue &a1, const QJSValue &a2, const QJSValue &a3, const QJSValue &a4,
+    const QJSValue &a5, const QJSValue &a6, const QJSValue &a7, const QJSValue &a8,
+    const QJSValue &a9, const QJSValue &a10, const QJSValue &a11, const QJSValue &a12,
+    const QJSValue &a13, const QJSValue &a14, const QJSValue &a15, const QJSValue &a16,
+    const QJSValue &a17, const QJSValue &a18, const QJSValue &a19, const QJSValue &a20)
+{
+    return addElevatedOperation(givenArguments({ operation,
+        a1, a2, a3, a4, a5, a6, a7, a8, a9, a10,
+        a11, a12, a13, a14, a15, a16, a17, a18, a19, a20 }));
+}
+
 QList<UpdateOperation *> Component::operations(
     const QFlags<UpdateOperation::OperationGroup> &groups) const
 {

@@ -21,6 +21,7 @@ namespace Tavlo {
 
 class Component;
 class PackageManagerCore;
+class ScriptEngine;
 
 // The record behind every component; the operations on it live with the
 // component.
@@ -31,6 +32,9 @@ class ComponentPrivate
 public:
     ComponentPrivate(PackageManagerCore *core, Component *qq);
     ~ComponentPrivate();
+
+    // The core's component script engine; null without a core.
+    ScriptEngine *scriptEngine() const;
 
     Component *const q;
     PackageManagerCore *m_core;

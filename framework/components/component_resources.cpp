@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "packagemanagercore.h"
 #include "pathcomponent.h"
+#include "scriptengine.h"
 #include "settings.h"
 #include "utils.h"
 
@@ -76,6 +77,25 @@ QStringList uiLanguages()
     return result;
 }
 
+// The text as a single-quoted script string literal.
+QString scriptStringLiteral(const QString &text)
+{
+    QString literal = QStringLiteral("'");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': literal += QLatin1String("\\\\"); break;
+        case '\'': literal += QLatin1String("\\'"); break;
+        case '"': literal += QLatin1String("\\\""); break;
+        case '\n': literal += QLatin1String("\\n"); break;
+        case '\r': literal += QLatin1String("\\r"); break;
+        case 0x2028: literal += QLatin1String("\\u2028"); break;
+        case 0x2029: literal += QLatin1String("\\u2029"); break;
+        default: literal += c; break;
+        }
+    }
+    return literal + QLatin1Char('\'');
+}
+
 QString baseNameOf(const QString &fileName)
 {
     return QFileInfo(fileName).baseName();
@@ -101,15 +121,28 @@ void Component::loadComponentScript(bool postLoad)
 
 void Component::evaluateComponentScript(const QString &fileName, bool postLoad)
 {
-    Q_UNUSED(fileName)
-    // No script engine is built in yet: every component script fails to load
-    // the way a broken script does, so the component ends up unstable.
-    const Error error(tr("Component scripts are not supported yet."));
-    qCWarning(lcDeveloperBuild) << error.message();
-    setUnstable(ScriptLoadingFailed, error.message());
-    const bool allowUnstable = d->m_core && d->m_core->settings().allowUnstableComponents();
-    if (postLoad || !allowUnstable)
-        throw Error(error.message());
+    // The name comes from a repository: written as a string literal it can
+    // never end the call or add code to it.
+    const QString injection =
+        QStringLiteral("var component = installer.componentByName(%1); component.name;")
+            .arg(scriptStringLiteral(name()));
+    try {
+        ScriptEngine *engine = d->scriptEngine();
+        if (!engine)
+            throw Error(tr("No script engine for the component \"%1\".").arg(name()));
+        const QJSValue context =
+            engine->loadInContext(QStringLiteral("Component"), fileName, injection);
+        if (postLoad)
+            d->m_postLoadScriptContext = context;
+        else
+            d->m_scriptContext = context;
+    } catch (const Error &error) {
+        qCWarning(lcDeveloperBuild).noquote() << error.message();
+        setUnstable(ScriptLoadingFailed, error.message());
+        const bool allowUnstable = d->m_core && d->m_core->settings().allowUnstableComponents();
+        if (postLoad || !allowUnstable)
+            throw Error(error.message());
+    }
 
     emit loaded();
     languageChanged();
@@ -118,19 +151,15 @@ void Component::evaluateComponentScript(const QString &fileName, bool postLoad)
 QJSValue Component::callScriptMethod(const QString &methodName,
                                      const QList<QJSValue> &arguments) const
 {
-    Q_UNUSED(arguments)
-    // Both script objects stay undefined until a script loads, and none can
-    // load yet: the answer is undefined, and no engine is created for it.
     const bool postLoadAnswers = !d->m_postLoadScriptContext.isUndefined()
         && d->m_postLoadScriptContext.property(methodName).isCallable();
     const QJSValue &context = postLoadAnswers ? d->m_postLoadScriptContext
                                               : d->m_scriptContext;
+    // Without a loaded script nothing can answer; no engine is made for that.
     if (context.isUndefined())
         return QJSValue();
-    QJSValue method = context.property(methodName);
-    if (!method.isCallable())
-        return QJSValue();
-    return method.callWithInstance(context, arguments);
+    ScriptEngine *engine = d->scriptEngine();
+    return engine ? engine->callScriptMethod(context, methodName, arguments) : QJSValue();
 }
 
 void Component::languageChanged()

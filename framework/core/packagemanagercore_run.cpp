@@ -3,6 +3,7 @@
 
 #include "packagemanagercore.h"
 #include "packagemanagercore_p.h"
+#include "scriptengine.h"
 
 #include "binaryformatenginehandler.h"
 #include "component.h"
@@ -115,8 +116,8 @@ void PackageManagerCorePrivate::cleanUpComponentEnvironment()
     m_componentByNameHash.clear();
     if (m_core->isMaintainer())
         BinaryFormatEngineHandler::instance()->clear();
-    // The component script engine is made on first use and not yet owned
-    // here; forgetting it lets the next use start afresh.
+    // The next use makes a fresh engine for the next components.
+    delete m_componentScriptEngine;
     m_componentScriptEngine = nullptr;
     clearInstallerCalculator();
     clearUninstallerCalculator();

@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(component.findChildren<QTranslator *>().size(), loaded ? 1 : 0);
     }
 
-    void scriptsAreNotSupportedYet_data()
+    void scriptLoadFailure_data()
     {
         QTest::addColumn<bool>("allowUnstable");
         QTest::addColumn<bool>("postLoad");
@@ -224,7 +224,7 @@ private slots:
         QTest::newRow("post-load") << true << true << true;
     }
 
-    void scriptsAreNotSupportedYet()
+    void scriptLoadFailure()
     {
         QFETCH(bool, allowUnstable);
         QFETCH(bool, postLoad);
@@ -233,7 +233,8 @@ private slots:
         auto core = makeCore();
         core->settings().setAllowUnstableComponents(allowUnstable);
         MetadataRepository repository;
-        repository.addFile(QStringLiteral("A/script.qs"), "function Component() {}");
+        repository.addFile(QStringLiteral("A/script.qs"),
+                           "function Component() {}\nthrow new Error(\"broken\");\n");
         const auto updates = repository.updates({ package(QStringLiteral("A"),
             QStringLiteral("<Script postLoad=\"%1\">script.qs</Script>")
                 .arg(postLoad ? "true" : "false")) });
@@ -247,7 +248,9 @@ private slots:
             component.loadComponentScript(postLoad);
         } catch (const Error &error) {
             thrown = true;
-            QCOMPARE(error.message(), QStringLiteral("Component scripts are not supported yet."));
+            QVERIFY2(error.message().startsWith(
+                         QStringLiteral("Exception while loading the component script")),
+                     qPrintable(error.message()));
         }
         QCOMPARE(thrown, throws);
         QCOMPARE(loaded.count(), throws ? 0 : 1);

@@ -149,7 +149,8 @@ WrittenPackage writePackage(const RepositoryPackage &package, const QString &dir
     out += element(QStringLiteral("Description"), package.description);
     out += element(QStringLiteral("Version"), package.version);
     out += element(QStringLiteral("ReleaseDate"), package.releaseDate);
-    out += element(QStringLiteral("Default"), boolText(package.isDefault));
+    out += element(QStringLiteral("Default"),
+                   package.defaultText.isEmpty() ? boolText(package.isDefault) : package.defaultText);
     if (package.isVirtual)
         out += element(QStringLiteral("Virtual"), boolText(true));
     if (!package.dependencies.isEmpty())

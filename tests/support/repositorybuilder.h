@@ -46,6 +46,7 @@ struct RepositoryPackage
     QString description;
     QString releaseDate = QStringLiteral("2024-01-01");
     bool isDefault = false;
+    QString defaultText; // written instead of isDefault when set, e.g. "script"
     bool isVirtual = false;
     QStringList dependencies;
     QStringList autoDependOn;

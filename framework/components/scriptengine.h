@@ -1,0 +1,62 @@
+#ifndef TAVLO_SCRIPTENGINE_H
+#define TAVLO_SCRIPTENGINE_H
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+#include <QtQml/QJSEngine>
+#include <QtQml/QJSValue>
+
+#include <initializer_list>
+#include <utility>
+
+namespace Tavlo {
+
+class GuiProxy;
+class PackageManagerCore;
+
+// The JavaScript engine of installer and component scripts: it publishes the
+// script API on its global object, loads a script file into a constructed
+// object and calls that object's methods without letting one re-enter itself.
+class ScriptEngine : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(ScriptEngine)
+
+public:
+    explicit ScriptEngine(PackageManagerCore *core = nullptr);
+    ~ScriptEngine() override;
+
+    QJSValue newQObject(QObject *object, bool createProxy = true);
+    QJSValue newArray(uint length = 0);
+    QJSValue evaluate(const QString &program, const QString &fileName = QString(),
+                      int lineNumber = 1);
+
+    void addToGlobalObject(QObject *object);
+    void removeFromGlobalObject(QObject *object);
+
+    QJSValue loadInContext(const QString &context, const QString &fileName,
+                           const QString &scriptInjection = QString());
+    QJSValue callScriptMethod(const QJSValue &scriptContext, const QString &methodName,
+                              const QList<QJSValue> &arguments = QList<QJSValue>());
+
+private Q_SLOTS:
+    void setGuiQObject(QObject *guiQObject);
+
+private:
+    // A script array object that carries the named integer constants.
+    QJSValue constantObject(std::initializer_list<std::pair<const char *, int>> constants);
+    QJSValue generateTavloObject();
+    QJSValue generateWizardButtonsObject();
+    QJSValue generateMessageBoxObject();
+    QJSValue generateDesktopServicesObject();
+
+    QJSEngine m_engine;
+    QHash<QString, QStringList> m_callstack;
+    GuiProxy *m_guiProxy;
+    PackageManagerCore *m_core;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_SCRIPTENGINE_H
