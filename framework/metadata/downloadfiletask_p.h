@@ -31,6 +31,14 @@ struct Data
         : taskItem(item)
         , observer(std::make_unique<FileTaskObserver>(QCryptographicHash::Sha1))
     {}
+    ~Data()
+    {
+        // A temporary file that never became a result has nobody to remove it.
+        if (file && taskItem.value(TargetRole).toString().isEmpty() && !observer->downloadFinished())
+            file->remove();
+    }
+    Data(const Data &) = delete;
+    Data &operator=(const Data &) = delete;
 
     FileTaskItem taskItem;
     // Declared in this order so that the observer goes first, then the file,
