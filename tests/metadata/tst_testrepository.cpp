@@ -1,6 +1,7 @@
 #include "binarymarker.h"
 #include "credentialsprompt.h"
 #include "joberror.h"
+#include "nginxfixture.h"
 #include "packagemanagercore.h"
 #include "packagemanagerproxyfactory.h"
 #include "settings.h"
@@ -229,6 +230,39 @@ private Q_SLOTS:
                  server.requests().first().target.constData());
         // The probe's download is not left behind.
         QCOMPARE(probeFiles(), QStringList());
+    }
+
+    // A real web server: a repository passes, a directory without a
+    // description does not.
+    void webServer()
+    {
+        if (!NginxFixture::isAvailable())
+            QSKIP("nginx is not installed");
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("repo"))));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("empty"))));
+        QFile file(root.filePath(QStringLiteral("repo/Updates.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<Updates><ApplicationName>{AnyApplication}</ApplicationName></Updates>");
+        file.close();
+        NginxFixture nginx;
+        QVERIFY2(nginx.start(root.path()), qPrintable(nginx.errorString()));
+
+        TestRepository test(m_core.get());
+        // A trailing slash is kept: the server sees two before the file name.
+        test.setRepository(Repository(nginx.url(QStringLiteral("/repo/")), false, false));
+        Outcome outcome = runTest(test);
+        QVERIFY2(outcome.error == NoError, qPrintable(outcome.errorString));
+
+        test.setRepository(Repository(nginx.url(QStringLiteral("/empty")), false, false));
+        outcome = runTest(test);
+        QCOMPARE(outcome.error, int(TransferFailure));
+        QCOMPARE(probeFiles(), QStringList());
+
+        const QStringList log = nginx.accessLog();
+        QCOMPARE(log.size(), 2);
+        QVERIFY2(log.first().startsWith(QLatin1String("/repo//Updates.xml?")), qPrintable(log.first()));
     }
 
     // An unpacked repository is a directory; its URL is used as it is.
