@@ -9,6 +9,7 @@
 namespace Tavlo {
 
 // Asks on the terminal: "Username: ", then "Password: " typed without echo.
+// A question that gets no word before the end of input is not answered.
 class ConsoleCredentialsPrompt : public CredentialsPrompt
 {
 public:
@@ -16,11 +17,15 @@ public:
 
     bool askProxyCredentials(const QNetworkProxy &proxy, QString *user,
                              QString *password) override;
+    bool askServerCredentials(const QString &message, QString *user,
+                              QString *password) override;
 
     // One whitespace-delimited word of at most MaxWordLength bytes, as UTF-8.
     static constexpr int MaxWordLength = ConsoleReader::MaxWordLength;
 
 private:
+    bool ask(QString *user, QString *password);
+
     std::FILE *m_in;
     std::FILE *m_out;
 };

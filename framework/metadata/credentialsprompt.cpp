@@ -8,6 +8,11 @@ namespace {
 std::atomic<CredentialsPrompt *> s_dialogPrompt { nullptr };
 }
 
+bool CredentialsPrompt::askServerCredentials(const QString &, QString *, QString *)
+{
+    return false;
+}
+
 void CredentialsPrompt::setDialogPrompt(CredentialsPrompt *prompt)
 {
     s_dialogPrompt = prompt;

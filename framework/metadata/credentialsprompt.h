@@ -6,9 +6,9 @@
 
 namespace Tavlo {
 
-// Asks the user for the user name and password of a proxy. The graphical
-// installer registers its dialog with setDialogPrompt(); headless runs ask
-// on the terminal.
+// Asks the user for the user name and password of a proxy or a server. The
+// graphical installer registers its dialog with setDialogPrompt(); headless
+// runs ask on the terminal.
 class CredentialsPrompt
 {
 public:
@@ -18,6 +18,10 @@ public:
     // Returns false when the user cancelled.
     virtual bool askProxyCredentials(const QNetworkProxy &proxy, QString *user,
                                      QString *password) = 0;
+
+    // message names the realm and host that asked. Returns false when the
+    // user cancelled or nobody can answer.
+    virtual bool askServerCredentials(const QString &message, QString *user, QString *password);
 
     // Not owned; null when no dialog is available.
     static void setDialogPrompt(CredentialsPrompt *prompt);

@@ -32,6 +32,14 @@ struct Data
         , givenCredentials(item.value(AuthenticatorRole))
         , observer(std::make_unique<FileTaskObserver>(QCryptographicHash::Sha1))
     {}
+    ~Data()
+    {
+        // A temporary file that never became a result has nobody to remove it.
+        if (file && taskItem.value(TargetRole).toString().isEmpty() && !observer->downloadFinished())
+            file->remove();
+    }
+    Data(const Data &) = delete;
+    Data &operator=(const Data &) = delete;
 
     FileTaskItem taskItem;
     // The item's credentials as given: the result hands them back, so that a

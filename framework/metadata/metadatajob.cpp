@@ -124,7 +124,7 @@ void MetadataJob::doStart()
         return;
     }
     if (m_downloadType == CompressedRepositories) {
-        finishCompressedRun();
+        startCompressedRun();
         return;
     }
 
@@ -230,6 +230,12 @@ void MetadataJob::reset()
     setError(0);
     setErrorString(QString());
     setCapabilities(Cancelable);
+
+    // A repository test still waiting ends now; its slot sees the run is over.
+    m_unpackingRepositories = false;
+    const QList<Job *> tests = m_repositoryTests;
+    for (Job *test : tests)
+        test->cancel();
 
     try {
         m_xmlTask.cancel();

@@ -94,7 +94,8 @@ private:
     void restart();
     void finishWithDownloadException(bool descriptions);
     void handleAuthenticationRequired(const AuthenticationRequiredException &e);
-    void finishCompressedRun();
+    void startCompressedRun();
+    void finishUnpacking(int error, const QString &errorString);
     void reset();
     void resetCompressedFetch();
     void setInfoMessage(const QString &message);
@@ -127,6 +128,12 @@ private:
     QFutureWatcher<void> m_updateCacheTask;
     QHash<QFutureWatcher<void> *, QObject *> m_unzipTasks;
     QHash<QFutureWatcher<void> *, QObject *> m_unzipRepositoryTasks;
+    // Repository tests running in nested event loops of the unpack slot.
+    QList<Job *> m_repositoryTests;
+    bool m_unpackingRepositories = false;
+    // The first failed test of a compressed run.
+    int m_compressedTestError = 0;
+    QString m_compressedTestErrorString;
     DownloadType m_downloadType = PlainRepositories;
     QList<FileTaskResult> m_metadataResult;
     QList<FileTaskResult> m_updatesXmlResult;

@@ -21,6 +21,9 @@ public:
     // Leave an empty "<sha1 of the file>.sha1" marker beside every unpacked file.
     void setStoreChecksums(bool store) { m_storeChecksums = store; }
 
+    QString archivePath() const { return m_archivePath; }
+    QString targetDirectory() const { return m_targetDirectory; }
+
     void doTask(QFutureInterface<void> &fi) override;
 
 private:

@@ -511,14 +511,17 @@ private slots:
         QCOMPARE(items.first()->repository(), good);
     }
 
-    void compressedRepositoriesAreRefused()
+    // The compressed run cannot unpack an archive that is gone; the core
+    // takes over the job's message.
+    void missingCompressedRepository()
     {
         Repository compressed(QUrl::fromLocalFile(m_case + "/repo.7z"), false, true);
         m_core->settings().setTemporaryRepositories({ compressed }, false);
         PackageManagerCorePrivate *engine = engineOf(*m_core);
         QVERIFY(!engine->fetchMetaInformationFromRepositories(CompressedRepositories));
-        QCOMPARE(coreJob().error(), int(TransferFailure));
-        QCOMPARE(m_core->error(), QString("Compressed repositories are not supported yet."));
+        QCOMPARE(coreJob().error(), int(UnpackError));
+        QVERIFY2(m_core->error().contains(m_case + "/repo.7z"), qPrintable(m_core->error()));
+        QCOMPARE(m_core->error(), coreJob().errorString());
     }
 
     // Outside the command-line instance nobody can be asked for a login.

@@ -1,0 +1,3 @@
+include(${PROJECT_SOURCE_DIR}/tests/support/tavlo_testsupport.cmake)
+# The core reads its configuration from the resources at construction.
+target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/foundation/data/coredata/coredata.qrc)
