@@ -110,13 +110,16 @@ int CommandLineInterface::searchAvailablePackages()
         return 1;
     if (!m_core->isInstaller())
         m_core->setPackageManager();
-    // Without a type, aliases come first and packages only when none matched.
-    const bool typed = m_parser.parser().isSet(QLatin1String("type"));
     const QString type = m_parser.parser().value(QLatin1String("type"));
-    if (typed && type == QLatin1String("alias"))
+    if (!m_parser.parser().isSet(QLatin1String("type"))) {
+        // Aliases first; packages only when no alias matched.
+        if (!m_core->listAvailableAliases(pattern()))
+            m_core->listAvailablePackages(pattern(), parsePackageFilters());
+    } else if (type == QLatin1String("alias")) {
         m_core->listAvailableAliases(pattern());
-    else if (typed ? type == QLatin1String("package") : !m_core->listAvailableAliases(pattern()))
+    } else if (type == QLatin1String("package")) {
         m_core->listAvailablePackages(pattern(), parsePackageFilters());
+    }
     return 0;
 }
 
