@@ -346,7 +346,7 @@ private slots:
         QVERIFY(streamed.isReady());
         LibArchiveArchive &handler = streamed.handler;
         LoopbackArchiveClient &client = streamed.client;
-        workerOf(&handler)->setAnswerTimeout(200);
+        workerOf(&handler)->setAnswerTimeout(1500);
         client.setAnswersSeeks(!silentSeeks);
         if (!silentSeeks)
             client.holdBlockRequest(2);
@@ -356,7 +356,7 @@ private slots:
         QVERIFY(outcome.finished);
         QCOMPARE(outcome.status, int(ExtractWorker::Failure));
         QCOMPARE(outcome.error, QStringLiteral("Cannot read the archive data: no answer from the "
-                                               "client within 0.2 seconds."));
+                                               "client within 1.5 seconds."));
         if (!missing.isEmpty())
             QVERIFY(!QFileInfo::exists(target + QLatin1Char('/') + missing));
     }
