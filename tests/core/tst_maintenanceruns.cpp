@@ -106,6 +106,9 @@ private:
         m_core = std::make_unique<PackageManagerCore>(marker, QList<OperationBlob>(), QString(),
             QString(), QString(), Protocol::Mode(1),
             QHash<QString, QString> { { QStringLiteral("TargetDir"), m_target } });
+        // An uninstallation removes the running executable; here that would be
+        // the test itself, so a stand-in in the target takes its place.
+        engine()->m_installerBinaryPath = m_target + QStringLiteral("/maintenancetool");
     }
 
 private slots:
