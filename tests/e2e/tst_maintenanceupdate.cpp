@@ -109,7 +109,9 @@ private Q_SLOTS:
         QCOMPARE(update.promptCount(), int(answers.size()));
 
         QVERIFY(QFileInfo(site.target() + QStringLiteral("/lib/libsample.so.1.1.0")).isFile());
-        QVERIFY(!QFileInfo::exists(site.target() + QStringLiteral("/lib/libsample.so.1.0.0")));
+        // The old version's files go with it.
+        QVERIFY2(!QFileInfo::exists(site.target() + QStringLiteral("/lib/libsample.so.1.0.0")),
+                 qPrintable(update.report()));
         QVERIFY(QFileInfo(site.target() + QStringLiteral("/bin/sample-helper")).isFile());
         QVERIFY(QFileInfo(site.target() + QStringLiteral("/bin/hello")).isFile());
         QFile registry(site.target() + QStringLiteral("/components.xml"));
