@@ -65,26 +65,30 @@ void tst_MaintenanceListings::commands_data()
         << QStringList{ "sample.base" };
     QTest::newRow("list matching nothing") << QStringList{ "list", "^docs" } << 0
         << QStringList{ "<localpackages/>" } << QString() << QStringList{ "<package" };
-    QTest::newRow("search") << QStringList{ "search" } << 0
+    // The sample defines the alias sample.all: without a type, a matching alias
+    // is listed instead of packages.
+    QTest::newRow("search, aliases first") << QStringList{ "search" } << 0
+        << QStringList{ "Name: sample.all\n" } << QString() << QStringList{ "<availablepackages" };
+    QTest::newRow("search") << QStringList{ "search", "--type", "package" } << 0
         << QStringList{ "<availablepackages>\n", base + " installedVersion=\"1.0.0\"/>", docs, "</availablepackages>\n" }
         << "Searching packages with regular expression: \"\"" << QStringList{ "compressedsize" };
     QTest::newRow("search by pattern") << QStringList{ "se", "DOC" } << 0 << QStringList{ docs } << QString()
                                        << QStringList{ "sample.base", "sample.tools" };
-    QTest::newRow("search by element") << QStringList{ "search", "--filter-packages", "Description=library" } << 0
+    QTest::newRow("search by element") << QStringList{ "search", "--type", "package", "--filter-packages", "Description=library" } << 0
         << QStringList{ tools + " installedVersion=\"1.0.0\"/>" } << QString()
         << QStringList{ "sample.base", "sample.docs" };
     QTest::newRow("search by pattern and element")
-        << QStringList{ "search", "sample", "--filter-packages", "DisplayName=^sample (b|d)" } << 0
+        << QStringList{ "search", "sample", "--type", "package", "--filter-packages", "DisplayName=^sample (b|d)" } << 0
         << QStringList{ base, docs } << QString() << QStringList{ "sample.tools" };
     QTest::newRow("search by an element nobody has")
-        << QStringList{ "search", "--filter-packages", "Frobnication=." } << 0 << QStringList()
+        << QStringList{ "search", "--type", "package", "--filter-packages", "Frobnication=." } << 0 << QStringList()
         << "No matching packages found." << QStringList{ "<package" };
     QTest::newRow("search matching nothing") << QStringList{ "search", "nosuch" } << 0 << QStringList()
         << "No matching packages found." << QStringList{ "<availablepackages" };
     QTest::newRow("search for another type") << QStringList{ "search", "--type", "Package" } << 0
         << QStringList() << QString() << QStringList{ "<availablepackages", "No matching" };
     QTest::newRow("search skips bad filter parts")
-        << QStringList{ "search", "--filter-packages", "Name = tools ,Version,a=b=c," } << 0
+        << QStringList{ "search", "--type", "package", "--filter-packages", "Name = tools ,Version,a=b=c," } << 0
         << QStringList{ tools } << "Ignoring unknown entry \"Version\"in package filter arguments."
         << QStringList{ "sample.base" };
     QTest::newRow("check-updates, none") << QStringList{ "check-updates" } << 0 << QStringList()
