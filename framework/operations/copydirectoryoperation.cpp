@@ -137,13 +137,8 @@ bool CopyDirectoryOperation::copyEntry(const QString &source, const QString &des
     } else {
         if (overwrite && !removeExisting(destination))
             return false;
-        QFile file(source);
-        if (!file.copy(destination)) {
-            setError(StepFailure, tr("Cannot copy file \"%1\" to \"%2\": %3")
-                     .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(destination),
-                          file.errorString()));
+        if (!copyFile(source, destination))
             return false;
-        }
     }
     files->prepend(destination);
     emit outputTextChanged(destination);

@@ -56,20 +56,8 @@ bool CopyOperation::performOperation()
         return false;
     }
 
-    QFile existing(destination);
-    if (existing.exists() && !existing.remove()) {
-        setError(StepFailure, tr("Cannot remove file \"%1\": %2")
-                 .arg(QDir::toNativeSeparators(destination), existing.errorString()));
+    if (!removeExistingFile(destination) || !copyFile(source, destination))
         return false;
-    }
-
-    QFile file(source);
-    if (!file.copy(destination)) {
-        setError(StepFailure, tr("Cannot copy file \"%1\" to \"%2\": %3")
-                 .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(destination),
-                      file.errorString()));
-        return false;
-    }
     return true;
 }
 

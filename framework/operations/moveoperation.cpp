@@ -39,20 +39,8 @@ bool MoveOperation::performOperation()
     const QString source = arguments().at(0);
     const QString destination = arguments().at(1);
 
-    QFile existing(destination);
-    if (existing.exists() && !existing.remove()) {
-        setError(StepFailure, tr("Cannot remove file \"%1\": %2")
-                 .arg(QDir::toNativeSeparators(destination), existing.errorString()));
+    if (!removeExistingFile(destination) || !copyFile(source, destination))
         return false;
-    }
-
-    QFile file(source);
-    if (!file.copy(destination)) {
-        setError(StepFailure, tr("Cannot copy file \"%1\" to \"%2\": %3")
-                 .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(destination),
-                      file.errorString()));
-        return false;
-    }
     deleteFileNowOrLater(source);
     return true;
 }
@@ -65,13 +53,8 @@ bool MoveOperation::undoOperation()
     const QString source = arguments().value(0);
     const QString destination = arguments().value(1);
 
-    QFile file(destination);
-    if (!file.copy(source)) {
-        setError(StepFailure, tr("Cannot copy file \"%1\" to \"%2\": %3")
-                 .arg(QDir::toNativeSeparators(destination), QDir::toNativeSeparators(source),
-                      file.errorString()));
+    if (!copyFile(destination, source))
         return false;
-    }
 
     if (!deleteFileNowOrLater(destination)) {
         setError(StepFailure, tr("Cannot remove file \"%1\".")

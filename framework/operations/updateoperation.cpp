@@ -208,6 +208,27 @@ bool UpdateOperation::variableReplacement(QString *variableValue)
     return true;
 }
 
+bool UpdateOperation::copyFile(const QString &source, const QString &destination)
+{
+    QFile file(source);
+    if (file.copy(destination))
+        return true;
+    setError(StepFailure, tr("Cannot copy file \"%1\" to \"%2\": %3")
+             .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(destination),
+                  file.errorString()));
+    return false;
+}
+
+bool UpdateOperation::removeExistingFile(const QString &path)
+{
+    QFile existing(path);
+    if (!existing.exists() || existing.remove())
+        return true;
+    setError(StepFailure, tr("Cannot remove file \"%1\": %2")
+             .arg(QDir::toNativeSeparators(path), existing.errorString()));
+    return false;
+}
+
 bool UpdateOperation::deleteFileNowOrLater(const QString &file, QString *errorString)
 {
     if (file.isEmpty() || QFile::remove(file) || !QFile::exists(file))

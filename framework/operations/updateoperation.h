@@ -107,6 +107,10 @@ protected:
     bool checkArgumentCount(int argCount);
     bool variableReplacement(QString *variableValue);
     bool deleteFileNowOrLater(const QString &file, QString *errorString = nullptr);
+    // File steps shared by the copying operations; on failure they set
+    // StepFailure with the file's own error text.
+    bool copyFile(const QString &source, const QString &destination);
+    bool removeExistingFile(const QString &path);
 
     // A free name beside the file: the path, a dot and six random characters.
     static QString backupFileName(const QString &path);
