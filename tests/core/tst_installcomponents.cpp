@@ -123,7 +123,7 @@ private slots:
         LumoUpdater::UpdateOperationFactory::instance().registerProduct<FlakyOperation>(
             QStringLiteral("Flaky"));
         TestSupport::RepositorySpec spec;
-        for (const QString name : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") }) {
+        for (const QString &name : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") }) {
             TestSupport::RepositoryPackage package;
             package.name = name;
             package.archives.first().files = {

@@ -156,7 +156,7 @@ private slots:
 
         QCOMPARE(run.error, 0);
         QCOMPARE(run.downloaders, 1);
-        for (const QString name : { QStringLiteral("A"), QStringLiteral("B") }) {
+        for (const QString &name : { QStringLiteral("A"), QStringLiteral("B") }) {
             const QString archive = repositoryFile(name + QLatin1String("/1.0.0content.7z"));
             QCOMPARE(readAll(QStringLiteral("installer://%1/1.0.0content.7z").arg(name)),
                      readAll(archive));

@@ -71,7 +71,8 @@ Run runWith(const QString &program, const QStringList &arguments, const QByteArr
         process.write(input);
         process.closeWriteChannel();
     }
-    QTest::qWaitFor([&]() { return !finished.isEmpty() || !failed.isEmpty(); }, 20000);
+    // A run that never ends shows in the compared results.
+    static_cast<void>(QTest::qWaitFor([&]() { return !finished.isEmpty() || !failed.isEmpty(); }, 20000));
     Run run;
     run.output = process.readAllStandardOutput();
     run.error = process.readAllStandardError();

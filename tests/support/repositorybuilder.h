@@ -20,7 +20,7 @@ struct RepositoryFile
     QString path;
     QByteArray data;
     int mode = 0644;
-    QString symlinkTarget;
+    QString symlinkTarget = {};
 };
 
 // A content archive; it is stored as <version><name>.
