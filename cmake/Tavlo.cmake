@@ -1,31 +1,34 @@
 # Helpers shared by the subsystem folders.
 
-# tavlo_add_library(<target> [LIBS <libs...>])
-# Every source in the current folder belongs to the library, so adding a
-# class means adding its files, not editing a list.
+# tavlo_add_library(<target> [FOLDERS <folders...>] [LIBS <libs...>])
+# Every source in the current folder (or in the given sub-folders) belongs to
+# the library, so adding a class means adding its files, not editing a list.
 function(tavlo_add_library name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-    list(FILTER sources INCLUDE REGEX "\\.(cpp|qrc)$")
-    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
+    set(folders ${CMAKE_CURRENT_SOURCE_DIR})
+    if(ARG_FOLDERS)
+        list(TRANSFORM ARG_FOLDERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE folders)
+    endif()
+    set(sources "")
+    set(headers "")
+    foreach(folder ${folders})
+        file(GLOB folder_sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.qrc)
+        file(GLOB folder_headers CONFIGURE_DEPENDS ${folder}/*.h)
+        list(APPEND sources ${folder_sources})
+        list(APPEND headers ${folder_headers})
+    endforeach()
     if(NOT sources)
         # A folder whose first class is still to come: headers only.
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+        target_include_directories(${name} INTERFACE ${folders})
         target_link_libraries(${name} INTERFACE ${ARG_LIBS})
         return()
     endif()
     list(APPEND sources ${headers})
-    add_library(${name} STATIC ${sources})
+    add_library(${name} ${TAVLO_LIBRARY_TYPE} ${sources})
     tavlo_autogen_follows_sources(${name} "${sources}")
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${folders})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-    # The framework libraries call each other (the core holds components,
-    # components ask the core); a few passes resolve any chain among them.
-    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # Moc's step only reruns when a file in its dependency file changes, and a

@@ -1,8 +1,47 @@
-# Helpers the scripts source: phase labels and output that shows where it matters.
+# Helpers the scripts source: phase labels, their times, and output that shows
+# where it matters.
+
+# Each phase's wall time and the CPU time (user + system) of the commands it
+# ran go to the file PHASE_TIMES names, one line each; a script that calls
+# another exports it, so that both scripts' phases end up in one table.
+PHASE_NAME=""
+
+# Seconds of CPU used by this shell's finished children so far. `times`
+# runs in this shell (no subshell), so its second line counts them.
+phase_cpu() {
+    times >"${PHASE_TIMES}.cpu"
+    awk 'NR == 2 {
+        total = 0
+        for (i = 1; i <= 2; i++) {
+            split($i, part, "m"); sub(/s$/, "", part[2]); total += part[1] * 60 + part[2]
+        }
+        printf "%d\n", total
+    }' "${PHASE_TIMES}.cpu"
+}
+
+phase_end() {
+    [ -n "$PHASE_NAME" ] && [ -n "${PHASE_TIMES:-}" ] || return 0
+    printf '%s\t%s\t%s\n' "$(( $(date +%s) - PHASE_START ))" "$(( $(phase_cpu) - PHASE_CPU ))" \
+        "$PHASE_NAME" >>"$PHASE_TIMES"
+    PHASE_NAME=""
+}
 
 phase() {
+    phase_end
     echo
     echo "== $*"
+    PHASE_NAME=$*
+    PHASE_START=$(date +%s)
+    [ -z "${PHASE_TIMES:-}" ] || PHASE_CPU=$(phase_cpu)
+}
+
+# Prints the table of phase times gathered so far.
+phase_times() {
+    phase_end
+    [ -n "${PHASE_TIMES:-}" ] && [ -s "$PHASE_TIMES" ] || return 0
+    echo "== phase times (wall s, CPU s, phase)"
+    awk -F '\t' '{ printf "%7d %7d  %s\n", $1, $2, $3; wall += $1; cpu += $2 }
+        END { printf "%7d %7d  in all\n", wall, cpu }' "$PHASE_TIMES"
 }
 
 # Runs a command with its standard output held back (its errors and warnings

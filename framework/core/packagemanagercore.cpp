@@ -529,6 +529,22 @@ void PackageManagerCore::setProxyFactory(PackageManagerProxyFactory *factory)
     LumoUpdater::FileDownloaderFactory::setProxyFactory(proxyFactory());
 }
 
+// Asks through a copy of the current proxy factory and keeps the copy when
+// the user gave credentials.
+bool PackageManagerCore::askProxyCredentials(const QNetworkProxy &proxy)
+{
+    std::unique_ptr<PackageManagerProxyFactory> factory(proxyFactory());
+    if (!factory->askProxyCredentials(proxy))
+        return false;
+    setProxyFactory(factory.release());
+    return true;
+}
+
+LumoUpdater::FileDownloaderProxyFactory *PackageManagerCore::credentialedProxyFactory() const
+{
+    return proxyFactory();
+}
+
 void PackageManagerCore::cancelMetaInfoJob()
 {
     d_func()->m_metadataJob.cancel();

@@ -3,6 +3,7 @@
 
 #include "binarycontent.h"
 #include "binarymarker.h"
+#include "proxycredentialsprovider.h"
 
 #include <QtGui/QFont>
 #include <QtCore/QHash>
@@ -19,6 +20,7 @@
 
 QT_BEGIN_NAMESPACE
 class QFileInfo;
+class QNetworkProxy;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -46,7 +48,7 @@ class Settings;
 
 // The one object through which every front end and every script drives an
 // installation; its state lives in the private engine.
-class PackageManagerCore : public QObject
+class PackageManagerCore : public QObject, public LumoUpdater::ProxyCredentialsProvider
 {
     Q_OBJECT
     Q_DISABLE_COPY(PackageManagerCore)
@@ -217,6 +219,8 @@ public:
     void networkSettingsChanged();
     PackageManagerProxyFactory *proxyFactory() const;
     void setProxyFactory(PackageManagerProxyFactory *factory);
+    bool askProxyCredentials(const QNetworkProxy &proxy) override;
+    LumoUpdater::FileDownloaderProxyFactory *credentialedProxyFactory() const override;
 
     bool resetLocalCache(bool init = false);
     bool isValidCache() const;

@@ -113,7 +113,7 @@ bool DownloadArchivesJob::prepareDownloaders()
                 finishWithError(text);
                 return false;
             }
-            downloader->setPackageManagerCore(m_core);
+            downloader->setProxyCredentialsProvider(m_core);
             m_downloaders.insert(scheme, downloader);
         }
 

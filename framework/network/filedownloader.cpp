@@ -10,8 +10,7 @@
 #include <QtCore/QUnhandledException>
 #include <QtCore/QUrl>
 
-#include "packagemanagercore.h"
-#include "packagemanagerproxyfactory.h"
+#include "proxycredentialsprovider.h"
 
 namespace LumoUpdater {
 
@@ -27,17 +26,6 @@ int chunkSizeFromEnvironment()
     bool ok = false;
     const int size = QString::fromLocal8Bit(value).toInt(&ok, 10);
     return ok && size > 0 ? size : 100;
-}
-
-// Asks the core's proxy factory for credentials and hands it back to the core
-// when the user gave them.
-bool askProxyCredentials(Tavlo::PackageManagerCore *core, const QNetworkProxy &proxy)
-{
-    std::unique_ptr<Tavlo::PackageManagerProxyFactory> factory(core->proxyFactory());
-    if (!factory->askProxyCredentials(proxy))
-        return false;
-    core->setProxyFactory(factory.release());
-    return true;
 }
 
 } // namespace
@@ -72,9 +60,9 @@ FileDownloader::FileDownloader(const QString &scheme, QObject *parent)
 
 FileDownloader::~FileDownloader() = default;
 
-void FileDownloader::setPackageManagerCore(Tavlo::PackageManagerCore *core)
+void FileDownloader::setProxyCredentialsProvider(ProxyCredentialsProvider *provider)
 {
-    d_func()->m_core = core;
+    d_func()->m_credentials = provider;
 }
 
 QString FileDownloader::scheme() const
@@ -241,12 +229,12 @@ void FileDownloader::handleAuthenticationRequest(const Tavlo::AuthenticationRequ
 {
     Q_D(FileDownloader);
     qCWarning(Tavlo::lcInstallerInstallLog).noquote() << e.message();
-    if (e.type() != Tavlo::AuthenticationRequiredException::Proxy || !d->m_core) {
+    if (e.type() != Tavlo::AuthenticationRequiredException::Proxy || !d->m_credentials) {
         // Nobody here can answer the request; the caller must not wait for ever.
         setDownloadAborted(Tavlo::TransferFailure, e.message());
-    } else if (askProxyCredentials(d->m_core, e.proxy())) {
+    } else if (d->m_credentials->askProxyCredentials(e.proxy())) {
         // The next tasks ask the proxy with the credentials just given.
-        setProxyFactory(d->m_core->proxyFactory());
+        setProxyFactory(d->m_credentials->credentialedProxyFactory());
         // The failed chunk's items were taken off the pending items; ask for them first.
         d->m_pendingItems = d->m_shaChunk + d->m_pendingItems;
         doDownload(Sha1);

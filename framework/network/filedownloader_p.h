@@ -28,7 +28,7 @@ public:
     int m_chunkSize = 100;
 
     QString m_scheme;
-    Tavlo::PackageManagerCore *m_core = nullptr;
+    ProxyCredentialsProvider *m_credentials = nullptr;
     std::unique_ptr<FileDownloaderProxyFactory> m_proxyFactory;
     QList<Tavlo::FileTaskItem> m_pendingItems;
     quint64 m_bytesReceived = 0;

@@ -12,12 +12,12 @@
 
 namespace Tavlo {
 class AuthenticationRequiredException;
-class PackageManagerCore;
 }
 
 namespace LumoUpdater {
 
 class FileDownloaderProxyFactory;
+class ProxyCredentialsProvider;
 class FileDownloaderPrivate;
 
 // Fetches files of one URL scheme in two passes: the ".sha1" side files first,
@@ -42,7 +42,7 @@ public:
     virtual FileDownloader *clone(QObject *parent = nullptr) const = 0;
     virtual void reset() = 0;
 
-    void setPackageManagerCore(Tavlo::PackageManagerCore *core);
+    void setProxyCredentialsProvider(ProxyCredentialsProvider *provider);
 
     QString scheme() const;
     void setScheme(const QString &scheme);
