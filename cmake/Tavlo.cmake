@@ -62,6 +62,11 @@ function(tavlo_add_tests)
         add_executable(${target} ${test_source})
         set_target_properties(${target} PROPERTIES OUTPUT_NAME ${test})
         target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
+        if(TAVLO_SANITIZE)
+            # A test program's own code is thin: optimising it costs more
+            # build time than it saves at run time. What it tests keeps -O1.
+            target_compile_options(${target} PRIVATE -O0)
+        endif()
         target_compile_definitions(${target} PRIVATE
             TAVLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
             TAVLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

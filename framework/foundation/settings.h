@@ -25,7 +25,9 @@ public:
         Relaxed = 1
     };
 
-    enum ProxyType {
+    // A fixed type: network.xml may hold any number here, and the proxy factory
+    // decides what an unknown one means.
+    enum ProxyType : int {
         NoProxy = 0,
         SystemProxy = 1,
         ManualProxy = 2

@@ -1,14 +1,6 @@
 # What every end-to-end test needs: the shared servers, the console runner,
 # and the executable with the sample repositories built before it.
-include(${PROJECT_SOURCE_DIR}/tests/shared/shared.cmake)
-target_sources(${target} PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR}/consolerun.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/consolerun.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/credentialscase.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/credentialscase.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/samplesite.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/samplesite.h)
-target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(${target} PRIVATE tavlo_e2esupport)
 add_dependencies(${target} installer make-installer sample)
 target_compile_definitions(${target} PRIVATE
     TAVLO_INSTALLER="$<TARGET_FILE:installer>"
