@@ -84,6 +84,8 @@ public:
     QAuthenticator authenticator;
     std::unique_ptr<LumoUpdater::FileDownloaderProxyFactory> proxyFactory;
     bool progressValueInBytes = false;
+    int stallTimeout = 30000;
+    int maximumStalls = 5;
 };
 
 DownloadFileTask::DownloadFileTask(const QList<FileTaskItem> &items)
@@ -111,6 +113,13 @@ void DownloadFileTask::setProgressValueInBytes(bool inBytes)
     d_func()->progressValueInBytes = inBytes;
 }
 
+void DownloadFileTask::setStallLimits(int timeoutMs, int maximumStalls)
+{
+    Q_D(DownloadFileTask);
+    d->stallTimeout = timeoutMs;
+    d->maximumStalls = maximumStalls;
+}
+
 bool DownloadFileTask::progressValueInBytes() const
 {
     return d_func()->progressValueInBytes;
@@ -121,6 +130,8 @@ void DownloadFileTask::doTask(QFutureInterface<FileTaskResult> &futureInterface)
     Q_D(DownloadFileTask);
     QEventLoop loop;
     Downloader downloader;
+    downloader.setDownloadDeadlineTimeout(d->stallTimeout);
+    downloader.setMaximumStalls(d->maximumStalls);
     connect(&downloader, &Downloader::finished, &loop, &QEventLoop::quit);
     connect(&downloader, &Downloader::progressChanged, this, &DownloadFileTask::progressChanged);
     connect(&downloader, &Downloader::fileDownloaded, this, &DownloadFileTask::fileDownloaded);
