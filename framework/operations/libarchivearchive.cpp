@@ -145,6 +145,8 @@ QString EntryPlacement::place(archive_entry *entry)
             m_diskPath = m_target.root();
             return m_targetPath;
         }
+        // As named, before any folder is made for it; then as resolved.
+        checkProtected(m_elements);
         m_parent = m_target.openDirectory(m_elements.mid(0, m_elements.size() - 1), true);
         m_leaf = QFile::encodeName(m_elements.constLast());
         QStringList resolved = m_parent.elements() + QStringList(m_elements.constLast());

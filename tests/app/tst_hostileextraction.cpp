@@ -25,6 +25,7 @@ private Q_SLOTS:
     }
     void init() { QVERIFY(resetDirectory()); }
     void fullVolume();
+    void declaredSizeExceeded();
     void linkRaceBetweenPackages();
 };
 
@@ -62,6 +63,23 @@ void tst_HostileExtraction::fullVolume()
     const QStorageInfo volume(root);
     QVERIFY2(volume.bytesAvailable() > volume.bytesTotal() / 2,
              qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
+}
+
+// An archive that unpacks to far more than its package declares stops at
+// twice the declared size and 64 MiB more, not at a full disk.
+void tst_HostileExtraction::declaredSizeExceeded()
+{
+    const QByteArray zeros(80 * 1024 * 1024, '\0');
+    RepositoryPackage bomb = package(QStringLiteral("bomb"), { { QStringLiteral("share/zeros.bin"), zeros } });
+    QVERIFY(writeRepository({ bomb }, QByteArray("UncompressedSize=\"") + QByteArray::number(zeros.size()) + '"',
+                            QByteArray("UncompressedSize=\"1024\"")));
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+
+    const Outcome outcome = install(m_installer, root, { QStringLiteral("bomb") });
+    QVERIFY2(outcome.exitCode != 0, qPrintable(outcome.all()));
+    QVERIFY2(outcome.all().contains(QStringLiteral("The archive holds more data than its package declares: "
+                                                   "extraction stopped after ")), qPrintable(outcome.all()));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/share/zeros.bin")));
 }
 
 // One package makes data/lnk a link to a folder outside, the other writes

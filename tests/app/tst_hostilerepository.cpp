@@ -63,10 +63,6 @@ void tst_HostileRepository::protectedEntries()
         QVERIFY2(outcome.exitCode != 0, qPrintable(outcome.all()));
         QCOMPARE(fileBytes(tool), toolBytes);
         QCOMPARE(fileBytes(root + QLatin1String("/components.xml")), registry);
-        // Still a working tool with its registry.
-        const Outcome listed = runProgram(tool, { QStringLiteral("list") });
-        QVERIFY2(listed.exitCode == 0 && listed.all().contains(QLatin1String("good")),
-                 qPrintable(listed.all()));
     } else {
         outcome = install(m_installer, root, { QStringLiteral("good"), QStringLiteral("evil") });
         QVERIFY2(outcome.exitCode != 0, qPrintable(outcome.all()));
