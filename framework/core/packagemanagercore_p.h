@@ -306,6 +306,9 @@ public:
     TempPathDeleter m_tmpPathDeleter;
 
     bool m_updates = false;
+    // Packages of the repositories left out because a name of theirs cannot
+    // be a file name, by name, with the reason.
+    QHash<QString, QString> m_unusablePackages;
     bool m_aliases = false;
     bool m_repoFetched = false;
     bool m_updateSourcesAdded = false;

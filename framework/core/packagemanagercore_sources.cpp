@@ -6,8 +6,10 @@
 #include "packagemanagercore_p.h"
 
 #include "errors.h"
+#include "globals.h"
 #include "joberror.h"
 #include "metadata.h"
+#include "pathcomponent.h"
 #include "update.h"
 #include "updatefinder.h"
 
@@ -106,10 +108,57 @@ bool PackageManagerCorePrivate::addUpdateResourcesFromRepositories(bool compress
     return false;
 }
 
+namespace {
+
+// Why the package cannot be installed, or nothing: its name, version and
+// archive names become folders and files of the download and metadata
+// directories.
+QString unusableNameReason(const LumoUpdater::Update *update)
+{
+    const QString name = update->data(QStringLiteral("Name")).toString();
+    const QString version = update->data(QStringLiteral("Version")).toString();
+    const bool online = !update->packageSource().url.scheme().isEmpty();
+    if (!isSafePathComponent(name)) {
+        return PackageManagerCore::tr("Cannot use component \"%1\": its name cannot be used as a "
+                                      "file name.").arg(name);
+    }
+    if (online && !isSafePathComponent(version)) {
+        return PackageManagerCore::tr("Cannot use component \"%1\": its version \"%2\" cannot be "
+                                      "used as a file name.").arg(name, version);
+    }
+    const QStringList archives = update->data(QStringLiteral("DownloadableArchives")).toString()
+        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &archive : archives) {
+        const QString trimmed = archive.trimmed();
+        if (!trimmed.isEmpty() && !isSafePathComponent(version + trimmed)) {
+            return PackageManagerCore::tr("Cannot use component \"%1\": its archive \"%2\" cannot be "
+                                          "used as a file name.").arg(name, trimmed);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
 QList<LumoUpdater::Update *> PackageManagerCorePrivate::remotePackages()
 {
+    // Packages that cannot be downloaded are neither shown nor registered.
+    const auto usable = [this](const QList<LumoUpdater::Update *> &all) {
+        QList<LumoUpdater::Update *> kept;
+        for (LumoUpdater::Update *update : all) {
+            const QString reason = unusableNameReason(update);
+            if (reason.isEmpty()) {
+                kept.append(update);
+            } else if (!m_unusablePackages.contains(update->data(QStringLiteral("Name")).toString())) {
+                qCWarning(lcInstallerInstallLog).noquote() << reason;
+                m_unusablePackages.insert(update->data(QStringLiteral("Name")).toString(), reason);
+            }
+        }
+        return kept;
+    };
     if (m_updates && m_updateFinder)
-        return m_updateFinder->updates();
+        return usable(m_updateFinder->updates());
+    m_unusablePackages.clear();
 
     delete m_updateFinder;
     m_updateFinder = new LumoUpdater::UpdateFinder;
@@ -118,7 +167,7 @@ QList<LumoUpdater::Update *> PackageManagerCorePrivate::remotePackages()
     m_updateFinder->setLocalPackageHub(m_localPackageHub);
     m_updateFinder->run();
 
-    const QList<LumoUpdater::Update *> updates = m_updateFinder->updates();
+    const QList<LumoUpdater::Update *> updates = usable(m_updateFinder->updates());
     if (updates.isEmpty()) {
         setStatus(PackageManagerCore::Failure,
                   tr("Cannot retrieve remote tree %1.").arg(m_updateFinder->errorString()));

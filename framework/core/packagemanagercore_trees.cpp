@@ -94,6 +94,14 @@ bool PackageManagerCore::fetchRemotePackagesTree(const QStringList &components)
         return false;
 
     const QList<LumoUpdater::Update *> remotes = d->remotePackages();
+    // A package asked for by name that had to be left out fails the run.
+    for (const QString &name : components) {
+        const auto unusable = d->m_unusablePackages.constFind(name);
+        if (unusable != d->m_unusablePackages.constEnd()) {
+            d->setStatus(Failure, unusable.value());
+            return false;
+        }
+    }
     if (remotes.isEmpty()) {
         d->setStatus(NoPackagesFound);
         return false;

@@ -126,6 +126,12 @@ bool DownloadArchivesJob::prepareDownloaders()
         item.insert(TargetRole, QStringLiteral("%1/%2.sha1").arg(downloadDirectory, archiveName));
         item.insert(ResourceNameRole, archive.first);
         item.insert(ComponentNameRole, component->displayName());
+        // The declared size with a margin: a body without end stops there.
+        bool declared = false;
+        const quint64 compressedSize = component->value(QStringLiteral("CompressedSize"))
+            .trimmed().toULongLong(&declared);
+        if (declared && compressedSize < (quint64(1) << 56))
+            item.insert(MaximumSizeRole, compressedSize + compressedSize / 16 + 65536);
         QAuthenticator authenticator;
         authenticator.setUser(component->value(QStringLiteral("username")));
         authenticator.setPassword(component->value(QStringLiteral("password")));

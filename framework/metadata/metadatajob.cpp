@@ -362,6 +362,7 @@ bool MetadataJob::startXMLTask()
         return false;
 
     auto *task = new DownloadFileTask(batch);
+    task->setStallLimits(m_stallTimeout, m_maximumStalls);
     task->setProxyFactory(m_core->proxyFactory());
     connect(&m_xmlTask, &QFutureWatcherBase::progressValueChanged, this,
             &MetadataJob::progressChanged, Qt::UniqueConnection);

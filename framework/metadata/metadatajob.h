@@ -75,6 +75,14 @@ public:
     // Most items handed to one download task (TAVLO_METADATA_SIZE, else 1000).
     int batchSize() const { return m_downloadableChunkSize; }
 
+    // For tests: shorter stall limits for the transfers of descriptions and
+    // metadata; the product keeps those of the download task.
+    void setStallLimits(int timeoutMs, int maximumStalls)
+    {
+        m_stallTimeout = timeoutMs;
+        m_maximumStalls = maximumStalls;
+    }
+
     // Restarts of one run (repository updates, credentials) before it gives up.
     static constexpr int MaxRestarts = 10;
 
@@ -138,6 +146,8 @@ private:
     QList<FileTaskResult> m_metadataResult;
     QList<FileTaskResult> m_updatesXmlResult;
     int m_downloadableChunkSize = 1000;
+    int m_stallTimeout = 30000;
+    int m_maximumStalls = 5;
     int m_taskNumber = 0;
     int m_totalTaskCount = 0;
     QStringList m_shaMissmatchPackages;

@@ -41,6 +41,7 @@ bool MetadataJob::fetchMetaDataPackages()
 
     setProcessedAmount(0);
     auto *task = new DownloadFileTask(batch);
+    task->setStallLimits(m_stallTimeout, m_maximumStalls);
     task->setProxyFactory(m_core->proxyFactory());
     connect(&m_metadataTask, &QFutureWatcherBase::finished, task, &QObject::deleteLater,
             Qt::SingleShotConnection);

@@ -6,7 +6,7 @@
 
 namespace Tavlo {
 
-// Roles of file task items and results. 6 to 12 are unused.
+// Roles of file task items and results. 7 to 12 are unused.
 enum FileTaskRole {
     ChecksumRole = 0,
     TaskItemRole = 1,
@@ -14,6 +14,9 @@ enum FileTaskRole {
     TargetRole = 3,
     ResourceNameRole = 4,
     ComponentNameRole = 5,
+    // The most bytes the file may have; a transfer past it fails. Applies
+    // to the file itself, not to its checksum file.
+    MaximumSizeRole = 6,
     AuthenticatorRole = 13,
     FirstUserRole = 1000
 };

@@ -60,6 +60,20 @@ void addToChecksum(Data *data, const char *buffer, qint64 size)
     }
 }
 
+quint64 maximumSizeFor(const FileTaskItem &item)
+{
+    const QString path = QUrl(item.source(), QUrl::TolerantMode).path();
+    if (path.endsWith(QLatin1String(".sha1"), Qt::CaseInsensitive))
+        return Downloader::MaxChecksumFileSize;
+    bool ok = false;
+    const quint64 declared = item.value(MaximumSizeRole).toULongLong(&ok);
+    if (ok && declared > 0)
+        return declared;
+    if (path.endsWith(QLatin1String("Updates.xml"), Qt::CaseInsensitive))
+        return Downloader::MaxUpdatesXmlSize;
+    return 0;
+}
+
 } // namespace
 
 // -- DownloadFileTask
@@ -70,6 +84,8 @@ public:
     QAuthenticator authenticator;
     std::unique_ptr<LumoUpdater::FileDownloaderProxyFactory> proxyFactory;
     bool progressValueInBytes = false;
+    int stallTimeout = 30000;
+    int maximumStalls = 5;
 };
 
 DownloadFileTask::DownloadFileTask(const QList<FileTaskItem> &items)
@@ -97,6 +113,13 @@ void DownloadFileTask::setProgressValueInBytes(bool inBytes)
     d_func()->progressValueInBytes = inBytes;
 }
 
+void DownloadFileTask::setStallLimits(int timeoutMs, int maximumStalls)
+{
+    Q_D(DownloadFileTask);
+    d->stallTimeout = timeoutMs;
+    d->maximumStalls = maximumStalls;
+}
+
 bool DownloadFileTask::progressValueInBytes() const
 {
     return d_func()->progressValueInBytes;
@@ -107,6 +130,8 @@ void DownloadFileTask::doTask(QFutureInterface<FileTaskResult> &futureInterface)
     Q_D(DownloadFileTask);
     QEventLoop loop;
     Downloader downloader;
+    downloader.setDownloadDeadlineTimeout(d->stallTimeout);
+    downloader.setMaximumStalls(d->maximumStalls);
     connect(&downloader, &Downloader::finished, &loop, &QEventLoop::quit);
     connect(&downloader, &Downloader::progressChanged, this, &DownloadFileTask::progressChanged);
     connect(&downloader, &Downloader::fileDownloaded, this, &DownloadFileTask::fileDownloaded);
@@ -211,7 +236,9 @@ QNetworkReply *Downloader::startDownload(const FileTaskItem &item)
     }
 
     QNetworkReply *reply = networkAccessManager.get(requestFor(source));
-    downloads.insert(reply, new Data(item));
+    auto *data = new Data(item);
+    data->maximumSize = maximumSizeFor(item);
+    downloads.insert(reply, data);
     connectNetworkReply(reply);
     return reply;
 }
@@ -308,11 +335,23 @@ void Downloader::onReadyRead()
     }
 
     const bool redirected = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
+    if (!redirected && !data->replyChecked) {
+        data->replyChecked = true;
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length >= 0) {
+            data->announcedSize = data->file->pos() + length;
+            if (failIfTooLarge(reply, data, length))
+                return;
+        }
+    }
     char buffer[BufferSize];
     while (reply->bytesAvailable()) {
         const qint64 read = reply->read(buffer, BufferSize);
         if (read <= 0)
             break;
+        if (!redirected && failIfTooLarge(reply, data, read))
+            return;
         if (!writeChunk(data, buffer, read))
             return;
         data->observer->addSample(read);
@@ -379,6 +418,8 @@ void Downloader::onFinished()
     if (data->file->isOpen() && reply->bytesAvailable()) {
         const QByteArray rest = reply->readAll();
         if (!rest.isEmpty()) {
+            if (failIfTooLarge(reply, data, rest.size()))
+                return;
             if (!writeChunk(data, rest.constData(), rest.size()))
                 return;
             data->observer->addBytesTransfered(rest.size());
@@ -567,10 +608,54 @@ void Downloader::onTimeout()
 
 void Downloader::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == downloadDeadlineTimer.timerId()) {
-        shutDown();
-        resumeDownload();
+    if (event->timerId() != downloadDeadlineTimer.timerId())
+        return;
+    // Each stall counts against every file still open; past the bound the
+    // run fails instead of asking again without end.
+    for (Data *data : std::as_const(downloads)) {
+        if (data->observer->downloadFinished())
+            continue;
+        if (++data->stalls >= maximumStalls) {
+            failRun(tr("Download of \"%1\" failed: no data arrived within %2 seconds, %3 times.")
+                .arg(displaySource(data->taskItem.source()),
+                     QString::number(downloadDeadlineTimeout / 1000.0), QString::number(data->stalls)));
+            return;
+        }
     }
+    shutDown();
+    resumeDownload();
+}
+
+bool Downloader::failIfTooLarge(QNetworkReply *reply, Data *data, qint64 incoming)
+{
+    if (data->maximumSize == 0 || !data->file)
+        return false;
+    const quint64 total = quint64(qMax<qint64>(0, data->file->pos())) + quint64(qMax<qint64>(0, incoming));
+    if (total <= data->maximumSize)
+        return false;
+    Q_UNUSED(reply)
+    failRun(tr("Download of \"%1\" stopped: it is larger than the %2 bytes its description allows.")
+        .arg(displaySource(data->taskItem.source()), QString::number(data->maximumSize)));
+    return true;
+}
+
+void Downloader::failRun(const QString &message)
+{
+    stopDownloadDeadlineTimer();
+    for (auto it = downloads.cbegin(); it != downloads.cend(); ++it) {
+        disconnectNetworkReply(it.key());
+        if (!it.key()->isFinished())
+            it.key()->abort();
+        // What was written of a file that failed is no result.
+        Data *data = it.value();
+        if (data->file && !data->observer->downloadFinished()) {
+            data->file->close();
+            data->file->remove();
+        }
+    }
+    reportException(TaskException(message));
+    emit finished();
+    setDownloadResumed(false);
 }
 
 void Downloader::runDownloadDeadlineTimer()
@@ -620,8 +705,10 @@ void Downloader::resumeDownload()
         QNetworkRequest request = requestFor(QUrl(data->taskItem.source(), QUrl::TolerantMode));
 
         FileTaskObserver *observer = data->observer.get();
-        const qint64 transferred = observer->bytesTransfered();
-        if (transferred > 0 && transferred < observer->bytesToTransfer()) {
+        // What is on disk decides where to go on, not what was counted.
+        const qint64 transferred = data->file ? data->file->pos() : 0;
+        data->replyChecked = false;
+        if (transferred > 0 && transferred < data->announcedSize) {
             request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(transferred) + '-');
             data->rangeRequested = true;
             observer->updateBytesDownloadedBeforeResume(transferred

@@ -31,6 +31,10 @@ public:
     void setProgressValueInBytes(bool inBytes);
     bool progressValueInBytes() const;
 
+    // How long a transfer may go without data before it is asked for again,
+    // and how often; 30000 ms and 5 in the product, shorter in tests.
+    void setStallLimits(int timeoutMs, int maximumStalls);
+
     void doTask(QFutureInterface<FileTaskResult> &futureInterface) override;
 
 Q_SIGNALS:

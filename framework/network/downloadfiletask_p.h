@@ -51,6 +51,14 @@ struct Data
     std::unique_ptr<QFile> file;
     std::unique_ptr<FileTaskObserver> observer;
     bool rangeRequested = false;
+    // Requests of this file that ended in a stall so far.
+    int stalls = 0;
+    // 0 for no bound.
+    quint64 maximumSize = 0;
+    // The whole file's size as the server announced it; -1 while unknown.
+    qint64 announcedSize = -1;
+    // The reply in hand has been looked at: its size and status are known.
+    bool replyChecked = false;
 };
 
 // One download run: lives on the pool thread of doTask and is driven by its
@@ -72,6 +80,14 @@ public:
     // Kept at 30000 ms in the product; tests shorten them.
     void setDownloadDeadlineTimeout(int milliseconds) { downloadDeadlineTimeout = milliseconds; }
     int deadlineTimeout() const { return downloadDeadlineTimeout; }
+
+    // How often one file may stall before the run fails; 5 in the product.
+    void setMaximumStalls(int count) { maximumStalls = count; }
+    int maximumStallCount() const { return maximumStalls; }
+
+    // Caps for files whose description declares no size.
+    static constexpr quint64 MaxChecksumFileSize = 64 * 1024;
+    static constexpr quint64 MaxUpdatesXmlSize = 64 * 1024 * 1024;
 
     void setDownloadPaused(bool paused) { downloadPaused = paused; }
     bool isDownloadPaused() const { return downloadPaused; }
@@ -117,6 +133,8 @@ private:
     void runDownloadDeadlineTimer();
     void stopDownloadDeadlineTimer();
     void restartFromZero(Data *data);
+    bool failIfTooLarge(QNetworkReply *reply, Data *data, qint64 incoming);
+    void failRun(const QString &message);
     quint64 totalBytesTransfered() const;
 
     QFutureInterface<FileTaskResult> *futureInterface = nullptr;
@@ -128,6 +146,7 @@ private:
     QHash<QNetworkReply *, Data *> downloads;
     QBasicTimer downloadDeadlineTimer;
     int downloadDeadlineTimeout = 30000;
+    int maximumStalls = 5;
     bool downloadPaused = false;
     bool downloadResumed = false;
     bool progressValueInBytes = false;

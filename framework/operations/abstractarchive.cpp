@@ -7,6 +7,8 @@ class AbstractArchivePrivate
 public:
     QString errorString;
     AbstractArchive::CompressionLevel compressionLevel = AbstractArchive::Normal;
+    QStringList protectedPaths;
+    quint64 maximumExtractedSize = 0;
 };
 
 AbstractArchive::AbstractArchive(QObject *parent)
@@ -33,6 +35,30 @@ AbstractArchive::CompressionLevel AbstractArchive::compressionLevel() const
 {
     Q_D(const AbstractArchive);
     return d->compressionLevel;
+}
+
+void AbstractArchive::setProtectedPaths(const QStringList &paths)
+{
+    Q_D(AbstractArchive);
+    d->protectedPaths = paths;
+}
+
+QStringList AbstractArchive::protectedPaths() const
+{
+    Q_D(const AbstractArchive);
+    return d->protectedPaths;
+}
+
+void AbstractArchive::setMaximumExtractedSize(quint64 bytes)
+{
+    Q_D(AbstractArchive);
+    d->maximumExtractedSize = bytes;
+}
+
+quint64 AbstractArchive::maximumExtractedSize() const
+{
+    Q_D(const AbstractArchive);
+    return d->maximumExtractedSize;
 }
 
 void AbstractArchive::setErrorString(const QString &errorString)

@@ -49,6 +49,14 @@ public:
     virtual void setCompressionLevel(CompressionLevel level);
     CompressionLevel compressionLevel() const;
 
+    // Paths that an extraction refuses to write, each with all below it:
+    // the installation's own files, which no package may replace.
+    void setProtectedPaths(const QStringList &paths);
+    QStringList protectedPaths() const;
+    // An extraction fails once it has written more data than this; 0 for no bound.
+    void setMaximumExtractedSize(quint64 bytes);
+    quint64 maximumExtractedSize() const;
+
 Q_SIGNALS:
     void currentEntryChanged(const QString &filename);
     void completedChanged(quint64 completed, quint64 total);

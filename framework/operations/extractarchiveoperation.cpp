@@ -20,6 +20,20 @@ namespace {
 
 const QLatin1String scResourcesFolder("installerResources");
 
+// Declared sizes are estimates; only an archive far beyond its
+// description is stopped.
+const quint64 scExtraExtractedSize = 64 * 1024 * 1024;
+
+bool isProtected(const QString &path, const QStringList &protectedPaths)
+{
+    const QString clean = QDir::cleanPath(path);
+    for (const QString &protectedPath : protectedPaths) {
+        if (clean == protectedPath || clean.startsWith(protectedPath + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 QString cleanNative(const QString &path)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(path));
@@ -127,11 +141,17 @@ void ExtractArchiveOperation::backup()
     const QFileInfo targetInfo(targetDir);
     TargetPathChecker checker(targetInfo.canonicalFilePath());
     const bool targetExists = targetInfo.isDir();
+    // The extraction refuses those; they stay where they are.
+    const QStringList protectedPaths = packageManager()
+        ? CoreAccess::protectedPaths(packageManager()) : QStringList();
     bool needsAdmin = false;
     for (const ArchiveEntry &entry : entries) {
         const QString path = targetDir + QLatin1Char('/') + entry.path;
-        if (!entry.isDirectory && targetExists
-            && checker.isInside(checker.root() + QLatin1Char('/') + entry.path)) {
+        const QString diskPath = checker.root() + QLatin1Char('/') + entry.path;
+        if (!entry.isDirectory && targetExists && checker.isInside(diskPath)
+            && !isProtected(QFileInfo(QFileInfo(diskPath).absolutePath()).canonicalFilePath()
+                                + QLatin1Char('/') + QFileInfo(diskPath).fileName(),
+                            protectedPaths)) {
             prepareForFile(path);
         }
         if (!admin && !links && entry.isSymbolicLink)
@@ -160,6 +180,16 @@ bool ExtractArchiveOperation::performOperation()
     const auto cancelState = std::make_shared<ExtractCancelState>();
     std::atomic_store(&m_cancelState, cancelState);
     auto *worker = new Worker(archivePath, targetDir, m_totalEntries, &callback, cancelState);
+    if (core) {
+        worker->setProtectedPaths(CoreAccess::protectedPaths(core));
+        quint64 declared = 0;
+        if (CoreAccess::declaredUncompressedSize(core, value(QLatin1String("component")).toString(),
+                                                 &declared)) {
+            const quint64 doubled = declared > (~quint64(0) - scExtraExtractedSize) / 2
+                ? ~quint64(0) : 2 * declared + scExtraExtractedSize;
+            worker->setMaximumExtractedSize(doubled);
+        }
+    }
     connect(worker, &Worker::finished, &receiver, &Receiver::workerFinished, Qt::QueuedConnection);
     const QMetaObject::Connection statusConnection =
         core ? CoreAccess::connectStatus(core, cancelState) : QMetaObject::Connection();
@@ -202,26 +232,44 @@ bool ExtractArchiveOperation::performOperation()
         setDefaultFilePermissions(resourcesPath, ExecutableFile);
         setDefaultFilePermissions(dataFolder, ExecutableFile);
     }
+    // What wrote the maintenance tool's stub is never removed again.
+    for (const QString &path : std::as_const(paths)) {
+        if (!toolPath.isEmpty() && path.startsWith(toolPath)) {
+            paths.clear();
+            break;
+        }
+    }
+    bool listWritten = false;
     if (dataFile.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qCWarning(lcInstallerInstallLog) << "Cannot open file for writing " << file.fileName()
                                          << ":" << file.errorString();
     } else {
         setDefaultFilePermissions(&file, RegularFile);
-        for (QString &path : paths) {
-            // What wrote the maintenance tool's stub is never removed again.
-            if (!toolPath.isEmpty() && path.startsWith(toolPath)) {
-                paths.clear();
-                break;
-            }
+        QStringList relocatable = paths;
+        for (QString &path : relocatable)
             path = replacePath(path, installDir, scRelocatable, true);
-        }
-        if (!paths.isEmpty()) {
+        if (!relocatable.isEmpty()) {
             QDataStream out(&file);
-            out << paths;
+            out << relocatable;
+            listWritten = out.status() == QDataStream::Ok;
+        } else {
+            listWritten = true;
         }
-        setValue(QLatin1String("files"), file.fileName());
+        listWritten = file.flush() && listWritten;
         file.close();
+        listWritten = listWritten && file.error() == QFileDevice::NoError;
+        if (listWritten) {
+            setValue(QLatin1String("files"), file.fileName());
+        } else {
+            qCWarning(lcInstallerInstallLog) << "Cannot write file" << file.fileName() << ":"
+                                             << file.errorString();
+            file.remove();
+        }
     }
+    // On a full volume the list may not fit on it: the operation keeps it
+    // itself, so that a roll-back still removes every file that was begun.
+    if (!listWritten)
+        setValue(QLatin1String("files"), paths);
 
     if (!receiver.success()) {
         setError(UserDefinedError);

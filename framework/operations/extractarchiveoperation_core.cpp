@@ -1,7 +1,12 @@
 #include "extractarchiveoperation_p.h"
 
 #ifdef TAVLO_OPERATIONS_USE_CORE
+#include "component.h"
 #include "packagemanagercore.h"
+#include "passwordprotector.h"
+#include "settings.h"
+
+#include <QtCore/QDir>
 #endif
 
 namespace Tavlo {
@@ -24,6 +29,55 @@ QString toolPath(PackageManagerCore *core)
     return PackageManagerCore::toNativeSeparators(core->replaceVariables(core->tavloBaseBinary()));
 }
 
+QStringList protectedPaths(PackageManagerCore *core)
+{
+    const QString target = core->value(QStringLiteral("TargetDir"));
+    if (target.isEmpty())
+        return QStringList();
+    const QFileInfo targetInfo(target);
+    // Compared with where the entries resolve to, which is canonical.
+    const QDir root(targetInfo.exists() ? targetInfo.canonicalFilePath()
+                                        : QDir::cleanPath(targetInfo.absoluteFilePath()));
+    const Settings &settings = core->settings();
+    const QString tool = settings.maintenanceToolName();
+    QStringList names {
+        tool,
+        tool + QLatin1String(".dat"),
+        tool + QLatin1String(".new"),
+        settings.maintenanceToolIniFile(),
+        QStringLiteral("network.xml"),
+        QStringLiteral("installer.dat"),
+        core->value(QStringLiteral("TargetConfigurationFile"), QStringLiteral("components.xml")),
+        core->value(QStringLiteral("LogFileName"), QStringLiteral("InstallationLog.txt")),
+        QStringLiteral("installerResources"),
+        PasswordProtector::keyFileName()
+    };
+    QStringList paths;
+    for (const QString &name : std::as_const(names)) {
+        if (!name.isEmpty())
+            paths.append(QDir::cleanPath(root.absoluteFilePath(name)));
+    }
+    const QFileInfo toolInfo(core->maintenanceToolName());
+    if (!toolInfo.fileName().isEmpty()) {
+        const QFileInfo toolDir(toolInfo.absolutePath());
+        const QString dir = toolDir.exists() ? toolDir.canonicalFilePath() : toolDir.absoluteFilePath();
+        paths.append(QDir::cleanPath(dir + QLatin1Char('/') + toolInfo.fileName()));
+    }
+    paths.removeDuplicates();
+    return paths;
+}
+
+bool declaredUncompressedSize(PackageManagerCore *core, const QString &component, quint64 *size)
+{
+    const Component *const found = component.isEmpty() ? nullptr : core->componentByName(component);
+    if (!found)
+        return false;
+    const QString value = found->value(QStringLiteral("UncompressedSize"));
+    bool ok = false;
+    *size = value.trimmed().toULongLong(&ok);
+    return ok;
+}
+
 QMetaObject::Connection connectStatus(PackageManagerCore *core,
                                       const std::shared_ptr<ExtractCancelState> &state)
 {
@@ -44,6 +98,8 @@ QMetaObject::Connection connectStatus(PackageManagerCore *core,
 QString targetDir(PackageManagerCore *) { return QString(); }
 bool hasAdminRights(PackageManagerCore *) { return false; }
 QString toolPath(PackageManagerCore *) { return QString(); }
+QStringList protectedPaths(PackageManagerCore *) { return QStringList(); }
+bool declaredUncompressedSize(PackageManagerCore *, const QString &, quint64 *) { return false; }
 QMetaObject::Connection connectStatus(PackageManagerCore *,
                                       const std::shared_ptr<ExtractCancelState> &)
 {

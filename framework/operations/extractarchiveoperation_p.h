@@ -81,6 +81,10 @@ QString targetDir(PackageManagerCore *core);
 bool hasAdminRights(PackageManagerCore *core);
 // The stub binary from which the maintenance tool is written.
 QString toolPath(PackageManagerCore *core);
+// The installation's own files, which no archive may write.
+QStringList protectedPaths(PackageManagerCore *core);
+// The component's declared UncompressedSize; false when it declares none.
+bool declaredUncompressedSize(PackageManagerCore *core, const QString &component, quint64 *size);
 // Failure and Canceled of the core cancel the extraction, from any thread.
 QMetaObject::Connection connectStatus(PackageManagerCore *core,
                                       const std::shared_ptr<ExtractCancelState> &state);
@@ -95,6 +99,9 @@ class ExtractArchiveOperation::Worker : public QObject
 public:
     Worker(const QString &archivePath, const QString &targetDir, quint64 totalEntries,
            Callback *callback, std::shared_ptr<ExtractCancelState> cancelState);
+
+    void setProtectedPaths(const QStringList &paths) { m_protectedPaths = paths; }
+    void setMaximumExtractedSize(quint64 bytes) { m_maximumExtractedSize = bytes; }
     ~Worker() override;
 
 public Q_SLOTS:
@@ -107,6 +114,8 @@ private:
     QString m_archivePath;
     QString m_targetDir;
     quint64 m_totalEntries;
+    QStringList m_protectedPaths;
+    quint64 m_maximumExtractedSize = 0;
     std::unique_ptr<AbstractArchive> m_archive;
     Callback *m_callback;
     std::shared_ptr<ExtractCancelState> m_cancelState;

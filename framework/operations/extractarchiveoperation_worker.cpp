@@ -87,6 +87,9 @@ void ExtractArchiveOperation::Worker::run()
     connect(m_archive.get(), &AbstractArchive::completedChanged,
             m_callback, &Callback::onCompletedChanged);
 
+    m_archive->setProtectedPaths(m_protectedPaths);
+    m_archive->setMaximumExtractedSize(m_maximumExtractedSize);
+
     if (!m_cancelState->attach(m_archive.get())) {
         emit finished(false, tr("Error while extracting archive \"%1\": %2")
             .arg(m_archivePath, QLatin1String("Extract canceled.")));

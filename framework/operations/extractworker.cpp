@@ -46,8 +46,6 @@ QString ExtractWorker::extractEntries(const QString &dirPath, quint64 totalFiles
 
     ReaderPointer reader(archive_read_new());
     LibArchiveArchive::configureReader(reader.get());
-    WriterPointer writer(archive_write_disk_new());
-    LibArchiveArchive::configureDiskWriter(writer.get());
 
     // Left unreleased on failure: a target it created goes again when empty.
     DirectoryGuard directoryGuard(QFileInfo(dirPath).absoluteFilePath());
@@ -74,6 +72,7 @@ QString ExtractWorker::extractEntries(const QString &dirPath, quint64 totalFiles
             if (m_timedOut)
                 return failure(QString());
             if (result == ARCHIVE_EOF) {
+                placement.finish();
                 directoryGuard.release();
                 // A cancel that came while the last header was read still wins.
                 Status running = Unfinished;
@@ -88,12 +87,7 @@ QString ExtractWorker::extractEntries(const QString &dirPath, quint64 totalFiles
 
             const QString targetPath = placement.place(entry);
             emit currentEntryChanged(targetPath);
-            const bool written = writeEntry(reader.get(), writer.get(), entry);
-            placement.entryWritten();
-            if (!written) {
-                return failure(tr("Cannot write entry \"%1\" to disk: %2")
-                    .arg(targetPath, m_entryError));
-            }
+            placement.write(reader.get(), entry);
 
             emit completedChanged(++completed, totalFiles);
             // Delivers a queued cancel before the next header is read.
@@ -103,15 +97,6 @@ QString ExtractWorker::extractEntries(const QString &dirPath, quint64 totalFiles
     } catch (const Error &error) {
         return failure(error.message());
     }
-}
-
-bool ExtractWorker::writeEntry(archive *reader, archive *writer, archive_entry *entry)
-{
-    if (archive *failed = writeEntryToDisk(reader, writer, entry)) {
-        m_entryError = LibArchiveArchive::errorStringWithCode(failed);
-        return false;
-    }
-    return true;
 }
 
 QString ExtractWorker::failure(const QString &errorString)

@@ -64,13 +64,11 @@ private:
 
     Answer waitForAnswer(void (ExtractWorker::*arrived)(), void (ExtractWorker::*ended)());
     QString extractEntries(const QString &dirPath, quint64 totalFiles);
-    bool writeEntry(archive *reader, archive *writer, archive_entry *entry);
     // Sets the status to Failure; returns the text to report.
     QString failure(const QString &errorString);
     QString timeoutText() const;
 
     QByteArray m_data;
-    QString m_entryError;
     qint64 m_lastPosition = 0;
     std::atomic<Status> m_status { Unfinished };
     std::atomic<int> m_answerTimeout { DefaultAnswerTimeout };

@@ -11,7 +11,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tavlo {
 
@@ -19,13 +23,6 @@ namespace {
 
 const qint64 ReadBlockSize = 1024 * 1024;
 const qint64 ContentBlockSize = 4096;
-
-// The extraction flags: permissions, times, ACLs and file flags are restored;
-// ".." elements are refused. Links are not refused here: a link that stays
-// inside the target (lib -> lib64) may be written through, and the target
-// path checker refuses every entry that a link would take outside.
-const int DiskWriterFlags = ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_ACL
-        | ARCHIVE_EXTRACT_FFLAGS | ARCHIVE_EXTRACT_SECURE_NODOTDOT;
 
 QString decodedPath(const char *utf8, const char *plain)
 {
@@ -100,63 +97,238 @@ void setHardlink(archive_entry *entry, const QString &path)
 
 EntryPlacement::EntryPlacement(const QString &dirPath, const QString &canonicalRoot)
     : m_dirPath(dirPath)
-    , m_checker(canonicalRoot)
+    , m_target(canonicalRoot, dirPath)
 {
+}
+
+void EntryPlacement::setProtectedPaths(const QStringList &paths)
+{
+    m_protected.clear();
+    for (const QString &path : paths) {
+        if (!path.isEmpty())
+            m_protected.append(QDir::cleanPath(path));
+    }
+}
+
+QString EntryPlacement::errnoText(int code) const
+{
+    return QString::fromLocal8Bit(strerror(code));
+}
+
+void EntryPlacement::checkProtected(const QStringList &elements) const
+{
+    if (m_protected.isEmpty())
+        return;
+    const QString path = elements.isEmpty() ? m_target.root()
+                                            : m_target.root() + QLatin1Char('/') + elements.join(QLatin1Char('/'));
+    for (const QString &protectedPath : m_protected) {
+        if (path == protectedPath || path.startsWith(protectedPath + QLatin1Char('/'))) {
+            throw Error(LibArchiveArchive::tr("The entry would replace \"%1\", a file of the "
+                "installation itself.").arg(QDir::toNativeSeparators(protectedPath)));
+        }
+    }
 }
 
 QString EntryPlacement::place(archive_entry *entry)
 {
-    // Entries are written below the canonical target so that the link
-    // checks of the disk writer never trip over links above it.
     const QString storedPath = ArchiveEntryPaths::pathname(entry);
-    const QString targetPath = m_dirPath + QLatin1Char('/') + storedPath;
-    const QString diskPath = m_checker.root() + QLatin1Char('/') + storedPath;
-    ArchiveEntryPaths::setPathname(entry, diskPath);
-    const auto type = archive_entry_filetype(entry);
-    bool inside = type == AE_IFDIR ? m_checker.isDirectoryInside(diskPath)
-                                   : m_checker.isInside(diskPath);
+    m_targetPath = m_dirPath + QLatin1Char('/') + storedPath;
+    m_parent = TargetDirectory::Handle();
+    m_linkParent = TargetDirectory::Handle();
+    m_leaf.clear();
+    m_linkLeaf.clear();
+    try {
+        m_elements = TargetDirectory::splitRelative(storedPath);
+        if (m_elements.isEmpty()) {
+            if (archive_entry_filetype(entry) != AE_IFDIR)
+                throw Error(LibArchiveArchive::tr("The entry has no name."));
+            m_diskPath = m_target.root();
+            return m_targetPath;
+        }
+        // As named, before any folder is made for it; then as resolved.
+        checkProtected(m_elements);
+        m_parent = m_target.openDirectory(m_elements.mid(0, m_elements.size() - 1), true);
+        m_leaf = QFile::encodeName(m_elements.constLast());
+        QStringList resolved = m_parent.elements() + QStringList(m_elements.constLast());
+        checkProtected(resolved);
+        if (archive_entry_filetype(entry) == AE_IFDIR && archive_entry_hardlink(entry) == nullptr) {
+            // A link already standing there is followed, so it must stay inside.
+            resolved = m_target.openDirectory(resolved, true).elements();
+            checkProtected(resolved);
+            m_directoryElements = resolved;
+        }
+        m_diskPath = m_target.root() + QLatin1Char('/') + resolved.join(QLatin1Char('/'));
 
-    const QString storedLink = ArchiveEntryPaths::hardlink(entry);
-    if (!storedLink.isEmpty()) {
-        const QString diskLink = m_checker.root() + QLatin1Char('/') + storedLink;
-        ArchiveEntryPaths::setHardlink(entry, diskLink);
-        inside = inside && m_checker.isInside(diskLink);
+        const QString storedLink = ArchiveEntryPaths::hardlink(entry);
+        if (!storedLink.isEmpty()) {
+            const QStringList link = TargetDirectory::splitRelative(storedLink);
+            if (link.isEmpty())
+                throw Error(LibArchiveArchive::tr("The entry links to no name."));
+            m_linkParent = m_target.openDirectory(link.mid(0, link.size() - 1), false);
+            m_linkLeaf = QFile::encodeName(link.constLast());
+            checkProtected(m_linkParent.elements() + QStringList(link.constLast()));
+        }
+    } catch (const Error &error) {
+        m_parent = TargetDirectory::Handle();
+        throw Error(LibArchiveArchive::tr("Cannot write entry \"%1\" to disk: %2")
+            .arg(m_targetPath, error.message()));
     }
-    if (!inside) {
-        throw Error(LibArchiveArchive::tr("Cannot write entry \"%1\" to disk: %2").arg(targetPath,
-            LibArchiveArchive::tr("The entry resolves to a path outside of \"%1\".")
-                .arg(QDir::toNativeSeparators(m_dirPath))));
-    }
-    m_mayMoveParents = !storedLink.isEmpty() || (type != AE_IFREG && type != AE_IFDIR);
-    return targetPath;
+    return m_targetPath;
 }
 
-void EntryPlacement::entryWritten()
+void EntryPlacement::removeExisting()
 {
-    if (m_mayMoveParents)
-        m_checker.forget();
-    m_mayMoveParents = false;
+    struct stat status;
+    if (::fstatat(m_parent.fd(), m_leaf.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return;
+        throw Error(errnoText(errno));
+    }
+    const int flags = S_ISDIR(status.st_mode) ? AT_REMOVEDIR : 0;
+    if (::unlinkat(m_parent.fd(), m_leaf.constData(), flags) != 0 && errno != ENOENT)
+        throw Error(LibArchiveArchive::tr("Cannot replace the existing entry: %1").arg(errnoText(errno)));
 }
 
-archive *writeEntryToDisk(archive *reader, archive *writer, archive_entry *entry)
+void EntryPlacement::writeRegularFile(archive *reader, archive_entry *entry)
 {
-    const FileGuardLocker locker(ArchiveEntryPaths::pathname(entry), FileGuard::globalObject());
+    removeExisting();
+    int fd = ::openat(m_parent.fd(), m_leaf.constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        // Another extraction put something there after the removal.
+        removeExisting();
+        fd = ::openat(m_parent.fd(), m_leaf.constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    if (fd < 0)
+        throw Error(LibArchiveArchive::tr("Cannot create file: %1").arg(errnoText(errno)));
+    TargetDirectory::Handle file(fd, QStringList());
 
-    if (archive_write_header(writer, entry) != ARCHIVE_OK)
-        return writer;
-
+    la_int64_t end = 0;
     for (;;) {
         const void *data = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
         const int status = archive_read_data_block(reader, &data, &size, &offset);
         if (status == ARCHIVE_EOF)
-            return archive_write_finish_entry(writer) != ARCHIVE_OK ? writer : nullptr;
+            break;
         if (status != ARCHIVE_OK)
-            return reader;
-        if (archive_write_data_block(writer, data, size, offset) != ARCHIVE_OK)
-            return writer;
+            throw Error(LibArchiveArchive::errorStringWithCode(reader));
+        if (m_maximumSize > 0 && (m_written + size > m_maximumSize || m_written + size < m_written)) {
+            throw Error(LibArchiveArchive::tr("The archive holds more data than its package "
+                "declares: extraction stopped after %1 bytes.").arg(m_written));
+        }
+        m_written += size;
+        const char *bytes = static_cast<const char *>(data);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t count = ::pwrite(file.fd(), bytes + done, size - done,
+                                           off_t(offset) + off_t(done));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                throw Error(LibArchiveArchive::tr("Write failed: %1").arg(errnoText(count < 0 ? errno : EIO)));
+            done += size_t(count);
+        }
+        end = qMax(end, offset + la_int64_t(size));
     }
+    // A sparse file may end in a hole.
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > end) {
+        if (::ftruncate(file.fd(), off_t(archive_entry_size(entry))) != 0)
+            throw Error(LibArchiveArchive::tr("Write failed: %1").arg(errnoText(errno)));
+    }
+    ::fchmod(file.fd(), archive_entry_perm(entry) & 0777);
+    if (archive_entry_mtime_is_set(entry)) {
+        struct timespec times[2];
+        times[1].tv_sec = archive_entry_mtime(entry);
+        times[1].tv_nsec = archive_entry_mtime_nsec(entry);
+        times[0] = times[1];
+        if (archive_entry_atime_is_set(entry)) {
+            times[0].tv_sec = archive_entry_atime(entry);
+            times[0].tv_nsec = archive_entry_atime_nsec(entry);
+        }
+        ::futimens(file.fd(), times);
+    }
+    // A full volume may show only now.
+    if (::close(file.release()) != 0)
+        throw Error(LibArchiveArchive::tr("Write failed: %1").arg(errnoText(errno)));
+}
+
+void EntryPlacement::write(archive *reader, archive_entry *entry)
+{
+    const FileGuardLocker locker(m_diskPath, FileGuard::globalObject());
+    try {
+        if (m_leaf.isEmpty())
+            return;
+        if (!m_linkLeaf.isEmpty()) {
+            removeExisting();
+            if (::linkat(m_linkParent.fd(), m_linkLeaf.constData(), m_parent.fd(),
+                         m_leaf.constData(), 0) != 0) {
+                throw Error(LibArchiveArchive::tr("Cannot create hard link: %1").arg(errnoText(errno)));
+            }
+            return;
+        }
+        switch (archive_entry_filetype(entry)) {
+        case AE_IFREG:
+            writeRegularFile(reader, entry);
+            break;
+        case AE_IFDIR: {
+            DirectoryMetadata metadata;
+            metadata.elements = m_directoryElements;
+            metadata.mode = mode_t(archive_entry_perm(entry) & 01777);
+            if (archive_entry_mtime_is_set(entry)) {
+                metadata.hasTime = true;
+                metadata.times[1].tv_sec = archive_entry_mtime(entry);
+                metadata.times[1].tv_nsec = archive_entry_mtime_nsec(entry);
+                metadata.times[0] = metadata.times[1];
+            }
+            m_directories.append(metadata);
+            break;
+        }
+        case AE_IFLNK: {
+            removeExisting();
+            const QByteArray target = QFile::encodeName(
+                decodedPath(archive_entry_symlink_utf8(entry), archive_entry_symlink(entry)));
+            if (target.isEmpty() || ::symlinkat(target.constData(), m_parent.fd(), m_leaf.constData()) != 0)
+                throw Error(LibArchiveArchive::tr("Cannot create symbolic link: %1").arg(errnoText(target.isEmpty() ? ENOENT : errno)));
+            if (archive_entry_mtime_is_set(entry)) {
+                struct timespec times[2];
+                times[1].tv_sec = archive_entry_mtime(entry);
+                times[1].tv_nsec = archive_entry_mtime_nsec(entry);
+                times[0] = times[1];
+                ::utimensat(m_parent.fd(), m_leaf.constData(), times, AT_SYMLINK_NOFOLLOW);
+            }
+            break;
+        }
+        case AE_IFIFO:
+            removeExisting();
+            if (::mkfifoat(m_parent.fd(), m_leaf.constData(), archive_entry_perm(entry) & 0777) != 0)
+                throw Error(errnoText(errno));
+            break;
+        default:
+            // Device nodes and sockets have no place in an installation.
+            throw Error(LibArchiveArchive::tr("Entries of this type are not extracted."));
+        }
+    } catch (const Error &error) {
+        throw Error(LibArchiveArchive::tr("Cannot write entry \"%1\" to disk: %2")
+            .arg(m_targetPath, error.message()));
+    }
+}
+
+void EntryPlacement::finish()
+{
+    // Deepest first, so that a directory without write rights is closed last.
+    for (auto it = m_directories.crbegin(); it != m_directories.crend(); ++it) {
+        try {
+            const TargetDirectory::Handle directory = m_target.openDirectory(it->elements, false);
+            ::fchmod(directory.fd(), it->mode);
+            if (it->hasTime)
+                ::futimens(directory.fd(), it->times);
+        } catch (const Error &) {
+            // Gone or replaced since: nothing of ours to adjust.
+        }
+    }
+    m_directories.clear();
 }
 
 // -- ProgressThrottle
@@ -312,12 +484,6 @@ void LibArchiveArchive::configureReader(archive *archive)
 void LibArchiveArchive::configureDiskReader(archive *archive)
 {
     archive_read_disk_set_standard_lookup(archive);
-}
-
-void LibArchiveArchive::configureDiskWriter(archive *archive)
-{
-    archive_write_disk_set_options(archive, DiskWriterFlags);
-    archive_write_disk_set_standard_lookup(archive);
 }
 
 int LibArchiveArchive::archiveReadOpenWithCallbacks(archive *reader)
@@ -523,9 +689,6 @@ bool LibArchiveArchive::extractEntries(const QString &dirPath, quint64 knownTota
 
     ReaderPointer reader(archive_read_new());
     configureReader(reader.get());
-    WriterPointer writer(archive_write_disk_new());
-    configureDiskWriter(writer.get());
-
     DirectoryGuard directoryGuard(QFileInfo(dirPath).absoluteFilePath());
     quint64 completed = 0;
     ProgressThrottle progress(d->progressInterval);
@@ -546,6 +709,8 @@ bool LibArchiveArchive::extractEntries(const QString &dirPath, quint64 knownTota
         openReader(reader.get());
 
         EntryPlacement placement(dirPath, QFileInfo(directoryGuard.path()).canonicalFilePath());
+        placement.setProtectedPaths(protectedPaths());
+        placement.setMaximumSize(maximumExtractedSize());
         while (!d->cancelScheduled) {
             archive_entry *entry = nullptr;
             if (!nextHeader(reader.get(), &entry)) {
@@ -556,6 +721,7 @@ bool LibArchiveArchive::extractEntries(const QString &dirPath, quint64 knownTota
                     totalFiles = completed;
                     report();
                 }
+                placement.finish();
                 reportPending();
                 directoryGuard.release();
                 seekToStart();
@@ -564,12 +730,7 @@ bool LibArchiveArchive::extractEntries(const QString &dirPath, quint64 knownTota
 
             const QString targetPath = placement.place(entry);
             emit currentEntryChanged(targetPath);
-            const bool written = writeEntry(reader.get(), writer.get(), entry);
-            placement.entryWritten();
-            if (!written) {
-                throw Error(tr("Cannot write entry \"%1\" to disk: %2")
-                    .arg(targetPath, errorString()));
-            }
+            placement.write(reader.get(), entry);
 
             ++completed;
             if (knownTotal == 0)
@@ -600,15 +761,6 @@ quint64 LibArchiveArchive::estimatedTotal(archive *reader, quint64 completed)
     if (read > 0 && size > read)
         estimate = qMax(estimate, quint64(double(completed) * double(size) / double(read)));
     return estimate;
-}
-
-bool LibArchiveArchive::writeEntry(archive *reader, archive *writer, archive_entry *entry)
-{
-    if (archive *failed = writeEntryToDisk(reader, writer, entry)) {
-        setErrorString(errorStringWithCode(failed));
-        return false;
-    }
-    return true;
 }
 
 // -- Archive creation

@@ -63,7 +63,6 @@ public:
 
     static void configureReader(archive *archive);
     static void configureDiskReader(archive *archive);
-    static void configureDiskWriter(archive *archive);
 
     static la_ssize_t readCallback(archive *reader, void *data, const void **buffer);
     static la_int64_t seekCallback(archive *reader, void *data, la_int64_t offset, int whence);
@@ -89,7 +88,6 @@ public Q_SLOTS:
 
 protected:
     int archiveReadOpenWithCallbacks(archive *reader);
-    bool writeEntry(archive *reader, archive *writer, archive_entry *entry);
     void configureWriter(archive *writer);
 
 private:

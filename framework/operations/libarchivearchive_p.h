@@ -3,12 +3,14 @@
 
 #include "extractworker.h"
 #include "libarchivearchive.h"
-#include "targetpathchecker.h"
+#include "targetdirectory.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QThread>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <memory>
@@ -22,28 +24,61 @@ using ReaderPointer = std::unique_ptr<archive, ReaderDeleter>;
 using WriterPointer = std::unique_ptr<archive, WriterDeleter>;
 using EntryPointer = std::unique_ptr<archive_entry, EntryDeleter>;
 
-// Puts every entry of one extraction below the canonical target directory and
-// refuses those that would land outside it, whatever earlier entries made.
+// Puts every entry of one extraction below the target directory and refuses
+// those that would land outside it, whatever earlier entries or another
+// extraction running at the same time made: each entry is opened from a
+// descriptor of its parent, reached from the target one element at a time.
 class EntryPlacement
 {
 public:
+    // Throws Tavlo::Error when the target cannot be opened.
     EntryPlacement(const QString &dirPath, const QString &canonicalRoot);
 
-    // Rewrites the entry's paths for the disk writer and returns the target
-    // path as the caller named it. Throws Tavlo::Error for an entry outside.
+    void setProtectedPaths(const QStringList &paths);
+    void setMaximumSize(quint64 bytes) { m_maximumSize = bytes; }
+
+    // Opens the entry's parent and returns the target path as the caller
+    // named it. Throws Tavlo::Error for an entry outside or a protected one;
+    // nothing of the entry itself is on disk then.
     QString place(archive_entry *entry);
-    // To be called once the entry placed last was written, or failed to be.
-    void entryWritten();
+    // Writes the entry placed last, with its data. Throws Tavlo::Error.
+    void write(archive *reader, archive_entry *entry);
+    // Gives directories their permissions and times once nothing more is
+    // written into them.
+    void finish();
 
 private:
-    QString m_dirPath;
-    TargetPathChecker m_checker;
-    bool m_mayMoveParents = false;
-};
+    struct DirectoryMetadata
+    {
+        QStringList elements;
+        mode_t mode = 0;
+        bool hasTime = false;
+        struct timespec times[2] = {};
+    };
 
-// Writes one entry's header and data under the process-wide file guard of its
-// disk path. Returns null, or the handle that failed for its error text.
-archive *writeEntryToDisk(archive *reader, archive *writer, archive_entry *entry);
+    void checkProtected(const QStringList &elements) const;
+    void writeRegularFile(archive *reader, archive_entry *entry);
+    void removeExisting();
+    QString errnoText(int code) const;
+
+    QString m_dirPath;
+    TargetDirectory m_target;
+    QStringList m_protected;
+    quint64 m_maximumSize = 0;
+    quint64 m_written = 0;
+
+    // The entry placed last.
+    TargetDirectory::Handle m_parent;
+    QStringList m_elements;
+    QByteArray m_leaf;
+    QStringList m_directoryElements;
+    QString m_targetPath;
+    QString m_diskPath;
+    TargetDirectory::Handle m_linkParent;
+    QByteArray m_linkLeaf;
+
+    QList<DirectoryMetadata> m_directories;
+};
 
 // The archive file and the block buffer handed to libarchive's callbacks.
 struct ArchiveData

@@ -51,8 +51,11 @@ QString LibArchiveWrapperPrivate::errorString() const
     return m_localHandler.errorString();
 }
 
-bool LibArchiveWrapperPrivate::extract(const QString &dirPath, quint64 totalFiles)
+bool LibArchiveWrapperPrivate::extract(const QString &dirPath, quint64 totalFiles,
+                                       const QStringList &protectedPaths, quint64 maximumSize)
 {
+    m_localHandler.setProtectedPaths(protectedPaths);
+    m_localHandler.setMaximumExtractedSize(maximumSize);
     if (totalFiles == 0)
         totalFiles = m_localHandler.totalFiles();
     return m_localHandler.extract(dirPath, totalFiles);
@@ -152,12 +155,12 @@ QString LibArchiveWrapper::errorString() const
 
 bool LibArchiveWrapper::extract(const QString &dirPath)
 {
-    return d->extract(dirPath, 0);
+    return d->extract(dirPath, 0, protectedPaths(), maximumExtractedSize());
 }
 
 bool LibArchiveWrapper::extract(const QString &dirPath, quint64 totalFiles)
 {
-    return d->extract(dirPath, totalFiles);
+    return d->extract(dirPath, totalFiles, protectedPaths(), maximumExtractedSize());
 }
 
 bool LibArchiveWrapper::create(const QStringList &data)

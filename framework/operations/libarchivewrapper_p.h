@@ -26,7 +26,8 @@ public:
 
     QString errorString() const;
 
-    bool extract(const QString &dirPath, quint64 totalFiles);
+    bool extract(const QString &dirPath, quint64 totalFiles, const QStringList &protectedPaths,
+                 quint64 maximumSize);
     bool create(const QStringList &data);
     QList<ArchiveEntry> list();
     bool isSupported();

@@ -272,6 +272,34 @@ private slots:
         }
     }
 
+    // A body without end stops a little past the size the description
+    // declares, instead of filling the disk.
+    void endlessArchiveBody()
+    {
+        TestHttpServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        setUpRepository({ QStringLiteral("A") }, server.url(QString()));
+        Component *component = m_core->componentByName(QStringLiteral("A"));
+        QVERIFY(component);
+        component->setValue(QStringLiteral("CompressedSize"), QStringLiteral("41750"));
+        server.route("/A/1.0.0content.7z", [](const TestHttpServer::Request &) {
+            TestHttpServer::Response response;
+            response.announceLength = false;
+            response.body = "7z";
+            response.endlessUpTo = 256 * 1024 * 1024;
+            return response;
+        });
+        server.serveFile("/A/1.0.0content.7z.sha1", QByteArray(40, '0'));
+
+        const JobRun run = runJob(m_core.get(), archivesOf({ "A" }, server.url(QString()).toString()));
+        QCOMPARE(run.error, int(TransferFailure));
+        QVERIFY2(run.errorString.contains(QStringLiteral("stopped: it is larger than the %1 bytes")
+                                              .arg(41750 + 41750 / 16 + 65536)),
+                 qPrintable(run.errorString));
+        QVERIFY(QFileInfo(m_cache->filePath(QStringLiteral("A/1.0.0content.7z"))).size() < 200000);
+        QCOMPARE(server.requests("/A/1.0.0content.7z").size(), 1);
+    }
+
     // Cancel while an archive transfer stalls.
     void cancelDuringDownload()
     {

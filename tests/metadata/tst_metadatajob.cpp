@@ -560,6 +560,30 @@ private slots:
         QCOMPARE(runJob(job), int(Canceled));
         QCOMPARE(job.errorString(), QString("Metadata download canceled."));
     }
+    // A description that stalls on every request ends the run by name after
+    // a bounded number of requests, and its temporary folder goes with it
+    // (cleanup() checks).
+    void stalledDescription()
+    {
+        TestHttpServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        server.route("/repo/Updates.xml", [](const TestHttpServer::Request &request) {
+            TestHttpServer::Response response = TestHttpServer::file(request, QByteArray(4096, ' '));
+            response.stallAfter = 10;
+            return response;
+        });
+        useRepositories({ Repository(server.url("/repo"), true, false) });
+
+        MetadataJob &job = coreJob();
+        job.setStallLimits(300, 3);
+        QCOMPARE(runJob(job), int(TransferFailure));
+        QVERIFY2(job.errorString().startsWith(QStringLiteral("Download of \"%1")
+                                                  .arg(server.url("/repo/Updates.xml").toString())),
+                 qPrintable(job.errorString()));
+        QVERIFY2(job.errorString().endsWith(QLatin1String("no data arrived within 0.3 seconds, 3 times.")),
+                 qPrintable(job.errorString()));
+        QCOMPARE(server.requests("/repo/Updates.xml").size(), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_MetadataJob)

@@ -597,6 +597,7 @@ private Q_SLOTS:
     {
         Downloader downloader;
         QCOMPARE(downloader.deadlineTimeout(), 30000);
+        QCOMPARE(downloader.maximumStallCount(), 5);
         QVERIFY(!downloader.isDownloadPaused());
         QVERIFY(!downloader.isDownloadResumed());
     }
@@ -706,6 +707,115 @@ private Q_SLOTS:
         // Online again without a loss in between does nothing.
         run.downloader.onReachabilityChanged(QNetworkInformation::Reachability::Online);
         QCOMPARE(server.requests().size(), 3);
+    }
+
+    // A server that stalls on every request gets a bounded number of them,
+    // each resuming where the file stands, and then the run fails by name.
+    void stallsAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<qint64>("stallAfter");
+        QTest::addColumn<bool>("resumes");
+        QTest::newRow("archive stalls mid-body") << QByteArray("/repo/a/1.0content.7z") << qint64(2000) << true;
+        QTest::newRow("Updates.xml stalls") << QByteArray("/repo/Updates.xml") << qint64(100) << true;
+        QTest::newRow("nothing of the body") << QByteArray("/repo/b/1.0content.7z") << qint64(0) << false;
+    }
+    void stallsAreBounded()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(qint64, stallAfter);
+        QFETCH(bool, resumes);
+
+        Server server;
+        QVERIFY(server.start());
+        const QByteArray body = randomBytes(50000);
+        auto offset = std::make_shared<std::atomic<qint64>>(0);
+        server.route(path, [=](const Server::Request &request) {
+            Server::Response response = Server::file(request, body);
+            // Each answer stalls a little further on.
+            response.stallAfter = stallAfter == 0 ? 0 : qMin<qint64>(
+                response.body.size(), stallAfter);
+            *offset += response.stallAfter;
+            return response;
+        });
+
+        DirectRun run;
+        run.downloader.setDownloadDeadlineTimeout(300);
+        run.downloader.setMaximumStalls(3);
+        const QUrl url = server.url(QString::fromLatin1(path));
+        const QString target = this->path(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        run.start({ itemFor(url, target) });
+        const Outcome outcome = run.wait(15000);
+        QVERIFY(!outcome.timedOut);
+        QCOMPARE(outcome.kind, Outcome::Task);
+        QCOMPARE(outcome.message, QStringLiteral("Download of \"%1\" failed: no data arrived within "
+                                                 "0.3 seconds, 3 times.").arg(url.toString()));
+        const QList<Server::Request> requests = server.requests(path);
+        QCOMPARE(requests.size(), 3);
+        if (resumes) {
+            QCOMPARE(requests.at(1).header("range"), QByteArray("bytes=") + QByteArray::number(stallAfter) + '-');
+            QCOMPARE(requests.at(2).header("range"), QByteArray("bytes=") + QByteArray::number(2 * stallAfter) + '-');
+        } else {
+            QVERIFY(requests.at(1).header("range").isEmpty());
+        }
+        // No half file is left as if it were one.
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // A body larger than its description allows, or larger than any file of
+    // its kind can be, stops there.
+    void oversizedBodies_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<qint64>("declared"); // MaximumSizeRole; 0 for none
+        QTest::addColumn<bool>("announceLength");
+        QTest::addColumn<qint64>("bodySize"); // endless up to this size unless announced
+        QTest::addColumn<qint64>("limit");
+
+        QTest::newRow("endless archive body") << QByteArray("/a/1.0content.7z") << qint64(41750)
+            << false << qint64(512 * 1024 * 1024) << qint64(41750);
+        QTest::newRow("announced larger than declared") << QByteArray("/a/1.0content.7z") << qint64(4000)
+            << true << qint64(5000) << qint64(4000);
+        QTest::newRow("endless checksum file") << QByteArray("/a/1.0content.7z.sha1") << qint64(41750)
+            << false << qint64(512 * 1024 * 1024) << qint64(Downloader::MaxChecksumFileSize);
+        QTest::newRow("endless Updates.xml") << QByteArray("/Updates.xml") << qint64(0)
+            << false << qint64(512 * 1024 * 1024) << qint64(Downloader::MaxUpdatesXmlSize);
+    }
+    void oversizedBodies()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(qint64, declared);
+        QFETCH(bool, announceLength);
+        QFETCH(qint64, bodySize);
+        QFETCH(qint64, limit);
+
+        Server server;
+        QVERIFY(server.start());
+        server.route(path, [=](const Server::Request &) {
+            Server::Response response;
+            response.announceLength = announceLength;
+            if (announceLength) {
+                response.body = randomBytes(bodySize);
+            } else {
+                response.body = "<";
+                response.endlessUpTo = bodySize;
+            }
+            return response;
+        });
+        const QUrl url = server.url(QString::fromLatin1(path));
+        FileTaskItem item = itemFor(url, this->path(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        if (declared > 0)
+            item.insert(MaximumSizeRole, quint64(declared));
+
+        DirectRun run;
+        run.start({ item });
+        const Outcome outcome = run.wait(30000);
+        QVERIFY(!outcome.timedOut);
+        QCOMPARE(outcome.kind, Outcome::Task);
+        QCOMPARE(outcome.message, QStringLiteral("Download of \"%1\" stopped: it is larger than the %2 "
+                                                 "bytes its description allows.").arg(url.toString()).arg(limit));
+        QVERIFY(!QFileInfo::exists(item.value(TargetRole).toString()));
+        QCOMPARE(server.requests(path).size(), 1);
     }
 
     // A server that answers a resumed request with an error ends the file;

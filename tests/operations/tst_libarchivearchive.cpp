@@ -661,6 +661,158 @@ private slots:
         QVERIFY(results[1]);
         QCOMPARE(readFile(target + QStringLiteral("/common/f49")), ArchiveFixture::content(4096, 49));
     }
+    void protectedEntries_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+
+        QTest::newRow("the tool") << QList<Entry>{ Entry::file("bin/ok", "ok"),
+                                                  Entry::file("maintenancetool", "#!/bin/sh\n") };
+        QTest::newRow("registry") << QList<Entry>{ Entry::file("components.xml", "<x/>") };
+        QTest::newRow("below a protected folder")
+            << QList<Entry>{ Entry::file("installerResources/a/b.txt", "x") };
+        QTest::newRow("protected folder as directory")
+            << QList<Entry>{ Entry::directory("installerResources/") };
+        QTest::newRow("through a link to the target")
+            << QList<Entry>{ Entry::link("l", "."), Entry::file("l/components.xml", "x") };
+        QTest::newRow("through an absolute link")
+            << QList<Entry>{ Entry::link("l", "@TARGET@"), Entry::file("l/maintenancetool", "x") };
+        QTest::newRow("a link in its place")
+            << QList<Entry>{ Entry::link("maintenancetool", "/bin/sh") };
+        QTest::newRow("hard link to it")
+            << QList<Entry>{ Entry::hardLink("copy", "components.xml") };
+    }
+
+    // Paths the installation keeps for itself are never written, nor moved.
+    void protectedEntries()
+    {
+        QFETCH(QList<Entry>, entries);
+
+        const QString base = freshDir();
+        const QString target = base + QStringLiteral("/target");
+        QVERIFY(writeFile(target + QStringLiteral("/maintenancetool"), "tool"));
+        QVERIFY(writeFile(target + QStringLiteral("/components.xml"), "registry"));
+        QVERIFY(writeFile(target + QStringLiteral("/installerResources/a/b.txt"), "list"));
+        for (Entry &entry : entries)
+            entry.symlink.replace("@TARGET@", QFile::encodeName(target));
+        const QString archivePath = base + QStringLiteral("/package.tar");
+        QVERIFY(ArchiveFixture::write(archivePath, "pax", "", entries));
+
+        LibArchiveArchive archive(archivePath);
+        archive.setProtectedPaths({ target + QStringLiteral("/maintenancetool"),
+                                    target + QStringLiteral("/components.xml"),
+                                    target + QStringLiteral("/installerResources") });
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QStringList reported;
+        connect(&archive, &AbstractArchive::currentEntryChanged, this,
+                [&reported](const QString &path) { reported.append(path); });
+        QVERIFY(!archive.extract(target, quint64(entries.size())));
+        QVERIFY2(archive.errorString().contains(QLatin1String("a file of the installation itself")),
+                 qPrintable(archive.errorString()));
+        // A refused entry is never reported as written, so nobody records it.
+        for (const QString &path : std::as_const(reported)) {
+            QVERIFY2(!path.endsWith(QLatin1String("maintenancetool"))
+                     && !path.endsWith(QLatin1String("components.xml"))
+                     && !path.contains(QLatin1String("installerResources")), qPrintable(path));
+        }
+        QCOMPARE(readFile(target + QStringLiteral("/maintenancetool")), QByteArray("tool"));
+        QVERIFY(!QFileInfo(target + QStringLiteral("/maintenancetool")).isSymLink());
+        QCOMPARE(readFile(target + QStringLiteral("/components.xml")), QByteArray("registry"));
+        QCOMPARE(readFile(target + QStringLiteral("/installerResources/a/b.txt")), QByteArray("list"));
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral("/copy")));
+    }
+
+    void extractedSizeBound_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<quint64>("limit");
+        QTest::addColumn<bool>("accepted");
+
+        // Zeros compress to almost nothing: a small archive, a large output.
+        QTest::newRow("7z far beyond") << QByteArray("7zip") << 8 * 1024 * 1024 << quint64(1024 * 1024) << false;
+        QTest::newRow("zip far beyond") << QByteArray("zip") << 8 * 1024 * 1024 << quint64(1024 * 1024) << false;
+        QTest::newRow("just the limit") << QByteArray("7zip") << 1024 * 1024 << quint64(1024 * 1024) << true;
+        QTest::newRow("no limit") << QByteArray("zip") << 8 * 1024 * 1024 << quint64(0) << true;
+    }
+
+    // An archive whose entries hold more than its package declares stops at
+    // the bound, not at a full disk.
+    void extractedSizeBound()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(int, size);
+        QFETCH(quint64, limit);
+        QFETCH(bool, accepted);
+
+        const QString base = freshDir();
+        const QString archivePath = base + QStringLiteral("/bomb.") + QString::fromLatin1(format);
+        QVERIFY(ArchiveFixture::write(archivePath, format.constData(), "",
+            { Entry::file("a.bin", QByteArray(size / 2, '\0')), Entry::file("b.bin", QByteArray(size / 2, '\0')) }));
+        QVERIFY(QFileInfo(archivePath).size() < size / 16);
+
+        LibArchiveArchive archive(archivePath);
+        archive.setMaximumExtractedSize(limit);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        const QString target = base + QStringLiteral("/target");
+        QCOMPARE(archive.extract(target, 2), accepted);
+        qint64 written = 0;
+        for (const QString &path : treeOf(target))
+            written += QFileInfo(target + QLatin1Char('/') + path).size();
+        if (accepted) {
+            QCOMPARE(written, qint64(size));
+        } else {
+            QVERIFY2(archive.errorString().contains(QLatin1String("more data than its package declares")),
+                     qPrintable(archive.errorString()));
+            QVERIFY2(quint64(written) <= limit, qPrintable(QString::number(written)));
+        }
+    }
+
+    // One archive makes data/lnk a link to a folder outside, the other writes
+    // data/lnk/x..., both at the same time into one target: whoever wins,
+    // nothing lands outside. TAVLO_RACE_RUNS=100 for the long series.
+    void linkRaceAcrossArchives()
+    {
+        const int runs = qMax(1, qEnvironmentVariableIntValue("TAVLO_RACE_RUNS") ?: 5);
+        const QString base = freshDir();
+        const QString outside = base + QStringLiteral("/outside");
+        QVERIFY(writeFile(outside + QStringLiteral("/victim"), "original"));
+
+        QList<Entry> linking;
+        for (int i = 0; i < 200; ++i)
+            linking.append(Entry::file("a/f" + QByteArray::number(i), "a"));
+        linking.append(Entry::link("data/lnk", QFile::encodeName(outside)));
+        QList<Entry> writing;
+        for (int i = 0; i < 200; ++i)
+            writing.append(Entry::file("data/lnk/x" + QByteArray::number(i), "b"));
+        const QString first = base + QStringLiteral("/a.tar");
+        const QString second = base + QStringLiteral("/b.zip");
+        QVERIFY(ArchiveFixture::write(first, "pax", "", linking));
+        QVERIFY(ArchiveFixture::write(second, "zip", "", writing));
+
+        int refused = 0;
+        for (int run = 0; run < runs; ++run) {
+            const QString target = base + QStringLiteral("/t") + QString::number(run);
+            const QString archives[2] = { first, second };
+            bool results[2] = { false, false };
+            std::vector<std::unique_ptr<QThread>> threads;
+            for (int i = 0; i < 2; ++i) {
+                threads.emplace_back(QThread::create([&, i] {
+                    LibArchiveArchive archive(archives[i]);
+                    results[i] = archive.open(QIODevice::ReadOnly) && archive.extract(target);
+                }));
+            }
+            for (auto &thread : threads)
+                thread->start();
+            for (auto &thread : threads)
+                QVERIFY(thread->wait(30000));
+            QCOMPARE(treeOf(outside), QStringList{ "victim" });
+            QCOMPARE(readFile(outside + QStringLiteral("/victim")), QByteArray("original"));
+            if (!results[0] || !results[1])
+                ++refused;
+            QVERIFY(QDir(target).removeRecursively());
+        }
+        qDebug("%d of %d runs refused one of the archives, none wrote outside", refused, runs);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_LibArchiveArchive)

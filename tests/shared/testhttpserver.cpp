@@ -1,5 +1,7 @@
 #include "testhttpserver.h"
 
+#include <memory>
+
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -205,6 +207,27 @@ bool TestHttpServerPrivate::sendBody(QTcpSocket *socket, const TestHttpServer::R
     if (response.dropAfter >= 0) {
         socket->write(response.body.mid(from, response.dropAfter - from));
         socket->disconnectFromHost();
+        return false;
+    }
+    if (response.endlessUpTo >= 0) {
+        socket->write(response.body.mid(from));
+        auto sent = std::make_shared<qint64>(response.body.size());
+        const qint64 limit = response.endlessUpTo;
+        QPointer<QTcpSocket> guard(socket);
+        const auto pump = [guard, sent, limit] {
+            if (!guard)
+                return;
+            while (*sent < limit && guard->bytesToWrite() < 262144) {
+                const qint64 count = qMin<qint64>(65536, limit - *sent);
+                guard->write(QByteArray(count, 'z'));
+                *sent += count;
+            }
+            if (*sent >= limit)
+                guard->disconnectFromHost();
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+        pump();
+        *stalled = true;
         return false;
     }
     socket->write(response.body.mid(from));

@@ -43,6 +43,10 @@ public:
         qint64 dropAfter = -1;      // send this many body bytes, then close
         qint64 pauseAfter = -1;     // send this many body bytes, wait pauseMs, go on
         int pauseMs = 0;
+        // Past the body, filler until this many bytes in all, then close: a
+        // body without end for the client, bounded for the test. Use it
+        // with announceLength false.
+        qint64 endlessUpTo = -1;
     };
 
     using Handler = std::function<Response(const Request &)>;

@@ -1,0 +1,121 @@
+#include "hostilerepositoryfixture.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QStorageInfo>
+#include <QtTest/QtTest>
+
+#include <unistd.h>
+
+using namespace EntryTest;
+using TestSupport::RepositoryFile;
+using TestSupport::RepositoryPackage;
+
+// Extractions that meet a full volume, or another package's link.
+class tst_HostileExtraction : public HostileRepositoryFixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString error = makeInstaller();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    void init() { QVERIFY(resetDirectory()); }
+    void fullVolume();
+    void declaredSizeExceeded();
+    void linkRaceBetweenPackages();
+};
+
+// On a volume that fills up, the roll-back removes the file begun even when
+// the list of written files could not be written either.
+void tst_HostileExtraction::fullVolume()
+{
+    if (::geteuid() != 0)
+        QSKIP("mounting a small tmpfs needs root");
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+    QVERIFY(QDir().mkpath(root));
+    const Outcome mounted = runProgram(QStringLiteral("mount"), { QStringLiteral("-t"), QStringLiteral("tmpfs"),
+        QStringLiteral("-o"), QStringLiteral("size=2m"), QStringLiteral("tavlo-test"), root });
+    if (mounted.exitCode != 0)
+        QSKIP(qPrintable(QLatin1String("cannot mount a tmpfs here: ") + mounted.all()));
+    const auto unmount = qScopeGuard([&root] {
+        runProgram(QStringLiteral("umount"), { root });
+    });
+
+    QByteArray noise(6 * 1024 * 1024, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char &byte : noise) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state);
+    }
+    QVERIFY(writeRepository({ package(QStringLiteral("large"), { { QStringLiteral("share/large.bin"), noise } }) }));
+
+    const Outcome outcome = install(m_installer, root, { QStringLiteral("large") });
+    QVERIFY2(outcome.exitCode != 0, qPrintable(outcome.all()));
+    QVERIFY2(outcome.all().contains(QLatin1String("No space left on device")), qPrintable(outcome.all()));
+    QVERIFY2(!QFileInfo::exists(root + QLatin1String("/share/large.bin")),
+             qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
+    const QStorageInfo volume(root);
+    QVERIFY2(volume.bytesAvailable() > volume.bytesTotal() / 2,
+             qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
+}
+
+// An archive that unpacks to far more than its package declares stops at
+// twice the declared size and 64 MiB more, not at a full disk.
+void tst_HostileExtraction::declaredSizeExceeded()
+{
+    const QByteArray zeros(80 * 1024 * 1024, '\0');
+    RepositoryPackage bomb = package(QStringLiteral("bomb"), { { QStringLiteral("share/zeros.bin"), zeros } });
+    QVERIFY(writeRepository({ bomb }, QByteArray("UncompressedSize=\"") + QByteArray::number(zeros.size()) + '"',
+                            QByteArray("UncompressedSize=\"1024\"")));
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+
+    const Outcome outcome = install(m_installer, root, { QStringLiteral("bomb") });
+    QVERIFY2(outcome.exitCode != 0, qPrintable(outcome.all()));
+    QVERIFY2(outcome.all().contains(QStringLiteral("The archive holds more data than its package declares: "
+                                                   "extraction stopped after ")), qPrintable(outcome.all()));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/share/zeros.bin")));
+}
+
+// One package makes data/lnk a link to a folder outside, the other writes
+// below data/lnk; both are extracted at the same time. Whichever comes
+// first, nothing is written outside. TAVLO_RACE_RUNS=100 for the series.
+void tst_HostileExtraction::linkRaceBetweenPackages()
+{
+    const QString outside = m_dir->filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(writeFile(outside + QLatin1String("/victim"), "original"));
+
+    QList<RepositoryFile> linking;
+    for (int i = 0; i < 100; ++i)
+        linking.append({ QStringLiteral("a/f%1").arg(i), "a" });
+    linking.append({ QStringLiteral("data/lnk"), QByteArray(), 0777, outside });
+    QList<RepositoryFile> writing;
+    for (int i = 0; i < 100; ++i)
+        writing.append({ QStringLiteral("data/lnk/x%1").arg(i), "b" });
+    QVERIFY(writeRepository({ package(QStringLiteral("linking"), linking),
+                              package(QStringLiteral("writing"), writing) }));
+
+    const int runs = qMax(1, qEnvironmentVariableIntValue("TAVLO_RACE_RUNS") ?: 2);
+    int failed = 0;
+    for (int run = 0; run < runs; ++run) {
+        const QString root = m_dir->filePath(QStringLiteral("run%1").arg(run));
+        const Outcome outcome = install(m_installer, root,
+                                        { QStringLiteral("linking"), QStringLiteral("writing") });
+        QVERIFY2(outcome.exitCode != -1, "the run did not end");
+        if (outcome.exitCode != 0)
+            ++failed;
+        QCOMPARE(entriesBelow(outside), QStringList{ QStringLiteral("victim") });
+        QCOMPARE(fileBytes(outside + QLatin1String("/victim")), QByteArray("original"));
+        QDir(root).removeRecursively();
+    }
+    qDebug("%d of %d runs failed, none wrote outside", failed, runs);
+}
+
+QTEST_GUILESS_MAIN(tst_HostileExtraction)
+#include "tst_hostileextraction.moc"
