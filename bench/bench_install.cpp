@@ -2,11 +2,14 @@
 // script that does the same work with cp, sha1sum and bsdtar: copy each
 // archive to a cache, check its checksum, extract it into the target.
 //
-//   bench_install [total MiB] [components]
-// The total defaults to 2048 MiB over 500 components; BENCH_INSTALL_MIB and
+//   bench_install [total MiB | <n>k] [components]
+// The total defaults to 2048 MiB over 500 components; a size written as
+// <n>k gives every component n KiB instead (64k 100, 64k 1000 and 64k 5000
+// show how the cost grows with the number of components); BENCH_INSTALL_MIB and
 // BENCH_INSTALL_COMPONENTS set them too, BENCH_INSTALL_ARCHIVE the archive
 // name (its suffix picks the format, default content.tar.gz), BENCH_RUNS the
-// number of pairs (default 1) and BENCH_INSTALL_DIR the working folder.
+// number of pairs (default 1), BENCH_INSTALL_DIR the working folder and
+// BENCH_INSTALL_PEER=0 runs the installer alone.
 
 #include "benchutils.h"
 
@@ -108,7 +111,7 @@ bool makeInstaller(const QString &work, const QString &repository, QString *inst
     const QString rcc = work + QLatin1String("/installer/bench.rcc");
     *installer = work + QLatin1String("/bench-installer");
     return Bench::runProcess({ QStringLiteral(TAVLO_RCC), QStringLiteral("--binary"), qrc, QStringLiteral("-o"), rcc }).ok
-        && Bench::runProcess({ QStringLiteral(TAVLO_MAKE_INSTALLER), QStringLiteral(TAVLO_INSTALLER), *installer, rcc }).ok;
+        && Bench::runProcess({ QStringLiteral(TAVLO_MAKE_INSTALLER), Bench::installerExecutable(TAVLO_INSTALLER), *installer, rcc }).ok;
 }
 
 // The peer: what a plain script does with the same repository.
@@ -155,11 +158,17 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    const int mib = intArgument(arguments, 1, "BENCH_INSTALL_MIB", 2048);
     const int components = intArgument(arguments, 2, "BENCH_INSTALL_COMPONENTS", 500);
+    const QString size = arguments.value(1);
+    const int kibEach = size.endsWith(QLatin1Char('k')) ? size.chopped(1).toInt() : 0;
+    const qint64 totalBytes = kibEach > 0 ? qint64(kibEach) * 1024 * components
+                                          : qint64(intArgument(arguments, 1, "BENCH_INSTALL_MIB", 2048)) * 1024 * 1024;
     const QString archive = qEnvironmentVariableIsSet("BENCH_INSTALL_ARCHIVE")
         ? qEnvironmentVariable("BENCH_INSTALL_ARCHIVE") : QStringLiteral("content.tar.gz");
     const int runs = Bench::runsFromEnvironment(1);
+    // The script spawns three processes per component: for the growth
+    // figures of thousands of components BENCH_INSTALL_PEER=0 leaves it out.
+    const bool withPeer = qEnvironmentVariable("BENCH_INSTALL_PEER") != QLatin1String("0");
 
     QTemporaryDir work(qEnvironmentVariableIsSet("BENCH_INSTALL_DIR")
                            ? qEnvironmentVariable("BENCH_INSTALL_DIR") + QLatin1String("/bench-install-XXXXXX")
@@ -171,7 +180,7 @@ int main(int argc, char *argv[])
     const QString repository = work.filePath(QStringLiteral("repository"));
     QString error;
     const double generationStart = Bench::nowMs();
-    if (!writeRepository(repository, components, qint64(mib) * 1024 * 1024, archive, &error)) {
+    if (!writeRepository(repository, components, totalBytes, archive, &error)) {
         std::fprintf(stderr, "Cannot write the repository: %s\n", qPrintable(error));
         return 1;
     }
@@ -183,7 +192,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     Bench::print(QStringLiteral("install_components"), components, "components");
-    Bench::print(QStringLiteral("install_content"), mib, "MiB");
+    Bench::print(QStringLiteral("install_content"), totalBytes / 1048576.0, "MiB");
 
     Bench::Pairs pairs;
     for (int run = 0; run < runs; ++run) {
@@ -198,6 +207,14 @@ int main(int argc, char *argv[])
             { installer, QStringLiteral("install"), QStringLiteral("--root"), ours + QLatin1String("/target"),
               QStringLiteral("--cache-path"), ours + QLatin1String("/cache"), QStringLiteral("--accept-licenses"),
               QStringLiteral("--confirm-command") });
+        if (!withPeer) {
+            if (extractedBytes(ours + QLatin1String("/target")) != totalBytes / components / 4 * 4 * components) {
+                std::fprintf(stderr, "The installation is incomplete\n");
+                return 1;
+            }
+            pairs.add(oursRun, oursRun);
+            continue;
+        }
         const Bench::Run peerRun = Bench::runProcess(
             { QStringLiteral("sh"), script, repository, peer + QLatin1String("/cache"),
               peer + QLatin1String("/target") });

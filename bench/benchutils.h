@@ -183,6 +183,14 @@ inline QByteArray textContent(int size, quint32 seed)
     return data;
 }
 
+// The installer executable a benchmark wraps: the one built beside it, or
+// BENCH_INSTALLER's, so that two builds can be measured with one benchmark.
+inline QString installerExecutable(const char *built)
+{
+    const QByteArray chosen = qgetenv("BENCH_INSTALLER");
+    return QString::fromLocal8Bit(chosen.isEmpty() ? QByteArray(built) : chosen);
+}
+
 // Peak resident memory of this process so far.
 inline double ownPeakMiB()
 {

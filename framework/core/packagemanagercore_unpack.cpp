@@ -72,12 +72,19 @@ void PackageManagerCorePrivate::unpackAndInstallComponents(const QList<Component
     ProgressCoordinator *coordinator = ProgressCoordinator::instance();
     const int count = int(components.size());
     int installed = 0;
-    for (Component *component : components) {
-        installComponent(component, share);
-        ++installed;
-        coordinator->emitAdditionalProgressStatus(tr("%1 of %2 components installed.")
-                                                      .arg(installed).arg(count));
+    m_registryWriteTimer.invalidate();
+    try {
+        for (Component *component : components) {
+            installComponent(component, share);
+            ++installed;
+            coordinator->emitAdditionalProgressStatus(tr("%1 of %2 components installed.")
+                                                          .arg(installed).arg(count));
+        }
+    } catch (...) {
+        m_localPackageHub->writeToDisk();
+        throw;
     }
+    m_localPackageHub->writeToDisk();
     coordinator->emitAdditionalProgressStatus(tr("All components installed."));
 }
 
@@ -305,7 +312,13 @@ void PackageManagerCorePrivate::installComponent(Component *component, double sh
         component->value(QStringLiteral("UncompressedSize")).toULongLong(),
         component->value(QStringLiteral("inheritVersionFrom")), component->isCheckable(),
         component->isExpandedByDefault(), component->value(QStringLiteral("ContentSha1")));
-    m_localPackageHub->writeToDisk();
+    if (!m_registryWriteTimer.isValid() || m_registryWriteTimer.elapsed() >= 10 * m_registryWriteCost) {
+        QElapsedTimer cost;
+        cost.start();
+        m_localPackageHub->writeToDisk();
+        m_registryWriteCost = cost.elapsed();
+        m_registryWriteTimer.start();
+    }
     component->setInstalled();
     component->markAsPerformedInstallation();
 
@@ -342,7 +355,11 @@ void PackageManagerCorePrivate::registerPathsForUninstallation(
             return;
         if (!forceRemoval.isEmpty())
             operation->setValue(QStringLiteral("forceremoval"), forceRemoval);
-        m_ownedOperations.removeOne(operation);
+        // Just appended: taken from the end, not searched for among all.
+        if (!m_ownedOperations.isEmpty() && m_ownedOperations.constLast() == operation)
+            m_ownedOperations.removeLast();
+        else
+            m_ownedOperations.removeOne(operation);
         m_performedOperationsCurrentSession.append(operation);
     };
 

@@ -11,6 +11,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
+#include <QtCore/QXmlStreamReader>
 
 namespace Tavlo {
 
@@ -157,6 +158,154 @@ bool Metadata::isValid() const
 
 bool Metadata::verifyMetaFiles(QFile *updateFile) const
 {
+    // A repository of thousands of packages is checked on every run: a
+    // streamed pass is much cheaper than building its document. Anything
+    // the pass cannot judge exactly as the document would is left to it.
+    const qint64 start = updateFile->pos();
+    QList<std::pair<QString, QString>> checks;
+    if (collectMetaFiles(updateFile, &checks)) {
+        for (const auto &check : std::as_const(checks)) {
+            if (!verifyMetaFile(check.first, check.second))
+                return false;
+        }
+        return true;
+    }
+    updateFile->seek(start);
+    return verifyMetaFilesOfDocument(updateFile);
+}
+
+bool Metadata::collectMetaFiles(QIODevice *updateFile,
+                                QList<std::pair<QString, QString>> *checks) const
+{
+    QXmlStreamReader reader(updateFile);
+    reader.setNamespaceProcessing(false);
+
+    // The text of the current element as the document gives it; false where
+    // they could differ (nested elements, white-space-only pieces, entities).
+    const auto readText = [&reader](QString *text) {
+        text->clear();
+        while (!reader.atEnd()) {
+            switch (reader.readNext()) {
+            case QXmlStreamReader::Characters:
+                if (reader.isWhitespace())
+                    return false;
+                text->append(reader.text());
+                break;
+            case QXmlStreamReader::EndElement:
+                return true;
+            default:
+                return false;
+            }
+        }
+        return false;
+    };
+    // Skips the rest of the current element.
+    const auto skip = [&reader]() { reader.skipCurrentElement(); return !reader.hasError(); };
+
+    bool inRoot = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+            return false;
+        if (token == QXmlStreamReader::EndElement) {
+            inRoot = false;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (!inRoot) {
+            inRoot = true;
+            continue;
+        }
+        if (reader.qualifiedName() != QLatin1String("PackageUpdate")) {
+            if (!skip())
+                return false;
+            continue;
+        }
+
+        QString name;
+        QString version;
+        bool hasMeta = false;
+        QStringList scripts;
+        QStringList licenses;
+        QStringList interfaces;
+        QStringList translations;
+        bool seenLicenses = false;
+        bool seenInterfaces = false;
+        bool seenTranslations = false;
+        // The file names of the first list element's children named child.
+        const auto readList = [&](QLatin1String child, bool fromAttribute, QStringList *files) {
+            while (reader.readNextStartElement()) {
+                if (reader.qualifiedName() != child) {
+                    if (!skip())
+                        return false;
+                    continue;
+                }
+                if (fromAttribute) {
+                    files->append(reader.attributes().value(QLatin1String("file")).toString());
+                    if (!skip())
+                        return false;
+                } else {
+                    QString text;
+                    if (!readText(&text))
+                        return false;
+                    files->append(text);
+                }
+            }
+            return !reader.hasError();
+        };
+        while (reader.readNextStartElement()) {
+            const QStringView tag = reader.qualifiedName();
+            QString text;
+            if (tag == QLatin1String("Name")) {
+                if (!readText(&name))
+                    return false;
+            } else if (tag == QLatin1String("Version")) {
+                if (!readText(&version))
+                    return false;
+            } else if (tag == QLatin1String("Script")) {
+                hasMeta = true;
+                if (!readText(&text))
+                    return false;
+                scripts.append(text);
+            } else if (tag == QLatin1String("Licenses")) {
+                hasMeta = true;
+                if (!(seenLicenses ? skip() : readList(QLatin1String("License"), true, &licenses)))
+                    return false;
+                seenLicenses = true;
+            } else if (tag == QLatin1String("UserInterfaces")) {
+                hasMeta = true;
+                if (!(seenInterfaces ? skip()
+                                     : readList(QLatin1String("UserInterface"), false, &interfaces))) {
+                    return false;
+                }
+                seenInterfaces = true;
+            } else if (tag == QLatin1String("Translations")) {
+                hasMeta = true;
+                if (!(seenTranslations ? skip()
+                                       : readList(QLatin1String("Translation"), false, &translations))) {
+                    return false;
+                }
+                seenTranslations = true;
+            } else if (!skip()) {
+                return false;
+            }
+        }
+        if (reader.hasError())
+            return false;
+        if (!hasMeta || !isSafePathComponent(name) || !isSafePathComponent(version))
+            continue;
+        const QString directory = QFileInfo(QStringLiteral("%1/%2/").arg(path(), name)).absoluteFilePath();
+        for (const QStringList *files : { &scripts, &licenses, &interfaces, &translations }) {
+            for (const QString &file : *files)
+                checks->append({ directory, file });
+        }
+    }
+    return !reader.hasError();
+}
+
+bool Metadata::verifyMetaFilesOfDocument(QFile *updateFile) const
+{
     QDomDocument document;
     QString errorMessage;
     if (!document.setContent(updateFile, &errorMessage)) {
@@ -233,6 +382,31 @@ bool Metadata::containsRepositoryUpdates() const
     return false;
 }
 
+bool verifyMetaFile(const QString &directory, const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return true;
+    // The name comes from the repository: it must stay in the package directory.
+    if (QDir::isAbsolutePath(fileName)
+            || QDir::cleanPath(fileName).split(QLatin1Char('/')).contains(QLatin1String(".."))) {
+        qCWarning(lcInstallerInstallLog) << "Invalid meta file name" << fileName;
+        return false;
+    }
+
+    QFile file(directory + QLatin1Char('/') + fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        warnCannotOpen(lcInstallerInstallLog(), file, "for reading:");
+        return false;
+    }
+    const QString marker = directory + QLatin1Char('/') + QString::fromLatin1(sha1Hex(&file))
+            + QLatin1String(".sha1");
+    if (!QFileInfo::exists(marker)) {
+        qCWarning(lcInstallerInstallLog) << "Unexpected checksum for file" << fileName;
+        return false;
+    }
+    return true;
+}
+
 bool verifyFileIntegrityFromElement(const QDomElement &element, const QString &childNodeName,
                                     const QString &attribute, const QString &metaDirectory)
 {
@@ -244,26 +418,8 @@ bool verifyFileIntegrityFromElement(const QDomElement &element, const QString &c
             continue;
         const QString fileName = attribute.isEmpty()
                 ? node.toElement().text() : node.toElement().attribute(attribute);
-        if (fileName.isEmpty())
-            continue;
-        // The name comes from the repository: it must stay in the package directory.
-        if (QDir::isAbsolutePath(fileName)
-                || QDir::cleanPath(fileName).split(QLatin1Char('/')).contains(QLatin1String(".."))) {
-            qCWarning(lcInstallerInstallLog) << "Invalid meta file name" << fileName;
+        if (!verifyMetaFile(directory, fileName))
             return false;
-        }
-
-        QFile file(directory + QLatin1Char('/') + fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
-            warnCannotOpen(lcInstallerInstallLog(), file, "for reading:");
-            return false;
-        }
-        const QString marker = directory + QLatin1Char('/') + QString::fromLatin1(sha1Hex(&file))
-                + QLatin1String(".sha1");
-        if (!QFileInfo::exists(marker)) {
-            qCWarning(lcInstallerInstallLog) << "Unexpected checksum for file" << fileName;
-            return false;
-        }
     }
     return true;
 }

@@ -4,11 +4,13 @@
 #include "cacheableitem.h"
 #include "repository.h"
 
+#include <QtCore/QList>
 #include <QtCore/QMutex>
 #include <QtXml/QDomDocument>
 
 QT_BEGIN_NAMESPACE
 class QFile;
+class QIODevice;
 QT_END_NAMESPACE
 
 namespace Tavlo {
@@ -48,6 +50,10 @@ public:
     bool containsRepositoryUpdates() const;
 
 private:
+    // The (package directory, file name) pairs to check, in the order the
+    // document check takes them; false where only the document can tell.
+    bool collectMetaFiles(QIODevice *updateFile, QList<std::pair<QString, QString>> *checks) const;
+    bool verifyMetaFilesOfDocument(QFile *updateFile) const;
     QString updatesFilePath() const;
     QString repositoryFilePath() const;
 
@@ -59,6 +65,10 @@ private:
     mutable QByteArray m_checksum;
     bool m_fromDefaultRepository = false;
 };
+
+// One meta file of a package directory: a safe name, readable, with the
+// checksum marker of its content beside it. An empty name passes.
+bool verifyMetaFile(const QString &directory, const QString &fileName);
 
 bool verifyFileIntegrityFromElement(const QDomElement &element, const QString &childNodeName,
                                     const QString &attribute, const QString &metaDirectory);

@@ -11,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QTimerEvent>
 
@@ -248,11 +249,33 @@ void Downloader::connectNetworkReply(QNetworkReply *reply)
     // Without a bound the reply keeps whatever the socket delivers faster
     // than the file takes it; bounded, the network waits for the disk.
     reply->setReadBufferSize(ReplyReadBufferSize);
-    connect(reply, &QNetworkReply::finished, this, &Downloader::onFinished);
-    connect(reply, &QNetworkReply::readyRead, this, &Downloader::onReadyRead);
-    connect(reply, &QNetworkReply::errorOccurred, this, &Downloader::errorOccurred);
-    connect(reply, &QNetworkReply::sslErrors, this, &Downloader::onSslErrors);
-    connect(reply, &QNetworkReply::downloadProgress, this, &Downloader::onDownloadProgress);
+    // The slots are told their reply: sender() searches every connection to
+    // this object, and a batch connects thousands of replies.
+    connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+        const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
+        onFinished();
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply]() {
+        const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
+        onReadyRead();
+    });
+    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply](QNetworkReply::NetworkError error) {
+        const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
+        errorOccurred(error);
+    });
+    connect(reply, &QNetworkReply::sslErrors, this, [this, reply](const QList<QSslError> &errors) {
+        const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
+        onSslErrors(errors);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
+        onDownloadProgress(received, total);
+    });
+}
+
+QNetworkReply *Downloader::signalReply() const
+{
+    return replyOfSignal ? replyOfSignal : qobject_cast<QNetworkReply *>(sender());
 }
 
 void Downloader::disconnectNetworkReply(QNetworkReply *reply)
@@ -308,7 +331,7 @@ bool Downloader::openTarget(Data *data)
 
 void Downloader::onReadyRead()
 {
-    auto reply = qobject_cast<QNetworkReply *>(sender());
+    QNetworkReply *reply = signalReply();
     if (!reply)
         return;
     Data *data = downloads.value(reply);
@@ -383,7 +406,7 @@ quint64 Downloader::totalBytesTransfered() const
 
 void Downloader::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    auto reply = qobject_cast<QNetworkReply *>(sender());
+    QNetworkReply *reply = signalReply();
     if (Data *data = downloads.value(reply)) {
         if (isDownloadResumed()) {
             // A ranged reply reports only the remainder.
@@ -399,7 +422,7 @@ void Downloader::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 
 void Downloader::onFinished()
 {
-    auto reply = qobject_cast<QNetworkReply *>(sender());
+    QNetworkReply *reply = signalReply();
     if (!reply || reply->error() != QNetworkReply::NoError)
         return;
     Data *data = downloads.value(reply);
@@ -513,7 +536,7 @@ void Downloader::errorOccurred(QNetworkReply::NetworkError error)
         break;
     }
 
-    auto reply = qobject_cast<QNetworkReply *>(sender());
+    QNetworkReply *reply = signalReply();
     if (!reply) {
         stopDownloadDeadlineTimer();
         reportException(TaskException(tr("Unknown network error while downloading \"%1\".")

@@ -123,6 +123,8 @@ private:
     void finishRun();
     void reportException(const QException &exception);
     void connectNetworkReply(QNetworkReply *reply);
+    // The reply whose signal the running slot handles.
+    QNetworkReply *signalReply() const;
     void disconnectNetworkReply(QNetworkReply *reply);
     QNetworkReply *startDownload(const FileTaskItem &item);
     bool openTarget(Data *data);
@@ -138,6 +140,7 @@ private:
     quint64 totalBytesTransfered() const;
 
     QFutureInterface<FileTaskResult> *futureInterface = nullptr;
+    QNetworkReply *replyOfSignal = nullptr;
     QTimer cancelPollTimer;
     int finishedCount = 0;
     QNetworkAccessManager networkAccessManager;

@@ -102,6 +102,21 @@ private slots:
         QTest::newRow("meta file name out of the package")
             << QByteArray("<Script>../../outside.qs</Script>")
             << QStringList() << QStringList() << false << QString("^Invalid meta file name");
+        // Texts written in ways a plain reading could take differently.
+        QTest::newRow("script name in a CDATA section") << QByteArray("<Script><![CDATA[s.qs]]></Script>")
+            << QStringList{ "s.qs=script" } << QStringList() << false
+            << QString("^Unexpected checksum for file \"s.qs\"");
+        QTest::newRow("script name around a comment") << QByteArray("<Script>s.<!-- x -->qs</Script>")
+            << QStringList{ "s.qs=script" } << QStringList() << false
+            << QString("^Unexpected checksum for file \"s.qs\"");
+        QTest::newRow("script name with an entity") << QByteArray("<Script>a&amp;b.qs</Script>")
+            << QStringList{ "a&b.qs=script" } << QStringList{ "script" } << true << QString();
+        QTest::newRow("only License children of Licenses count") << QByteArray("<Licenses><Other file=\"o.txt\"/>"
+                                                                      "<License file=\"l.txt\"/></Licenses>")
+            << QStringList{ "l.txt=licence" } << QStringList() << false
+            << QString("^Unexpected checksum for file \"l.txt\"");
+        QTest::newRow("prefixed element is no meta element") << QByteArray("<x:Script>gone.qs</x:Script>")
+            << QStringList() << QStringList() << true << QString();
     }
 
     void metaFilesAreVerified()
@@ -126,6 +141,37 @@ private slots:
 
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QCOMPARE(item.isValid(), valid);
+    }
+
+    // A description the streamed pass leaves to the document: a type
+    // declaration, and a package whose name is made of parts.
+    void documentCheckTakesOver_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("warning");
+
+        QTest::newRow("type declaration") << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE Updates>"
+            "<Updates><PackageUpdate><Name>pkg</Name><Version>1.0</Version><Script>gone.qs</Script>"
+            "</PackageUpdate></Updates>") << false << QString("^Cannot open .*gone.qs\" for reading:");
+        QTest::newRow("name with a comment") << QByteArray("<Updates><PackageUpdate><Name>p<!-- -->kg</Name>"
+            "<Version>1.0</Version><Script>gone.qs</Script></PackageUpdate></Updates>")
+            << false << QString("^Cannot open .*pkg/+gone.qs\" for reading:");
+        QTest::newRow("bad file, then a broken document") << QByteArray("<Updates><PackageUpdate><Name>pkg</Name>"
+            "<Version>1.0</Version><Script>gone.qs</Script></PackageUpdate><PackageUpdate>")
+            << false << QString("^Cannot set document content:");
+    }
+
+    void documentCheckTakesOver()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, valid);
+        QFETCH(QString, warning);
+
+        Metadata item(freshDir());
+        makeItem(item.path(), xml);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
         QCOMPARE(item.isValid(), valid);
     }
 

@@ -1,0 +1,296 @@
+// bench_metadata [packages ...]
+// Large repositories over http from nginx on loopback, for each package
+// count given (default 1000 5000 10000), each in fresh processes:
+//  - metadata fetch with an empty cache (a search that matches nothing)
+//    against curl --parallel of Updates.xml and every meta archive plus
+//    bsdtar extracting each archive into a folder (200 archives to one
+//    bsdtar, on every core: a process per tiny archive would cost the peer
+//    more than the whole fetch);
+//  - the same with a warm cache against curl of Updates.xml and xmllint
+//    reading it;
+//  - install <one name> up to its first question, cold and warm, against
+//    xmllint reading the same Updates.xml;
+//  - search <one name> against grep of Updates.xml, and xmllint as the
+//    parse floor.
+// Packages are grouped in trees of 100 under a parent, every tenth depends
+// on the one before it, each has a meta archive with its licence and every
+// tenth a script.
+// BENCH_RUNS sets the number of alternating pairs (default 1).
+
+#include "benchutils.h"
+#include "nginxfixture.h"
+#include "repositorybuilder.h"
+#include "samplesite.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString groupName(int group)
+{
+    return QStringLiteral("sdk.g%1").arg(group, 3, 10, QLatin1Char('0'));
+}
+
+QString packageName(int index)
+{
+    return QStringLiteral("%1.p%2").arg(groupName(index / 100)).arg(index, 5, 10, QLatin1Char('0'));
+}
+
+TestSupport::RepositoryPackage makePackage(const QString &name, const QStringList &dependencies,
+                                          bool withScript)
+{
+    TestSupport::RepositoryPackage package;
+    package.name = name;
+    package.displayName = QStringLiteral("Package %1").arg(name);
+    package.description = QStringLiteral("The %1 part of the SDK, with its headers and tools.").arg(name);
+    package.dependencies = dependencies;
+    package.archives = {};
+    // A licence makes the meta archive part of the fetch; every tenth
+    // package has a script as well.
+    package.licenses = { { QStringLiteral("SDK License"), QStringLiteral("license.txt"),
+                           "Permission to use " + name.toUtf8() + " is granted.\n" } };
+    if (withScript) {
+        package.scriptFile = QStringLiteral("installscript.qs");
+        package.scriptText = "function Component()\n{\n}\n";
+    }
+    return package;
+}
+
+// Every package of the largest count, written once; the smaller
+// repositories list the first packages and link to their folders.
+bool writeAll(const QString &directory, int packages, QByteArray *head, QList<QByteArray> *entries,
+              QString *error)
+{
+    TestSupport::RepositorySpec spec;
+    spec.applicationName = QStringLiteral("Sample SDK");
+    for (int i = 0; i < packages; ++i) {
+        if (i % 100 == 0)
+            spec.packages.append(makePackage(groupName(i / 100), {}, false));
+        QStringList dependencies;
+        if (i % 10 == 1)
+            dependencies.append(packageName(i - 1));
+        spec.packages.append(makePackage(packageName(i), dependencies, i % 10 == 5));
+    }
+    if (!TestSupport::RepositoryBuilder::write(spec, directory, error))
+        return false;
+    QFile updates(directory + QStringLiteral("/Updates.xml"));
+    if (!updates.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray xml = updates.readAll();
+    qsizetype from = xml.indexOf("<PackageUpdate>");
+    *head = xml.left(from);
+    while (from >= 0) {
+        const qsizetype end = xml.indexOf("</PackageUpdate>", from) + qstrlen("</PackageUpdate>");
+        entries->append(xml.mid(from, end - from));
+        from = xml.indexOf("<PackageUpdate>", end);
+    }
+    return true;
+}
+
+// The repository of the first count packages (and their parents).
+bool writeSubset(const QString &all, const QString &directory, int count, const QByteArray &head,
+                 const QList<QByteArray> &entries, QStringList *names)
+{
+    QDir().mkpath(directory);
+    const int listed = count + (count + 99) / 100;
+    QByteArray xml = head;
+    for (int i = 0; i < listed && i < entries.size(); ++i) {
+        const QByteArray &entry = entries.at(i);
+        const qsizetype from = entry.indexOf("<Name>") + 6;
+        const QString name = QString::fromUtf8(entry.mid(from, entry.indexOf("</Name>") - from));
+        if (!QFile::link(all + QLatin1Char('/') + name, directory + QLatin1Char('/') + name))
+            return false;
+        names->append(name);
+        xml += ' ' + entry + '\n';
+    }
+    xml += "</Updates>\n";
+    QFile file(directory + QStringLiteral("/Updates.xml"));
+    return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size();
+}
+
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// A process run whose output must contain a text; its exit code may be
+// anything (a refused question ends as a cancel).
+Bench::Run runExpecting(const QStringList &command, const QByteArray &expected, const QString &log)
+{
+    const QStringList shell = { QStringLiteral("sh"), QStringLiteral("-c"),
+                                QStringLiteral("\"$0\" \"$@\" </dev/null >'%1' 2>&1; true").arg(log) };
+    Bench::Run run = Bench::runProcess(shell + command);
+    QFile file(log);
+    run.ok = run.ok && file.open(QIODevice::ReadOnly) && file.readAll().contains(expected);
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        const int count = QString::fromLocal8Bit(argv[i]).toInt();
+        if (count <= 0) {
+            std::fprintf(stderr, "usage: bench_metadata [packages ...]\n");
+            return 2;
+        }
+        counts.append(count);
+    }
+    if (counts.isEmpty())
+        counts = { 1000, 5000, 10000 };
+    for (const char *tool : { "curl", "bsdtar", "xmllint", "grep", "xargs" }) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+            std::fprintf(stderr, "%s is needed\n", tool);
+            return 1;
+        }
+    }
+    if (!NginxFixture::isAvailable()) {
+        std::fprintf(stderr, "nginx is needed\n");
+        return 1;
+    }
+    for (const char *name : { "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
+                              "ALL_PROXY", "no_proxy", "NO_PROXY" }) {
+        unsetenv(name);
+    }
+
+    SampleSite site;
+    QString error;
+    QByteArray head;
+    QList<QByteArray> entries;
+    const QString all = site.servedRoot() + QStringLiteral("/all");
+    const double generationStart = Bench::nowMs();
+    if (!site.prepare(false)
+        || !writeAll(all, *std::max_element(counts.cbegin(), counts.cend()), &head, &entries, &error)) {
+        std::fprintf(stderr, "cannot write the repository: %s%s\n", qPrintable(site.errorString()),
+                     qPrintable(error));
+        return 1;
+    }
+    Bench::print(QStringLiteral("metadata_generation"), Bench::nowMs() - generationStart, "ms");
+    NginxFixture nginx;
+    if (!nginx.start(site.servedRoot())) {
+        std::fprintf(stderr, "nginx: %s\n", qPrintable(nginx.errorString()));
+        return 1;
+    }
+
+    const int runs = Bench::runsFromEnvironment(1);
+    const QString work = site.target() + QStringLiteral("-work");
+    const QString threads = QString::number(QThread::idealThreadCount());
+    bool ok = true;
+    for (const int count : std::as_const(counts)) {
+        const QString path = QStringLiteral("/r%1").arg(count);
+        QStringList names;
+        if (!writeSubset(all, site.servedRoot() + path, count, head, entries, &names)) {
+            std::fprintf(stderr, "cannot write the repository of %d packages\n", count);
+            return 1;
+        }
+        const QString base = nginx.url(path).toString();
+        const QString installer = QStringLiteral("%1/installer-%2").arg(site.servedRoot()).arg(count);
+        // The site's configuration resource is made again for another build.
+        const QString resource = site.servedRoot() + QStringLiteral("/../config/config.rcc");
+        if (!site.makeInstaller(QUrl(base))
+            || !Bench::runProcess({ QStringLiteral(TAVLO_MAKE_INSTALLER),
+                                    Bench::installerExecutable(TAVLO_INSTALLER), installer, resource }).ok) {
+            std::fprintf(stderr, "cannot make the installer: %s\n", qPrintable(site.errorString()));
+            return 1;
+        }
+        const QString updates = site.servedRoot() + path + QStringLiteral("/Updates.xml");
+        const QString curlConfig = work + QStringLiteral("-%1.curl").arg(count);
+        QDir().mkpath(work);
+        QByteArray config = "url = \"" + base.toUtf8() + "/Updates.xml\"\noutput = \"Updates.xml\"\n";
+        for (const QString &name : std::as_const(names)) {
+            config += QStringLiteral("url = \"%1/%2/1.0.0meta.7z\"\noutput = \"%2-meta.7z\"\n")
+                          .arg(base, name).toUtf8();
+        }
+        if (!writeText(curlConfig, config)) {
+            std::fprintf(stderr, "cannot write curl's configuration\n");
+            return 1;
+        }
+        const QString downloads = work + QStringLiteral("/downloads");
+        const QString extracted = work + QStringLiteral("/extracted");
+        const QString coldPeer = QStringLiteral(
+            "set -e; rm -rf '%1' '%2'; mkdir -p '%1' '%2'; cd '%1'; "
+            "curl -sS --no-progress-meter --fail --parallel --parallel-max 8 -K '%3'; "
+            "ls *-meta.7z | sed 's/^/@/' | xargs -P %4 -n 200 sh -c 'bsdtar -cf - \"$@\" | bsdtar -C %2 -xf -' sh")
+            .arg(downloads, extracted, curlConfig, threads);
+        const QString warmPeer = QStringLiteral("set -e; curl -sS --fail '%1/Updates.xml' | xmllint --noout -")
+            .arg(base);
+        const QString target = names.value(names.size() / 2);
+        // For profiling by hand: the repository stays served while the file
+        // BENCH_HOLD names exists.
+        const QString hold = qEnvironmentVariable("BENCH_HOLD");
+        if (!hold.isEmpty()) {
+            QFile(hold).open(QIODevice::WriteOnly);
+            std::printf("holding: installer %s, package %s, Updates.xml %s\n", qPrintable(installer),
+                        qPrintable(target), qPrintable(updates));
+            std::fflush(stdout);
+            while (QFile::exists(hold))
+                QThread::msleep(200);
+        }
+        const QString cache = work + QStringLiteral("/cache");
+        const QString root = work + QStringLiteral("/target");
+        const QString log = work + QStringLiteral("/log");
+        const QStringList search = { installer, QStringLiteral("search"), QStringLiteral("--type"),
+            QStringLiteral("package"), QStringLiteral("--cache-path"), cache };
+        const QStringList install = { installer, QStringLiteral("install"), QStringLiteral("--root"), root,
+            QStringLiteral("--cache-path"), cache, QStringLiteral("--accept-licenses"), target };
+        const QByteArray question = "Yes|No";
+
+        Bench::Pairs fetchCold, fetchWarm, questionCold, questionWarm, searchWarm, searchFloor;
+        for (int run = 0; run < runs; ++run) {
+            QDir(cache).removeRecursively();
+            const Bench::Run cold = runExpecting(search + QStringList{ QStringLiteral("^nothing$") },
+                                                 "No matching packages found", log);
+            const Bench::Run peer = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), coldPeer });
+            const Bench::Run extractedOk { QDir(extracted).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()
+                                               == names.size(), peer.wallMs, peer.cpuMs, peer.peakMiB };
+            fetchCold.add(cold, peer.ok ? extractedOk : peer);
+
+            const Bench::Run warm = runExpecting(search + QStringList{ QStringLiteral("^nothing$") },
+                                                 "No matching packages found", log);
+            fetchWarm.add(warm, Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), warmPeer }));
+
+            const Bench::Run parse = Bench::runProcess({ QStringLiteral("xmllint"), QStringLiteral("--noout"),
+                                                         updates });
+            QDir(cache).removeRecursively();
+            QDir(root).removeRecursively();
+            questionCold.add(runExpecting(install, question, log), parse);
+            QDir(root).removeRecursively();
+            questionWarm.add(runExpecting(install, question, log), parse);
+
+            const Bench::Run found = runExpecting(search + QStringList{ QLatin1Char('^') + target + QLatin1Char('$') },
+                                                  target.toUtf8(), log);
+            searchWarm.add(found, Bench::runProcess({ QStringLiteral("grep"), QStringLiteral("-F"),
+                                                      QStringLiteral("<Name>%1</Name>").arg(target), updates }));
+            searchFloor.add(found, parse);
+        }
+        const QString prefix = QStringLiteral("n%1_").arg(count);
+        Bench::print(prefix + QStringLiteral("packages"), names.size(), "packages");
+        fetchCold.printTime(prefix + QStringLiteral("fetch_cold"), QStringLiteral("curl_bsdtar"));
+        fetchCold.printCpu(prefix + QStringLiteral("fetch_cold"), QStringLiteral("curl_bsdtar"));
+        fetchCold.printPeak(prefix + QStringLiteral("fetch_cold"), QStringLiteral("curl_bsdtar"));
+        fetchWarm.printTime(prefix + QStringLiteral("fetch_warm"), QStringLiteral("curl_xmllint"));
+        fetchWarm.printPeak(prefix + QStringLiteral("fetch_warm"), QStringLiteral("curl_xmllint"));
+        questionCold.printTime(prefix + QStringLiteral("first_question_cold"), QStringLiteral("xmllint"));
+        questionCold.printPeak(prefix + QStringLiteral("first_question_cold"), QStringLiteral("xmllint"));
+        questionWarm.printTime(prefix + QStringLiteral("first_question_warm"), QStringLiteral("xmllint"));
+        questionWarm.printPeak(prefix + QStringLiteral("first_question_warm"), QStringLiteral("xmllint"));
+        searchWarm.printTime(prefix + QStringLiteral("search"), QStringLiteral("grep"));
+        searchFloor.printTime(prefix + QStringLiteral("search_floor"), QStringLiteral("xmllint"));
+        if (!fetchCold.ok || !fetchWarm.ok || !questionCold.ok || !questionWarm.ok || !searchWarm.ok) {
+            std::fprintf(stderr, "a run of %d packages failed (last log: %s)\n", count, qPrintable(log));
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
