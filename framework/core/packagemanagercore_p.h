@@ -10,7 +10,6 @@
 #include "metadatajob.h"
 #include "packagesource.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
@@ -263,12 +262,6 @@ public:
     QSet<PackageSource> m_compressedPackageSources;
     QSet<AliasSource> m_aliasSources;
     std::shared_ptr<LumoUpdater::LocalPackageHub> m_localPackageHub;
-    // The registry is rewritten as components get installed, so that an
-    // interrupted run leaves them registered. Each rewrite costs as much as
-    // the registry is long: with thousands of components the rewrites are
-    // spaced so that they take about a tenth of the run.
-    QElapsedTimer m_registryWriteTimer;
-    qint64 m_registryWriteCost = 0;
     QStringList m_filesForDelayedDeletion;
 
     int m_status = PackageManagerCore::Unfinished;

@@ -72,19 +72,12 @@ void PackageManagerCorePrivate::unpackAndInstallComponents(const QList<Component
     ProgressCoordinator *coordinator = ProgressCoordinator::instance();
     const int count = int(components.size());
     int installed = 0;
-    m_registryWriteTimer.invalidate();
-    try {
-        for (Component *component : components) {
-            installComponent(component, share);
-            ++installed;
-            coordinator->emitAdditionalProgressStatus(tr("%1 of %2 components installed.")
-                                                          .arg(installed).arg(count));
-        }
-    } catch (...) {
-        m_localPackageHub->writeToDisk();
-        throw;
+    for (Component *component : components) {
+        installComponent(component, share);
+        ++installed;
+        coordinator->emitAdditionalProgressStatus(tr("%1 of %2 components installed.")
+                                                      .arg(installed).arg(count));
     }
-    m_localPackageHub->writeToDisk();
     coordinator->emitAdditionalProgressStatus(tr("All components installed."));
 }
 
@@ -312,13 +305,9 @@ void PackageManagerCorePrivate::installComponent(Component *component, double sh
         component->value(QStringLiteral("UncompressedSize")).toULongLong(),
         component->value(QStringLiteral("inheritVersionFrom")), component->isCheckable(),
         component->isExpandedByDefault(), component->value(QStringLiteral("ContentSha1")));
-    if (!m_registryWriteTimer.isValid() || m_registryWriteTimer.elapsed() >= 10 * m_registryWriteCost) {
-        QElapsedTimer cost;
-        cost.start();
-        m_localPackageHub->writeToDisk();
-        m_registryWriteCost = cost.elapsed();
-        m_registryWriteTimer.start();
-    }
+    // Written after every component, so that a run stopped at any point leaves
+    // each installed component registered.
+    m_localPackageHub->writeToDisk();
     component->setInstalled();
     component->markAsPerformedInstallation();
 
