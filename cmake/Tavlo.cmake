@@ -47,6 +47,42 @@ function(tavlo_autogen_follows_sources target sources)
     endif()
 endfunction()
 
+# The compile options of a test program's own code.
+function(tavlo_test_compile_options target)
+    if(TAVLO_SANITIZE)
+        # A test program's own code is thin: optimising it costs more build
+        # time than it saves at run time. What it tests keeps -O1.
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
+endfunction()
+
+# tavlo_add_test_pch()
+# The Qt headers every test program includes, compiled once and reused by each
+# of them (clang only). Clang takes a precompiled header whose macros are a
+# subset of the program's own, so this target defines none of the per-program
+# paths (QtTest's QT_TESTCASE_* among them): it takes QtTest's include
+# folders, not the library.
+function(tavlo_add_test_pch)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        return()
+    endif()
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/testpch.cpp)
+    if(NOT EXISTS ${source})
+        file(WRITE ${source} "// The translation unit of the tests' precompiled headers.\n")
+    endif()
+    add_library(tavlo_testpch OBJECT ${source})
+    set_target_properties(tavlo_testpch PROPERTIES AUTOMOC OFF)
+    target_link_libraries(tavlo_testpch PRIVATE tavlo_framework)
+    target_include_directories(tavlo_testpch PRIVATE
+        $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(tavlo_testpch PRIVATE QT_TESTLIB_LIB)
+    # The header's time stamp would keep ccache from reusing it.
+    target_compile_options(tavlo_testpch PRIVATE -Xclang -fno-pch-timestamp)
+    tavlo_test_compile_options(tavlo_testpch)
+    target_precompile_headers(tavlo_testpch PRIVATE
+        <QtTest/QtTest> <QtNetwork/QtNetwork> <QtXml/QtXml> <QtConcurrent/QtConcurrent>)
+endfunction()
+
 # tavlo_add_tests([LIBS <libs...>])
 # Each tst_<name>.cpp of the current folder becomes the test executable
 # tst_<name>. A file tst_<name>.cmake beside it, when present, is included
@@ -62,10 +98,9 @@ function(tavlo_add_tests)
         add_executable(${target} ${test_source})
         set_target_properties(${target} PROPERTIES OUTPUT_NAME ${test})
         target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
-        if(TAVLO_SANITIZE)
-            # A test program's own code is thin: optimising it costs more
-            # build time than it saves at run time. What it tests keeps -O1.
-            target_compile_options(${target} PRIVATE -O0)
+        tavlo_test_compile_options(${target})
+        if(TARGET tavlo_testpch)
+            target_precompile_headers(${target} REUSE_FROM tavlo_testpch)
         endif()
         target_compile_definitions(${target} PRIVATE
             TAVLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
