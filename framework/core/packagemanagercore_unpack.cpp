@@ -305,7 +305,11 @@ void PackageManagerCorePrivate::installComponent(Component *component, double sh
         component->value(QStringLiteral("UncompressedSize")).toULongLong(),
         component->value(QStringLiteral("inheritVersionFrom")), component->isCheckable(),
         component->isExpandedByDefault(), component->value(QStringLiteral("ContentSha1")));
-    m_localPackageHub->writeToDisk();
+    // A maintenance run writes the registry after the maintenance tool's
+    // stored operations, so a component is never registered without the
+    // operations that remove its files.
+    if (isInstaller())
+        m_localPackageHub->writeToDisk();
     component->setInstalled();
     component->markAsPerformedInstallation();
 
