@@ -72,10 +72,11 @@ InterruptSignalHandler::~InterruptSignalHandler()
 {
     if (m_notifier == nullptr)
         return;
-    // Signals after the command ended stop the process the ordinary way.
+    // The command has ended and its result stands: a signal while the
+    // process exits must not turn that into a kill.
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
-    action.sa_handler = SIG_DFL;
+    action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     for (int signalNumber : scSignals)
         ::sigaction(signalNumber, &action, nullptr);

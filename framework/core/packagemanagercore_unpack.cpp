@@ -209,6 +209,11 @@ void PackageManagerCorePrivate::unpackComponents(const QList<Component *> &compo
         const QString componentName = operation->value(scComponent).toString();
         if (result.value()) {
             m_performedOperationsCurrentSession.append(operation);
+        } else if (m_status == PackageManagerCore::Canceled) {
+            // A canceled extraction recorded what it had written so far; as
+            // a performed operation the roll-back removes that too.
+            if (operation->value(QStringLiteral("files")).isValid())
+                m_performedOperationsCurrentSession.append(operation);
         } else if (!askOperationFailure(operation, componentName) && error.isEmpty()) {
             error = operation->errorString();
         }

@@ -9,7 +9,9 @@
 #
 #   largekilltrials.sh <sample dir> <make-repository>
 #       TRIALS=<n> (default 3), SEED=<n>, PHASES="install update remove",
-#       COMPONENTS=30, FILES=16 (per archive), KIB=192 (per file)
+#       COMPONENTS=30, FILES=16 (per archive), KIB=192 (per file, a multiple of 3)
+#   INTERRUPTS=1 ... sends signals at the phases of the table at the end
+#       instead; ROWS=<regular expression> picks rows of it.
 #
 # Prints one line per trial and "N passed, N failed"; exits 1 when a trial
 # left a broken installation. Also counts the killed states in which
@@ -25,10 +27,12 @@ phases=(${PHASES:-install update remove})
 components=${COMPONENTS:-30}
 files=${FILES:-16}
 kib=${KIB:-192}
+[ $((kib % 3)) -eq 0 ] || { echo "KIB must be a multiple of 3"; exit 2; }
 installer="$sample/sample-installer"
 work=$(mktemp -d "${TMPDIR:-/tmp}/largekilltrials-XXXXXX")
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 export TMPDIR="$work"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 v1="file://$work/repo-v1"
 v2="file://$work/repo-v2"
 root="$work/SDK"
@@ -38,16 +42,18 @@ failed=0
 killed=0
 dirty=0
 
-name_of() { printf 'big.p%02d' "$1"; }
+# Each helper sets REPLY instead of printing: the checks call them thousands
+# of times, and a subshell each would dominate a trial.
+name_of() { printf -v REPLY 'big.p%02d' "$1"; }
 # Every second component changes in v2, and its files get new names.
 changes() { [ $(($1 % 2)) -eq 1 ]; }
 file_of() { # <component index> <version 1|2> <file index>
     local prefix=a
     [ "$2" = 2 ] && changes "$1" && prefix=b
-    printf 'data/p%02d/%s-%02d.bin' "$1" "$prefix" "$3"
+    printf -v REPLY 'data/p%02d/%s-%02d.bin' "$1" "$prefix" "$3"
 }
 version_of() { # <component index> <version 1|2>
-    if [ "$2" = 2 ] && changes "$1"; then echo 2.0.0; else echo 1.0.0; fi
+    if [ "$2" = 2 ] && changes "$1"; then REPLY=2.0.0; else REPLY=1.0.0; fi
 }
 
 # The JSON description of repository version 1 or 2; file contents are
@@ -57,20 +63,22 @@ describe() {
     printf '{ "applicationName": "Sample SDK", "applicationVersion": "1.0.0", "packages": [\n'
     for ((c = 1; c <= components; c++)); do
         local version
-        version=$(version_of "$c" "$v")
+        version_of "$c" "$v"
+        version=$REPLY
         [ $first = 1 ] || printf ',\n'
         first=0
         printf '{ "name": "%s", "version": "%s", "displayName": "Part %d", "releaseDate": "2026-01-10",' \
-            "$(name_of "$c")" "$version" "$c"
+            "big.p$(printf %02d "$c")" "$version" "$c"
         printf ' "default": true, "archives": [ { "name": "content.tar", "files": [\n'
+        # A file's size is a multiple of 3, so each line of the encoded
+        # stream is one file.
+        local prefix
+        file_of "$c" "$v" 1
+        prefix=${REPLY%01.bin}
         openssl enc -aes-128-ctr -nosalt -pbkdf2 -pass "pass:$seed-$c-$version" </dev/zero 2>/dev/null \
-            | head -c $((files * kib * 1024)) >"$work/blob"
-        for ((f = 1; f <= files; f++)); do
-            [ "$f" = 1 ] || printf ',\n'
-            printf '{ "path": "%s", "base64": "' "$(file_of "$c" "$v" "$f")"
-            dd if="$work/blob" bs=1024 skip=$(((f - 1) * kib)) count="$kib" status=none | base64 -w0
-            printf '" }'
-        done
+            | head -c $((files * kib * 1024)) | base64 -w $((kib * 1024 / 3 * 4)) \
+            | awk -v prefix="$prefix" '{ if (NR > 1) printf(",\n");
+                                         printf("{ \"path\": \"%s%02d.bin\", \"base64\": \"%s\" }", prefix, NR, $0) }'
         printf ' ] } ] }'
     done
     printf '\n] }\n'
@@ -83,7 +91,6 @@ make_repositories() {
         "$makerepository" "$work/repo-v$v.json" "$work/repo-v$v" || return 1
         rm -f "$work/repo-v$v.json"
     done
-    rm -f "$work/blob"
 }
 
 run() { # <log> <command...>: runs to the end, no input.
@@ -128,7 +135,7 @@ start_and_kill() {
 
 # listed_versions: "name version" lines of what the maintenance tool lists.
 listed_versions() {
-    tool list 2>/dev/null | sed -n 's/.*name="\([^"]*\)".*version="\([^"]*\)".*/\1 \2/p' | sort
+    tool list 2>/dev/null | sed -n 's/.* name="\([^"]*\)".* version="\([^"]*\)".*/\1 \2/p' | sort
 }
 
 # A listed component whose files are missing, read from components.xml
@@ -142,7 +149,8 @@ registry_lists_missing_files() {
         v=1
         [ "$version" = 2.0.0 ] && v=2
         for ((f = 1; f <= files; f++)); do
-            [ -f "$root/$(file_of "$c" "$v" "$f")" ] || return 0
+            file_of "$c" "$v" "$f"
+            [ -f "$root/$REPLY" ] || return 0
         done
     done < <(awk '/<Name>/ { gsub(/.*<Name>|<\/Name>.*/, ""); name = $0 }
                   /<Version/ { gsub(/.*<Version[^>]*>|<\/Version>.*/, ""); print name, $0 }' \
@@ -156,57 +164,75 @@ registry_lists_missing_files() {
 whole() {
     local v=$1
     shift
-    local removed=" $* " expected="" c f other
+    local removed=" $* " expected="" c f other name
     for ((c = 1; c <= components; c++)); do
-        [[ $removed == *" $(name_of "$c") "* ]] && continue
-        expected+="$(name_of "$c") $(version_of "$c" "$v")"$'\n'
+        name_of "$c"
+        name=$REPLY
+        [[ $removed == *" $name "* ]] && continue
+        version_of "$c" "$v"
+        expected+="$name $REPLY"$'\n'
     done
     local listed count expected_count=0
     listed=$(listed_versions) || return 1
     for ((c = 1; c <= components; c++)); do
-        [[ $removed == *" $(name_of "$c") "* ]] || expected_count=$((expected_count + files))
+        name_of "$c"
+        [[ $removed == *" $REPLY "* ]] || expected_count=$((expected_count + files))
     done
     # Nothing else under data/: no backups, no files of killed runs.
     count=$(find "$root/data" -type f 2>/dev/null | wc -l)
     [ "$count" = "$expected_count" ] || { echo "$count files under data/, $expected_count expected"; return 1; }
+    # ... and every one of them whole.
+    count=$(find "$root/data" -type f -size "$((kib * 1024))c" 2>/dev/null | wc -l)
+    [ "$count" = "$expected_count" ] || { echo "$((expected_count - count)) files cut short"; return 1; }
     [ "$listed" = "$(printf '%s' "$expected" | sort)" ] || { echo "listing differs"; return 1; }
+    other=$((3 - v))
     for ((c = 1; c <= components; c++)); do
-        local present=1
-        [[ $removed == *" $(name_of "$c") "* ]] && present=0
-        other=$((3 - v))
+        local present=1 file stale
+        name_of "$c"
+        [[ $removed == *" $REPLY "* ]] && present=0
         for ((f = 1; f <= files; f++)); do
-            local file
-            file="$root/$(file_of "$c" "$v" "$f")"
+            file_of "$c" "$v" "$f"
+            file="$root/$REPLY"
             if [ $present = 1 ]; then
-                [ -f "$file" ] && [ "$(stat -c %s "$file")" = $((kib * 1024)) ] \
-                    || { echo "missing $file"; return 1; }
+                [ -f "$file" ] || { echo "missing $file"; return 1; }
             else
                 [ ! -e "$file" ] || { echo "left $file"; return 1; }
             fi
-            [ "$(file_of "$c" "$other" "$f")" = "$(file_of "$c" "$v" "$f")" ] && continue
-            [ ! -e "$root/$(file_of "$c" "$other" "$f")" ] || { echo "stale $(file_of "$c" "$other" "$f")"; return 1; }
+            file_of "$c" "$other" "$f"
+            stale="$root/$REPLY"
+            [ "$stale" = "$file" ] && continue
+            [ ! -e "$stale" ] || { echo "stale $stale"; return 1; }
         done
     done
     return 0
 }
 
 removed_set=""
-for ((c = 1; c <= components; c += 3)); do removed_set+="$(name_of "$c") "; done
+for ((c = 1; c <= components; c += 3)); do
+    name_of "$c"
+    removed_set+="$REPLY "
+done
 
 calibrate() {
-    install_all "$work/install.log" || { cat "$work/install.log"; return 1; }
-    install_ms=$(duration_ms install_all "$work/install2.log" --auto-answer OverwriteTargetDirectory=Yes)
-    # The reference installation each update and removal trial starts from;
-    # the same path, since stored operations name absolute paths.
-    rm -rf "$root"
-    install_all "$work/install.log" || return 1
+    local wanted=" ${phases[*]} "
+    # The first install also fills the cache; it is the reference
+    # installation that each update and removal trial starts from, at the
+    # same path, since stored operations name absolute paths.
+    install_ms=$(duration_ms install_all "$work/install.log")
+    whole 1 >/dev/null || { echo "calibration install is not whole"; tail -n 20 "$work/install.log"; return 1; }
     cp -a "$root" "$work/reference"
-    update_ms=$(duration_ms run "$work/update.log" tool update --set-temp-repository "$v2")
-    whole 2 || { echo "calibration update is not whole"; tail -n 20 "$work/update.log"; return 1; }
-    rm -rf "$root" && cp -a "$work/reference" "$root"
-    # shellcheck disable=SC2086
-    remove_ms=$(duration_ms run "$work/remove.log" tool remove $removed_set)
-    whole 1 $removed_set || { echo "calibration removal is not whole"; tail -n 20 "$work/remove.log"; return 1; }
+    update_ms=0
+    if [[ $wanted == *" update "* || -n ${INTERRUPTS:-} ]]; then
+        update_ms=$(duration_ms run "$work/update.log" tool update --set-temp-repository "$v2")
+        whole 2 || { echo "calibration update is not whole"; tail -n 20 "$work/update.log"; return 1; }
+        rm -rf "$root" && cp -a "$work/reference" "$root"
+    fi
+    remove_ms=0
+    if [[ $wanted == *" remove "* ]]; then
+        # shellcheck disable=SC2086
+        remove_ms=$(duration_ms run "$work/remove.log" tool remove $removed_set)
+        whole 1 $removed_set || { echo "calibration removal is not whole"; tail -n 20 "$work/remove.log"; return 1; }
+    fi
     rm -rf "$root" "$work"/*.log
 }
 
@@ -250,9 +276,10 @@ trial() {
         read -r delay hit < <(start_and_kill "$remove_ms" "$dir/killed.log" "$root/maintenancetool" remove \
             $removed_set --cache-path "$work/cache" --accept-licenses --confirm-command)
         registry_lists_missing_files && dirty=$((dirty + 1))
-        local still="" name
+        local still="" name listing
+        listing=$(listed_versions)
         for name in $removed_set; do
-            listed_versions | grep -q "^$name " && still+="$name "
+            grep -q "^$name " <<<"$listing" && still+="$name "
         done
         # shellcheck disable=SC2086
         [ -z "$still" ] || run "$dir/again.log" tool remove $still
@@ -383,9 +410,10 @@ interrupt_trial() {
                 verdict=whole
                 reason="as before"
             else
-                local still="" name
+                local still="" name listing
+                listing=$(listed_versions)
                 for name in $removed_set; do
-                    listed_versions | grep -q "^$name " && still+="$name "
+                    grep -q "^$name " <<<"$listing" && still+="$name "
                 done
                 # shellcheck disable=SC2086
                 { [ -z "$still" ] || run "$dir/again.log" tool remove $still; } \
@@ -428,21 +456,22 @@ if [ -n "${INTERRUPTS:-}" ]; then
     n=0
     while IFS='|' read -r command text signal; do
         [ -n "$command" ] || continue
+        [[ "$command|$text|$signal" =~ ${ROWS:-.} ]] || continue
         interrupt_trial "$n" "$command" "$text" "$signal"
         n=$((n + 1))
     done <<'ROWS'
-install|Fetching|INT
+install|Fetching latest update information|INT
 install|Downloading packages|TERM
 install|Unpacking components|HUP
 install|Installing component|INT
-install|Creating Maintenance Tool|TERM
+install|Writing maintenance tool|TERM
 install|Unpacking components|pty
-update|Fetching|HUP
+update|Fetching latest update information|HUP
 update|Downloading packages|INT
 update|Removing deselected components|TERM
 update|Unpacking components|INT
 update|Installing component|HUP
-update|Creating Maintenance Tool|INT
+update|Writing maintenance tool|INT
 remove|Removing deselected components|INT
 remove|rolled back|TERM
 ROWS
