@@ -1,6 +1,7 @@
 #include "commandlineinterface.h"
 
 #include "init.h"
+#include "interruptsignalhandler.h"
 #include "scriptengine.h"
 
 #include <QtCore/QDebug>
@@ -20,6 +21,7 @@ CommandLineInterface::CommandLineInterface(int &argc, char **argv)
 
 CommandLineInterface::~CommandLineInterface()
 {
+    m_interrupts.reset();
     delete m_core;
 }
 
@@ -49,6 +51,7 @@ bool CommandLineInterface::initialize()
         qCDebug(Tavlo::lcInstallerInstallLog())
             << "Command line interface initialized but no command argument found.";
     m_core->saveGivenArguments(QStringList(command) + m_parser.parser().optionNames());
+    m_interrupts = std::make_unique<InterruptSignalHandler>(m_core);
 
     const QString script = controlScript();
     if (!script.isEmpty()) {
@@ -73,12 +76,22 @@ bool CommandLineInterface::initializeForMaintenance(const char *refusal)
 template<typename Run>
 int CommandLineInterface::guarded(Run run)
 {
+    int result = Tavlo::PackageManagerCore::Failure;
     try {
-        return run();
+        result = run();
     } catch (const Tavlo::Error &e) {
         qCCritical(Tavlo::lcInstallerInstallLog()).noquote() << e.message();
-        return Tavlo::PackageManagerCore::Failure;
     }
+    // A run that a signal stopped has been rolled back; one that ended
+    // before the signal was read keeps its result.
+    if (m_interrupts && m_interrupts->receivedSignal() != 0
+        && result != Tavlo::PackageManagerCore::Success
+        && result != Tavlo::PackageManagerCore::EssentialUpdated) {
+        qCWarning(Tavlo::lcInstallerInstallLog).noquote()
+            << Tavlo::PackageManagerCore::tr("Installation canceled by user.");
+        return Tavlo::PackageManagerCore::Canceled;
+    }
+    return result;
 }
 
 QString CommandLineInterface::pattern() const

@@ -5,6 +5,10 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <memory>
+
+class InterruptSignalHandler;
+
 // The headless front end: one command per process, its status the exit code.
 class CommandLineInterface : public SDKApp<QCoreApplication>
 {
@@ -37,6 +41,7 @@ private:
     int guarded(Run run);
 
     QStringList m_positionalArguments;
+    std::unique_ptr<InterruptSignalHandler> m_interrupts;
 };
 
 #endif // COMMANDLINEINTERFACE_H

@@ -80,6 +80,8 @@ public:
                     bool virtualComp, quint64 uncompressedSize,
                     const QString &inheritVersionFrom, bool checkable,
                     bool expandedByDefault, const QString &contentSha1);
+    // Puts an entry back as it was read, dates included.
+    void restorePackage(const LocalPackage &package);
     bool removePackage(const QString &name);
     void clearPackageInfos();
 

@@ -212,7 +212,30 @@ bool PackageManagerCore::installationAllowedToDirectory(const QString &targetDir
 
     if (isDirectory) {
         const QString tool = targetDirectory + QLatin1Char('/') + settings().maintenanceToolName();
-        if (QFileInfo::exists(tool)) {
+        const QString registry = dir.filePath(settings().configurationFileName());
+        // The installer's own data without a whole installation beside it:
+        // an installation that was stopped before it could finish.
+        const bool toolExists = QFileInfo::exists(tool);
+        const bool registryExists = QFileInfo::exists(registry);
+        if (QFileInfo(dir.filePath(QLatin1String("installerResources"))).isDir()
+            && (!toolExists || !registryExists)) {
+            QStringList missing;
+            if (!registryExists)
+                missing.append(settings().configurationFileName());
+            if (!toolExists)
+                missing.append(settings().maintenanceToolName());
+            return MessageBoxHandler::warning(MessageBoxHandler::currentBestSuitParent(),
+                       QLatin1String("OverwriteTargetDirectory"), tr("Warning"),
+                       tr("The directory %1 holds what an interrupted installation left: the "
+                          "installer's data without %2.\n"
+                          "Install over it (headless: --auto-answer OverwriteTargetDirectory=Yes) "
+                          "or delete the directory and install again.\n"
+                          "Do you want to continue?")
+                           .arg(QDir::toNativeSeparators(targetDirectory),
+                                missing.join(QLatin1String(" and "))),
+                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        }
+        if (toolExists) {
             MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
                 QLatin1String("TargetDirectoryInUse"), tr("Error"),
                 tr("The directory you selected already exists and contains an installation. "

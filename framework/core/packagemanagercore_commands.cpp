@@ -163,6 +163,10 @@ bool calculateAndRun(PackageManagerCore *core, PackageManagerCorePrivate *d)
         qCDebug(lcInstallerInstallLog) << "Installation aborted.";
         return false;
     }
+    // An interrupt while the selection was calculated stops here, before
+    // the run would set its status to running again.
+    if (d->statusCanceledOrFailed())
+        return false;
     if (!core->run())
         return false;
     core->writeMaintenanceTool();

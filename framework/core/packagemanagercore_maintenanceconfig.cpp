@@ -15,6 +15,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QXmlStreamReader>
 #include <QtCore/QXmlStreamWriter>
 #include <QtNetwork/QNetworkProxy>
@@ -237,6 +239,37 @@ void PackageManagerCorePrivate::readMaintenanceConfigFiles(const QString &direct
             break;
         default:
             break;
+        }
+    }
+}
+
+void PackageManagerCorePrivate::removeLeftoversOfKilledRuns(const QString &directory)
+{
+    const QDir dir(directory);
+    const QString registry = QFileInfo(componentsXmlPath()).fileName();
+    const QString ini = m_data->settings().maintenanceToolIniFile();
+
+    // A lock whose owner is gone is stale: taking it removes it, and so does
+    // the unlock. A lock that a running process holds stays.
+    const QString iniLock = dir.filePath(ini + QLatin1String(".lock"));
+    if (QFileInfo::exists(iniLock)) {
+        QLockFile lock(iniLock);
+        if (lock.tryLock(0))
+            lock.unlock();
+    }
+
+    // The temporaries of files that are written beside the old one and
+    // renamed over it; the single-instance lock keeps a second run away.
+    const QRegularExpression temporary(QStringLiteral("^(%1|%2)\\.[A-Za-z0-9]{6}$")
+        .arg(QRegularExpression::escape(registry), QRegularExpression::escape(ini)));
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &entry : entries) {
+        if (!temporary.match(entry).hasMatch())
+            continue;
+        if (QFile::remove(dir.filePath(entry))) {
+            qCDebug(lcInstallerInstallLog).noquote()
+                << "Removed" << QDir::toNativeSeparators(dir.filePath(entry))
+                << "that an earlier run left.";
         }
     }
 }

@@ -78,6 +78,7 @@ void PackageManagerCore::writeMaintenanceTool()
             dropAdminRights();
         }
         d->m_needToWriteMaintenanceTool = false;
+        d->m_packagesBeingReplaced.clear();
     } catch (const Error &error) {
         qCritical() << "Error writing Maintenance Tool: " << error.message();
         MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),

@@ -135,7 +135,11 @@ void PackageManagerCorePrivate::unregisterComponentOf(UpdateOperation *operation
 {
     if (Component *component = componentOfOperation(operation)) {
         component->setUninstalled();
-        m_localPackageHub->removePackage(component->name());
+        const auto replaced = m_packagesBeingReplaced.constFind(component->name());
+        if (replaced != m_packagesBeingReplaced.cend())
+            m_localPackageHub->restorePackage(replaced.value());
+        else
+            m_localPackageHub->removePackage(component->name());
     }
 }
 

@@ -85,6 +85,7 @@ void PackageManagerCorePrivate::initialize(const QHash<QString, QString> &params
         m_data->setValue(QStringLiteral("TargetDir"), replaceVariables(adminTargetDir));
 
     if (!isInstaller()) {
+        removeLeftoversOfKilledRuns(QCoreApplication::applicationDirPath());
         readMaintenanceConfigFiles(QCoreApplication::applicationDirPath());
         m_data->setUserDefinedVariables(params);
     }

@@ -254,6 +254,9 @@ public:
     void connectProgressCoordinator();
     void runOperationsSanityCheck();
     void writeInstallationLog();
+    // Removes what a killed run left beside the registry and the
+    // maintenance tool's files: save-file temporaries and stale locks.
+    void removeLeftoversOfKilledRuns(const QString &directory);
 
 public:
     LumoUpdater::UpdateFinder *m_updateFinder = nullptr;
@@ -292,6 +295,12 @@ public:
 
     QList<LumoUpdater::UpdateOperation *> m_ownedOperations;
     QList<LumoUpdater::UpdateOperation *> m_performedOperationsOld;
+    // Registry entries of the components a maintenance run gives a new
+    // version. They stay registered at the old version while the old files
+    // go and the new ones come, so that a run stopped in between leaves an
+    // update the next run finds again; the new version replaces the entry
+    // only after the stored operations that own its files are written.
+    QMap<QString, LumoUpdater::LocalPackage> m_packagesBeingReplaced;
     QList<LumoUpdater::UpdateOperation *> m_performedOperationsCurrentSession;
     int m_operationProgressCounter = 0;
 

@@ -22,6 +22,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 namespace Tavlo {
@@ -242,12 +243,39 @@ bool PackageManagerCorePrivate::runInstaller()
             }
         }
 
+        // A cancel still waiting in the event queue is taken before the
+        // maintenance tool makes the installation final.
+        QCoreApplication::processEvents();
+        if (statusCanceledOrFailed())
+            throw Error(PackageManagerCore::tr("Installation canceled by user"));
+
         emit m_core->titleMessageChanged(PackageManagerCore::tr("Creating Maintenance Tool"));
         m_needToWriteMaintenanceTool = true;
         m_core->writeMaintenanceTool();
         // The writer reports its own failure and returns; an installation
         // without its maintenance tool is no success.
         const bool toolWritten = m_status != PackageManagerCore::Failure;
+
+        // A cancel that came while the tool was written still rolls back:
+        // the tool's files go first, the roll-back takes the rest.
+        QCoreApplication::processEvents();
+        if (m_status == PackageManagerCore::Canceled) {
+            const QDir targetDirectory(target);
+            const Settings &settings = m_data->settings();
+            for (const QString &name : { settings.maintenanceToolName(),
+                                         settings.maintenanceToolName() + QLatin1String(".dat"),
+                                         settings.maintenanceToolIniFile(),
+                                         QStringLiteral("network.xml"),
+                                         QStringLiteral("installer.dat") }) {
+                QFile::remove(targetDirectory.absoluteFilePath(name));
+            }
+            // Writing the tool committed the run's operations; an installer
+            // has no older ones, so all of them are this run's again.
+            m_performedOperationsCurrentSession = m_performedOperationsOld
+                + m_performedOperationsCurrentSession;
+            m_performedOperationsOld.clear();
+            throw Error(PackageManagerCore::tr("Installation canceled by user"));
+        }
 
         const int percentage = progress->progressInPercentage();
         if (percentage <= 99)

@@ -209,6 +209,11 @@ void PackageManagerCorePrivate::unpackComponents(const QList<Component *> &compo
         const QString componentName = operation->value(scComponent).toString();
         if (result.value()) {
             m_performedOperationsCurrentSession.append(operation);
+        } else if (m_status == PackageManagerCore::Canceled) {
+            // A canceled extraction recorded what it had written so far; as
+            // a performed operation the roll-back removes that too.
+            if (operation->value(QStringLiteral("files")).isValid())
+                m_performedOperationsCurrentSession.append(operation);
         } else if (!askOperationFailure(operation, componentName) && error.isEmpty()) {
             error = operation->errorString();
         }
@@ -305,9 +310,11 @@ void PackageManagerCorePrivate::installComponent(Component *component, double sh
         component->value(QStringLiteral("UncompressedSize")).toULongLong(),
         component->value(QStringLiteral("inheritVersionFrom")), component->isCheckable(),
         component->isExpandedByDefault(), component->value(QStringLiteral("ContentSha1")));
-    // Written after every component, so that a run stopped at any point leaves
-    // each installed component registered.
-    m_localPackageHub->writeToDisk();
+    // A maintenance run writes the registry after the maintenance tool's
+    // stored operations, so a component is never registered without the
+    // operations that remove its files.
+    if (isInstaller())
+        m_localPackageHub->writeToDisk();
     component->setInstalled();
     component->markAsPerformedInstallation();
 

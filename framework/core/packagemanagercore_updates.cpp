@@ -138,6 +138,13 @@ bool PackageManagerCorePrivate::runPackageUpdater()
             }
         }
 
+        m_packagesBeingReplaced.clear();
+        for (const Component *component : components) {
+            const QString name = component->name();
+            if (m_localPackageHub->packageNames().contains(name))
+                m_packagesBeingReplaced.insert(name, m_localPackageHub->packageInfo(name));
+        }
+
         const QList<UpdateOperation *> undoOperations = operationsToUndoForUpdate(&needsAdminRights);
         if (needsAdminRights && !m_core->hasAdminRights()) {
             m_core->gainAdminRights();

@@ -7,6 +7,8 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void init();
     void updateRemovePurge();
     void essentialUpdate();
+    void leftoversOfKilledRuns();
 
 private:
     Outcome tool(const QStringList &arguments)
@@ -182,6 +185,40 @@ void tst_MaintenanceRuns::essentialUpdate()
     const Outcome purged = tool({ QStringLiteral("purge") });
     QVERIFY2(purged.exitCode == 0, qPrintable(purged.all()));
     QVERIFY(!QFileInfo::exists(m_root));
+}
+
+// A run killed while it wrote the registry or the settings leaves their
+// temporaries and a lock of a process that is gone; the next run removes
+// them and nothing else.
+void tst_MaintenanceRuns::leftoversOfKilledRuns()
+{
+    QVERIFY(install());
+    const QStringList leftovers{ "components.xml.a1B2c3", "maintenancetool.ini.Zz9yX8" };
+    const QStringList kept{ "components.xml.bak", "components.xml.a1B2c3d", "notes.txt.a1B2c3" };
+    for (const QString &name : leftovers + kept) {
+        QFile file(m_root + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<Packages>");
+    }
+    // A lock file as QLockFile writes it, of a process that has ended.
+    QProcess ended;
+    ended.start(QStringLiteral("sleep"), QStringList{ QStringLiteral("30") });
+    QVERIFY(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ended.kill();
+    QVERIFY(ended.waitForFinished());
+    QFile lock(m_root + QLatin1String("/maintenancetool.ini.lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(deadPid) + "\nmaintenancetool\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+
+    const Outcome outcome = tool({ QStringLiteral("list") });
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.all()));
+    QVERIFY2(outcome.out.contains(QLatin1String("name=\"sample.tools\"")), qPrintable(outcome.all()));
+    for (const QString &name : leftovers + QStringList{ "maintenancetool.ini.lock" })
+        QVERIFY2(!QFileInfo::exists(m_root + QLatin1Char('/') + name), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFileInfo::exists(m_root + QLatin1Char('/') + name), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(tst_MaintenanceRuns)

@@ -66,6 +66,17 @@ void tst_TargetDirectory::targetDirectory_data()
                                          << QStringList{ "--auto-answer", "OverwriteTargetDirectory=Yes" }
                                          << "Automatic answer for \"OverwriteTargetDirectory\": \"Yes\"";
     QTest::newRow("only hidden files") << "hidden" << QStringList() << accepted;
+    // What a killed installation leaves: the installer's data, no registry
+    // and no maintenance tool, or the tool without the registry.
+    const QString interrupted = QStringLiteral("OverwriteTargetDirectory : Warning : The directory %1 holds "
+                                               "what an interrupted installation left: the installer's data "
+                                               "without %2.");
+    QTest::newRow("killed install, refused") << "killed" << QStringList()
+                                             << interrupted.arg("%ROOT%", "components.xml and maintenancetool");
+    QTest::newRow("killed install, accepted") << "killed" << overwrite
+                                              << "Automatic answer for \"OverwriteTargetDirectory\": \"Yes\"";
+    QTest::newRow("killed before the registry") << "killedtool" << QStringList()
+                                                << interrupted.arg("%ROOT%", "components.xml");
 }
 
 void tst_TargetDirectory::targetDirectory()
@@ -76,8 +87,12 @@ void tst_TargetDirectory::targetDirectory()
     const QString program = m_program;
     QDir base(m_dir->path());
     QVERIFY(base.mkpath(QStringLiteral("full/sub")) && base.mkpath(QStringLiteral("installed"))
-            && base.mkpath(QStringLiteral("hidden/.cache")));
-    for (const char *file : { "file", "installed/maintenancetool" }) {
+            && base.mkpath(QStringLiteral("hidden/.cache"))
+            && base.mkpath(QStringLiteral("killed/installerResources/sample.base"))
+            && base.mkpath(QStringLiteral("killed/bin"))
+            && base.mkpath(QStringLiteral("killedtool/installerResources/sample.base")));
+    for (const char *file : { "file", "installed/maintenancetool", "killed/bin/hello",
+                              "killedtool/maintenancetool" }) {
         QFile f(base.filePath(QLatin1String(file)));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
@@ -89,6 +104,8 @@ void tst_TargetDirectory::targetDirectory()
     const QStringList arguments = QStringList{ QStringLiteral("install"), QStringLiteral("sample.base"),
                                                QStringLiteral("--root"), root, QStringLiteral("--cache-path"),
                                                base.filePath(QStringLiteral("cache")) } + options;
+    if (text.contains(QLatin1String("%ROOT%")))
+        text.replace(QLatin1String("%ROOT%"), root);
     const Outcome outcome = runProgram(program, arguments);
     const QString searched = QStringLiteral("No components available with the current selection.");
     const bool accepted = text == searched || text.startsWith(QLatin1String("Automatic"));

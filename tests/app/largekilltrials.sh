@@ -1,0 +1,487 @@
+#!/bin/bash
+# Kill trials on a generated repository of 30 components with multi-MiB
+# archives: SIGKILL at a random moment of an install, of an update from v1 to
+# v2 (half of the components change, with new file names) or of a removal of
+# a third of the components. After each kill the next run must complete, and
+# then components.xml, the files on disk and the maintenance tool must agree:
+# every listed component in its expected version with all its files, no file
+# of a component that is not listed, and purge removes everything.
+#
+#   largekilltrials.sh <sample dir> <make-repository>
+#       TRIALS=<n> (default 3), SEED=<n>, PHASES="install update remove",
+#       COMPONENTS=30, FILES=16 (per archive), KIB=192 (per file, a multiple of 3)
+#   INTERRUPTS=1 ... sends signals at the phases of the table at the end
+#       instead; ROWS=<regular expression> picks rows of it.
+#
+# Prints one line per trial and "N passed, N failed"; exits 1 when a trial
+# left a broken installation. Also counts the killed states in which
+# components.xml listed a component with files missing, before the next run.
+set -u
+
+sample=${1:?sample directory}
+makerepository=${2:?make-repository program}
+trials=${TRIALS:-3}
+seed=${SEED:-$$}
+RANDOM=$seed
+phases=(${PHASES:-install update remove})
+components=${COMPONENTS:-30}
+files=${FILES:-16}
+kib=${KIB:-192}
+[ $((kib % 3)) -eq 0 ] || { echo "KIB must be a multiple of 3"; exit 2; }
+installer="$sample/sample-installer"
+work=$(mktemp -d "${TMPDIR:-/tmp}/largekilltrials-XXXXXX")
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
+export TMPDIR="$work"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+v1="file://$work/repo-v1"
+v2="file://$work/repo-v2"
+root="$work/SDK"
+
+passed=0
+failed=0
+killed=0
+dirty=0
+
+# Each helper sets REPLY instead of printing: the checks call them thousands
+# of times, and a subshell each would dominate a trial.
+name_of() { printf -v REPLY 'big.p%02d' "$1"; }
+# Every second component changes in v2, and its files get new names.
+changes() { [ $(($1 % 2)) -eq 1 ]; }
+file_of() { # <component index> <version 1|2> <file index>
+    local prefix=a
+    [ "$2" = 2 ] && changes "$1" && prefix=b
+    printf -v REPLY 'data/p%02d/%s-%02d.bin' "$1" "$prefix" "$3"
+}
+version_of() { # <component index> <version 1|2>
+    if [ "$2" = 2 ] && changes "$1"; then REPLY=2.0.0; else REPLY=1.0.0; fi
+}
+
+# The JSON description of repository version 1 or 2; file contents are
+# pseudo-random (they do not compress) and depend on the seed and the name.
+describe() {
+    local v=$1 c f first=1
+    printf '{ "applicationName": "Sample SDK", "applicationVersion": "1.0.0", "packages": [\n'
+    for ((c = 1; c <= components; c++)); do
+        local version
+        version_of "$c" "$v"
+        version=$REPLY
+        [ $first = 1 ] || printf ',\n'
+        first=0
+        printf '{ "name": "%s", "version": "%s", "displayName": "Part %d", "releaseDate": "2026-01-10",' \
+            "big.p$(printf %02d "$c")" "$version" "$c"
+        printf ' "default": true, "archives": [ { "name": "content.tar", "files": [\n'
+        # A file's size is a multiple of 3, so each line of the encoded
+        # stream is one file.
+        local prefix
+        file_of "$c" "$v" 1
+        prefix=${REPLY%01.bin}
+        openssl enc -aes-128-ctr -nosalt -pbkdf2 -pass "pass:$seed-$c-$version" </dev/zero 2>/dev/null \
+            | head -c $((files * kib * 1024)) | base64 -w $((kib * 1024 / 3 * 4)) \
+            | awk -v prefix="$prefix" '{ if (NR > 1) printf(",\n");
+                                         printf("{ \"path\": \"%s%02d.bin\", \"base64\": \"%s\" }", prefix, NR, $0) }'
+        printf ' ] } ] }'
+    done
+    printf '\n] }\n'
+}
+
+make_repositories() {
+    local v
+    for v in 1 2; do
+        describe "$v" >"$work/repo-v$v.json" || return 1
+        "$makerepository" "$work/repo-v$v.json" "$work/repo-v$v" || return 1
+        rm -f "$work/repo-v$v.json"
+    done
+}
+
+run() { # <log> <command...>: runs to the end, no input.
+    local log=$1
+    shift
+    "$@" </dev/null >"$log" 2>&1
+}
+
+install_all() { # <log> [options...]
+    local log=$1
+    shift
+    run "$log" "$installer" install --root "$root" --cache-path "$work/cache" \
+        --set-temp-repository "$v1" --accept-licenses --confirm-command "$@"
+}
+
+tool() {
+    "$root/maintenancetool" "$@" --cache-path "$work/cache" --accept-licenses --confirm-command </dev/null
+}
+
+duration_ms() {
+    local start end
+    start=$(date +%s%N)
+    "$@"
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000000))
+}
+
+# start_and_kill <max ms> <log> <command...>: prints the delay and 1 when the
+# process was still running at the kill.
+start_and_kill() {
+    local max=$1 log=$2
+    shift 2
+    local delay=$((RANDOM * 32768 + RANDOM))
+    delay=$((delay % (max + 1)))
+    "$@" </dev/null >"$log" 2>&1 &
+    local pid=$! hit=0
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    kill -KILL "$pid" 2>/dev/null && hit=1
+    wait "$pid" 2>/dev/null
+    echo "$delay $hit"
+}
+
+# listed_versions: "name version" lines of what the maintenance tool lists.
+listed_versions() {
+    tool list 2>/dev/null | sed -n 's/.* name="\([^"]*\)".* version="\([^"]*\)".*/\1 \2/p' | sort
+}
+
+# A listed component whose files are missing, read from components.xml
+# itself (the killed state, before any further run).
+registry_lists_missing_files() {
+    [ -f "$root/components.xml" ] || return 1
+    local name version c v f
+    while read -r name version; do
+        [[ $name == big.p* ]] || continue
+        c=$((10#${name#big.p}))
+        v=1
+        [ "$version" = 2.0.0 ] && v=2
+        for ((f = 1; f <= files; f++)); do
+            file_of "$c" "$v" "$f"
+            [ -f "$root/$REPLY" ] || return 0
+        done
+    done < <(awk '/<Name>/ { gsub(/.*<Name>|<\/Name>.*/, ""); name = $0 }
+                  /<Version/ { gsub(/.*<Version[^>]*>|<\/Version>.*/, ""); print name, $0 }' \
+                 "$root/components.xml")
+    return 1
+}
+
+# whole <v> <removed...>: the installation lists every component in the
+# versions of repository v except the removed ones, each with all its files,
+# and holds no file of another version or of a removed component.
+whole() {
+    local v=$1
+    shift
+    local removed=" $* " expected="" c f other name
+    for ((c = 1; c <= components; c++)); do
+        name_of "$c"
+        name=$REPLY
+        [[ $removed == *" $name "* ]] && continue
+        version_of "$c" "$v"
+        expected+="$name $REPLY"$'\n'
+    done
+    local listed count expected_count=0
+    listed=$(listed_versions) || return 1
+    for ((c = 1; c <= components; c++)); do
+        name_of "$c"
+        [[ $removed == *" $REPLY "* ]] || expected_count=$((expected_count + files))
+    done
+    # Nothing else under data/: no backups, no files of killed runs.
+    count=$(find "$root/data" -type f 2>/dev/null | wc -l)
+    [ "$count" = "$expected_count" ] || { echo "$count files under data/, $expected_count expected"; return 1; }
+    # ... and every one of them whole.
+    count=$(find "$root/data" -type f -size "$((kib * 1024))c" 2>/dev/null | wc -l)
+    [ "$count" = "$expected_count" ] || { echo "$((expected_count - count)) files cut short"; return 1; }
+    [ "$listed" = "$(printf '%s' "$expected" | sort)" ] || { echo "listing differs"; return 1; }
+    other=$((3 - v))
+    for ((c = 1; c <= components; c++)); do
+        local present=1 file stale
+        name_of "$c"
+        [[ $removed == *" $REPLY "* ]] && present=0
+        for ((f = 1; f <= files; f++)); do
+            file_of "$c" "$v" "$f"
+            file="$root/$REPLY"
+            if [ $present = 1 ]; then
+                [ -f "$file" ] || { echo "missing $file"; return 1; }
+            else
+                [ ! -e "$file" ] || { echo "left $file"; return 1; }
+            fi
+            file_of "$c" "$other" "$f"
+            stale="$root/$REPLY"
+            [ "$stale" = "$file" ] && continue
+            [ ! -e "$stale" ] || { echo "stale $stale"; return 1; }
+        done
+    done
+    return 0
+}
+
+removed_set=""
+for ((c = 1; c <= components; c += 3)); do
+    name_of "$c"
+    removed_set+="$REPLY "
+done
+
+calibrate() {
+    local wanted=" ${phases[*]} "
+    # The first install also fills the cache; it is the reference
+    # installation that each update and removal trial starts from, at the
+    # same path, since stored operations name absolute paths.
+    install_ms=$(duration_ms install_all "$work/install.log")
+    whole 1 >/dev/null || { echo "calibration install is not whole"; tail -n 20 "$work/install.log"; return 1; }
+    cp -a "$root" "$work/reference"
+    update_ms=0
+    if [[ $wanted == *" update "* || -n ${INTERRUPTS:-} ]]; then
+        update_ms=$(duration_ms run "$work/update.log" tool update --set-temp-repository "$v2")
+        whole 2 || { echo "calibration update is not whole"; tail -n 20 "$work/update.log"; return 1; }
+        rm -rf "$root" && cp -a "$work/reference" "$root"
+    fi
+    remove_ms=0
+    if [[ $wanted == *" remove "* ]]; then
+        # shellcheck disable=SC2086
+        remove_ms=$(duration_ms run "$work/remove.log" tool remove $removed_set)
+        whole 1 $removed_set || { echo "calibration removal is not whole"; tail -n 20 "$work/remove.log"; return 1; }
+    fi
+    rm -rf "$root" "$work"/*.log
+}
+
+purge_completely() {
+    [ -e "$root/maintenancetool" ] || return 1
+    run "$1" tool purge || return 1
+    [ ! -e "$root" ] || [ -z "$(find "$root" -mindepth 1 -print -quit)" ]
+}
+
+trial() {
+    local n=$1 phase=$2 dir="$work/t$n"
+    mkdir -p "$dir"
+    local delay hit verdict=broken reason=""
+    rm -rf "$root"
+    case $phase in
+    install)
+        read -r delay hit < <(start_and_kill "$install_ms" "$dir/killed.log" "$installer" install --root "$root" \
+            --cache-path "$work/cache" --set-temp-repository "$v1" --accept-licenses --confirm-command)
+        registry_lists_missing_files && dirty=$((dirty + 1))
+        if [ ! -e "$root/maintenancetool" ] || [ ! -e "$root/components.xml" ]; then
+            install_all "$dir/again.log" --auto-answer OverwriteTargetDirectory=Yes
+        fi
+        reason=$(whole 1) && verdict=whole
+        ;;
+    update)
+        cp -a "$work/reference" "$root"
+        read -r delay hit < <(start_and_kill "$update_ms" "$dir/killed.log" "$root/maintenancetool" update \
+            --set-temp-repository "$v2" --cache-path "$work/cache" --accept-licenses --confirm-command)
+        registry_lists_missing_files && dirty=$((dirty + 1))
+        run "$dir/again.log" tool update --set-temp-repository "$v2"
+        local status=$?
+        if [ $status -eq 0 ] || [ $status -eq 3 ]; then
+            reason=$(whole 2) && verdict=whole
+        else
+            reason="next update ended with $status"
+        fi
+        ;;
+    remove)
+        cp -a "$work/reference" "$root"
+        # shellcheck disable=SC2086
+        read -r delay hit < <(start_and_kill "$remove_ms" "$dir/killed.log" "$root/maintenancetool" remove \
+            $removed_set --cache-path "$work/cache" --accept-licenses --confirm-command)
+        registry_lists_missing_files && dirty=$((dirty + 1))
+        local still="" name listing
+        listing=$(listed_versions)
+        for name in $removed_set; do
+            grep -q "^$name " <<<"$listing" && still+="$name "
+        done
+        # shellcheck disable=SC2086
+        [ -z "$still" ] || run "$dir/again.log" tool remove $still
+        # shellcheck disable=SC2086
+        reason=$(whole 1 $removed_set) && verdict=whole
+        ;;
+    esac
+    if [ $verdict = whole ]; then
+        purge_completely "$dir/purge.log" || { verdict=broken; reason="purge left files"; }
+    fi
+    killed=$((killed + hit))
+    local when="killed after ${delay}ms"
+    [ "$hit" = 1 ] || when="ended before ${delay}ms"
+    echo "trial $n: $phase $when: $verdict${reason:+ ($reason)}"
+    if [ $verdict = whole ]; then
+        passed=$((passed + 1))
+        rm -rf "$dir"
+    else
+        failed=$((failed + 1))
+        for log in "$dir"/*.log; do
+            echo "--- $log"
+            tail -n 15 "$log"
+        done
+        mv "$root" "$dir/SDK" 2>/dev/null
+    fi
+}
+
+# signal_at <signal> <text> <log> <command...>: starts the command, sends the
+# signal when the text appears in its output, a second one shortly after,
+# and prints the exit status and 1 when the first signal reached it.
+signal_at() {
+    local signal=$1 text=$2 log=$3
+    shift 3
+    "$@" </dev/null >"$log" 2>&1 &
+    local pid=$! hit=0 i
+    for ((i = 0; i < 6000; i++)); do
+        grep -qF -- "$text" "$log" 2>/dev/null && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.01
+    done
+    kill -"$signal" "$pid" 2>/dev/null && hit=1
+    sleep 0.05
+    kill -"$signal" "$pid" 2>/dev/null
+    wait "$pid"
+    echo "$? $hit"
+}
+
+# The same through a terminal: Ctrl-C typed on a pty reaches the process
+# group as SIGINT.
+ctrl_c_at() {
+    local text=$1 log=$2
+    shift 2
+    local command fifo="$log.tty"
+    command=$(printf '%q ' "$@")
+    mkfifo "$fifo"
+    script -qfec "$command" "$log" <"$fifo" >/dev/null 2>&1 &
+    local pid=$! i
+    exec 9>"$fifo"
+    for ((i = 0; i < 6000; i++)); do
+        grep -qF -- "$text" "$log" 2>/dev/null && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.01
+    done
+    printf '\003' >&9
+    sleep 0.05
+    printf '\003' >&9
+    wait "$pid"
+    local status=$?
+    exec 9>&-
+    rm -f "$fifo"
+    echo "$status 1"
+}
+
+# Signals at each phase: the run ends as canceled (3) with the cancel text,
+# or completes when the signal came after it could stop. Afterwards an
+# interrupted install leaves the folder as it was (absent or empty); an
+# interrupted update or removal leaves an installation that its maintenance
+# tool lists and that the next run completes.
+interrupt_trial() {
+    local n=$1 command=$2 text=$3 signal=$4 dir="$work/t$n"
+    mkdir -p "$dir"
+    rm -rf "$root"
+    local status hit verdict=broken reason="" sender=signal_at
+    [ "$signal" = pty ] && sender=ctrl_c_at
+    local send=("$signal")
+    [ "$signal" = pty ] && send=()
+    case $command in
+    install)
+        read -r status hit < <($sender "${send[@]}" "$text" "$dir/run.log" "$installer" install --root "$root" \
+            --cache-path "$work/cache" --set-temp-repository "$v1" --accept-licenses --confirm-command)
+        ;;
+    update)
+        cp -a "$work/reference" "$root"
+        read -r status hit < <($sender "${send[@]}" "$text" "$dir/run.log" "$root/maintenancetool" update \
+            --set-temp-repository "$v2" --cache-path "$work/cache" --accept-licenses --confirm-command)
+        ;;
+    remove)
+        cp -a "$work/reference" "$root"
+        # shellcheck disable=SC2086
+        read -r status hit < <($sender "${send[@]}" "$text" "$dir/run.log" "$root/maintenancetool" remove \
+            $removed_set --cache-path "$work/cache" --accept-licenses --confirm-command)
+        ;;
+    esac
+    local canceled=0
+    grep -qF "Installation canceled by user." "$dir/run.log" && canceled=1
+    if [ "$status" = 3 ] && [ $canceled = 1 ]; then
+        case $command in
+        install)
+            if [ ! -e "$root" ] || [ -z "$(find "$root" -mindepth 1 -print -quit)" ]; then
+                verdict=whole
+            else
+                reason="left $(find "$root" -mindepth 1 | wc -l) entries"
+            fi
+            ;;
+        update)
+            if whole 1 >/dev/null; then
+                verdict=whole
+                reason="as before"
+            elif listed_versions >/dev/null && run "$dir/again.log" tool update --set-temp-repository "$v2" \
+                && reason=$(whole 2); then
+                verdict=whole
+                reason="mended by the next update"
+            fi
+            ;;
+        remove)
+            # shellcheck disable=SC2086
+            if whole 1 >/dev/null; then
+                verdict=whole
+                reason="as before"
+            else
+                local still="" name listing
+                listing=$(listed_versions)
+                for name in $removed_set; do
+                    grep -q "^$name " <<<"$listing" && still+="$name "
+                done
+                # shellcheck disable=SC2086
+                { [ -z "$still" ] || run "$dir/again.log" tool remove $still; } \
+                    && reason=$(whole 1 $removed_set) && verdict=whole && reason="mended by the next removal"
+            fi
+            ;;
+        esac
+    elif [ "$status" = 0 ]; then
+        case $command in
+        install) reason=$(whole 1) && verdict=whole ;;
+        update) reason=$(whole 2) && verdict=whole ;;
+        remove) reason=$(whole 1 $removed_set) && verdict=whole ;;
+        esac
+        [ $verdict = whole ] && reason="completed before the signal could stop it"
+    else
+        reason="exit $status, cancel text $canceled"
+    fi
+    if [ $verdict = whole ] && [ -e "$root/maintenancetool" ]; then
+        purge_completely "$dir/purge.log" || { verdict=broken; reason="purge left files"; }
+    fi
+    echo "trial $n: $signal during $command at \"$text\": $verdict${reason:+ ($reason)}"
+    if [ $verdict = whole ]; then
+        passed=$((passed + 1))
+        rm -rf "$dir"
+    else
+        failed=$((failed + 1))
+        for log in "$dir"/*.log; do
+            echo "--- $log"
+            tail -n 15 "$log"
+        done
+        mv "$root" "$dir/SDK" 2>/dev/null
+    fi
+}
+
+make_repositories || { echo "cannot write the repositories"; exit 1; }
+calibrate || exit 1
+echo "runs take: install ${install_ms}ms, update ${update_ms}ms, remove ${remove_ms}ms"
+if [ -n "${INTERRUPTS:-}" ]; then
+    # One row a phase: command, the text that starts the phase, the signal.
+    n=0
+    while IFS='|' read -r command text signal; do
+        [ -n "$command" ] || continue
+        [[ "$command|$text|$signal" =~ ${ROWS:-.} ]] || continue
+        interrupt_trial "$n" "$command" "$text" "$signal"
+        n=$((n + 1))
+    done <<'ROWS'
+install|Fetching latest update information|INT
+install|Downloading packages|TERM
+install|Unpacking components|HUP
+install|Installing component|INT
+install|Writing maintenance tool|TERM
+install|Unpacking components|pty
+update|Fetching latest update information|HUP
+update|Downloading packages|INT
+update|Removing deselected components|TERM
+update|Unpacking components|INT
+update|Installing component|HUP
+update|Writing maintenance tool|INT
+remove|Removing deselected components|INT
+remove|rolled back|TERM
+ROWS
+    trials=$n
+else
+    for ((n = 0; n < trials; n++)); do
+        trial "$n" "${phases[n % ${#phases[@]}]}"
+    done
+fi
+echo "killed before the end: $killed of $trials"
+echo "killed states whose components.xml listed a component with files missing: $dirty"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
