@@ -6,7 +6,7 @@
 
 namespace Tavlo {
 
-// Roles of file task items and results. 6 to 12 are unused.
+// Roles of file task items and results. 7 to 12 are unused.
 enum FileTaskRole {
     ChecksumRole = 0,
     TaskItemRole = 1,
@@ -14,6 +14,7 @@ enum FileTaskRole {
     TargetRole = 3,
     ResourceNameRole = 4,
     ComponentNameRole = 5,
+    ErrorStringRole = 6, // why a result has no target
     AuthenticatorRole = 13,
     FirstUserRole = 1000
 };
