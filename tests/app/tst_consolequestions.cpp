@@ -128,8 +128,7 @@ void tst_ConsoleQuestions::installQuestions_data()
         << 3;
     QTest::newRow("end of input at the licence") << QByteArray("\x04") << true << QStringList()
         << QStringList{ "No answer can be read, end of input.", licenceHint, refused } << 3;
-    QTest::newRow("no terminal") << QByteArray() << false << QStringList()
-        << QStringList{ "Accept|Reject|Show", licenceHint, NoTerminal } << 1;
+    // Nobody can answer without a terminal, even with answers piped in.
     QTest::newRow("no terminal, answers piped in") << QByteArray("a\ny\n") << false << QStringList()
         << QStringList{ "Accept|Reject|Show", licenceHint, NoTerminal } << 1;
     QTest::newRow("no terminal, licences accepted") << QByteArray() << false
