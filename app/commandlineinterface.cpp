@@ -94,6 +94,12 @@ int CommandLineInterface::guarded(Run run)
     return result;
 }
 
+bool CommandLineInterface::fetchFailed() const
+{
+    // Its error was logged when the status was set.
+    return m_core->status() == Tavlo::PackageManagerCore::Failure;
+}
+
 QString CommandLineInterface::pattern() const
 {
     return m_positionalArguments.value(0);
@@ -125,15 +131,22 @@ int CommandLineInterface::searchAvailablePackages()
         m_core->setPackageManager();
     const QString type = m_parser.parser().value(QLatin1String("type"));
     if (!m_parser.parser().isSet(QLatin1String("type"))) {
-        // Aliases first; packages only when no alias matched.
-        if (!m_core->listAvailableAliases(pattern()))
+        // Aliases first; packages only when no alias matched. Repositories
+        // that cannot be read are not asked twice.
+        if (!m_core->listAvailableAliases(pattern())) {
+            if (fetchFailed())
+                return 1;
             m_core->listAvailablePackages(pattern(), parsePackageFilters());
+        }
     } else if (type == QLatin1String("alias")) {
-        m_core->listAvailableAliases(pattern());
+        if (!m_core->listAvailableAliases(pattern()) && fetchFailed())
+            return 1;
     } else if (type == QLatin1String("package")) {
         m_core->listAvailablePackages(pattern(), parsePackageFilters());
     }
-    return 0;
+    // A search that found nothing is an answer; one that could not read the
+    // repositories is not.
+    return m_core->status() == Tavlo::PackageManagerCore::Failure ? 1 : 0;
 }
 
 int CommandLineInterface::updatePackages()

@@ -36,6 +36,8 @@ private:
     bool setTargetDir();
     QHash<QString, QString> parsePackageFilters();
     QString pattern() const;
+    // The repositories could not be read.
+    bool fetchFailed() const;
 
     template<typename Run>
     int guarded(Run run);

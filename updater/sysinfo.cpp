@@ -167,24 +167,30 @@ QDir nearestExistingAncestor(const QDir &dir)
     return result;
 }
 
-} // namespace
-
-QList<VolumeInfo> mountedVolumes()
+struct MountLine
 {
-    QList<VolumeInfo> result;
+    QString descriptor;
+    QString mountPath;
+    QString fileSystemType;
+};
+
+// Every line of the first mount table that opens, in the file's order; ok
+// tells whether one opened. A failure is logged in the caller's name.
+QList<MountLine> readMountTable(const char *caller, bool *ok)
+{
+    QList<MountLine> result;
     QFile file;
     for (const QString &path : qAsConst(Internal::mountTableFiles())) {
         file.setFileName(path);
         if (file.open(QIODevice::ReadOnly))
             break;
     }
+    *ok = file.isOpen();
     if (!file.isOpen()) {
-        qCritical("%s: Cannot open %s: %s", Q_FUNC_INFO, qPrintable(file.fileName()),
+        qCritical("%s: Cannot open %s: %s", caller, qPrintable(file.fileName()),
                   qPrintable(file.errorString()));
         return result;
     }
-
-    const QString tempPath = QDir::tempPath();
     // The kernel's table is a proc file of size 0: read it whole, not by size.
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &line : lines) {
@@ -196,20 +202,45 @@ QList<VolumeInfo> mountedVolumes()
         }
         if (fields.size() < 2)
             continue;
-        const bool tmpfsForTemp = fields.at(0) == QLatin1String("tmpfs") && liesOn(fields.at(1), tempPath);
-        if (!fields.at(0).startsWith(QLatin1Char('/')) && !tmpfsForTemp)
+        result.append(MountLine { fields.at(0), fields.at(1), fields.value(2) });
+    }
+    return result;
+}
+
+// Sizes of the file system that holds path; false when statvfs cannot tell.
+bool readSizes(const QString &path, VolumeInfo *volume)
+{
+    struct statvfs data;
+    if (statvfs(QFile::encodeName(path + QLatin1String("/.")).constData(), &data) != 0)
+        return false;
+    volume->setSize(quint64(data.f_blocks) * quint64(data.f_bsize));
+    volume->setAvailableSize(quint64(data.f_bavail) * quint64(data.f_bsize));
+    return true;
+}
+
+VolumeInfo volumeOf(const MountLine &line)
+{
+    VolumeInfo volume;
+    volume.setVolumeDescriptor(line.descriptor);
+    volume.setMountPath(line.mountPath);
+    volume.setFileSystemType(line.fileSystemType);
+    return volume;
+}
+
+} // namespace
+
+QList<VolumeInfo> mountedVolumes()
+{
+    QList<VolumeInfo> result;
+    bool ok = false;
+    const QList<MountLine> lines = readMountTable(Q_FUNC_INFO, &ok);
+    const QString tempPath = QDir::tempPath();
+    for (const MountLine &line : lines) {
+        const bool tmpfsForTemp = line.descriptor == QLatin1String("tmpfs") && liesOn(line.mountPath, tempPath);
+        if (!line.descriptor.startsWith(QLatin1Char('/')) && !tmpfsForTemp)
             continue;
-
-        VolumeInfo volume;
-        volume.setVolumeDescriptor(fields.at(0));
-        volume.setMountPath(fields.at(1));
-        volume.setFileSystemType(fields.value(2));
-
-        struct statvfs data;
-        if (statvfs(QFile::encodeName(volume.mountPath() + QLatin1String("/.")).constData(), &data) == 0) {
-            volume.setSize(quint64(data.f_blocks) * quint64(data.f_bsize));
-            volume.setAvailableSize(quint64(data.f_bavail) * quint64(data.f_bsize));
-        }
+        VolumeInfo volume = volumeOf(line);
+        readSizes(volume.mountPath(), &volume);
         result.append(volume);
     }
     return result;
@@ -217,25 +248,47 @@ QList<VolumeInfo> mountedVolumes()
 
 VolumeInfo VolumeInfo::fromPath(const QString &path)
 {
-    QDir target(QDir::cleanPath(path));
-    QList<VolumeInfo> volumes = mountedVolumes();
-    std::sort(volumes.begin(), volumes.end(), [](const VolumeInfo &a, const VolumeInfo &b) {
-        return a.mountPath().size() > b.mountPath().size();
+    // Every mount point counts here, whatever its source: a path in a tmpfs
+    // or an overlay lies on that mount, not on the device below it.
+    bool ok = false;
+    QList<MountLine> lines = readMountTable(Q_FUNC_INFO, &ok);
+    for (MountLine &line : lines)
+        line.mountPath = QDir::cleanPath(line.mountPath);
+    // Longest first; of two mounts on one point the later one is what is seen.
+    QList<int> order;
+    for (int i = lines.size() - 1; i >= 0; --i)
+        order.append(i);
+    std::stable_sort(order.begin(), order.end(), [&lines](int a, int b) {
+        return lines.at(a).mountPath.size() > lines.at(b).mountPath.size();
     });
 
-    for (const VolumeInfo &volume : qAsConst(volumes)) {
-        if (target == QDir(volume.mountPath()))
+    QDir target(QDir::cleanPath(path));
+    for (const int index : qAsConst(order)) {
+        const MountLine &line = lines.at(index);
+        bool holds = target == QDir(line.mountPath);
+        if (!holds) {
+            if (!target.exists())
+                target = nearestExistingAncestor(target);
+            holds = liesOn(target.canonicalPath(), line.mountPath);
+        }
+        if (holds) {
+            VolumeInfo volume = volumeOf(line);
+            readSizes(line.mountPath, &volume);
             return volume;
-        if (!target.exists())
-            target = nearestExistingAncestor(target);
-        if (liesOn(target.canonicalPath(), volume.mountPath()))
-            return volume;
+        }
     }
-    // In a chroot whose root is no mount point "/" is not listed: no size can
-    // be told for such a path, and the caller must not take 0 for the truth.
-    if (!volumes.isEmpty())
+    // In a chroot whose root is no mount point no listed mount holds the
+    // path; the file system below it still tells its sizes.
+    if (!target.exists())
+        target = nearestExistingAncestor(target);
+    VolumeInfo volume;
+    if (readSizes(target.absolutePath(), &volume)) {
+        qDebug("%s: No listed mount point holds %s; sizes taken from %s", Q_FUNC_INFO, qPrintable(path),
+               qPrintable(target.absolutePath()));
+    } else if (ok) {
         qWarning("%s: No listed mount point holds %s", Q_FUNC_INFO, qPrintable(path));
-    return VolumeInfo();
+    }
+    return volume;
 }
 
 QList<ProcessInfo> runningProcesses()

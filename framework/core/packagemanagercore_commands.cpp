@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "globals.h"
 #include "localpackagehub.h"
+#include "loggingutils.h"
 #include "repositorycategory.h"
 #include "settings.h"
 #include "utils.h"
@@ -48,14 +49,28 @@ struct Choice {
     int result;
 };
 
-// Asks until one of the choices is given. End of input refuses: no answer
-// can come any more.
-int askChoice(const char *prompt, std::initializer_list<Choice> choices, int refusal)
+// The line that tells how to answer a question without being asked.
+void logAnswerOption(const char *option)
 {
+    qCDebug(lcInstallerInstallLog).noquote().nospace()
+        << "To answer this question without input, use " << option << ".";
+}
+
+// Asks until one of the choices is given. End of input refuses: no answer
+// can come any more. Without a terminal nobody can answer: that is an error.
+int askChoice(const char *prompt, std::initializer_list<Choice> choices, int refusal, const char *option)
+{
+    if (LoggingHandler::instance().outputRedirected()) {
+        qCDebug(lcInstallerInstallLog).noquote() << QLatin1String(prompt);
+        logAnswerOption(option);
+        throw Error(QCoreApplication::translate("Tavlo::PackageManagerCore",
+            "User input is required but the output device is not associated with a terminal."));
+    }
     while (true) {
         const QByteArray answer = readAnswer(prompt);
         if (answer.isNull()) {
             qCDebug(lcInstallerInstallLog) << "No answer can be read, end of input.";
+            logAnswerOption(option);
             return refusal;
         }
         const QString text = QString::fromLocal8Bit(answer);
@@ -72,7 +87,7 @@ int askChoice(const char *prompt, std::initializer_list<Choice> choices, int ref
 bool askUserConfirmCommand()
 {
     qCDebug(lcInstallerInstallLog) << "Do you want to continue?";
-    return askChoice("Yes|No", { { "Yes", "Y", 1 }, { "No", "N", 0 } }, 0) == 1;
+    return askChoice("Yes|No", { { "Yes", "Y", 1 }, { "No", "N", 0 } }, 0, "--confirm-command") == 1;
 }
 
 enum LicenseAnswer { Reject, Accept, Show };
@@ -83,7 +98,8 @@ bool askUserAcceptLicense(const QString &name, const QString &text)
                                       "agreement before continuing with the installation:" << name;
     while (true) {
         const int answer = askChoice("Accept|Reject|Show",
-            { { "Accept", "A", Accept }, { "Reject", "R", Reject }, { "Show", "S", Show } }, Reject);
+            { { "Accept", "A", Accept }, { "Reject", "R", Reject }, { "Show", "S", Show } }, Reject,
+            "--accept-licenses");
         if (answer != Show)
             return answer == Accept;
         qCDebug(lcInstallerInstallLog).noquote() << text;
@@ -189,6 +205,10 @@ bool fetchAndInstallStep(PackageManagerCore *core, PackageManagerCorePrivate *d,
                          const QStringList &components, bool &fallbackReposFetched)
 {
     if (!core->fetchPackagesWithFallbackRepositories(components, fallbackReposFetched)) {
+        // Repositories that cannot be read are no empty selection; another
+        // category would not read them either.
+        if (d->fetchFailed())
+            return true;
         qCDebug(lcInstallerInstallLog).noquote() << "No components available with the current selection.";
         core->setCanceled();
         return false;

@@ -77,6 +77,9 @@ public:
     // status
     void setStatus(int status, const QString &error = QString());
     bool statusCanceledOrFailed() const;
+    // The last fetch failed (a Failure status, whose error was logged when
+    // it was set): every command then ends with that one cause.
+    bool fetchFailed() const;
 
     // run mode; every change announces the marker in force
     void setBinaryMarker(qint64 marker, bool dropComponentCache);

@@ -169,8 +169,16 @@ QList<LumoUpdater::Update *> PackageManagerCorePrivate::remotePackages()
 
     const QList<LumoUpdater::Update *> updates = usable(m_updateFinder->updates());
     if (updates.isEmpty()) {
-        setStatus(PackageManagerCore::Failure,
-                  tr("Cannot retrieve remote tree %1.").arg(m_updateFinder->errorString()));
+        // Name the repositories, not the cache files they were read from.
+        QStringList repositories;
+        for (const Metadata *item : m_metadataJob.metadata())
+            repositories.append(item->repository().url().toString(QUrl::RemoveUserInfo));
+        repositories.removeDuplicates();
+        repositories.sort();
+        const QString reason = repositories.isEmpty()
+            ? m_updateFinder->errorString()
+            : tr("no packages in %1").arg(repositories.join(QLatin1String(", ")));
+        setStatus(PackageManagerCore::Failure, tr("Cannot retrieve remote tree: %1.").arg(reason));
         return {};
     }
     m_updates = true;

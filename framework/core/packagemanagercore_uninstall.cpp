@@ -156,6 +156,7 @@ PackageManagerCore::Status PackageManagerCore::uninstallComponentsSilently(const
     ComponentModel *model = defaultComponentModel();
     fetchLocalPackagesTree();
     bool selected = false;
+    bool refused = false;
     for (const QString &name : components) {
         Component *component = componentByName(name);
         if (!component) {
@@ -168,11 +169,15 @@ PackageManagerCore::Status PackageManagerCore::uninstallComponentsSilently(const
         if (componentUninstallableFromCommandLine(component->name())) {
             model->setData(index, Qt::Unchecked, Qt::CheckStateRole);
             selected = true;
+        } else {
+            refused = true;
         }
     }
     if (!selected) {
-        // Nothing could be removed: not a success, as with no names at all.
-        return Canceled;
+        // A package that is not installed is gone already: the run's own
+        // status, with the warning. One that must stay is refused: nothing
+        // that was asked for happened.
+        return refused ? Canceled : status();
     }
     if (d->calculateComponentsAndRun())
         qCDebug(lcInstallerInstallLog) << "Components uninstalled successfully";

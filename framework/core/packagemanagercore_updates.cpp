@@ -358,13 +358,20 @@ void PackageManagerCorePrivate::clearUpdaterComponentLists()
     cleanUpComponentEnvironment();
 }
 
+bool PackageManagerCorePrivate::fetchFailed() const
+{
+    return m_core->status() == PackageManagerCore::Failure;
+}
+
 PackageManagerCore::Status PackageManagerCore::searchAvailableUpdates()
 {
     Q_D(PackageManagerCore);
     setUpdater();
     d->enableAllCategories();
     if (!fetchRemotePackagesTree()) {
-        qCWarning(lcInstallerInstallLog) << error();
+        // A failure's error was logged when it was set.
+        if (!d->fetchFailed())
+            qCWarning(lcInstallerInstallLog).noquote() << error();
         return status();
     }
 
@@ -385,10 +392,13 @@ PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QS
 
     if (names.isEmpty()) {
         d->enableAllCategories();
-        fetchRemotePackagesTree();
+        if (!fetchRemotePackagesTree() && d->fetchFailed())
+            return status();
     } else {
         bool fallback = false;
         if (!fetchPackagesWithFallbackRepositories(names, fallback)) {
+            if (d->fetchFailed())
+                return status();
             qCDebug(lcInstallerInstallLog).noquote().nospace()
                 << "No components available for update with the current selection.";
             d->setStatus(Canceled);
@@ -464,7 +474,8 @@ bool PackageManagerCore::listAvailablePackages(const QString &regexp,
             packages = d->remotePackages();
         }
         if (packages.isEmpty() || !fetchAllPackages(packages, {})) {
-            qCWarning(lcInstallerInstallLog) << "There was a problem with loading the package data.";
+            if (!d->fetchFailed())
+                qCWarning(lcInstallerInstallLog) << "There was a problem with loading the package data.";
             return false;
         }
     }

@@ -33,6 +33,20 @@ QString buttonName(QMessageBox::StandardButton button)
     return enumToString(QMessageBox::staticMetaObject, "StandardButton", int(button));
 }
 
+// Where a question was answered without input and not with its first
+// accepting button, the line that tells how to give that answer.
+void logAnswerOption(const QList<QMessageBox::StandardButton> &order, const QString &identifier,
+                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton answer)
+{
+    const auto accepting = std::find_if(order.cbegin(), order.cend(),
+        [buttons](QMessageBox::StandardButton button) { return buttons.testFlag(button); });
+    if (accepting == order.cend() || *accepting == answer)
+        return;
+    qCDebug(lcInstallerInstallLog).noquote().nospace()
+        << "To answer this question without input, use --auto-answer " << identifier << '='
+        << standardButtonEnum().valueToKey(int(*accepting)) << " or --accept-messages.";
+}
+
 QMessageBox::StandardButton showNewMessageBox(QWidget *parent, QMessageBox::Icon icon,
     const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
     QMessageBox::StandardButton defaultButton)
@@ -285,6 +299,7 @@ QMessageBox::StandardButton MessageBoxHandler::showMessageBox(MessageType type, 
                 qCDebug(lcInstallerInstallLog).nospace()
                     << "No answer can be read, end of input. Using default value "
                     << buttonName(defaultButton) << ".";
+                logAnswerOption(orderedButtons(), identifier, buttons, defaultButton);
                 return defaultButton;
             }
             qCDebug(lcInstallerInstallLog) << "Invalid answer, please retry";
@@ -294,6 +309,7 @@ QMessageBox::StandardButton MessageBoxHandler::showMessageBox(MessageType type, 
     if (m_defaultAction != Default)
         answer = autoReply(buttons);
     qCDebug(lcInstallerInstallLog) << "Answer:" << buttonName(answer);
+    logAnswerOption(orderedButtons(), identifier, buttons, answer);
     return answer;
 }
 

@@ -63,6 +63,12 @@ Repository taskItemRepository(const FileTaskResult &result)
     return item.value(FirstUserRole).value<Repository>();
 }
 
+// One line of a fetch failure: the repository as the user configured it, and why.
+QString repositoryFailure(const Repository &repository, const QString &reason)
+{
+    return QStringLiteral("%1: %2").arg(repository.url().toString(QUrl::RemoveUserInfo), reason);
+}
+
 } // namespace
 
 MetadataJob::MetadataJob(QObject *parent)
@@ -113,6 +119,8 @@ void MetadataJob::doStart()
     setError(0);
     setErrorString(QString());
     m_metadataResult.clear();
+    m_servedDescriptions = 0;
+    m_descriptionFailures.clear();
     setTotalAmount(100);
 
     if (!m_core) {
@@ -158,6 +166,7 @@ void MetadataJob::doStart()
         const FetchStatus status = findCachedUpdatesFile(repository, url);
         if (status == FetchSuccess) {
             ++cachedCount;
+            ++m_servedDescriptions;
             continue;
         }
         if (status == FetchRestart) {
@@ -387,7 +396,14 @@ void MetadataJob::xmlTaskFinished()
         if (error() != NoError)
             return;
 
-        if (status == FetchSuccess) {
+        if (status == FetchSuccess && m_servedDescriptions == 0 && !m_descriptionFailures.isEmpty()) {
+            // Not one repository answered: that is the fetch's failure, not
+            // an empty set of packages.
+            const QString failures = m_descriptionFailures.join(QLatin1Char('\n'));
+            reset();
+            emitFinishedWithError(TransferFailure, tr("Failure to fetch repositories.") + QLatin1Char('\n')
+                                                       + failures);
+        } else if (status == FetchSuccess) {
             if (!fetchMetaDataPackages())
                 startUpdateCacheTask();
         } else if (status == FetchRestart) {
@@ -429,8 +445,12 @@ MetadataJob::FetchStatus MetadataJob::parseUpdatesXml(const QList<FileTaskResult
     for (const FileTaskResult &result : results) {
         if (error() != NoError)
             return FetchFailure;
-        if (result.target().isEmpty())
+        if (result.target().isEmpty()) {
+            const QString reason = result.value(ErrorStringRole).toString();
+            if (!reason.isEmpty())
+                m_descriptionFailures.append(repositoryFailure(taskItemRepository(result), reason));
             continue;
+        }
 
         auto metadata = std::make_unique<Metadata>(QFileInfo(result.target()).absolutePath());
         QFile file(result.target());
@@ -462,8 +482,10 @@ MetadataJob::FetchStatus MetadataJob::parseUpdatesXml(const QList<FileTaskResult
         const FetchStatus status = refreshCacheItem(result, checksum, &isCached);
         if (status != FetchSuccess)
             return status;
-        if (isCached)
+        if (isCached) {
+            ++m_servedDescriptions;
             continue;
+        }
 
         metadata->setChecksum(checksum);
         file.seek(0);
@@ -473,6 +495,8 @@ MetadataJob::FetchStatus MetadataJob::parseUpdatesXml(const QList<FileTaskResult
             qCWarning(lcInstallerInstallLog).nospace().noquote()
                 << "Cannot fetch a valid version of Updates.xml from repository "
                 << repository.displayname() << ": " << errorMessage;
+            m_descriptionFailures.append(repositoryFailure(repository,
+                tr("Updates.xml is not valid XML: %1").arg(errorMessage)));
             continue;
         }
         file.close();
@@ -529,6 +553,7 @@ MetadataJob::FetchStatus MetadataJob::parseUpdatesXml(const QList<FileTaskResult
 
         Metadata *item = metadata.release();
         m_fetchedMetadata.insert(item->path(), item);
+        ++m_servedDescriptions;
         if (parseRepositoryUpdates(root, result, item) == FetchRestart) {
             resetCacheRepositories();
             return FetchRestart;

@@ -151,6 +151,10 @@ private:
     int m_taskNumber = 0;
     int m_totalTaskCount = 0;
     QStringList m_shaMissmatchPackages;
+    // Descriptions of this run that came from the cache or a download, and
+    // each repository whose description could not be had, with the reason.
+    int m_servedDescriptions = 0;
+    QStringList m_descriptionFailures;
     bool m_defaultRepositoriesFetched = false;
     QSet<Repository> m_fetchedCategorizedRepositories;
     QHash<QString, Metadata *> m_fetchedMetadata;

@@ -6,7 +6,7 @@
 
 namespace Tavlo {
 
-// Roles of file task items and results. 7 to 12 are unused.
+// Roles of file task items and results. 8 to 12 are unused.
 enum FileTaskRole {
     ChecksumRole = 0,
     TaskItemRole = 1,
@@ -17,6 +17,7 @@ enum FileTaskRole {
     // The most bytes the file may have; a transfer past it fails. Applies
     // to the file itself, not to its checksum file.
     MaximumSizeRole = 6,
+    ErrorStringRole = 7, // why a result has no target
     AuthenticatorRole = 13,
     FirstUserRole = 1000
 };

@@ -550,6 +550,14 @@ void Downloader::errorOccurred(QNetworkReply::NetworkError error)
     if (source.contains(QLatin1String("Updates.xml"), Qt::CaseInsensitive)) {
         qCWarning(lcServer).noquote() << QString::fromLatin1("Network error while downloading '%1': %2.")
                                          .arg(displaySource(source), reply->errorString());
+        // The run goes on without this description; its result tells the
+        // caller which repository failed and why.
+        if (data) {
+            FileTaskResult failure;
+            failure.insert(TaskItemRole, QVariant::fromValue(data->taskItem));
+            failure.insert(ErrorStringRole, reply->errorString());
+            futureInterface->reportResult(failure);
+        }
         disconnectNetworkReply(reply);
         delete downloads.take(reply);
         redirects.remove(reply);

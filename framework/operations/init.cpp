@@ -29,6 +29,7 @@
 static void initResources()
 {
     Q_INIT_RESOURCE(patch_file_lists);
+    Q_INIT_RESOURCE(installer);
 }
 
 namespace Tavlo {

@@ -5,3 +5,4 @@ target_compile_definitions(${target} PRIVATE
     TAVLO_MAKE_INSTALLER="$<TARGET_FILE:make-installer>"
     TAVLO_ENTRY_RCC_DIR="${CMAKE_CURRENT_BINARY_DIR}"
     TAVLO_SAMPLE_DIR="${PROJECT_BINARY_DIR}/sample")
+include(${PROJECT_SOURCE_DIR}/tests/shared/owntempdir.cmake)

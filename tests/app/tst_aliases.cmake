@@ -2,3 +2,4 @@ add_dependencies(${target} installer sample)
 target_compile_definitions(${target} PRIVATE TAVLO_SAMPLE_DIR="${PROJECT_BINARY_DIR}/sample")
 # The sample installer refuses to run twice at once: one test at a time.
 set_tests_properties(${target} PROPERTIES RESOURCE_LOCK sample-installer)
+include(${PROJECT_SOURCE_DIR}/tests/shared/owntempdir.cmake)

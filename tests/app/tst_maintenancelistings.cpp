@@ -109,11 +109,20 @@ void tst_MaintenanceListings::commands_data()
         << "No components available for update with the current selection." << QStringList();
     QTest::newRow("remove nothing") << QStringList{ "remove", "--confirm-command" } << 3 << QStringList()
         << "No components selected for uninstallation." << QStringList();
-    QTest::newRow("remove unknown") << QStringList{ "rm", "nosuch", "--confirm-command" } << 3 << QStringList()
+    // A package that is not installed is gone already: the run succeeds with the warning.
+    QTest::newRow("remove unknown") << QStringList{ "rm", "nosuch", "--confirm-command" } << 0 << QStringList()
         << "Cannot uninstall component nosuch. Component not found in install tree." << QStringList();
-    // A refused purge keeps the status the start-up left.
-    QTest::newRow("purge refused") << QStringList{ "purge" } << 4 << QStringList()
-        << "No answer can be read, end of input." << QStringList{ "Removal completed" };
+    QTest::newRow("remove not installed") << QStringList{ "remove", "sample.docs", "--confirm-command" } << 0
+        << QStringList() << "Cannot uninstall component sample.docs. Component not found in install tree."
+        << QStringList{ "uninstalled successfully" };
+    QTest::newRow("clear-cache") << QStringList{ "clear-cache" } << 0 << QStringList()
+        << "Cache cleared successfully!" << QStringList();
+    // Without a terminal the question cannot be asked: an error, and the
+    // option that answers it.
+    QTest::newRow("purge without a terminal") << QStringList{ "purge" } << 1
+        << QStringList{ "To answer this question without input, use --confirm-command." }
+        << "User input is required but the output device is not associated with a terminal."
+        << QStringList{ "Removal completed" };
 }
 
 void tst_MaintenanceListings::commands()

@@ -453,6 +453,23 @@ private slots:
         QCOMPARE(reader->value(QStringLiteral("TargetDir")), newDir);
     }
 
+    // A settings file that cannot be written (here a directory of its name)
+    // is an error of the run, with the file and the reason.
+    void configurationNotWritable()
+    {
+        const QString dir = m_dir.filePath(QStringLiteral("sdk"));
+        const QString ini = dir + QLatin1String("/maintenancetool.ini");
+        QVERIFY(QDir().mkpath(ini));
+        auto core = makeCore(dir, m_installer);
+        try {
+            core->writeMaintenanceConfigFiles();
+            QFAIL("no error");
+        } catch (const Error &error) {
+            QCOMPARE(error.message(), QStringLiteral("Cannot write installer configuration to %1: Access error")
+                                          .arg(ini));
+        }
+    }
+
     void networkSettingsRoundTrip()
     {
         const QString dir = m_dir.filePath(QStringLiteral("sdk"));

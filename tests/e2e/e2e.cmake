@@ -7,3 +7,4 @@ target_compile_definitions(${target} PRIVATE
     TAVLO_MAKE_INSTALLER="$<TARGET_FILE:make-installer>"
     TAVLO_RCC="$<TARGET_FILE:Qt6::rcc>"
     TAVLO_SAMPLE_DIR="${PROJECT_BINARY_DIR}/sample")
+include(${PROJECT_SOURCE_DIR}/tests/shared/owntempdir.cmake)

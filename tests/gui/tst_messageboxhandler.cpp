@@ -225,6 +225,10 @@ private Q_SLOTS:
         QVERIFY(output.contains("LOG:id : Title : Text"));
         if (input.endsWith('\x04'))
             QVERIFY(output.contains("LOG:No answer can be read, end of input."));
+        // Only an answer that nobody gave names the option that gives it.
+        QCOMPARE(output.contains("LOG:To answer this question without input, use --auto-answer id=Yes "
+                                 "or --accept-messages."),
+                 input.endsWith('\x04'));
     }
 
     void redirectedOutputRejects()
@@ -242,6 +246,10 @@ private Q_SLOTS:
         QVERIFY(output.contains("LOG:Answer: \"No\""));
         QVERIFY(output.contains("LOG:Answer: \"Cancel\""));
         QVERIFY(!output.contains("Invalid answer"));
+        QVERIFY(output.contains("LOG:To answer this question without input, use --auto-answer id=Yes "
+                                "or --accept-messages."));
+        QVERIFY(output.contains("LOG:To answer this question without input, use --auto-answer id=Ok "
+                                "or --accept-messages."));
     }
 };
 

@@ -406,29 +406,73 @@ private slots:
         }));
     }
 
-    // Repositories that offer no package: a description without packages,
-    // and one that cannot be read (the download only warns about it).
-    void noRemoteTree_data()
-    {
-        QTest::addColumn<bool>("missing");
-        QTest::newRow("no packages") << false;
-        QTest::newRow("no description") << true;
-    }
-
+    // A repository whose description holds no package gives no remote tree,
+    // and the message names the repository, not a cache file; one whose
+    // description cannot be had fails the fetch itself, naming it with the reason.
     void noRemoteTree()
     {
-        QFETCH(bool, missing);
-        Repository repository = writeRepository("empty", {});
-        if (missing)
-            repository = Repository(QUrl::fromLocalFile(m_case + "/nothing"), true, false);
+        const Repository repository = writeRepository("empty", {});
         useRepositories({ repository });
         PackageManagerCorePrivate *engine = engineOf(*m_core);
         QVERIFY(engine->fetchMetaInformationFromRepositories(PlainRepositories));
-        QCOMPARE(coreJob().metadata().count(), missing ? 0 : 1);
+        QCOMPARE(coreJob().metadata().count(), 1);
         QVERIFY(engine->addUpdateResourcesFromRepositories(false));
         QVERIFY(m_core->remotePackages().isEmpty());
         QCOMPARE(m_core->status(), int(PackageManagerCore::Failure));
-        QVERIFY2(m_core->error().startsWith("Cannot retrieve remote tree "), qPrintable(m_core->error()));
+        QCOMPARE(m_core->error(), QStringLiteral("Cannot retrieve remote tree: no packages in %1.")
+                                      .arg(repository.url().toString()));
+    }
+
+    void unreachableRepositories_data()
+    {
+        QTest::addColumn<QStringList>("kinds"); // per repository: missing, not-xml or good
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("missing") << QStringList { "missing" } << false;
+        QTest::newRow("not XML") << QStringList { "not-xml" } << false;
+        QTest::newRow("both") << QStringList { "missing", "not-xml" } << false;
+        // One repository that answers is enough: the others only warn.
+        QTest::newRow("one good") << QStringList { "missing", "good", "not-xml" } << true;
+    }
+
+    void unreachableRepositories()
+    {
+        QFETCH(QStringList, kinds);
+        QFETCH(bool, fetched);
+        QList<Repository> repositories;
+        QStringList expected;
+        for (int i = 0; i < kinds.size(); ++i) {
+            const QString name = QStringLiteral("repo%1").arg(i);
+            if (kinds.at(i) == QLatin1String("good")) {
+                repositories.append(writeRepository(name, { { "A", "1.0" } }));
+                continue;
+            }
+            Repository repository = writeRepository(name, {});
+            if (kinds.at(i) == QLatin1String("missing")) {
+                repository = Repository(QUrl::fromLocalFile(m_case + "/nothing" + QString::number(i)), true, false);
+                expected.append(repository.url().toString() + QStringLiteral(": .*"));
+            } else {
+                QVERIFY(writeAll(repository.url().toLocalFile() + "/Updates.xml", "this is not XML\n"));
+                repository.setXmlChecksum(QByteArray());
+                expected.append(repository.url().toString() + QStringLiteral(": Updates.xml is not valid XML: .*"));
+            }
+            repositories.append(repository);
+        }
+        useRepositories(QSet<Repository>(repositories.cbegin(), repositories.cend()));
+        PackageManagerCorePrivate *engine = engineOf(*m_core);
+        QCOMPARE(engine->fetchMetaInformationFromRepositories(PlainRepositories), fetched);
+        if (fetched) {
+            QCOMPARE(coreJob().metadata().count(), 1);
+            return;
+        }
+        QCOMPARE(m_core->status(), int(PackageManagerCore::Failure));
+        QStringList lines = m_core->error().split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeFirst(), QStringLiteral("Failure to fetch repositories."));
+        lines.sort();
+        QCOMPARE(lines.size(), expected.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(expected.at(i))).match(lines.at(i)).hasMatch(),
+                     qPrintable(lines.at(i)));
+        }
     }
 
     // Repository updates in a description change the configured

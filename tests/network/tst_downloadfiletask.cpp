@@ -341,7 +341,7 @@ private Q_SLOTS:
         QTRY_COMPARE(progress.last().at(0).toULongLong(), quint64(a.size() + b.size()));
     }
 
-    void failedDescriptionIsDropped()
+    void failedDescriptionIsReported()
     {
         Server server;
         QVERIFY(server.start());
@@ -357,7 +357,20 @@ private Q_SLOTS:
         DownloadFileTask task(items);
         const Outcome outcome = runTaskToEnd(task);
         QCOMPARE(outcome.kind, Outcome::None);
-        QCOMPARE(outcome.results.size(), 2);
+        // The run goes on; the failed description comes back without a
+        // file, with its item and the reason, so that the caller can name it.
+        QCOMPARE(outcome.results.size(), 3);
+        int failed = 0;
+        for (const FileTaskResult &result : outcome.results) {
+            if (!result.target().isEmpty())
+                continue;
+            ++failed;
+            const FileTaskItem item = result.value(TaskItemRole).value<FileTaskItem>();
+            QVERIFY2(item.source().endsWith(QLatin1String("/two/Updates.xml")), qPrintable(item.source()));
+            QVERIFY2(result.value(ErrorStringRole).toString().contains(QLatin1String("Not Found")),
+                     qPrintable(result.value(ErrorStringRole).toString()));
+        }
+        QCOMPARE(failed, 1);
     }
 
     void httpErrors_data()

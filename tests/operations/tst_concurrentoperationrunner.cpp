@@ -160,7 +160,11 @@ private slots:
         Fixture f({ FakeOperation::Succeed, FakeOperation::Fail, FakeOperation::Succeed });
         ConcurrentOperationRunner runner(&f.operations, UpdateOperation::OperationType(type));
         LogCapture log;
-        QSignalSpy started(&runner, &ConcurrentOperationRunner::operationStarted);
+        // operationStarted comes from the pool's threads, and a signal spy
+        // records without a lock: count it atomically instead.
+        QAtomicInt started;
+        connect(&runner, &ConcurrentOperationRunner::operationStarted, &runner,
+                [&started] { started.fetchAndAddRelaxed(1); }, Qt::DirectConnection);
         QSignalSpy progress(&runner, &ConcurrentOperationRunner::progressChanged);
         QSignalSpy finished(&runner, &ConcurrentOperationRunner::finished);
 
@@ -170,7 +174,7 @@ private slots:
             QCOMPARE(results.value(f.at(i)), expected.at(i));
             QCOMPARE(f.at(i)->steps(), called ? QList<int> { type } : QList<int>());
         }
-        QCOMPARE(started.count(), 3);
+        QCOMPARE(started.loadAcquire(), 3);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(progress.count(), 3);
         for (int i = 0; i < 3; ++i)

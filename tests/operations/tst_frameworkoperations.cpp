@@ -4,6 +4,7 @@
 #include "minimumprogressoperation.h"
 #include "operationfixture.h"
 
+#include <QtCore/QLibraryInfo>
 #include <QtTest/QtTest>
 
 #include <cstdio>
@@ -22,6 +23,19 @@ int initHelper()
         std::unique_ptr<LumoUpdater::UpdateOperation> operation(
             LumoUpdater::UpdateOperationFactory::instance().create(QString::fromLatin1(name), nullptr));
         std::printf("%s %s\n", name, operation ? qPrintable(operation->name()) : "-");
+    }
+    // The built-in Qt configuration keeps the Qt library's own plugin
+    // folder (not the application's); the images are PNG data (the .ico and
+    // .icns hold one PNG image each).
+    std::printf("plugins %s\n", QLibraryInfo::path(QLibraryInfo::PluginsPath) == QStringLiteral(TAVLO_QT_PLUGINS)
+                                   ? "kept" : qPrintable(QLibraryInfo::path(QLibraryInfo::PluginsPath)));
+    for (const char *name : {"qt/etc/qt.conf", "installer.png", "installer.ico", "installer.icns",
+                             "install.png", "uninstall.png", "keepinstalled.png", "keepuninstalled.png",
+                             "warning.png", "warning@2x.png", "search.png", "search@2x.png",
+                             "Notification-Type.png", "Notification-Type@2x.png"}) {
+        QFile file(QStringLiteral(":/") + QLatin1String(name));
+        const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("-");
+        std::printf("%s %s\n", name, content.contains("[Paths]") ? "paths" : content.contains("\x89PNG\r\n") ? "png" : "-");
     }
     std::fflush(stdout);
     qWarning("probe after init");
@@ -47,7 +61,12 @@ private slots:
         QVERIFY2(out.startsWith("Copy Copy\nMove Move\nDelete Delete\nMkdir Mkdir\nRmdir Rmdir\n"
                                 "License License\nMinimumProgress MinimumProgress\n"
                                 "FakeStopProcessForUpdate FakeStopProcessForUpdate\n"
-                                "ElevatedExecute -\nlicense -\n"), qPrintable(out));
+                                "ElevatedExecute -\nlicense -\n"
+                                "plugins kept\nqt/etc/qt.conf paths\ninstaller.png png\ninstaller.ico png\ninstaller.icns png\n"
+                                "install.png png\nuninstall.png png\nkeepinstalled.png png\n"
+                                "keepuninstalled.png png\nwarning.png png\nwarning@2x.png png\nsearch.png png\n"
+                                "search@2x.png png\nNotification-Type.png png\nNotification-Type@2x.png png\n"),
+                 qPrintable(out));
         const QString all = out + QString::fromLocal8Bit(process.readAllStandardError());
         QVERIFY2(QRegularExpression("\\[\\d+\\] Warning: probe after init").match(all).hasMatch(),
                  qPrintable(all));

@@ -4,6 +4,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 
+#include <unistd.h>
+
 bool TestCertificates::openssl(const QStringList &arguments)
 {
     QProcess process;
@@ -86,6 +88,25 @@ QStringList TestCertificates::trustedCommand(const QString &trustDirectory, cons
         + arguments;
 }
 
+namespace {
+
+// The fifth field of a mountinfo line is the mount point.
+bool rootIsMountPoint()
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 4 && fields.at(4) == "/")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TestCertificates::canTrustPrivately(const QString &trustDirectory, QString *reason)
 {
     QProcess probe;
@@ -94,11 +115,17 @@ bool TestCertificates::canTrustPrivately(const QString &trustDirectory, QString 
                 trustedCommand(trustDirectory, QStringLiteral("true"), {}));
     if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit
         || probe.exitCode() != 0) {
-        *reason = QStringLiteral("cannot bind a certificate directory in a private mount "
-                                 "namespace (unshare -m needs root): %1")
-                      .arg(probe.error() == QProcess::FailedToStart
-                               ? probe.errorString()
-                               : QString::fromLocal8Bit(probe.readAll()).trimmed());
+        const QString output = probe.error() == QProcess::FailedToStart
+            ? probe.errorString() : QString::fromLocal8Bit(probe.readAll()).trimmed();
+        QString cause;
+        if (::geteuid() != 0)
+            cause = QStringLiteral("unshare -m needs root");
+        else if (!rootIsMountPoint())
+            cause = QStringLiteral("/ is no mount point, as in a chroot, so its mounts cannot be made private");
+        else
+            cause = QStringLiteral("unshare -m failed");
+        *reason = QStringLiteral("cannot bind a certificate directory in a private mount namespace (%1): %2")
+                      .arg(cause, output);
         return false;
     }
     return true;

@@ -6,6 +6,12 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <cerrno>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 using namespace LumoUpdater;
 
 namespace {
@@ -77,11 +83,19 @@ private Q_SLOTS:
                    "/dev/home @/home xfs rw 0 0\n"
                    "/dev/short\n"
                    "/dev/missing @/not/mounted\n");
-        // What a chroot or container shows: no "/", a bind mount of a directory.
+        // What a chroot shows: no "/", a bind mount of a directory.
         writeTable(QStringLiteral("no-root"),
-                   "overlay / overlay rw 0 0\n"
+                   "proc /proc proc rw 0 0\n"
                    "/dev/home @/home xfs rw 0 0\n"
                    "/dev/home @/opt xfs rw,bind 0 0\n");
+        // Mounts whose source is no device: a container's root, a tmpfs
+        // target, and a point mounted twice (the later mount is what is seen).
+        writeTable(QStringLiteral("pseudo"),
+                   "overlay / overlay rw 0 0\n"
+                   "/dev/root @ ext4 rw 0 0\n"
+                   "tmpfs @/home/user tmpfs rw,size=65536k 0 0\n"
+                   "/dev/old @/opt ext4 rw 0 0\n"
+                   "/dev/new @/opt/ ext4 rw 0 0\n");
     }
 
     void mountedVolumesFromTable_data()
@@ -159,21 +173,28 @@ private Q_SLOTS:
     void fromPath_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("path"); // below the fixture's root
         QTest::addColumn<QString>("descriptor");
-        QTest::addColumn<QString>("mountPath"); // below the fixture's root, "-" for none
+        // "@" for the fixture's root, empty when no listed mount holds the path
+        QTest::addColumn<QString>("mountPath");
         const QString mtab = QStringLiteral("mtab");
         const QString noRoot = QStringLiteral("no-root");
-        QTest::newRow("file under home") << mtab << "/home/user/file.txt" << "/dev/home" << "/home";
-        QTest::newRow("home itself") << mtab << "/home" << "/dev/home" << "/home";
-        QTest::newRow("unclean path") << mtab << "/opt/../home/./user" << "/dev/home" << "/home";
-        QTest::newRow("not yet created") << mtab << "/home/user/new/deeper" << "/dev/home" << "/home";
-        QTest::newRow("under opt") << mtab << "/opt/file.txt" << "/dev/root" << "";
-        QTest::newRow("sibling of home") << mtab << "/homework/file.txt" << "/dev/root" << "";
-        QTest::newRow("not yet created sibling") << mtab << "/homework2/x" << "/dev/root" << "";
-        QTest::newRow("bind mount") << noRoot << "/opt/new/file" << "/dev/home" << "/opt";
-        QTest::newRow("no root, listed parent") << noRoot << "/home/user" << "/dev/home" << "/home";
-        QTest::newRow("no root, no listed parent") << noRoot << "/homework/x" << "" << "-";
+        const QString pseudo = QStringLiteral("pseudo");
+        QTest::newRow("file under home") << mtab << "/home/user/file.txt" << "/dev/home" << "@/home";
+        QTest::newRow("home itself") << mtab << "/home" << "/dev/home" << "@/home";
+        QTest::newRow("unclean path") << mtab << "/opt/../home/./user" << "/dev/home" << "@/home";
+        QTest::newRow("not yet created") << mtab << "/home/user/new/deeper" << "/dev/home" << "@/home";
+        QTest::newRow("under opt") << mtab << "/opt/file.txt" << "/dev/root" << "@";
+        QTest::newRow("sibling of home") << mtab << "/homework/file.txt" << "/dev/root" << "@";
+        QTest::newRow("not yet created sibling") << mtab << "/homework2/x" << "/dev/root" << "@";
+        QTest::newRow("bind mount") << noRoot << "/opt/new/file" << "/dev/home" << "@/opt";
+        QTest::newRow("no root, listed parent") << noRoot << "/home/user" << "/dev/home" << "@/home";
+        QTest::newRow("no root, no listed parent") << noRoot << "/homework/x" << "" << "";
+        QTest::newRow("no root, not yet created") << noRoot << "/homework/new/deeper" << "" << "";
+        QTest::newRow("tmpfs holds the target") << pseudo << "/home/user/new/target" << "tmpfs" << "@/home/user";
+        QTest::newRow("beside the tmpfs") << pseudo << "/home/other" << "/dev/root" << "@";
+        QTest::newRow("mounted twice") << pseudo << "/opt/x" << "/dev/new" << "@/opt";
+        QTest::newRow("container root") << pseudo << "/../x" << "overlay" << "/";
     }
 
     void fromPath()
@@ -183,26 +204,50 @@ private Q_SLOTS:
         QFETCH(QString, descriptor);
         QFETCH(QString, mountPath);
         Override<QStringList> tables(Internal::mountTableFiles(), QStringList{ m_dir.filePath(table) });
-        if (mountPath == QLatin1String("-")) {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
-                QStringLiteral("fromPath.*: No listed mount point holds .*/homework/x$")));
-        }
         const VolumeInfo volume = VolumeInfo::fromPath(at(path));
         QCOMPARE(volume.volumeDescriptor(), descriptor);
-        QCOMPARE(volume.mountPath(), mountPath == QLatin1String("-") ? QString() : m_root + mountPath);
-        if (mountPath == QLatin1String("-"))
-            QCOMPARE(volume.size(), quint64(0));
-        else
-            QVERIFY(volume.size() > 0);
+        QCOMPARE(volume.mountPath(), QDir::cleanPath(mountPath.replace(QLatin1Char('@'), m_root)));
+        // Sizes are known also where no listed mount holds the path: they
+        // come from the file system the path is on.
+        QVERIFY(volume.size() > 0);
+        QVERIFY(volume.availableSize() <= volume.size());
     }
 
     void fromPathOutsideEveryVolume()
     {
         Override<QStringList> tables(Internal::mountTableFiles(), QStringList{ m_dir.filePath(QStringLiteral("mtab")) });
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No listed mount point holds /usr/bin")));
-        const VolumeInfo volume = VolumeInfo::fromPath(QStringLiteral("/usr/bin"));
+        const VolumeInfo volume = VolumeInfo::fromPath(QStringLiteral("/usr/bin/not-there"));
         QCOMPARE(volume.mountPath(), QString());
-        QCOMPARE(volume.size(), quint64(0));
+        QCOMPARE(volume.volumeDescriptor(), QString());
+        QVERIFY(volume.size() > 0);
+    }
+
+    // A real tmpfs of 64 MiB outside the temporary directory: its size, not
+    // the size of the volume below, is what a target in it is checked against.
+    void fromPathInRealTmpfs()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a tmpfs needs root");
+        // A private mount namespace of this process: the mount goes with it.
+        if (::unshare(CLONE_NEWNS) != 0)
+            QSKIP(qPrintable(QStringLiteral("no private mount namespace: %1").arg(qt_error_string(errno))));
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            QSKIP(qPrintable(QStringLiteral("cannot make the mounts private (is / a mount point?): %1")
+                                 .arg(qt_error_string(errno))));
+        }
+        QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/tmpfs-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString point = QDir(dir.path()).canonicalPath();
+        if (::mount("tmpfs", QFile::encodeName(point).constData(), "tmpfs", 0, "size=64m") != 0)
+            QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs: %1").arg(qt_error_string(errno))));
+        const VolumeInfo volume = VolumeInfo::fromPath(point + QStringLiteral("/new/target"));
+        const VolumeInfo below = VolumeInfo::fromPath(QCoreApplication::applicationDirPath());
+        QVERIFY(::umount(QFile::encodeName(point).constData()) == 0);
+        QCOMPARE(volume.mountPath(), point);
+        QCOMPARE(volume.fileSystemType(), QStringLiteral("tmpfs"));
+        QCOMPARE(volume.size(), quint64(64) * 1024 * 1024);
+        QVERIFY(volume.availableSize() <= volume.size());
+        QVERIFY(below.mountPath() != point);
     }
 
     void volumesEqualByDescriptor()
@@ -250,9 +295,8 @@ private Q_SLOTS:
         }
         const QString current = QDir::current().canonicalPath();
         const VolumeInfo holder = VolumeInfo::fromPath(current);
-        if (holder.mountPath().isEmpty())
-            QCOMPARE(holder.size(), quint64(0));
-        else
+        QVERIFY(holder.size() > 0);
+        if (!holder.mountPath().isEmpty())
             QVERIFY2(current.startsWith(holder.mountPath()), qPrintable(holder.mountPath()));
     }
 
