@@ -101,6 +101,10 @@ function(tavlo_add_tests)
         tavlo_test_compile_options(${target})
         if(TARGET tavlo_testpch)
             target_precompile_headers(${target} REUSE_FROM tavlo_testpch)
+            # Moc would read the whole of Qt through the header, for nothing.
+            set_source_files_properties(
+                ${PROJECT_BINARY_DIR}/tests/CMakeFiles/tavlo_testpch.dir/cmake_pch.hxx
+                PROPERTIES SKIP_AUTOGEN ON)
         endif()
         target_compile_definitions(${target} PRIVATE
             TAVLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"

@@ -53,7 +53,11 @@ void tst_HostileExtraction::fullVolume()
         state ^= state << 5;
         byte = char(state);
     }
-    QVERIFY(writeRepository({ package(QStringLiteral("large"), { { QStringLiteral("share/large.bin"), noise } }) }));
+    // Declared small, so that the disk-space check, which sees the tmpfs,
+    // lets the extraction start and run into the full volume.
+    QVERIFY(writeRepository({ package(QStringLiteral("large"), { { QStringLiteral("share/large.bin"), noise } }) },
+                            QByteArray("UncompressedSize=\"") + QByteArray::number(noise.size()) + '"',
+                            QByteArray("UncompressedSize=\"1024\"")));
 
     const Outcome outcome = install(m_installer, root, { QStringLiteral("large") });
     QVERIFY2(outcome.exitCode != 0, qPrintable(outcome.all()));
