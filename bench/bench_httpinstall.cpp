@@ -80,21 +80,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_httpinstall [MiB] [components]\n");
         return 2;
     }
-    for (const char *tool : { "curl", "sha1sum", "bsdtar", "awk", "xargs" }) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
-            std::fprintf(stderr, "%s is needed\n", tool);
-            return 1;
-        }
-    }
+    if (!Bench::haveTools({ "curl", "sha1sum", "bsdtar", "awk", "xargs" }))
+        return 1;
     if (!NginxFixture::isAvailable()) {
         std::fprintf(stderr, "nginx is needed\n");
         return 1;
     }
-    // The proxy variables of the caller would send loopback traffic elsewhere.
-    for (const char *name : { "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
-                              "ALL_PROXY", "no_proxy", "NO_PROXY" }) {
-        unsetenv(name);
-    }
+    Bench::unsetProxyVariables();
 
     SampleSite site;
     QString error;

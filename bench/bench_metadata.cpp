@@ -149,20 +149,13 @@ int main(int argc, char **argv)
     }
     if (counts.isEmpty())
         counts = { 1000, 5000, 10000 };
-    for (const char *tool : { "curl", "bsdtar", "xmllint", "grep", "xargs" }) {
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
-            std::fprintf(stderr, "%s is needed\n", tool);
-            return 1;
-        }
-    }
+    if (!Bench::haveTools({ "curl", "bsdtar", "xmllint", "grep", "xargs" }))
+        return 1;
     if (!NginxFixture::isAvailable()) {
         std::fprintf(stderr, "nginx is needed\n");
         return 1;
     }
-    for (const char *name : { "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
-                              "ALL_PROXY", "no_proxy", "NO_PROXY" }) {
-        unsetenv(name);
-    }
+    Bench::unsetProxyVariables();
 
     SampleSite site;
     QString error;

@@ -8,10 +8,12 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -106,6 +108,28 @@ inline double median(QList<double> values)
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();
     return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+// False, with a line naming the first one missing, unless every tool is on
+// the path.
+inline bool haveTools(std::initializer_list<const char *> tools)
+{
+    for (const char *tool : tools) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+            std::fprintf(stderr, "%s is needed\n", tool);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The proxy variables of the caller would send loopback traffic elsewhere.
+inline void unsetProxyVariables()
+{
+    for (const char *name : { "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
+                              "ALL_PROXY", "no_proxy", "NO_PROXY" }) {
+        unsetenv(name);
+    }
 }
 
 inline int runsFromEnvironment(int fallback)
