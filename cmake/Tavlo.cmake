@@ -83,6 +83,19 @@ function(tavlo_add_test_pch)
         <QtTest/QtTest> <QtNetwork/QtNetwork> <QtXml/QtXml> <QtConcurrent/QtConcurrent>)
 endfunction()
 
+# Makes a program of the test tree reuse the tests' precompiled headers, when
+# there are any.
+function(tavlo_use_test_pch target)
+    if(NOT TARGET tavlo_testpch)
+        return()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM tavlo_testpch)
+    # Moc would read the whole of Qt through the header, for nothing.
+    set_source_files_properties(
+        ${PROJECT_BINARY_DIR}/tests/CMakeFiles/tavlo_testpch.dir/cmake_pch.hxx
+        PROPERTIES SKIP_AUTOGEN ON)
+endfunction()
+
 # tavlo_add_tests([LIBS <libs...>])
 # Each tst_<name>.cpp of the current folder becomes the test executable
 # tst_<name>. A file tst_<name>.cmake beside it, when present, is included
@@ -99,13 +112,7 @@ function(tavlo_add_tests)
         set_target_properties(${target} PROPERTIES OUTPUT_NAME ${test})
         target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
         tavlo_test_compile_options(${target})
-        if(TARGET tavlo_testpch)
-            target_precompile_headers(${target} REUSE_FROM tavlo_testpch)
-            # Moc would read the whole of Qt through the header, for nothing.
-            set_source_files_properties(
-                ${PROJECT_BINARY_DIR}/tests/CMakeFiles/tavlo_testpch.dir/cmake_pch.hxx
-                PROPERTIES SKIP_AUTOGEN ON)
-        endif()
+        tavlo_use_test_pch(${target})
         target_compile_definitions(${target} PRIVATE
             TAVLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
             TAVLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

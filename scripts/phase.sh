@@ -6,22 +6,24 @@
 # another exports it, so that both scripts' phases end up in one table.
 PHASE_NAME=""
 
-# Seconds of CPU used by this shell's finished children so far. `times`
-# runs in this shell (no subshell), so its second line counts them.
+# Sets PHASE_CPU_NOW to the seconds of CPU that this shell's finished
+# children have used so far. It must run in this shell, not in a command
+# substitution: `times` counts the children of the shell that runs it.
 phase_cpu() {
     times >"${PHASE_TIMES}.cpu"
-    awk 'NR == 2 {
+    PHASE_CPU_NOW=$(awk 'NR == 2 {
         total = 0
         for (i = 1; i <= 2; i++) {
             split($i, part, "m"); sub(/s$/, "", part[2]); total += part[1] * 60 + part[2]
         }
         printf "%d\n", total
-    }' "${PHASE_TIMES}.cpu"
+    }' "${PHASE_TIMES}.cpu")
 }
 
 phase_end() {
     [ -n "$PHASE_NAME" ] && [ -n "${PHASE_TIMES:-}" ] || return 0
-    printf '%s\t%s\t%s\n' "$(( $(date +%s) - PHASE_START ))" "$(( $(phase_cpu) - PHASE_CPU ))" \
+    phase_cpu
+    printf '%s\t%s\t%s\n' "$(( $(date +%s) - PHASE_START ))" "$(( PHASE_CPU_NOW - PHASE_CPU ))" \
         "$PHASE_NAME" >>"$PHASE_TIMES"
     PHASE_NAME=""
 }
@@ -32,7 +34,10 @@ phase() {
     echo "== $*"
     PHASE_NAME=$*
     PHASE_START=$(date +%s)
-    [ -z "${PHASE_TIMES:-}" ] || PHASE_CPU=$(phase_cpu)
+    if [ -n "${PHASE_TIMES:-}" ]; then
+        phase_cpu
+        PHASE_CPU=$PHASE_CPU_NOW
+    fi
 }
 
 # Prints the table of phase times gathered so far.
