@@ -97,7 +97,9 @@ Component::Component(PackageManagerCore *core)
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     setPrivate(d);
     connect(this, &Component::valueChanged, this, &Component::updateModelData);
-    qRegisterMetaType<QList<Component *>>("QList<Tavlo::Component*>");
+    // Once per process: the registration normalises the name on every call.
+    static const int componentListType = qRegisterMetaType<QList<Component *>>("QList<Tavlo::Component*>");
+    Q_UNUSED(componentListType)
 }
 
 Component::~Component()
