@@ -13,6 +13,11 @@ QVariant Update::data(const QString &name, const QVariant &defaultValue) const
     return m_updateInfo.data.value(name, defaultValue);
 }
 
+QVariant Update::storedData(const QString &name) const
+{
+    return m_updateInfo.data.storedValue(name);
+}
+
 Tavlo::PackageSource Update::packageSource() const
 {
     return m_packageSource;

@@ -13,6 +13,7 @@ public:
     Update(const Tavlo::PackageSource &packageSource, const UpdateInfo &updateInfo);
 
     QVariant data(const QString &name, const QVariant &defaultValue = QVariant()) const;
+    QVariant storedData(const QString &name) const;
     Tavlo::PackageSource packageSource() const;
     UpdateInfo updateInfo() const;
 

@@ -26,6 +26,12 @@ QVariant UpdateInfoTable::value(const QString &key, const QVariant &defaultValue
     return index < 0 ? defaultValue : outward(m_entries.at(index).second);
 }
 
+QVariant UpdateInfoTable::storedValue(const QString &key) const
+{
+    const qsizetype index = find(key);
+    return index < 0 ? QVariant() : m_entries.at(index).second;
+}
+
 QStringList UpdateInfoTable::keys() const
 {
     QStringList result;

@@ -47,6 +47,8 @@ public:
     qsizetype count() const { return m_entries.size(); }
     bool contains(const QString &key) const { return find(key) >= 0; }
     QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
+    // The value as kept: a nested table is a map, without the copy into a hash.
+    QVariant storedValue(const QString &key) const;
     QVariant operator[](const QString &key) const { return value(key); }
     QStringList keys() const;
 

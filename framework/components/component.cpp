@@ -97,7 +97,9 @@ Component::Component(PackageManagerCore *core)
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     setPrivate(d);
     connect(this, &Component::valueChanged, this, &Component::updateModelData);
-    qRegisterMetaType<QList<Component *>>("QList<Tavlo::Component*>");
+    // Once per process: the registration normalises the name on every call.
+    static const int componentListType = qRegisterMetaType<QList<Component *>>("QList<Tavlo::Component*>");
+    Q_UNUSED(componentListType)
 }
 
 Component::~Component()
@@ -245,9 +247,10 @@ void Component::loadDataFromPackage(const LumoUpdater::Update &package)
 
     const QStringList uis = splitNames(package.data(QStringLiteral("UserInterfaces")).toString());
     const QStringList qms = splitNames(package.data(QStringLiteral("Translations")).toString());
-    const QHash<QString, QVariant> licenseHash = package.data(QStringLiteral("Licenses")).toHash();
+    // Read as stored: the hash copy of the table is made per component.
+    const QVariantMap licenses = package.storedData(QStringLiteral("Licenses")).toMap();
     // The name becomes a folder of the metadata path.
-    if ((!uis.isEmpty() || !qms.isEmpty() || !licenseHash.isEmpty())
+    if ((!uis.isEmpty() || !qms.isEmpty() || !licenses.isEmpty())
         && !isSafePathComponent(name())) {
         throw Error(tr("Cannot load the metadata files of component \"%1\": the name leaves "
                        "the metadata directory.").arg(name()));
@@ -256,8 +259,8 @@ void Component::loadDataFromPackage(const LumoUpdater::Update &package)
         loadUserInterfaces(QDir(metadataDirectory()), uis);
     if (!qms.isEmpty())
         loadTranslations(QDir(metadataDirectory()), qms);
-    if (!licenseHash.isEmpty())
-        loadLicenses(metadataDirectory(), licenseHash);
+    if (!licenses.isEmpty())
+        loadLicenses(metadataDirectory(), licenses);
 
     const QVariant operations = package.data(QStringLiteral("Operations"));
     if (operations.canConvert<QList<std::pair<QString, QVariant>>>())

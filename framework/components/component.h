@@ -218,6 +218,7 @@ public:
 
     void loadUserInterfaces(const QDir &directory, const QStringList &uis);
     void loadLicenses(const QString &directory, const QHash<QString, QVariant> &licenseHash);
+    void loadLicenses(const QString &directory, const QVariantMap &licenses);
     void loadTranslations(const QDir &directory, const QStringList &qms);
 
     Q_INVOKABLE QWidget *userInterface(const QString &name) const;

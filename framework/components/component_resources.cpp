@@ -207,10 +207,18 @@ void Component::loadUserInterfaces(const QDir &directory, const QStringList &uis
 
 void Component::loadLicenses(const QString &directory, const QHash<QString, QVariant> &licenseHash)
 {
+    QVariantMap licenses;
+    for (auto it = licenseHash.cbegin(); it != licenseHash.cend(); ++it)
+        licenses.insert(it.key(), it.value());
+    loadLicenses(directory, licenses);
+}
+
+void Component::loadLicenses(const QString &directory, const QVariantMap &licenses)
+{
     const QString cacheHint = tr("This may be solved by restarting the application after "
                                  "clearing the cache from:");
     const QDir dir(directory);
-    for (auto it = licenseHash.cbegin(); it != licenseHash.cend(); ++it) {
+    for (auto it = licenses.cbegin(); it != licenses.cend(); ++it) {
         QVariantMap license = it.value().toMap();
         const QString fileName = license.value(QStringLiteral("file")).toString();
         if (!isSafePathComponent(fileName)) {

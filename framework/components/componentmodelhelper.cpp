@@ -59,22 +59,39 @@ QList<Component *> ComponentModelHelper::childItems() const
     return items;
 }
 
+const QVariant *ComponentModelHelper::stored(int role) const
+{
+    for (const auto &entry : m_values) {
+        if (entry.first == role)
+            return &entry.second;
+    }
+    return nullptr;
+}
+
 QVariant ComponentModelHelper::data(int role) const
 {
-    return m_values.value(storedRole(role));
+    const QVariant *value = stored(storedRole(role));
+    return value ? *value : QVariant();
 }
 
 void ComponentModelHelper::setData(const QVariant &value, int role)
 {
-    m_values.insert(storedRole(role), value);
+    const int key = storedRole(role);
+    for (auto &entry : m_values) {
+        if (entry.first == key) {
+            entry.second = value;
+            return;
+        }
+    }
+    m_values.append({ key, value });
 }
 
 Qt::ItemFlags ComponentModelHelper::flags() const
 {
-    const QVariant value = m_values.value(FlagsRole);
-    if (!value.isValid())
+    const QVariant *value = stored(FlagsRole);
+    if (!value || !value->isValid())
         return scDefaultFlags;
-    return Qt::ItemFlags(value.toInt());
+    return Qt::ItemFlags(value->toInt());
 }
 
 void ComponentModelHelper::setFlags(Qt::ItemFlags flags)

@@ -8,6 +8,8 @@
 #include <QtCore/QMetaType>
 #include <QtCore/QVariant>
 
+#include <utility>
+
 namespace Tavlo {
 
 class Component;
@@ -73,7 +75,11 @@ public:
 private:
     const QList<Component *> &visibleChildren() const;
 
-    QHash<int, QVariant> m_values;
+    const QVariant *stored(int role) const;
+
+    // A component holds a handful of roles; a short list of pairs saves the
+    // hash's first span, allocated for each of thousands of components.
+    QList<std::pair<int, QVariant>> m_values;
     ComponentPrivate *m_componentPrivate = nullptr;
 };
 
