@@ -111,6 +111,8 @@ function(tavlo_add_tests)
         add_executable(${target} ${test_source})
         set_target_properties(${target} PROPERTIES OUTPUT_NAME ${test})
         target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
+        # The test support's header-only helpers.
+        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
         tavlo_test_compile_options(${target})
         tavlo_use_test_pch(${target})
         target_compile_definitions(${target} PRIVATE

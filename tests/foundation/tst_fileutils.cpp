@@ -1,3 +1,4 @@
+#include "nobodyaccess.h"
 #include "errors.h"
 #include "fileutils.h"
 
@@ -148,6 +149,8 @@ private Q_SLOTS:
     {
         if (runnerAsNobody().isEmpty())
             QSKIP("setpriv is needed to run the case as an unprivileged user");
+        if (const QString why = TestSupport::nobodyCannotStart(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QTemporaryDir dir;
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
         const QString name = dir.filePath(QStringLiteral("root-owned"));
@@ -254,6 +257,8 @@ private Q_SLOTS:
     {
         if (runnerAsNobody().isEmpty())
             QSKIP("setpriv is needed to run the case as an unprivileged user");
+        if (const QString why = TestSupport::nobodyCannotStart(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QTemporaryDir dir;
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
         const QString templ = dir.filePath(QStringLiteral("tool"));

@@ -1,3 +1,4 @@
+#include "nobodyaccess.h"
 #include "archivefixture.h"
 #include "libarchivearchive.h"
 
@@ -248,6 +249,8 @@ private slots:
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty() || ::geteuid() != 0)
             QSKIP("needs root and setpriv to run the subject as nobody");
+        if (const QString why = TestSupport::nobodyCannotStart(); !why.isEmpty())
+            QSKIP(qPrintable(why));
 
         const QString base = freshDir();
         const QString input = base + QStringLiteral("/secret.txt");

@@ -1,5 +1,6 @@
 // The process-wide elevated-rights client without a server of its own:
 // socket paths, modes, activation, keep-alive and administrator rights.
+#include "nobodyaccess.h"
 #include "adminauthorization.h"
 #include "remoteclient.h"
 
@@ -167,6 +168,8 @@ private Q_SLOTS:
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty() || ::getuid() != 0)
             QSKIP("needs root and setpriv to ask as nobody");
+        if (const QString why = TestSupport::nobodyCannotStart(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QProcess child;
         child.start(setpriv, { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                QStringLiteral("--clear-groups"),

@@ -1,0 +1,41 @@
+#ifndef NOBODYACCESS_H
+#define NOBODYACCESS_H
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QString>
+
+namespace TestSupport {
+
+// Empty when user nobody can start this test program, else why not. A build
+// tree inside a folder that only its owner may enter (a clone under /root)
+// keeps nobody from the program's shared libraries: the cases that run the
+// program as nobody cannot run there and say so.
+inline QString nobodyCannotStart()
+{
+    static const QString reason = [] {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            return QStringLiteral("setpriv is needed to run a case as nobody");
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
+        // Qt Test's -functions lists the cases and ends: a start and nothing more.
+        probe.start(setpriv, { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                               QStringLiteral("-functions") });
+        if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit
+            && probe.exitCode() == 0) {
+            return QString();
+        }
+        return QStringLiteral("user nobody cannot start %1 (does the build tree lie in a folder "
+                              "only its owner may enter?): %2")
+            .arg(QCoreApplication::applicationFilePath(),
+                 QString::fromLocal8Bit(probe.readAll()).trimmed());
+    }();
+    return reason;
+}
+
+} // namespace TestSupport
+
+#endif // NOBODYACCESS_H
