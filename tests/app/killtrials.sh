@@ -41,7 +41,7 @@ tool() {
     "$root/maintenancetool" "$@" --cache-path "$work/cache" --accept-licenses --confirm-command </dev/null
 }
 
-. "$(dirname "${BASH_SOURCE[0]}")/trialtiming.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/trialhelpers.sh"
 
 # The installation in root reads back: listed packages in the given versions.
 reads_back() {
@@ -124,16 +124,7 @@ trial() {
     local when="killed after ${delay}ms"
     [ "$hit" = 1 ] || when="ended before ${delay}ms"
     echo "trial $n: $phase $when: $verdict"
-    if [ $verdict = whole ]; then
-        passed=$((passed + 1))
-        rm -rf "$dir"
-    else
-        failed=$((failed + 1))
-        for log in "$dir"/*.log; do
-            echo "--- $log"
-            tail -n 20 "$log"
-        done
-    fi
+    tally_trial "$dir" 20
 }
 
 calibrate

@@ -110,7 +110,7 @@ tool() {
     "$root/maintenancetool" "$@" --cache-path "$work/cache" --accept-licenses --confirm-command </dev/null
 }
 
-. "$(dirname "${BASH_SOURCE[0]}")/trialtiming.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/trialhelpers.sh"
 
 # listed_versions: "name version" lines of what the maintenance tool lists.
 listed_versions() {
@@ -273,17 +273,7 @@ trial() {
     local when="killed after ${delay}ms"
     [ "$hit" = 1 ] || when="ended before ${delay}ms"
     echo "trial $n: $phase $when: $verdict${reason:+ ($reason)}"
-    if [ $verdict = whole ]; then
-        passed=$((passed + 1))
-        rm -rf "$dir"
-    else
-        failed=$((failed + 1))
-        for log in "$dir"/*.log; do
-            echo "--- $log"
-            tail -n 15 "$log"
-        done
-        mv "$root" "$dir/SDK" 2>/dev/null
-    fi
+    tally_trial "$dir" 15 "$root"
 }
 
 # signal_at <signal> <text> <log> <command...>: starts the command, sends the
@@ -414,17 +404,7 @@ interrupt_trial() {
         purge_completely "$dir/purge.log" || { verdict=broken; reason="purge left files"; }
     fi
     echo "trial $n: $signal during $command at \"$text\": $verdict${reason:+ ($reason)}"
-    if [ $verdict = whole ]; then
-        passed=$((passed + 1))
-        rm -rf "$dir"
-    else
-        failed=$((failed + 1))
-        for log in "$dir"/*.log; do
-            echo "--- $log"
-            tail -n 15 "$log"
-        done
-        mv "$root" "$dir/SDK" 2>/dev/null
-    fi
+    tally_trial "$dir" 15 "$root"
 }
 
 make_repositories || { echo "cannot write the repositories"; exit 1; }

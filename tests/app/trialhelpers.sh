@@ -1,4 +1,5 @@
-# Sourced by the kill trials: timing a run and killing one at a random moment.
+# Sourced by the kill trials: timing a run, killing one at a random moment,
+# and counting a trial.
 
 # Wall time of a command in milliseconds, to spread the kills over it.
 duration_ms() {
@@ -22,4 +23,22 @@ start_and_kill() {
     kill -KILL "$pid" 2>/dev/null && hit=1
     wait "$pid" 2>/dev/null
     echo "$delay $hit"
+}
+
+# tally_trial <dir> <lines> [root]: counts the trial as passed or failed by
+# $verdict. A passed trial's folder goes; a failed one keeps its logs, whose
+# last <lines> lines are printed, and the installation at root as "SDK".
+tally_trial() {
+    local dir=$1 lines=$2 root=${3:-}
+    if [ "$verdict" = whole ]; then
+        passed=$((passed + 1))
+        rm -rf "$dir"
+        return
+    fi
+    failed=$((failed + 1))
+    for log in "$dir"/*.log; do
+        echo "--- $log"
+        tail -n "$lines" "$log"
+    done
+    [ -z "$root" ] || mv "$root" "$dir/SDK" 2>/dev/null
 }
