@@ -1,0 +1,12 @@
+#include "eventnotifydelegate.h"
+
+#include "inspector.h"
+
+namespace Wexel {
+
+EventNotifyDelegate::EventNotifyDelegate()
+{
+    Inspector::self()->setEventNotifyDelegate(this);
+}
+
+} // namespace Wexel

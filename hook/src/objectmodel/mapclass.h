@@ -1,0 +1,14 @@
+#pragma once
+
+#include "class.h"
+
+namespace Wexel {
+
+// Registered by the inspector in its fixed place; its members come later.
+class MapClass : public Class
+{
+public:
+    MapClass();
+};
+
+} // namespace Wexel

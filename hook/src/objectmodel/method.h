@@ -1,0 +1,42 @@
+#pragma once
+
+#include "argument.h"
+#include "serializable.h"
+#include "signature.h"
+
+#include <QString>
+
+namespace Wexel {
+
+class Class;
+
+class Method : public Serializable
+{
+public:
+    Method(const Class *owner, const Argument &ret, const QString &name, const Signature &signature,
+           bool isStatic, int index);
+    ~Method() override;
+
+    const Class *owner() const { return m_owner; }
+    const Argument &returnType() const { return m_return; }
+    QString name() const { return m_name; }
+    const Signature &signature() const { return m_signature; }
+    bool isStatic() const { return m_static; }
+    int id() const { return m_index; }
+    void deprecate(const QString &message) { m_deprecation = message; }
+    QString deprecationMessage() const { return m_deprecation; }
+
+    void writeObject(QDataStream &stream) const override;
+    void readObject(QDataStream &stream) override;
+
+private:
+    const Class *m_owner;
+    Argument m_return;
+    QString m_name;
+    Signature m_signature;
+    bool m_static;
+    int m_index;
+    QString m_deprecation;
+};
+
+} // namespace Wexel

@@ -1,0 +1,65 @@
+#include "namespace.h"
+
+#include "class.h"
+#include "inspector.h"
+
+namespace Wexel {
+
+namespace {
+constexpr int TableSize = 2048;
+}
+
+Namespace::Namespace(Namespace *parent, const QString &name) : m_parent(parent), m_name(name)
+{
+    m_classes.reserve(TableSize);
+    m_childrenByName.reserve(TableSize);
+    if (m_parent)
+        m_parent->registerNamespace(this);
+    m_id = Inspector::self()->registerNamespace(this);
+}
+
+Namespace::Namespace()
+{
+    m_classes.reserve(TableSize);
+    m_childrenByName.reserve(TableSize);
+}
+
+Namespace::~Namespace() = default;
+
+void Namespace::registerClass(const Class *c)
+{
+    m_classes.insert(c->className(), c);
+}
+
+void Namespace::registerNamespace(Namespace *child)
+{
+    m_childrenByName.insert(child->name(), child);
+    m_children.append(child);
+}
+
+const Class *Namespace::getClass(const QString &name) const
+{
+    return m_classes.value(name);
+}
+
+Namespace *Namespace::getNamespace(const QString &name) const
+{
+    return m_childrenByName.value(name);
+}
+
+bool Namespace::containsIdentifier(const QString &name) const
+{
+    return m_classes.value(name) || m_childrenByName.value(name);
+}
+
+QString Namespace::fullyQualifiedName() const
+{
+    if (m_parent && m_parent->parent())
+        return m_parent->fullyQualifiedName() + QLatin1String(Class::ScopeSeparator) + m_name;
+    return m_name;
+}
+
+void Namespace::writeObject(QDataStream &) const {}
+void Namespace::readObject(QDataStream &) {}
+
+} // namespace Wexel

@@ -1,0 +1,420 @@
+#include "object.h"
+
+#include "class.h"
+#include "comparisondelegate.h"
+#include "conversiondelegate.h"
+#include "delegatefactory.h"
+#include "inspector.h"
+#include "namespace.h"
+#include "objecthierarchydelegate.h"
+#include "property.h"
+#include "userdata.h"
+
+#include <QMutex>
+
+#include <mutex>
+
+namespace Wexel {
+
+namespace {
+// The class of objects whose native side is gone; never registered.
+class ClassOfTheDead : public Class
+{
+public:
+    explicit ClassOfTheDead(Namespace *ns) : Class("Dead", ns, false)
+    {
+        setNumConstructors(0);
+        setNumMethods(0);
+        setNumProperties(0);
+        setNumEvents(0);
+        setNumEnums(0);
+    }
+};
+
+const Class *deadClass()
+{
+    static const Class *dead = new ClassOfTheDead(new Namespace(nullptr, QString()));
+    return dead;
+}
+
+QMutex indexMutex;
+int nextIndex = 1;
+
+bool isPrimitiveValue(const Class *c)
+{
+    return c && c->classId() >= Inspector::Short && c->classId() <= Inspector::Int64;
+}
+}
+
+Object::Object(void *data, const Class *type, const ObjectAttribute &attribute)
+    : m_data(data), m_class(type), m_attribute(attribute), m_autoDelete(false), m_invalidated(false)
+{
+}
+
+Object::~Object()
+{
+    delete m_userData;
+    if (m_autoDelete && m_class)
+        m_class->deleteObjectData(m_data, m_attribute);
+}
+
+QString Object::className() const
+{
+    return m_class ? m_class->className() : QString();
+}
+
+void Object::put(void *data)
+{
+    delete m_userData;
+    m_userData = nullptr;
+    if (m_autoDelete && m_class)
+        m_class->deleteObjectData(m_data, m_attribute);
+    m_data = data;
+}
+
+bool Object::isA(const Class *c) const
+{
+    for (const Class *k = m_class; k; k = k->super()) {
+        if (k == c)
+            return true;
+    }
+    return false;
+}
+
+bool Object::compare(SharedPtr<Object> other)
+{
+    return m_class && m_class->compare(self(), other);
+}
+
+bool Object::sameAs(SharedPtr<Object> other)
+{
+    return m_class && m_class->sameObjects(self(), other);
+}
+
+void Object::clearDelegates()
+{
+    m_hierarchy = nullptr;
+    m_serialize = nullptr;
+    m_conversion = nullptr;
+    m_comparison = nullptr;
+}
+
+ObjectHierarchyDelegate *Object::hierarchyDelegate()
+{
+    if (m_hierarchy || !m_class)
+        return m_hierarchy;
+    Delegate *found = DelegateFactory::self()->delegate(m_class, Delegate::Hierarchy);
+    if (!found && wexel_is_registered_qobject_type(m_class->className()))
+        found = DelegateFactory::self()->delegate(QStringLiteral("QObject"), Delegate::Hierarchy);
+    m_hierarchy = static_cast<ObjectHierarchyDelegate *>(found);
+    return m_hierarchy;
+}
+
+Delegate *Object::serializeDelegate()
+{
+    if (!m_serialize && m_class)
+        m_serialize = DelegateFactory::self()->delegate(m_class, Delegate::Serialize);
+    return m_serialize;
+}
+
+ConversionDelegate *Object::conversionDelegate()
+{
+    if (!m_conversion && m_class)
+        m_conversion = getDelegate<ConversionDelegate>(m_class);
+    return m_conversion;
+}
+
+ComparisonDelegate *Object::comparisonDelegate()
+{
+    if (!m_comparison && m_class)
+        m_comparison = getDelegate<ComparisonDelegate>(m_class);
+    return m_comparison;
+}
+
+int Object::numChildren()
+{
+    ObjectHierarchyDelegate *h = hierarchyDelegate();
+    return h ? h->numChildren(self()) : 0;
+}
+
+SharedPtr<Object> Object::child(int i)
+{
+    ObjectHierarchyDelegate *h = hierarchyDelegate();
+    return h ? h->child(self(), i) : SharedPtr<Object>();
+}
+
+SharedPtr<Object> Object::childByName(const QString &name)
+{
+    if (numChildren() == 0 || !hierarchyDelegate())
+        return SharedPtr<Object>();
+    return m_hierarchy->childByName(self(), name);
+}
+
+ObjectList Object::children()
+{
+    ObjectHierarchyDelegate *h = hierarchyDelegate();
+    return h ? h->children(self()) : ObjectList();
+}
+
+SharedPtr<Object> Object::parent()
+{
+    ObjectHierarchyDelegate *h = hierarchyDelegate();
+    return h ? h->parent(self()) : SharedPtr<Object>();
+}
+
+QString Object::name()
+{
+    ObjectHierarchyDelegate *h = hierarchyDelegate();
+    return h ? h->name(self()) : QStringLiteral("unnamed");
+}
+
+QString Object::qualifiedName()
+{
+    ObjectHierarchyDelegate *h = hierarchyDelegate();
+    return h ? h->qualifiedName(self()) : QStringLiteral("unnamed");
+}
+
+int Object::wrapperType()
+{
+    ObjectHierarchyDelegate *h = hierarchyDelegate();
+    return h ? h->wrapperType() : 0;
+}
+
+bool Object::convertsThroughDelegate(int bit)
+{
+    ConversionDelegate *c = conversionDelegate();
+    return c && (c->supportedConversions() & bit);
+}
+
+// The value as the primitive of the given class, when this class converts.
+SharedPtr<Object> Object::convertedThroughClass(int classId)
+{
+    const Class *target = Inspector::self()->type(classId);
+    if (!m_class || !target || !m_class->canConvertTo(target, m_attribute.isPointer(), true, nullptr))
+        return SharedPtr<Object>();
+    SharedPtr<Object> converted = m_class->convertTo(self(), target, true);
+    // Converting to its own class gives the object back; asking it again
+    // would never end.
+    return converted.data() == this ? SharedPtr<Object>() : converted;
+}
+
+QString Object::toString()
+{
+    if (isNull())
+        return QStringLiteral("<null>");
+    if (convertsThroughDelegate(ConversionDelegate::String))
+        return m_conversion->toString(self());
+    SharedPtr<Object> value = convertedThroughClass(Inspector::Char);
+    return value ? value->toString() : QString();
+}
+
+int Object::toInteger()
+{
+    if (convertsThroughDelegate(ConversionDelegate::Integer))
+        return m_conversion->toInteger(self());
+    SharedPtr<Object> value = convertedThroughClass(Inspector::Int);
+    return value ? value->toInteger() : 0;
+}
+
+long long Object::toInt64()
+{
+    if (convertsThroughDelegate(ConversionDelegate::Int64))
+        return m_conversion->toInt64(self());
+    SharedPtr<Object> value = convertedThroughClass(Inspector::Int64);
+    return value ? value->toInt64() : 0;
+}
+
+double Object::toDouble()
+{
+    if (convertsThroughDelegate(ConversionDelegate::Double))
+        return m_conversion->toDouble(self());
+    SharedPtr<Object> value = convertedThroughClass(Inspector::Double);
+    return value ? value->toDouble() : 0.0;
+}
+
+bool Object::toBoolean()
+{
+    if (convertsThroughDelegate(ConversionDelegate::Boolean))
+        return m_conversion->toBoolean(self());
+    SharedPtr<Object> value = convertedThroughClass(Inspector::Bool);
+    return value && value->toBoolean();
+}
+
+void Object::fromString(const QString &value)
+{
+    if (convertsThroughDelegate(ConversionDelegate::String))
+        m_conversion->fromString(value, self());
+}
+
+void Object::fromInteger(int value)
+{
+    if (convertsThroughDelegate(ConversionDelegate::Integer))
+        m_conversion->fromInteger(value, self());
+}
+
+void Object::fromInt64(long long value)
+{
+    if (convertsThroughDelegate(ConversionDelegate::Int64))
+        m_conversion->fromInt64(value, self());
+}
+
+void Object::fromDouble(double value)
+{
+    if (convertsThroughDelegate(ConversionDelegate::Double))
+        m_conversion->fromDouble(value, self());
+}
+
+void Object::fromBoolean(bool value)
+{
+    if (convertsThroughDelegate(ConversionDelegate::Boolean))
+        m_conversion->fromBoolean(value, self());
+}
+
+QString Object::toDebugString()
+{
+    // No serialize delegate exists; its debug text would come first.
+    if (isNull())
+        return QStringLiteral("0 : ") + className();
+    QString text = QStringLiteral("{ ");
+    const int n = m_class ? m_class->numProperties() : 0;
+    for (int i = 0; i < n; ++i) {
+        const Property *p = m_class->property(i);
+        if (!p || !p->isReadable())
+            continue;
+        SharedPtr<Object> value = p->get(self());
+        if (!value)
+            continue;
+        text += p->name() + QStringLiteral(" = ");
+        if (value->type() == m_class)
+            text += value->toString() + QStringLiteral(" : ") + value->className();
+        else
+            text += value->toDebugString();
+        if (i < n - 1)
+            text += QStringLiteral(", ");
+    }
+    return text + QStringLiteral(" } : ") + className();
+}
+
+void Object::streamObject(QDataStream &stream)
+{
+    bool contributed = false;
+    const int n = m_class ? m_class->numProperties() : 0;
+    for (int i = 0; i < n; ++i) {
+        const Property *p = m_class->property(i);
+        if (!p || !p->isReadable() || p->isStatic())
+            continue;
+        SharedPtr<Object> value = p->get(self());
+        if (!value)
+            continue;
+        contributed = true;
+        if (value->type() == m_class)
+            stream << value->toString();
+        else
+            value->streamObject(stream);
+    }
+    if (!contributed)
+        stream << toString();
+}
+
+void Object::objectFromStream(QDataStream &stream)
+{
+    bool contributed = false;
+    const int n = m_class ? m_class->numProperties() : 0;
+    for (int i = 0; i < n; ++i) {
+        const Property *p = m_class->property(i);
+        if (!p || !p->isReadable() || p->isStatic())
+            continue;
+        SharedPtr<Object> value = p->get(self());
+        if (!value)
+            continue;
+        contributed = true;
+        if (value->type() == m_class) {
+            QString text;
+            stream >> text;
+            value->fromString(text);
+        } else {
+            value->objectFromStream(stream);
+        }
+    }
+    if (!contributed) {
+        QString text;
+        stream >> text;
+        fromString(text);
+    }
+}
+
+// The whole record with its subtree belongs to the stream format.
+void Object::writeObject(QDataStream &) const {}
+void Object::readObject(QDataStream &) {}
+
+ObjectAttribute Object::objectAttribute() const
+{
+    return m_attribute;
+}
+
+bool Object::isNull() const
+{
+    return !m_data;
+}
+
+SharedPtr<Object> Object::castTo(const Class *target)
+{
+    if (!target || !m_class)
+        return self();
+    const bool related = m_class->isSubClassOf(target) || target->isSubClassOf(m_class);
+    if (related || (isPrimitiveValue(m_class) && isPrimitiveValue(target))) {
+        m_class = target;
+        clearDelegates();
+    }
+    return self();
+}
+
+SharedPtr<Object> Object::reference()
+{
+    if (m_attribute.isPointer() || m_attribute.isArray() || !m_class)
+        return self();
+    return m_class->wrap(m_data, ObjectAttribute::Pointer());
+}
+
+SharedPtr<Object> Object::dereference()
+{
+    if (!m_attribute.isPointer() || m_attribute.isReference() || !m_class)
+        return self();
+    if (!m_data)
+        return SharedPtr<Object>();
+    return m_class->wrap(m_data, ObjectAttribute::Value());
+}
+
+int Object::generateIndex()
+{
+    if (m_index == -1) {
+        QMutexLocker locker(&indexMutex);
+        m_index = nextIndex++;
+    }
+    return m_index;
+}
+
+SharedPtr<Object> Object::zombie()
+{
+    return SharedPtr<Object>(new Object(nullptr, deadClass(), ObjectAttribute::Value()));
+}
+
+void Object::invalidate()
+{
+    m_data = nullptr;
+    clearDelegates();
+    m_invalidated = true;
+    m_class = deadClass();
+}
+
+void Object::registerClassOfTheDead()
+{
+    deadClass();
+}
+
+const Class *Object::classOfTheDead()
+{
+    return deadClass();
+}
+
+} // namespace Wexel

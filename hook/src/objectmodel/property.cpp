@@ -1,0 +1,53 @@
+#include "property.h"
+
+#include "class.h"
+#include "propertydeclaration.h"
+
+namespace Wexel {
+
+Property::Property(const Class *owner, const Argument &type, const QString &name, unsigned flags, int index)
+    : m_owner(owner), m_type(type), m_name(name), m_flags(flags), m_index(index)
+{
+}
+
+Property::Property(const Class *owner, const PropertyDeclaration *declaration, int index,
+                   bool ownsDeclaration)
+    : m_owner(owner), m_declaration(declaration), m_ownsDeclaration(ownsDeclaration), m_flags(0), m_index(index)
+{
+}
+
+Property::~Property()
+{
+    if (m_ownsDeclaration)
+        delete m_declaration;
+}
+
+QString Property::name() const { return m_declaration ? m_declaration->name() : m_name; }
+Argument Property::type() const { return m_declaration ? m_declaration->type() : m_type; }
+
+const Class *Property::propertyClass() const
+{
+    return m_declaration ? m_declaration->owner() : m_owner;
+}
+
+bool Property::isReadable() const { return m_declaration ? m_declaration->isReadable() : m_flags & Readable; }
+bool Property::isWritable() const { return m_declaration ? m_declaration->isWritable() : m_flags & Writable; }
+bool Property::stored() const { return m_declaration ? m_declaration->stored() : m_flags & Stored; }
+bool Property::isStatic() const { return m_declaration ? m_declaration->isStatic() : m_flags & Static; }
+
+SharedPtr<Object> Property::get(SharedPtr<Object> object) const
+{
+    const Class *cls = propertyClass();
+    return cls ? cls->getProperty(m_index, object, this) : SharedPtr<Object>();
+}
+
+bool Property::set(SharedPtr<Object> object, SharedPtr<Object> value) const
+{
+    const Class *cls = propertyClass();
+    return cls && cls->setProperty(m_index, object, value, this);
+}
+
+void Property::writeObject(QDataStream &) const {}
+void Property::readObject(QDataStream &) {}
+
+} // namespace Wexel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "class.h"
+
+namespace Wexel {
+
+class Namespace;
+
+// Stands in, under its name and in its place among the inspector's first
+// classes, until the UI types are built.
+class ScreenPointClass : public Class
+{
+public:
+    explicit ScreenPointClass(Namespace *ns);
+};
+
+} // namespace Wexel
