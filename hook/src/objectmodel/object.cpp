@@ -10,6 +10,7 @@
 #include "property.h"
 #include "userdata.h"
 
+#include <QDataStream>
 #include <QMutex>
 
 #include <mutex>
@@ -295,52 +296,52 @@ QString Object::toDebugString()
     return text + QStringLiteral(" } : ") + className();
 }
 
-void Object::streamObject(QDataStream &stream)
+// Visits the values that make up the object's value part: those of its
+// readable, non-static properties that are not empty. False when none did.
+template<typename Visit>
+static bool visitStreamedValues(Object *object, const Class *cls, Visit visit)
 {
     bool contributed = false;
-    const int n = m_class ? m_class->numProperties() : 0;
+    const int n = cls ? cls->numProperties() : 0;
     for (int i = 0; i < n; ++i) {
-        const Property *p = m_class->property(i);
+        const Property *p = cls->property(i);
         if (!p || !p->isReadable() || p->isStatic())
             continue;
-        SharedPtr<Object> value = p->get(self());
-        if (!value)
-            continue;
-        contributed = true;
+        if (SharedPtr<Object> value = p->get(SharedPtr<Object>(object))) {
+            contributed = true;
+            visit(value);
+        }
+    }
+    return contributed;
+}
+
+void Object::streamObject(QDataStream &stream)
+{
+    const bool contributed = visitStreamedValues(this, m_class, [&](SharedPtr<Object> value) {
         if (value->type() == m_class)
             stream << value->toString();
         else
             value->streamObject(stream);
-    }
+    });
     if (!contributed)
         stream << toString();
 }
 
 void Object::objectFromStream(QDataStream &stream)
 {
-    bool contributed = false;
-    const int n = m_class ? m_class->numProperties() : 0;
-    for (int i = 0; i < n; ++i) {
-        const Property *p = m_class->property(i);
-        if (!p || !p->isReadable() || p->isStatic())
-            continue;
-        SharedPtr<Object> value = p->get(self());
-        if (!value)
-            continue;
-        contributed = true;
-        if (value->type() == m_class) {
-            QString text;
-            stream >> text;
-            value->fromString(text);
-        } else {
-            value->objectFromStream(stream);
-        }
-    }
-    if (!contributed) {
+    auto readText = [&stream](SharedPtr<Object> target) {
         QString text;
         stream >> text;
-        fromString(text);
-    }
+        target->fromString(text);
+    };
+    const bool contributed = visitStreamedValues(this, m_class, [&](SharedPtr<Object> value) {
+        if (value->type() == m_class)
+            readText(value);
+        else
+            value->objectFromStream(stream);
+    });
+    if (!contributed)
+        readText(SharedPtr<Object>(this));
 }
 
 // The whole record with its subtree belongs to the stream format.

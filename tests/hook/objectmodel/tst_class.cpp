@@ -323,6 +323,20 @@ private slots:
                  "the fatal text");
     }
 
+    void signaturesSkipFillers()
+    {
+        const Class *number = Inspector::self()->type(Inspector::Int);
+        QVERIFY(!Argument().type());
+        QCOMPARE(Argument(nullptr, 0, 0).type(), Inspector::self()->type(Inspector::Undefined));
+        const Argument a("a", number, 0, 0);
+        const Argument b(number, ObjectAttribute::Pointer());
+        const Signature signature(a, Argument(), b, Argument(), a);
+        QCOMPARE(signature.size(), 3);
+        QCOMPARE(signature.first().name(), QString("a"));
+        QVERIFY(std::next(signature.begin())->attribute().isPointer());
+        QCOMPARE(Signature(a, Argument()).size(), 2);
+    }
+
     void lateAddedMethodsJoinTheOwnOnes()
     {
         TestClass plain("LatePlain", nullptr, {"a"});
