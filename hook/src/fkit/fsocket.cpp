@@ -475,8 +475,9 @@ bool FSocket::waitForDisconnected(int msecs)
         if (remaining <= 0)
             break;
         bool timedOut = false;
-        if (waitForMore(int(remaining), &timedOut) <= 0 || timedOut)
+        if (waitForMore(int(remaining), &timedOut) < 0 || timedOut)
             break;
+        // Readable with nothing pending is the end of the stream: the read says so.
         char scratch[512];
         const int n = readBlock(scratch, sizeof scratch);
         if (n == 0)
