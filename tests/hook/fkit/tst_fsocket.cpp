@@ -1,6 +1,7 @@
 #include "fakehostresolver.h"
 #include "fsocket.h"
 #include "loopbackpeer.h"
+#include "refusingsocketcreator.h"
 
 #include <QtTest/QtTest>
 
@@ -11,25 +12,6 @@
 #include <cstring>
 
 using namespace LoopbackPeer;
-
-// Refuses one family with EAFNOSUPPORT, as a kernel without it does.
-class RefusingCreator : public FSocketCreator
-{
-public:
-    explicit RefusingCreator(int family) : m_family(family) { FSocketCreator::setCurrent(this); }
-    ~RefusingCreator() override { FSocketCreator::setCurrent(nullptr); }
-    int createSocket(int family, int type, int protocol) override
-    {
-        if (family == m_family) {
-            errno = EAFNOSUPPORT;
-            return -1;
-        }
-        return ::socket(family, type, protocol);
-    }
-
-private:
-    int m_family;
-};
 
 class tst_FSocket : public QObject
 {
@@ -279,7 +261,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QFETCH(bool, bound);
-        RefusingCreator noIPv6(AF_INET6);
+        RefusingSocketCreator noIPv6(AF_INET6);
         FSocket socket;
         QCOMPARE(socket.bind(FHostAddress::fromString(address).value(), 0), bound);
         QTEST(socket.localAddress().toString(), "local");
