@@ -8,6 +8,7 @@
 #include <QtTest/QtTest>
 
 #include <memory>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace LoopbackPeer;
@@ -57,6 +58,14 @@ struct ChannelPair
     QList<QByteArray> messages;
     int closed = 0;
 };
+
+qint64 threadCpuMsecs()
+{
+    rusage usage;
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
 
 } // namespace
 
@@ -238,10 +247,16 @@ private Q_SLOTS:
         pair.channel->setSendStallTimeout(300);
         QTest::ignoreMessage(QtWarningMsg,
             "IPC::sendData: couldn't write to socket for 10s, assume that the peer closed the connection");
+        const QByteArray message = frame(QByteArray(32 * 1024 * 1024, 'z'));
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!pair.channel->enqueueMessage(frame(QByteArray(32 * 1024 * 1024, 'z'))));
-        QVERIFY(timer.elapsed() >= 300);
+        const qint64 cpuBefore = threadCpuMsecs();
+        QVERIFY(!pair.channel->enqueueMessage(message));
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY(elapsed >= 300);
+        // The send waits for the socket to take more; it does not spin.
+        QVERIFY2(threadCpuMsecs() - cpuBefore < elapsed / 2,
+                 qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(threadCpuMsecs() - cpuBefore).arg(elapsed)));
         QCOMPARE(pair.closed, 1);
         QVERIFY(!pair.channel->isOpen());
     }

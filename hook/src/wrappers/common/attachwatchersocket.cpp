@@ -157,8 +157,10 @@ void AttachWatcherSocket::connectionEstablished(TCPConnection *connection)
     d->replyQueued = false;
     d->inDialogue = false;
     if (Hook *hook = Hook::instance()) {
-        // The hello waits until the earlier runner's hook has gone.
-        connect(hook, &QObject::destroyed, this, &AttachWatcherSocket::startAttachDialog, Qt::UniqueConnection);
+        // The hello waits until the earlier runner's hook has gone, wholly:
+        // the next hook may come into being inside the dialogue.
+        connect(hook, &QObject::destroyed, this, &AttachWatcherSocket::startAttachDialog,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
         startDenyTimer();
         return;
     }
