@@ -100,8 +100,8 @@ endfunction()
 # Each tst_<name>.cpp of the current folder becomes the test executable
 # tst_<name>. A file tst_<name>.cmake beside it, when present, is included
 # after the target exists, for extra sources, libraries or properties.
-# NO_PCH: the programs do not link the framework (the hook's tests), so the
-# tests' precompiled header, made with the framework's macros, does not fit.
+# NO_PCH leaves out the shared precompiled headers, which are built against
+# the framework: the hook's tests must not wait for it.
 function(tavlo_add_tests)
     cmake_parse_arguments(ARG "NO_PCH" "" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
