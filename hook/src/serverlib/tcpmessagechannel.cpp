@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QtDebug>
 
+#include <limits>
 #include <memory>
 
 namespace Wexel {
@@ -113,7 +114,8 @@ bool TCPMessageChannel::isOpen() const
 bool TCPMessageChannel::enqueueMessage(QByteArray message)
 {
     Q_D(TCPMessageChannel);
-    if (message.size() < MessagePrefixLength)
+    // The length word holds the size; the writes take an int.
+    if (message.size() < MessagePrefixLength || message.size() > std::numeric_limits<int>::max())
         return false;
     const quint32 length = quint32(message.size());
     char *data = message.data();
