@@ -1,0 +1,12 @@
+#include "messagechannel.h"
+
+namespace Wexel {
+
+MessageChannel::MessageChannel(QObject *parent)
+    : AsyncMessageChannel(parent)
+{
+}
+
+MessageChannel::~MessageChannel() = default;
+
+} // namespace Wexel

@@ -1,0 +1,321 @@
+#include "tcpmessagechannel.h"
+
+#include "fsocket.h"
+#include "fsocketnotifier.h"
+#include "messageframebuffer.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QtDebug>
+
+#include <limits>
+#include <memory>
+
+namespace Wexel {
+
+namespace {
+constexpr int MinimumSocketBuffer = 0xC000;
+}
+
+class TCPMessageChannelPrivate
+{
+public:
+    std::string debugName;
+    FSocket *socket = nullptr;
+    std::unique_ptr<FSocket> ownedSocket;
+    MessageFrameBuffer frames;
+    FHostAddress peerAddress;
+    quint16 peerPort = 0;
+    QSocketNotifier *notifier = nullptr;
+    bool closing = false;
+    int sendStallTimeout = TCPMessageChannel::DefaultSendStallTimeout;
+};
+
+TCPMessageChannel::TCPMessageChannel(FSocket *socket, QObject *parent)
+    : MessageChannel(parent), d_ptr(new TCPMessageChannelPrivate)
+{
+    Q_D(TCPMessageChannel);
+    d->socket = socket;
+    d->ownedSocket.reset(socket);
+    if (!socket) {
+        qDebug("TCPIPC:setSocket: Unconnected socket for IPC");
+        d->debugName = "TCP(fd=-1)";
+        return;
+    }
+    d->peerAddress = socket->peerAddress();
+    d->peerPort = socket->peerPort();
+    socket->setSendBufferSize(qMax(socket->sendBufferSize(), MinimumSocketBuffer));
+    socket->setReceiveBufferSize(qMax(socket->receiveBufferSize(), MinimumSocketBuffer));
+    socket->setTcpNoDelay(true);
+    if (!socket->isValid()) {
+        qDebug("TCPIPC:setSocket: Unconnected socket for IPC");
+    } else {
+        d->notifier = new QSocketNotifier(qintptr(socket->descriptor()), QSocketNotifier::Read, this);
+        connect(d->notifier, &QSocketNotifier::activated, this, &TCPMessageChannel::readIncomingData);
+    }
+    d->debugName = "TCP(fd=" + std::to_string(socket->descriptor())
+        + ",addr=" + socket->localAddress().toString().toStdString() + ":" + std::to_string(socket->localPort())
+        + ",peer=" + d->peerAddress.toString().toStdString() + ":" + std::to_string(d->peerPort) + ")";
+}
+
+// A handler may delete the channel inside the notifier's activation.
+TCPMessageChannel::~TCPMessageChannel()
+{
+    fDiscardNotifier(d_func()->notifier);
+}
+
+FunctionCallResult<TCPMessageChannel *> TCPMessageChannel::connectTo(const QString &host, quint16 port)
+{
+    auto socket = std::make_unique<FSocket>();
+    if (!socket->connectToHost(host, port)) {
+        QString reason;
+        switch (socket->error()) {
+        case FSocket::HostNotFoundError:
+            reason = QStringLiteral("Host name not found");
+            break;
+        case FSocket::ConnectionRefusedError:
+            reason = QStringLiteral("Connection refused");
+            break;
+        default:
+            reason = socket->errorString();
+        }
+        return FunctionCallResult<TCPMessageChannel *>::error(
+            QStringLiteral("Could not connect to Wexel server at host %1, port %2: %3").arg(host).arg(port).arg(reason));
+    }
+    return FunctionCallResult<TCPMessageChannel *>::success(new TCPMessageChannel(socket.release()));
+}
+
+FunctionCallResult<TCPMessageChannel *> TCPMessageChannel::connectTo(const SocketAddress &address)
+{
+    return connectTo(address.host, address.port);
+}
+
+std::string TCPMessageChannel::debugName() const
+{
+    return d_func()->debugName;
+}
+
+FHostAddress TCPMessageChannel::peerAddress() const
+{
+    return d_func()->peerAddress;
+}
+
+quint16 TCPMessageChannel::peerPort() const
+{
+    return d_func()->peerPort;
+}
+
+bool TCPMessageChannel::isOpen() const
+{
+    Q_D(const TCPMessageChannel);
+    return d->socket && d->socket->isValid();
+}
+
+bool TCPMessageChannel::enqueueMessage(QByteArray message)
+{
+    Q_D(TCPMessageChannel);
+    // The length word holds the size; the writes take an int.
+    if (message.size() < MessagePrefixLength || message.size() > std::numeric_limits<int>::max())
+        return false;
+    const quint32 length = quint32(message.size());
+    char *data = message.data();
+    data[0] = char(length >> 24);
+    data[1] = char(length >> 16);
+    data[2] = char(length >> 8);
+    data[3] = char(length);
+
+    // The stall is counted from the last progress: a large message to a slow
+    // but live peer goes through.
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    int sent = 0;
+    for (;;) {
+        if (!d->socket || !d->socket->isValid())
+            return false;
+        const int n = d->socket->writeBlock(data + sent, int(length) - sent);
+        const int error = d->socket->error();
+        if (n > 0) {
+            sent += n;
+            if (sent == int(length))
+                return true;
+            sinceProgress.restart();
+            continue;
+        }
+        if (!d->socket->isValid())
+            return false; // the peer has gone; the socket closed itself
+        if (n == 0)
+            continue;
+        if (error != FSocket::NoError) {
+            qWarning("IPC::sendData: write to socket %d failed with error %d", d->socket->descriptor(), error);
+            return false;
+        }
+        const qint64 remaining = d->sendStallTimeout - sinceProgress.elapsed();
+        if (remaining <= 0) {
+            qWarning("IPC::sendData: couldn't write to socket for 10s, assume that the peer closed the connection");
+            closeOnEnd();
+            return false;
+        }
+        d->socket->waitForWritable(int(remaining));
+    }
+}
+
+void TCPMessageChannel::close()
+{
+    Q_D(TCPMessageChannel);
+    d->closing = true;
+    if (d->notifier)
+        d->notifier->setEnabled(false);
+    if (d->socket) {
+        d->socket->shutdown();
+        d->socket->waitForDisconnected(DefaultCloseTimeout);
+        d->socket->close();
+        d->socket = nullptr;
+    }
+}
+
+quint16 TCPMessageChannel::localPort() const
+{
+    Q_D(const TCPMessageChannel);
+    return d->socket ? d->socket->localPort() : 0;
+}
+
+FHostAddress TCPMessageChannel::localAddress() const
+{
+    Q_D(const TCPMessageChannel);
+    return d->socket ? d->socket->localAddress() : FHostAddress();
+}
+
+FunctionCallResult<QByteArray> TCPMessageChannel::waitForSingleMessage(int timeoutMs)
+{
+    using Result = FunctionCallResult<QByteArray>;
+    Q_D(TCPMessageChannel);
+    const QPointer<TCPMessageChannel> self(this);
+    QByteArray message;
+    if (processSingleMessage(&message))
+        return Result::success(message);
+    for (;;) {
+        if (!self || !isOpen())
+            return Result::error(QStringLiteral("Connection is closed"));
+        bool timedOut = false;
+        const int n = d->socket->waitForMore(timeoutMs, &timedOut);
+        if (timedOut)
+            return Result::error(QStringLiteral("Timeout expired"));
+        if (n == 0) {
+            closeOnEnd();
+            return Result::error(QStringLiteral("Peer closed the connection"));
+        }
+        if (n < 0) {
+            closeOnEnd();
+            return Result::error(QStringLiteral("I/O error"));
+        }
+        if (!fillReadBuffer(n))
+            return Result::error(QStringLiteral("Read error"));
+        if (processSingleMessage(&message))
+            return Result::success(message);
+    }
+}
+
+bool TCPMessageChannel::dispatchMessages()
+{
+    return dispatch(false);
+}
+
+int TCPMessageChannel::sendStallTimeout() const
+{
+    return d_func()->sendStallTimeout;
+}
+
+void TCPMessageChannel::setSendStallTimeout(int msecs)
+{
+    d_func()->sendStallTimeout = msecs;
+}
+
+void TCPMessageChannel::readIncomingData()
+{
+    dispatch(true);
+}
+
+// Handlers of messageArrived() and channelClosed() may destroy the channel:
+// after each delivery the guard is asked before anything is touched.
+bool TCPMessageChannel::dispatch(bool fromNotifier)
+{
+    Q_D(TCPMessageChannel);
+    const QPointer<TCPMessageChannel> self(this);
+    QByteArray message;
+    while (processSingleMessage(&message)) {
+        if (!self)
+            return false;
+    }
+    if (!self || !isOpen())
+        return false;
+    const int pending = d->socket->bytesAvailable();
+    if (pending < 0) {
+        closeOnEnd();
+        return false;
+    }
+    if (pending == 0) {
+        if (!fromNotifier)
+            return true;
+        // Readable with nothing pending: the peer has closed, or the wake-up
+        // was spurious. One byte's read tells which, so that a closed peer
+        // does not keep the notifier firing.
+        if (!fillReadBuffer(1)) {
+            if (!self || !isOpen())
+                return false;
+            if (d->socket->error() != FSocket::NoError) {
+                closeOnEnd();
+                return false;
+            }
+            return true; // spurious
+        }
+    } else if (!fillReadBuffer(pending)) {
+        return false;
+    }
+    while (processSingleMessage(&message)) {
+        if (!self)
+            return false;
+    }
+    return self && isOpen();
+}
+
+bool TCPMessageChannel::processSingleMessage(QByteArray *message)
+{
+    switch (d_func()->frames.cut(message)) {
+    case MessageFrameBuffer::Incomplete:
+        return false;
+    case MessageFrameBuffer::Invalid:
+        qWarning("Invalid message size prefix");
+        closeOnEnd();
+        return false;
+    case MessageFrameBuffer::Complete:
+        break;
+    }
+    Q_EMIT messageArrived(*message);
+    return true;
+}
+
+bool TCPMessageChannel::fillReadBuffer(int count)
+{
+    Q_D(TCPMessageChannel);
+    const int n = d->socket->readBlock(d->frames.reserve(count), count);
+    d->frames.commit(n);
+    if (n < 0)
+        return false;
+    if (n == 0) {
+        closeOnEnd();
+        return false;
+    }
+    return true;
+}
+
+void TCPMessageChannel::closeOnEnd()
+{
+    Q_D(TCPMessageChannel);
+    fDiscardNotifier(d->notifier);
+    if (d->socket)
+        d->socket->close();
+    if (!d->closing)
+        Q_EMIT channelClosed();
+}
+
+} // namespace Wexel
