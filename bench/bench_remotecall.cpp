@@ -25,10 +25,7 @@ const QString Key = QStringLiteral("bench-remote-key");
 template<typename... T>
 QByteArray encode(const T &...values)
 {
-    QByteArray data;
-    QDataStream stream(&data, QIODevice::WriteOnly);
-    (stream << ... << values);
-    return data;
+    return Tavlo::encodePayload(values...);
 }
 
 // Answers every whole packet with the given reply bytes, as fast as a

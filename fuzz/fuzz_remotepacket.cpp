@@ -37,10 +37,7 @@ const char Key[] = "fuzz-key";
 template<typename... T>
 QByteArray encode(const T &...values)
 {
-    QByteArray data;
-    QDataStream stream(&data, QIODevice::WriteOnly);
-    (stream << ... << values);
-    return data;
+    return Tavlo::encodePayload(values...);
 }
 
 // One connection for the whole run, its settings on a file in a scratch

@@ -2,6 +2,7 @@
 #define TAVLO_PROTOCOL_H
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDataStream>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
@@ -70,6 +71,16 @@ bool sendPacket(QIODevice *device, const QByteArray &command, const QByteArray &
 PacketStatus readPacket(QIODevice *device, QByteArray *command, QByteArray *data,
                         qint32 maxLength = Protocol::MaxPacketLength);
 bool receivePacket(QIODevice *device, QByteArray *command, QByteArray *data);
+
+// A payload: the values one after another in the data stream's form.
+template<typename... T>
+QByteArray encodePayload(const T &...values)
+{
+    QByteArray data;
+    QDataStream stream(&data, QIODeviceBase::WriteOnly);
+    (stream << ... << values);
+    return data;
+}
 
 // A socket name without a leading slash lies in the temporary directory.
 QString socketPathName(const QString &socketName);

@@ -76,6 +76,9 @@ QVariantList QSettingsWrapper::createArguments() const
 // server can be reached, else done on the local settings.
 bool QSettingsWrapper::createSocket() const
 {
+    // The arguments are only needed for a new connection.
+    if (isConnectedToServer())
+        return true;
     return const_cast<QSettingsWrapper *>(this)->connectToServer(createArguments());
 }
 

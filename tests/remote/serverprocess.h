@@ -26,10 +26,7 @@ inline QString installer() { return QStringLiteral(TAVLO_INSTALLER); }
 template<typename... T>
 QByteArray encode(const T &...values)
 {
-    QByteArray data;
-    QDataStream stream(&data, QIODevice::WriteOnly);
-    (stream << ... << values);
-    return data;
+    return Tavlo::encodePayload(values...);
 }
 
 // The process ids whose command line names the socket path.
@@ -93,7 +90,14 @@ inline bool waitForListening(const QString &socketPath, int timeoutMs = 20000)
 class DebugServer
 {
 public:
-    DebugServer(const QString &socketPath, const QString &key,
+    // The option's value for a server on the path with the key.
+    static QString option(const QString &socketPath, const QString &key)
+    {
+        return QStringLiteral("DEBUG,%1,%2").arg(socketPath, key);
+    }
+
+    // Started with the option's value; it is to listen on socketPath.
+    DebugServer(const QString &socketPath, const QString &option,
                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
         : m_socketPath(socketPath)
     {
@@ -104,9 +108,7 @@ public:
         // The permissions the server gives a settings file show against a
         // strict mask.
         m_process.setChildProcessModifier([] { ::umask(077); });
-        m_process.start(installer(),
-                        { QStringLiteral("--start-server"),
-                          QStringLiteral("DEBUG,%1,%2").arg(socketPath, key) });
+        m_process.start(installer(), { QStringLiteral("--start-server"), option });
     }
     ~DebugServer()
     {

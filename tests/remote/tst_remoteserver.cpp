@@ -46,6 +46,14 @@ QStringList asNobody(const QStringList &arguments)
                          QCoreApplication::applicationFilePath() } + arguments;
 }
 
+// Empty when this root test can run a part of itself as user nobody.
+QString whyNotAsNobody()
+{
+    if (::getuid() != 0)
+        return QStringLiteral("needs root to run a peer as nobody");
+    return TestSupport::nobodyCannotStart();
+}
+
 // A folder that user nobody may enter, for sockets nobody connects to.
 QString openFolder(const QTemporaryDir &dir)
 {
@@ -77,7 +85,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         m_socket = m_dir.filePath(QStringLiteral("srv"));
-        m_server.reset(new DebugServer(m_socket, Key));
+        m_server.reset(new DebugServer(m_socket, DebugServer::option(m_socket, Key)));
         QVERIFY(m_server->waitForListening());
     }
     void cleanupTestCase()
@@ -217,7 +225,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString socket = dir.filePath(QStringLiteral("srv"));
-        DebugServer server(socket, Key);
+        DebugServer server(socket, DebugServer::option(socket, Key));
         QVERIFY(server.waitForListening());
 
         RawClient open;
@@ -256,9 +264,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, sudoUser);
         QFETCH(QByteArray, answer);
-        if (::getuid() != 0)
-            QSKIP("needs root to ask a server of root as nobody");
-        if (const QString why = TestSupport::nobodyCannotStart(); !why.isEmpty())
+        if (const QString why = whyNotAsNobody(); !why.isEmpty())
             QSKIP(qPrintable(why));
 
         QTemporaryDir dir;
@@ -269,7 +275,8 @@ private Q_SLOTS:
         if (!sudoUser.isEmpty())
             environment.insert(QStringLiteral("SUDO_UID"), sudoUser);
         // The built-in key and name of a server started by hand.
-        DebugServer server(socket, QLatin1String(Tavlo::Protocol::BuiltinAuthorizationKey),
+        DebugServer server(socket,
+                           DebugServer::option(socket, QLatin1String(Tavlo::Protocol::BuiltinAuthorizationKey)),
                            environment);
         QVERIFY(server.waitForListening());
 
@@ -280,6 +287,21 @@ private Q_SLOTS:
         QVERIFY(child.waitForFinished(20000));
         QCOMPARE(child.readAllStandardOutput().trimmed(), answer);
         QCOMPARE(server.process().state(), QProcess::Running);
+    }
+
+    // "DEBUG" alone: the default name in the temporary folder, the
+    // built-in key.
+    void debugDefaults()
+    {
+        QTemporaryDir temporary;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        const QString socket = temporary.filePath(QLatin1String(Tavlo::Protocol::DefaultSocket));
+        DebugServer server(socket, QStringLiteral("DEBUG"), environment);
+        QVERIFY(server.waitForListening());
+        RawClient client;
+        QVERIFY(client.connectTo(socket));
+        QVERIFY(client.authorize(QLatin1String(Tavlo::Protocol::BuiltinAuthorizationKey)));
     }
 
     void productionServerIsADaemon()
@@ -338,9 +360,7 @@ private Q_SLOTS:
 
     void squatterGetsNothing()
     {
-        if (::getuid() != 0)
-            QSKIP("needs root to take the socket path as nobody");
-        if (const QString why = TestSupport::nobodyCannotStart(); !why.isEmpty())
+        if (const QString why = whyNotAsNobody(); !why.isEmpty())
             QSKIP(qPrintable(why));
         QTemporaryDir dir;
         const QString socket = openFolder(dir) + QLatin1String("/srv");
