@@ -7,7 +7,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -152,6 +154,11 @@ int main(int argc, char **argv)
     print("remote_vs_raw_echo", remoteMs / floorMs, "ratio");
     print("remote_object_new", newObjectMs * 1000, "us");
 
+    // The server takes its socket away as it ends; the folder goes after.
+    const QString socket = client.socketName();
     Tavlo::RemoteClient::destroy();
+    const QDeadlineTimer deadline(5000);
+    while (QFile::exists(socket) && !deadline.hasExpired())
+        QThread::msleep(20);
     return 0;
 }

@@ -221,6 +221,24 @@ private Q_SLOTS:
         QCOMPARE(QSettings(path, QSettings::IniFormat).value("Group/key").toInt(), 42);
     }
 
+    // A second "Create" replaces the settings: the first ones are written
+    // out at once, the commands then reach the second.
+    void secondCreateReplacesSettings()
+    {
+        const QString first = m_dir.filePath(QStringLiteral("first.ini"));
+        const QString second = m_dir.filePath(QStringLiteral("second.ini"));
+        RawClient client;
+        QVERIFY(client.connectTo(m_socket));
+        QVERIFY(client.authorize(Key));
+        QCOMPARE(client.request("Create", settingsCreate(first)), defaultReply());
+        QCOMPARE(client.request("QSettings::setValue", encode(QStringLiteral("a"), QVariant(1))),
+                 defaultReply());
+        QCOMPARE(client.request("Create", settingsCreate(second)), defaultReply());
+        QCOMPARE(QSettings(first, QSettings::IniFormat).value("a").toInt(), 1);
+        QCOMPARE(client.request("QSettings::fileName"), encode(second));
+        QCOMPARE(client.request("QSettings::allKeys"), encode(QStringList()));
+    }
+
     void shutdownWaitsForOpenConnections()
     {
         QTemporaryDir dir;
