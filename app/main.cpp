@@ -4,6 +4,8 @@
 #include "errors.h"
 #include "loggingutils.h"
 #include "protocol.h"
+#include "remoteserver.h"
+#include "sdkapp.h"
 #include "selfrestarter.h"
 #include "utils.h"
 
@@ -18,6 +20,9 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Installer generators overwrite this slot with the installer's creation time.
 extern "C" __attribute__((used)) const char PLACEHOLDER[32] = "TavloInstallerCreationTimeSlot";
@@ -52,18 +57,49 @@ void printVersion(bool withDetails)
         printLine(stdout, QLatin1String("Installer creation time: ") + creationTime);
 }
 
+// Detaches the production server from the authorization tool that started
+// it: the parent ends at once, the child leads a session of its own. Its
+// standard streams point at /dev/null, so that no file it opens later
+// becomes one of them and catches Qt's messages.
+bool detachServer(bool *isParent)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    *isParent = pid > 0;
+    if (*isParent)
+        return true;
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream)
+            ::dup2(null, stream);
+        if (null > STDERR_FILENO)
+            ::close(null);
+    }
+    return true;
+}
+
 // The elevated-rights server: its arguments are checked before anything forks.
-int startServer(const CommandLineParser &parser)
+int startServer(int &argc, char **argv, const CommandLineParser &parser)
 {
     const QCommandLineParser &options = parser.parser();
     const QStringList parts = options.value(QLatin1String("start-server"))
                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QString mode = parts.value(0);
+    QString socketName = parts.value(1);
+    QString key = parts.value(2);
     bool valid = false;
+    Tavlo::Protocol::Mode serverMode = Tavlo::Protocol::Mode::Debug;
     if (mode.compare(QLatin1String(Tavlo::Protocol::ModeDebug), Qt::CaseInsensitive) == 0) {
         valid = true;
+        if (socketName.isEmpty())
+            socketName = QLatin1String(Tavlo::Protocol::DefaultSocket);
+        if (key.isEmpty())
+            key = QLatin1String(Tavlo::Protocol::BuiltinAuthorizationKey);
     } else if (mode.compare(QLatin1String(Tavlo::Protocol::ModeProduction), Qt::CaseInsensitive) == 0) {
-        valid = !parts.value(1).isEmpty() && !parts.value(2).isEmpty();
+        valid = !socketName.isEmpty() && !key.isEmpty();
+        serverMode = Tavlo::Protocol::Mode::Production;
     }
     if (!valid) {
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
@@ -71,9 +107,24 @@ int startServer(const CommandLineParser &parser)
         printLine(stderr, QLatin1String("Wrong argument(s) for option --start-server"));
         return 1;
     }
-    printLine(stderr, QCoreApplication::translate("Tavlo",
-        "The elevated-rights server is not available in this build."));
-    return 1;
+
+    if (serverMode == Tavlo::Protocol::Mode::Production) {
+        bool isParent = false;
+        if (!detachServer(&isParent)) {
+            printLine(stderr, QLatin1String("Fatal cannot fork and detach server."));
+            return 1;
+        }
+        if (isParent)
+            return 0;
+    }
+
+    SDKApp<QCoreApplication> app(argc, argv);
+    // The server ends the event loop by deleting itself.
+    auto *server = new Tavlo::RemoteServer;
+    QObject::connect(server, &QObject::destroyed, &app, &QCoreApplication::quit);
+    server->init(socketName, key, serverMode);
+    server->start();
+    return app.exec();
 }
 
 int runCommand(CommandLineInterface &cli, const QStringList &positional, const QCommandLineParser &options)
@@ -219,7 +270,7 @@ int main(int argc, char *argv[])
     }
 
     if (options.isSet(QLatin1String("start-server")))
-        return startServer(parser);
+        return startServer(argc, argv, parser);
 
     // A positional word that is neither a command word nor an installer value
     // is a typing error here, not something to hand to the wizard.

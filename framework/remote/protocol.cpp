@@ -1,5 +1,6 @@
 #include "protocol.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QIODevice>
 
 #include <cstring>
@@ -41,7 +42,8 @@ bool sendPacket(QIODevice *device, const QByteArray &command, const QByteArray &
     return true;
 }
 
-PacketStatus readPacket(QIODevice *device, QByteArray *command, QByteArray *data)
+PacketStatus readPacket(QIODevice *device, QByteArray *command, QByteArray *data,
+                        qint32 maxLength)
 {
     qint32 length = 0;
     if (!device || device->bytesAvailable() < qint64(sizeof length))
@@ -49,7 +51,7 @@ PacketStatus readPacket(QIODevice *device, QByteArray *command, QByteArray *data
     // Peeking leaves the device as it was when the packet is not all there.
     if (device->peek(reinterpret_cast<char *>(&length), sizeof length) != qint64(sizeof length))
         return PacketStatus::Incomplete;
-    if (length < Protocol::MinPacketLength || length > Protocol::MaxPacketLength)
+    if (length < Protocol::MinPacketLength || length > qMin(maxLength, Protocol::MaxPacketLength))
         return PacketStatus::Invalid;
     if (qint64(length) > device->bytesAvailable() - qint64(sizeof length))
         return PacketStatus::Incomplete;
@@ -70,6 +72,13 @@ PacketStatus readPacket(QIODevice *device, QByteArray *command, QByteArray *data
 bool receivePacket(QIODevice *device, QByteArray *command, QByteArray *data)
 {
     return readPacket(device, command, data) == PacketStatus::Complete;
+}
+
+QString socketPathName(const QString &socketName)
+{
+    if (socketName.startsWith(QLatin1Char('/')))
+        return socketName;
+    return QDir::tempPath() + QLatin1Char('/') + socketName;
 }
 
 } // namespace Tavlo

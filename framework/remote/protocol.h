@@ -2,6 +2,8 @@
 #define TAVLO_PROTOCOL_H
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDataStream>
+#include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
 QT_BEGIN_NAMESPACE
@@ -27,6 +29,9 @@ enum class StartAs {
 // range is refused before a byte of it is buffered.
 constexpr qint32 MinPacketLength = 1;
 constexpr qint32 MaxPacketLength = 64 * 1024 * 1024;
+// Until a connection has shown the key, nothing longer than this is read:
+// an "Authorize" packet is a few dozen bytes.
+constexpr qint32 MaxUnauthorizedPacketLength = 4 * 1024;
 
 constexpr char DefaultSocket[] = "tavlo_srv";
 // Chosen when the program is built (TAVLO_AUTHORIZATION_KEY); never logged.
@@ -63,8 +68,22 @@ enum class PacketStatus {
 bool sendPacket(QIODevice *device, const QByteArray &command, const QByteArray &data);
 
 // Takes one whole packet off the device when it has fully arrived.
-PacketStatus readPacket(QIODevice *device, QByteArray *command, QByteArray *data);
+PacketStatus readPacket(QIODevice *device, QByteArray *command, QByteArray *data,
+                        qint32 maxLength = Protocol::MaxPacketLength);
 bool receivePacket(QIODevice *device, QByteArray *command, QByteArray *data);
+
+// A payload: the values one after another in the data stream's form.
+template<typename... T>
+QByteArray encodePayload(const T &...values)
+{
+    QByteArray data;
+    QDataStream stream(&data, QIODeviceBase::WriteOnly);
+    (stream << ... << values);
+    return data;
+}
+
+// A socket name without a leading slash lies in the temporary directory.
+QString socketPathName(const QString &socketName);
 
 } // namespace Tavlo
 

@@ -40,10 +40,12 @@ QProcessWrapper::~QProcessWrapper()
     m_timer.stop();
 }
 
-// Decided anew at every call: the client may become active at any time.
+// The server does not run processes yet: it would answer every process
+// command with its default reply, which must not be read as a result. Until
+// it does, processes run here, with the installer's own rights.
 bool QProcessWrapper::remote() const
 {
-    return const_cast<QProcessWrapper *>(this)->connectToServer();
+    return false;
 }
 
 // One request and its reply, never interleaved with another call or the poll.
@@ -230,7 +232,7 @@ bool QProcessWrapper::startDetachedVia(const char *command, const QString &progr
                                        const QString &workingDirectory, qint64 *pid)
 {
     QProcessWrapper wrapper;
-    if (!wrapper.connectToServer()) {
+    if (!wrapper.remote()) {
         if (qstrcmp(command, "QProcess::startDetached2") == 0)
             return QProcess::startDetached(program, arguments, workingDirectory, pid);
         return Tavlo::startDetached(program, arguments, workingDirectory, pid);

@@ -14,8 +14,9 @@ namespace Tavlo {
 class QSettingsWrapperPrivate;
 
 // The part of QSettings that the installer needs, for settings that may need
-// administrator rights. For now every call acts on the local settings; the
-// server side comes with the elevated-rights server.
+// administrator rights. While the elevated-rights client is active every
+// call runs on a settings object in the server; otherwise, and when the
+// server cannot be reached, on the local settings the wrapper always holds.
 class QSettingsWrapper : public RemoteObject
 {
     Q_OBJECT
@@ -69,6 +70,12 @@ public:
     QVariantList createArguments() const;
 
 private:
+    bool createSocket() const;
+    template<typename T, typename... Args>
+    T forward(const char *command, const Args &...args) const;
+    template<typename... Args>
+    void forwardVoid(const char *command, const Args &...args) const;
+
     QScopedPointer<QSettingsWrapperPrivate> d_ptr;
 };
 

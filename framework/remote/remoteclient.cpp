@@ -3,10 +3,16 @@
 
 #include "globals.h"
 #include "keepaliveobject.h"
+#include "peercredentials.h"
+#include "utils.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QTimer>
+
+#include <unistd.h>
 
 namespace Tavlo {
 
@@ -67,9 +73,27 @@ void RemoteClientPrivate::maybeStartServer()
     QMutexLocker locker(&m_mutex);
     if (m_serverStarted)
         return;
-    // Starting the server through the authorization tool comes with the
-    // server itself; until then production mode stays without one.
-    qCDebug(lcServer) << "The elevated-rights server cannot be started by this build.";
+    if (m_startAs == Protocol::StartAs::SuperUser) {
+        // Starting through the authorization tool is still to come.
+        qCDebug(lcServer) << "The elevated-rights server cannot be started by this build.";
+        return;
+    }
+    if (!Tavlo::startDetached(m_serverCommand, m_serverArguments,
+                              QCoreApplication::applicationDirPath(), nullptr)) {
+        return;
+    }
+
+    // The caller's thread keeps handling its events while the server comes up.
+    QEventLoop loop;
+    QTimer timer;
+    const QDeadlineTimer deadline(m_serverStartTimeoutMs);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [this, &loop, &deadline]() {
+        m_serverStarted = authorize();
+        if (m_serverStarted || deadline.hasExpired())
+            loop.quit();
+    });
+    timer.start(ServerStartPollMs);
+    loop.exec();
 }
 
 void RemoteClientPrivate::maybeStopServer()
@@ -177,6 +201,30 @@ void RemoteClient::shutdown()
     d_ptr.reset(new RemoteClientPrivate(this));
 }
 
+void RemoteClient::setServerCommand(const QString &program)
+{
+    Q_D(RemoteClient);
+    d->m_serverCommand = program;
+}
+
+void RemoteClient::setServerStartTimeout(int ms)
+{
+    Q_D(RemoteClient);
+    d->m_serverStartTimeoutMs = ms;
+}
+
+bool RemoteClient::isPermittedServer(qintptr socketDescriptor) const
+{
+    Q_D(const RemoteClient);
+    if (d->m_mode != Protocol::Mode::Production)
+        return true; // started by hand, by whoever holds the key
+    uint peer = 0;
+    if (!PeerCredentials::peerUserId(socketDescriptor, &peer))
+        return false;
+    const uint expected = d->m_startAs == Protocol::StartAs::SuperUser ? 0u : uint(::geteuid());
+    return peer == expected;
+}
+
 QString RemoteClient::serverCommand() const
 {
     Q_D(const RemoteClient);
@@ -191,9 +239,7 @@ QStringList RemoteClient::serverArguments() const
 
 QString RemoteClient::socketPathName(const QString &socketName) const
 {
-    if (socketName.startsWith(QLatin1Char('/')))
-        return socketName;
-    return QDir::tempPath() + QLatin1Char('/') + socketName;
+    return Tavlo::socketPathName(socketName);
 }
 
 } // namespace Tavlo

@@ -44,6 +44,16 @@ public:
     // "--start-server" and "PRODUCTION,<socket path>,<key>".
     QString serverCommand() const;
     QStringList serverArguments() const;
+    // Test programs start the built installer instead of themselves; init()
+    // sets the running executable.
+    void setServerCommand(const QString &program);
+    // How long a started server has to accept the key; 30 seconds unless a
+    // test shortens it.
+    void setServerStartTimeout(int ms);
+
+    // Whether the peer of a connected socket may be given the key: in
+    // production mode only a server of the user it is started as.
+    bool isPermittedServer(qintptr socketDescriptor) const;
 
 private:
     RemoteClient();

@@ -18,6 +18,9 @@ class RemoteClientPrivate : public RemoteObject
     Q_DECLARE_PUBLIC(RemoteClient)
 
 public:
+    static constexpr int ServerStartPollMs = 100;
+    static constexpr int ServerStartTimeoutMs = 30000;
+
     explicit RemoteClientPrivate(RemoteClient *client);
     ~RemoteClientPrivate() override;
 
@@ -39,6 +42,7 @@ public:
     QThread m_thread;
     Protocol::Mode m_mode = Protocol::Mode::Debug;
     bool m_authorizationFallbackDisabled = false;
+    int m_serverStartTimeoutMs = ServerStartTimeoutMs;
 };
 
 } // namespace Tavlo

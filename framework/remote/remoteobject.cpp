@@ -71,7 +71,9 @@ bool RemoteObject::authorize()
 
     auto *socket = new QLocalSocket;
     socket->connectToServer(RemoteClient::instance().socketName(), QIODevice::ReadWrite);
-    if (!socket->waitForConnected(WaitTimeoutMs)) {
+    // A socket path that someone else took gets neither the key nor a request.
+    if (!socket->waitForConnected(WaitTimeoutMs)
+        || !RemoteClient::instance().isPermittedServer(socket->socketDescriptor())) {
         delete socket;
         return false;
     }

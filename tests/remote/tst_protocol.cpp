@@ -1,7 +1,14 @@
 // Packet framing of the elevated-rights channel, over a real local socket.
 #include "protocol.h"
+#include "replypayload.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDateTime>
+#include <QtCore/QLine>
+#include <QtCore/QRect>
+#include <QtCore/QTimeZone>
+#include <QtCore/QUrl>
+#include <QtCore/QUuid>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -142,6 +149,97 @@ private Q_SLOTS:
         QCOMPARE(m_client->bytesAvailable(), qint64(bytes.size()));
         QCOMPARE(command, QByteArray("unchanged"));
         QCOMPARE(data, QByteArray("unchanged"));
+    }
+
+    // A variant's walk ends exactly where Qt's reading of it ends: what
+    // follows it is read intact.
+    void variantWalk_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("invalid") << QVariant();
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("int") << QVariant(-3);
+        QTest::newRow("uint") << QVariant(3u);
+        QTest::newRow("long long") << QVariant(-3ll);
+        QTest::newRow("double") << QVariant(2.5);
+        QTest::newRow("float") << QVariant(2.5f);
+        QTest::newRow("char") << QVariant::fromValue<char>('c');
+        QTest::newRow("short") << QVariant::fromValue<short>(-2);
+        QTest::newRow("long") << QVariant::fromValue<long>(-2);
+        QTest::newRow("QChar") << QVariant(QChar(u'x'));
+        QTest::newRow("string") << QVariant(QStringLiteral("text"));
+        QTest::newRow("null string") << QVariant(QString());
+        QTest::newRow("bytes") << QVariant(QByteArray("\0\1", 2));
+        QTest::newRow("url") << QVariant(QUrl(QStringLiteral("https://example.com/a")));
+        QTest::newRow("string list") << QVariant(QStringList { "a", "bc" });
+        QTest::newRow("byte array list") << QVariant::fromValue(QByteArrayList { "a", "bc" });
+        QTest::newRow("variant list") << QVariant(QVariantList { 1, "two", QVariantList { 3.0 } });
+        QTest::newRow("variant map") << QVariant(QVariantMap { { "k", 1 }, { "m", QStringList { "x" } } });
+        QTest::newRow("variant hash") << QVariant(QVariantHash { { "k", true } });
+        QTest::newRow("date") << QVariant(QDate(2026, 12, 17));
+        QTest::newRow("time") << QVariant(QTime(13, 14, 15));
+        QTest::newRow("local date and time") << QVariant(QDateTime(QDate(2026, 1, 1), QTime(1, 2)));
+        QTest::newRow("utc date and time") << QVariant(QDateTime(QDate(2026, 1, 1), QTime(1, 2), Qt::UTC));
+        QTest::newRow("offset date and time")
+            << QVariant(QDateTime(QDate(2026, 1, 1), QTime(1, 2), Qt::OffsetFromUTC, 3600));
+        QTest::newRow("size") << QVariant(QSize(1, 2));
+        QTest::newRow("point") << QVariant(QPointF(1, 2));
+        QTest::newRow("rect") << QVariant(QRectF(1, 2, 3, 4));
+        QTest::newRow("line") << QVariant(QLine(1, 2, 3, 4));
+        QTest::newRow("uuid") << QVariant(QUuid::createUuid());
+    }
+    void variantWalk()
+    {
+        QFETCH(QVariant, value);
+        QByteArray payload;
+        QDataStream writer(&payload, QIODevice::WriteOnly);
+        writer << value << QStringLiteral("after");
+
+        QDataStream walk(payload);
+        QVERIFY(Tavlo::ReplyPayload::Walker<QVariant>::fits(walk));
+        QString after;
+        walk >> after;
+        QCOMPARE(after, QStringLiteral("after"));
+        QVERIFY((Tavlo::ReplyPayload::fitsAll<QVariant, QString>(payload)));
+    }
+
+    // Claims larger than the bytes there, and kinds the walk does not know.
+    void variantRefused_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("string longer than the payload")
+            << QByteArray("\0\0\0\x0a\0\x00\x10\0\0ab", 11);
+        QTest::newRow("list of a billion")
+            << QByteArray("\0\0\0\x09\0\x40\0\0\0", 9);
+        QTest::newRow("string list of a billion")
+            << QByteArray("\0\0\0\x0b\0\x40\0\0\0", 9);
+        QTest::newRow("map of a billion")
+            << QByteArray("\0\0\0\x08\0\x40\0\0\0", 9);
+        QByteArray nested;
+        for (int i = 0; i < Tavlo::ReplyPayload::MaxVariantDepth + 2; ++i)
+            nested += QByteArray("\0\0\0\x09\0\0\0\0\x01", 9);
+        {
+            QDataStream innermost(&nested, QIODevice::WriteOnly | QIODevice::Append);
+            innermost << QVariant(1);
+        }
+        QTest::newRow("lists nested too deep") << nested;
+        QByteArray user;
+        QDataStream userStream(&user, QIODevice::WriteOnly);
+        userStream << quint32(QMetaType::User) << qint8(0) << QByteArray("Some::Type");
+        QTest::newRow("type by name") << user;
+        // Qt would make the value before it finds the bytes missing.
+        QTest::newRow("pixmap type alone") << QByteArray("\0\0\x10\x01", 4);
+        QByteArray zoned;
+        QDataStream zonedStream(&zoned, QIODevice::WriteOnly);
+        zonedStream << QVariant(QDateTime(QDate(2026, 1, 1), QTime(1, 2), QTimeZone("Europe/Oslo")));
+        QTest::newRow("date and time in a zone") << zoned;
+    }
+    void variantRefused()
+    {
+        QFETCH(QByteArray, payload);
+        QVERIFY(!Tavlo::ReplyPayload::fits<QVariant>(payload));
+        // The same behind an empty string, as a request's key and value.
+        QVERIFY(!(Tavlo::ReplyPayload::fitsAll<QString, QVariant>(QByteArray(4, '\0') + payload)));
     }
 
     void writeErrorsStop()

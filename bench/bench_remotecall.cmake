@@ -1,0 +1,4 @@
+# The calls go to the built installer in its server mode.
+add_dependencies(${target} installer)
+target_compile_definitions(${target} PRIVATE TAVLO_INSTALLER="$<TARGET_FILE:installer>")
+target_link_libraries(${target} PRIVATE Qt6::Network)

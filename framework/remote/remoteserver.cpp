@@ -1,0 +1,102 @@
+#include "remoteserver.h"
+
+#include "localserver.h"
+
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+
+namespace Tavlo {
+
+class RemoteServerPrivate
+{
+public:
+    explicit RemoteServerPrivate(RemoteServer *server)
+        : q_ptr(server)
+    {
+        m_thread.setObjectName(QLatin1String("RemoteServer"));
+        m_watchdog.setInterval(RemoteServer::WatchdogIntervalMs);
+        m_watchdog.setSingleShot(true);
+    }
+
+    RemoteServer *q_ptr;
+    LocalServer *m_localServer = nullptr;
+    QString m_key = QLatin1String(Protocol::BuiltinAuthorizationKey);
+    QString m_socketName;
+    QThread m_thread;
+    Protocol::Mode m_mode = Protocol::Mode::Debug;
+    QTimer m_watchdog;
+};
+
+RemoteServer::RemoteServer(QObject *parent)
+    : QObject(parent)
+    , d_ptr(new RemoteServerPrivate(this))
+{
+}
+
+RemoteServer::~RemoteServer()
+{
+    Q_D(RemoteServer);
+    // The local server goes with its thread, after the open connections.
+    d->m_thread.quit();
+    d->m_thread.wait();
+}
+
+void RemoteServer::init(const QString &socketName, const QString &authorizationKey,
+                        Protocol::Mode mode)
+{
+    Q_D(RemoteServer);
+    d->m_socketName = socketPathName(socketName);
+    d->m_key = authorizationKey;
+    d->m_mode = mode;
+}
+
+void RemoteServer::start()
+{
+    Q_D(RemoteServer);
+    if (d->m_localServer)
+        return;
+
+    // The unprivileged client must reach a server of another user; the key
+    // and the peer check guard it.
+    d->m_localServer = new LocalServer(d->m_key);
+    d->m_localServer->setSocketOptions(QLocalServer::WorldAccessOption);
+    d->m_localServer->listen(d->m_socketName);
+    d->m_localServer->moveToThread(&d->m_thread);
+
+    connect(&d->m_thread, &QThread::finished, d->m_localServer, &QObject::deleteLater);
+    connect(d->m_localServer, &LocalServer::newIncomingConnection, this,
+            &RemoteServer::restartWatchdog);
+    connect(d->m_localServer, &LocalServer::shutdownRequested, this, &QObject::deleteLater);
+    d->m_thread.start();
+
+    if (d->m_mode == Protocol::Mode::Production) {
+        connect(&d->m_watchdog, &QTimer::timeout, this, &QObject::deleteLater);
+        d->m_watchdog.start();
+    }
+}
+
+QString RemoteServer::socketName() const
+{
+    Q_D(const RemoteServer);
+    return d->m_socketName;
+}
+
+QString RemoteServer::authorizationKey() const
+{
+    Q_D(const RemoteServer);
+    return d->m_key;
+}
+
+void RemoteServer::restartWatchdog()
+{
+    Q_D(RemoteServer);
+    if (d->m_watchdog.isActive())
+        d->m_watchdog.start();
+}
+
+QString RemoteServer::socketPathName(const QString &socketName) const
+{
+    return Tavlo::socketPathName(socketName);
+}
+
+} // namespace Tavlo

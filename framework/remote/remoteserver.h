@@ -1,0 +1,47 @@
+#ifndef TAVLO_REMOTESERVER_H
+#define TAVLO_REMOTESERVER_H
+
+#include "protocol.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QScopedPointer>
+#include <QtCore/QString>
+
+namespace Tavlo {
+
+class RemoteServerPrivate;
+
+// The elevated-rights server of the program's server mode. It listens on a
+// local socket and serves every connection on a thread of its own; it
+// deletes itself after "Shutdown" and, in production mode, when no new
+// connection has come for 30 seconds.
+class RemoteServer : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(RemoteServer)
+    Q_DECLARE_PRIVATE(RemoteServer)
+
+public:
+    static constexpr int WatchdogIntervalMs = 30000;
+
+    explicit RemoteServer(QObject *parent = nullptr);
+    ~RemoteServer() override;
+
+    void init(const QString &socketName, const QString &authorizationKey, Protocol::Mode mode);
+    void start();
+
+    QString socketName() const;
+    QString authorizationKey() const;
+
+public Q_SLOTS:
+    void restartWatchdog();
+
+private:
+    QString socketPathName(const QString &socketName) const;
+
+    QScopedPointer<RemoteServerPrivate> d_ptr;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_REMOTESERVER_H

@@ -1,0 +1,64 @@
+#ifndef TAVLO_REMOTESERVERCONNECTION_H
+#define TAVLO_REMOTESERVERCONNECTION_H
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QThread>
+
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QDataStream;
+class QIODevice;
+QT_END_NAMESPACE
+
+namespace Tavlo {
+
+class PermissionSettings;
+class RemoteServerReply;
+
+// Serves one accepted socket on a thread of its own: the key first, then one
+// reply per request, until the peer goes, the key is wrong or "Shutdown".
+class RemoteServerConnection : public QThread
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(RemoteServerConnection)
+
+public:
+    // What the connection does after a request.
+    enum class Outcome {
+        Continue,
+        Close,
+        Shutdown
+    };
+
+    RemoteServerConnection(qintptr socketDescriptor, const QString &authorizationKey,
+                           QObject *parent = nullptr);
+    ~RemoteServerConnection() override;
+
+    // Handles one request, answering on the device; run() calls it for
+    // every packet.
+    Outcome handlePacket(QIODevice *socket, const QByteArray &command, const QByteArray &payload);
+    bool isAuthorized() const { return m_authorized; }
+
+Q_SIGNALS:
+    void shutdownRequested();
+
+protected:
+    void run() override;
+
+private:
+    bool isKey(const QString &key) const;
+    void create(const QString &type, const QByteArray &payload);
+    void handleQSettings(RemoteServerReply &reply, const QString &command, QDataStream &data,
+                         const QByteArray &payload, PermissionSettings *settings);
+
+    const qintptr m_socketDescriptor;
+    const QString m_authorizationKey;
+    bool m_authorized = false;
+    std::unique_ptr<PermissionSettings> m_settings;
+};
+
+} // namespace Tavlo
+
+#endif // TAVLO_REMOTESERVERCONNECTION_H

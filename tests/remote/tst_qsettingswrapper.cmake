@@ -1,0 +1,2 @@
+add_dependencies(${target} installer)
+target_compile_definitions(${target} PRIVATE TAVLO_INSTALLER="$<TARGET_FILE:installer>")
