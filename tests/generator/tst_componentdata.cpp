@@ -141,13 +141,19 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("suffix");
-        QTest::addColumn<QString>("message"); // %1: the output, %2: the test's directory
+        // %1: the output, %2: the test's directory; a message ending in ": "
+        // is followed by the archive layer's reason.
+        QTest::addColumn<QString>("message");
 
         QTest::newRow("copied file exists") << "exists" << "7z"
             << "Cannot copy file \"%2/source/1.0content.7z\" to \"%1/r/1.0content.7z\": Destination file exists";
         QTest::newRow("unsupported suffix") << "data" << "7q"
             << "Could not create handler object for archive \"%1/r/1.0bin.7q\": \"void "
                "TavloTools::createArchive(const QString&, const QStringList&, Compression)\".";
+        QTest::newRow("target directory is a file") << "file" << "7z"
+            << "Cannot create repository directory for component \"r\".";
+        QTest::newRow("archive cannot be written") << "blocked" << "7z"
+            << "Could not create archive \"%1/r/1.0bin.7z\": ";
         QTest::newRow("subdirectory in both") << "twice" << "7z"
             << "Cannot create archive \"%1/r/1.0bin.7z\": another data entry of component \"r\" has the same name.";
         QTest::newRow("subdirectory content") << "content" << "7z"
@@ -173,6 +179,10 @@ private slots:
         } else {
             QVERIFY(writeFile(first + QStringLiteral("/r/data/bin/tool"), "1"));
         }
+        if (kind == QLatin1String("file"))
+            QVERIFY(writeFile(output + QStringLiteral("/r"), "in the way"));
+        if (kind == QLatin1String("blocked"))
+            QVERIFY(QDir().mkpath(output + QStringLiteral("/r/1.0bin.7z")));
         if (kind == QLatin1String("twice"))
             QVERIFY(writeFile(second + QStringLiteral("/r/data/bin/other"), "2"));
         if (kind == QLatin1String("content")) {
@@ -184,8 +194,12 @@ private slots:
             copyComponentData({ first, second }, output, &infos, suffix, AbstractArchive::Fastest);
             QFAIL("no error");
         } catch (const Tavlo::Error &error) {
-            QCOMPARE(error.message(), QString(message).replace(QLatin1String("%1"), output)
-                                          .replace(QLatin1String("%2"), dir.path()));
+            const QString expected = QString(message).replace(QLatin1String("%1"), output)
+                                         .replace(QLatin1String("%2"), dir.path());
+            if (expected.endsWith(QLatin1String(": ")))
+                QVERIFY2(error.message().startsWith(expected), qPrintable(error.message()));
+            else
+                QCOMPARE(error.message(), expected);
         }
         if (kind == QLatin1String("exists"))
             QCOMPARE(readAll(output + QStringLiteral("/r/1.0content.7z")), QByteArray("old"));
