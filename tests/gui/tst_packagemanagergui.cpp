@@ -316,6 +316,22 @@ private slots:
         QCOMPARE(m_gui->button(QWizard::CancelButton)->isEnabled(), automatic);
     }
 
+    void languageChangeRereadsDefaultTexts()
+    {
+        makeWizard(BinaryMarker::Installer);
+        const QString before = m_gui->defaultButtonText(QWizard::NextButton);
+        QVERIFY(!before.isEmpty());
+        QSignalSpy changed(m_gui.get(), &PackageManagerGui::languageChanged);
+        m_gui->setButtonText(QWizard::NextButton, QStringLiteral("Onwards"));
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(m_gui.get(), &change);
+        QCOMPARE(changed.count(), 1);
+        // The texts are read again through a queued call.
+        QCOMPARE(m_gui->defaultButtonText(QWizard::NextButton), before);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_gui->defaultButtonText(QWizard::NextButton), QStringLiteral("Onwards"));
+    }
+
     void finishButton_data()
     {
         QTest::addColumn<qint64>("marker");
