@@ -4,6 +4,8 @@
 #include "component_p.h"
 #include "packagemanagercore.h"
 
+#include <atomic>
+
 namespace Tavlo {
 
 namespace {
@@ -16,6 +18,8 @@ int storedRole(int role)
 
 const Qt::ItemFlags scDefaultFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
                                    | Qt::ItemIsEnabled);
+
+std::atomic<quint64> s_checkStateGeneration { 0 };
 
 } // namespace
 
@@ -77,6 +81,8 @@ QVariant ComponentModelHelper::data(int role) const
 void ComponentModelHelper::setData(const QVariant &value, int role)
 {
     const int key = storedRole(role);
+    if (key == Qt::CheckStateRole && data(key) != value)
+        s_checkStateGeneration.fetch_add(1, std::memory_order_relaxed);
     for (auto &entry : m_values) {
         if (entry.first == key) {
             entry.second = value;
@@ -84,6 +90,11 @@ void ComponentModelHelper::setData(const QVariant &value, int role)
         }
     }
     m_values.append({ key, value });
+}
+
+quint64 ComponentModelHelper::checkStateGeneration()
+{
+    return s_checkStateGeneration.load(std::memory_order_relaxed);
 }
 
 Qt::ItemFlags ComponentModelHelper::flags() const

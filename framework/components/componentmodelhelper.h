@@ -65,6 +65,9 @@ public:
 
     Qt::CheckState checkState() const;
     void setCheckState(Qt::CheckState state);
+    // Counts the changes of any component's check state in the process, so
+    // that a result computed from the check states can tell it is stale.
+    static quint64 checkStateGeneration();
 
     bool isExpandedByDefault() const;
     void setExpandedByDefault(bool expanded);

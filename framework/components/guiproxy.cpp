@@ -1,5 +1,6 @@
 #include "guiproxy.h"
 
+#include "packagemanagergui.h"
 #include "scriptengine.h"
 
 namespace Tavlo {
@@ -46,66 +47,84 @@ void GuiProxy::setPackageManagerGui(QObject *gui)
     }
 }
 
-// The page queries, buttons and window switches below belong to the wizard
-// front end; this build has none, so each gives its empty answer.
-
-QJSValue GuiProxy::pageById(int) const
+PackageManagerGui *GuiProxy::wizard() const
 {
-    return QJSValue();
+    return qobject_cast<PackageManagerGui *>(m_gui.data());
 }
 
-QJSValue GuiProxy::pageByObjectName(const QString &) const
+// Without a wizard every call below gives its empty answer.
+
+QJSValue GuiProxy::wrapped(QObject *object) const
 {
-    return QJSValue();
+    if (!object)
+        return QJSValue(QJSValue::NullValue);
+    return m_engine->newQObject(object, true);
+}
+
+QJSValue GuiProxy::pageById(int id) const
+{
+    return wizard() ? wrapped(wizard()->pageById(id)) : QJSValue();
+}
+
+QJSValue GuiProxy::pageByObjectName(const QString &name) const
+{
+    return wizard() ? wrapped(wizard()->pageByObjectName(name)) : QJSValue();
 }
 
 QJSValue GuiProxy::currentPageWidget() const
 {
-    return QJSValue();
+    return wizard() ? wrapped(wizard()->currentPageWidget()) : QJSValue();
 }
 
-QJSValue GuiProxy::pageWidgetByObjectName(const QString &) const
+QJSValue GuiProxy::pageWidgetByObjectName(const QString &name) const
 {
-    return QJSValue();
+    return wizard() ? wrapped(wizard()->pageWidgetByObjectName(name)) : QJSValue();
 }
 
-QString GuiProxy::defaultButtonText(int) const
+QString GuiProxy::defaultButtonText(int wizardButton) const
 {
-    return QString();
+    return wizard() ? wizard()->defaultButtonText(wizardButton) : QString();
 }
 
-void GuiProxy::clickButton(int, int)
+void GuiProxy::clickButton(int wizardButton, int delayInMs)
 {
+    if (wizard())
+        wizard()->clickButton(wizardButton, delayInMs);
 }
 
-void GuiProxy::clickButton(const QString &, int) const
+void GuiProxy::clickButton(const QString &objectName, int delayInMs) const
 {
+    if (wizard())
+        wizard()->clickButton(objectName, delayInMs);
 }
 
-bool GuiProxy::isButtonEnabled(int)
+bool GuiProxy::isButtonEnabled(int wizardButton)
 {
-    return false;
+    return wizard() && wizard()->isButtonEnabled(wizardButton);
 }
 
-void GuiProxy::setWizardPageButtonText(int, int, const QString &)
+void GuiProxy::setWizardPageButtonText(int pageId, int buttonId, const QString &buttonText)
 {
+    if (wizard())
+        wizard()->setWizardPageButtonText(pageId, buttonId, buttonText);
 }
 
-void GuiProxy::showSettingsButton(bool)
+void GuiProxy::showSettingsButton(bool show)
 {
+    if (wizard())
+        wizard()->showSettingsButton(show);
 }
 
-void GuiProxy::setSettingsButtonEnabled(bool)
+void GuiProxy::setSettingsButtonEnabled(bool enable)
 {
+    if (wizard())
+        wizard()->setSettingsButtonEnabled(enable);
 }
 
 QJSValue GuiProxy::findChild(QObject *parent, const QString &objectName)
 {
-    QObject *child = parent ? parent->findChild<QObject *>(objectName, Qt::FindChildrenRecursively)
-                            : nullptr;
-    if (!child)
-        return QJSValue(QJSValue::NullValue);
-    return m_engine->newQObject(child, true);
+    return wrapped(parent ? parent->findChild<QObject *>(objectName, Qt::FindChildrenRecursively)
+                          : nullptr);
 }
 
 QList<QJSValue> GuiProxy::findChildren(QObject *parent, const QString &objectName)
@@ -120,32 +139,46 @@ QList<QJSValue> GuiProxy::findChildren(QObject *parent, const QString &objectNam
     return result;
 }
 
-void GuiProxy::setSilent(bool)
+void GuiProxy::setSilent(bool silent)
 {
+    if (wizard())
+        wizard()->setSilent(silent);
 }
 
-void GuiProxy::setTextItems(QObject *, const QStringList &)
+void GuiProxy::setTextItems(QObject *object, const QStringList &items)
 {
+    if (wizard())
+        wizard()->setTextItems(object, items);
 }
 
 void GuiProxy::cancelButtonClicked()
 {
+    if (wizard())
+        wizard()->cancelButtonClicked();
 }
 
 void GuiProxy::reject()
 {
+    if (wizard())
+        wizard()->reject();
 }
 
 void GuiProxy::rejectWithoutPrompt()
 {
+    if (wizard())
+        wizard()->rejectWithoutPrompt();
 }
 
 void GuiProxy::showFinishedPage()
 {
+    if (wizard())
+        wizard()->showFinishedPage();
 }
 
-void GuiProxy::setModified(bool)
+void GuiProxy::setModified(bool value)
 {
+    if (wizard())
+        wizard()->setModified(value);
 }
 
 } // namespace Tavlo

@@ -8,11 +8,12 @@
 
 namespace Tavlo {
 
+class PackageManagerGui;
 class ScriptEngine;
 
-// The script object `gui`: the wizard as scripts see it. While no wizard is
-// bound every member answers its empty value; findChild and findChildren
-// work on any object.
+// The script object `gui`: forwards to the wizard. While no wizard is bound
+// every member answers its empty value; findChild and findChildren work on
+// any object.
 class GuiProxy : public QObject
 {
     Q_OBJECT
@@ -55,6 +56,9 @@ public Q_SLOTS:
     void setModified(bool value);
 
 private:
+    PackageManagerGui *wizard() const;
+    QJSValue wrapped(QObject *object) const;
+
     ScriptEngine *m_engine;
     QPointer<QObject> m_gui;
 };

@@ -1,0 +1,2 @@
+include(${PROJECT_SOURCE_DIR}/tests/components/componentfixture.cmake)
+target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/logcollector.h)

@@ -1,0 +1,71 @@
+#include "xvfbfixture.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QStandardPaths>
+
+#include <signal.h>
+
+XvfbFixture::~XvfbFixture()
+{
+    stop();
+}
+
+bool XvfbFixture::start(QString *error)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (program.isEmpty()) {
+        *error = QStringLiteral("Xvfb is not installed");
+        return false;
+    }
+    // -displayfd 1: the server writes the display number it chose to its
+    // standard output once it accepts clients.
+    m_server.setProgram(program);
+    m_server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"),
+                            QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp") });
+    m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    m_server.start();
+    if (!m_server.waitForStarted(10000)) {
+        *error = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
+        return false;
+    }
+    QByteArray output;
+    const QDeadlineTimer deadline(20000);
+    while (!output.contains('\n') && !deadline.hasExpired()
+           && m_server.state() == QProcess::Running) {
+        m_server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        output += m_server.readAllStandardOutput();
+    }
+    bool number = false;
+    const int display = output.trimmed().toInt(&number);
+    if (!number) {
+        *error = QStringLiteral("Xvfb reported no display: ")
+            + QString::fromLocal8Bit(m_server.readAllStandardError());
+        stop();
+        return false;
+    }
+    m_display = QStringLiteral(":%1").arg(display);
+    return true;
+}
+
+void XvfbFixture::stop()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_server.processId()), SIGTERM);
+    if (!m_server.waitForFinished(10000)) {
+        ::kill(pid_t(m_server.processId()), SIGKILL);
+        m_server.waitForFinished(5000);
+    }
+    m_display.clear();
+}
+
+QProcessEnvironment XvfbFixture::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("XAUTHORITY"));
+    return environment;
+}
