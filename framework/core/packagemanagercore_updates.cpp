@@ -18,6 +18,7 @@
 #include "updateoperation.h"
 #include "utils.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStorageInfo>
@@ -42,6 +43,21 @@ bool runsFromNetworkLocation()
     const QByteArray type = storage.fileSystemType();
     return type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb3"
         || type.startsWith("fuse.sshfs");
+}
+
+// Marks in the registry, on disk, each listed component whose stored
+// operations are about to be undone, before any of its files go. A run
+// killed from here on leaves it pending, never listed as whole; false when
+// the registry cannot be written.
+bool markPending(LumoUpdater::LocalPackageHub *hub, const QList<UpdateOperation *> &undoOperations)
+{
+    bool marked = false;
+    for (const UpdateOperation *operation : undoOperations) {
+        const QString name = operation->value(QLatin1String("component")).toString();
+        if (!name.isEmpty() && !hub->packageInfo(name).pending)
+            marked = hub->markPending(name) || marked;
+    }
+    return !marked || hub->writeToDisk();
 }
 
 } // namespace
@@ -159,6 +175,10 @@ bool PackageManagerCorePrivate::runPackageUpdater()
         m_core->downloadNeededArchives(downloadPart);
 
         if (!undoOperations.isEmpty()) {
+            if (!markPending(m_localPackageHub.get(), undoOperations)) {
+                throw Error(tr("Cannot write the list of installed components to %1.")
+                                .arg(QDir::toNativeSeparators(m_localPackageHub->fileName())));
+            }
             progress->emitLabelAndDetailTextChanged(tr("Removing deselected components..."));
             const int undoProgress = countProgressOperations(undoOperations);
             // Each undone operation leaves the stored list before it is
@@ -245,12 +265,16 @@ bool PackageManagerCore::fetchUpdaterPackages(const QList<LumoUpdater::Update *>
         if (!relevant)
             continue;
 
+        // A component a killed run was changing is installed again, whatever
+        // its version: that finishes what the run began.
         const LumoUpdater::LocalPackage local = installed.value(name);
-        if (!d->packageNeedsUpdate(local, update))
-            continue;
-        const QDate released = update->data(QStringLiteral("ReleaseDate")).toDate();
-        if (local.lastUpdateDate.isValid() && (!released.isValid() || released < local.lastUpdateDate))
-            continue;
+        if (!local.pending) {
+            if (!d->packageNeedsUpdate(local, update))
+                continue;
+            const QDate released = update->data(QStringLiteral("ReleaseDate")).toDate();
+            if (local.lastUpdateDate.isValid() && (!released.isValid() || released < local.lastUpdateDate))
+                continue;
+        }
 
         if (isTrue(update->data(QStringLiteral("Essential")).toString())
             || isTrue(update->data(QStringLiteral("ForcedUpdate")).toString())) {

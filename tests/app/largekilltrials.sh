@@ -14,8 +14,9 @@
 #       instead; ROWS=<regular expression> picks rows of it.
 #
 # Prints one line per trial and "N passed, N failed"; exits 1 when a trial
-# left a broken installation. Also counts the killed states in which
-# components.xml listed a component with files missing, before the next run.
+# left a broken installation, or when the stopped run left a components.xml
+# that lists a component with files missing (an entry marked pending is not
+# counted so). Also counts the stopped states with a pending entry.
 set -u
 
 sample=${1:?sample directory}
@@ -41,6 +42,7 @@ passed=0
 failed=0
 killed=0
 dirty=0
+pending=0
 
 # Each helper sets REPLY instead of printing: the checks call them thousands
 # of times, and a subshell each would dominate a trial.
@@ -118,8 +120,10 @@ listed_versions() {
 }
 
 # A listed component whose files are missing, read from components.xml
-# itself (the killed state, before any further run).
+# itself (the killed state, before any further run). An entry marked pending
+# says its files are being changed and is not counted; such states are.
 registry_lists_missing_files() {
+    grep -q '<Pending>true</Pending>' "$root/components.xml" 2>/dev/null && pending=$((pending + 1))
     [ -f "$root/components.xml" ] || return 1
     local name version c v f
     while read -r name version; do
@@ -132,9 +136,18 @@ registry_lists_missing_files() {
             [ -f "$root/$REPLY" ] || return 0
         done
     done < <(awk '/<Name>/ { gsub(/.*<Name>|<\/Name>.*/, ""); name = $0 }
-                  /<Version/ { gsub(/.*<Version[^>]*>|<\/Version>.*/, ""); print name, $0 }' \
+                  /<Version/ { gsub(/.*<Version[^>]*>|<\/Version>.*/, ""); version = $0 }
+                  /<Pending>true</ { pending = 1 }
+                  /<\/Package>/ { if (!pending) print name, version; pending = 0 }' \
                  "$root/components.xml")
     return 1
+}
+
+# Counts a killed state whose components.xml lists a component with files
+# missing; the trial then counts as broken.
+killed_state_listed_missing() {
+    listed_missing=0
+    registry_lists_missing_files && dirty=$((dirty + 1)) && listed_missing=1
 }
 
 # whole <v> <removed...>: the installation lists every component in the
@@ -230,7 +243,7 @@ trial() {
     install)
         read -r delay hit < <(start_and_kill "$install_ms" "$dir/killed.log" "$installer" install --root "$root" \
             --cache-path "$work/cache" --set-temp-repository "$v1" --accept-licenses --confirm-command)
-        registry_lists_missing_files && dirty=$((dirty + 1))
+        killed_state_listed_missing
         if [ ! -e "$root/maintenancetool" ] || [ ! -e "$root/components.xml" ]; then
             install_all "$dir/again.log" --auto-answer OverwriteTargetDirectory=Yes
         fi
@@ -240,7 +253,7 @@ trial() {
         cp -a "$work/reference" "$root"
         read -r delay hit < <(start_and_kill "$update_ms" "$dir/killed.log" "$root/maintenancetool" update \
             --set-temp-repository "$v2" --cache-path "$work/cache" --accept-licenses --confirm-command)
-        registry_lists_missing_files && dirty=$((dirty + 1))
+        killed_state_listed_missing
         run "$dir/again.log" tool update --set-temp-repository "$v2"
         local status=$?
         if [ $status -eq 0 ] || [ $status -eq 3 ]; then
@@ -254,7 +267,7 @@ trial() {
         # shellcheck disable=SC2086
         read -r delay hit < <(start_and_kill "$remove_ms" "$dir/killed.log" "$root/maintenancetool" remove \
             $removed_set --cache-path "$work/cache" --accept-licenses --confirm-command)
-        registry_lists_missing_files && dirty=$((dirty + 1))
+        killed_state_listed_missing
         local still="" name listing
         listing=$(listed_versions)
         for name in $removed_set; do
@@ -269,6 +282,7 @@ trial() {
     if [ $verdict = whole ]; then
         purge_completely "$dir/purge.log" || { verdict=broken; reason="purge left files"; }
     fi
+    [ $listed_missing = 0 ] || { verdict=broken; reason="the killed state listed a component with files missing"; }
     killed=$((killed + hit))
     local when="killed after ${delay}ms"
     [ "$hit" = 1 ] || when="ended before ${delay}ms"
@@ -352,6 +366,7 @@ interrupt_trial() {
             $removed_set --cache-path "$work/cache" --accept-licenses --confirm-command)
         ;;
     esac
+    killed_state_listed_missing
     local canceled=0
     grep -qF "Installation canceled by user." "$dir/run.log" && canceled=1
     if [ "$status" = 3 ] && [ $canceled = 1 ]; then
@@ -403,6 +418,7 @@ interrupt_trial() {
     if [ $verdict = whole ] && [ -e "$root/maintenancetool" ]; then
         purge_completely "$dir/purge.log" || { verdict=broken; reason="purge left files"; }
     fi
+    [ $listed_missing = 0 ] || { verdict=broken; reason="the stopped run listed a component with files missing"; }
     echo "trial $n: $signal during $command at \"$text\": $verdict${reason:+ ($reason)}"
     tally_trial "$dir" 15 "$root"
 }
@@ -441,6 +457,7 @@ else
     done
 fi
 echo "killed before the end: $killed of $trials"
-echo "killed states whose components.xml listed a component with files missing: $dirty"
+echo "stopped states whose components.xml listed a component with files missing: $dirty"
+echo "stopped states whose components.xml marked a component pending: $pending"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
