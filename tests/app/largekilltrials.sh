@@ -338,11 +338,12 @@ ctrl_c_at() {
 
 # Signals at each phase: the run ends as canceled (3) with the cancel text,
 # or completes when the signal came after it could stop. Afterwards an
-# interrupted install leaves the folder as it was (absent or empty); an
-# interrupted update or removal leaves an installation that its maintenance
-# tool lists and that the next run completes.
+# interrupted install leaves the folder as it was (absent or empty), and so
+# does an interrupted update or removal (the previous installation intact);
+# a run stopped while it writes the maintenance tool leaves one that the next
+# run completes.
 interrupt_trial() {
-    local n=$1 command=$2 text=$3 signal=$4 dir="$work/t$n"
+    local n=$1 command=$2 text=$3 signal=$4 expect=$5 dir="$work/t$n"
     mkdir -p "$dir"
     rm -rf "$root"
     local status hit verdict=broken reason="" sender=signal_at
@@ -382,6 +383,8 @@ interrupt_trial() {
             if whole 1 >/dev/null; then
                 verdict=whole
                 reason="as before"
+            elif [ "$expect" = before ]; then
+                reason="not as before: $(whole 1)"
             elif listed_versions >/dev/null && run "$dir/again.log" tool update --set-temp-repository "$v2" \
                 && reason=$(whole 2); then
                 verdict=whole
@@ -393,6 +396,8 @@ interrupt_trial() {
             if whole 1 >/dev/null; then
                 verdict=whole
                 reason="as before"
+            elif [ "$expect" = before ]; then
+                reason="not as before: $(whole 1)"
             else
                 local still="" name listing
                 listing=$(listed_versions)
@@ -427,12 +432,14 @@ make_repositories || { echo "cannot write the repositories"; exit 1; }
 calibrate || exit 1
 echo "runs take: install ${install_ms}ms, update ${update_ms}ms, remove ${remove_ms}ms"
 if [ -n "${INTERRUPTS:-}" ]; then
-    # One row a phase: command, the text that starts the phase, the signal.
+    # One row a phase: command, the text that starts the phase, the signal,
+    # and for updates and removals whether a canceled run must leave the
+    # installation as before or may leave it to the next run to complete.
     n=0
-    while IFS='|' read -r command text signal; do
+    while IFS='|' read -r command text signal expect; do
         [ -n "$command" ] || continue
         [[ "$command|$text|$signal" =~ ${ROWS:-.} ]] || continue
-        interrupt_trial "$n" "$command" "$text" "$signal"
+        interrupt_trial "$n" "$command" "$text" "$signal" "$expect"
         n=$((n + 1))
     done <<'ROWS'
 install|Fetching latest update information|INT
@@ -441,14 +448,14 @@ install|Unpacking components|HUP
 install|Installing component|INT
 install|Writing maintenance tool|TERM
 install|Unpacking components|pty
-update|Fetching latest update information|HUP
-update|Downloading packages|INT
-update|Removing deselected components|TERM
-update|Unpacking components|INT
-update|Installing component|HUP
-update|Writing maintenance tool|INT
-remove|Removing deselected components|INT
-remove|rolled back|TERM
+update|Fetching latest update information|HUP|before
+update|Downloading packages|INT|before
+update|Removing deselected components|TERM|before
+update|Unpacking components|INT|before
+update|Installing component|HUP|before
+update|Writing maintenance tool|INT|mended
+remove|Removing deselected components|INT|before
+remove|rolled back|TERM|before
 ROWS
     trials=$n
 else

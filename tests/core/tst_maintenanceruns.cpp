@@ -3,6 +3,7 @@
 
 #include "binarymarker.h"
 #include "component.h"
+#include "installationsnapshot.h"
 #include "localpackagehub.h"
 #include "update.h"
 #include "messageboxhandler.h"
@@ -11,6 +12,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -287,27 +289,68 @@ private slots:
         QVERIFY(!engine()->m_localPackageHub->packageInfo(QStringLiteral("sample.kept")).pending);
     }
 
-    void partialUndoLeavesNoDeletedOperation()
+    // A run stopped halfway through the undo: with a snapshot the files, the
+    // registry and the stored operations are as before; without one, what
+    // was undone is gone for good, nothing dangles and the component stays
+    // pending for the next update.
+    void stoppedUndo_data()
     {
+        QTest::addColumn<bool>("linksWork");
+        QTest::newRow("snapshot") << true;
+        QTest::newRow("no snapshot") << false;
+    }
+    void stoppedUndo()
+    {
+        QFETCH(bool, linksWork);
+        const QString file = m_target + QStringLiteral("/data/a.txt");
+        QVERIFY(QDir().mkpath(m_target + QStringLiteral("/data")));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write("content") == 7);
+        written.close();
+        const QString registry = m_target + QStringLiteral("/components.xml");
+        {
+            LumoUpdater::LocalPackageHub hub;
+            hub.setFileName(registry);
+            hub.addPackage(QStringLiteral("sample.a"), QStringLiteral("1.0"), QString(), { QString(), false },
+                           QString(), 0, {}, {}, false, false, 0, QString(), false, false, QString());
+        }
+        const InstallationSnapshot::Linker realLinker = InstallationSnapshot::linker();
+        if (!linksWork)
+            InstallationSnapshot::linker() = [](const char *, const char *) { return -1; };
+        const auto restoreLinker = qScopeGuard([realLinker] { InstallationSnapshot::linker() = realLinker; });
+
         makeCore(BinaryMarker::PackageManager);
         m_core->setValue(QStringLiteral("installedOperationAreSorted"), QStringLiteral("true"));
         stored(QStringLiteral("engine mkdir"));
         QPointer<JournalOperation> first = stored(QStringLiteral("first"), QStringLiteral("sample.a"));
         QPointer<JournalOperation> second = stored(QStringLiteral("second"), QStringLiteral("sample.a"));
         QPointer<JournalOperation> third = stored(QStringLiteral("third"), QStringLiteral("sample.a"));
+        third->onUndo = [&file] { QFile::remove(file); };
         second->onUndo = [this] { m_core->setCanceled(); };
 
         QSignalSpy labels(ProgressCoordinator::instance(), &ProgressCoordinator::detailTextChanged);
         QVERIFY(!engine()->runPackageUpdater());
         QCOMPARE(m_core->status(), PackageManagerCore::Canceled);
         QCOMPARE(m_journal, (QStringList { "third", "second" }));
-        QVERIFY(third.isNull());
-        QVERIFY(second.isNull());
-        QVERIFY(!first.isNull());
-        // Only what was not undone is still stored, and nothing dangles.
-        QCOMPARE(storedLabels(), (QStringList { "engine mkdir", "first" }));
         QCOMPARE(label(labels.last()), QStringLiteral("\nUpdate aborted!"));
         QVERIFY(!engine()->m_needToWriteMaintenanceTool);
+        QVERIFY(!QFileInfo::exists(m_target + QLatin1Char('/') + InstallationSnapshot::folderName()));
+        LumoUpdater::LocalPackageHub onDisk;
+        onDisk.setFileName(registry);
+        QCOMPARE(onDisk.packageInfo(QStringLiteral("sample.a")).pending, !linksWork);
+        QCOMPARE(engine()->m_localPackageHub->packageInfo(QStringLiteral("sample.a")).pending, !linksWork);
+        QVERIFY(!first.isNull());
+        if (linksWork) {
+            QVERIFY(!third.isNull() && !second.isNull());
+            QCOMPARE(storedLabels(), (QStringList { "engine mkdir", "first", "second", "third" }));
+            QFile back(file);
+            QVERIFY(back.open(QIODevice::ReadOnly));
+            QCOMPARE(back.readAll(), QByteArray("content"));
+        } else {
+            QVERIFY(third.isNull() && second.isNull());
+            QCOMPARE(storedLabels(), (QStringList { "engine mkdir", "first" }));
+            QVERIFY(!QFileInfo::exists(file));
+        }
     }
 
     void updaterPackages_data()
