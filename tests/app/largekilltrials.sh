@@ -453,6 +453,7 @@ update|Downloading packages|INT|before
 update|Removing deselected components|TERM|before
 update|Unpacking components|INT|before
 update|Installing component|HUP|before
+update|Unpacking components|pty|before
 update|Writing maintenance tool|INT|mended
 remove|Removing deselected components|INT|before
 remove|rolled back|TERM|before
