@@ -95,6 +95,8 @@ LocalPackage readPackage(const QDomElement &packageElement)
             info.expandedByDefault = isTrue(e.text());
         else if (tag == QLatin1String("ContentSha1"))
             info.contentSha1 = e.text();
+        else if (tag == QLatin1String("Pending"))
+            info.pending = isTrue(e.text());
     }
     return info;
 }
@@ -136,6 +138,8 @@ void writePackage(QDomDocument &doc, QDomElement &root, const LocalPackage &info
     addFlagChild(doc, package, QStringLiteral("ExpandedByDefault"), info.expandedByDefault);
     if (!info.contentSha1.isEmpty())
         addTextChild(doc, package, QStringLiteral("ContentSha1"), info.contentSha1);
+    // A reader that knows no such element still reads the rest of the entry.
+    addFlagChild(doc, package, QStringLiteral("Pending"), info.pending);
 
     root.appendChild(package);
 }
@@ -293,6 +297,7 @@ void LocalPackageHub::addPackage(const QString &name, const QString &version, co
         // An update of an installed package changes only its version.
         it->version = version;
         it->lastUpdateDate = QDate::currentDate();
+        it->pending = false;
     } else {
         LocalPackage info;
         info.name = name;
@@ -318,8 +323,22 @@ void LocalPackageHub::addPackage(const QString &name, const QString &version, co
 
 void LocalPackageHub::restorePackage(const LocalPackage &package)
 {
-    d->packages.insert(package.name, package);
+    const bool pending = d->packages.value(package.name).pending;
+    LocalPackage &entry = d->packages.insert(package.name, package).value();
+    entry.pending = entry.pending || pending;
     d->modified = true;
+}
+
+bool LocalPackageHub::markPending(const QString &name)
+{
+    auto it = d->packages.find(name);
+    if (it == d->packages.end())
+        return false;
+    if (!it->pending) {
+        it->pending = true;
+        d->modified = true;
+    }
+    return true;
 }
 
 bool LocalPackageHub::removePackage(const QString &name)

@@ -33,6 +33,9 @@ struct LocalPackage
     bool checkable = false;
     bool expandedByDefault = false;
     QString contentSha1;
+    // Its files are being replaced or removed: a run stopped after it began
+    // to change them, and the entry tells only what was installed before.
+    bool pending = false;
 };
 
 // The registry of installed packages of one installation (components.xml).
@@ -80,8 +83,12 @@ public:
                     bool virtualComp, quint64 uncompressedSize,
                     const QString &inheritVersionFrom, bool checkable,
                     bool expandedByDefault, const QString &contentSha1);
-    // Puts an entry back as it was read, dates included.
+    // Puts an entry back as it was read, dates included; an entry whose files
+    // are being changed stays pending.
     void restorePackage(const LocalPackage &package);
+    // Marks an entry before its files are changed; installing a version of it
+    // clears the mark. False when no such entry is listed.
+    bool markPending(const QString &name);
     bool removePackage(const QString &name);
     void clearPackageInfos();
 

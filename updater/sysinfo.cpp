@@ -13,6 +13,7 @@
 #include <csignal>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -59,26 +60,98 @@ SignalSender &signalSender()
     return sender;
 }
 
+QByteArray readLink(const QByteArray &link)
+{
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t size = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (size <= 0 || size >= target.size())
+        return QByteArray();
+    target.truncate(int(size));
+    return target;
+}
+
+LinkReader &linkReader()
+{
+    static LinkReader reader = &readLink;
+    return reader;
+}
+
 } // namespace Internal
 
 namespace {
 
 const QLatin1String DeletedSuffix(" (deleted)");
 
-// The executable of a process, also when its file was replaced or removed
-// since it started (the kernel then adds " (deleted)").
+QByteArray exeLink(quint32 pid)
+{
+    return "/proc/" + QByteArray::number(pid) + "/exe";
+}
+
+bool sameFile(const QString &path, const struct stat &file)
+{
+    struct stat candidate;
+    return ::stat(QFile::encodeName(path).constData(), &candidate) == 0
+        && candidate.st_dev == file.st_dev && candidate.st_ino == file.st_ino;
+}
+
+// The kernel names a file seen from outside our root (a chroot whose root is
+// no mount point of its own) by its path from outside. The longest trailing
+// part of that path that names the very file is its path here.
+QString pathInOwnRoot(const QString &path, const struct stat &file)
+{
+    if (sameFile(path, file))
+        return path;
+    for (int slash = path.indexOf(QLatin1Char('/'), 1); slash > 0;
+         slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
+        const QString candidate = path.mid(slash);
+        if (sameFile(candidate, file))
+            return candidate;
+    }
+    return QString();
+}
+
+QString linkText(const QByteArray &link)
+{
+    return QFile::decodeName(Internal::linkReader()(link));
+}
+
+// What the kernel puts before the paths it names from outside our root;
+// learnt from our own executable, empty where paths need no mending.
+QString outsidePrefix()
+{
+    const QByteArray link = exeLink(quint32(::getpid()));
+    struct stat file;
+    const QString path = linkText(link);
+    if (path.isEmpty() || ::stat(link.constData(), &file) != 0)
+        return QString();
+    const QString inOwnRoot = pathInOwnRoot(path, file);
+    if (inOwnRoot.isEmpty() || !path.endsWith(inOwnRoot))
+        return QString();
+    return path.left(path.size() - inOwnRoot.size());
+}
+
+// The executable of a process as a path in our own root, also when its file
+// was replaced or removed since it started (the kernel then adds
+// " (deleted)"); empty when the process cannot be read or its file lies
+// outside our root, so that no list names a path that means another file here.
 QString executableOf(quint32 pid)
 {
-    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
-    QByteArray target(4096, Qt::Uninitialized);
-    const ssize_t size = ::readlink(link.constData(), target.data(), size_t(target.size()));
-    if (size <= 0 || size >= target.size())
+    const QByteArray link = exeLink(pid);
+    QString path = linkText(link);
+    if (path.isEmpty())
         return QString();
-    target.truncate(int(size));
-    QString path = QFile::decodeName(target);
-    if (path.endsWith(DeletedSuffix))
+    if (path.endsWith(DeletedSuffix)) {
         path.chop(DeletedSuffix.size());
-    return path;
+        // No file left to compare with: the prefix our own path carries tells.
+        const QString prefix = outsidePrefix();
+        if (prefix.isEmpty())
+            return path;
+        return path.startsWith(prefix + QLatin1Char('/')) ? path.mid(prefix.size()) : QString();
+    }
+    struct stat file;
+    if (::stat(link.constData(), &file) != 0)
+        return QString();
+    return pathInOwnRoot(path, file);
 }
 
 int openPidFd(quint32 pid)

@@ -18,6 +18,12 @@ using SignalSender = int (*)(int pidFd, int pid, int signal);
 SignalSender &signalSender();
 int sendSignal(int pidFd, int pid, int signal);
 
+// Reads the text of a link such as /proc/<pid>/exe; empty when it cannot.
+// Tests put one in place that answers as the kernel does in a chroot.
+using LinkReader = QByteArray (*)(const QByteArray &link);
+LinkReader &linkReader();
+QByteArray readLink(const QByteArray &link);
+
 } // namespace Internal
 } // namespace LumoUpdater
 

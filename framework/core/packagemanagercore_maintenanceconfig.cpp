@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "fileutils.h"
 #include "globals.h"
+#include "installationsnapshot.h"
 #include "packagemanagercoredata.h"
 #include "passwordprotector.h"
 #include "qsettingswrapper.h"
@@ -256,6 +257,15 @@ void PackageManagerCorePrivate::removeLeftoversOfKilledRuns(const QString &direc
         QLockFile lock(iniLock);
         if (lock.tryLock(0))
             lock.unlock();
+    }
+
+    // The snapshot of a run killed before its end; what it changed is pending.
+    InstallationSnapshot snapshot(directory);
+    if (QFileInfo(dir.filePath(InstallationSnapshot::folderName())).isDir()) {
+        snapshot.discard();
+        qCDebug(lcInstallerInstallLog).noquote()
+            << "Removed" << QDir::toNativeSeparators(dir.filePath(InstallationSnapshot::folderName()))
+            << "that an earlier run left.";
     }
 
     // The temporaries of files that are written beside the old one and

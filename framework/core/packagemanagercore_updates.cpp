@@ -10,6 +10,7 @@
 #include "componentmodel.h"
 #include "errors.h"
 #include "globals.h"
+#include "installationsnapshot.h"
 #include "localpackagehub.h"
 #include "update.h"
 #include "loggingutils.h"
@@ -18,6 +19,7 @@
 #include "updateoperation.h"
 #include "utils.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStorageInfo>
@@ -42,6 +44,40 @@ bool runsFromNetworkLocation()
     const QByteArray type = storage.fileSystemType();
     return type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb3"
         || type.startsWith("fuse.sshfs");
+}
+
+// Marks in the registry, on disk, each listed component whose stored
+// operations are about to be undone, before any of its files go. A run
+// killed from here on leaves it pending, never listed as whole; false when
+// the registry cannot be written.
+bool markPending(LumoUpdater::LocalPackageHub *hub, const QList<UpdateOperation *> &undoOperations)
+{
+    bool marked = false;
+    for (const UpdateOperation *operation : undoOperations) {
+        const QString name = operation->value(QLatin1String("component")).toString();
+        if (!name.isEmpty() && !hub->packageInfo(name).pending)
+            marked = hub->markPending(name) || marked;
+    }
+    return !marked || hub->writeToDisk();
+}
+
+// After a stopped run: the files its undo removed, and the stored operations
+// as they were. The registry comes back last, so it lists the components
+// whole again only once their files are back; without a snapshot they stay
+// pending for the next update.
+void putBackUndone(InstallationSnapshot *snapshot, const QString &registry,
+                   const QList<UpdateOperation *> &storedBefore, QList<UpdateOperation *> *undone,
+                   QList<UpdateOperation *> *stored, LumoUpdater::LocalPackageHub *hub)
+{
+    if (snapshot->isTaken() && snapshot->restore({ QFileInfo(registry).fileName() })) {
+        *stored = storedBefore;
+        undone->clear();
+        hub->refresh();
+        qCDebug(lcInstallerInstallLog) << "The files of the installation are as before the run.";
+        return;
+    }
+    qDeleteAll(*undone);
+    undone->clear();
 }
 
 } // namespace
@@ -110,6 +146,11 @@ bool PackageManagerCorePrivate::runPackageUpdater()
 
     bool adminRightsGained = false;
     ProgressCoordinator *progress = ProgressCoordinator::instance();
+    // What a stop puts back: the stored operations as they were, and through
+    // the snapshot the files that their undo removed.
+    const QList<UpdateOperation *> storedBefore = m_performedOperationsOld;
+    QList<UpdateOperation *> undone;
+    InstallationSnapshot snapshot(targetDir());
     try {
         setStatus(PackageManagerCore::Running);
         emit installationStarted();
@@ -159,13 +200,23 @@ bool PackageManagerCorePrivate::runPackageUpdater()
         m_core->downloadNeededArchives(downloadPart);
 
         if (!undoOperations.isEmpty()) {
+            // The snapshot holds the registry as it was, before the marks.
+            if (!snapshot.take()) {
+                qCDebug(lcInstallerInstallLog).noquote()
+                    << "A stopped run cannot put back the files of the components it changes.";
+            }
+            if (!markPending(m_localPackageHub.get(), undoOperations)) {
+                throw Error(tr("Cannot write the list of installed components to %1.")
+                                .arg(QDir::toNativeSeparators(m_localPackageHub->fileName())));
+            }
             progress->emitLabelAndDetailTextChanged(tr("Removing deselected components..."));
             const int undoProgress = countProgressOperations(undoOperations);
-            // Each undone operation leaves the stored list before it is
-            // deleted, so a stop halfway never leaves a dangling entry.
-            runUndoOperations(undoOperations, undoProgress > 0 ? undoPart / undoProgress : 0.0, true,
-                              [this](UpdateOperation *operation) {
+            // Each undone operation leaves the stored list, so a stop halfway
+            // never leaves a dangling entry; it is kept until the run ends.
+            runUndoOperations(undoOperations, undoProgress > 0 ? undoPart / undoProgress : 0.0, false,
+                              [this, &undone](UpdateOperation *operation) {
                 m_performedOperationsOld.removeOne(operation);
+                undone.append(operation);
             });
         }
 
@@ -178,6 +229,8 @@ bool PackageManagerCorePrivate::runPackageUpdater()
         m_performedOperationsCurrentSession.clear();
         m_needToWriteMaintenanceTool = true;
 
+        snapshot.discard();
+        qDeleteAll(undone);
         progress->addManualPercentagePoints(100 - progress->progressInPercentage());
         progress->emitLabelAndDetailTextChanged(QLatin1Char('\n') + tr("Update finished!"));
 
@@ -193,6 +246,8 @@ bool PackageManagerCorePrivate::runPackageUpdater()
                                            << m_performedOperationsCurrentSession.size();
         }
         m_core->rollBackInstallation();
+        putBackUndone(&snapshot, componentsXmlPath(), storedBefore, &undone, &m_performedOperationsOld,
+                      m_localPackageHub.get());
         progress->emitLabelAndDetailTextChanged(QLatin1Char('\n') + tr("Update aborted!"));
         if (adminRightsGained)
             m_core->dropAdminRights();
@@ -245,12 +300,16 @@ bool PackageManagerCore::fetchUpdaterPackages(const QList<LumoUpdater::Update *>
         if (!relevant)
             continue;
 
+        // A component a killed run was changing is installed again, whatever
+        // its version: that finishes what the run began.
         const LumoUpdater::LocalPackage local = installed.value(name);
-        if (!d->packageNeedsUpdate(local, update))
-            continue;
-        const QDate released = update->data(QStringLiteral("ReleaseDate")).toDate();
-        if (local.lastUpdateDate.isValid() && (!released.isValid() || released < local.lastUpdateDate))
-            continue;
+        if (!local.pending) {
+            if (!d->packageNeedsUpdate(local, update))
+                continue;
+            const QDate released = update->data(QStringLiteral("ReleaseDate")).toDate();
+            if (local.lastUpdateDate.isValid() && (!released.isValid() || released < local.lastUpdateDate))
+                continue;
+        }
 
         if (isTrue(update->data(QStringLiteral("Essential")).toString())
             || isTrue(update->data(QStringLiteral("ForcedUpdate")).toString())) {

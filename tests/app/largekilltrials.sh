@@ -14,8 +14,9 @@
 #       instead; ROWS=<regular expression> picks rows of it.
 #
 # Prints one line per trial and "N passed, N failed"; exits 1 when a trial
-# left a broken installation. Also counts the killed states in which
-# components.xml listed a component with files missing, before the next run.
+# left a broken installation, or when the stopped run left a components.xml
+# that lists a component with files missing (an entry marked pending is not
+# counted so). Also counts the stopped states with a pending entry.
 set -u
 
 sample=${1:?sample directory}
@@ -41,6 +42,7 @@ passed=0
 failed=0
 killed=0
 dirty=0
+pending=0
 
 # Each helper sets REPLY instead of printing: the checks call them thousands
 # of times, and a subshell each would dominate a trial.
@@ -118,8 +120,10 @@ listed_versions() {
 }
 
 # A listed component whose files are missing, read from components.xml
-# itself (the killed state, before any further run).
+# itself (the killed state, before any further run). An entry marked pending
+# says its files are being changed and is not counted; such states are.
 registry_lists_missing_files() {
+    grep -q '<Pending>true</Pending>' "$root/components.xml" 2>/dev/null && pending=$((pending + 1))
     [ -f "$root/components.xml" ] || return 1
     local name version c v f
     while read -r name version; do
@@ -132,9 +136,18 @@ registry_lists_missing_files() {
             [ -f "$root/$REPLY" ] || return 0
         done
     done < <(awk '/<Name>/ { gsub(/.*<Name>|<\/Name>.*/, ""); name = $0 }
-                  /<Version/ { gsub(/.*<Version[^>]*>|<\/Version>.*/, ""); print name, $0 }' \
+                  /<Version/ { gsub(/.*<Version[^>]*>|<\/Version>.*/, ""); version = $0 }
+                  /<Pending>true</ { pending = 1 }
+                  /<\/Package>/ { if (!pending) print name, version; pending = 0 }' \
                  "$root/components.xml")
     return 1
+}
+
+# Counts a killed state whose components.xml lists a component with files
+# missing; the trial then counts as broken.
+killed_state_listed_missing() {
+    listed_missing=0
+    registry_lists_missing_files && dirty=$((dirty + 1)) && listed_missing=1
 }
 
 # whole <v> <removed...>: the installation lists every component in the
@@ -230,7 +243,7 @@ trial() {
     install)
         read -r delay hit < <(start_and_kill "$install_ms" "$dir/killed.log" "$installer" install --root "$root" \
             --cache-path "$work/cache" --set-temp-repository "$v1" --accept-licenses --confirm-command)
-        registry_lists_missing_files && dirty=$((dirty + 1))
+        killed_state_listed_missing
         if [ ! -e "$root/maintenancetool" ] || [ ! -e "$root/components.xml" ]; then
             install_all "$dir/again.log" --auto-answer OverwriteTargetDirectory=Yes
         fi
@@ -240,7 +253,7 @@ trial() {
         cp -a "$work/reference" "$root"
         read -r delay hit < <(start_and_kill "$update_ms" "$dir/killed.log" "$root/maintenancetool" update \
             --set-temp-repository "$v2" --cache-path "$work/cache" --accept-licenses --confirm-command)
-        registry_lists_missing_files && dirty=$((dirty + 1))
+        killed_state_listed_missing
         run "$dir/again.log" tool update --set-temp-repository "$v2"
         local status=$?
         if [ $status -eq 0 ] || [ $status -eq 3 ]; then
@@ -254,7 +267,7 @@ trial() {
         # shellcheck disable=SC2086
         read -r delay hit < <(start_and_kill "$remove_ms" "$dir/killed.log" "$root/maintenancetool" remove \
             $removed_set --cache-path "$work/cache" --accept-licenses --confirm-command)
-        registry_lists_missing_files && dirty=$((dirty + 1))
+        killed_state_listed_missing
         local still="" name listing
         listing=$(listed_versions)
         for name in $removed_set; do
@@ -269,6 +282,7 @@ trial() {
     if [ $verdict = whole ]; then
         purge_completely "$dir/purge.log" || { verdict=broken; reason="purge left files"; }
     fi
+    [ $listed_missing = 0 ] || { verdict=broken; reason="the killed state listed a component with files missing"; }
     killed=$((killed + hit))
     local when="killed after ${delay}ms"
     [ "$hit" = 1 ] || when="ended before ${delay}ms"
@@ -324,11 +338,12 @@ ctrl_c_at() {
 
 # Signals at each phase: the run ends as canceled (3) with the cancel text,
 # or completes when the signal came after it could stop. Afterwards an
-# interrupted install leaves the folder as it was (absent or empty); an
-# interrupted update or removal leaves an installation that its maintenance
-# tool lists and that the next run completes.
+# interrupted install leaves the folder as it was (absent or empty), and so
+# does an interrupted update or removal (the previous installation intact);
+# a run stopped while it writes the maintenance tool leaves one that the next
+# run completes.
 interrupt_trial() {
-    local n=$1 command=$2 text=$3 signal=$4 dir="$work/t$n"
+    local n=$1 command=$2 text=$3 signal=$4 expect=$5 dir="$work/t$n"
     mkdir -p "$dir"
     rm -rf "$root"
     local status hit verdict=broken reason="" sender=signal_at
@@ -352,6 +367,7 @@ interrupt_trial() {
             $removed_set --cache-path "$work/cache" --accept-licenses --confirm-command)
         ;;
     esac
+    killed_state_listed_missing
     local canceled=0
     grep -qF "Installation canceled by user." "$dir/run.log" && canceled=1
     if [ "$status" = 3 ] && [ $canceled = 1 ]; then
@@ -367,6 +383,8 @@ interrupt_trial() {
             if whole 1 >/dev/null; then
                 verdict=whole
                 reason="as before"
+            elif [ "$expect" = before ]; then
+                reason="not as before: $(whole 1)"
             elif listed_versions >/dev/null && run "$dir/again.log" tool update --set-temp-repository "$v2" \
                 && reason=$(whole 2); then
                 verdict=whole
@@ -378,6 +396,8 @@ interrupt_trial() {
             if whole 1 >/dev/null; then
                 verdict=whole
                 reason="as before"
+            elif [ "$expect" = before ]; then
+                reason="not as before: $(whole 1)"
             else
                 local still="" name listing
                 listing=$(listed_versions)
@@ -403,6 +423,7 @@ interrupt_trial() {
     if [ $verdict = whole ] && [ -e "$root/maintenancetool" ]; then
         purge_completely "$dir/purge.log" || { verdict=broken; reason="purge left files"; }
     fi
+    [ $listed_missing = 0 ] || { verdict=broken; reason="the stopped run listed a component with files missing"; }
     echo "trial $n: $signal during $command at \"$text\": $verdict${reason:+ ($reason)}"
     tally_trial "$dir" 15 "$root"
 }
@@ -411,12 +432,14 @@ make_repositories || { echo "cannot write the repositories"; exit 1; }
 calibrate || exit 1
 echo "runs take: install ${install_ms}ms, update ${update_ms}ms, remove ${remove_ms}ms"
 if [ -n "${INTERRUPTS:-}" ]; then
-    # One row a phase: command, the text that starts the phase, the signal.
+    # One row a phase: command, the text that starts the phase, the signal,
+    # and for updates and removals whether a canceled run must leave the
+    # installation as before or may leave it to the next run to complete.
     n=0
-    while IFS='|' read -r command text signal; do
+    while IFS='|' read -r command text signal expect; do
         [ -n "$command" ] || continue
         [[ "$command|$text|$signal" =~ ${ROWS:-.} ]] || continue
-        interrupt_trial "$n" "$command" "$text" "$signal"
+        interrupt_trial "$n" "$command" "$text" "$signal" "$expect"
         n=$((n + 1))
     done <<'ROWS'
 install|Fetching latest update information|INT
@@ -425,14 +448,15 @@ install|Unpacking components|HUP
 install|Installing component|INT
 install|Writing maintenance tool|TERM
 install|Unpacking components|pty
-update|Fetching latest update information|HUP
-update|Downloading packages|INT
-update|Removing deselected components|TERM
-update|Unpacking components|INT
-update|Installing component|HUP
-update|Writing maintenance tool|INT
-remove|Removing deselected components|INT
-remove|rolled back|TERM
+update|Fetching latest update information|HUP|before
+update|Downloading packages|INT|before
+update|Removing deselected components|TERM|before
+update|Unpacking components|INT|before
+update|Installing component|HUP|before
+update|Unpacking components|pty|before
+update|Writing maintenance tool|INT|mended
+remove|Removing deselected components|INT|before
+remove|rolled back|TERM|before
 ROWS
     trials=$n
 else
@@ -441,6 +465,7 @@ else
     done
 fi
 echo "killed before the end: $killed of $trials"
-echo "killed states whose components.xml listed a component with files missing: $dirty"
+echo "stopped states whose components.xml listed a component with files missing: $dirty"
+echo "stopped states whose components.xml marked a component pending: $pending"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 using namespace EntryTest;
 
 // The runs of the maintenance tool that change an installed sample: update,
@@ -188,8 +190,8 @@ void tst_MaintenanceRuns::essentialUpdate()
 }
 
 // A run killed while it wrote the registry or the settings leaves their
-// temporaries and a lock of a process that is gone; the next run removes
-// them and nothing else.
+// temporaries and a lock of a process that is gone, a killed update its
+// snapshot; the next run removes them and nothing else.
 void tst_MaintenanceRuns::leftoversOfKilledRuns()
 {
     QVERIFY(install());
@@ -212,9 +214,17 @@ void tst_MaintenanceRuns::leftoversOfKilledRuns()
     lock.write(QByteArray::number(deadPid) + "\nmaintenancetool\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     lock.close();
 
+    // The snapshot of a killed update: links to the installation's files.
+    const QString snapshot = m_root + QLatin1String("/.installation-snapshot");
+    QVERIFY(QDir().mkpath(snapshot + QLatin1String("/bin")));
+    QVERIFY(::link(QFile::encodeName(m_root + QLatin1String("/bin/hello")).constData(),
+                   QFile::encodeName(snapshot + QLatin1String("/bin/hello")).constData()) == 0);
+
     const Outcome outcome = tool({ QStringLiteral("list") });
     QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.all()));
     QVERIFY2(outcome.out.contains(QLatin1String("name=\"sample.tools\"")), qPrintable(outcome.all()));
+    QVERIFY(!QFileInfo::exists(snapshot));
+    QVERIFY(QFileInfo(m_root + QLatin1String("/bin/hello")).isFile());
     for (const QString &name : leftovers + QStringList{ "maintenancetool.ini.lock" })
         QVERIFY2(!QFileInfo::exists(m_root + QLatin1Char('/') + name), qPrintable(name));
     for (const QString &name : kept)

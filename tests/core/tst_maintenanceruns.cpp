@@ -3,6 +3,7 @@
 
 #include "binarymarker.h"
 #include "component.h"
+#include "installationsnapshot.h"
 #include "localpackagehub.h"
 #include "update.h"
 #include "messageboxhandler.h"
@@ -11,6 +12,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -251,27 +253,104 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("Removing deselected components...")));
     }
 
-    void partialUndoLeavesNoDeletedOperation()
+    // Before the first file of a component goes, components.xml on disk marks
+    // it pending, so a kill during the undo never leaves it listed as whole.
+    void registryMarksUndoneComponentsFirst()
     {
+        const QString registry = m_target + QStringLiteral("/components.xml");
+        {
+            LumoUpdater::LocalPackageHub hub;
+            hub.setFileName(registry);
+            for (const char *name : { "sample.kept", "sample.removed" }) {
+                hub.addPackage(QLatin1String(name), QStringLiteral("1.0"), QString(), { QString(), false },
+                               QString(), 0, {}, {}, false, false, 0, QString(), false, false, QString());
+            }
+        }
+        makeCore(BinaryMarker::PackageManager);
+        m_core->setValue(QStringLiteral("installedOperationAreSorted"), QStringLiteral("true"));
+        installedComponent(QStringLiteral("sample.kept"))->setInstallAction(ComponentModelHelper::KeepInstalled);
+        installedComponent(QStringLiteral("sample.removed"))->setInstallAction(ComponentModelHelper::Uninstall);
+        stored(QStringLiteral("kept copy"), QStringLiteral("sample.kept"));
+        QStringList seen;
+        for (const QString &label : { QStringLiteral("removed copy"), QStringLiteral("removed env") }) {
+            stored(label, QStringLiteral("sample.removed"))->onUndo = [&seen, &registry] {
+                LumoUpdater::LocalPackageHub onDisk;
+                onDisk.setFileName(registry);
+                for (const LumoUpdater::LocalPackage &package : onDisk.packageInfos())
+                    seen.append(package.name + (package.pending ? QStringLiteral(" pending") : QString()));
+            };
+        }
+
+        QVERIFY(engine()->runPackageUpdater());
+        QCOMPARE(m_journal, (QStringList { "removed env", "removed copy" }));
+        QCOMPARE(seen, (QStringList { "sample.kept", "sample.removed pending",
+                                      "sample.kept", "sample.removed pending" }));
+        QCOMPARE(engine()->m_localPackageHub->packageNames(), QStringList { "sample.kept" });
+        QVERIFY(!engine()->m_localPackageHub->packageInfo(QStringLiteral("sample.kept")).pending);
+    }
+
+    // A run stopped halfway through the undo: with a snapshot the files, the
+    // registry and the stored operations are as before; without one, what
+    // was undone is gone for good, nothing dangles and the component stays
+    // pending for the next update.
+    void stoppedUndo_data()
+    {
+        QTest::addColumn<bool>("linksWork");
+        QTest::newRow("snapshot") << true;
+        QTest::newRow("no snapshot") << false;
+    }
+    void stoppedUndo()
+    {
+        QFETCH(bool, linksWork);
+        const QString file = m_target + QStringLiteral("/data/a.txt");
+        QVERIFY(QDir().mkpath(m_target + QStringLiteral("/data")));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write("content") == 7);
+        written.close();
+        const QString registry = m_target + QStringLiteral("/components.xml");
+        {
+            LumoUpdater::LocalPackageHub hub;
+            hub.setFileName(registry);
+            hub.addPackage(QStringLiteral("sample.a"), QStringLiteral("1.0"), QString(), { QString(), false },
+                           QString(), 0, {}, {}, false, false, 0, QString(), false, false, QString());
+        }
+        const InstallationSnapshot::Linker realLinker = InstallationSnapshot::linker();
+        if (!linksWork)
+            InstallationSnapshot::linker() = [](const char *, const char *) { return -1; };
+        const auto restoreLinker = qScopeGuard([realLinker] { InstallationSnapshot::linker() = realLinker; });
+
         makeCore(BinaryMarker::PackageManager);
         m_core->setValue(QStringLiteral("installedOperationAreSorted"), QStringLiteral("true"));
         stored(QStringLiteral("engine mkdir"));
         QPointer<JournalOperation> first = stored(QStringLiteral("first"), QStringLiteral("sample.a"));
         QPointer<JournalOperation> second = stored(QStringLiteral("second"), QStringLiteral("sample.a"));
         QPointer<JournalOperation> third = stored(QStringLiteral("third"), QStringLiteral("sample.a"));
+        third->onUndo = [&file] { QFile::remove(file); };
         second->onUndo = [this] { m_core->setCanceled(); };
 
         QSignalSpy labels(ProgressCoordinator::instance(), &ProgressCoordinator::detailTextChanged);
         QVERIFY(!engine()->runPackageUpdater());
         QCOMPARE(m_core->status(), PackageManagerCore::Canceled);
         QCOMPARE(m_journal, (QStringList { "third", "second" }));
-        QVERIFY(third.isNull());
-        QVERIFY(second.isNull());
-        QVERIFY(!first.isNull());
-        // Only what was not undone is still stored, and nothing dangles.
-        QCOMPARE(storedLabels(), (QStringList { "engine mkdir", "first" }));
         QCOMPARE(label(labels.last()), QStringLiteral("\nUpdate aborted!"));
         QVERIFY(!engine()->m_needToWriteMaintenanceTool);
+        QVERIFY(!QFileInfo::exists(m_target + QLatin1Char('/') + InstallationSnapshot::folderName()));
+        LumoUpdater::LocalPackageHub onDisk;
+        onDisk.setFileName(registry);
+        QCOMPARE(onDisk.packageInfo(QStringLiteral("sample.a")).pending, !linksWork);
+        QCOMPARE(engine()->m_localPackageHub->packageInfo(QStringLiteral("sample.a")).pending, !linksWork);
+        QVERIFY(!first.isNull());
+        if (linksWork) {
+            QVERIFY(!third.isNull() && !second.isNull());
+            QCOMPARE(storedLabels(), (QStringList { "engine mkdir", "first", "second", "third" }));
+            QFile back(file);
+            QVERIFY(back.open(QIODevice::ReadOnly));
+            QCOMPARE(back.readAll(), QByteArray("content"));
+        } else {
+            QVERIFY(third.isNull() && second.isNull());
+            QCOMPARE(storedLabels(), (QStringList { "engine mkdir", "first" }));
+            QVERIFY(!QFileInfo::exists(file));
+        }
     }
 
     void updaterPackages_data()
@@ -283,25 +362,31 @@ private slots:
         QTest::addColumn<QString>("remoteSha1");
         QTest::addColumn<QString>("releaseDate");
         QTest::addColumn<QVariant>("essential");
+        QTest::addColumn<bool>("pending");
         QTest::addColumn<bool>("isUpdate");
 
         const QDate march(2026, 3, 1);
         QTest::newRow("newer version") << "1.0" << "" << march << "1.1" << "" << "2026-03-01"
-                                       << QVariant() << true;
+                                       << QVariant() << false << true;
         QTest::newRow("same version") << "1.0" << "" << march << "1.0" << "" << "2026-03-02"
-                                      << QVariant() << false;
+                                      << QVariant() << false << false;
         QTest::newRow("content changed") << "1.0" << "aaaa" << march << "1.0" << "bbbb"
-                                         << "2026-03-02" << QVariant() << true;
+                                         << "2026-03-02" << QVariant() << false << true;
         QTest::newRow("released before last update") << "1.0" << "" << march << "2.0" << ""
-                                                     << "2026-02-28" << QVariant() << false;
+                                                     << "2026-02-28" << QVariant() << false << false;
         QTest::newRow("not installed, empty essential") << "" << "" << QDate() << "1.0" << ""
                                                         << "2026-01-01" << QVariant(QString())
-                                                        << true;
+                                                        << false << true;
         QTest::newRow("not installed, no essential") << "" << "" << QDate() << "1.0" << ""
-                                                     << "2026-01-01" << QVariant() << false;
+                                                     << "2026-01-01" << QVariant() << false << false;
         QTest::newRow("not installed, essential False") << "" << "" << QDate() << "1.0" << ""
                                                         << "2026-01-01" << QVariant("False")
-                                                        << false;
+                                                        << false << false;
+        // A killed run was changing it: installed again whatever the version says.
+        QTest::newRow("pending, same version") << "1.0" << "" << march << "1.0" << "" << "2026-03-02"
+                                               << QVariant() << true << true;
+        QTest::newRow("pending, released before last update") << "2.0" << "" << march << "2.0" << ""
+                                                              << "2026-02-28" << QVariant() << true << true;
     }
 
     void updaterPackages()
@@ -313,6 +398,7 @@ private slots:
         QFETCH(QString, remoteSha1);
         QFETCH(QString, releaseDate);
         QFETCH(QVariant, essential);
+        QFETCH(bool, pending);
         QFETCH(bool, isUpdate);
 
         makeCore(BinaryMarker::Updater);
@@ -327,6 +413,7 @@ private slots:
             local.version = installedVersion;
             local.contentSha1 = installedSha1;
             local.lastUpdateDate = lastUpdate;
+            local.pending = pending;
             installed.insert(local.name, local);
         }
         LumoUpdater::UpdateInfo info;

@@ -279,6 +279,40 @@ private Q_SLOTS:
         QVERIFY(!p.isVirtual);
     }
 
+    // The mark of an entry whose files a run is changing: written with the
+    // rest, kept when the old entry is put back, cleared by a new version.
+    void pendingEntry()
+    {
+        const QString path = freshPath();
+        QVERIFY(writeFile(path, "<Packages><Package><Name>p</Name><Title>old</Title><Version>1</Version>"
+                                "</Package><Package><Name>q</Name><Version>1</Version></Package></Packages>"));
+        LocalPackage before;
+        {
+            LocalPackageHub hub;
+            hub.setFileName(path);
+            before = hub.packageInfo(QStringLiteral("p"));
+            QVERIFY(!hub.markPending(QStringLiteral("absent")));
+            QVERIFY(hub.markPending(QStringLiteral("p")));
+            QVERIFY(hub.writeToDisk());
+        }
+        const QByteArray written = readAll(path);
+        QCOMPARE(written.count("<Pending>true</Pending>"), 1);
+        QVERIFY(written.indexOf("<Pending>") > written.indexOf("<Name>p</Name>"));
+        QVERIFY(written.indexOf("<Pending>") < written.indexOf("<Name>q</Name>"));
+
+        LocalPackageHub hub;
+        hub.setFileName(path);
+        QVERIFY(hub.packageInfo(QStringLiteral("p")).pending);
+        QVERIFY(!hub.packageInfo(QStringLiteral("q")).pending);
+        QCOMPARE(hub.packageInfo(QStringLiteral("p")).title, QStringLiteral("old"));
+        hub.restorePackage(before);
+        QVERIFY(hub.packageInfo(QStringLiteral("p")).pending);
+        addSimple(hub, QStringLiteral("p"), QStringLiteral("2"));
+        QVERIFY(!hub.packageInfo(QStringLiteral("p")).pending);
+        QVERIFY(hub.writeToDisk());
+        QVERIFY(!readAll(path).contains("<Pending>"));
+    }
+
     void writesOnlyWhenModified()
     {
         const QString path = freshPath();

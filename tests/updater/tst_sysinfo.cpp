@@ -42,6 +42,17 @@ private:
 };
 using FileOverride = Override<QString>;
 
+// Links that read as the test says; all others as the kernel has them.
+struct FakeLinks
+{
+    static QHash<QByteArray, QByteArray> links;
+    static QByteArray read(const QByteArray &link)
+    {
+        return links.contains(link) ? links.value(link) : Internal::readLink(link);
+    }
+};
+QHash<QByteArray, QByteArray> FakeLinks::links;
+
 } // namespace
 
 class tst_SysInfo : public QObject
@@ -298,6 +309,62 @@ private Q_SLOTS:
         QVERIFY(holder.size() > 0);
         if (!holder.mountPath().isEmpty())
             QVERIFY2(current.startsWith(holder.mountPath()), qPrintable(holder.mountPath()));
+    }
+
+    // The process list as the kernel's links read in a chroot whose root is no
+    // mount point: every path named from outside ("@" stands for it here).
+    void processesNamedFromOutside_data()
+    {
+        QTest::addColumn<QByteArray>("outside");   // the prefix of the outside view
+        QTest::addColumn<QByteArray>("ownLink");   // empty: the prefix and the real link
+        QTest::addColumn<QByteArray>("otherLink"); // what the parent's link reads
+        QTest::addColumn<QString>("ownName");      // empty: not listed
+        QTest::addColumn<QString>("otherName");
+
+        const QString own = QCoreApplication::applicationFilePath();
+        QTest::newRow("no chroot") << QByteArray() << QByteArray()
+                                   << QByteArray("/opt/app/tool (deleted)") << own << "/opt/app/tool";
+        QTest::newRow("chroot") << QByteArray("/var/tmp/fresh/root") << QByteArray()
+                                << QByteArray("@/opt/app/tool (deleted)") << own << "/opt/app/tool";
+        // A removed file of the host is no path here, even where that name exists.
+        QTest::newRow("removed file of the host")
+            << QByteArray("/var/tmp/fresh/root") << QByteArray() << QByteArray("/bin/sh (deleted)") << own
+            << "";
+        // Another file of that name: the host's /bin/sh is not ours.
+        QTest::newRow("other file of the same name")
+            << QByteArray("/var/tmp/fresh/root") << QByteArray("/bin/sh") << QByteArray() << "" << "";
+    }
+    void processesNamedFromOutside()
+    {
+        QFETCH(QByteArray, outside);
+        QFETCH(QByteArray, ownLink);
+        QFETCH(QByteArray, otherLink);
+        QFETCH(QString, ownName);
+        QFETCH(QString, otherName);
+
+        const quint32 ownId = quint32(QCoreApplication::applicationPid());
+        const quint32 otherId = quint32(::getppid());
+        const QByteArray ownExe = "/proc/" + QByteArray::number(ownId) + "/exe";
+        FakeLinks::links.clear();
+        FakeLinks::links.insert(ownExe, ownLink.isEmpty() ? outside + Internal::readLink(ownExe) : ownLink);
+        if (!otherLink.isEmpty())
+            FakeLinks::links.insert("/proc/" + QByteArray::number(otherId) + "/exe",
+                                    QByteArray(otherLink).replace('@', outside));
+        Override<Internal::LinkReader> reader(Internal::linkReader(), &FakeLinks::read);
+
+        const QList<ProcessInfo> processes = runningProcesses();
+        const auto nameOf = [&processes](quint32 id) {
+            const auto found = std::find_if(processes.cbegin(), processes.cend(),
+                                            [id](const ProcessInfo &info) { return info.id == id; });
+            return found == processes.cend() ? QString() : found->name;
+        };
+        QCOMPARE(nameOf(ownId), ownName);
+        if (!otherLink.isEmpty())
+            QCOMPARE(nameOf(otherId), otherName);
+        for (const ProcessInfo &process : processes) {
+            if (!outside.isEmpty())
+                QVERIFY2(!process.name.startsWith(QFile::decodeName(outside)), qPrintable(process.name));
+        }
     }
 
     void ownProcessIsListed()
