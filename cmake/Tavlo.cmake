@@ -96,12 +96,14 @@ function(tavlo_use_test_pch target)
         PROPERTIES SKIP_AUTOGEN ON)
 endfunction()
 
-# tavlo_add_tests([LIBS <libs...>])
+# tavlo_add_tests([NO_PCH] [LIBS <libs...>])
 # Each tst_<name>.cpp of the current folder becomes the test executable
 # tst_<name>. A file tst_<name>.cmake beside it, when present, is included
 # after the target exists, for extra sources, libraries or properties.
+# NO_PCH: the programs link less than the framework, so they cannot take the
+# tests' precompiled headers, which carry the macros of all its Qt modules.
 function(tavlo_add_tests)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_PCH" "" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" area "${area}")
@@ -114,7 +116,9 @@ function(tavlo_add_tests)
         # The test support's header-only helpers.
         target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
         tavlo_test_compile_options(${target})
-        tavlo_use_test_pch(${target})
+        if(NOT ARG_NO_PCH)
+            tavlo_use_test_pch(${target})
+        endif()
         target_compile_definitions(${target} PRIVATE
             TAVLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
             TAVLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
