@@ -6,4 +6,8 @@
 // The tracker's categories report from warnings up; rules enable the rest.
 Q_DECLARE_LOGGING_CATEGORY(lcQOvaloConfig)
 
+namespace QtPrivateLogging {
+Q_DECLARE_LOGGING_CATEGORY(lcOvaloStorage)
+}
+
 #endif // TAVLO_QOVALOLOGGING_H
