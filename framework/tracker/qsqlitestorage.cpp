@@ -120,6 +120,8 @@ void QSQLiteStorage::commitPending()
 
 bool QSQLiteStorage::remove(quint64 id)
 {
+    // Uploaded events are removed for good at once, not with the next group.
+    commitPending();
     m_query.prepare(QStringLiteral("DELETE FROM events WHERE id = ?"));
     m_query.bindValue(0, id);
     if (!m_query.exec()) {
@@ -132,12 +134,13 @@ bool QSQLiteStorage::remove(quint64 id)
 
 bool QSQLiteStorage::remove(const QSet<quint64> &ids)
 {
-    // SQLite takes an empty list as matching nothing; removing no events is
-    // reported as the failure it is for the caller, whose batch was empty.
+    // SQLite would take an empty list as matching nothing and succeed; an
+    // empty batch is refused, as the caller expects.
     if (ids.isEmpty()) {
         qCWarning(lcOvaloStorage) << "Failed to remove events:" << "no event ids";
         return false;
     }
+    commitPending();
     QStringList list;
     list.reserve(ids.size());
     for (const quint64 id : ids)
@@ -153,6 +156,7 @@ bool QSQLiteStorage::remove(const QSet<quint64> &ids)
 
 bool QSQLiteStorage::removeAll()
 {
+    commitPending();
     if (!m_query.exec(QStringLiteral("DELETE FROM events"))) {
         qCWarning(lcOvaloStorage) << "Failed to remove events:" << m_query.lastError().text();
         return false;

@@ -381,7 +381,11 @@ private Q_SLOTS:
         QCOMPARE(raw.count(), 100);
         QCoreApplication::processEvents();
         QCOMPARE(raw.count(), 103);
+        // A removal is committed at once, with the adds before it.
         QVERIFY(storage->add(sampleEvent(104)));
+        QVERIFY(storage->remove(quint64(1)));
+        QCOMPARE(raw.count(), 103);
+        QVERIFY(storage->add(sampleEvent(105)));
         storage.reset();
         QCOMPARE(raw.count(), 104);
     }
