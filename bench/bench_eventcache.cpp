@@ -28,10 +28,10 @@ QByteArray screenView(int number)
     const QByteArray n = QByteArray::number(number).rightJustified(8, '0');
     return "{\"e\":\"ue\",\"eid\":\"3f0c2a4e-" + n + "-4d6b-9a51-7c2e11b0\",\"dtm\":\"17659" + n
         + "\",\"stm\":\"17659" + n + "\",\"tv\":\"qt-0.1.0\",\"p\":\"app\",\"aid\":\"installer\","
-          "\"uid\":\"8d2b6a0e-5c1f-4e3a-b7d9-0f4c2e6a1b38\",\"ue_pr\":\"{\\\"schema\\\":\\\"iglu:com."
-          "snowplowanalytics.snowplow/unstruct_event/jsonschema/1-0-0\\\",\\\"data\\\":{\\\"schema\\\":"
-          "\\\"iglu:com.snowplowanalytics.mobile/screen_view/jsonschema/1-0-0\\\",\\\"data\\\":{\\\"name"
-          "\\\":\\\"ComponentSelectionPage\\\",\\\"id\\\":\\\"a1b2c3d4-" + n
+          "\"uid\":\"8d2b6a0e-5c1f-4e3a-b7d9-0f4c2e6a1b38\",\"ue_pr\":\"{\\\"schema\\\":\\\"schema:example."
+          "tracker/unstructured_event/jsonschema/1-0-0\\\",\\\"data\\\":{\\\"schema\\\":\\\"schema:"
+          "example.tracker.installer/screen_view/jsonschema/1-0-0\\\",\\\"data\\\":{\\\"name\\\":\\\""
+          "ComponentSelectionPage\\\",\\\"id\\\":\\\"a1b2c3d4-" + n
         + "-4f00-8000\\\",\\\"type\\\":\\\"page\\\",\\\"previousName\\\":\\\"TargetDirectoryPage\\\"}}}\"}";
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 using ConfigItem = QOvaloConfigurationPrivate::ConfigItem;
 
-const QSet<QString> SNOWPLOW_PLATFORMS = {
+const QSet<QString> TRACKER_PLATFORMS = {
     QStringLiteral("web"), QStringLiteral("mob"), QStringLiteral("pc"), QStringLiteral("srv"),
     QStringLiteral("app"), QStringLiteral("tv"), QStringLiteral("cnsl"), QStringLiteral("iot")
 };
@@ -191,9 +191,9 @@ QVariant QOvaloConfigurationPrivate::checked(ConfigItem item, const QVariant &va
         break;
     }
     case ConfigItem::Platform:
-        if (!SNOWPLOW_PLATFORMS.contains(value.toString())) {
+        if (!TRACKER_PLATFORMS.contains(value.toString())) {
             qCWarning(lcQOvaloConfig)
-                << "Invalid platform is specified, possible values are:" << SNOWPLOW_PLATFORMS;
+                << "Invalid platform is specified, possible values are:" << TRACKER_PLATFORMS;
             return QVariant();
         }
         break;

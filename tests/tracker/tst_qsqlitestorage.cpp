@@ -59,10 +59,10 @@ QByteArray sampleEvent(int number)
     };
     const QJsonObject payload {
         { QStringLiteral("schema"),
-          QStringLiteral("iglu:com.snowplowanalytics.snowplow/unstruct_event/jsonschema/1-0-0") },
+          QStringLiteral("schema:example.tracker/unstructured_event/jsonschema/1-0-0") },
         { QStringLiteral("data"),
           QJsonObject { { QStringLiteral("schema"),
-                          QStringLiteral("iglu:com.snowplowanalytics.mobile/screen_view/jsonschema/1-0-0") },
+                          QStringLiteral("schema:example.tracker.installer/screen_view/jsonschema/1-0-0") },
                         { QStringLiteral("data"), screen } } },
     };
     const QJsonObject event {
