@@ -1,0 +1,6 @@
+#include "qovaloconfiguration.h"
+
+QOvaloConfiguration::QOvaloConfiguration(QObject *parent)
+    : QObject(parent)
+{
+}

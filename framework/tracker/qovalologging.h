@@ -1,0 +1,13 @@
+#ifndef TAVLO_QOVALOLOGGING_H
+#define TAVLO_QOVALOLOGGING_H
+
+#include <QtCore/QLoggingCategory>
+
+// The tracker's categories report from warnings up; rules enable the rest.
+Q_DECLARE_LOGGING_CATEGORY(lcQOvaloConfig)
+
+namespace QtPrivateLogging {
+Q_DECLARE_LOGGING_CATEGORY(lcOvaloStorage)
+}
+
+#endif // TAVLO_QOVALOLOGGING_H

@@ -1,0 +1,8 @@
+#include "qovalostorage.h"
+
+QOvaloStorage::QOvaloStorage(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QOvaloStorage::~QOvaloStorage() = default;
