@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = 10000;
-    const int rounds = 15;
+    const int rounds = 31;
 
     PackageManagerCore core(Tavlo::BinaryMarker::Installer, QList<Tavlo::OperationBlob>());
     CalculatorGraph::buildGraph(&core, count);
