@@ -16,6 +16,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 
 #include <cstdio>
 
@@ -27,6 +29,7 @@ using namespace Tavlo;
 namespace {
 
 const char ExecuteOption[] = "--execute";
+const char ExecuteGuiOption[] = "--execute-gui";
 const char CoreOption[] = "--core";
 const char ClientOption[] = "--client";
 
@@ -46,6 +49,25 @@ void say(const QString &line)
 int runExecute(const QStringList &arguments)
 {
     const bool ok = AdminAuthorization::execute(nullptr, arguments.first(), arguments.mid(1));
+    say(QStringLiteral("execute %1").arg(word(ok)));
+    return 0;
+}
+
+// Subject: execute in the graphical front end; the error box is saved to
+// the PNG file given first, described and closed.
+int runExecuteGui(const QStringList &arguments)
+{
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&arguments]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        say(QStringLiteral("box %1: %2").arg(box->windowTitle(), box->text()));
+        box->grab().save(arguments.first());
+        box->accept();
+    });
+    timer.start(200);
+    const bool ok = AdminAuthorization::execute(nullptr, arguments.at(1), arguments.mid(2));
     say(QStringLiteral("execute %1").arg(word(ok)));
     return 0;
 }
@@ -115,6 +137,12 @@ int runClient(const QStringList &a)
                 client.serverCommand(), client.serverArguments(), QString(), nullptr))));
         });
     }
+    // Asked again from the start's own event loop: no second start, and
+    // not active before the server answers.
+    QTimer::singleShot(100, [&client]() {
+        client.setActive(true);
+        say(QStringLiteral("reentered %1").arg(word(client.isActive())));
+    });
     QElapsedTimer clock;
     clock.start();
     client.setActive(true);
@@ -233,6 +261,26 @@ private Q_SLOTS:
             QVERIFY2(result.output.contains(printed), result.output.constData());
         else
             QCOMPARE(result.output, printed);
+    }
+
+    // The graphical front end shows the refusal in a box instead.
+    void executeShowsBox()
+    {
+        if (!m_skip.isEmpty())
+            QSKIP(qPrintable(m_skip));
+        const QString png = m_dir.filePath(QStringLiteral("error.png"));
+        const PolkitFixture::Result result =
+            run(PolkitFixture::ruleFor(QStringLiteral("polkit.Result.NO")), false, true,
+                { QLatin1String(ExecuteGuiOption), png, QStringLiteral("/usr/bin/id") });
+        QVERIFY2(result.errors.contains("RESULT box Error acquiring admin rights: Error executing "
+                                        "command as another user: Not authorized"),
+                 result.errors.constData());
+        QVERIFY2(result.errors.contains("RESULT execute false"), result.errors.constData());
+        QVERIFY(!result.output.contains("Not authorized"));
+        const QString saved = QCoreApplication::applicationDirPath()
+            + QStringLiteral("/adminauthorization-error.png");
+        QFile::remove(saved);
+        QVERIFY(QFile::copy(png, saved));
     }
 
     void gainThroughTool()
@@ -380,6 +428,8 @@ private Q_SLOTS:
         QVERIFY2(log.contains(active ? "RESULT active true" : "RESULT active false"), log.constData());
         QVERIFY2(log.contains("clicking OK. "), log.constData());
         QVERIFY(log.contains("Automatic answer for \"AuthorizationError\": \"Ok\""));
+        QVERIFY2(log.contains("RESULT reentered false"), log.constData());
+        QCOMPARE(log.count("Fallback:"), 1);
         if (!active)
             QVERIFY2(log.contains("after 30") || log.contains("after 31"), log.constData());
         QTRY_COMPARE_WITH_TIMEOUT(serversOn(socket), 0, 5000);
@@ -395,6 +445,10 @@ int main(int argc, char **argv)
     if (argc > 2 && qstrcmp(argv[1], ExecuteOption) == 0) {
         QCoreApplication app(argc, argv);
         return runExecute(app.arguments().mid(2));
+    }
+    if (argc > 3 && qstrcmp(argv[1], ExecuteGuiOption) == 0) {
+        QApplication app(argc, argv);
+        return runExecuteGui(app.arguments().mid(2));
     }
     if (argc == 8 && qstrcmp(argv[1], CoreOption) == 0) {
         QCoreApplication app(argc, argv);
