@@ -3,8 +3,8 @@
 
 #include "adminauthorization.h"
 #include "globals.h"
-#include "messageboxhandler.h"
 #include "keepaliveobject.h"
+#include "messageboxhandler.h"
 #include "peercredentials.h"
 #include "utils.h"
 
