@@ -129,6 +129,15 @@ QMessageBox::StandardButton MessageBoxHandler::critical(QWidget *parent,
                                       button);
 }
 
+QMessageBox::StandardButton MessageBoxHandler::critical(QWidget *parent,
+    const QString &identifier, const QString &title, const QString &text,
+    const QString &loggedText, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton button)
+{
+    return instance()->showMessageBox(criticalType, parent, identifier, title, text, buttons,
+                                      button, loggedText);
+}
+
 QMessageBox::StandardButton MessageBoxHandler::information(QWidget *parent,
     const QString &identifier, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton button)
@@ -254,10 +263,12 @@ MessageBoxHandler::ConsoleAnswer MessageBoxHandler::askAnswerFromUser(
 
 QMessageBox::StandardButton MessageBoxHandler::showMessageBox(MessageType type, QWidget *parent,
     const QString &identifier, const QString &title, const QString &text,
-    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    const QString &loggedText)
 {
     const QString options = availableAnswerOptions(buttons);
-    qCDebug(lcInstallerInstallLog).noquote() << identifier << ":" << title << ":" << text << options;
+    qCDebug(lcInstallerInstallLog).noquote() << identifier << ":" << title << ":"
+        << (loggedText.isNull() ? text : loggedText) << options;
 
     const auto automatic = m_automaticAnswers.constFind(identifier);
     if (automatic != m_automaticAnswers.constEnd()) {

@@ -45,6 +45,11 @@ public:
         const QString &title, const QString &text,
         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
         QMessageBox::StandardButton button = QMessageBox::NoButton);
+    // As above, but the log (and with it the installation log) gets
+    // loggedText: for a box whose text holds a secret the user must see.
+    static QMessageBox::StandardButton critical(QWidget *parent, const QString &identifier,
+        const QString &title, const QString &text, const QString &loggedText,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton button);
     static QMessageBox::StandardButton information(QWidget *parent, const QString &identifier,
         const QString &title, const QString &text,
         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
@@ -78,7 +83,8 @@ private:
 
     QMessageBox::StandardButton showMessageBox(MessageType type, QWidget *parent,
         const QString &identifier, const QString &title, const QString &text,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+        const QString &loggedText = QString());
     enum class ConsoleAnswer { Accepted, Invalid, EndOfInput };
     ConsoleAnswer askAnswerFromUser(QMessageBox::StandardButton &button,
                                     QMessageBox::StandardButtons &buttons) const;

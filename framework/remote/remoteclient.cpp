@@ -1,8 +1,10 @@
 #include "remoteclient.h"
 #include "remoteclient_p.h"
 
+#include "adminauthorization.h"
 #include "globals.h"
 #include "keepaliveobject.h"
+#include "messageboxhandler.h"
 #include "peercredentials.h"
 #include "utils.h"
 
@@ -71,18 +73,60 @@ void RemoteClientPrivate::maybeStartServer()
         return;
 
     QMutexLocker locker(&m_mutex);
-    if (m_serverStarted)
-        return;
-    if (m_startAs == Protocol::StartAs::SuperUser) {
-        // Starting through the authorization tool is still to come.
-        qCDebug(lcServer) << "The elevated-rights server cannot be started by this build.";
-        return;
-    }
-    if (!Tavlo::startDetached(m_serverCommand, m_serverArguments,
-                              QCoreApplication::applicationDirPath(), nullptr)) {
-        return;
-    }
+    if (m_serverStarted || m_starting)
+        return; // started meanwhile, or asked again from this start's own event loops
+    m_starting = true;
+    if (startProcess())
+        waitForServer();
+    m_starting = false;
+}
 
+bool RemoteClientPrivate::startProcess()
+{
+    if (m_startAs == Protocol::StartAs::SuperUser)
+        return startAsSuperUser();
+    return Tavlo::startDetached(m_serverCommand, m_serverArguments,
+                                QCoreApplication::applicationDirPath(), nullptr);
+}
+
+bool RemoteClientPrivate::startAsSuperUser()
+{
+    const QString title = QCoreApplication::translate("RemoteClient", "Cannot get authorization.");
+    while (!AdminAuthorization::execute(nullptr, m_serverCommand, m_serverArguments)) {
+        if (m_authorizationFallbackDisabled) {
+            const QString text = QCoreApplication::translate("RemoteClient",
+                "Cannot get authorization that is needed for continuing the installation.\n\n"
+                "Please start the setup program as a user with the appropriate rights,\n"
+                "or accept the elevation of access rights if being asked.");
+            if (MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
+                    QLatin1String("AuthorizationError"), title, text,
+                    QMessageBox::Retry | QMessageBox::Abort, QMessageBox::Abort)
+                != QMessageBox::Retry) {
+                return false;
+            }
+            continue;
+        }
+        const QString text = QCoreApplication::translate("RemoteClient",
+            "Cannot get authorization that is needed for continuing the installation.\n "
+            "Either abort the installation or use the fallback solution by running\n\n%1\n\n"
+            "as a user with the appropriate rights and then clicking OK.");
+        const QString commandLine = m_serverCommand + QLatin1Char(' ')
+            + m_serverArguments.join(QLatin1Char(' '));
+        // The user needs the key to start the server by hand; the log does not.
+        QString loggedCommandLine = commandLine;
+        if (!m_key.isEmpty())
+            loggedCommandLine.replace(m_key, QLatin1String("<key>"));
+        return MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
+                   QLatin1String("AuthorizationError"), title, text.arg(commandLine),
+                   text.arg(loggedCommandLine), QMessageBox::Ok | QMessageBox::Abort,
+                   QMessageBox::Ok)
+            == QMessageBox::Ok;
+    }
+    return true;
+}
+
+void RemoteClientPrivate::waitForServer()
+{
     // The caller's thread keeps handling its events while the server comes up.
     QEventLoop loop;
     QTimer timer;
@@ -178,11 +222,11 @@ bool RemoteClient::isActive() const
 void RemoteClient::setActive(bool active)
 {
     Q_D(RemoteClient);
-    d->m_active = active;
-    if (active) {
+    // Active only once the server runs: a proxy call made while it starts
+    // acts locally instead of trying a socket that is not there yet.
+    if (active)
         d->maybeStartServer();
-        d->m_active = d->m_serverStarted;
-    }
+    d->m_active = active && d->m_serverStarted;
 }
 
 void RemoteClient::setAuthorizationFallbackDisabled(bool disabled)

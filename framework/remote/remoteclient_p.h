@@ -8,6 +8,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
 
+#include <atomic>
+
 namespace Tavlo {
 
 // The client's state and its control connection, which proves that the
@@ -29,13 +31,20 @@ public:
     void maybeStartServer();
     void maybeStopServer();
     void stopKeepAlive();
+    bool startProcess();
+    bool startAsSuperUser();
+    void waitForServer();
 
     RemoteClient *q_ptr;
     QRecursiveMutex m_mutex;
     QString m_socketName;
     Protocol::StartAs m_startAs = Protocol::StartAs::User;
-    bool m_serverStarted = false;
-    bool m_active = false;
+    // Read by threads that use remote objects, without the lock.
+    std::atomic<bool> m_serverStarted { false };
+    std::atomic<bool> m_active { false };
+    // A start is running on the lock's thread (its boxes and its wait run
+    // nested event loops, from which a second start could be asked for).
+    bool m_starting = false;
     QString m_serverCommand;
     QStringList m_serverArguments;
     QString m_key = QLatin1String(Protocol::BuiltinAuthorizationKey);

@@ -451,7 +451,9 @@ private Q_SLOTS:
         if (!ran && output.isEmpty())
             QSKIP("Cannot run the helper as nobody here.");
         QVERIFY2(ran, qPrintable(output));
-        QCOMPARE(output, expected);
+        // A failed start through the authorization tool prints the tool's
+        // own error before the core's.
+        QCOMPARE(output.section(QLatin1Char('\n'), -1), expected);
     }
 
     void gainAdminRightsWithAdministratorRights()
