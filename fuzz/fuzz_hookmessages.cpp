@@ -8,6 +8,7 @@
 #include "ipcmessage.h"
 
 #include <QtCore/QtEndian>
+#include <QtGui/QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -68,6 +69,18 @@ void roundTrip(const QByteArray &body)
 }
 
 } // namespace
+
+// Values of GUI types (pixmaps, fonts) need the application object the hook
+// always runs in.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_hookmessages";
+    static char *argv[] = { name, nullptr };
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    new QGuiApplication(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,6 +1,7 @@
 #include "chunkedmessagereceiver.h"
 
 #include "chunkedmessagesender.h"
+#include "variantscan.h"
 
 #include <QtCore/QDataStream>
 
@@ -150,26 +151,47 @@ QString ChunkedMessageReceiver::parseFailure(const QDataStream &stream, const ch
 QString ChunkedMessageReceiver::parseCall(const char *kind, QString *function,
                                           ArgumentList *arguments)
 {
-    if (!open(ReadOnly))
-        return QStringLiteral("%1 parsing failed: %2").arg(QLatin1String(kind), m_error);
-    QDataStream stream(this);
-    stream.setVersion(StreamVersion);
-    stream >> *function;
-    *arguments = readArguments(stream);
-    return parseFailure(stream, kind);
+    return parse(kind, [&](QDataStream &stream, const QByteArray &body) {
+        if (VariantScan(body).call() == VariantScan::Refused)
+            return false;
+        stream >> *function;
+        *arguments = readArguments(stream);
+        return true;
+    });
 }
 
 QString ChunkedMessageReceiver::parseReply(QString *errorText, ArgumentList *values)
 {
+    return parse("Reply", [&](QDataStream &stream, const QByteArray &body) {
+        if (m_flags & ErrorFlag) {
+            stream >> *errorText;
+        } else {
+            if (VariantScan(body).arguments() == VariantScan::Refused)
+                return false;
+            *values = readArguments(stream);
+        }
+        return true;
+    });
+}
+
+QString ChunkedMessageReceiver::parse(const char *kind,
+                                      const std::function<bool(QDataStream &, const QByteArray &)> &read)
+{
+    const auto failed = [kind](const QString &reason) {
+        return QStringLiteral("%1 parsing failed: %2").arg(QLatin1String(kind), reason);
+    };
     if (!open(ReadOnly))
-        return QStringLiteral("Reply parsing failed: %1").arg(m_error);
-    QDataStream stream(this);
+        return failed(m_error);
+    // The body is taken whole first, so that its counts can be checked
+    // against what actually arrived before the stream reserves anything.
+    const QByteArray body = readAll();
+    if (!m_error.isEmpty())
+        return failed(m_error);
+    QDataStream stream(body);
     stream.setVersion(StreamVersion);
-    if (m_flags & ErrorFlag)
-        stream >> *errorText;
-    else
-        *values = readArguments(stream);
-    return parseFailure(stream, "Reply");
+    if (!read(stream, body))
+        return failed(QStringLiteral("Message corrupt"));
+    return parseFailure(stream, kind);
 }
 
 } // namespace Wexel

@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include <functional>
+
 class QDataStream;
 
 namespace Wexel {
@@ -46,6 +48,8 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    QString parse(const char *kind,
+                  const std::function<bool(QDataStream &, const QByteArray &)> &read);
     qint64 readPlain(char *data, qint64 maximum);
     qint64 readInflated(char *data, qint64 maximum);
     void setInput(const QByteArray &chunk);

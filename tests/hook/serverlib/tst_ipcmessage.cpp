@@ -211,6 +211,10 @@ private Q_SLOTS:
         QTest::newRow("no arguments") << ArgumentList();
         QTest::newRow("values") << ArgumentList { 16, QStringLiteral("text"), qlonglong(1) << 40,
                                                   QVariantList { 1, QStringLiteral("x") } };
+        QTest::newRow("nested containers")
+            << ArgumentList { QStringList { QStringLiteral("a"), QString() },
+                              QVariantMap { { QStringLiteral("k"), QVariantList { true, 2.5 } } },
+                              QByteArray("bytes"), QVariantList { QVariantList { 1u } } };
         QTest::newRow("1 MiB of random text")
             << ArgumentList { QString::fromLatin1(randomBytes(1 << 20).toBase64()) };
     }
@@ -249,6 +253,24 @@ private Q_SLOTS:
                                                                      "00000002"
                                                                      "000000100000002a")) }
             << QStringLiteral("Send parsing failed: Message too short");
+        // Type ids at this version: 1 map, 2 list, 4 string list.
+        QTest::newRow("string list count beyond the body")
+            << QList<QByteArray> { frameOf(send, QByteArray::fromHex("00000000"
+                                                                     "00000001"
+                                                                     "0000000410000000")) }
+            << QStringLiteral("Send parsing failed: Message corrupt");
+        QTest::newRow("map count beyond the body, inside a list")
+            << QList<QByteArray> { frameOf(send, QByteArray::fromHex("00000000"
+                                                                     "00000001"
+                                                                     "0000000200000001"
+                                                                     "00000001ffffffff")) }
+            << QStringLiteral("Send parsing failed: Message corrupt");
+        QByteArray deep = QByteArray::fromHex("0000000000000001");
+        for (int level = 0; level < 100; ++level)
+            deep += QByteArray::fromHex("0000000200000001");
+        deep += QByteArray::fromHex("0000001000000001");
+        QTest::newRow("lists nested 100 deep") << QList<QByteArray> { frameOf(send, deep) }
+                                               << QStringLiteral("Send parsing failed: Message corrupt");
         QTest::newRow("odd string byte count")
             << QList<QByteArray> { frameOf(send, QByteArray::fromHex("0000000300610062")) }
             << QStringLiteral("Send parsing failed: Message corrupt");
