@@ -1,10 +1,12 @@
 // Feeds arbitrary frames to the routing, reassembly and parsing of the
-// hook's runner messages, and arbitrary bodies through the chunked sender
-// and back. A body must come back unchanged, and no frame may crash or
-// allocate beyond what the input holds.
+// hook's runner messages, arbitrary handshake messages to their check, and
+// arbitrary bodies through the chunked sender and back. A body must come
+// back unchanged, and no frame may crash or allocate beyond what the input
+// holds.
 #include "asyncmessagechannel.h"
 #include "chunkedmessagereceiver.h"
 #include "chunkedmessagesender.h"
+#include "ipchandshake.h"
 #include "ipcmessage.h"
 
 #include <QtCore/QtEndian>
@@ -89,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data + 1), int(size - 1));
     if (data[0] & 1) {
         roundTrip(input);
+        return 0;
+    }
+    if (data[0] & 2) {
+        IPCHandshake::processHandshake(input);
         return 0;
     }
     // Frames are cut at two-byte big-endian lengths.

@@ -7,14 +7,20 @@ namespace Wexel {
 namespace {
 // Type ids as written at stream version 6.
 enum : quint32 {
+    InvalidType = 0,
     MapType = 1,
     ListType = 2,
     StringType = 3,
     StringListType = 4,
+    RectType = 8,
+    SizeType = 9,
+    PointType = 14,
     IntType = 16,
     UIntType = 17,
     BoolType = 18,
     DoubleType = 19,
+    DateType = 26,
+    TimeType = 27,
     ByteArrayType = 29,
     LongLongType = 33,
     ULongLongType = 34,
@@ -69,13 +75,21 @@ VariantScan::Result VariantScan::variant(int depth)
     switch (type) {
     case IntType:
     case UIntType:
+    case DateType:
+    case TimeType:
         return skip(4) ? Fits : Unchecked;
+    case SizeType:
+    case PointType:
+        return skip(8) ? Fits : Unchecked;
+    case RectType:
+        return skip(16) ? Fits : Unchecked;
     case BoolType:
         return skip(1) ? Fits : Unchecked;
     case DoubleType:
     case LongLongType:
     case ULongLongType:
         return skip(8) ? Fits : Unchecked;
+    case InvalidType: // followed by a null string at this version
     case StringType:
     case ByteArrayType:
         return string() ? Fits : Unchecked;
@@ -84,7 +98,8 @@ VariantScan::Result VariantScan::variant(int depth)
     case MapType:
         break;
     default:
-        return Unchecked;
+        // Other types' readers may reserve from counts of their own.
+        return Refused;
     }
     if (!word(&count))
         return Unchecked;

@@ -8,9 +8,10 @@ namespace Wexel {
 // Walks a received call, send or reply body before QDataStream reads it: the
 // stream's container readers reserve room for as many elements as a count
 // says and recurse once per nesting level, so a count beyond the bytes left,
-// or nesting deeper than MaxDepth, is refused here. The walk knows the
-// value types the hook and the runner exchange; at any other type it stops,
-// and the rest is left to the stream.
+// or nesting deeper than MaxDepth, is refused here. Only the plain value
+// types and their lists and maps pass: others are refused, since their
+// readers may reserve from counts of their own. A body that ends early is
+// left to the stream, which reports it.
 class VariantScan
 {
 public:

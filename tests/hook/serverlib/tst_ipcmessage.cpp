@@ -2,6 +2,7 @@
 #include "chunkedmessagereceiver.h"
 #include "chunkedmessagesender.h"
 #include "ipcmessage.h"
+#include "recordingmessagechannel.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtTest/QtTest>
@@ -13,28 +14,7 @@ using namespace Wexel::IPCMessage;
 
 namespace {
 
-// Records the frames it is given, with the length word filled in as the real
-// channels do, and refuses every frame after the first acceptCount.
-class RecordingChannel : public AsyncMessageChannel
-{
-public:
-    std::string debugName() const override { return "recording"; }
-    FHostAddress peerAddress() const override { return FHostAddress(); }
-    quint16 peerPort() const override { return 0; }
-    bool isOpen() const override { return true; }
-    void close() override {}
-    bool enqueueMessage(QByteArray message) override
-    {
-        if (frames.size() >= acceptCount)
-            return false;
-        qToBigEndian<quint32>(quint32(message.size()), message.data());
-        frames.append(message);
-        return true;
-    }
-
-    QList<QByteArray> frames;
-    int acceptCount = 1 << 30;
-};
+using RecordingChannel = RecordingMessageChannel;
 
 Header header(quint32 destination, quint32 type, quint32 source, qint32 callId, quint32 flags)
 {
@@ -215,6 +195,10 @@ private Q_SLOTS:
             << ArgumentList { QStringList { QStringLiteral("a"), QString() },
                               QVariantMap { { QStringLiteral("k"), QVariantList { true, 2.5 } } },
                               QByteArray("bytes"), QVariantList { QVariantList { 1u } } };
+        QTest::newRow("fixed-size values")
+            << ArgumentList { QVariantList { QVariant(), QRect(1, 2, 3, 4), QSize(5, 6),
+                                             QPoint(7, 8), QDate(2026, 12, 17), QTime(15, 30),
+                                             QStringList { QStringLiteral("after") } } };
         QTest::newRow("1 MiB of random text")
             << ArgumentList { QString::fromLatin1(randomBytes(1 << 20).toBase64()) };
     }
@@ -271,6 +255,11 @@ private Q_SLOTS:
         deep += QByteArray::fromHex("0000001000000001");
         QTest::newRow("lists nested 100 deep") << QList<QByteArray> { frameOf(send, deep) }
                                                << QStringLiteral("Send parsing failed: Message corrupt");
+        QTest::newRow("a type outside the plain ones")
+            << QList<QByteArray> { frameOf(send, QByteArray::fromHex("00000000"
+                                                                     "00000001"
+                                                                     "0000001e00000008ff")) }
+            << QStringLiteral("Send parsing failed: Message corrupt");
         QTest::newRow("odd string byte count")
             << QList<QByteArray> { frameOf(send, QByteArray::fromHex("0000000300610062")) }
             << QStringLiteral("Send parsing failed: Message corrupt");

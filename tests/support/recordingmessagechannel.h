@@ -1,0 +1,33 @@
+#ifndef TAVLO_TESTS_RECORDINGMESSAGECHANNEL_H
+#define TAVLO_TESTS_RECORDINGMESSAGECHANNEL_H
+
+#include "asyncmessagechannel.h"
+
+#include <QtCore/QList>
+#include <QtCore/QtEndian>
+
+// A message channel that records what it is given, with the length word
+// filled in as the real channels do, and refuses every message after the
+// first acceptCount.
+class RecordingMessageChannel : public Wexel::AsyncMessageChannel
+{
+public:
+    std::string debugName() const override { return "recording"; }
+    FHostAddress peerAddress() const override { return FHostAddress(); }
+    quint16 peerPort() const override { return 0; }
+    bool isOpen() const override { return true; }
+    void close() override {}
+    bool enqueueMessage(QByteArray message) override
+    {
+        if (frames.size() >= acceptCount)
+            return false;
+        qToBigEndian<quint32>(quint32(message.size()), message.data());
+        frames.append(message);
+        return true;
+    }
+
+    QList<QByteArray> frames;
+    int acceptCount = 1 << 30;
+};
+
+#endif // TAVLO_TESTS_RECORDINGMESSAGECHANNEL_H
