@@ -3,11 +3,11 @@
 // arbitrary bodies through the chunked sender and back. A body must come
 // back unchanged, and no frame may crash or allocate beyond what the input
 // holds.
-#include "asyncmessagechannel.h"
 #include "chunkedmessagereceiver.h"
 #include "chunkedmessagesender.h"
 #include "ipchandshake.h"
 #include "ipcmessage.h"
+#include "nullmessagechannel.h"
 
 #include <QtCore/QtEndian>
 #include <QtGui/QGuiApplication>
@@ -22,14 +22,9 @@ using namespace Wexel::IPCMessage;
 
 namespace {
 
-class Collector : public AsyncMessageChannel
+class Collector : public NullMessageChannel
 {
 public:
-    std::string debugName() const override { return "fuzz"; }
-    FHostAddress peerAddress() const override { return FHostAddress(); }
-    quint16 peerPort() const override { return 0; }
-    bool isOpen() const override { return true; }
-    void close() override {}
     bool enqueueMessage(QByteArray message) override
     {
         frames.append(message);

@@ -1,7 +1,7 @@
 #ifndef TAVLO_TESTS_RECORDINGMESSAGECHANNEL_H
 #define TAVLO_TESTS_RECORDINGMESSAGECHANNEL_H
 
-#include "asyncmessagechannel.h"
+#include "nullmessagechannel.h"
 
 #include <QtCore/QList>
 #include <QtCore/QtEndian>
@@ -9,14 +9,9 @@
 // A message channel that records what it is given, with the length word
 // filled in as the real channels do, and refuses every message after the
 // first acceptCount.
-class RecordingMessageChannel : public Wexel::AsyncMessageChannel
+class RecordingMessageChannel : public Wexel::NullMessageChannel
 {
 public:
-    std::string debugName() const override { return "recording"; }
-    FHostAddress peerAddress() const override { return FHostAddress(); }
-    quint16 peerPort() const override { return 0; }
-    bool isOpen() const override { return true; }
-    void close() override {}
     bool enqueueMessage(QByteArray message) override
     {
         if (frames.size() >= acceptCount)
