@@ -1,6 +1,8 @@
 #include "directmessagechannel.h"
 #include "ipchandshake.h"
+#include "loopbackpeer.h"
 #include "recordingmessagechannel.h"
+#include "tcpmessagechannel.h"
 
 #include <QtCore/QDataStream>
 #include <QtTest/QtTest>
@@ -173,6 +175,50 @@ private Q_SLOTS:
             QCOMPARE(results.first().value().name, QStringLiteral("hook"));
             // A message after the handshake does not reach it.
             QVERIFY(runnerSide->enqueueMessage(QByteArray(24, '\0')));
+        }
+    }
+
+    void blocking_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("answered early") << "answer" << QString();
+        QTest::newRow("silent") << "silent" << QStringLiteral("Timeout expired during handshake");
+        QTest::newRow("peer reset") << "reset"
+                                    << QStringLiteral("Connection closed while sending handshake");
+        QTest::newRow("closed channel") << "closed"
+                                        << QStringLiteral("Connection closed while sending handshake");
+    }
+
+    void blocking()
+    {
+        QFETCH(QString, peer);
+        QFETCH(QString, error);
+        quint16 port = 0;
+        LoopbackPeer::Fd listener = LoopbackPeer::bound(AF_INET, 0, true, &port);
+        const auto connected = TCPMessageChannel::connectTo(QStringLiteral("127.0.0.1"), port);
+        QVERIFY2(!connected.isError(), qPrintable(connected.errorMessage()));
+        std::unique_ptr<TCPMessageChannel> channel(connected.value());
+        LoopbackPeer::Fd runner = LoopbackPeer::accepted(listener.get());
+        if (peer == QLatin1String("answer")) {
+            QByteArray answer = handshake(0, IPCHandshake::ProtocolVersion,
+                                          IPCHandshake::MinimumProtocolVersion, 0);
+            qToBigEndian<quint32>(quint32(answer.size()), answer.data());
+            QVERIFY(LoopbackPeer::sendAll(runner.get(), answer));
+        } else if (peer == QLatin1String("reset")) {
+            LoopbackPeer::reset(runner);
+        } else if (peer == QLatin1String("closed")) {
+            // The runner goes first, so that the close does not wait for it.
+            runner.reset();
+            channel->close();
+        }
+        const IPCClientDataResult result =
+            IPCHandshake::synchronous(clientData(0, 0, 3, QStringLiteral("me")), channel.get(), 300);
+        QCOMPARE(result.errorMessage(), error);
+        if (error.isEmpty()) {
+            QCOMPARE(result.value().name, QStringLiteral("runner"));
+            // The runner saw the hook's handshake and its end frame.
+            QVERIFY(LoopbackPeer::waitPending(runner.get(), 40 + 24));
         }
     }
 };
