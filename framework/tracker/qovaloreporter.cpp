@@ -257,7 +257,12 @@ QJsonObject QOvaloReporter::createUnstructuredEvent(const QJsonArray &contexts)
 void QOvaloReporter::addEvent(const QJsonArray &contexts)
 {
     const QJsonObject event = createUnstructuredEvent(contexts);
-    qCDebug(lcOvaloEvents) << "New event" << event;
+    if (lcOvaloEvents().isDebugEnabled()) {
+        // The token is a secret: it stays out of the log.
+        QJsonObject shown = event;
+        shown.remove(SNOWPLOW_TRACKER_NAMESPACE);
+        qCDebug(lcOvaloEvents) << "New event" << shown;
+    }
     if (storage) {
         storage->add(compact(event));
     } else if (configuration->syncInterval() != 0) {

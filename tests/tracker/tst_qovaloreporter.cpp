@@ -4,6 +4,7 @@
 #include "qsqlitestorage.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
 #include <QtCore/QMutex>
@@ -250,6 +251,9 @@ private slots:
         QCOMPARE(upload.envelopes.last().value("schema").toString(),
                  QStringLiteral("iglu:com.snowplowanalytics.snowplow/contexts/jsonschema/1-0-0"));
         QCOMPARE(upload.envelopes.last().value("data").toArray(), contexts);
+        // The events are logged at debug level, their token is not.
+        QVERIFY(logged(QStringLiteral("New event")));
+        QVERIFY(!logged(QStringLiteral("secret-token")));
     }
 
     void deviceAndApplication()
@@ -325,6 +329,97 @@ private slots:
         QCOMPARE(cachedEvents(), 0);
     }
 
+    void modes_data()
+    {
+        QTest::addColumn<QString>("storageType");
+        QTest::addColumn<int>("syncInterval");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("cached"); // -1: no cache file
+        QTest::addColumn<int>("posted");
+        const QString offline = QStringLiteral("Working in offline mode");
+        const QString empty = QStringLiteral("An empty storage type is specified, caching will be disabled.");
+        QTest::newRow("offline, cached") << "SQLITE" << 0 << QStringList{ offline } << 2 << 0;
+        QTest::newRow("offline, no cache") << "" << 0 << QStringList{ offline, empty } << -1 << 0;
+        QTest::newRow("lower-case type") << "sqlite" << 1
+            << QStringList{ "\"sqlite\" is not a valid storage type, caching will be disabled.",
+                            "Storage is not available, sending event immediately." } << -1 << 2;
+        QTest::newRow("zlib") << "SQLITE-ZLIB" << 5 << QStringList{ "Next sync in 5 seconds" } << 2 << 0;
+        QTest::newRow("zstd") << "SQLITE-ZSTD" << 5 << QStringList{ "Next sync in" } << 2 << 0;
+    }
+
+    void modes()
+    {
+        QFETCH(QString, storageType);
+        QFETCH(int, syncInterval);
+        QFETCH(QStringList, messages);
+        QFETCH(int, cached);
+        QFETCH(int, posted);
+        configure(storageType, syncInterval);
+        const qsizetype before = m_collector.uploads().size();
+        {
+            Worker worker(m_configuration.get());
+            worker.call([&] { worker.reporter->trackScreenView(QStringLiteral("Intro")); });
+            for (const QString &message : messages)
+                QTRY_VERIFY2(logged(message), qPrintable(message));
+            QTRY_COMPARE(m_collector.uploads().size(), before + posted);
+            // Direct posts go out at once: a short wait shows there are none.
+            QTest::qWait(300);
+            QCOMPARE(m_collector.uploads().size(), before + posted);
+        }
+        const QString file = m_cache.filePath(QStringLiteral("OvaloTracker.db"));
+        QCOMPARE(QFile::exists(file), cached >= 0);
+        if (cached >= 0)
+            QCOMPARE(cachedEvents(), cached);
+    }
+
+    // The remote configuration: asked at an empty sync when no interval is
+    // set, and what it changes re-runs the cache set-up.
+    void remoteConfiguration()
+    {
+        configure(QStringLiteral("SQLITE"), 1);
+        m_configuration->setRemoteConfig(true);
+        m_configuration->setRemoteConfigInterval(0);
+        const QString elsewhere = m_cache.filePath(QStringLiteral("elsewhere"));
+        m_collector.setRemoteConfig(200, QJsonDocument(QJsonObject{
+            { "storage", "" }, { "storage_path", elsewhere } }).toJson());
+        const qsizetype before = m_collector.configRequests().size();
+        Worker worker(m_configuration.get());
+        QTRY_VERIFY_WITH_TIMEOUT(m_collector.configRequests().size() > before, 10000);
+        const TestHttpServer::Request request = m_collector.configRequests().at(before);
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(QJsonDocument::fromJson(request.body).object(),
+                 QJsonObject({ { "token", "secret-token" }, { "app_id", "reportertest" },
+                               { "app_version", "2.3" } }));
+        QTRY_VERIFY(logged(QStringLiteral("An empty storage type is specified, caching will be disabled.")));
+        QVERIFY(logged(QStringLiteral("Ignoring the storage path of the remote configuration")));
+        QCOMPARE(m_configuration->storagePath(), m_cache.path());
+        QVERIFY(!QFileInfo::exists(elsewhere));
+        // Without a cache there is no empty sync any more, so no further check.
+        QTest::qWait(1500);
+        QCOMPARE(m_collector.configRequests().size(), before + 1);
+    }
+
+    // With an interval the timer asks, once per tick, however often it is armed.
+    void remoteConfigurationTimer()
+    {
+        configure(QString(), 1);
+        m_collector.setRemoteConfig(200, QByteArray());
+        m_configuration->setRemoteConfig(true);
+        m_configuration->setRemoteConfigInterval(1);
+        const qsizetype before = m_collector.configRequests().size();
+        QElapsedTimer clock;
+        clock.start();
+        Worker worker(m_configuration.get());
+        QVERIFY(logged(QStringLiteral("Next remote configuration check in")));
+        for (int i = 0; i < 3; ++i)
+            m_configuration->setRemoteConfigInterval(1);
+        QTRY_COMPARE(m_collector.configRequests().size(), before + 2);
+        QVERIFY(clock.elapsed() >= 1900);
+        QTest::qWait(300);
+        QVERIFY(m_collector.configRequests().size() <= before + 1 + int(clock.elapsed() / 1000));
+    }
+
     void syncTiming_data()
     {
         QTest::addColumn<int>("secondsAgo");
@@ -392,7 +487,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.ovalo.*.info=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.ovalo.*.info=true\nqt.ovalo.events.debug=true"));
     tst_QOvaloReporter test;
     return QTest::qExec(&test, argc, argv);
 }
