@@ -14,6 +14,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtTest/QtTest>
 
+#include <cstring>
 #include <functional>
 
 
@@ -90,6 +91,21 @@ public:
 };
 
 using Action = std::function<void(QOvaloReporter *)>;
+
+const char *const childMode = "--console-child";
+
+// Offline with a cache: the device event stays in the cache for the parent.
+int childMain(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QOvaloConfigurationPrivate configuration;
+    configuration.setStorageType(QStringLiteral("SQLITE"));
+    configuration.setStoragePath(QString::fromLocal8Bit(argv[2]));
+    configuration.setSyncInterval(0);
+    configuration.setRemoteConfig(false);
+    Worker worker(&configuration);
+    return 0;
+}
 
 } // namespace
 
@@ -420,6 +436,32 @@ private slots:
         QVERIFY(m_collector.configRequests().size() <= before + 1 + int(clock.elapsed() / 1000));
     }
 
+    // Without a screen (a console program) and without locale settings.
+    void consoleProgram()
+    {
+        QProcess child;
+        QProcessEnvironment environment;
+        for (const char *name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS", "QT_OVALO_CONFIG" })
+            environment.insert(QLatin1String(name), qEnvironmentVariable(name));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), { QLatin1String(childMode), m_cache.path() });
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray errors = child.readAllStandardError();
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(errors.contains("Failed to get the screen resolution."), errors.constData());
+
+        QSQLiteStorage storage(m_cache.filePath(QStringLiteral("OvaloTracker.db")), 0);
+        QVERIFY(storage.open());
+        const QList<QOvaloStorage::EventData> events = storage.get(10, 0);
+        QCOMPARE(events.size(), 1);
+        const QJsonObject event = QJsonDocument::fromJson(events.first().data).object();
+        QCOMPARE(event.value("lang").toString(), QStringLiteral("C"));
+        const QJsonArray contexts = QJsonDocument::fromJson(event.value("co").toString().toUtf8())
+                                        .object().value("data").toArray();
+        QCOMPARE(contexts.at(0)["data"]["screen_resolution"].toString(), QString());
+        QVERIFY(contexts.at(0)["data"].toObject().contains("screen_resolution"));
+    }
+
     void syncTiming_data()
     {
         QTest::addColumn<int>("secondsAgo");
@@ -476,6 +518,8 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    if (argc > 2 && std::strcmp(argv[1], childMode) == 0)
+        return childMain(argc, argv);
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
