@@ -12,6 +12,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QtTest>
 
 #include <cstring>
@@ -460,6 +462,36 @@ private slots:
                                         .object().value("data").toArray();
         QCOMPARE(contexts.at(0)["data"]["screen_resolution"].toString(), QString());
         QVERIFY(contexts.at(0)["data"].toObject().contains("screen_resolution"));
+    }
+
+    // Sent events that cannot be removed switch the cache off: later events go direct.
+    void failedRemoveDisablesCache()
+    {
+        configure(QStringLiteral("SQLITE"), 1);
+        const qsizetype before = m_collector.uploads().size();
+        Worker worker(m_configuration.get());
+        // Past the adds' commit, another writer holds the file.
+        worker.call([] {});
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        {
+            other.setDatabaseName(m_cache.filePath(QStringLiteral("OvaloTracker.db")));
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                logged(QStringLiteral("Failed to remove events from storage, disable event caching")), 20000);
+            QCOMPARE(m_collector.uploads().size(), before + 1);
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            worker.call([&] { worker.reporter->trackClickEvent(QStringLiteral("Next"), QStringLiteral("button")); });
+            QTRY_COMPARE(m_collector.uploads().size(), before + 2);
+            QCOMPARE(m_collector.uploads().last().events.size(), 1);
+            other.close();
+        }
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        // The device event stays in the file: it was sent but not removed.
+        QCOMPARE(cachedEvents(), 1);
     }
 
     void syncTiming_data()
