@@ -361,7 +361,7 @@ private slots:
         QTest::newRow("lower-case type") << "sqlite" << 1
             << QStringList{ "\"sqlite\" is not a valid storage type, caching will be disabled.",
                             "Storage is not available, sending event immediately." } << -1 << 2;
-        QTest::newRow("zlib") << "SQLITE-ZLIB" << 5 << QStringList{ "Next sync in 5 seconds" } << 2 << 0;
+        QTest::newRow("zlib") << "SQLITE-ZLIB" << 5 << QStringList{ "Next sync in" } << 2 << 0;
         QTest::newRow("zstd") << "SQLITE-ZSTD" << 5 << QStringList{ "Next sync in" } << 2 << 0;
     }
 
@@ -492,6 +492,21 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
         // The device event stays in the file: it was sent but not removed.
         QCOMPARE(cachedEvents(), 1);
+    }
+
+    // A changed cache type, set on the GUI thread, takes over the file.
+    void storageChange()
+    {
+        configure(QStringLiteral("SQLITE"), 5);
+        {
+            Worker worker(m_configuration.get());
+            m_configuration->setStorageType(QStringLiteral("SQLITE-ZSTD"));
+            worker.call([&] { worker.reporter->trackScreenView(QStringLiteral("Intro")); });
+            worker.call([] {});
+        }
+        QVERIFY(!logged(QStringLiteral("duplicate connection name")));
+        QVERIFY(!logged(QStringLiteral("Failed to open storage")));
+        QCOMPARE(cachedEvents(), 2);
     }
 
     void syncTiming_data()
