@@ -509,6 +509,39 @@ private slots:
         QCOMPARE(cachedEvents(), 2);
     }
 
+    // A new session applies to events built afterwards.
+    void newSession()
+    {
+        configure(QString(), 1);
+        const qsizetype before = m_collector.uploads().size();
+        Worker worker(m_configuration.get());
+        worker.call([&] {
+            worker.reporter->startNewSession();
+            worker.reporter->trackScreenView(QStringLiteral("Intro"));
+        });
+        QTRY_COMPARE(m_collector.uploads().size(), before + 2);
+        const QList<CollectorStandIn::Upload> uploads = m_collector.uploads().mid(before);
+        const QString first = uploads.at(0).events.first().value("sid").toString();
+        const QString second = uploads.at(1).events.first().value("sid").toString();
+        QCOMPARE(first.size(), 36);
+        QCOMPARE(second.size(), 36);
+        QVERIFY(first != second);
+    }
+
+    void clearCache()
+    {
+        configure(QStringLiteral("SQLITE"), 5);
+        {
+            Worker worker(m_configuration.get());
+            worker.call([&] {
+                worker.reporter->trackScreenView(QStringLiteral("Intro"));
+                worker.reporter->clearCache();
+                worker.reporter->trackScreenView(QStringLiteral("Licence"));
+            });
+        }
+        QCOMPARE(cachedEvents(), 1);
+    }
+
     void syncTiming_data()
     {
         QTest::addColumn<int>("secondsAgo");
