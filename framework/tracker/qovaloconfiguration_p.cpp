@@ -1,5 +1,7 @@
 #include "qovaloconfiguration_p.h"
 
+#include <algorithm>
+
 #include "qovalologging.h"
 
 #include <QtCore/QCoreApplication>
@@ -306,6 +308,18 @@ bool QOvaloConfigurationPrivate::loadConfig()
     return parseConfig(contents, m_remoteValues);
 }
 
+// A collector does not choose where the tracker writes on the user's disk.
+void QOvaloConfigurationPrivate::dropStoragePath(Entries *entries)
+{
+    const auto named = [](const QPair<ConfigItem, QVariant> &entry) {
+        return entry.first == ConfigItem::StoragePath;
+    };
+    if (std::any_of(entries->cbegin(), entries->cend(), named)) {
+        qCWarning(lcQOvaloConfig) << "Ignoring the storage path of the remote configuration";
+        entries->erase(std::remove_if(entries->begin(), entries->end(), named), entries->end());
+    }
+}
+
 bool QOvaloConfigurationPrivate::readConfig(const QByteArray &data, Entries *entries) const
 {
     if (data.isEmpty()) {
@@ -380,6 +394,8 @@ bool QOvaloConfigurationPrivate::parseConfig(const QByteArray &data, ConfigMap &
     Entries entries;
     if (!readConfig(data, &entries))
         return false;
+    if (&map == &m_remoteValues)
+        dropStoragePath(&entries);
     {
         QMutexLocker locker(&m_mutex);
         for (const auto &entry : qAsConst(entries))
@@ -419,6 +435,7 @@ bool QOvaloConfigurationPrivate::applyConfig(const QByteArray &data)
         }
         if (!readConfig(data, &entries))
             qCWarning(lcQOvaloConfig) << "Could not apply remote configuration";
+        dropStoragePath(&entries);
     } else {
         qCDebug(lcQOvaloConfig) << "Remote configuration has been removed, restore local config";
         QFile::remove(m_remoteConfigPath);

@@ -125,6 +125,7 @@ private:
     void emitChanged(ConfigItem item);
     // The accepted items of a JSON configuration, in the order they are read.
     bool readConfig(const QByteArray &data, Entries *entries) const;
+    static void dropStoragePath(Entries *entries);
     bool storeRemoteConfig(const QByteArray &data) const;
     void markShutdown() const;
 

@@ -1,6 +1,7 @@
 #include "qovalologging.h"
 
 Q_LOGGING_CATEGORY(lcQOvaloConfig, "qt.ovalo.config", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcOvaloEvents, "qt.ovalo.events", QtWarningMsg)
 
 namespace QtPrivateLogging {
 Q_LOGGING_CATEGORY(lcOvaloStorage, "qt.ovalo.storage", QtWarningMsg)

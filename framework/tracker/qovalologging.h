@@ -5,6 +5,7 @@
 
 // The tracker's categories report from warnings up; rules enable the rest.
 Q_DECLARE_LOGGING_CATEGORY(lcQOvaloConfig)
+Q_DECLARE_LOGGING_CATEGORY(lcOvaloEvents)
 
 namespace QtPrivateLogging {
 Q_DECLARE_LOGGING_CATEGORY(lcOvaloStorage)

@@ -116,7 +116,16 @@ void TestHttpServerPrivate::process(QTcpSocket *socket, QByteArray *buffer, bool
         if (end < 0)
             return;
         const QList<QByteArray> lines = buffer->left(end).split('\n');
-        buffer->remove(0, end + 4);
+        qint64 bodyLength = 0;
+        for (const QByteArray &line : lines) {
+            if (line.toLower().startsWith("content-length:"))
+                bodyLength = qBound(qint64(0), line.mid(15).trimmed().toLongLong(), qint64(64 * 1024 * 1024));
+        }
+        // A body is read by its length, so that it is not taken for the next request.
+        if (buffer->size() - (end + 4) < bodyLength)
+            return;
+        const QByteArray body = buffer->mid(end + 4, bodyLength);
+        buffer->remove(0, end + 4 + bodyLength);
 
         TestHttpServer::Request request;
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
@@ -126,6 +135,7 @@ void TestHttpServerPrivate::process(QTcpSocket *socket, QByteArray *buffer, bool
         if (path.startsWith("http://") || path.startsWith("https://"))
             path = QUrl::fromEncoded(path).path(QUrl::FullyEncoded).toLatin1();
         request.path = path.left(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
+        request.body = body;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines.at(i).indexOf(':');
             if (colon > 0) {
@@ -285,7 +295,7 @@ bool TestHttpServer::start()
             QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
             QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
             QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-            QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+            QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
             QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"),
             QStringLiteral("-out"), dir + QStringLiteral("/cert.pem") });
         if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {

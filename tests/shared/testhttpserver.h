@@ -30,6 +30,7 @@ public:
         QByteArray target;   // as sent: a path, or an absolute URL through a proxy
         QByteArray path;     // the path without query
         QHash<QByteArray, QByteArray> headers; // lower-case names
+        QByteArray body;     // by Content-Length
         QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
     };
 
@@ -55,7 +56,7 @@ public:
     ~TestHttpServer() override;
 
     // Listens on a free port; for Https first makes a certificate for
-    // 127.0.0.1 with the openssl tool.
+    // 127.0.0.1 and localhost with the openssl tool.
     bool start();
     QString errorString() const;
     quint16 port() const;
