@@ -132,3 +132,14 @@ function(tavlo_add_tests)
         endif()
     endforeach()
 endfunction()
+
+# tavlo_add_long_wait_test(<target> <suffix> <function[:row]>...)
+# Runs the named test functions of <target> as the CTest entry
+# <target>_<suffix>, with the main entry's environment; the main entry then
+# skips them (longWaitRunsApart() in tests/support/longwait.h).
+function(tavlo_add_long_wait_test target suffix)
+    get_test_property(${target} ENVIRONMENT environment)
+    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT TAVLO_LONG_WAITS_APART=1)
+    add_test(NAME ${target}_${suffix} COMMAND ${target} ${ARGN})
+    set_tests_properties(${target}_${suffix} PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}")
+endfunction()

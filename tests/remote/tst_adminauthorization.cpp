@@ -2,6 +2,7 @@
 #include "binarycontent.h"
 #include "errors.h"
 #include "loggingutils.h"
+#include "longwait.h"
 #include "messageboxhandler.h"
 #include "packagemanagercore.h"
 #include "polkitfixture.h"
@@ -418,6 +419,8 @@ private Q_SLOTS:
         QFETCH(int, byHandMs);
         QFETCH(int, timeoutMs);
         QFETCH(bool, active);
+        if (byHandMs < 0 && longWaitRunsApart())
+            QSKIP("waits 30 s: runs as remote_tst_adminauthorization_fallbackwait");
         const QString key = newKey();
         const QString socket = socketPath(QStringLiteral("ok%1").arg(byHandMs));
         const PolkitFixture::Result result = run(QString(), true, false,

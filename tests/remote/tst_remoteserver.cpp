@@ -1,6 +1,7 @@
 // The elevated-rights server as a real child process: connections on raw
 // sockets, shutdown, the peers it serves, the daemon it becomes, its idle
 // end, and the client that starts it.
+#include "longwait.h"
 #include "nobodyaccess.h"
 #include "remoteclient.h"
 #include "serverprocess.h"
@@ -409,6 +410,8 @@ private Q_SLOTS:
     // whose client was killed and one whose client lives, side by side.
     void idleServersEnd()
     {
+        if (longWaitRunsApart())
+            QSKIP("waits 30 s: runs as remote_tst_remoteserver_idle");
         QTemporaryDir dir;
         const QString alone = dir.filePath(QStringLiteral("alone"));
         const QString orphan = dir.filePath(QStringLiteral("orphan"));
