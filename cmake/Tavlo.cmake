@@ -31,6 +31,7 @@ function(tavlo_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     if(TAVLO_LIBRARY_TYPE STREQUAL "SHARED")
         # Installed programs find the shared libraries beside them in lib/.
+        set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
         install(TARGETS ${name} LIBRARY DESTINATION lib)
     endif()
 endfunction()

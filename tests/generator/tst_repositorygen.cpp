@@ -99,6 +99,7 @@ private slots:
     void unitedMetadataCarriesOver();
     void collisionLeavesRepository();
     void help();
+    void installed();
     void includeAddsDependencies();
     void toolErrors_data();
     void toolErrors();
@@ -484,6 +485,15 @@ void tst_RepositoryGen::help()
                                 "--archive-suffix", "--compression" }) {
         QVERIFY2(out.contains(option), option);
     }
+}
+
+void tst_RepositoryGen::installed()
+{
+    QTemporaryDir prefix;
+    QVERIFY(run(QStringLiteral(TAVLO_CMAKE), { "--install", TAVLO_BINARY_DIR, "--prefix", prefix.path() }));
+    QByteArray out;
+    QVERIFY(run(prefix.filePath(QStringLiteral("bin/repository-generator")), { "--help" }, &out));
+    QVERIFY(out.startsWith("Usage: repository-generator"));
 }
 
 void tst_RepositoryGen::includeAddsDependencies()
