@@ -98,6 +98,8 @@ private slots:
     void componentMetadata();
     void unitedMetadataCarriesOver();
     void collisionLeavesRepository();
+    void hostileMetadataArchive_data();
+    void hostileMetadataArchive();
     void help();
     void installed();
     void includeAddsDependencies();
@@ -471,6 +473,44 @@ void tst_RepositoryGen::collisionLeavesRepository()
     QFile old(repository + QLatin1String("/A/1.0meta.7z"));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
+}
+
+void tst_RepositoryGen::hostileMetadataArchive_data()
+{
+    // bsdtar arguments writing H's metadata archive, run in a folder
+    // holding H/x (a file) and H/out (a link to the outside folder).
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("parent path") << QStringList{ "-P", "-s", ",^H/x,../escape,", "H/x" };
+    QTest::newRow("through a link") << QStringList{ "-s", ",^H/x,H/out/escape,", "H/out", "H/x" };
+}
+
+void tst_RepositoryGen::hostileMetadataArchive()
+{
+    QFETCH(QStringList, entries);
+
+    QTemporaryDir dir;
+    const QString source = dir.path() + QLatin1String("/source");
+    const QString outside = dir.path() + QLatin1String("/outside");
+    const QString work = dir.path() + QLatin1String("/work");
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(writeFile(work + QLatin1String("/H/x"), "evil"));
+    QVERIFY(QFile::link(outside, work + QLatin1String("/H/out")));
+    QVERIFY(QDir().mkpath(source + QLatin1String("/H")));
+    QProcess bsdtar;
+    bsdtar.setWorkingDirectory(work);
+    bsdtar.start(QStringLiteral("bsdtar"), QStringList{ "-cf", source + QLatin1String("/H/1.0meta.7z"),
+                                                         "--format=7zip" } + entries);
+    QVERIFY(bsdtar.waitForFinished() && bsdtar.exitCode() == 0);
+    QVERIFY(writeFile(source + QLatin1String("/Updates.xml"),
+        "<Updates><ApplicationName>x</ApplicationName><ApplicationVersion>1</ApplicationVersion>"
+        "<PackageUpdate><Name>H</Name><Version>1.0</Version><ReleaseDate>2024-05-01</ReleaseDate>"
+        "</PackageUpdate></Updates>"));
+
+    // Whether the run refuses the archive or skips the entry, nothing lands
+    // beside the temporary metadata folder or through the link.
+    runTool({ "--repository", source, dir.path() + QLatin1String("/repository") });
+    QVERIFY(!QFileInfo::exists(dir.path() + QLatin1String("/escape")));
+    QVERIFY(QDir(outside).isEmpty());
 }
 
 void tst_RepositoryGen::help()
