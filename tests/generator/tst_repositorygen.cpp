@@ -96,6 +96,7 @@ private slots:
     void existingUniteMissing();
 
     void componentMetadata();
+    void updateInPlace();
     void unitedMetadataCarriesOver();
     void collisionLeavesRepository();
     void hostileMetadataArchive_data();
@@ -393,6 +394,29 @@ void tst_RepositoryGen::componentMetadata()
     // No temporary directory is left beside the repository.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{ "packages", "repository" }));
+}
+
+void tst_RepositoryGen::updateInPlace()
+{
+    QTemporaryDir dir;
+    const QString packages = dir.path() + QLatin1String("/packages");
+    const QString repository = dir.path() + QLatin1String("/repository");
+    QVERIFY(writePackage(packages, QStringLiteral("A"), QStringLiteral("1.0")));
+    QVERIFY(writePackage(packages, QStringLiteral("B"), QStringLiteral("1.0")));
+    QCOMPARE(runTool({ "-p", packages, repository }), 0);
+    const QByteArray bArchive = sha1sum(repository + QLatin1String("/B/1.0meta.7z"));
+
+    // Only the newer A is regenerated; B and its archive stay as they were.
+    QVERIFY(writePackage(packages, QStringLiteral("A"), QStringLiteral("2.0")));
+    QCOMPARE(runTool({ "-p", packages, "--update", repository }), 0);
+    const QDomDocument doc = readXml(repository + QLatin1String("/Updates.xml"));
+    QCOMPARE(doc.elementsByTagName(QStringLiteral("PackageUpdate")).count(), 2);
+    QCOMPARE(packageUpdate(doc, "A").firstChildElement("Version").text(), QStringLiteral("2.0"));
+    QCOMPARE(packageUpdate(doc, "A").firstChildElement("SHA1").text(),
+             QString::fromLatin1(sha1sum(repository + QLatin1String("/A/2.0meta.7z"))));
+    QVERIFY(!QFileInfo::exists(repository + QLatin1String("/A/1.0meta.7z")));
+    QCOMPARE(sha1sum(repository + QLatin1String("/B/1.0meta.7z")), bArchive);
+    QCOMPARE(packageUpdate(doc, "B").firstChildElement("SHA1").text(), QString::fromLatin1(bArchive));
 }
 
 void tst_RepositoryGen::unitedMetadataCarriesOver()
