@@ -29,6 +29,11 @@ function(tavlo_add_library name)
     tavlo_autogen_follows_sources(${name} "${sources}")
     target_include_directories(${name} PUBLIC ${folders})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    if(TAVLO_LIBRARY_TYPE STREQUAL "SHARED")
+        # Installed programs find the shared libraries beside them in lib/.
+        set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+        install(TARGETS ${name} LIBRARY DESTINATION lib)
+    endif()
 endfunction()
 
 # Moc's step only reruns when a file in its dependency file changes, and a

@@ -1,0 +1,2 @@
+add_dependencies(${target} repository-generator)
+target_compile_definitions(${target} PRIVATE TAVLO_CMAKE="${CMAKE_COMMAND}")
