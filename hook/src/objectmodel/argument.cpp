@@ -80,7 +80,7 @@ QString Argument::parameterText() const
     if (m_enum) {
         const Class *owner = m_enum->enumClass();
         // Enums of the global scope are written without a class.
-        if (owner && owner != Inspector::self()->type(Inspector::GlobalClassId))
+        if (owner && owner != Inspector::self()->globalClass())
             text += owner->className() + QLatin1String(Class::ScopeSeparator);
         text += m_enum->name();
     } else if (m_type) {

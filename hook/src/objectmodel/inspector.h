@@ -16,7 +16,6 @@ class Inspector : public InspectorInterface
 {
 public:
     enum PrimitiveTypes { Short = 0, Int, Long, Bool, Char, Double, Int64, Void, Undefined };
-    enum FixedClassIds { GlobalClassId = 9 };
 
     static Inspector *self();
     ~Inspector() override;

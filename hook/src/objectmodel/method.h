@@ -35,6 +35,9 @@ public:
     void writeObject(QDataStream &stream) const override;
     void readObject(QDataStream &stream) override;
 
+protected:
+    void setId(int id) { m_index = id; }
+
 private:
     const Class *m_owner;
     Argument m_return;

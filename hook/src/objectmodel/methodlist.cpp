@@ -11,12 +11,14 @@ bool argumentsFit(const Signature &signature, const ObjectList &args, ObjectList
     if (signature.size() != args.size())
         return false;
     *values = ObjectList();
+    const Class *voidClass = Inspector::self()->type(Inspector::Void);
     int k = 0;
     for (const Argument &parameter : signature) {
         const SharedPtr<Object> &x = args.at(k++);
         if (!x || !x->type() || !parameter.type())
             return false;
-        if (x->type()->isSubClassOf(parameter.type())) {
+        // A void parameter takes an object of any class.
+        if (x->type()->isSubClassOf(parameter.type()) || parameter.type() == voidClass) {
             values->push_back(x);
             continue;
         }

@@ -374,7 +374,7 @@ void tst_Call::texts_data()
     static CallClass *point = new CallClass("QPoint", nullptr, {});
     static const Enum::Item alignItems[] = {{"AlignLeft", 1}, {nullptr, 0}};
     static Enum align(qt, QStringLiteral("AlignmentFlag"), alignItems, 0);
-    static Enum globalEnum(Inspector::self()->type(Inspector::GlobalClassId), QStringLiteral("Key"), alignItems, 0);
+    static Enum globalEnum(Inspector::self()->globalClass(), QStringLiteral("Key"), alignItems, 0);
 
     const Method mid(nullptr, Argument(qstring, 0, 0), QStringLiteral("mid"),
                      Signature(Argument(QStringLiteral("position"), i, 0, 0), Argument(QStringLiteral("n"), i, 0, 0)),
