@@ -9,6 +9,7 @@
 #include "propertydeclaration.h"
 #include "staticmethoddelegate.h"
 
+#include <QProcess>
 #include <QtTest/QtTest>
 
 using namespace Wexel;
@@ -203,6 +204,8 @@ private slots:
     void enums_data();
     void enums();
     void enumLookups();
+    void standardErrorLines_data();
+    void standardErrorLines();
 
 private:
     CallClass *m_base = nullptr;
@@ -591,5 +594,75 @@ void tst_Call::enumLookups()
     QVERIFY(!ok);
 }
 
-QTEST_GUILESS_MAIN(tst_Call)
+// The lines that go to standard error only, each from a child process.
+void tst_Call::standardErrorLines_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("no constructor") << "construct" << "Class::construct: No matching constructor found\n";
+    QTest::newRow("constructor count") << "count" << "Constructor::construct int: 1 arguments expected, 2 given\n";
+    QTest::newRow("unknown type, once") << "unknown" << "Property CallSub::x has unknown type NoSuchType.\n";
+    QTest::newRow("no conversion") << "write" << "Object::setProperty: type int cannot be converted to QString\n";
+    QTest::newRow("not writable") << "readonly"
+                                  << "Object::setProperty: property title is not writable\n";
+    QTest::newRow("enum value") << "enum" << "Could not find value 3 in enum E\n";
+}
+
+void tst_Call::standardErrorLines()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, line);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--stderr"), mode});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+    QCOMPARE(err.count(line), 1);
+}
+
+namespace {
+// Does what makes one standard-error line, twice where it must show once.
+void provoke(const QString &mode)
+{
+    const Class *i = primitive(Inspector::Int);
+    if (mode == QLatin1String("construct")) {
+        i->construct(ObjectList{Inspector::self()->voidObject()});
+    } else if (mode == QLatin1String("count")) {
+        i->constructor(1)->construct(ObjectList{integer(1), integer(2)});
+    } else if (mode == QLatin1String("unknown")) {
+        new CallClass("CallSub", nullptr, {});
+        PropertyDeclaration d(QStringLiteral("CallSub"), QStringLiteral("NoSuchType"), QStringLiteral("x"),
+                              QString(), QString(), false, true);
+        d.isReadable();
+        d.isWritable();
+        d.type();
+    } else if (mode == QLatin1String("enum")) {
+        Enum e(i, QStringLiteral("E"), maskItems, 0);
+        e.valueToKey(3, nullptr);
+    } else {
+        stringClass();
+        const WindowClass *cls = new WindowClass;
+        new WindowMethods;
+        new GenericStaticPropertyDelegate(
+            QStringLiteral("CallWindow"),
+            {mode == QLatin1String("write") ? QStringLiteral("QString,title,windowTitle,setWindowTitle,0,1")
+                                            : QStringLiteral("QString,title,windowTitle,noSuchSetter,0,1")});
+        SharedPtr<Object> window = static_cast<const Class *>(cls)->construct(ObjectList());
+        cls->property(QStringLiteral("title"))->set(window, integer(5));
+    }
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--stderr") == 0) {
+        provoke(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
+    tst_Call test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_call.moc"
