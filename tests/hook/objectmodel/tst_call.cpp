@@ -172,6 +172,24 @@ public:
     }
 };
 
+// Says it converts to int, then yields nothing.
+class EmptyConversion : public Class
+{
+public:
+    EmptyConversion() : Class("CallEmptyConversion", true)
+    {
+        setNumConstructors(0);
+        setNumMethods(0);
+        setNumProperties(0);
+        setNumEnums(0);
+    }
+    void initSuperClass() override { setSuperClass(nullptr); }
+    bool canConvertToInternal(const Class *target, bool, bool) const override
+    {
+        return target == primitive(Inspector::Int);
+    }
+};
+
 const Enum::Item maskItems[] = {{"None", 0}, {"A", 1}, {"B", 2}, {"C", 4}, {nullptr, 0}};
 const Enum::Item overlapItems[] = {{"A", 1}, {"B", 2}, {"AB", 3}, {nullptr, 0}};
 const Enum::Item twinItems[] = {{"A", 1}, {"B", 1}, {nullptr, 0}};
@@ -192,6 +210,7 @@ private slots:
     void overloads_data();
     void overloads();
     void noOverloads();
+    void emptyConversionShortensTheList();
     void constructors();
     void texts_data();
     void texts();
@@ -349,6 +368,21 @@ void tst_Call::noOverloads()
     QCOMPARE(Inspector::self()->lastError(), QStringLiteral("Function not available"));
     QVERIFY(!none.invoke(SharedPtr<Object>(), ObjectList(), static_cast<SharedPtr<Object> *>(nullptr)));
     QCOMPARE(Inspector::self()->lastError(), QStringLiteral("Function not available"));
+}
+
+// A conversion that yields nothing leaves the value out; the count check of
+// the chosen method then reports it.
+void tst_Call::emptyConversionShortensTheList()
+{
+    static int native = 0;
+    static EmptyConversion *source = new EmptyConversion;
+    bool ok = false;
+    QVERIFY(!m_base->methods(QStringLiteral("f")).invoke(m_base->wrap(&native, ObjectAttribute::Value()),
+                                                         ObjectList{source->wrap(&native, ObjectAttribute::Value())},
+                                                         &ok));
+    QVERIFY(ok);
+    QCOMPARE(Inspector::self()->lastError(), QStringLiteral("Class::invoke CallBase::0: 1 arguments expected, 0 given"));
+    QVERIFY(calls.isEmpty());
 }
 
 void tst_Call::constructors()
