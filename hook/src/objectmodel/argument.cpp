@@ -1,5 +1,7 @@
 #include "argument.h"
 
+#include "class.h"
+#include "enum.h"
 #include "inspector.h"
 
 namespace Wexel {
@@ -39,5 +41,61 @@ Argument::~Argument() = default;
 // The record bytes belong to the stream format.
 void Argument::writeObject(QDataStream &) const {}
 void Argument::readObject(QDataStream &) {}
+
+namespace {
+QString arrayMark(const ObjectAttribute &attribute)
+{
+    if (!attribute.isArray())
+        return QString();
+    return QStringLiteral(" [") + (attribute.count() > 0 ? QString::number(attribute.count()) : QString())
+        + QLatin1Char(']');
+}
+}
+
+QString Argument::typeText(bool withEnum) const
+{
+    if (!m_type)
+        return QString();
+    const unsigned flags = m_attribute.flags();
+    QString text = m_type->className();
+    if (withEnum && m_enum)
+        text += QLatin1String(Class::ScopeSeparator) + m_enum->name();
+    if (flags & ObjectAttribute::Const)
+        text.prepend(QStringLiteral("const "));
+    if (flags & ObjectAttribute::Reference)
+        text += QLatin1Char('&');
+    if (flags & ObjectAttribute::PointerFlag)
+        text += QLatin1Char('*');
+    if (flags & ObjectAttribute::ConstPointer)
+        text += QStringLiteral(" const");
+    return text + arrayMark(m_attribute);
+}
+
+QString Argument::parameterText() const
+{
+    const unsigned flags = m_attribute.flags();
+    QString text;
+    if (flags & ObjectAttribute::Const)
+        text += QStringLiteral("const ");
+    if (m_enum) {
+        const Class *owner = m_enum->enumClass();
+        // Enums of the global scope are written without a class.
+        if (owner && owner != Inspector::self()->globalClass())
+            text += owner->className() + QLatin1String(Class::ScopeSeparator);
+        text += m_enum->name();
+    } else if (m_type) {
+        text += m_type->className();
+    }
+    if (flags & ObjectAttribute::Reference)
+        text += QStringLiteral(" &");
+    if (flags & ObjectAttribute::PointerFlag)
+        text += QStringLiteral(" *");
+    text += arrayMark(m_attribute);
+    if (flags & ObjectAttribute::ConstPointer)
+        text += QStringLiteral(" const");
+    if (!m_name.isEmpty())
+        text += QLatin1Char(' ') + m_name;
+    return text;
+}
 
 } // namespace Wexel

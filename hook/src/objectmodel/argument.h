@@ -31,6 +31,11 @@ public:
     const ObjectAttribute &attribute() const { return m_attribute; }
     const Enum *enumerator() const { return m_enum; }
     bool isFiller() const { return !m_type; }
+    // The type as a return value or property shows it ("const QString&");
+    // empty without a class.
+    QString typeText(bool withEnum) const;
+    // The type and name as a parameter shows them ("QWidget * const w").
+    QString parameterText() const;
 
     void writeObject(QDataStream &stream) const override;
     void readObject(QDataStream &stream) override;

@@ -10,6 +10,7 @@
 #include "method.h"
 #include "namespace.h"
 #include "property.h"
+#include "propertydeclaration.h"
 #include "staticconstructordelegate.h"
 #include "staticmethoddelegate.h"
 #include "staticpropertydelegate.h"
@@ -18,7 +19,9 @@
 #include <QMap>
 #include <QStringList>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace Wexel {
 
@@ -744,48 +747,182 @@ bool Class::setProperty(int, void *, void *) const { return false; }
 SharedPtr<Object> Class::getProperty(int, void *, const Class *) const { return SharedPtr<Object>(); }
 SharedPtr<Object> Class::construct(int, void **) const { return SharedPtr<Object>(); }
 
+namespace {
+// The data pointers of the arguments, each through its own class. An empty
+// handle has none to give, so the call is refused before it is made.
+bool argumentData(const char *operation, const Class *cls, int index, const ObjectList &args,
+                  std::vector<void *> *data)
+{
+    data->reserve(size_t(args.size()));
+    for (int k = 0; k < args.size(); ++k) {
+        const SharedPtr<Object> &a = args.at(k);
+        void *p = nullptr;
+        if (!a || !a->type()) {
+            const QString text = QStringLiteral("Class::%1 %2::%3: argument %4 is an empty handle")
+                                     .arg(QLatin1String(operation), cls->className()).arg(index).arg(k);
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            Inspector::self()->setError(text);
+            return false;
+        }
+        a->type()->convert(a, &p);
+        data->push_back(p);
+    }
+    return true;
+}
+}
+
 SharedPtr<Object> Class::invoke(SharedPtr<Object> self, const Method *method, void **args) const
 {
     if (!method)
         return SharedPtr<Object>();
-    return invoke(method->id(), self ? self->data() : nullptr, args, method->returnType().type());
+    void *native = nullptr;
+    if (self && !self->isNull())
+        convert(self, &native);
+    const Class *s = super();
+    const int ownEnd = declared(d->numMethods) + (s ? s->numMethods() : 0);
+    if (d->methDelegate(this) && method->id() >= ownEnd)
+        return d->methodDelegate->invoke(this, method->id() - ownEnd, native, args, method->returnType().type());
+    return invoke(method->id(), native, args, method->returnType().type());
 }
 
-SharedPtr<Object> Class::invoke(int index, SharedPtr<Object> self, const ObjectList &args,
-                                const Method *method) const
+SharedPtr<Object> Class::invoke(int, SharedPtr<Object> self, const ObjectList &args, const Method *method) const
 {
+    if (!verifyMethodInvocation(self, method) || !verifyMethodArgumentCount(className(), method, args))
+        return SharedPtr<Object>();
     std::vector<void *> data;
-    for (const SharedPtr<Object> &a : args)
-        data.push_back(a ? a->data() : nullptr);
-    return invoke(index, self ? self->data() : nullptr, data.data(), method ? method->returnType().type() : nullptr);
+    if (!argumentData("invoke", this, method->id(), args, &data))
+        return SharedPtr<Object>();
+    return invoke(self, method, data.data());
 }
 
-SharedPtr<Object> Class::construct(int index, const ObjectList &args, const Constructor *) const
+SharedPtr<Object> Class::construct(int index, const ObjectList &args, const Constructor *constructor) const
 {
+    const int expected = constructor ? constructor->signature().size() : args.size();
+    if (args.size() != expected) {
+        std::fprintf(stderr, "Constructor::construct %s: %d arguments expected, %lu given\n",
+                     className().toLocal8Bit().constData(), expected, static_cast<unsigned long>(args.size()));
+        return SharedPtr<Object>();
+    }
     std::vector<void *> data;
-    for (const SharedPtr<Object> &a : args)
-        data.push_back(a ? a->data() : nullptr);
+    if (!argumentData("construct", this, index, args, &data))
+        return SharedPtr<Object>();
+    super();
+    const int own = declared(d->numConstructors);
+    if (d->ctorDelegate(this) && index >= own)
+        return d->constructorDelegate->construct(this, index - own, data.data());
     return construct(index, data.data());
+}
+
+SharedPtr<Object> Class::construct(const ObjectList &args) const
+{
+    super();
+    ObjectList values;
+    for (int i = 0; i < numConstructors(); ++i) {
+        const Constructor *c = constructor(i);
+        if (c && argumentsFit(c->signature(), args, &values, true))
+            return c->owner()->construct(c->index(), values, c);
+    }
+    std::fprintf(stderr, "Class::construct: No matching constructor found\n");
+    return SharedPtr<Object>();
 }
 
 SharedPtr<Object> Class::getProperty(SharedPtr<Object> object, const Property *property) const
 {
-    return property ? getProperty(property->index(), object, property) : SharedPtr<Object>();
+    if (!verifyPropertyAccess(object, property))
+        return SharedPtr<Object>();
+    void *native = nullptr;
+    if (object)
+        convert(object, &native);
+    return getProperty(property->index(), native, property->type().type());
 }
 
 SharedPtr<Object> Class::getProperty(int index, SharedPtr<Object> object, const Property *property) const
 {
-    return getProperty(index, object ? object->data() : nullptr, property ? property->type().type() : nullptr);
+    if (!verifyPropertyAccess(object, property))
+        return SharedPtr<Object>();
+    const Class *s = super();
+    const int inherited = s ? s->numProperties() : 0;
+    if (index < declared(d->numProperties) + inherited)
+        return index < inherited ? s->getProperty(index, object, property) : getProperty(object, property);
+    const PropertyDeclaration *declaration = property->declaration();
+    if (!declaration) {
+        std::fprintf(stderr, "Class::getProperty: No such property: %d\n", index);
+        return SharedPtr<Object>();
+    }
+    if (!declaration->isReadable()) {
+        std::fprintf(stderr, "Class::getProperty: property %s is not readable\n",
+                     property->name().toLocal8Bit().constData());
+        return SharedPtr<Object>();
+    }
+    if (const Method *read = declaration->readMethod())
+        return read->invoke(object, ObjectList());
+    return declaration->readFunction() ? declaration->readFunction()(object) : SharedPtr<Object>();
+}
+
+namespace {
+bool refuseEmptyValue(const Property *property)
+{
+    std::fprintf(stderr, "Object::setProperty: no value given for property %s\n",
+                 property->name().toLocal8Bit().constData());
+    return false;
+}
 }
 
 bool Class::setProperty(SharedPtr<Object> object, const Property *property, SharedPtr<Object> value) const
 {
-    return property && setProperty(property->index(), object, value, property);
+    if (!property)
+        return false;
+    void *native = nullptr;
+    if (object)
+        convert(object, &native);
+    if (!native && !property->isStatic()) {
+        std::fprintf(stderr, "Class::setProperty: Can't set non-static property without object reference\n");
+        return false;
+    }
+    if (!value || !value->type())
+        return refuseEmptyValue(property);
+    void *nativeValue = nullptr;
+    value->type()->convert(value, &nativeValue);
+    return setProperty(property->index(), native, nativeValue);
 }
 
-bool Class::setProperty(int index, SharedPtr<Object> object, SharedPtr<Object> value, const Property *) const
+bool Class::setProperty(int index, SharedPtr<Object> object, SharedPtr<Object> value, const Property *property) const
 {
-    return setProperty(index, object ? object->data() : nullptr, value ? value->data() : nullptr);
+    if (!property)
+        return false;
+    const Class *s = super();
+    const int inherited = s ? s->numProperties() : 0;
+    if (index < declared(d->numProperties) + inherited)
+        return index < inherited ? s->setProperty(object, property, value) : setProperty(object, property, value);
+    const PropertyDeclaration *declaration = property->declaration();
+    if (!declaration)
+        return false;
+    if (!declaration->isWritable()) {
+        std::fprintf(stderr, "Object::setProperty: property %s is not writable\n",
+                     property->name().toLocal8Bit().constData());
+        return false;
+    }
+    if (!value || !value->type())
+        return refuseEmptyValue(property);
+    const Argument wanted = declaration->type();
+    const Class *target = wanted.type();
+    if (!value->isA(target)) {
+        const bool toPointer = wanted.attribute().isPointer();
+        SharedPtr<Object> converted;
+        if (value->type()->canConvertTo(target, value->objectAttribute().isPointer(), toPointer))
+            converted = value->type()->convertTo(value, target, toPointer);
+        if (!converted) {
+            std::fprintf(stderr, "Object::setProperty: type %s cannot be converted to %s\n", value->type()->name(),
+                         target ? target->name() : "");
+            return false;
+        }
+        value = converted;
+    }
+    if (const Method *write = declaration->writeMethod())
+        write->invoke(object, ObjectList{value});
+    else if (declaration->writeFunction())
+        declaration->writeFunction()(object, value);
+    return true;
 }
 
 void Class::writeObject(QDataStream &) const {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "methodlist.h"
 #include "object.h"
 #include "serializable.h"
 
@@ -19,8 +20,6 @@ class Method;
 class Namespace;
 class Property;
 class ClassPrivate;
-
-using MethodList = std::list<const Method *>;
 
 // The reflective description of one type the runner can see. Super class,
 // delegates and member tables are resolved on first use and then kept.
@@ -79,6 +78,8 @@ public:
     virtual SharedPtr<Object> invoke(int index, SharedPtr<Object> self, const ObjectList &args,
                                      const Method *method) const;
     virtual SharedPtr<Object> construct(int index, const ObjectList &args, const Constructor *constructor) const;
+    // The first constructor that the arguments fit, converting them if needed.
+    SharedPtr<Object> construct(const ObjectList &args) const;
 
     void registerClass();
     int classId() const;

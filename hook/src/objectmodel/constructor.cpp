@@ -18,6 +18,11 @@ SharedPtr<Object> Constructor::construct(const ObjectList &args) const
     return m_owner ? m_owner->construct(m_index, args, this) : SharedPtr<Object>();
 }
 
+QString Constructor::toString() const
+{
+    return (m_owner ? m_owner->className() : QString()) + m_signature.toString();
+}
+
 void Constructor::writeObject(QDataStream &) const {}
 void Constructor::readObject(QDataStream &) {}
 

@@ -20,6 +20,7 @@ public:
     int index() const { return m_index; }
     // The owner builds the value with this constructor's index.
     SharedPtr<Object> construct(const ObjectList &args) const;
+    QString toString() const;
 
     void writeObject(QDataStream &stream) const override;
     void readObject(QDataStream &stream) override;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "argument.h"
+#include "object.h"
+#include "objectlist.h"
 #include "serializable.h"
 #include "signature.h"
 
@@ -26,8 +28,15 @@ public:
     void deprecate(const QString &message) { m_deprecation = message; }
     QString deprecationMessage() const { return m_deprecation; }
 
+    // Checks that the call may run, then lets the owner run it.
+    SharedPtr<Object> invoke(SharedPtr<Object> self, const ObjectList &args) const;
+    QString toString() const;
+
     void writeObject(QDataStream &stream) const override;
     void readObject(QDataStream &stream) override;
+
+protected:
+    void setId(int id) { m_index = id; }
 
 private:
     const Class *m_owner;
@@ -38,5 +47,10 @@ private:
     int m_index;
     QString m_deprecation;
 };
+
+bool verifyMethodInvocation(SharedPtr<Object> self, const Method *method);
+bool verifyMethodArgumentCount(const QString &className, const Method *method, const ObjectList &args);
+// Whether two argument descriptions name the same type.
+bool wexelidl_compare_args(const Argument &a, const Argument &b);
 
 } // namespace Wexel

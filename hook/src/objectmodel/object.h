@@ -72,6 +72,7 @@ public:
     void clearDelegates();
     // Lets a class retype an object it made (interface views).
     void setType(const Class *type) { m_class = type; }
+    void setObjectAttribute(const ObjectAttribute &attribute) { m_attribute = attribute; }
 
     int index() const { return m_index; }
     int generateIndex();

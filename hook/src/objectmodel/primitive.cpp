@@ -2,8 +2,10 @@
 
 #include "constructor.h"
 #include "inspector.h"
+#include "primitiverules.h"
 
 #include <QDataStream>
+#include <QStringList>
 
 #include <cstring>
 #include <type_traits>
@@ -123,7 +125,132 @@ void WexelObject_value<T, Id>::objectFromStream(QDataStream &stream)
     }
 }
 
-// The plain forms of the first value.
+namespace {
+using namespace PrimitiveRules;
+
+// An integer stored the way the class keeps it: low bits for the narrow
+// ones, not-zero for bool.
+template<typename T, int Id>
+T fromInteger64(qint64 v)
+{
+    if constexpr (Id == Inspector::Short)
+        return low16(v);
+    else if constexpr (Id == Inspector::Int)
+        return low32(v);
+    else if constexpr (Id == Inspector::Bool)
+        return v != 0;
+    else if constexpr (Id == Inspector::Double)
+        return double(v);
+    else if constexpr (Id == CharId)
+        return low8(v);
+    else
+        return v;
+}
+
+template<typename T, int Id>
+T fromDoubleValue(double v)
+{
+    if constexpr (Id == Inspector::Short)
+        return low16(saturate32(v));
+    else if constexpr (Id == Inspector::Int)
+        return saturate32(v);
+    else if constexpr (Id == Inspector::Bool)
+        return v != 0.0; // NaN is not 0
+    else if constexpr (Id == Inspector::Double)
+        return v;
+    else if constexpr (Id == CharId)
+        return low8(qint64(saturateUnsigned32(v)));
+    else
+        return saturate64(v);
+}
+
+template<typename T>
+QString valueText(T v)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return v ? QStringLiteral("true") : QStringLiteral("false");
+    else if constexpr (std::is_same_v<T, double>)
+        return doubleText(v);
+    else
+        return QString::number(qint64(v));
+}
+
+// "[ a, b ]" for more than one element, else the first alone.
+template<typename T, typename F>
+QString elementsText(const T *values, int count, F text)
+{
+    if (count <= 1)
+        return text(values[0]);
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts << text(values[i]);
+    return QStringLiteral("[ ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" ]");
+}
+
+QStringList stringArray(const void *data, int count)
+{
+    QStringList list;
+    const char *const *strings = static_cast<const char *const *>(data);
+    for (int i = 0; i < count; ++i)
+        list << QString::fromUtf8(strings[i]);
+    return list;
+}
+
+template<typename X>
+SharedPtr<Object> ownedValue(const Class *target, X value)
+{
+    SharedPtr<Object> object = target->wrap(new X(value), ObjectAttribute::Value());
+    object->setAutoDelete(true);
+    return object;
+}
+
+// A new object of a value class holding v (an integer or a double).
+template<typename V>
+SharedPtr<Object> convertedValue(const Class *target, bool toPointer, V v)
+{
+    auto text = [&] { return std::is_same_v<V, double> ? doubleText(double(v)) : QString::number(qint64(v)); };
+    switch (target->classId()) {
+    case Inspector::Short:
+        return ownedValue<qint16>(target, std::is_same_v<V, double> ? low16(saturate32(double(v))) : low16(qint64(v)));
+    case Inspector::Int:
+        return ownedValue<qint32>(target, std::is_same_v<V, double> ? saturate32(double(v)) : low32(qint64(v)));
+    case Inspector::Long:
+    case Inspector::Int64:
+        return ownedValue<qint64>(target, std::is_same_v<V, double> ? saturate64(double(v)) : qint64(v));
+    case Inspector::Bool:
+        return ownedValue<bool>(target, v != 0);
+    case Inspector::Double:
+        return ownedValue<double>(target, double(v));
+    case Inspector::Char: {
+        if (!toPointer)
+            return ownedValue<char>(target, std::is_same_v<V, double>
+                                                ? low8(qint64(saturateUnsigned32(double(v)))) : low8(qint64(v)));
+        SharedPtr<Object> object = target->wrap(copyString(text().toUtf8().constData()), ObjectAttribute::Pointer());
+        object->setAutoDelete(true);
+        return object;
+    }
+    default:
+        return SharedPtr<Object>();
+    }
+}
+}
+
+bool can_convert_to(const Class *target, bool fromPointer, bool toPointer)
+{
+    if (fromPointer || !target)
+        return false;
+    Inspector *inspector = Inspector::self();
+    if (toPointer)
+        return target == inspector->type(Inspector::Char);
+    for (int id : {Inspector::Short, Inspector::Int, Inspector::Int64, Inspector::Long, Inspector::Bool,
+                   Inspector::Double, Inspector::Char}) {
+        if (target == inspector->type(id))
+            return true;
+    }
+    return false;
+}
+
+// The plain forms of the first value; texts cover arrays.
 template<typename T, int Id>
 QString WexelObject_value<T, Id>::toString()
 {
@@ -136,28 +263,57 @@ QString WexelObject_value<T, Id>::toString()
             return QString(QChar(uchar(*text)));
         case String:
             return QString::fromUtf8(text);
-        case StringArray: {
-            QStringList list;
-            const char *const *strings = static_cast<const char *const *>(data());
-            for (int i = 0; i < objectAttribute().count(); ++i)
-                list << QString::fromUtf8(strings[i]);
-            return list.join(QLatin1Char(','));
-        }
+        case StringArray:
+            return QLatin1Char('[') + stringArray(data(), objectAttribute().count()).join(QStringLiteral(", "))
+                + QLatin1Char(']');
         }
         return QString();
-    } else if constexpr (std::is_same_v<T, bool>) {
-        return *value() ? QStringLiteral("true") : QStringLiteral("false");
     } else {
-        return QString::number(*value());
+        return elementsText(value(), elements(), valueText<T>);
+    }
+}
+
+template<typename T, int Id>
+QString WexelObject_value<T, Id>::toDebugString()
+{
+    if (isNull())
+        return Object::toDebugString();
+    if constexpr (Id == CharId) {
+        switch (holdingOf(objectAttribute())) {
+        case SingleChar:
+            return QString::number(uchar(*value())) + QStringLiteral(" : char");
+        case String:
+            return toString() + QStringLiteral(" : char[]");
+        case StringArray:
+            return toString() + QStringLiteral(" : char*[]");
+        }
+        return QString();
+    } else {
+        const QString suffix = QStringLiteral(" : ") + QLatin1String(type() ? type()->name() : "");
+        return elementsText(value(), elements(), [&](T v) { return valueText(v) + suffix; });
     }
 }
 
 template<typename T, int Id>
 int WexelObject_value<T, Id>::toInteger()
 {
-    return int(toInt64());
+    if (isNull())
+        return 0;
+    if constexpr (Id == CharId) {
+        switch (holdingOf(objectAttribute())) {
+        case SingleChar: return uchar(*value());
+        case String: return parseInt(QString::fromUtf8(value()));
+        case StringArray: return objectAttribute().count();
+        }
+        return 0;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return saturate32(*value());
+    } else {
+        return low32(qint64(*value()));
+    }
 }
 
+// Bool, char and double answer like their int forms, widened.
 template<typename T, int Id>
 long long WexelObject_value<T, Id>::toInt64()
 {
@@ -165,55 +321,68 @@ long long WexelObject_value<T, Id>::toInt64()
         return 0;
     if constexpr (Id == CharId) {
         if (holdingOf(objectAttribute()) == String)
-            return QString::fromUtf8(static_cast<const char *>(data())).toLongLong();
-        if (holdingOf(objectAttribute()) == SingleChar)
-            return uchar(*static_cast<const char *>(data()));
-        return 0;
+            return parseInt64(QString::fromUtf8(value()));
+        return toInteger();
+    } else if constexpr (std::is_same_v<T, double>) {
+        return saturate64(*value());
     } else {
-        return static_cast<long long>(*value());
+        return qint64(*value());
     }
 }
 
 template<typename T, int Id>
 double WexelObject_value<T, Id>::toDouble()
 {
-    if constexpr (std::is_same_v<T, double>)
-        return isNull() ? 0.0 : *value();
-    else if constexpr (Id == CharId)
-        return isNull() || holdingOf(objectAttribute()) != String
-            ? double(toInt64()) : QString::fromUtf8(static_cast<const char *>(data())).toDouble();
-    else
-        return double(toInt64());
+    if (isNull())
+        return 0.0;
+    if constexpr (Id == CharId) {
+        if (holdingOf(objectAttribute()) == String)
+            return parseDouble(QString::fromUtf8(value()));
+        return toInteger();
+    } else {
+        return double(*value());
+    }
 }
 
 template<typename T, int Id>
 bool WexelObject_value<T, Id>::toBoolean()
 {
-    if constexpr (Id == CharId)
-        return toString() == QLatin1String("true");
-    else
-        return !isNull() && *value() != T(0);
+    if (isNull())
+        return false;
+    if constexpr (Id == CharId) {
+        if (holdingOf(objectAttribute()) == String)
+            return parseBool(QString::fromUtf8(value()));
+        return toInteger() != 0;
+    } else {
+        return *value() != T(0);
+    }
 }
 
 template<typename T, int Id>
 void WexelObject_value<T, Id>::fromString(const QString &text)
 {
     if constexpr (Id == CharId) {
-        if (holdingOf(objectAttribute()) == String) {
-            put(copyString(text.toUtf8().constData()));
-            setAutoDelete(true);
+        const Holding holding = holdingOf(objectAttribute());
+        if (holding == SingleChar) {
+            if (value())
+                *value() = low8(parseInt(text));
+            return;
         }
-        else if (holdingOf(objectAttribute()) == SingleChar && value() && !text.isEmpty())
-            *value() = char(text.at(0).unicode());
-    } else if constexpr (std::is_same_v<T, bool>) {
-        if (value())
-            *value() = text == QLatin1String("true") || text.toInt() != 0;
-    } else if constexpr (std::is_same_v<T, double>) {
-        if (value())
-            *value() = text.toDouble();
-    } else {
-        if (value())
-            *value() = T(text.toLongLong());
+        // A string array that takes a value becomes one string; the old
+        // storage goes with put when the object owns it.
+        put(copyString(text.toUtf8().constData()));
+        setAutoDelete(true);
+        if (holding == StringArray)
+            setObjectAttribute(ObjectAttribute::Pointer());
+    } else if (T *v = value()) {
+        if constexpr (std::is_same_v<T, bool>)
+            *v = parseBool(text);
+        else if constexpr (std::is_same_v<T, double>)
+            *v = parseDouble(text);
+        else if constexpr (Id == Inspector::Int64)
+            *v = parseInt64(text);
+        else
+            *v = fromInteger64<T, Id>(parseInt(text));
     }
 }
 
@@ -227,33 +396,39 @@ template<typename T, int Id>
 void WexelObject_value<T, Id>::fromInt64(long long v)
 {
     if constexpr (Id == CharId) {
-        if (holdingOf(objectAttribute()) == String)
+        if (holdingOf(objectAttribute()) != SingleChar)
             fromString(QString::number(v));
-        else if (holdingOf(objectAttribute()) == SingleChar && value())
-            *value() = char(v);
+        else if (value())
+            *value() = low8(v);
     } else if (value()) {
-        *value() = T(v);
+        *value() = fromInteger64<T, Id>(v);
     }
 }
 
 template<typename T, int Id>
 void WexelObject_value<T, Id>::fromDouble(double v)
 {
-    if constexpr (std::is_same_v<T, double>) {
-        if (value())
-            *value() = v;
-    } else {
-        fromInt64(static_cast<long long>(v));
+    if constexpr (Id == CharId) {
+        if (holdingOf(objectAttribute()) != SingleChar)
+            fromString(doubleText(v));
+        else if (value())
+            *value() = fromDoubleValue<T, Id>(v);
+    } else if (value()) {
+        *value() = fromDoubleValue<T, Id>(v);
     }
 }
 
 template<typename T, int Id>
 void WexelObject_value<T, Id>::fromBoolean(bool v)
 {
-    if constexpr (Id == CharId)
-        fromString(v ? QStringLiteral("true") : QStringLiteral("false"));
-    else
+    if constexpr (Id == CharId) {
+        if (holdingOf(objectAttribute()) != SingleChar)
+            fromString(v ? QStringLiteral("true") : QStringLiteral("false"));
+        else if (value())
+            *value() = v ? 1 : 0;
+    } else {
         fromInt64(v ? 1 : 0);
+    }
 }
 
 // Classes
@@ -346,6 +521,72 @@ Constructor *WexelClass_value<T, Id>::createConstructor(int index) const
     default:
         return nullptr;
     }
+}
+
+template<typename T, int Id>
+bool WexelClass_value<T, Id>::canConvertToInternal(const Class *target, bool fromPointer, bool toPointer) const
+{
+    return can_convert_to(target, fromPointer, toPointer);
+}
+
+template<typename T, int Id>
+SharedPtr<Object> WexelClass_value<T, Id>::convertToInternal(SharedPtr<Object> object, const Class *target,
+                                                              bool toPointer) const
+{
+    void *data = nullptr;
+    if (!object || !canConvertToInternal(target, object->objectAttribute().isPointer(), toPointer)
+        || !convert(object, &data) || !data)
+        return SharedPtr<Object>();
+    const T v = *static_cast<const T *>(data);
+    if constexpr (std::is_same_v<T, double>)
+        return convertedValue(target, toPointer, v);
+    else if constexpr (Id == CharId)
+        return convertedValue(target, toPointer, qint64(uchar(v)));
+    else
+        return convertedValue(target, toPointer, qint64(v));
+}
+
+namespace {
+bool sameText(const char *a, const char *b)
+{
+    return a && b ? std::strcmp(a, b) == 0 : a == b;
+}
+
+bool sameStrings(const Object &a, const Object &b)
+{
+    const int n = a.objectAttribute().count();
+    if (n != b.objectAttribute().count() || !a.data() || !b.data())
+        return n == b.objectAttribute().count() && a.data() == b.data();
+    const char *const *x = static_cast<const char *const *>(a.data());
+    const char *const *y = static_cast<const char *const *>(b.data());
+    for (int i = 0; i < n; ++i) {
+        if (!sameText(x[i], y[i]))
+            return false;
+    }
+    return true;
+}
+}
+
+template<typename T, int Id>
+bool WexelClass_value<T, Id>::compare(SharedPtr<Object> a, SharedPtr<Object> b) const
+{
+    if (!a || !b)
+        return false;
+    if (a->type() != this || b->type() != this)
+        return Class::compare(a, b);
+    const T *x = static_cast<const T *>(a->data());
+    const T *y = static_cast<const T *>(b->data());
+    if constexpr (Id == CharId) {
+        const Holding ha = holdingOf(a->objectAttribute());
+        const Holding hb = holdingOf(b->objectAttribute());
+        if (ha == StringArray || hb == StringArray)
+            return ha == hb && sameStrings(*a, *b);
+        if (ha != hb)
+            return Class::compare(a, b);
+        if (ha == String)
+            return sameText(x, y);
+    }
+    return x && y ? *x == *y : x == y;
 }
 
 template class WexelObject_value<qint16, 0>;

@@ -23,6 +23,7 @@ public:
     void streamObject(QDataStream &stream) override;
     void objectFromStream(QDataStream &stream) override;
     QString toString() override;
+    QString toDebugString() override;
     int toInteger() override;
     long long toInt64() override;
     double toDouble() override;
@@ -53,7 +54,14 @@ public:
     Property *createProperty(int) const override { return nullptr; }
     Event *createEvent(int) const override { return nullptr; }
     Enum *createEnum(int) const override { return nullptr; }
+    bool canConvertToInternal(const Class *target, bool fromPointer, bool toPointer) const override;
+    SharedPtr<Object> convertToInternal(SharedPtr<Object> object, const Class *target,
+                                        bool toPointer) const override;
+    bool compare(SharedPtr<Object> a, SharedPtr<Object> b) const override;
 };
+
+// The one conversion rule of all value classes.
+bool can_convert_to(const Class *target, bool fromPointer, bool toPointer);
 
 // "long" and "int64" hold the same 64-bit value; they differ in their
 // stream form.

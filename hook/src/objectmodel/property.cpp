@@ -1,6 +1,7 @@
 #include "property.h"
 
 #include "class.h"
+#include "inspector.h"
 #include "propertydeclaration.h"
 
 namespace Wexel {
@@ -38,13 +39,44 @@ bool Property::isStatic() const { return m_declaration ? m_declaration->isStatic
 SharedPtr<Object> Property::get(SharedPtr<Object> object) const
 {
     const Class *cls = propertyClass();
-    return cls ? cls->getProperty(m_index, object, this) : SharedPtr<Object>();
+    if (!cls || !verifyPropertyAccess(object, this))
+        return SharedPtr<Object>();
+    return cls->getProperty(m_index, object, this);
 }
 
 bool Property::set(SharedPtr<Object> object, SharedPtr<Object> value) const
 {
     const Class *cls = propertyClass();
-    return cls && cls->setProperty(m_index, object, value, this);
+    return cls && verifyPropertyAccess(object, this) && cls->setProperty(m_index, object, value, this);
+}
+
+QString Property::toString() const
+{
+    return type().typeText(false) + QLatin1Char(' ') + name();
+}
+
+bool verifyPropertyAccess(SharedPtr<Object> object, const Property *property)
+{
+    if (!property)
+        return false;
+    Inspector *inspector = Inspector::self();
+    if (!object) {
+        if (property->isStatic())
+            return true;
+        inspector->setError(QStringLiteral("Cannot access non-static property %1 without object reference")
+                                .arg(property->name()));
+        return false;
+    }
+    if (object->isNull()) {
+        inspector->setError(QStringLiteral("Cannot access property %1 on null object reference").arg(property->name()));
+        return false;
+    }
+    if (object->isInvalidated()) {
+        inspector->setError(
+            QStringLiteral("Cannot access property %1 on invalidated object reference").arg(property->name()));
+        return false;
+    }
+    return true;
 }
 
 void Property::writeObject(QDataStream &) const {}

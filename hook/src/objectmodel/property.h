@@ -38,6 +38,7 @@ public:
 
     SharedPtr<Object> get(SharedPtr<Object> object) const;
     bool set(SharedPtr<Object> object, SharedPtr<Object> value) const;
+    QString toString() const;
 
     void writeObject(QDataStream &stream) const override;
     void readObject(QDataStream &stream) override;
@@ -51,5 +52,8 @@ private:
     unsigned m_flags;
     int m_index;
 };
+
+// Whether the object may be used with the property; sets the error if not.
+bool verifyPropertyAccess(SharedPtr<Object> object, const Property *property);
 
 } // namespace Wexel

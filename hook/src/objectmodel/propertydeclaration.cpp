@@ -51,20 +51,23 @@ void PropertyDeclaration::lazySetup() const
     if (m_setUp)
         return;
     m_setUp = true;
+    const Class *undefined = Inspector::self()->type(Inspector::Undefined);
+    // Without its class nobody can use the property: it stays inert.
+    if (!m_owner) {
+        m_type = Argument(undefined, 0, 0);
+        return;
+    }
     const Class *type = Inspector::self()->type(m_typeName);
     if (!type) {
-        std::fprintf(stderr, "Property %s::%s has unknown type %s.\n",
-                     m_owner ? m_owner->name() : "", m_name.toLocal8Bit().constData(),
-                     m_typeName.toLocal8Bit().constData());
-        m_type = Argument(Inspector::self()->type(Inspector::Undefined), 0, 0);
+        std::fprintf(stderr, "Property %s::%s has unknown type %s.\n", m_owner->name(),
+                     m_name.toLocal8Bit().constData(), m_typeName.toLocal8Bit().constData());
+        m_type = Argument(undefined, 0, 0);
         return;
     }
     m_type = Argument(type, 0, 0);
-    if (!m_owner)
-        return;
     if (!m_getterName.isEmpty()) {
         for (const Method *m : m_owner->methods(m_getterName)) {
-            if (m->signature().isEmpty() && m->returnType().type() == type) {
+            if (m->signature().isEmpty() && wexelidl_compare_args(m->returnType(), m_type)) {
                 m_read = m;
                 m_flags |= Readable;
                 break;
@@ -73,13 +76,17 @@ void PropertyDeclaration::lazySetup() const
     }
     if (!m_setterName.isEmpty()) {
         for (const Method *m : m_owner->methods(m_setterName)) {
-            if (m->signature().size() == 1 && m->signature().first().type() == type) {
+            if (m->signature().size() == 1 && wexelidl_compare_args(m->signature().first(), m_type)) {
                 m_write = m;
                 m_flags |= Writable;
                 break;
             }
         }
     }
+    if (m_read && m_read->returnType().type() != m_type.type())
+        m_type = Argument(m_read->returnType().type(), m_type.attribute());
+    if (m_write && m_write->signature().first().type() != m_type.type())
+        m_type = Argument(m_write->signature().first().type(), m_type.attribute());
 }
 
 } // namespace Wexel

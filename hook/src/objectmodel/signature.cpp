@@ -1,5 +1,7 @@
 #include "signature.h"
 
+#include <QStringList>
+
 namespace Wexel {
 
 Signature::Signature() = default;
@@ -38,6 +40,14 @@ Signature &Signature::operator=(const Signature &other)
 }
 
 Signature::~Signature() = default;
+
+QString Signature::toString() const
+{
+    QStringList parts;
+    for (const Argument &a : *this)
+        parts.append(a.parameterText());
+    return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
 
 void Signature::writeObject(QDataStream &) const {}
 void Signature::readObject(QDataStream &) {}

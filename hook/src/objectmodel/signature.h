@@ -27,6 +27,8 @@ public:
     ~Signature() override;
 
     int size() const { return count(); }
+    // "(int x, int y)"
+    QString toString() const;
 
     void writeObject(QDataStream &stream) const override;
     void readObject(QDataStream &stream) override;
