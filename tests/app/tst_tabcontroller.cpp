@@ -112,6 +112,8 @@ void tst_TabController::restartPage()
     QVERIFY(gui->currentId() != int(PackageManagerCore::Introduction));
     emit page->restart();
     QTRY_COMPARE(gui->currentId(), int(PackageManagerCore::Introduction));
+    gui->grab().save(QCoreApplication::applicationDirPath()
+                     + QStringLiteral("/screenshots/maintenance-gui-package-manager.png"));
     core->setUninstaller();
     QVERIFY(!gui->page(MaintenanceGui::RestartPageId));
 }
