@@ -7,6 +7,7 @@
 #include "remoteserver.h"
 #include "sdkapp.h"
 #include "selfrestarter.h"
+#include "tavlobase.h"
 #include "utils.h"
 
 #include <QtCore/QCoreApplication>
@@ -197,11 +198,8 @@ int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
 
     if (logging.isVerbose())
         printVersion(false);
-    QCoreApplication app(argc, argv);
-    printLine(stderr, QCoreApplication::translate("Tavlo",
-        "The graphical installer is not available in this build. "
-        "Run with --help to see the commands."));
-    return 1;
+    TavloBase gui(argc, argv);
+    return gui.run();
 }
 
 } // namespace

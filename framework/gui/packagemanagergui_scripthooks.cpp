@@ -71,8 +71,18 @@ void PackageManagerGui::wizardPageWarningRemovalRequested(const QString &)
 {
 }
 
-void PackageManagerGui::wizardPageVisibilityChangeRequested(bool, int)
+// A hidden page stays alive in the hash, so showing it again puts back the
+// same object under its id.
+void PackageManagerGui::wizardPageVisibilityChangeRequested(bool visible, int page)
 {
+    if (visible && !this->page(page)) {
+        if (QWizardPage *hidden = d->m_defaultPages.value(page))
+            setPage(page, hidden);
+    } else if (!visible && this->page(page)) {
+        d->m_defaultPages[page] = this->page(page);
+        removePage(page);
+    }
+    updatePageListWidget();
 }
 
 void PackageManagerGui::setValidatorForCustomPageRequested(Component *, const QString &,

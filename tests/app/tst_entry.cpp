@@ -31,7 +31,9 @@ void tst_Entry::argumentErrors_data()
     QTest::addColumn<QString>("absent"); // a text neither of them holds
 
     const QString help = QStringLiteral("  -t, --root <directory>");
-    const QString wizard = QStringLiteral("The graphical installer is not available in this build.");
+    // Without a command word the wizard's start-up reads the content, which
+    // the bare executable lacks.
+    const QString wizard = QStringLiteral("No marker found, stopped after");
     const QString wrongServer = QStringLiteral("Wrong argument(s) for option --start-server");
     QTest::newRow("help") << QStringList{ "--help" } << 0 << help << QString() << QString();
     QTest::newRow("help with Qt's options") << QStringList{ "--help-all" } << 0 << "--qmljsdebugger <value>"

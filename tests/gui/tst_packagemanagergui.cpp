@@ -635,6 +635,45 @@ private slots:
         QCOMPARE(TestWizard::pageList(m_gui.get()), third);
     }
 
+    // The core's requests arrive queued; a hidden page is kept and comes back
+    // as the same object under its id.
+    void pageVisibility()
+    {
+        makeWizard(BinaryMarker::Installer);
+        m_gui->show();
+        m_gui->restart();
+        QWizardPage *selection = m_gui->page(scSelection);
+
+        emit m_core->wizardPageVisibilityChangeRequested(false, scSelection);
+        QCOMPARE(m_gui->page(scSelection), selection);
+        QCoreApplication::processEvents();
+        QVERIFY(!m_gui->page(scSelection));
+        QVERIFY(!m_gui->pageIds().contains(scSelection));
+        const QStringList hidden = { "*Introduction", "Perform Installation", "Finished" };
+        QCOMPARE(TestWizard::pageList(m_gui.get()), hidden);
+        m_gui->next();
+        QCOMPARE(m_gui->currentId(), scPerform);
+
+        // Hiding twice forgets nothing; showing a page never hidden adds nothing.
+        emit m_core->wizardPageVisibilityChangeRequested(false, scSelection);
+        emit m_core->wizardPageVisibilityChangeRequested(true, 0x5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_gui->pageIds().count(), 3);
+
+        emit m_core->wizardPageVisibilityChangeRequested(true, scSelection);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_gui->page(scSelection), selection);
+        const QStringList shown = { "Introduction", "Component Selection", "*Perform Installation",
+                                    "Finished" };
+        QCOMPARE(TestWizard::pageList(m_gui.get()), shown);
+
+        // Showing a page that is there changes nothing.
+        emit m_core->wizardPageVisibilityChangeRequested(true, scSelection);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_gui->page(scSelection), selection);
+        QCOMPARE(m_gui->pageIds().count(), 4);
+    }
+
     void withoutPageList()
     {
         makeWizard(BinaryMarker::Installer,

@@ -1,0 +1,2 @@
+include(${PROJECT_SOURCE_DIR}/tests/components/componentfixture.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/appsources.cmake)

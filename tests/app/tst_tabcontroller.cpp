@@ -1,0 +1,189 @@
+#include "aboutapplicationdialog.h"
+#include "binaryformat.h"
+#include "componentfixture.h"
+#include "init.h"
+#include "installergui.h"
+#include "maintenancegui.h"
+#include "packagemanagercore.h"
+#include "restartpage.h"
+#include "tabcontroller.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QPushButton>
+
+using namespace Tavlo;
+
+// The wizard controller, the two wizards and the about dialog in-process.
+class tst_TabController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_directory.isValid());
+        Tavlo::init();
+    }
+
+    void restarts_data();
+    void restarts();
+    void restartPage();
+    void aboutDialog_data();
+    void aboutDialog();
+
+private:
+    QTemporaryDir m_directory;
+};
+
+void tst_TabController::restarts_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("shown") << false;
+    QTest::newRow("silent") << true;
+}
+
+// init() twice through restarts: the control script loads once, the wizard
+// starts over at its first page from the event loop, a silent one stays hidden.
+void tst_TabController::restarts()
+{
+    QFETCH(bool, silent);
+    const QString script = m_directory.filePath(QStringLiteral("control.qs"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("function Controller() { installer.setValue(\"loads\", installer.value(\"loads\") + \"x\"); }\n");
+    file.close();
+
+    auto core = ComponentFixture::makeCore(BinaryMarker::Installer);
+    {
+        TabController controller;
+        controller.setManager(core.get());
+        controller.setControlScript(script);
+        auto *gui = new InstallerGui(core.get());
+        QPointer<InstallerGui> alive(gui);
+        gui->setSilent(silent);
+        controller.setGui(gui);
+        QCOMPARE(controller.init(), 0);
+        QCOMPARE(gui->currentId(), int(PackageManagerCore::Introduction));
+        QCOMPARE(gui->isVisible(), !silent);
+        QCOMPARE(core->value(QStringLiteral("loads")), QStringLiteral("x"));
+
+        gui->next();
+        QCOMPARE(gui->currentId(), int(PackageManagerCore::TargetDirectory));
+        core->setCanceled();
+        emit gui->gotRestarted();
+        // The core is reset at once, the wizard restarts later.
+        QCOMPARE(core->status(), PackageManagerCore::Unfinished);
+        QCOMPARE(gui->currentId(), int(PackageManagerCore::TargetDirectory));
+        QTRY_COMPARE(gui->currentId(), int(PackageManagerCore::Introduction));
+        QCOMPARE(gui->isVisible(), !silent);
+        controller.restartWizard();
+        QTRY_COMPARE(gui->currentId(), int(PackageManagerCore::Introduction));
+        QCOMPARE(core->value(QStringLiteral("loads")), QStringLiteral("x"));
+        QVERIFY(alive);
+        if (!silent) {
+            gui->grab().save(QCoreApplication::applicationDirPath()
+                             + QStringLiteral("/screenshots/installer-gui.png"));
+        }
+    }
+}
+
+// The restart page follows the run mode and asks the controller for a restart.
+void tst_TabController::restartPage()
+{
+    auto core = ComponentFixture::makeCore(BinaryMarker::Uninstaller);
+    TabController controller;
+    controller.setManager(core.get());
+    auto *gui = new MaintenanceGui(core.get());
+    controller.setGui(gui);
+    QCOMPARE(gui->pageIds(), (QList<int>{ 0x1000, 0x3000, 0x4000, 0x6000, 0x7000, 0x8000 }));
+    core->setPackageManager();
+    auto *page = qobject_cast<RestartPage *>(gui->page(MaintenanceGui::RestartPageId));
+    QVERIFY(page);
+    QCOMPARE(page->objectName(), QStringLiteral("RestartPage"));
+    QCOMPARE(controller.init(), 0);
+    gui->next();
+    QVERIFY(gui->currentId() != int(PackageManagerCore::Introduction));
+    emit page->restart();
+    QTRY_COMPARE(gui->currentId(), int(PackageManagerCore::Introduction));
+    gui->grab().save(QCoreApplication::applicationDirPath()
+                     + QStringLiteral("/screenshots/maintenance-gui-package-manager.png"));
+    core->setUninstaller();
+    QVERIFY(!gui->page(MaintenanceGui::RestartPageId));
+}
+
+void tst_TabController::aboutDialog_data()
+{
+    QTest::addColumn<qint64>("marker");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("escape");
+
+    QTest::newRow("installer") << qint64(BinaryMarker::Installer) << "Sample SDK"
+                               << "About Sample SDK installer" << false;
+    QTest::newRow("no product name") << qint64(BinaryMarker::Installer) << QString() << "About  installer"
+                                     << true;
+    QTest::newRow("uninstaller") << qint64(BinaryMarker::Uninstaller) << "Sample SDK"
+                                 << "About Sample SDK Maintenance Tool" << true;
+    QTest::newRow("updater") << qint64(BinaryMarker::Updater) << QString() << "About  Maintenance Tool"
+                             << false;
+}
+
+void tst_TabController::aboutDialog()
+{
+    QFETCH(qint64, marker);
+    QFETCH(QString, product);
+    QFETCH(QString, title);
+    QFETCH(bool, escape);
+
+    auto core = ComponentFixture::makeCore(marker);
+    core->setValue(QStringLiteral("ProductName"), product);
+    AboutApplicationDialog dialog(core.get());
+    QCOMPARE(dialog.objectName(), QStringLiteral("AboutApplicationDialog"));
+    QCOMPARE(dialog.windowTitle(), title);
+    QCOMPARE(dialog.layout()->sizeConstraint(), QLayout::SetFixedSize);
+
+    QString text;
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        text += label->text();
+    const QString facts = QStringLiteral("<h3>Built with Tavlo " TAVLO_VERSION "</h3>Based on Qt " QT_VERSION_STR
+                                         "<br/><br/>Built on " __DATE__ "<br/><br/>From revision " TAVLO_SHA1
+                                         "<br/><br/>");
+    QVERIFY2(text.startsWith(facts), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral(__DATE__).right(4)));
+    QVERIFY(text.endsWith(QLatin1String("<br/>")));
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (QTest::currentDataTag() == QLatin1String("installer")) {
+        dialog.grab().save(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/screenshots/about-dialog.png"));
+    }
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    if (escape) {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    } else {
+        auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        buttons->button(QDialogButtonBox::Close)->click();
+    }
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
+    tst_TabController test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tabcontroller.moc"
