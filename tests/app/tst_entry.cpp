@@ -63,8 +63,8 @@ void tst_Entry::argumentErrors_data()
                                                     << help << wrongServer << QString();
     QTest::newRow("other server mode") << QStringList{ "--start-server", "other,sock,key" } << 1 << help
                                        << wrongServer << QString();
-    QTest::newRow("debug server") << QStringList{ "--start-server", "debug" } << 1 << QString()
-                                  << "The elevated-rights server is not available in this build." << help;
+    QTest::newRow("server without mode") << QStringList{ "--start-server", ",sock,key" } << 1 << help
+                                         << wrongServer << QString();
     QTest::newRow("no command word") << QStringList{} << 1 << QString() << wizard << QString();
     QTest::newRow("installer value only") << QStringList{ "key=value" } << 1 << QString() << wizard
                                           << QString();
