@@ -244,7 +244,9 @@ private Q_SLOTS:
     {
         ChannelPair pair;
         QCOMPARE(pair.channel->sendStallTimeout(), 10000);
-        pair.channel->setSendStallTimeout(300);
+        // Long enough that filling the socket's buffers, which costs CPU
+        // under the sanitizers, is a small part of the wait.
+        pair.channel->setSendStallTimeout(1500);
         QTest::ignoreMessage(QtWarningMsg,
             "IPC::sendData: couldn't write to socket for 10s, assume that the peer closed the connection");
         const QByteArray message = frame(QByteArray(32 * 1024 * 1024, 'z'));
@@ -253,7 +255,7 @@ private Q_SLOTS:
         const qint64 cpuBefore = threadCpuMsecs();
         QVERIFY(!pair.channel->enqueueMessage(message));
         const qint64 elapsed = timer.elapsed();
-        QVERIFY(elapsed >= 300);
+        QVERIFY(elapsed >= 1500);
         // The send waits for the socket to take more; it does not spin.
         QVERIFY2(threadCpuMsecs() - cpuBefore < elapsed / 2,
                  qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(threadCpuMsecs() - cpuBefore).arg(elapsed)));
@@ -265,7 +267,9 @@ private Q_SLOTS:
     void slowReaderIsNoStall()
     {
         ChannelPair pair;
-        pair.channel->setSendStallTimeout(300);
+        // Long enough that filling the socket's buffers, which costs CPU
+        // under the sanitizers, is a small part of the wait.
+        pair.channel->setSendStallTimeout(1500);
         const QByteArray message = frame(QByteArray(8 * 1024 * 1024, 'm'));
         QByteArray received;
         std::thread reader([&] {
