@@ -10,6 +10,7 @@
 #include "packagecollection.h"
 
 #include "benchutils.h"
+#include "packagetree.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -47,50 +48,6 @@ for p in "$packages"/*/; do
 done
 )";
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray randomContent(int size, quint32 seed)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    quint64 state = 0x9E3779B97F4A7C15ull ^ seed;
-    for (int i = 0; i < size; ++i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        data[i] = char(state >> 24);
-    }
-    return data;
-}
-
-// Per package: lib/ with three text files and one incompressible file, and
-// two loose text files and one loose incompressible file beside it: three
-// quarters text.
-bool writePackages(const QString &root, int packages, qint64 totalBytes)
-{
-    const int unit = int(totalBytes / packages / 8);
-    for (int i = 0; i < packages; ++i) {
-        const QString dir = root + QStringLiteral("/package%1").arg(i, 4, 10, QLatin1Char('0'));
-        const QString data = dir + QStringLiteral("/data");
-        const quint32 seed = quint32(i) * 16;
-        bool ok = writeFile(dir + QStringLiteral("/meta/package.xml"),
-            "<Package><Version>1.0</Version><ReleaseDate>2024-05-01</ReleaseDate></Package>");
-        for (int f = 0; f < 3; ++f)
-            ok = ok && writeFile(data + QStringLiteral("/lib/part%1.txt").arg(f), Bench::textContent(unit * 2 - unit / 2, seed + f));
-        ok = ok && writeFile(data + QStringLiteral("/lib/blob.bin"), randomContent(unit, seed + 3))
-            && writeFile(data + QStringLiteral("/readme.txt"), Bench::textContent(unit / 2 + unit / 4, seed + 4))
-            && writeFile(data + QStringLiteral("/notes.txt"), Bench::textContent(unit / 2 + unit / 4, seed + 5))
-            && writeFile(data + QStringLiteral("/asset.bin"), randomContent(unit, seed + 6));
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 bool writeRepository(const QString &root, int packages)
 {
     QByteArray xml = "<Updates>\n<ApplicationName>{AnyApplication}</ApplicationName>\n"
@@ -103,11 +60,11 @@ bool writeRepository(const QString &root, int packages)
             + QByteArray::number(i / 2) + "</Dependencies>\n  <DownloadableArchives>content.7z,"
             "lib.7z</DownloadableArchives>\n  <SHA1>0123456789abcdef0123456789abcdef01234567</SHA1>\n"
             " </PackageUpdate>\n";
-        if (!writeFile(root + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral("/1.%1meta.7z")
+        if (!Bench::writeFile(root + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral("/1.%1meta.7z")
                            .arg(i % 7), QByteArray()))
             return false;
     }
-    return writeFile(root + QStringLiteral("/Updates.xml"), xml + "</Updates>\n");
+    return Bench::writeFile(root + QStringLiteral("/Updates.xml"), xml + "</Updates>\n");
 }
 
 int packChild(const QString &packages, const QString &output)
@@ -166,37 +123,18 @@ int main(int argc, char **argv)
     if (!Bench::haveTools({ "bsdtar", "sha1sum", "bash" }))
         return 1;
 
-    const auto setting = [](const char *name, int fallback) {
-        const int value = qEnvironmentVariableIntValue(name);
-        return value > 0 ? value : fallback;
-    };
-    const int packages = setting("BENCH_PACKAGES", 1000);
-    const qint64 dataBytes = qint64(setting("BENCH_DATA_MIB", 1024)) * 1024 * 1024;
-    const int repositoryPackages = setting("BENCH_REPOSITORY_PACKAGES", 20000);
+    const int repositoryPackages = Bench::settingFromEnvironment("BENCH_REPOSITORY_PACKAGES", 20000);
     const int runs = Bench::runsFromEnvironment(3);
 
     QTemporaryDir temp;
-    if (!temp.isValid())
+    Bench::PackageSource source;
+    if (!source.write(temp, PeerScript))
         return 1;
-    const QString source = temp.filePath(QStringLiteral("packages"));
-    const QString script = temp.filePath(QStringLiteral("peer.sh"));
-    if (!writePackages(source, packages, dataBytes) || !writeFile(script, PeerScript))
-        return 1;
-
-    Bench::Pairs pack;
-    for (int i = 0; i < runs; ++i) {
-        const QString ours = temp.filePath(QStringLiteral("ours%1").arg(i));
-        const QString peer = temp.filePath(QStringLiteral("peer%1").arg(i));
-        const Bench::Run oursRun = Bench::runProcess({ app.applicationFilePath(),
-            QStringLiteral("--child-pack"), source, ours });
-        const Bench::Run peerRun = Bench::runProcess({ QStringLiteral("bash"), script, source, peer });
-        pack.add(oursRun, peerRun);
-        QDir(ours).removeRecursively();
-        QDir(peer).removeRecursively();
-    }
-    QDir(source).removeRecursively();
-    Bench::print(QStringLiteral("pack_packages"), packages, "packages");
-    Bench::print(QStringLiteral("pack_data"), double(dataBytes) / (1024 * 1024), "MiB");
+    const Bench::Pairs pack = source.alternate(temp, runs, [&](const QString &output) {
+        return QStringList{ app.applicationFilePath(), QStringLiteral("--child-pack"), source.directory, output };
+    });
+    QDir(source.directory).removeRecursively();
+    source.printSize(QStringLiteral("pack"));
     pack.printTime(QStringLiteral("pack"), QStringLiteral("bsdtar_sha1sum"));
     pack.printCpu(QStringLiteral("pack"), QStringLiteral("bsdtar_sha1sum"));
 
