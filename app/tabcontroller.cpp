@@ -5,8 +5,15 @@
 #include "packagemanagercore.h"
 #include "packagemanagergui.h"
 #include "packagemanagerpage.h"
+#include "settings.h"
+#include "settingsdialog.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFutureWatcher>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
+#include <QtWidgets/QMessageBox>
 
 class TabController::Private
 {
@@ -14,6 +21,8 @@ public:
     ~Private() { delete m_gui; }
 
     bool m_init = false;
+    bool m_networkSettingsChanged = false;
+    Tavlo::Settings m_settings;
     QString m_controlScript;
     Tavlo::PackageManagerGui *m_gui = nullptr;
     Tavlo::PackageManagerCore *m_core = nullptr;
@@ -72,6 +81,19 @@ int TabController::init()
 
 void TabController::restartWizard()
 {
+    if (d->m_networkSettingsChanged) {
+        d->m_networkSettingsChanged = false;
+        Tavlo::Settings &settings = d->m_core->settings();
+        settings.setFtpProxy(d->m_settings.ftpProxy());
+        settings.setHttpProxy(d->m_settings.httpProxy());
+        settings.setProxyType(d->m_settings.proxyType());
+        settings.setUserRepositories(d->m_settings.userRepositories());
+        settings.setDefaultRepositories(d->m_settings.defaultRepositories());
+        settings.setTemporaryRepositories(d->m_settings.temporaryRepositories(),
+                                          d->m_settings.hasReplacementRepos());
+        settings.setLocalCachePath(d->m_settings.localCachePath());
+        d->m_core->networkSettingsChanged();
+    }
     d->m_core->writeMaintenanceTool();
     d->m_core->reset();
     // From the event loop, after the signal that asked for it is handled.
@@ -80,7 +102,65 @@ void TabController::restartWizard()
 
 void TabController::onSettingsButtonClicked()
 {
-    // The settings dialog opens here once it exists.
+    SettingsDialog dialog(d->m_core);
+    dialog.adjustSize();
+    connect(&dialog, &SettingsDialog::networkSettingsChanged, this,
+            &TabController::onNetworkSettingsChanged);
+    connect(&dialog, &SettingsDialog::clearLocalCacheClicked, this,
+            &TabController::onClearCacheClicked);
+    dialog.exec();
+
+    if (d->m_networkSettingsChanged) {
+        d->m_core->setCanceled();
+        restartWizard();
+    }
+}
+
+void TabController::onNetworkSettingsChanged(const Tavlo::Settings &settings)
+{
+    d->m_settings = settings;
+    d->m_networkSettingsChanged = true;
+}
+
+void TabController::onClearCacheClicked()
+{
+    auto *dialog = qobject_cast<SettingsDialog *>(sender());
+    if (!dialog)
+        return;
+    dialog->setEnabled(false);
+    dialog->showClearCacheProgress(true);
+
+    QString errorMessage;
+    bool success = true;
+    Tavlo::PackageManagerCore *core = d->m_core;
+    QFutureWatcher<bool> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcher<bool>::finished, &loop, [&]() {
+        success = watcher.result();
+        loop.quit();
+    });
+    watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [core, &errorMessage]() {
+        return core->clearLocalCache(&errorMessage);
+    }));
+    if (!watcher.isFinished())
+        loop.exec();
+    else
+        success = watcher.result();
+
+    dialog->setEnabled(true);
+    dialog->showClearCacheProgress(false);
+
+    QMessageBox box(dialog);
+    box.setWindowModality(Qt::WindowModal);
+    box.setStandardButtons(QMessageBox::Close);
+    if (success) {
+        box.setIcon(QMessageBox::Information);
+        box.setText(tr("Cache cleared successfully!"));
+    } else {
+        box.setIcon(QMessageBox::Critical);
+        box.setText(errorMessage);
+    }
+    box.exec();
 }
 
 void TabController::onAboutApplicationClicked()

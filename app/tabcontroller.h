@@ -8,6 +8,7 @@
 namespace Tavlo {
 class PackageManagerCore;
 class PackageManagerGui;
+class Settings;
 }
 
 // Ties the wizard to the core: loads the control script once, starts the
@@ -32,7 +33,9 @@ public Q_SLOTS:
     void restartWizard();
     void onSettingsButtonClicked();
     void onAboutApplicationClicked();
+    void onClearCacheClicked();
     void onCurrentIdChanged(int newId);
+    void onNetworkSettingsChanged(const Tavlo::Settings &settings);
 
 private:
     class Private;

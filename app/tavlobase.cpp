@@ -1,5 +1,7 @@
 #include "tavlobase.h"
 
+#include "credentialsprompt.h"
+#include "dialogcredentialsprompt.h"
 #include "init.h"
 #include "installergui.h"
 #include "maintenancegui.h"
@@ -47,6 +49,13 @@ int TavloBase::run()
         if (QFontDatabase::addApplicationFont(font.absoluteFilePath()) == -1)
             qCWarning(Tavlo::lcDeveloperBuild) << "Failed to register font!";
     }
+
+    // Logins asked for during the wizard's fetches and tests come as dialogs.
+    Tavlo::DialogCredentialsPrompt credentialsPrompt;
+    Tavlo::CredentialsPrompt::setDialogPrompt(&credentialsPrompt);
+    struct PromptReset {
+        ~PromptReset() { Tavlo::CredentialsPrompt::setDialogPrompt(nullptr); }
+    } promptReset;
 
     TabController controller(nullptr);
     controller.setManager(m_core);

@@ -5,6 +5,8 @@
 #include "metadatajob.h"
 
 #include "authenticationrequiredexception.h"
+#include "credentialsprompt.h"
+#include "filetaskitem.h"
 #include "globals.h"
 #include "joberror.h"
 #include "packagemanagercore.h"
@@ -172,8 +174,6 @@ void MetadataJob::handleAuthenticationRequired(const AuthenticationRequiredExcep
         return;
     }
 
-    // The graphical login lives with the wizard; a fetch outside the
-    // command-line instance has nobody to ask here.
     QString username;
     QString password;
     if (m_core->isCommandLineInstance()) {
@@ -181,6 +181,15 @@ void MetadataJob::handleAuthenticationRequired(const AuthenticationRequiredExcep
         qCDebug(lcInstallerInstallLog) << "You need to supply a username and password to access this site.";
         askForCredentials(&username, &password, QStringLiteral("Username: "),
                           QStringLiteral("Password: "));
+    } else if (CredentialsPrompt *dialog = CredentialsPrompt::dialogPrompt()) {
+        // The wizard's login dialog starts from what was tried last.
+        const QAuthenticator tried = e.taskItem().value(AuthenticatorRole).value<QAuthenticator>();
+        username = tried.user();
+        password = tried.password();
+        if (!dialog->askServerCredentials(e.message(), &username, &password)) {
+            username.clear();
+            password.clear();
+        }
     }
     if (username.isEmpty()) {
         reset();

@@ -1,9 +1,10 @@
 # The application's graphical front end and wizard classes, compiled into a
 # test with the build facts the executable gets.
-foreach(name tavlobase tabcontroller aboutapplicationdialog installergui maintenancegui wizardpages)
+foreach(name tavlobase tabcontroller aboutapplicationdialog installergui maintenancegui wizardpages
+        settingsdialog ui_settingsdialog repositoryitem passworddelegate)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/${name}.cpp ${PROJECT_SOURCE_DIR}/app/${name}.h)
 endforeach()
 target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app)
-target_link_libraries(${target} PRIVATE tavlo_framework Qt6::Widgets LibArchive::LibArchive)
+target_link_libraries(${target} PRIVATE tavlo_framework Qt6::Concurrent Qt6::Widgets LibArchive::LibArchive)
 get_target_property(installer_definitions installer COMPILE_DEFINITIONS)
 target_compile_definitions(${target} PRIVATE ${installer_definitions})
