@@ -66,6 +66,15 @@ void answerNextModal(const std::function<void(QWidget *)> &action)
     timer->start();
 }
 
+// site/repo holds the smallest Updates.xml a test accepts.
+bool writeRepository(const QTemporaryDir &site)
+{
+    QDir().mkpath(site.filePath(QStringLiteral("repo")));
+    QFile file(site.filePath(QStringLiteral("repo/Updates.xml")));
+    return file.open(QIODevice::WriteOnly)
+        && file.write("<Updates><ApplicationName>{AnyApplication}</ApplicationName></Updates>") > 0;
+}
+
 QString messages;
 void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message)
 {
@@ -382,15 +391,11 @@ private Q_SLOTS:
     {
         if (!NginxFixture::isAvailable())
             QSKIP("nginx is not installed");
-        QTemporaryDir root;
-        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("repo"))));
-        QFile file(root.filePath(QStringLiteral("repo/Updates.xml")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<Updates><ApplicationName>{AnyApplication}</ApplicationName></Updates>");
-        file.close();
+        QTemporaryDir site;
+        QVERIFY(writeRepository(site));
         NginxFixture nginx;
         nginx.setBasicAuth(QStringLiteral("user"), QStringLiteral("s3cret-word"));
-        QVERIFY2(nginx.start(root.path()), qPrintable(nginx.errorString()));
+        QVERIFY2(nginx.start(site.path()), qPrintable(nginx.errorString()));
 
         DialogCredentialsPrompt prompt;
         CredentialsPrompt::setDialogPrompt(&prompt);
@@ -448,6 +453,47 @@ private Q_SLOTS:
         qInstallMessageHandler(previous);
         CredentialsPrompt::setDialogPrompt(nullptr);
         QVERIFY2(!messages.contains(QLatin1String("s3cret-word")), qPrintable(messages));
+    }
+    // A proxy that answers 407: the proxy dialog asks, with the proxy named.
+    void testThroughProxy()
+    {
+        if (!NginxFixture::isAvailable())
+            QSKIP("nginx is not installed");
+        QTemporaryDir site;
+        QVERIFY(writeRepository(site));
+        NginxFixture origin;
+        QVERIFY2(origin.start(site.path()), qPrintable(origin.errorString()));
+        NginxFixture proxy;
+        QVERIFY2(proxy.startProxy(QStringLiteral("proxyuser"), QStringLiteral("proxy-pw")),
+                 qPrintable(proxy.errorString()));
+        m_core->settings().setProxyType(Settings::ManualProxy);
+        m_core->settings().setHttpProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                                      proxy.port()));
+        m_core->setProxyFactory(m_core->proxyFactory());
+        m_core->settings().setUserRepositories({ Repository(origin.url(QStringLiteral("/repo")), false, false) });
+
+        DialogCredentialsPrompt prompt;
+        CredentialsPrompt::setDialogPrompt(&prompt);
+        SettingsDialog dialog(m_core.get());
+        dialog.show();
+        child<QTreeWidget>(&dialog, "m_repositoriesView")->setCurrentItem(root(dialog, 2)->child(0));
+        QString info;
+        QString boxText;
+        answerNextModal([&](QWidget *modal) {
+            info = child<QLabel>(modal, "infotext")->text();
+            child<QLineEdit>(modal, "usernameLineEdit")->setText(QStringLiteral("proxyuser"));
+            child<QLineEdit>(modal, "passwordLineEdit")->setText(QStringLiteral("proxy-pw"));
+            qobject_cast<QDialog *>(modal)->accept();
+            answerNextModal([&](QWidget *box) {
+                boxText = qobject_cast<QMessageBox *>(box)->text();
+                qobject_cast<QMessageBox *>(box)->done(QMessageBox::Close);
+            });
+        });
+        child<QPushButton>(&dialog, "m_testRepository")->click();
+        CredentialsPrompt::setDialogPrompt(nullptr);
+        QCOMPARE(info, QStringLiteral("The proxy 127.0.0.1:%1 requires a username and password.").arg(proxy.port()));
+        QCOMPARE(boxText, QStringLiteral("The repository was tested successfully."));
+        QVERIFY(!proxy.accessLog().isEmpty());
     }
 };
 

@@ -6,19 +6,45 @@
 #include "maintenancegui.h"
 #include "packagemanagercore.h"
 #include "restartpage.h"
+#include "settingsdialog.h"
 #include "tabcontroller.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include <functional>
+
 using namespace Tavlo;
+
+namespace {
+
+// Runs action on the next modal widget of class T, from the event loop.
+template<typename T>
+void answerModal(const std::function<void(T *)> &action)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() {
+        if (T *modal = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
 
 // The wizard controller, the two wizards and the about dialog in-process.
 class tst_TabController : public QObject
@@ -37,6 +63,9 @@ private Q_SLOTS:
     void restartPage();
     void aboutDialog_data();
     void aboutDialog();
+    void settingsApplied();
+    void clearCache_data();
+    void clearCache();
 
 private:
     QTemporaryDir m_directory;
@@ -176,6 +205,102 @@ void tst_TabController::aboutDialog()
     QCOMPARE(rejected.count(), 1);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
+}
+
+// OK in the settings dialog with a changed value cancels the run, applies the
+// values to the core and starts the wizard over; Cancel changes nothing.
+void tst_TabController::settingsApplied()
+{
+    auto core = ComponentFixture::makeCore(BinaryMarker::Installer);
+    const QString before = core->settings().localCachePath();
+    const QString after = m_directory.filePath(QStringLiteral("other-cache"));
+    TabController controller;
+    controller.setManager(core.get());
+    auto *gui = new InstallerGui(core.get());
+    controller.setGui(gui);
+    QCOMPARE(controller.init(), 0);
+    gui->next();
+    QCOMPARE(gui->currentId(), int(PackageManagerCore::TargetDirectory));
+
+    answerModal<SettingsDialog>([](SettingsDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("m_cachePathLineEdit"))->setText(QStringLiteral("x"));
+        dialog->reject();
+    });
+    controller.onSettingsButtonClicked();
+    QCOMPARE(core->settings().localCachePath(), before);
+    QCOMPARE(gui->currentId(), int(PackageManagerCore::TargetDirectory));
+
+    answerModal<SettingsDialog>([after](SettingsDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("m_cachePathLineEdit"))->setText(after);
+        dialog->grab().save(QCoreApplication::applicationDirPath()
+                            + QStringLiteral("/screenshots/settings-from-wizard.png"));
+        dialog->accept();
+    });
+    controller.onSettingsButtonClicked();
+    QCOMPARE(core->settings().localCachePath(), after);
+    // Reset for the new run at once, the wizard from the event loop.
+    QCOMPARE(core->status(), PackageManagerCore::Unfinished);
+    QTRY_COMPARE(gui->currentId(), int(PackageManagerCore::Introduction));
+}
+
+void tst_TabController::clearCache_data()
+{
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cleared") << true << QStringLiteral("Cache cleared successfully!");
+    QTest::newRow("not a cache") << false << QString();
+}
+
+// The clear button: the dialog is disabled with its busy display while the
+// core clears on a worker thread, then a box tells how it went.
+void tst_TabController::clearCache()
+{
+    QFETCH(bool, valid);
+    QFETCH(QString, text);
+    auto core = ComponentFixture::makeCore(BinaryMarker::Installer);
+    QTemporaryDir cache;
+    QVERIFY(cache.isValid());
+    if (valid) {
+        core->settings().setLocalCachePath(cache.path());
+        QVERIFY(core->resetLocalCache(true));
+        QVERIFY(core->isValidCache());
+    } else {
+        // A file where the cache should be.
+        const QString path = cache.filePath(QStringLiteral("file"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        core->settings().setLocalCachePath(path);
+    }
+    TabController controller;
+    controller.setManager(core.get());
+    controller.setGui(new InstallerGui(core.get()));
+
+    QString shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool dialogDisabled = true;
+    answerModal<SettingsDialog>([&](SettingsDialog *dialog) {
+        answerModal<QMessageBox>([&, dialog](QMessageBox *box) {
+            shown = box->text();
+            icon = box->icon();
+            dialogDisabled = !dialog->isEnabled();
+            box->done(QMessageBox::Close);
+            dialog->reject();
+        });
+        auto *clear = dialog->findChild<QPushButton *>(QStringLiteral("m_clearPushButton"));
+        clear->setEnabled(true);
+        clear->click();
+    });
+    controller.onSettingsButtonClicked();
+    QTRY_VERIFY(icon != QMessageBox::NoIcon);
+    QVERIFY(!dialogDisabled);
+    if (valid) {
+        QCOMPARE(shown, text);
+        QCOMPARE(icon, QMessageBox::Information);
+    } else {
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(icon, QMessageBox::Critical);
+    }
 }
 
 int main(int argc, char *argv[])
