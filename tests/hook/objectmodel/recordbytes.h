@@ -3,7 +3,12 @@
 // Expected record bytes, spelled out field by field without a data stream:
 // big-endian ints and texts as a byte count and UTF-16 big-endian units.
 
+#include "inspector.h"
+#include "serializable.h"
+
 #include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
 #include <QString>
 
 namespace TestModel {
@@ -58,6 +63,29 @@ inline QByteArray firstDifference(const QByteArray &actual, const QByteArray &ex
     return "at byte " + QByteArray::number(at) + " of " + QByteArray::number(actual.size()) + "/"
         + QByteArray::number(expected.size()) + ": actual " + actual.mid(from, 40).toHex(' ') + " expected "
         + expected.mid(from, 40).toHex(' ');
+}
+
+inline const Wexel::Class *primitive(int id)
+{
+    return Wexel::Inspector::self()->type(id);
+}
+
+inline QByteArray written(const Wexel::Serializable &record)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(3);
+    record.writeObject(stream);
+    return bytes;
+}
+
+// Reads the bytes into the record; whether the stream was used up exactly.
+inline bool readInto(Wexel::Serializable &record, const QByteArray &bytes)
+{
+    QDataStream stream(bytes);
+    stream.setVersion(3);
+    record.readObject(stream);
+    return stream.atEnd() && stream.status() == QDataStream::Ok;
 }
 
 inline QByteArray hex(const char *spaced)

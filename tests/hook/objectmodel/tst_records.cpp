@@ -12,32 +12,12 @@
 
 using namespace Wexel;
 using TestModel::hex;
+using TestModel::primitive;
+using TestModel::readInto;
 using TestModel::RecordBytes;
+using TestModel::written;
 
 namespace {
-
-const Class *primitive(int id)
-{
-    return Inspector::self()->type(id);
-}
-
-QByteArray written(const Serializable &record)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(3);
-    record.writeObject(stream);
-    return bytes;
-}
-
-// Reads the bytes into the record; whether the stream was used up exactly.
-bool readInto(Serializable &record, const QByteArray &bytes)
-{
-    QDataStream stream(bytes);
-    stream.setVersion(3);
-    record.readObject(stream);
-    return stream.atEnd() && stream.status() == QDataStream::Ok;
-}
 
 const Enum::Item modeItems[] = {{"A", 1}, {"B", 2}, {nullptr, 0}};
 
