@@ -60,6 +60,7 @@ private slots:
     void timesFromProcFiles();
     void ownProcessUnderAnOddName();
     void capturedOutput();
+    void bufferedOutputIsFlushed();
     void coverageBridge();
 };
 
@@ -185,6 +186,22 @@ void tst_AUTProcess::capturedOutput()
     QVERIFY(process.readStderr().isNull());
 }
 
+// What the application still buffers reaches the captured file before it
+// is read.
+void tst_AUTProcess::bufferedOutputIsFlushed()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WEXEL_LOG_AUTSTDOUT_FILE"), out);
+    child.setProcessEnvironment(env);
+    child.setStandardOutputFile(out);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--captured")});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.readAllStandardError(), QByteArray("[pending]"));
+}
+
 void tst_AUTProcess::coverageBridge()
 {
     TarnelInterface *tarnel = TarnelInterface::instance();
@@ -234,6 +251,13 @@ int main(int argc, char **argv)
         std::printf("%s\n%llu\n%lld\n%lld\n", process.name().toLocal8Bit().constData(),
                     static_cast<unsigned long long>(process.startTime()),
                     static_cast<long long>(process.totalTime()), static_cast<long long>(process.usedMemory()));
+        return 0;
+    }
+    if (argc > 1 && qstrcmp(argv[1], "--captured") == 0) {
+        // Standard output is a file here, so this stays in the buffer.
+        std::printf("pending");
+        AUTProcess process;
+        std::fprintf(stderr, "[%s]", process.readStdout().toLocal8Bit().constData());
         return 0;
     }
     tst_AUTProcess test;

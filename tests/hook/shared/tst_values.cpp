@@ -4,8 +4,12 @@
 #include "point.h"
 #include "qtlogger.h"
 #include "screenshot.h"
+#include "stringconversion.h"
 
 #include <QtTest/QtTest>
+
+#include <clocale>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -21,6 +25,7 @@ private slots:
     void logLinesEndToEnd();
     void screenshotTransform();
     void screenshotVariant();
+    void localeEncoding();
 };
 
 void tst_Values::results()
@@ -114,8 +119,28 @@ void tst_Values::screenshotVariant()
     QCOMPARE(back.pixel(2, 1), qRgb(0, 0, 255));
 }
 
+void tst_Values::localeEncoding()
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_CTYPE"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--locale")});
+    QVERIFY(child.waitForFinished(30000));
+    // Until the locale is taken from the environment the codeset is ASCII.
+    QCOMPARE(child.readAllStandardOutput(), QByteArray("before: 0\nafter: c3a9\n"));
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "--locale") == 0) {
+        std::printf("before: %zu\n", Wexel::utf8ToLocal8Bit("\xc3\xa9").size());
+        std::setlocale(LC_ALL, "");
+        std::printf("after: %s\n", QByteArray::fromStdString(Wexel::utf8ToLocal8Bit("\xc3\xa9")).toHex().constData());
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--log") == 0) {
         Log::info("info %s", QByteArray(2000, 'x').constData());
