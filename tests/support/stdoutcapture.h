@@ -11,22 +11,33 @@
 
 namespace TestSupport {
 
-// What a call writes to standard output while it runs; the listings of the
-// headless commands bypass the message handler.
-inline QByteArray captureStdout(const std::function<void()> &print)
+// What a call writes to one of the standard streams while it runs.
+inline QByteArray captureStream(std::FILE *stream, int fd, const std::function<void()> &print)
 {
     QTemporaryFile file;
     if (!file.open())
         return {};
-    std::fflush(stdout);
-    const int saved = ::dup(STDOUT_FILENO);
-    ::dup2(file.handle(), STDOUT_FILENO);
+    std::fflush(stream);
+    const int saved = ::dup(fd);
+    ::dup2(file.handle(), fd);
     print();
-    std::fflush(stdout);
-    ::dup2(saved, STDOUT_FILENO);
+    std::fflush(stream);
+    ::dup2(saved, fd);
     ::close(saved);
     file.seek(0);
     return file.readAll();
+}
+
+// The listings of the headless commands bypass the message handler.
+inline QByteArray captureStdout(const std::function<void()> &print)
+{
+    return captureStream(stdout, STDOUT_FILENO, print);
+}
+
+// The hook's object model reports some faults on standard error only.
+inline QByteArray captureStderr(const std::function<void()> &print)
+{
+    return captureStream(stderr, STDERR_FILENO, print);
 }
 
 } // namespace TestSupport

@@ -3,6 +3,9 @@
 #include "class.h"
 #include "enum.h"
 #include "inspector.h"
+#include "recordstream.h"
+
+#include <QDataStream>
 
 namespace Wexel {
 
@@ -38,9 +41,27 @@ Argument::Argument(const Argument &other) = default;
 Argument &Argument::operator=(const Argument &other) = default;
 Argument::~Argument() = default;
 
-// The record bytes belong to the stream format.
-void Argument::writeObject(QDataStream &) const {}
-void Argument::readObject(QDataStream &) {}
+void Argument::writeObject(QDataStream &stream) const
+{
+    stream << m_name << RecordStream::classNameOf(m_type) << qint32(RecordStream::namespaceIdOf(m_type));
+    m_attribute.writeObject(stream);
+    stream << RecordStream::classNameOf(m_enum ? m_enum->enumClass() : nullptr)
+           << (m_enum ? m_enum->name() : QString());
+}
+
+void Argument::readObject(QDataStream &stream)
+{
+    QString typeName;
+    qint32 namespaceId = 0;
+    stream >> m_name >> typeName >> namespaceId;
+    m_type = RecordStream::classIn(namespaceId, typeName);
+    m_attribute.readObject(stream);
+    QString enumClassName;
+    QString enumName;
+    stream >> enumClassName >> enumName;
+    const Class *enumClass = enumClassName.isNull() ? nullptr : Inspector::self()->type(enumClassName);
+    m_enum = enumClass ? enumClass->enumerator(enumName) : nullptr;
+}
 
 namespace {
 QString arrayMark(const ObjectAttribute &attribute)

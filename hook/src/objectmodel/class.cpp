@@ -11,11 +11,13 @@
 #include "namespace.h"
 #include "property.h"
 #include "propertydeclaration.h"
+#include "recordstream.h"
 #include "staticconstructordelegate.h"
 #include "staticmethoddelegate.h"
 #include "staticpropertydelegate.h"
 #include "userdata.h"
 
+#include <QDataStream>
 #include <QMap>
 #include <QStringList>
 
@@ -925,7 +927,52 @@ bool Class::setProperty(int index, SharedPtr<Object> object, SharedPtr<Object> v
     return true;
 }
 
-void Class::writeObject(QDataStream &) const {}
+namespace {
+// The records of members first to last - 1. A member the class cannot
+// make still gets a record, an empty one, so the count before them stays true.
+template<typename Member, typename Get, typename Empty>
+void writeMembers(QDataStream &stream, int first, int last, Get get, Empty empty)
+{
+    for (int i = first; i < last; ++i) {
+        if (const Member *member = get(i))
+            member->writeObject(stream);
+        else
+            empty(i).writeObject(stream);
+    }
+}
+}
+
+// Only what this class adds: the runner takes inherited members from the
+// super class's own record.
+void Class::writeObject(QDataStream &stream) const
+{
+    const Class *s = super();
+    const int methodsFrom = superClassOffset(MethodOffset);
+    const int propertiesFrom = superClassOffset(PropertyOffset);
+    const int eventsFrom = superClassOffset(EventOffset);
+    const int enumsFrom = superClassOffset(EnumOffset);
+    const int eventsTo = d->numEvents < 0 ? eventsFrom : numEvents();
+    stream << qint32(classId()) << className() << qint32(RecordStream::namespaceIdOf(this))
+           << qint32(d->natures) << RecordStream::classNameOf(s) << qint32(RecordStream::namespaceIdOf(s))
+           << qint32(numConstructors()) << qint32(numMethods() - methodsFrom)
+           << qint32(numProperties() - propertiesFrom) << qint32(eventsTo - eventsFrom)
+           << qint32(declared(d->numEnums));
+    writeMembers<Enum>(stream, enumsFrom, numEnums(), [this](int i) { return enumerator(i); },
+                       [this](int i) { return Enum(this, QString(), nullptr, i); });
+    writeMembers<Method>(stream, methodsFrom, numMethods(), [this](int i) { return method(i); },
+                         [this](int i) { return Method(this, Argument(), QString(), Signature(), false, i); });
+    writeMembers<Property>(stream, propertiesFrom, numProperties(), [this](int i) { return property(i); },
+                           [this](int i) { return Property(this, Argument(), QString(), 0, i); });
+    writeMembers<Constructor>(stream, 0, numConstructors(), [this](int i) { return constructor(i); },
+                              [this](int i) { return Constructor(this, Signature(), i); });
+    writeMembers<Event>(stream, eventsFrom, eventsTo, [this](int i) { return event(i); },
+                        [this](int i) { return Event(this, QString(), Signature(), false, i); });
+    stream << qint32(d->interfaces.size());
+    for (auto it = d->interfaces.cbegin(); it != d->interfaces.cend(); ++it)
+        stream << it.key() << RecordStream::classNameOf(it.value());
+}
+
+// Class records go to the runner only; nothing comes back into a class.
 void Class::readObject(QDataStream &) {}
 
 void wexel_register_qobject_type(const char *name)

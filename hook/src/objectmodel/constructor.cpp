@@ -1,6 +1,9 @@
 #include "constructor.h"
 
 #include "class.h"
+#include "recordstream.h"
+
+#include <QDataStream>
 
 namespace Wexel {
 
@@ -23,7 +26,19 @@ QString Constructor::toString() const
     return (m_owner ? m_owner->className() : QString()) + m_signature.toString();
 }
 
-void Constructor::writeObject(QDataStream &) const {}
-void Constructor::readObject(QDataStream &) {}
+void Constructor::writeObject(QDataStream &stream) const
+{
+    stream << RecordStream::classNameOf(m_owner) << qint32(m_index);
+    m_signature.writeObject(stream);
+}
+
+void Constructor::readObject(QDataStream &stream)
+{
+    QString ownerName;
+    qint32 index = 0;
+    stream >> ownerName >> index;
+    m_index = index;
+    m_signature.readObject(stream);
+}
 
 } // namespace Wexel

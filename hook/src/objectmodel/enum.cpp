@@ -1,5 +1,13 @@
 #include "enum.h"
 
+#include "class.h"
+#include "recordstream.h"
+
+#include <QDataStream>
+
+#include <algorithm>
+#include <vector>
+
 #include <cstdio>
 #include <cstring>
 
@@ -24,11 +32,18 @@ Enum::Enum(const Class *c) : m_class(c) {}
 
 Enum::~Enum()
 {
+    freeTable();
+}
+
+void Enum::freeTable()
+{
     if (!m_owned)
         return;
     for (int i = 0; i < m_count; ++i)
         delete[] m_items[i].key;
     delete[] m_items;
+    m_items = nullptr;
+    m_owned = false;
 }
 
 // A mask when no value shares a bit with the values before it.
@@ -85,7 +100,47 @@ QString Enum::valueToKey(int value, bool *ok) const
     return QString();
 }
 
-void Enum::writeObject(QDataStream &) const {}
-void Enum::readObject(QDataStream &) {}
+void Enum::writeObject(QDataStream &stream) const
+{
+    stream << m_name << qint32(m_index) << RecordStream::classNameOf(m_class) << qint32(m_count);
+    RecordStream::writeFlag(stream, m_isMask);
+    for (int i = 0; i < m_count; ++i)
+        stream << QString::fromUtf8(m_items[i].key) << qint32(m_items[i].value);
+}
+
+namespace {
+char *utf8Copy(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    char *copy = new char[size_t(bytes.size()) + 1];
+    std::memcpy(copy, bytes.constData(), size_t(bytes.size()) + 1);
+    return copy;
+}
+}
+
+// The table holds the items actually read, however many the count claims.
+void Enum::readObject(QDataStream &stream)
+{
+    QString className;
+    qint32 index = 0;
+    qint32 count = 0;
+    stream >> m_name >> index >> className >> count;
+    m_index = index;
+    m_isMask = RecordStream::readFlag(stream);
+    std::vector<Item> items;
+    for (qint32 i = 0; i < count && RecordStream::more(stream); ++i) {
+        QString key;
+        qint32 value = 0;
+        stream >> key >> value;
+        items.push_back(Item{utf8Copy(key), value});
+    }
+    freeTable();
+    Item *table = new Item[items.size() + 1];
+    std::copy(items.begin(), items.end(), table);
+    table[items.size()] = Item{nullptr, 0};
+    m_items = table;
+    m_count = int(items.size());
+    m_owned = true;
+}
 
 } // namespace Wexel

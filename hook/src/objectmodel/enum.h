@@ -41,6 +41,8 @@ public:
     void readObject(QDataStream &stream) override;
 
 private:
+    void freeTable();
+
     const Class *m_class;
     QString m_name;
     const Item *m_items = nullptr;

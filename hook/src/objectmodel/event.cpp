@@ -1,6 +1,9 @@
 #include "event.h"
 
 #include "inspector.h"
+#include "recordstream.h"
+
+#include <QDataStream>
 
 namespace Wexel {
 
@@ -16,7 +19,21 @@ void Event::sendEvent(SharedPtr<Object> object, const ObjectList &arguments) con
     Inspector::self()->sendEvent(this, object, arguments);
 }
 
-void Event::writeObject(QDataStream &) const {}
-void Event::readObject(QDataStream &) {}
+void Event::writeObject(QDataStream &stream) const
+{
+    stream << m_name << RecordStream::classNameOf(m_class) << qint32(m_index);
+    RecordStream::writeFlag(stream, m_static);
+    m_signature.writeObject(stream);
+}
+
+void Event::readObject(QDataStream &stream)
+{
+    QString className;
+    qint32 index = 0;
+    stream >> m_name >> className >> index;
+    m_index = index;
+    m_static = RecordStream::readFlag(stream);
+    m_signature.readObject(stream);
+}
 
 } // namespace Wexel

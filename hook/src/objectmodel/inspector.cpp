@@ -4,6 +4,7 @@
 #include "class.h"
 #include "datetimeclass.h"
 #include "enum.h"
+#include "eventnotifydelegate.h"
 #include "genericstaticpropertydelegate.h"
 #include "gesturebuilderclass.h"
 #include "globalclass.h"
@@ -18,6 +19,7 @@
 
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <cstring>
 
 namespace Wexel {
@@ -70,6 +72,12 @@ void InspectorInterface::sendEvent(const Event *event, SharedPtr<Object> receive
         if (delegate->sendEvent(event, receiver, arguments))
             return;
     }
+}
+
+void InspectorInterface::recordEvent(const EventData &data) const
+{
+    if (m_eventNotify)
+        m_eventNotify->recordEvent(data);
 }
 
 SharedPtr<Object> InspectorInterface::createPrimitive(const QString &text)
@@ -385,8 +393,11 @@ SharedPtr<Object> Inspector::voidObject()
 
 void Inspector::sendEvent(const Event *event, SharedPtr<Object> receiver, const ObjectList &arguments)
 {
-    if (!event || !receiver)
+    if (!event || !receiver) {
+        std::fprintf(stderr, "Inspector::sendEvent failed because object or event are null (event: %p, object: %p)",
+                     static_cast<const void *>(event), static_cast<const void *>(receiver.data()));
         return;
+    }
     if (m_target)
         m_target->sendEvent(event, receiver, arguments);
     else
@@ -532,35 +543,108 @@ void Inspector::removeUnmatchedProperties(const QString &objectName)
 bool Inspector::installObjectEventHandler(SharedPtr<Object> object, const QString &eventName,
                                           const QString &handler)
 {
-    return m_target && m_target->installObjectEventHandler(object, eventName, handler);
+    if (m_target)
+        return m_target->installObjectEventHandler(object, eventName, handler);
+    m_objectHandlers.append(EventAndReceiver::forObject(object, eventName, handler));
+    m_handledEventNames.insert(eventName, true);
+    return true;
 }
 
+namespace {
+bool sameObject(SharedPtr<Object> a, SharedPtr<Object> b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->sameAs(b);
+}
+}
+
+// Installing never checks for duplicates, so one uninstall takes every copy;
+// the handled names stay until the handlers are cleared.
 bool Inspector::uninstallObjectEventHandler(SharedPtr<Object> object, const QString &eventName,
                                             const QString &handler)
 {
-    return m_target && m_target->uninstallObjectEventHandler(object, eventName, handler);
+    if (m_target)
+        return m_target->uninstallObjectEventHandler(object, eventName, handler);
+    m_objectHandlers.removeIf([&](const EventAndReceiver &e) {
+        return e.eventName() == eventName && e.handler() == handler && sameObject(e.object(), object);
+    });
+    return true;
 }
 
 bool Inspector::installClassEventHandler(const QString &className, const QString &eventName,
                                          const QString &handler)
 {
-    return m_target && m_target->installClassEventHandler(className, eventName, handler);
+    if (m_target)
+        return m_target->installClassEventHandler(className, eventName, handler);
+    m_classHandlers.append(EventAndReceiver::forClassName(className, eventName, handler));
+    m_handledEventNames.insert(eventName, true);
+    return true;
 }
 
 bool Inspector::uninstallClassEventHandler(const QString &className, const QString &eventName,
                                            const QString &handler)
 {
-    return m_target && m_target->uninstallClassEventHandler(className, eventName, handler);
+    if (m_target)
+        return m_target->uninstallClassEventHandler(className, eventName, handler);
+    m_classHandlers.removeIf([&](const EventAndReceiver &e) {
+        return e.className() == className && e.eventName() == eventName && e.handler() == handler;
+    });
+    return true;
 }
 
 bool Inspector::installGlobalEventHandler(const QString &eventName, const QString &handler)
 {
-    return m_target && m_target->installGlobalEventHandler(eventName, handler);
+    if (m_target)
+        return m_target->installGlobalEventHandler(eventName, handler);
+    m_globalHandlers.append(EventAndReceiver::global(eventName, handler));
+    m_handledEventNames.insert(eventName, true);
+    return true;
 }
 
 bool Inspector::uninstallGlobalEventHandler(const QString &eventName, const QString &handler)
 {
-    return m_target && m_target->uninstallGlobalEventHandler(eventName, handler);
+    if (m_target)
+        return m_target->uninstallGlobalEventHandler(eventName, handler);
+    m_globalHandlers.removeIf([&](const EventAndReceiver &e) {
+        return e.eventName() == eventName && e.handler() == handler;
+    });
+    return true;
+}
+
+namespace {
+// The first installed entry that matches wins, not the most specific one.
+QString firstHandler(const QList<EventAndReceiver> &handlers, const EventAndReceiver &query)
+{
+    for (const EventAndReceiver &e : handlers) {
+        if (e.matches(query))
+            return e.handler();
+    }
+    return QString();
+}
+}
+
+QString Inspector::eventHandler(SharedPtr<Object> object, const QString &eventName) const
+{
+    return firstHandler(m_objectHandlers, EventAndReceiver::forObject(object, eventName));
+}
+
+QString Inspector::eventHandler(const Class *cls, const QString &eventName) const
+{
+    return firstHandler(m_classHandlers, EventAndReceiver::forClass(cls, eventName));
+}
+
+QString Inspector::eventHandler(const QString &eventName) const
+{
+    return firstHandler(m_globalHandlers, EventAndReceiver::global(eventName));
+}
+
+void Inspector::clearEventHandlers()
+{
+    m_objectHandlers.clear();
+    m_classHandlers.clear();
+    m_globalHandlers.clear();
+    m_handledEventNames.clear();
 }
 
 QVariant Inspector::call(const QString &functionName, const FList<QVariant> &arguments)

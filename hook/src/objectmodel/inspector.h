@@ -1,5 +1,6 @@
 #pragma once
 
+#include "eventandreceiver.h"
 #include "inspectorinterface.h"
 
 #include <QHash>
@@ -92,7 +93,14 @@ public:
     void enableObjectCache(bool on) { m_cacheEnabled = on; }
     bool isObjectCacheEnabled() const { return m_cacheEnabled; }
     void invalidateObjectCache(void *nativeObject);
+    // Asked for every toolkit event, so it stays one lookup.
     bool mightHaveEventHandler(const QString &eventName) const { return m_handledEventNames.contains(eventName); }
+    // The handler to call for the object, for an object of the class, or for
+    // any object; a null text when none matches.
+    QString eventHandler(SharedPtr<Object> object, const QString &eventName) const;
+    QString eventHandler(const Class *cls, const QString &eventName) const;
+    QString eventHandler(const QString &eventName) const;
+    void clearEventHandlers();
 
 private:
     Inspector();
@@ -117,6 +125,9 @@ private:
     QMap<QString, bool> m_recordMouseDrag;
     QMap<QString, bool> m_keyEventCompression;
     QMap<QString, bool> m_handledEventNames;
+    QList<EventAndReceiver> m_objectHandlers;
+    QList<EventAndReceiver> m_classHandlers;
+    QList<EventAndReceiver> m_globalHandlers;
     QMap<QString, QList<QString>> m_recorderFilters;
     SharedPtr<Object> m_cachedObject;
     QString m_cachedName;

@@ -82,6 +82,8 @@ public:
     const QList<SendEventDelegate *> *sendEventDelegates() const { return m_sendEventDelegates; }
     void setEventNotifyDelegate(EventNotifyDelegate *delegate) { m_eventNotify = delegate; }
     EventNotifyDelegate *eventNotifyDelegate() const { return m_eventNotify; }
+    // Hands a recorded event to the notify delegate; without one it is dropped.
+    void recordEvent(const EventData &data) const;
     // An enum by a name that may be qualified with its class ("A::E").
     const Enum *enumerator(const QString &name);
 

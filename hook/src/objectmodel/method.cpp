@@ -3,6 +3,9 @@
 #include "class.h"
 #include "enum.h"
 #include "inspector.h"
+#include "recordstream.h"
+
+#include <QDataStream>
 
 #include <cstdio>
 #include <cstring>
@@ -29,8 +32,28 @@ QString Method::toString() const
     return m_return.typeText(true) + QLatin1Char(' ') + m_name + m_signature.toString();
 }
 
-void Method::writeObject(QDataStream &) const {}
-void Method::readObject(QDataStream &) {}
+void Method::writeObject(QDataStream &stream) const
+{
+    stream << m_name << RecordStream::classNameOf(m_owner);
+    m_return.writeObject(stream);
+    stream << qint32(m_index);
+    RecordStream::writeFlag(stream, m_static);
+    m_signature.writeObject(stream);
+    stream << m_deprecation;
+}
+
+void Method::readObject(QDataStream &stream)
+{
+    QString ownerName;
+    qint32 index = 0;
+    stream >> m_name >> ownerName;
+    m_return.readObject(stream);
+    stream >> index;
+    m_index = index;
+    m_static = RecordStream::readFlag(stream);
+    m_signature.readObject(stream);
+    stream >> m_deprecation;
+}
 
 bool verifyMethodInvocation(SharedPtr<Object> self, const Method *method)
 {

@@ -2,6 +2,9 @@
 
 #include "class.h"
 #include "inspector.h"
+#include "recordstream.h"
+
+#include <QDataStream>
 
 namespace Wexel {
 
@@ -59,7 +62,37 @@ QString Namespace::fullyQualifiedName() const
     return m_name;
 }
 
-void Namespace::writeObject(QDataStream &) const {}
-void Namespace::readObject(QDataStream &) {}
+void Namespace::writeObject(QDataStream &stream) const
+{
+    stream << qint32(m_id) << m_name << qint32(m_parent ? m_parent->id() : -1);
+}
+
+// A parent id that names nothing, or this namespace or one below it, leaves
+// the namespace without a parent: the tree must stay a tree.
+void Namespace::readObject(QDataStream &stream)
+{
+    qint32 id = -1;
+    qint32 parentId = -1;
+    stream >> id >> m_name >> parentId;
+    Namespace *parent = parentId == -1 ? nullptr : Inspector::self()->nameSpace(parentId);
+    for (const Namespace *p = parent; p; p = p->parent()) {
+        if (p == this) {
+            parent = nullptr;
+            break;
+        }
+    }
+    m_parent = parent;
+    if (m_parent)
+        m_parent->registerNamespace(this);
+    Inspector::self()->registerNamespace(this);
+    m_id = id;
+}
+
+void Namespace::writeTree(QDataStream &stream) const
+{
+    writeObject(stream);
+    for (const Namespace *child : m_children)
+        child->writeTree(stream);
+}
 
 } // namespace Wexel

@@ -36,6 +36,8 @@ public:
 
     void writeObject(QDataStream &stream) const override;
     void readObject(QDataStream &stream) override;
+    // This record, then each child's tree in list order: parents before children.
+    void writeTree(QDataStream &stream) const;
 
 private:
     Namespace *m_parent = nullptr;

@@ -13,6 +13,7 @@
 #include <QDataStream>
 #include <QMutex>
 
+#include <cstdio>
 #include <mutex>
 
 namespace Wexel {
@@ -344,9 +345,48 @@ void Object::objectFromStream(QDataStream &stream)
         readText(SharedPtr<Object>(this));
 }
 
-// The whole record with its subtree belongs to the stream format.
-void Object::writeObject(QDataStream &) const {}
-void Object::readObject(QDataStream &) {}
+// The walks ask the hierarchy, which is not const. A child the hierarchy
+// counts but cannot give is left out of the count too, so that the records
+// behind it stay in step.
+void Object::writeObject(QDataStream &stream) const
+{
+    Object *self = const_cast<Object *>(this);
+    const int n = self->numChildren();
+    ObjectList kids;
+    for (int i = 0; i < n; ++i) {
+        if (SharedPtr<Object> c = self->child(i))
+            kids.push_back(c);
+    }
+    stream << className() << qint32(kids.size());
+    self->streamObject(stream);
+    for (const SharedPtr<Object> &c : kids)
+        c->writeObject(stream);
+}
+
+// Fills this object and its existing children; a record of another shape
+// stops the read where it stands.
+void Object::readObject(QDataStream &stream)
+{
+    QString name;
+    qint32 n = 0;
+    stream >> name;
+    if (name != className()) {
+        std::fprintf(stderr, "Object::readObject: trying to read an object of type %s, but object is of type %s\n",
+                     name.toLocal8Bit().constData(), className().toLocal8Bit().constData());
+        return;
+    }
+    stream >> n;
+    const int have = numChildren();
+    if (n != have) {
+        std::fprintf(stderr, "Object::readObject: number of children mismatches: have %d, read %d\n", have, int(n));
+        return;
+    }
+    objectFromStream(stream);
+    for (int i = 0; i < have; ++i) {
+        if (SharedPtr<Object> c = child(i))
+            c->readObject(stream);
+    }
+}
 
 ObjectAttribute Object::objectAttribute() const
 {

@@ -3,6 +3,9 @@
 #include "class.h"
 #include "inspector.h"
 #include "propertydeclaration.h"
+#include "recordstream.h"
+
+#include <QDataStream>
 
 namespace Wexel {
 
@@ -79,7 +82,37 @@ bool verifyPropertyAccess(SharedPtr<Object> object, const Property *property)
     return true;
 }
 
-void Property::writeObject(QDataStream &) const {}
-void Property::readObject(QDataStream &) {}
+unsigned Property::flags() const
+{
+    return (isReadable() ? Readable : 0u) | (isWritable() ? Writable : 0u) | (stored() ? Stored : 0u)
+        | (isStatic() ? Static : 0u);
+}
+
+void Property::writeObject(QDataStream &stream) const
+{
+    const Class *owner = propertyClass();
+    stream << name();
+    type().writeObject(stream);
+    stream << RecordStream::classNameOf(owner) << qint32(RecordStream::namespaceIdOf(owner))
+           << qint32(m_index) << quint32(flags());
+}
+
+void Property::readObject(QDataStream &stream)
+{
+    if (m_ownsDeclaration)
+        delete m_declaration;
+    m_declaration = nullptr;
+    m_ownsDeclaration = false;
+    QString ownerName;
+    qint32 namespaceId = 0;
+    qint32 index = 0;
+    quint32 flags = 0;
+    stream >> m_name;
+    m_type.readObject(stream);
+    stream >> ownerName >> namespaceId >> index >> flags;
+    m_owner = RecordStream::classIn(namespaceId, ownerName);
+    m_index = index;
+    m_flags = flags;
+}
 
 } // namespace Wexel

@@ -35,6 +35,8 @@ public:
     bool stored() const;
     bool isStatic() const;
     int index() const { return m_index; }
+    // Readable 1, writable 2, stored 4, static 8, from the declaration when there is one.
+    unsigned flags() const;
 
     SharedPtr<Object> get(SharedPtr<Object> object) const;
     bool set(SharedPtr<Object> object, SharedPtr<Object> value) const;

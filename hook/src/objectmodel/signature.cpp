@@ -1,5 +1,8 @@
 #include "signature.h"
 
+#include "recordstream.h"
+
+#include <QDataStream>
 #include <QStringList>
 
 namespace Wexel {
@@ -49,7 +52,23 @@ QString Signature::toString() const
     return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-void Signature::writeObject(QDataStream &) const {}
-void Signature::readObject(QDataStream &) {}
+void Signature::writeObject(QDataStream &stream) const
+{
+    stream << qint32(count());
+    for (const Argument &a : *this)
+        a.writeObject(stream);
+}
+
+// Appends to the arguments already there.
+void Signature::readObject(QDataStream &stream)
+{
+    qint32 n = 0;
+    stream >> n;
+    for (qint32 i = 0; i < n && RecordStream::more(stream); ++i) {
+        Argument a;
+        a.readObject(stream);
+        append(a);
+    }
+}
 
 } // namespace Wexel

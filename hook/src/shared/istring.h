@@ -4,11 +4,25 @@
 
 namespace Wexel {
 
+// A Latin-1 C string someone else owns.
+class ILatin1String
+{
+public:
+    explicit ILatin1String(const char *text) : m_text(text) {}
+    const char *latin1() const { return m_text; }
+
+private:
+    const char *m_text;
+};
+
 // The extensions' string: owns NUL-terminated UTF-8 bytes.
 class IString
 {
 public:
     IString() = default;
+    // The bytes are kept as they are.
+    IString(const char *bytes) { assign(bytes); }
+    IString(const ILatin1String &text) { assign(text.latin1()); }
     IString(const IString &other) { assign(other.m_bytes); }
     IString &operator=(const IString &other)
     {

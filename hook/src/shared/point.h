@@ -13,7 +13,8 @@ struct Point
     bool valid = false;
     int x = 0;
     int y = 0;
-    int extra = 0;
+    // The screen, -1 when none is known.
+    int extra = -1;
 };
 
 } // namespace Wexel

@@ -1,5 +1,7 @@
 #include "environment.h"
 #include "nulllog.h"
+#include "stdoutcapture.h"
+#include "stringconversion.h"
 
 #include <QtTest/QtTest>
 
@@ -47,6 +49,29 @@ private Q_SLOTS:
         Environment::setVariable("", "ignored");
         QCOMPARE(Environment::getVariable(""), std::string());
         QCOMPARE(Environment::getVariable("TST_ENVIRONMENT_UNSET"), std::string());
+    }
+
+    void conversionFailures_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("printed");
+        QTest::newRow("unknown encoding") << QByteArray("x") << QByteArray("NO-SUCH-CODESET")
+                                          << QByteArray("iconv_open: ");
+        QTest::newRow("invalid input") << QByteArray("a\xff") << QByteArray("UTF-8") << QByteArray("iconv: ");
+    }
+
+    // A failed conversion gives nothing and says why on standard error.
+    void conversionFailures()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, printed);
+        std::string result = "unset";
+        const QByteArray out = TestSupport::captureStderr(
+            [&] { result = Wexel::mbs2mbs(text.toStdString(), from.toStdString(), "UTF-16"); });
+        QCOMPARE(result, std::string());
+        QVERIFY2(out.startsWith(printed), out.constData());
     }
 
     void nullLogTakesAnything()
