@@ -1,6 +1,7 @@
 #ifndef WEXEL_IPCHANDSHAKE_H
 #define WEXEL_IPCHANDSHAKE_H
 
+#include "asyncmessagechannel.h"
 #include "functioncallresult.h"
 
 #include <QtCore/QMetaObject>
@@ -10,7 +11,6 @@
 
 namespace Wexel {
 
-class AsyncMessageChannel;
 class MessageChannel;
 
 // Who a side of a runner connection is; the runner hands the hook its own.
@@ -73,5 +73,8 @@ private:
 };
 
 } // namespace Wexel
+
+Q_DECLARE_METATYPE(Wexel::IPCClientData)
+Q_DECLARE_METATYPE(Wexel::IPCClientDataResult)
 
 #endif // WEXEL_IPCHANDSHAKE_H
