@@ -184,6 +184,30 @@ private Q_SLOTS:
         QCOMPARE(pair.runnerHandler.events.last(), QStringLiteral("send 2 note []"));
     }
 
+    // A recording channel takes frames but never counts as open.
+    void callThatCannotGoOut_data()
+    {
+        QTest::addColumn<int>("acceptCount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << 0 << "Call failed: Failed enqueing message chunk";
+        QTest::newRow("taken, channel not open") << 10 << "Channel closed";
+    }
+
+    void callThatCannotGoOut()
+    {
+        QFETCH(int, acceptCount);
+        QFETCH(QString, text);
+        RecordingListener listener;
+        auto *channel = new RecordingMessageChannel;
+        channel->acceptCount = acceptCount;
+        AsyncIPC ipc(channel, clientData(2));
+        QCOMPARE(ipc.asyncCall(QStringLiteral("f"), {}, &listener), -1);
+        QCOMPARE(listener.answers, 1);
+        QCOMPARE(listener.last.errorMessage(), text);
+        QVERIFY(ipc.isCallCompleted(1));
+        QCOMPARE(ipc.send(QStringLiteral("f"), {}), -1);
+    }
+
     void defaultHandlerAnswersOneNull()
     {
         for (const bool withHandler : { true, false }) {
