@@ -9,6 +9,8 @@
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSocketNotifier>
 
+#include <memory>
+
 using namespace Wexel;
 
 // One attached hook: its endpoint and the handler that serves it.
@@ -200,6 +202,43 @@ quint16 RunnerStandIn::listen()
     return m_server->localPort();
 }
 
+namespace {
+
+bool readExactly(FSocket *socket, char *data, int size, int timeoutMs)
+{
+    for (int done = 0; done < size;) {
+        bool timedOut = false;
+        if (socket->waitForMore(timeoutMs, &timedOut) <= 0 || timedOut)
+            return false;
+        const int n = socket->readBlock(data + done, size - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RunnerStandIn::attachTo(quint16 port, const QByteArray &environment)
+{
+    auto socket = std::make_unique<FSocket>();
+    if (!socket->connectToHost(QStringLiteral("127.0.0.1"), port))
+        return false;
+    const QByteArray hello("wexelattachwatcher");
+    QByteArray heard(hello.size(), '\0');
+    if (!readExactly(socket.get(), heard.data(), heard.size(), 10000) || heard != hello)
+        return false;
+    const QByteArray text = environment + "\n";
+    if (socket->writeBlock(text.constData(), text.size()) != text.size())
+        return false;
+    char ok[2];
+    if (!readExactly(socket.get(), ok, 2, 10000) || ok[0] != 'o' || ok[1] != 'k')
+        return false;
+    addChannel(new TCPMessageChannel(socket.release(), this));
+    return true;
+}
+
 void RunnerStandIn::acceptPending()
 {
     const int descriptor = m_server->accept();
@@ -267,6 +306,11 @@ RunnerStandInThread::~RunnerStandInThread()
 void RunnerStandInThread::callHook(const QString &name, const ArgumentList &arguments)
 {
     QMetaObject::invokeMethod(m_runner, [=] { m_runner->callHook(name, arguments); }, Qt::QueuedConnection);
+}
+
+void RunnerStandInThread::attachTo(quint16 port, const QByteArray &environment)
+{
+    QMetaObject::invokeMethod(m_runner, [=] { m_runner->attachTo(port, environment); }, Qt::QueuedConnection);
 }
 
 void RunnerStandInThread::sendToHook(const QString &name, const ArgumentList &arguments)

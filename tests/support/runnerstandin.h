@@ -76,6 +76,11 @@ public:
 public Q_SLOTS:
     // On 127.0.0.1, a free port; 0 on failure.
     quint16 listen();
+    // Connects to an application's attach port on 127.0.0.1, answers its
+    // hello with the environment lines (each ended by a line feed) and the
+    // closing empty line, waits for "ok" and then serves the
+    // connection like an accepted one. False when the dialogue failed.
+    bool attachTo(quint16 port, const QByteArray &environment);
     // To the newest hook.
     void callHook(const QString &name, const Wexel::ArgumentList &arguments);
     void sendToHook(const QString &name, const Wexel::ArgumentList &arguments);
@@ -113,6 +118,8 @@ public:
     RunnerStandIn *runner() const { return m_runner; }
     quint16 port() const { return m_port; }
     void callHook(const QString &name, const Wexel::ArgumentList &arguments);
+    // Runs the stand-in's attachTo() on its thread without waiting for it.
+    void attachTo(quint16 port, const QByteArray &environment);
     void sendToHook(const QString &name, const Wexel::ArgumentList &arguments);
     void closeConnections();
 

@@ -35,11 +35,16 @@ public:
 
 IPC::IPC(MessageChannel *channel, const ClientData &data, IPCResponseHandlerIface *handler,
          QObject *parent)
-    : AsyncIPC(channel, data, handler, parent), m_messageChannel(channel)
+    : AsyncIPC(channel, data, handler, parent)
 {
 }
 
 IPC::~IPC() = default;
+
+MessageChannel *IPC::messageChannel() const
+{
+    return static_cast<MessageChannel *>(channel());
+}
 
 FunctionCallResult<IPC *> IPC::connectTo(MessageChannel *channel, const ClientData &data,
                                          int handshakeTimeoutMs)
@@ -89,7 +94,7 @@ QString IPC::awaitAsyncCall(int id, bool *timedOut, bool noDispatch)
         }
         if (!isOpen())
             return QString::fromLatin1(Closed);
-        const FunctionCallResult<QByteArray> message = m_messageChannel->waitForSingleMessage(int(remaining));
+        const FunctionCallResult<QByteArray> message = messageChannel()->waitForSingleMessage(int(remaining));
         if (message.isError())
             return message.errorMessage();
         if (!self)
@@ -146,12 +151,16 @@ FunctionCallResult<ArgumentList> IPC::callFunc(const QString &name, const Argume
 
 FunctionCallResult<QByteArray> IPC::waitForSingleMessage(int timeoutMs)
 {
-    return m_messageChannel->waitForSingleMessage(timeoutMs);
+    MessageChannel *link = messageChannel();
+    if (!link)
+        return FunctionCallResult<QByteArray>::error(QString::fromLatin1(Closed));
+    return link->waitForSingleMessage(timeoutMs);
 }
 
 bool IPC::dispatchMessages()
 {
-    return m_messageChannel->dispatchMessages();
+    MessageChannel *link = messageChannel();
+    return link && link->dispatchMessages();
 }
 
 } // namespace Wexel

@@ -44,7 +44,8 @@ public:
     bool dispatchMessages();
 
 private:
-    MessageChannel *m_messageChannel;
+    // The base's channel, null once it has gone.
+    MessageChannel *messageChannel() const;
 };
 
 } // namespace Wexel

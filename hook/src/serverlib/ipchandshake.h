@@ -39,6 +39,8 @@ public:
     ~IPCHandshake() override;
 
     void start();
+    // start() once the delay has passed.
+    void startDelayed(int delayMs);
     AsyncMessageChannel *channel() const { return m_channel; }
 
     static IPCClientDataResult synchronous(const IPCClientData &data, MessageChannel *channel,
@@ -67,6 +69,7 @@ private:
     QPointer<AsyncMessageChannel> m_channel;
     int m_timeoutMs;
     int m_timerId = -1;
+    int m_startTimerId = -1;
     bool m_done = false;
     QMetaObject::Connection m_arrived;
     QMetaObject::Connection m_closed;

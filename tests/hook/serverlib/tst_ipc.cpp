@@ -1,3 +1,5 @@
+#include "attachenvironment.h"
+#include "attachwatchersocket.h"
 #include "chunkedmessagesender.h"
 #include "fhostaddress.h"
 #include "fsocket.h"
@@ -5,6 +7,7 @@
 #include "recordingipchandler.h"
 #include "recordingmessagechannel.h"
 #include "runnerstandin.h"
+#include "tcpconnection.h"
 #include "tcpmessagechannel.h"
 
 #include <QtCore/QDataStream>
@@ -80,6 +83,17 @@ bool readAll(int fd, char *data, int size)
     }
     return true;
 }
+
+FSocket *s_attachedSocket = nullptr;
+std::unique_ptr<TCPConnection> s_attachedConnection;
+
+void takeAttached(TCPConnection *connection)
+{
+    s_attachedSocket = connection->detachSocket();
+    s_attachedConnection.reset(connection);
+}
+
+void keepEnvironment(const AttachEnvironment &) {}
 
 } // namespace
 
@@ -194,6 +208,28 @@ private Q_SLOTS:
         ipc->closeSocket();
         peer.join();
         delete ipc;
+    }
+
+    // The stand-in comes in through the attach port, as a runner does.
+    void attachedRunner()
+    {
+        QString message;
+        std::unique_ptr<AttachWatcherSocket> watcher(
+            AttachWatcherSocket::create(0, &takeAttached, &keepEnvironment, &message));
+        QVERIFY2(watcher, qPrintable(message));
+        RunnerStandInThread runner([](RunnerStandIn *standIn) {
+            standIn->setAnswer("echo", answer(RunnerAnswer::Echo));
+        });
+        runner.attachTo(watcher->port(), "WEXEL_APPID=1\nWEXEL_SERVERADDRESS=127.0.0.1\nWEXEL_PORT=4322\n");
+        QTRY_VERIFY(s_attachedSocket);
+        const auto connected = IPC::connectTo(new TCPMessageChannel(s_attachedSocket), hookData());
+        s_attachedSocket = nullptr;
+        QCOMPARE(connected.errorMessage(), QString());
+        std::unique_ptr<IPC> ipc(connected.value());
+        QCOMPARE(ipc->clientData().id, 2);
+        QCOMPARE(ipc->call(QStringLiteral("echo"), { 3 }), QVariant(3));
+        ipc.reset();
+        s_attachedConnection.reset();
     }
 
     void handshakeTimeoutClosesTheChannel()
