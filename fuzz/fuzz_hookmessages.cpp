@@ -1,12 +1,15 @@
-// Feeds arbitrary frames to the routing, reassembly and parsing of the
-// hook's runner messages, arbitrary handshake messages to their check, and
+// Feeds arbitrary frames to a runner endpoint (routing, reassembly, parsing
+// and the handler's answers), arbitrary handshake messages to their check, and
 // arbitrary bodies through the chunked sender and back. A body must come
 // back unchanged, and no frame may crash or allocate beyond what the input
 // holds.
+#include "asyncipc.h"
 #include "chunkedmessagereceiver.h"
 #include "chunkedmessagesender.h"
+#include "directmessagechannel.h"
 #include "ipchandshake.h"
 #include "ipcmessage.h"
+#include "ipcresponsehandleriface.h"
 #include "nullmessagechannel.h"
 
 #include <QtCore/QtEndian>
@@ -14,7 +17,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 using namespace Wexel;
@@ -33,15 +35,18 @@ public:
     QList<QByteArray> frames;
 };
 
-void parse(ChunkedMessageReceiver *receiver, quint32 type)
+// Errors are expected here; the default handler would log each one.
+class Quiet : public IPCResponseHandlerIface
 {
-    QString text;
-    ArgumentList values;
-    if (type == ReplyMessage)
-        receiver->parseReply(&text, &values);
-    else
-        receiver->parseCall(type == CallMessage ? "Call" : "Send", &text, &values);
-}
+public:
+    void handleError(const QString &) override {}
+};
+
+class Forget : public ResponseListener<ArgumentList>
+{
+public:
+    void response(FunctionCallResult<ArgumentList>) override {}
+};
 
 void roundTrip(const QByteArray &body)
 {
@@ -92,25 +97,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         IPCHandshake::processHandshake(input);
         return 0;
     }
-    // Frames are cut at two-byte big-endian lengths.
-    std::map<std::pair<quint32, qint32>, std::unique_ptr<ChunkedMessageReceiver>> pending;
-    int at = 0;
-    while (at + 2 <= input.size()) {
-        const int length = qFromBigEndian<quint16>(input.constData() + at);
-        at += 2;
-        const QByteArray frame = input.mid(at, length);
-        at += length;
-        Header header;
-        if (route(frame, 2, &header) != Reassemble)
-            continue;
-        const quint32 peer = header.type == ReplyMessage ? header.destination : header.source;
-        auto &receiver = pending[{ peer, header.callId }];
-        if (!receiver)
-            receiver = std::make_unique<ChunkedMessageReceiver>();
-        receiver->addChunk(frame);
-        if (!(header.flags & MoreChunksFlag)) {
-            parse(receiver.get(), header.type);
-            pending.erase({ peer, header.callId });
+    // Frames are cut at two-byte big-endian lengths and reach a live
+    // endpoint (peer 2) that has three calls pending at peer 1.
+    const auto channels = DirectMessageChannel::channelPair();
+    std::unique_ptr<DirectMessageChannel> runner(channels.second);
+    Quiet handler;
+    IPCClientData own;
+    own.id = 2;
+    Forget forget;
+    {
+        AsyncIPC hook(channels.first, own, &handler);
+        for (int i = 0; i < 3; ++i)
+            hook.asyncCall(QStringLiteral("f"), {}, &forget);
+        int at = 0;
+        while (at + 2 <= input.size()) {
+            const int length = qFromBigEndian<quint16>(input.constData() + at);
+            at += 2;
+            QByteArray frame = input.mid(at, length);
+            at += length;
+            runner->enqueueMessage(frame);
         }
     }
     return 0;

@@ -115,6 +115,27 @@ qint64 ChunkedMessageReceiver::readInflated(char *data, qint64 maximum)
     }
 }
 
+// QIODevice::readAll() grows its array a read at a time, which copies a
+// large message over and over; doubling keeps it linear while the array
+// still grows only as bytes actually arrive.
+QByteArray ChunkedMessageReceiver::readBody()
+{
+    QByteArray body;
+    qint64 used = 0;
+    qint64 room = 16384;
+    for (;;) {
+        body.resize(room);
+        const qint64 got = read(body.data() + used, room - used);
+        if (got <= 0)
+            break;
+        used += got;
+        if (used == room)
+            room *= 2;
+    }
+    body.truncate(used);
+    return body;
+}
+
 ArgumentList ChunkedMessageReceiver::readArguments(QDataStream &stream)
 {
     ArgumentList arguments;
@@ -184,7 +205,7 @@ QString ChunkedMessageReceiver::parse(const char *kind,
         return failed(m_error);
     // The body is taken whole first, so that its counts can be checked
     // against what actually arrived before the stream reserves anything.
-    const QByteArray body = readAll();
+    const QByteArray body = readBody();
     if (!m_error.isEmpty())
         return failed(m_error);
     QDataStream stream(body);

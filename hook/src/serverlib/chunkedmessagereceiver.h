@@ -33,6 +33,8 @@ public:
     quint32 flags() const { return m_flags; }
     QString error() const { return m_error; }
 
+    // What is left of the body, once open; stops at the first failed read.
+    QByteArray readBody();
     // Reads a count and as many values; empty once the receiver has failed.
     ArgumentList readArguments(QDataStream &stream);
     // "<kind> parsing failed: ..." for a body that went wrong, else empty.

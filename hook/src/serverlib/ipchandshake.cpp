@@ -124,6 +124,11 @@ void IPCHandshake::start()
         m_timerId = startTimer(m_timeoutMs, Qt::CoarseTimer);
 }
 
+void IPCHandshake::startDelayed(int delayMs)
+{
+    m_startTimerId = startTimer(delayMs, Qt::CoarseTimer);
+}
+
 void IPCHandshake::onMessageArrived(const QByteArray &message)
 {
     done(processHandshake(message));
@@ -136,10 +141,15 @@ void IPCHandshake::onChannelClosed()
 
 void IPCHandshake::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_timerId)
+    if (event->timerId() == m_timerId) {
         done(IPCClientDataResult::error(QStringLiteral("Handshake timeout")));
-    else
+    } else if (event->timerId() == m_startTimerId) {
+        killTimer(m_startTimerId);
+        m_startTimerId = -1;
+        start();
+    } else {
         QObject::timerEvent(event);
+    }
 }
 
 void IPCHandshake::finished(const IPCClientDataResult &)

@@ -1,6 +1,7 @@
 #ifndef WEXEL_IPCHANDSHAKE_H
 #define WEXEL_IPCHANDSHAKE_H
 
+#include "asyncmessagechannel.h"
 #include "functioncallresult.h"
 
 #include <QtCore/QMetaObject>
@@ -10,7 +11,6 @@
 
 namespace Wexel {
 
-class AsyncMessageChannel;
 class MessageChannel;
 
 // Who a side of a runner connection is; the runner hands the hook its own.
@@ -39,6 +39,8 @@ public:
     ~IPCHandshake() override;
 
     void start();
+    // start() once the delay has passed.
+    void startDelayed(int delayMs);
     AsyncMessageChannel *channel() const { return m_channel; }
 
     static IPCClientDataResult synchronous(const IPCClientData &data, MessageChannel *channel,
@@ -67,11 +69,15 @@ private:
     QPointer<AsyncMessageChannel> m_channel;
     int m_timeoutMs;
     int m_timerId = -1;
+    int m_startTimerId = -1;
     bool m_done = false;
     QMetaObject::Connection m_arrived;
     QMetaObject::Connection m_closed;
 };
 
 } // namespace Wexel
+
+Q_DECLARE_METATYPE(Wexel::IPCClientData)
+Q_DECLARE_METATYPE(Wexel::IPCClientDataResult)
 
 #endif // WEXEL_IPCHANDSHAKE_H

@@ -129,6 +129,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("error");
         QTest::newRow("answered") << "answer" << QString();
+        QTest::newRow("answered, started later") << "delayed" << QString();
         QTest::newRow("refused send") << "refuse"
                                       << QStringLiteral("Connection closed when sending handshake");
         QTest::newRow("closed") << "close" << QStringLiteral("Connection closed during handshake");
@@ -145,7 +146,8 @@ private Q_SLOTS:
         connect(runnerSide.get(), &AsyncMessageChannel::messageArrived, this,
                 [&](const QByteArray &message) {
                     toRunner.append(message);
-                    if (mode == QLatin1String("answer") && toRunner.size() == 2)
+                    if ((mode == QLatin1String("answer") || mode == QLatin1String("delayed"))
+                        && toRunner.size() == 2)
                         IPCHandshake::sendHandshake(
                             runnerSide.get(),
                             IPCClientDataResult::success(clientData(2, 1, 0, QStringLiteral("hook"))));
@@ -166,7 +168,12 @@ private Q_SLOTS:
                     QCOMPARE(channel, hookSide.get());
                     results.append(result);
                 });
-        handshake->start();
+        if (mode == QLatin1String("delayed")) {
+            handshake->startDelayed(30);
+            QCOMPARE(toRunner.size(), 0);
+        } else {
+            handshake->start();
+        }
         QTRY_VERIFY(!guard);
         QCOMPARE(results.size(), 1);
         QCOMPARE(results.first().errorMessage(), error);

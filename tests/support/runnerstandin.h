@@ -1,0 +1,132 @@
+#ifndef TAVLO_TESTS_RUNNERSTANDIN_H
+#define TAVLO_TESTS_RUNNERSTANDIN_H
+
+// A stand-in for the test runner, written from what the hook expects of it:
+// it accepts hooks on 127.0.0.1, gives each a peer id from 2 up (it is
+// peer 1), answers their calls from a table, records their sends, calls
+// them back and closes on request. It runs on its own thread
+// (RunnerStandInThread) or as the child program tavlo_runnerstandin, which
+// prints "port: N" once it listens.
+
+#include "functioncallresult.h"
+#include "ipchandshaker.h"
+#include "ipcmessage.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMutex>
+#include <QtCore/QPointer>
+#include <QtCore/QThread>
+
+#include <functional>
+
+class FSocket;
+class QSocketNotifier;
+
+namespace Wexel {
+class AsyncIPC;
+}
+
+// What the stand-in does with a call of one name.
+struct RunnerAnswer
+{
+    enum Kind {
+        Values, // answers values
+        Error, // answers the error text
+        Echo, // answers the call's own arguments
+        CallHook, // calls the hook's function text with the arguments and answers with its reply
+        Close, // closes the connection without answering
+        Silent, // never answers
+        SendThenEcho, // sends text to the hook one-way, then answers as Echo
+    };
+    Kind kind = Echo;
+    Wexel::ArgumentList values;
+    QString text;
+};
+
+class RunnerConnection;
+
+class RunnerStandIn : public Wexel::IPCHandshaker
+{
+    Q_OBJECT
+
+public:
+    struct Message
+    {
+        quint32 peer = 0;
+        QString name;
+        Wexel::ArgumentList arguments;
+    };
+
+    explicit RunnerStandIn(QObject *parent = nullptr, int handshakeTimeoutMs = 10000);
+    ~RunnerStandIn() override;
+
+    // Unknown names are answered with "Unknown function <name>".
+    void setAnswer(const QString &function, const RunnerAnswer &answer);
+    RunnerAnswer answerFor(const QString &function) const;
+    // Before a handshake: the stand-in then never answers one.
+    void setHandshakeSilent(bool silent);
+
+    // These may be read from any thread.
+    QList<Message> sends() const;
+    QList<Wexel::FunctionCallResult<Wexel::ArgumentList>> hookReplies() const;
+    QStringList rejections() const;
+    int connectionCount() const;
+
+public Q_SLOTS:
+    // On 127.0.0.1, a free port; 0 on failure.
+    quint16 listen();
+    // Connects to an application's attach port on 127.0.0.1, answers its
+    // hello with the environment lines (each ended by a line feed) and the
+    // closing empty line, waits for "ok" and then serves the
+    // connection like an accepted one. False when the dialogue failed.
+    bool attachTo(quint16 port, const QByteArray &environment);
+    // To the newest hook.
+    void callHook(const QString &name, const Wexel::ArgumentList &arguments);
+    void sendToHook(const QString &name, const Wexel::ArgumentList &arguments);
+    void closeConnections();
+
+protected:
+    Wexel::IPCClientDataResult acceptClientData(const Wexel::IPCClientData &data) override;
+
+private:
+    friend class RunnerConnection;
+    void acceptPending();
+    void record(const Message &message);
+    void recordHookReply(const Wexel::FunctionCallResult<Wexel::ArgumentList> &result);
+
+    QHash<QString, RunnerAnswer> m_answers;
+    bool m_handshakeSilent = false;
+    qint32 m_nextPeer = 2;
+    FSocket *m_server = nullptr;
+    QSocketNotifier *m_notifier = nullptr;
+    QList<QPointer<RunnerConnection>> m_connections;
+    mutable QMutex m_mutex;
+    QList<Message> m_sends;
+    QList<Wexel::FunctionCallResult<Wexel::ArgumentList>> m_hookReplies;
+    QStringList m_rejections;
+};
+
+// The stand-in on a thread of its own with its own event loop; the
+// constructor returns once it listens.
+class RunnerStandInThread
+{
+public:
+    explicit RunnerStandInThread(const std::function<void(RunnerStandIn *)> &setUp = {});
+    ~RunnerStandInThread();
+
+    RunnerStandIn *runner() const { return m_runner; }
+    quint16 port() const { return m_port; }
+    void callHook(const QString &name, const Wexel::ArgumentList &arguments);
+    // Runs the stand-in's attachTo() on its thread without waiting for it.
+    void attachTo(quint16 port, const QByteArray &environment);
+    void sendToHook(const QString &name, const Wexel::ArgumentList &arguments);
+    void closeConnections();
+
+private:
+    QThread m_thread;
+    RunnerStandIn *m_runner = nullptr;
+    quint16 m_port = 0;
+};
+
+#endif // TAVLO_TESTS_RUNNERSTANDIN_H
