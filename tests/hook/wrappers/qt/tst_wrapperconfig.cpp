@@ -111,8 +111,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     }
+
+    // Every warning a case expects is named with ignoreMessage.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
     void builtIn_data()
     {
