@@ -3,6 +3,7 @@
 #include "globalsettings.h"
 #include "settings.h"
 #include "standardpath.h"
+#include "temporaryfiles.h"
 #include "usersettings.h"
 
 #include <QtTest/QtTest>
@@ -35,24 +36,9 @@ class tst_Settings : public QObject
 {
     Q_OBJECT
 
-    QString write(const QByteArray &content)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("settings%1.ini").arg(++m_files));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write the fixture %s", qPrintable(path));
-        return path;
-    }
-
-    QTemporaryDir m_dir;
-    int m_files = 0;
+    TemporaryFiles m_files;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-    }
-
     // Every warning a case expects is named with ignoreMessage.
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
@@ -77,7 +63,7 @@ private Q_SLOTS:
 
     void keysOfTheFile()
     {
-        const Settings settings(write("[General]\na = 1\n/b = 2\n"));
+        const Settings settings(m_files.write("[General]\na = 1\n/b = 2\n"));
         QString raw;
         QVERIFY(settings.readRawEntry(QStringLiteral("General"), QStringLiteral("/a/"), &raw));
         QCOMPARE(raw, QStringLiteral(" 1"));
@@ -161,7 +147,7 @@ private Q_SLOTS:
         QFETCH(QVariant, result);
         QFETCH(QString, warning);
 
-        const QString path = m_dir.filePath(QStringLiteral("typed%1.ini").arg(++m_files));
+        const QString path = m_files.newPath();
         Settings settings(path);
         settings.writeRawEntry(QStringLiteral("G"), QStringLiteral("k"), raw);
         if (!warning.isEmpty())
@@ -200,7 +186,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, quoted);
         QCOMPARE(Settings::quoteString(text), quoted);
-        const Settings settings(m_dir.filePath(QStringLiteral("none.ini")));
+        const Settings settings(m_files.filePath(QStringLiteral("none.ini")));
         QString back = quoted;
         QVERIFY(settings.unquoteString(back));
         QCOMPARE(back, text);
@@ -233,7 +219,7 @@ private Q_SLOTS:
         Environment::setVariable("TST_SETTINGS_V", variable.toStdString());
         Environment::setVariable("TST_SETTINGS_W", "w");
         Environment::unsetVariable("TST_SETTINGS_NOPE");
-        const QString path = m_dir.filePath(QStringLiteral("expansion%1.ini").arg(++m_files));
+        const QString path = m_files.newPath();
         Settings settings(path);
         QString value = text;
         settings.expandEnvironmentVariables(value);
@@ -251,7 +237,7 @@ private Q_SLOTS:
     void selfReferenceEnds()
     {
         Environment::setVariable("TST_SETTINGS_SELF", "ab$(TST_SETTINGS_SELF)");
-        const Settings settings(m_dir.filePath(QStringLiteral("none.ini")));
+        const Settings settings(m_files.filePath(QStringLiteral("none.ini")));
         QString value = QStringLiteral("$(TST_SETTINGS_SELF)");
         settings.expandEnvironmentVariables(value);
         QCOMPARE(value, QStringLiteral("ab").repeated(Settings::MaxExpansions) + QStringLiteral("$(TST_SETTINGS_SELF)"));
@@ -291,7 +277,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QString, groups);
         QFETCH(QString, warning);
-        const QString path = write(content);
+        const QString path = m_files.write(content);
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, qPrintable(warning.arg(path)));
         const Settings settings(path);
@@ -301,12 +287,12 @@ private Q_SLOTS:
 
     void parseMissingOrUnreadable()
     {
-        const Settings missing(m_dir.filePath(QStringLiteral("missing.ini")));
+        const Settings missing(m_files.filePath(QStringLiteral("missing.ini")));
         QVERIFY(missing.groupList().isEmpty());
         QVERIFY(!QFile::exists(missing.fileName()));
 
         // A directory exists and does not open.
-        const QString directory = m_dir.filePath(QStringLiteral("adirectory"));
+        const QString directory = m_files.filePath(QStringLiteral("adirectory"));
         QVERIFY(QDir().mkpath(directory));
         QTest::ignoreMessage(QtWarningMsg,
                              qPrintable(QStringLiteral("Wexel::Settings::parse: could not open file `%1' for reading")
@@ -335,7 +321,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QStringList, subkeys);
         QFETCH(QStringList, entries);
-        const Settings settings(write("[General]\n"
+        const Settings settings(m_files.write("[General]\n"
                                       "Plain = 1\n"
                                       "Unique/x = 1\n"
                                       "UniqueProperty/3/QButton = \"text\"\n"
@@ -352,7 +338,7 @@ private Q_SLOTS:
 
     void flushWritesSortedAndReadsBack()
     {
-        const QString path = m_dir.filePath(QStringLiteral("new/deeper/user.ini"));
+        const QString path = m_files.filePath(QStringLiteral("new/deeper/user.ini"));
         {
             Settings settings(path);
             settings.writeEntry(QStringLiteral("B"), QStringLiteral("text"), QStringLiteral("a\"b\\c\nd"));
@@ -396,7 +382,7 @@ private Q_SLOTS:
 
     void destructorFlushesWhileModified()
     {
-        const QString path = m_dir.filePath(QStringLiteral("destroyed.ini"));
+        const QString path = m_files.filePath(QStringLiteral("destroyed.ini"));
         { const Settings untouched(path); }
         QVERIFY(!QFile::exists(path));
         {
@@ -423,12 +409,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, relative);
         QFETCH(QString, warning);
-        QFile blocker(m_dir.filePath(QStringLiteral("afile")));
+        QFile blocker(m_files.filePath(QStringLiteral("afile")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("adir"))));
+        QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("adir"))));
 
-        const QString path = m_dir.filePath(relative);
+        const QString path = m_files.filePath(relative);
         if (relative == QLatin1String("adir"))
             QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Wexel::Settings::parse: could not open "
                                                                          "file `%1' for reading").arg(path)));
@@ -440,7 +426,7 @@ private Q_SLOTS:
 
     void removeEntry()
     {
-        const QString path = write("[G]\na=1\nb=2\n");
+        const QString path = m_files.write("[G]\na=1\nb=2\n");
         Settings settings(path);
         QTest::ignoreMessage(QtWarningMsg,
                              qPrintable(QStringLiteral("Wexel::Settings::removeEntry: group 'H' not found in %1")
@@ -464,7 +450,7 @@ private Q_SLOTS:
             qputenv("WEXEL_USER_SETTINGS_DIR", wexel.toLocal8Bit());
             qputenv("WEXEL_PREFIX", prefix.toLocal8Bit());
         });
-        const QString fakeHome = m_dir.filePath(QStringLiteral("home"));
+        const QString fakeHome = m_files.filePath(QStringLiteral("home"));
         QVERIFY(QDir().mkpath(fakeHome));
         qputenv("HOME", fakeHome.toLocal8Bit());
         qunsetenv("WEXEL_USER_SETTINGS_DIR");
@@ -472,7 +458,7 @@ private Q_SLOTS:
         QCOMPARE(Settings::wexelSettingsDir(), fakeHome + QStringLiteral("/.wexel"));
         QVERIFY(QFileInfo(fakeHome + QStringLiteral("/.wexel")).isDir());
 
-        const QString chosen = m_dir.filePath(QStringLiteral("chosen/settings"));
+        const QString chosen = m_files.filePath(QStringLiteral("chosen/settings"));
         qputenv("WEXEL_USER_SETTINGS_DIR", chosen.toLocal8Bit());
         QCOMPARE(Settings::wexelSettingsDir(), chosen);
         QVERIFY(QFileInfo(chosen).isDir());

@@ -1,4 +1,5 @@
 #include "settings.h"
+#include "temporaryfiles.h"
 #include "wrapperconfig.h"
 
 #include <QtTest/QtTest>
@@ -104,15 +105,9 @@ class tst_WrapperConfig : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    int m_files = 0;
+    TemporaryFiles m_files;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-    }
-
     // Every warning a case expects is named with ignoreMessage.
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
@@ -164,7 +159,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QVariant, value);
-        const Settings settings(m_dir.filePath(QStringLiteral("missing.ini")));
+        const Settings settings(m_files.filePath(QStringLiteral("missing.ini")));
         QCOMPARE(field(WrapperConfig(settings), name), value);
     }
 
@@ -236,12 +231,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, ini);
         QFETCH(QString, name);
         QFETCH(QVariant, value);
-        const QString path = m_dir.filePath(QStringLiteral("config%1.ini").arg(++m_files));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(ini), ini.size());
-        file.close();
-        const Settings settings(path);
+        const Settings settings(m_files.write(ini));
         QCOMPARE(field(WrapperConfig(settings), name), value);
     }
 };
