@@ -4,6 +4,7 @@
 // no tracker, with tracking on and after tracking was switched on and off.
 // Runs alternate; medians of the wall time of the deliveries.
 
+#include "trackerhome.h"
 #include "benchutils.h"
 #include "qovaloconfiguration.h"
 #include "qovalotracker.h"
@@ -61,15 +62,8 @@ double deliver(QWidget *widget)
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!useTrackerHome(home))
         return 1;
-    // The tracker keeps state files: in a home of its own.
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("QT_OVALO_CONFIG", QFile::encodeName(home.filePath(QStringLiteral("none.conf"))));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     QWidget widget;
@@ -88,6 +82,8 @@ int main(int argc, char *argv[])
     configuration->setRemoteConfig(false);
     configuration->setEvents({ QStringLiteral("MouseButtonRelease"), QStringLiteral("Quit") });
 
+    // The first pass pays for what Qt sets up lazily.
+    deliver(&widget);
     const int runs = Bench::runsFromEnvironment(5);
     QList<double> none, on, onOff;
     for (int run = 0; run < runs; ++run) {

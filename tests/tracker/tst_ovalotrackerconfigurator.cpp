@@ -1,3 +1,5 @@
+#include "capturedlog.h"
+#include "trackerhome.h"
 #include "collectedevents.h"
 #include "ovalotrackerconfigurator.h"
 #include "qovaloconfiguration.h"
@@ -9,36 +11,6 @@
 #include <QtTest/QtTest>
 
 #include <memory>
-
-namespace {
-
-QMutex logMutex;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (context.category && (qstrcmp(context.category, "tavlo.developer.build") == 0
-                             || qstrncmp(context.category, "qt.ovalo", 8) == 0)) {
-        QMutexLocker locker(&logMutex);
-        logLines.append(message);
-    }
-    previousHandler(type, context, message);
-}
-
-QStringList takeLog(const QString &prefix = QString())
-{
-    QMutexLocker locker(&logMutex);
-    QStringList lines;
-    for (const QString &line : std::as_const(logLines)) {
-        if (line.startsWith(prefix))
-            lines.append(line);
-    }
-    logLines.clear();
-    return lines;
-}
-
-} // namespace
 
 class tst_OvaloTrackerConfigurator : public QObject
 {
@@ -70,7 +42,7 @@ class tst_OvaloTrackerConfigurator : public QObject
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(captureMessage);
+        CapturedLog::install();
         QVERIFY2(m_collector.start(), qPrintable(m_collector.errorString()));
     }
 
@@ -78,7 +50,7 @@ private slots:
     {
         m_configurator.reset();
         QOvaloTracker().setEnabled(false);
-        takeLog();
+        CapturedLog::take();
     }
 
     void missingCollector_data()
@@ -97,7 +69,7 @@ private slots:
         m_configurator = std::make_unique<OvaloTrackerConfigurator>(
             withHost ? m_collector.host() : QString(), QString());
         QVERIFY(!QOvaloTracker().isEnabled());
-        QVERIFY(takeLog().contains(warning));
+        QVERIFY(CapturedLog::take().contains(warning));
         // The configurator still counts itself on; nothing leaves.
         m_configurator->transition(QStringLiteral("IntroductionPage"));
         QTest::qWait(100);
@@ -121,7 +93,7 @@ private slots:
             connect(configuration, &QOvaloConfiguration::storageTypeChanged, record("storageType")),
         };
         const qsizetype before = deviceEvents();
-        takeLog();
+        CapturedLog::take();
         m_configurator = std::make_unique<OvaloTrackerConfigurator>(m_collector.host(), QStringLiteral("tok"));
         for (const QMetaObject::Connection &connection : connections)
             disconnect(connection);
@@ -138,24 +110,24 @@ private slots:
         QCOMPARE(configuration->batchSize(), 100);
         QVERIFY(configuration->remoteConfig());
         QCOMPARE(configuration->storageType(), QString());
-        QCOMPARE(takeLog(QString()).filter(QRegularExpression("^(Start|Enable)")),
+        QCOMPARE(CapturedLog::take(QString()).filter(QRegularExpression("^(Start|Enable)")),
                  (QStringList{ "Start a tracking session", "Enable tracking: true" }));
         QVERIFY(QOvaloTracker().isEnabled());
         QTRY_COMPARE(deviceEvents(), before + 1);
 
         m_configurator->enableTracking(true);
-        QVERIFY(takeLog(QStringLiteral("Enable")).isEmpty());
+        QVERIFY(CapturedLog::take(QStringLiteral("Enable")).isEmpty());
     }
 
     void reports()
     {
         m_configurator = std::make_unique<OvaloTrackerConfigurator>(m_collector.host(), QStringLiteral("tok"));
-        takeLog();
+        CapturedLog::take();
         m_configurator->transition(QStringLiteral("ComponentSelectionPage"));
         m_configurator->componentSelected(QStringLiteral("comp.a"));
         m_configurator->componentSelected(QStringLiteral("comp.b"));
         m_configurator->interaction(QStringLiteral("opt"), QStringLiteral("selected"), 0, QString());
-        QCOMPARE(takeLog(QStringLiteral("Tracking")),
+        QCOMPARE(CapturedLog::take(QStringLiteral("Tracking")),
                  (QStringList{ "Tracking transition ComponentSelectionPage", "Tracking component comp.a",
                                "Tracking component comp.b", "Tracking interaction opt key: selected value: 0" }));
 
@@ -175,12 +147,12 @@ private slots:
     {
         m_configurator = std::make_unique<OvaloTrackerConfigurator>(m_collector.host(), QStringLiteral("tok"));
         m_configurator->enableTracking(false);
-        QVERIFY(takeLog().contains(QStringLiteral("Enable tracking: false")));
+        QVERIFY(CapturedLog::take().contains(QStringLiteral("Enable tracking: false")));
         QVERIFY(!QOvaloTracker().isEnabled());
         m_configurator->transition(QStringLiteral("HiddenPage"));
         m_configurator->componentSelected(QStringLiteral("hidden.component"));
         m_configurator->interaction(QStringLiteral("hiddenOption"), QStringLiteral("selected"), 1, QString());
-        QCOMPARE(takeLog(QStringLiteral("Tracking")), QStringList());
+        QCOMPARE(CapturedLog::take(QStringLiteral("Tracking")), QStringList());
 
         const qsizetype before = deviceEvents();
         m_configurator->enableTracking(true);
@@ -196,15 +168,8 @@ private slots:
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!useTrackerHome(home))
         return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.filePath(QStringLiteral("etc"))));
-    qputenv("QT_OVALO_CONFIG", QFile::encodeName(home.filePath(QStringLiteral("none.conf"))));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     tst_OvaloTrackerConfigurator test;
     return QTest::qExec(&test, argc, argv);

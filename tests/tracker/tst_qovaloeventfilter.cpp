@@ -1,3 +1,6 @@
+#include "buttonwindow.h"
+#include "capturedlog.h"
+#include "trackerhome.h"
 #include "ovalotrackerimpl.h"
 #include "qovalocategoryfilter.h"
 #include "qovaloeventfilter.h"
@@ -40,31 +43,6 @@ public:
     }
     QList<Recorded> events;
 };
-
-struct LogLine
-{
-    QtMsgType type;
-    QString text;
-    QThread *thread;
-};
-QList<LogLine> logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (context.category && std::strncmp(context.category, "qt.ovalo", 8) == 0)
-        logLines.append({ type, message, QThread::currentThread() });
-    previousHandler(type, context, message);
-}
-
-const LogLine *findLog(const QString &text)
-{
-    for (const LogLine &line : std::as_const(logLines)) {
-        if (line.text.contains(text))
-            return &line;
-    }
-    return nullptr;
-}
 
 // Any event at all lets a held-back one go.
 void nextEvent()
@@ -120,12 +98,12 @@ class tst_QOvaloEventFilter : public QObject
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(captureMessage);
+        CapturedLog::install();
     }
 
     void init()
     {
-        logLines.clear();
+        CapturedLog::clear();
     }
 
     void cleanup()
@@ -163,11 +141,11 @@ private slots:
 
         track(events);
         for (const QString &name : unknown) {
-            const LogLine *line = findLog(QStringLiteral("unknown event enabled: \"%1\"").arg(name));
+            const std::optional<CapturedLog::Line> line = CapturedLog::find(QStringLiteral("unknown event enabled: \"%1\"").arg(name));
             QVERIFY2(line, qPrintable(name));
             QCOMPARE(line->type, QtWarningMsg);
         }
-        QVERIFY2(findLog(summary), qPrintable(summary));
+        QVERIFY2(CapturedLog::find(summary), qPrintable(summary));
         for (int type : { QEvent::MouseButtonRelease, QEvent::Quit, QEvent::KeyPress, QEvent::Show }) {
             QEvent event{ QEvent::Type(type) };
             QCOMPARE(m_filter->isTracked(&event), tracked.contains(type));
@@ -225,20 +203,12 @@ private slots:
     // button, and only once the next event comes.
     void click()
     {
-        QMainWindow window;
-        auto *main = new QWidget;
-        main->setObjectName(QStringLiteral("main"));
-        auto *button = new QPushButton(QStringLiteral("Next"), main);
-        button->setGeometry(10, 10, 80, 30);
-        window.setCentralWidget(main);
-        window.resize(200, 120);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QSignalSpy clicked(button, &QPushButton::clicked);
+        ButtonWindow shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QSignalSpy clicked(shown.button, &QPushButton::clicked);
 
         track({ QStringLiteral("MouseButtonRelease"), QStringLiteral("Quit") });
-        const QPoint local = button->rect().center();
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->mapTo(&window, local));
+        QTest::mouseClick(shown.window.windowHandle(), Qt::LeftButton, {}, shown.inWindow());
         QCOMPARE(clicked.size(), 1);
         nextEvent();
 
@@ -249,9 +219,8 @@ private slots:
         QCOMPARE(event.name, QStringLiteral("main"));
         QCOMPARE(event.data, QStringLiteral("LeftButton"));
         QVERIFY(event.position);
-        const QPoint global = button->mapToGlobal(local);
-        QCOMPARE(event.position->x, global.x());
-        QCOMPARE(event.position->y, global.y());
+        QCOMPARE(event.position->x, shown.global().x());
+        QCOMPARE(event.position->y, shown.global().y());
     }
 
     void quit_data()
@@ -493,7 +462,7 @@ private slots:
         QEvent show(QEvent::Show);
         QCoreApplication::sendEvent(&tool, &show);
         QCOMPARE(recorded().size(), reported ? 1 : 0);
-        QCOMPARE(bool(findLog(QStringLiteral("category filtered: \"toolbar\""))), !reported);
+        QCOMPARE(bool(CapturedLog::find(QStringLiteral("category filtered: \"toolbar\""))), !reported);
         // An object without a category is never filtered.
         QCoreApplication::sendEvent(&other, &show);
         QCOMPARE(recorded().size(), reported ? 2 : 1);
@@ -504,7 +473,7 @@ private slots:
     void remoteEventsChange()
     {
         track({ QStringLiteral("Quit") });
-        logLines.clear();
+        CapturedLog::clear();
         QThread *worker = QThread::create([this] {
             m_tracker->configuration()->applyConfig(R"({"events": ["Show"]})");
         });
@@ -514,7 +483,7 @@ private slots:
         QEvent show(QEvent::Show);
         QVERIFY(!m_filter->isTracked(&show));
         QTRY_VERIFY(m_filter->isTracked(&show));
-        const LogLine *line = findLog(QStringLiteral("tracking events QList(\"Show\")"));
+        const std::optional<CapturedLog::Line> line = CapturedLog::find(QStringLiteral("tracking events QList(\"Show\")"));
         QVERIFY(line);
         QCOMPARE(line->thread, QThread::currentThread());
     }
@@ -523,17 +492,10 @@ private slots:
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!useTrackerHome(home))
         return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.filePath(QStringLiteral("etc"))));
-    qputenv("QT_OVALO_CONFIG", QFile::encodeName(home.filePath(QStringLiteral("none.conf"))));
     if (argc > 1 && std::strcmp(argv[1], noApplicationMode) == 0)
         return noApplicationMain();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.ovalo.eventfilter.info=true\nqt.ovalo.eventfilter.debug=true"));
     tst_QOvaloEventFilter test;

@@ -1,3 +1,6 @@
+#include "buttonwindow.h"
+#include "capturedlog.h"
+#include "trackerhome.h"
 #include "collectedevents.h"
 #include "qovaloconfiguration.h"
 #include "qovalotracker.h"
@@ -14,32 +17,6 @@
 #include <cstring>
 
 namespace {
-
-QMutex logMutex;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker locker(&logMutex);
-        logLines.append(message);
-    }
-    previousHandler(type, context, message);
-}
-
-qsizetype logCount(const QString &text)
-{
-    QMutexLocker locker(&logMutex);
-    return std::count_if(logLines.cbegin(), logLines.cend(),
-                         [&text](const QString &line) { return line.contains(text); });
-}
-
-void clearLog()
-{
-    QMutexLocker locker(&logMutex);
-    logLines.clear();
-}
 
 // The collector's settings: each event is posted at once.
 void configure(QOvaloConfiguration *configuration, const QString &server)
@@ -97,13 +74,13 @@ class tst_QOvaloTracker : public QObject
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(captureMessage);
+        CapturedLog::install();
         QVERIFY2(m_collector.start(), qPrintable(m_collector.errorString()));
     }
 
     void init()
     {
-        clearLog();
+        CapturedLog::clear();
     }
 
     // First, while the singleton is new: every front reaches the same one.
@@ -129,10 +106,10 @@ private slots:
         configure(tracker.configuration(), QString());
         tracker.setEnabled(true);
         QVERIFY(!tracker.isEnabled());
-        QCOMPARE(logCount(QStringLiteral("Enabling Brenvo Ovalo Tracker")), 1);
-        QCOMPARE(logCount(QStringLiteral(
+        QCOMPARE(CapturedLog::count(QStringLiteral("Enabling Brenvo Ovalo Tracker")), 1);
+        QCOMPARE(CapturedLog::count(QStringLiteral(
                      "Failed to enabled Brenvo Ovalo Tracker, the configuration is not valid")), 1);
-        QCOMPARE(logCount(QStringLiteral("Missing server address")), 1);
+        QCOMPARE(CapturedLog::count(QStringLiteral("Missing server address")), 1);
     }
 
     void enableAndDisableTwice()
@@ -144,11 +121,11 @@ private slots:
         QOvaloTracker().setEnabled(true);
         QVERIFY(tracker.isEnabled());
         QTRY_COMPARE(deviceEvents(), before + 1);
-        QCOMPARE(logCount(QStringLiteral("Enabling Brenvo Ovalo Tracker")), 1);
+        QCOMPARE(CapturedLog::count(QStringLiteral("Enabling Brenvo Ovalo Tracker")), 1);
         tracker.setEnabled(false);
         QOvaloTracker().setEnabled(false);
         QVERIFY(!tracker.isEnabled());
-        QCOMPARE(logCount(QStringLiteral("Disabling Brenvo Ovalo Tracker")), 1);
+        QCOMPARE(CapturedLog::count(QStringLiteral("Disabling Brenvo Ovalo Tracker")), 1);
         // A single worker made one device event.
         QTest::qWait(200);
         QCOMPARE(deviceEvents(), before + 1);
@@ -193,8 +170,8 @@ private slots:
         QCOMPARE(clicks.value("n").data("context_data"),
                  (QJsonObject{ { "key", "k" }, { "val", 2 } }));
         QVERIFY(!clicks.value("uncategorised").has(QStringLiteral("context_data")));
-        QCOMPARE(logCount(QStringLiteral("category filtered: \"d\"")), 1);
-        QCOMPARE(logCount(QStringLiteral("category filtered: \"c\"")), 1);
+        QCOMPARE(CapturedLog::count(QStringLiteral("category filtered: \"d\"")), 1);
+        QCOMPARE(CapturedLog::count(QStringLiteral("category filtered: \"c\"")), 1);
 
         QCOMPARE(currentSession(QStringLiteral("context_dimension")).first().data("context_dimension"),
                  (QJsonObject{ { "key", "dk" }, { "val", "dv" } }));
@@ -226,16 +203,10 @@ private slots:
     // The installer's events from a real click, then nothing while off.
     void clickReachesCollector()
     {
-        QMainWindow window;
-        auto *main = new QWidget;
-        main->setObjectName(QStringLiteral("main"));
-        auto *button = new QPushButton(QStringLiteral("Next"), main);
-        button->setGeometry(10, 10, 80, 30);
-        window.setCentralWidget(main);
-        window.resize(200, 120);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QPoint at = button->mapTo(&window, button->rect().center());
+        ButtonWindow shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QWindow *window = shown.window.windowHandle();
+        const QPoint at = shown.inWindow();
 
         QOvaloTracker tracker;
         configure(tracker.configuration(), m_collector.host());
@@ -243,20 +214,20 @@ private slots:
         const qsizetype before = deviceEvents();
         tracker.setEnabled(true);
         QTRY_COMPARE(deviceEvents(), before + 1);
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
         QTRY_COMPARE(currentSession(QStringLiteral("qevent")).size(), 1);
         const QJsonObject qevent = currentSession(QStringLiteral("qevent")).first().data("qevent");
         QCOMPARE(qevent.value("type").toString(), QStringLiteral("MouseButtonRelease"));
         QCOMPARE(qevent.value("data").toString(), QStringLiteral("LeftButton"));
         QCOMPARE(qevent.value("object").toString(), QStringLiteral("QMainWindow/main/QPushButton"));
         QCOMPARE(qevent.value("object_name").toString(), QStringLiteral("main"));
-        const QPoint global = button->mapToGlobal(button->rect().center());
+        const QPoint global = shown.global();
         QCOMPARE(qevent.value("position").toObject(), (QJsonObject{ { "x", global.x() }, { "y", global.y() } }));
         const qsizetype qevents = collectedEvents(m_collector, QStringLiteral("qevent")).size();
 
         tracker.setEnabled(false);
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
         QTest::qWait(50);
         // The re-enable's device event arrives, so the stand-in was listening.
         tracker.setEnabled(true);
@@ -289,15 +260,8 @@ private slots:
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!useTrackerHome(home))
         return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.filePath(QStringLiteral("etc"))));
-    qputenv("QT_OVALO_CONFIG", QFile::encodeName(home.filePath(QStringLiteral("none.conf"))));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 2 && std::strcmp(argv[1], exitMode) == 0)
         return exitWhileOnMain(argc, argv);
     QApplication app(argc, argv);
