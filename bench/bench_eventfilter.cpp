@@ -15,17 +15,34 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <ctime>
+#include <utility>
+
 namespace {
 
 constexpr int Deliveries = 1000000;
 
-double deliver(QWidget *widget)
+double threadCpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Times
+{
+    double wallMs;
+    double cpuMs; // of the GUI thread alone: the worker's share is not the filter's
+};
+
+Times deliver(QWidget *widget)
 {
     const QPointF local(10, 10);
     const QPointF global = widget->mapToGlobal(local);
     quint64 timestamp = 0;
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuMs();
     for (int i = 0; i < Deliveries; i += 100) {
         for (int j = 0; j < 98; ++j) {
             switch (j % 3) {
@@ -54,7 +71,7 @@ double deliver(QWidget *widget)
             QCoreApplication::sendEvent(widget, &click);
         }
     }
-    return double(timer.nsecsElapsed()) / 1e6;
+    return { double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart };
 }
 
 } // namespace
@@ -85,7 +102,7 @@ int main(int argc, char *argv[])
     // The first pass pays for what Qt sets up lazily.
     deliver(&widget);
     const int runs = Bench::runsFromEnvironment(5);
-    QList<double> none, on, onOff;
+    QList<Times> none, on, onOff;
     for (int run = 0; run < runs; ++run) {
         none.append(deliver(&widget));
         tracker.setEnabled(true);
@@ -95,11 +112,20 @@ int main(int argc, char *argv[])
         tracker.setEnabled(false);
         onOff.append(deliver(&widget));
     }
-    const double base = Bench::median(none);
-    Bench::print(QStringLiteral("eventfilter_none"), base, "ms");
-    Bench::print(QStringLiteral("eventfilter_on"), Bench::median(on), "ms");
-    Bench::print(QStringLiteral("eventfilter_onoff"), Bench::median(onOff), "ms");
-    Bench::print(QStringLiteral("eventfilter_on_ratio"), Bench::median(on) / base, "x");
-    Bench::print(QStringLiteral("eventfilter_onoff_ratio"), Bench::median(onOff) / base, "x");
+    const auto median = [](const QList<Times> &times, double Times::*field) {
+        QList<double> values;
+        for (const Times &t : times)
+            values.append(t.*field);
+        return Bench::median(values);
+    };
+    for (const auto &[field, suffix] : { std::pair{ &Times::wallMs, "" }, std::pair{ &Times::cpuMs, "_cpu" } }) {
+        const double base = median(none, field);
+        const QString s = QString::fromLatin1(suffix);
+        Bench::print(QStringLiteral("eventfilter_none") + s, base, "ms");
+        Bench::print(QStringLiteral("eventfilter_on") + s, median(on, field), "ms");
+        Bench::print(QStringLiteral("eventfilter_onoff") + s, median(onOff, field), "ms");
+        Bench::print(QStringLiteral("eventfilter_on_ratio") + s, median(on, field) / base, "x");
+        Bench::print(QStringLiteral("eventfilter_onoff_ratio") + s, median(onOff, field) / base, "x");
+    }
     return 0;
 }
