@@ -41,6 +41,7 @@ const QStringList &knownElements()
         QStringLiteral("CreateLocalRepository"), QStringLiteral("InstallActionColumnVisible"),
         QStringLiteral("SupportsModify"), QStringLiteral("AllowUnstableComponents"),
         QStringLiteral("SaveDefaultRepositories"), QStringLiteral("RepositoryCategories"),
+        QStringLiteral("UsageStatisticsServer"), QStringLiteral("UsageStatisticsToken"),
     };
     return elements;
 }

@@ -1,5 +1,7 @@
 #include "qovalologging.h"
 
+Q_LOGGING_CATEGORY(lcOvalo, "qt.ovalo", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcOvaloEventFilter, "qt.ovalo.eventfilter", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcQOvaloConfig, "qt.ovalo.config", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcOvaloEvents, "qt.ovalo.events", QtWarningMsg)
 

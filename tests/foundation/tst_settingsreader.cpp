@@ -1,5 +1,6 @@
 #include "errors.h"
 #include "settings.h"
+#include "usagestatistics.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -92,6 +93,7 @@ private Q_SLOTS:
             "RepositorySettingsPageVisible", "TargetConfigurationFile", "UrlQueryString",
             "ControlScript", "CreateLocalRepository", "InstallActionColumnVisible",
             "SupportsModify", "AllowUnstableComponents", "SaveDefaultRepositories",
+            "UsageStatisticsServer", "UsageStatisticsToken",
         };
         for (const char *element : elements)
             QTest::newRow(element) << QString::fromLatin1(element);
@@ -106,6 +108,31 @@ private Q_SLOTS:
         const QVariant value = s.value(element);
         QCOMPARE(value.typeId(), QMetaType::QString);
         QCOMPARE(value.toString(), QStringLiteral(" a &d "));
+    }
+
+    // The build's collector (empty in this tree) stands in only for an
+    // element that is absent; an empty one switches it off.
+    void usageStatistics_data()
+    {
+        QTest::addColumn<QByteArray>("elements");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("none") << QByteArray() << QString() << QString();
+        QTest::newRow("both") << QByteArray("<UsageStatisticsServer>collector.example:8443</UsageStatisticsServer>"
+                                            "<UsageStatisticsToken>abc123</UsageStatisticsToken>")
+                              << "collector.example:8443" << "abc123";
+        QTest::newRow("host alone") << QByteArray("<UsageStatisticsServer>h</UsageStatisticsServer>")
+                                    << "h" << QString();
+    }
+
+    void usageStatistics()
+    {
+        QFETCH(QByteArray, elements);
+        QFETCH(QString, server);
+        QFETCH(QString, token);
+        const Settings s = read(elements);
+        QCOMPARE(Tavlo::usageStatisticsServer(s), server);
+        QCOMPARE(Tavlo::usageStatisticsToken(s), token);
     }
 
     void emptyElementsCountAsPresent()

@@ -1,3 +1,5 @@
+#include "capturedlog.h"
+#include "trackerhome.h"
 #include "collectorstandin.h"
 #include "qovaloconfiguration_p.h"
 #include "qovaloreporter.h"
@@ -22,34 +24,14 @@
 
 namespace {
 
-// Every message of the run, whatever thread logged it.
-QMutex logMutex;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker locker(&logMutex);
-        logLines.append(message);
-    }
-    previousHandler(type, context, message);
-}
-
 bool logged(const QString &text)
 {
-    QMutexLocker locker(&logMutex);
-    for (const QString &line : std::as_const(logLines)) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
+    return CapturedLog::count(text) > 0;
 }
 
 void clearLog()
 {
-    QMutexLocker locker(&logMutex);
-    logLines.clear();
+    CapturedLog::clear();
 }
 
 QString schema(const char *name, const char *version)
@@ -145,7 +127,7 @@ private slots:
     void initTestCase()
     {
         // After the test library's own handler, which it installs when it starts.
-        previousHandler = qInstallMessageHandler(captureMessage);
+        CapturedLog::install();
         QVERIFY2(m_collector.start(), qPrintable(m_collector.errorString()));
         QVERIFY(m_cache.isValid());
         QCoreApplication::setApplicationName(QStringLiteral("reportertest"));
@@ -601,15 +583,8 @@ int main(int argc, char *argv[])
     if (argc > 2 && std::strcmp(argv[1], childMode) == 0)
         return childMain(argc, argv);
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!useTrackerHome(home))
         return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.filePath(QStringLiteral("etc"))));
-    qputenv("QT_OVALO_CONFIG", QFile::encodeName(home.filePath(QStringLiteral("none.conf"))));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("qt.ovalo.*.info=true\nqt.ovalo.events.debug=true"));
     tst_QOvaloReporter test;

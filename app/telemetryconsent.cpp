@@ -1,0 +1,69 @@
+#include "telemetryconsent.h"
+
+#include "globalsettingsoperation.h"
+#include "ovalotrackerconfigurator.h"
+#include "packagemanagercore.h"
+#include "qsettingswrapper.h"
+#include "settings.h"
+#include "telemetrystrings.h"
+#include "usagestatistics.h"
+
+using namespace Tavlo;
+
+TelemetryConsent::TelemetryConsent(PackageManagerCore *core, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+{
+}
+
+TelemetryConsent::~TelemetryConsent() = default;
+
+QString TelemetryConsent::statisticsCollectionKey()
+{
+    const QSettingsWrapper settings{ QLatin1String(TelemetryStrings::ORGANIZATION),
+                                     QLatin1String(TelemetryStrings::TOOLS_APPLICATION) };
+    return settings.value(QLatin1String(TelemetryStrings::COLLECTION_MODE_KEY)).toString();
+}
+
+void TelemetryConsent::writeTelemetrySettings(const QString &application, bool enabled)
+{
+    // Performed at once and kept out of every operation list: no
+    // uninstallation takes the decision back.
+    GlobalSettingsOperation operation(m_core);
+    operation.setArguments({ QLatin1String(TelemetryStrings::ORGANIZATION), application,
+                             QLatin1String(TelemetryStrings::COLLECTION_MODE_KEY),
+                             QLatin1String(enabled ? TelemetryStrings::STATISTICS_VALUE_ENABLED
+                                                   : TelemetryStrings::STATISTICS_VALUE_DISABLED) });
+    operation.performOperation();
+}
+
+void TelemetryConsent::statisticsCollectionChanged(bool enabled)
+{
+    writeTelemetrySettings(QLatin1String(TelemetryStrings::TOOLS_APPLICATION), enabled);
+    writeTelemetrySettings(QLatin1String(TelemetryStrings::CREATOR_APPLICATION), enabled);
+    if (!m_core)
+        return;
+    m_core->setValue(QLatin1String(TelemetryStrings::APPROVED_VALUE),
+                     enabled ? QStringLiteral("true") : QStringLiteral("false"));
+    if (m_core->isCommandLineInstance())
+        return;
+    if (enabled) {
+        if (!m_configurator) {
+            m_configurator = std::make_unique<OvaloTrackerConfigurator>(
+                usageStatisticsServer(m_core->settings()), usageStatisticsToken(m_core->settings()));
+        }
+        m_configurator->enableTracking(true);
+    } else if (m_configurator) {
+        m_configurator->enableTracking(false);
+    }
+}
+
+OvaloTrackerConfigurator *TelemetryConsent::trackerConfigurator() const
+{
+    return m_configurator.get();
+}
+
+PackageManagerCore *TelemetryConsent::core() const
+{
+    return m_core;
+}
