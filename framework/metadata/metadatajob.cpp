@@ -77,9 +77,6 @@ MetadataJob::MetadataJob(QObject *parent)
 {
     setCapabilities(Cancelable);
     connect(&m_xmlTask, &QFutureWatcherBase::finished, this, &MetadataJob::xmlTaskFinished);
-    connect(&m_metadataTask, &QFutureWatcherBase::finished, this, &MetadataJob::metadataTaskFinished);
-    connect(&m_metadataTask, &QFutureWatcherBase::progressValueChanged,
-            this, &MetadataJob::progressChanged);
     connect(&m_updateCacheTask, &QFutureWatcherBase::finished,
             this, &MetadataJob::updateCacheTaskFinished);
 }
@@ -118,7 +115,7 @@ void MetadataJob::doStart()
 
     setError(0);
     setErrorString(QString());
-    m_metadataResult.clear();
+    m_extractionAnnounced = false;
     m_servedDescriptions = 0;
     m_descriptionFailures.clear();
     setTotalAmount(100);
@@ -249,14 +246,16 @@ void MetadataJob::reset()
     try {
         m_xmlTask.cancel();
         m_xmlTask.waitForFinished();
-        m_metadataTask.cancel();
-        m_metadataTask.waitForFinished();
     } catch (...) {
         // The results are dropped anyway; the task's exception means nothing now.
     }
+    cancelMetadataTasks();
+    // Unpacking may overlap the downloads: none may write into the
+    // temporary directories removed below.
+    releaseUnzipTasks();
     m_tempDirDeleter.releaseAndDeleteAll();
 
-    m_metadataResult.clear();
+    m_extractionAnnounced = false;
     m_updatesXmlResult.clear();
     m_taskNumber = 0;
 }
@@ -561,6 +560,8 @@ MetadataJob::FetchStatus MetadataJob::parseUpdatesXml(const QList<FileTaskResult
     }
     m_taskNumber = 0;
     m_totalTaskCount = batchCount(m_packages.count(), m_downloadableChunkSize);
+    m_metadataItems = m_packages.count();
+    m_metadataItemsDone = 0;
     return FetchSuccess;
 }
 

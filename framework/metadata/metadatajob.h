@@ -106,6 +106,7 @@ private:
     void finishUnpacking(int error, const QString &errorString);
     void reset();
     void resetCompressedFetch();
+    void releaseUnzipTasks();
     void setInfoMessage(const QString &message);
     QSet<Repository> getRepositories();
     bool startXMLTask();
@@ -114,7 +115,11 @@ private:
     FetchStatus refreshCacheItem(const FileTaskResult &result, const QByteArray &checksum,
                                  bool *isCached);
     void startUnzipRepositoryTask(const Repository &repository);
+    static int parallelBatches();
     bool fetchMetaDataPackages();
+    void startUnzipTasks(const QList<FileTaskResult> &results);
+    void cancelMetadataTasks();
+    void finishArchivePhaseWhenIdle();
     void addFileTaskItem(const QString &source, const QString &target, Metadata *metadata,
                          const QString &sha1, const QString &packageName);
     void startUpdateCacheTask();
@@ -132,7 +137,8 @@ private:
     QList<FileTaskItem> m_updatesXmlItems;
     TempPathDeleter m_tempDirDeleter;
     QFutureWatcher<FileTaskResult> m_xmlTask;
-    QFutureWatcher<FileTaskResult> m_metadataTask;
+    // Batches of metadata archives in flight, each with its download task.
+    QHash<QFutureWatcher<FileTaskResult> *, QObject *> m_metadataTasks;
     QFutureWatcher<void> m_updateCacheTask;
     QHash<QFutureWatcher<void> *, QObject *> m_unzipTasks;
     QHash<QFutureWatcher<void> *, QObject *> m_unzipRepositoryTasks;
@@ -143,12 +149,15 @@ private:
     int m_compressedTestError = 0;
     QString m_compressedTestErrorString;
     DownloadType m_downloadType = PlainRepositories;
-    QList<FileTaskResult> m_metadataResult;
     QList<FileTaskResult> m_updatesXmlResult;
     int m_downloadableChunkSize = 1000;
     int m_stallTimeout = 30000;
     int m_maximumStalls = 5;
     int m_taskNumber = 0;
+    bool m_extractionAnnounced = false;
+    // Metadata archives of the run, and those whose batch has come back.
+    qsizetype m_metadataItems = 0;
+    qsizetype m_metadataItemsDone = 0;
     int m_totalTaskCount = 0;
     QStringList m_shaMissmatchPackages;
     // Descriptions of this run that came from the cache or a download, and

@@ -18,6 +18,7 @@
 #include "updatecachetask.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QThread>
 #include <QtNetwork/QAuthenticator>
 
 namespace Tavlo {
@@ -31,66 +32,116 @@ const Settings *coreSettings(const PackageManagerCore *core)
 
 } // namespace
 
+// Batches download at once, each task with its own connections: the many
+// small replies of a large repository cost more in their headers than on
+// the wire, and one batch waiting for its slowest reply leaves the others
+// idle. Pool threads beyond these stay free for the unpacking.
+int MetadataJob::parallelBatches()
+{
+    return qBound(1, QThread::idealThreadCount() / 2, 4);
+}
+
 bool MetadataJob::fetchMetaDataPackages()
 {
-    const qsizetype count = qMin<qsizetype>(m_downloadableChunkSize, m_packages.count());
-    const QList<FileTaskItem> batch = m_packages.mid(0, count);
-    m_packages.remove(0, count);
-    if (batch.isEmpty())
-        return false;
+    while (m_metadataTasks.size() < parallelBatches() && !m_packages.isEmpty()) {
+        const qsizetype count = qMin<qsizetype>(m_downloadableChunkSize, m_packages.count());
+        const QList<FileTaskItem> batch = m_packages.mid(0, count);
+        m_packages.remove(0, count);
 
-    setProcessedAmount(0);
-    auto *task = new DownloadFileTask(batch);
-    task->setStallLimits(m_stallTimeout, m_maximumStalls);
-    task->setProxyFactory(m_core->proxyFactory());
-    connect(&m_metadataTask, &QFutureWatcherBase::finished, task, &QObject::deleteLater,
-            Qt::SingleShotConnection);
-    m_metadataTask.setFuture(runTask<FileTaskResult>(task));
-    setInfoMessage(tr("Retrieving meta information from remote repository..."));
-    return true;
+        auto *task = new DownloadFileTask(batch);
+        task->setStallLimits(m_stallTimeout, m_maximumStalls);
+        task->setProxyFactory(m_core->proxyFactory());
+        auto *watcher = new QFutureWatcher<FileTaskResult>();
+        m_metadataTasks.insert(watcher, task);
+        connect(watcher, &QFutureWatcherBase::finished, this, &MetadataJob::metadataTaskFinished);
+        watcher->setFuture(runTask<FileTaskResult>(task));
+        setInfoMessage(tr("Retrieving meta information from remote repository..."));
+    }
+    return !m_metadataTasks.isEmpty();
+}
+
+void MetadataJob::cancelMetadataTasks()
+{
+    const QList<QFutureWatcher<FileTaskResult> *> watchers = m_metadataTasks.keys();
+    for (QFutureWatcher<FileTaskResult> *watcher : watchers)
+        watcher->cancel();
+    for (QFutureWatcher<FileTaskResult> *watcher : watchers) {
+        // The task runs on a pool thread until its future ends.
+        try {
+            watcher->waitForFinished();
+        } catch (...) {
+        }
+        watcher->disconnect(this);
+        watcher->deleteLater();
+        m_metadataTasks.take(watcher)->deleteLater();
+    }
 }
 
 void MetadataJob::metadataTaskFinished()
 {
+    auto *watcher = static_cast<QFutureWatcher<FileTaskResult> *>(sender());
+    if (!m_metadataTasks.contains(watcher))
+        return;
+    if (error() != NoError) {
+        cancelMetadataTasks();
+        return;
+    }
     try {
-        m_metadataTask.waitForFinished();
-        m_metadataResult.append(m_metadataTask.future().results());
-        if (fetchMetaDataPackages())
+        watcher->waitForFinished(); // rethrows what the task reported
+        const QList<FileTaskResult> results = watcher->future().results();
+        watcher->deleteLater();
+        m_metadataTasks.take(watcher)->deleteLater();
+        m_metadataItemsDone += results.size();
+        if (m_metadataItems > 0)
+            setProcessedAmount(quint64(qMin<qsizetype>(100, m_metadataItemsDone * 100 / m_metadataItems)));
+        // Extraction of this batch overlaps the downloads of the next ones.
+        startUnzipTasks(results);
+        if (error() != NoError)
             return;
-
-        if (!m_metadataResult.isEmpty()) {
-            emit infoMessage(this, tr("Extracting meta information..."));
-            for (const FileTaskResult &result : std::as_const(m_metadataResult)) {
-                const FileTaskItem item = result.value(TaskItemRole).value<FileTaskItem>();
-                const QByteArray expected = item.value(ChecksumRole).toByteArray();
-                const QByteArray actual = result.value(ChecksumRole).toByteArray().toHex();
-                if (!expected.isEmpty() && expected != actual) {
-                    const QString message = tr("Checksum mismatch detected for \"%1\".")
-                        .arg(item.source());
-                    if (!m_core->settings().allowUnstableComponents())
-                        throw TaskException(message);
-                    m_shaMissmatchPackages.append(item.value(ResourceNameRole).toString());
-                    qCWarning(lcInstallerInstallLog).noquote() << message;
-                    const QString key = QFileInfo(result.target()).absolutePath();
-                    delete m_fetchedMetadata.take(key);
-                    continue;
-                }
-
-                auto *task = new UnzipArchiveTask(result.target(),
-                                                  item.value(FirstUserRole).toString());
-                task->setRemoveArchive(true);
-                task->setStoreChecksums(true);
-                auto *watcher = new QFutureWatcher<void>();
-                m_unzipTasks.insert(watcher, task);
-                connect(watcher, &QFutureWatcherBase::finished, this, &MetadataJob::unzipTaskFinished);
-                watcher->setFuture(runTask<void>(task));
-            }
-        }
-        if (!m_unzipTasks.isEmpty())
-            return;
-        startUpdateCacheTask();
+        fetchMetaDataPackages();
+        finishArchivePhaseWhenIdle();
     } catch (...) {
         finishWithDownloadException(false);
+    }
+}
+
+void MetadataJob::startUnzipTasks(const QList<FileTaskResult> &results)
+{
+    if (!results.isEmpty() && !m_extractionAnnounced) {
+        m_extractionAnnounced = true;
+        emit infoMessage(this, tr("Extracting meta information..."));
+    }
+    for (const FileTaskResult &result : results) {
+        const FileTaskItem item = result.value(TaskItemRole).value<FileTaskItem>();
+        const QByteArray expected = item.value(ChecksumRole).toByteArray();
+        const QByteArray actual = result.value(ChecksumRole).toByteArray().toHex();
+        if (!expected.isEmpty() && expected != actual) {
+            const QString message = tr("Checksum mismatch detected for \"%1\".").arg(item.source());
+            if (!m_core->settings().allowUnstableComponents())
+                throw TaskException(message);
+            m_shaMissmatchPackages.append(item.value(ResourceNameRole).toString());
+            qCWarning(lcInstallerInstallLog).noquote() << message;
+            const QString key = QFileInfo(result.target()).absolutePath();
+            delete m_fetchedMetadata.take(key);
+            continue;
+        }
+
+        auto *task = new UnzipArchiveTask(result.target(), item.value(FirstUserRole).toString());
+        task->setRemoveArchive(true);
+        task->setStoreChecksums(true);
+        auto *unzip = new QFutureWatcher<void>();
+        m_unzipTasks.insert(unzip, task);
+        connect(unzip, &QFutureWatcherBase::finished, this, &MetadataJob::unzipTaskFinished);
+        unzip->setFuture(runTask<void>(task));
+    }
+}
+
+// The cache is updated once every batch is downloaded and unpacked.
+void MetadataJob::finishArchivePhaseWhenIdle()
+{
+    if (error() == NoError && m_metadataTasks.isEmpty() && m_packages.isEmpty()
+        && m_unzipTasks.isEmpty()) {
+        startUpdateCacheTask();
     }
 }
 
@@ -111,6 +162,9 @@ void MetadataJob::addFileTaskItem(const QString &source, const QString &target, 
 void MetadataJob::unzipTaskFinished()
 {
     auto *watcher = static_cast<QFutureWatcher<void> *>(sender());
+    // A task released by a reset may still report.
+    if (!m_unzipTasks.contains(watcher))
+        return;
     try {
         watcher->waitForFinished(); // rethrows what the task reported
     } catch (const UnzipArchiveException &e) {
@@ -120,13 +174,15 @@ void MetadataJob::unzipTaskFinished()
     } catch (...) {
         emitFinishedWithError(TransferFailure, tr("Unknown exception during extracting."));
     }
-    if (error() != NoError)
+    if (error() != NoError) {
+        // Batches still downloading have nothing left to go to.
+        cancelMetadataTasks();
         return;
+    }
 
     delete m_unzipTasks.take(watcher);
     watcher->deleteLater();
-    if (m_unzipTasks.isEmpty())
-        startUpdateCacheTask();
+    finishArchivePhaseWhenIdle();
 }
 
 void MetadataJob::startUpdateCacheTask()

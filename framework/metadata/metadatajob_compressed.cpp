@@ -86,7 +86,7 @@ void MetadataJob::resetCompressedFetch()
     setError(0);
     setErrorString(QString());
     try {
-        cancelAndRelease(m_unzipTasks);
+        releaseUnzipTasks();
         // An unpack that outlived its run may have written its directory
         // again after the run's reset deleted it.
         for (QObject *task : std::as_const(m_unzipRepositoryTasks))
@@ -95,6 +95,13 @@ void MetadataJob::resetCompressedFetch()
     } catch (...) {
         // Releasing what is left of an earlier run must not fail this one.
     }
+}
+
+void MetadataJob::releaseUnzipTasks()
+{
+    for (QFutureWatcher<void> *watcher : m_unzipTasks.keys())
+        watcher->disconnect(this);
+    cancelAndRelease(m_unzipTasks);
 }
 
 void MetadataJob::startUnzipRepositoryTask(const Repository &repository)

@@ -203,12 +203,27 @@ void Downloader::doDownload()
     cancelPollTimer.start(1000);
     runDownloadDeadlineTimer();
 
-    for (const FileTaskItem &item : qAsConst(items)) {
-        if (!startDownload(item))
-            break;
-    }
+    startPendingDownloads();
     if (items.isEmpty() || testCanceled())
         finishRun();
+}
+
+// The network access manager serves a few connections per host and queues
+// the rest; requests are made as those free up, so that a batch of
+// thousands does not hold thousands of waiting replies.
+void Downloader::startPendingDownloads()
+{
+    while (nextItem < items.size() && downloads.size() < MaxRequestsInFlight) {
+        if (!startDownload(items.at(nextItem++))) {
+            nextItem = items.size();
+            break;
+        }
+    }
+}
+
+bool Downloader::allDone() const
+{
+    return downloads.isEmpty() && nextItem >= items.size();
 }
 
 bool Downloader::testCanceled() const
@@ -398,7 +413,7 @@ void Downloader::onReadyRead()
 
 quint64 Downloader::totalBytesTransfered() const
 {
-    quint64 total = 0;
+    quint64 total = retiredBytes;
     for (const Data *data : downloads)
         total += quint64(qMax<qint64>(0, data->observer->bytesTransfered()));
     return total;
@@ -468,8 +483,25 @@ void Downloader::onFinished()
                         data->taskItem.value(ComponentNameRole).toString());
 
     ++finishedCount;
-    if (finishedCount == downloads.size() || testCanceled())
+    retire(reply);
+    if (testCanceled()) {
         finishRun();
+        return;
+    }
+    startPendingDownloads();
+    if (allDone())
+        finishRun();
+}
+
+// A finished transfer is let go at once: a batch of thousands of small
+// files would otherwise hold every reply, with its buffers, to the end.
+void Downloader::retire(QNetworkReply *reply)
+{
+    disconnectNetworkReply(reply);
+    const std::unique_ptr<Data> data(downloads.take(reply));
+    retiredBytes += quint64(qMax<qint64>(0, data->observer->bytesTransfered()));
+    redirects.remove(reply);
+    reply->deleteLater();
 }
 
 void Downloader::redirect(QNetworkReply *reply, Data *data)
@@ -562,7 +594,8 @@ void Downloader::errorOccurred(QNetworkReply::NetworkError error)
         delete downloads.take(reply);
         redirects.remove(reply);
         reply->deleteLater();
-        if (downloads.isEmpty() || finishedCount == downloads.size())
+        startPendingDownloads();
+        if (allDone())
             finishRun();
         setDownloadResumed(false);
         return;

@@ -94,6 +94,9 @@ public:
     void setDownloadResumed(bool resumed) { downloadResumed = resumed; }
     bool isDownloadResumed() const { return downloadResumed; }
 
+    // Requests of one run made at once; the others wait for a free place.
+    static constexpr qsizetype MaxRequestsInFlight = 64;
+
     // Longest chain of redirects one transfer may follow.
     static constexpr int MaxRedirects = 20;
 
@@ -130,6 +133,9 @@ private:
     bool openTarget(Data *data);
     bool writeChunk(Data *data, const char *buffer, qint64 size);
     void redirect(QNetworkReply *reply, Data *data);
+    void retire(QNetworkReply *reply);
+    void startPendingDownloads();
+    bool allDone() const;
     void shutDown();
     void resumeDownload();
     void runDownloadDeadlineTimer();
@@ -146,7 +152,12 @@ private:
     QNetworkAccessManager networkAccessManager;
     QList<FileTaskItem> items;
     QMultiHash<QNetworkReply *, QUrl> redirects;
+    // The transfers still open; finished ones are retired.
     QHash<QNetworkReply *, Data *> downloads;
+    // What the retired transfers brought.
+    quint64 retiredBytes = 0;
+    // The first item not requested yet.
+    qsizetype nextItem = 0;
     QBasicTimer downloadDeadlineTimer;
     int downloadDeadlineTimeout = 30000;
     int maximumStalls = 5;

@@ -535,6 +535,82 @@ private slots:
     // With unstable components allowed, a failed archive checksum drops
     // that repository's new metadata and names the package; the other
     // repository is cached.
+    // Meta archives of several batches download at once and unpack while
+    // later batches still download; a failure in any of them ends the run
+    // with nothing left writing into its temporary folders.
+    void metaArchiveBatchesOverlap_data()
+    {
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("every batch unpacked") << QString() << QString() << int(NoError) << QString();
+        QTest::newRow("checksum mismatch in the last batch") << "p5" << "checksum"
+            << int(TransferFailure) << "Checksum mismatch detected for";
+        QTest::newRow("checksum mismatch in the first batch") << "p0" << "checksum"
+            << int(TransferFailure) << "Checksum mismatch detected for";
+        QTest::newRow("unreadable archive in a middle batch") << "p3" << "content"
+            << int(UnpackError) << "p3-1.0.0-meta.7z";
+    }
+
+    void metaArchiveBatchesOverlap()
+    {
+        QFETCH(QString, broken);
+        QFETCH(QString, fault);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+
+        // Only meta archives: the content archives would cost the fixture time.
+        QList<RepositoryPackage> packages;
+        for (int i = 0; i < 6; ++i) {
+            packages.append(package(QString("p%1").arg(i), true));
+            packages.last().archives.clear();
+        }
+        QList<WrittenPackage> written;
+        Repository repository = writeRepository("repo", packages, &written);
+        const QString directory = repository.url().toLocalFile();
+        if (!broken.isEmpty()) {
+            const QString archive = directory + '/' + broken + "/1.0.0meta.7z";
+            const QByteArray original = readAll(archive);
+            QVERIFY(!original.isEmpty());
+            const QByteArray changed = fault == "checksum" ? original + 'x' : QByteArray(original.size(), 'x');
+            QVERIFY(writeAll(archive, changed));
+            if (fault == "content") {
+                // The description names the new content, so that only the unpacking fails.
+                const QByteArray sha1 = QCryptographicHash::hash(changed, QCryptographicHash::Sha1).toHex();
+                QByteArray updates = readAll(directory + "/Updates.xml");
+                const QByteArray old = written.at(broken.mid(1).toInt()).metaSha1;
+                QVERIFY(updates.contains(old));
+                QVERIFY(writeAll(directory + "/Updates.xml", updates.replace(old, sha1)));
+                repository.setXmlChecksum(RepositoryBuilder::sha1Hex(directory + "/Updates.xml").toLower());
+            }
+        }
+        useRepositories({ repository });
+
+        // More batches than run at once, so that finished ones make room.
+        qputenv("TAVLO_METADATA_SIZE", "1");
+        MetadataJob job;
+        qunsetenv("TAVLO_METADATA_SIZE");
+        job.setPackageManagerCore(m_core.get());
+        QStringList infoMessages;
+        QCOMPARE(runJob(job, &infoMessages), code);
+        QVERIFY2(job.errorString().contains(text), qPrintable(job.errorString()));
+        if (code != NoError) {
+            QVERIFY(job.metadata().isEmpty());
+            return;
+        }
+        const QString retrieving = " Retrieving meta information from remote repository... %1/6 ";
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY2(infoMessages.contains(retrieving.arg(i)), qPrintable(infoMessages.join('\n')));
+        QCOMPARE(infoMessages.count("Extracting meta information..."), 1);
+        const QList<Metadata *> items = job.metadata();
+        QCOMPARE(items.count(), 1);
+        for (int i = 0; i < 6; ++i) {
+            const QString script = items.first()->path() + QString("/p%1/installscript.qs").arg(i);
+            QCOMPARE(readAll(script), QByteArray("function Component() {}"));
+        }
+    }
+
     void checksumMismatchWithUnstableComponents()
     {
         QList<WrittenPackage> written;
