@@ -4,10 +4,13 @@
 // alternating rounds. Prints the medians, their ratio and the time the
 // server adds to each program.
 
+#include "binarymarker.h"
 #include "elevatedexecuteoperation.h"
+#include "packagemanagercore.h"
 #include "remoteclient.h"
 
 #include "benchutils.h"
+#include "elevatedbench.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -17,12 +20,12 @@
 
 namespace {
 
-double operationsMs(int programs)
+double operationsMs(Tavlo::PackageManagerCore *core, int programs)
 {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < programs; ++i) {
-        Tavlo::ElevatedExecuteOperation operation(nullptr);
+        Tavlo::ElevatedExecuteOperation operation(core);
         operation.setArguments({ QStringLiteral("/bin/true") });
         if (!operation.performOperation()) {
             std::fprintf(stderr, "%s\n", qPrintable(operation.errorString()));
@@ -51,23 +54,18 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     if (!temp.isValid())
         return 1;
-    Tavlo::RemoteClient &client = Tavlo::RemoteClient::instance();
-    client.init(temp.filePath(QStringLiteral("srv")), QStringLiteral("bench-elevated-execute"),
-                Tavlo::Protocol::Mode::Production, Tavlo::Protocol::StartAs::User);
-    client.setServerCommand(QStringLiteral(TAVLO_INSTALLER));
-    client.setActive(true);
-    if (!client.isActive()) {
-        std::fprintf(stderr, "the server did not start\n");
+    if (!Bench::startElevatedServer(temp.path(), QStringLiteral("bench-elevated-execute")))
         return 1;
-    }
 
+    // The operation runs for a core, as in an installation.
+    Tavlo::PackageManagerCore core(Tavlo::BinaryMarker::Installer, QList<Tavlo::OperationBlob>());
     QList<double> server;
     QList<double> shell;
     bool ok = true;
     for (int i = 0; i < runs; ++i) {
         for (int pass = 0; pass < 2; ++pass) {
             const bool serverPass = (pass == 0) == (i % 2 == 1);
-            const double ms = serverPass ? operationsMs(programs) : shellMs(programs);
+            const double ms = serverPass ? operationsMs(&core, programs) : shellMs(programs);
             if (ms <= 0) {
                 ok = false;
                 continue;
@@ -85,6 +83,6 @@ int main(int argc, char **argv)
                  (serverMs - shellTotal) / programs, "ms");
     Bench::print(QStringLiteral("elevated_execute_programs"), double(programs), "programs");
     Bench::print(QStringLiteral("elevated_execute_runs"), double(runs), "pairs");
-    client.shutdown();
+    Tavlo::RemoteClient::instance().shutdown();
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "remoteclient.h"
 
 #include "benchutils.h"
+#include "elevatedbench.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -23,36 +24,6 @@ using Tavlo::LibArchiveArchive;
 using Tavlo::LibArchiveWrapper;
 
 namespace {
-
-const int FileSize = 4 * 1024 * 1024;
-
-qint64 makeTree(const QString &root, qint64 totalBytes)
-{
-    QDir().mkpath(root);
-    qint64 written = 0;
-    for (int i = 0; written < totalBytes; ++i) {
-        const int size = int(qMin<qint64>(FileSize, totalBytes - written));
-        QFile file(root + QStringLiteral("/part%1.txt").arg(i));
-        if (!file.open(QIODevice::WriteOnly) || file.write(Bench::textContent(size, quint32(i))) != size)
-            return -1;
-        written += size;
-    }
-    return written;
-}
-
-double serverSeconds(const QString &archivePath, const QString &target, quint64 count)
-{
-    LibArchiveWrapper archive(archivePath);
-    if (!archive.open(QIODevice::ReadOnly))
-        return -1;
-    QElapsedTimer timer;
-    timer.start();
-    const bool ok = archive.extract(target, count);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    if (!ok)
-        std::fprintf(stderr, "server: %s\n", qPrintable(archive.errorString()));
-    return ok ? seconds : -1;
-}
 
 double bsdtarSeconds(const QString &archivePath, const QString &target)
 {
@@ -77,17 +48,10 @@ int main(int argc, char **argv)
     if (!temp.isValid())
         return 1;
     const QString work = temp.path();
-    Tavlo::RemoteClient &client = Tavlo::RemoteClient::instance();
-    client.init(work + QStringLiteral("/srv"), QStringLiteral("bench-elevated-extract"),
-                Tavlo::Protocol::Mode::Production, Tavlo::Protocol::StartAs::User);
-    client.setServerCommand(QStringLiteral(TAVLO_INSTALLER));
-    client.setActive(true);
-    if (!client.isActive()) {
-        std::fprintf(stderr, "the server did not start\n");
+    if (!Bench::startElevatedServer(work, QStringLiteral("bench-elevated-extract")))
         return 1;
-    }
 
-    const qint64 contentBytes = makeTree(work + QStringLiteral("/src/content"),
+    const qint64 contentBytes = Bench::makeTextTree(work + QStringLiteral("/src/content"),
                                          qint64(megabytes) * 1000 * 1000);
     if (contentBytes < 0)
         return 1;
@@ -112,19 +76,11 @@ int main(int argc, char **argv)
         QList<double> server;
         QList<double> bsdtar;
         const QString target = work + QStringLiteral("/out");
-        for (int i = 0; i < runs; ++i) {
-            for (int pass = 0; pass < 2; ++pass) {
-                const bool serverPass = (pass == 0) == (i % 2 == 1);
-                const double seconds = serverPass ? serverSeconds(archivePath, target, count)
-                                                  : bsdtarSeconds(archivePath, target);
-                QDir(target).removeRecursively();
-                if (seconds <= 0) {
-                    allOk = false;
-                    continue;
-                }
-                (serverPass ? server : bsdtar).append(contentMB / seconds);
-            }
-        }
+        allOk = Bench::alternateRates(runs, contentMB, [&](bool serverPass) {
+            return serverPass
+                ? Bench::timedExtract<LibArchiveWrapper>(archivePath, target, count, "server")
+                : bsdtarSeconds(archivePath, target);
+        }, [&target] { QDir(target).removeRecursively(); }, &server, &bsdtar) && allOk;
         const QString name = QStringLiteral("elevated_extract_") + kind;
         const double serverRate = Bench::median(server);
         const double bsdtarRate = Bench::median(bsdtar);
@@ -135,6 +91,6 @@ int main(int argc, char **argv)
                      "x (server time / bsdtar time)");
         Bench::print(name + QStringLiteral("_runs"), double(runs), "pairs");
     }
-    client.shutdown();
+    Tavlo::RemoteClient::instance().shutdown();
     return allOk ? 0 : 1;
 }

@@ -4,12 +4,12 @@
 #include "extractworker.h"
 #include "globals.h"
 #include "libarchivearchive_p.h"
+#include "scopedunlock.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 
-#include <cstdio>
 
 namespace Tavlo {
 
@@ -17,19 +17,6 @@ namespace Tavlo {
 //
 // Opening, closing, listing and the support test always run here. While the
 // elevated-rights client is active, the rest goes to the server's archive.
-
-namespace {
-
-// Releases a lock that was taken without a locker.
-struct ScopedUnlock
-{
-    explicit ScopedUnlock(QReadWriteLock &lock) : m_lock(lock) {}
-    ~ScopedUnlock() { m_lock.unlock(); }
-    Q_DISABLE_COPY(ScopedUnlock)
-    QReadWriteLock &m_lock;
-};
-
-} // namespace
 
 LibArchiveWrapperPrivate::LibArchiveWrapperPrivate(const QString &filename)
     : RemoteObject(QLatin1String(Protocol::AbstractArchive))
@@ -357,28 +344,13 @@ void LibArchiveWrapperPrivate::onSeekRequested(qint64 offset, int whence)
 
 qint64 LibArchiveWrapperPrivate::movedPosition(qint64 offset, int whence)
 {
-    QFile &file = LibArchiveArchivePrivate::get(&m_localHandler)->data->file;
-    if (!file.isOpen() || file.isSequential()) {
-        qCWarning(lcInstallerInstallLog) << "Cannot seek in archive data:" << file.errorString();
+    ArchiveData *data = LibArchiveArchivePrivate::get(&m_localHandler)->data.get();
+    if (!data->file.isOpen() || data->file.isSequential()) {
+        qCWarning(lcInstallerInstallLog) << "Cannot seek in archive data:" << data->file.errorString();
         return FatalPosition;
     }
-    qint64 position = 0;
-    switch (whence) {
-    case SEEK_SET:
-        position = offset;
-        break;
-    case SEEK_CUR:
-        position = file.pos() + offset;
-        break;
-    case SEEK_END:
-        position = file.size() + offset;
-        break;
-    default:
-        return FatalPosition;
-    }
-    if (position < 0 || !file.seek(position))
-        return FatalPosition;
-    return file.pos();
+    // The same move as a local reader's; its fatal status is the -30 sent.
+    return LibArchiveArchive::seekCallback(nullptr, data, offset, whence);
 }
 
 // -- LibArchiveWrapper

@@ -1,6 +1,7 @@
 #include "qprocesswrapper.h"
 #include "qprocesswrapper_p.h"
 
+#include "scopedunlock.h"
 #include "utils.h"
 
 #include <QtCore/QDir>
@@ -9,19 +10,6 @@
 #include <utility>
 
 namespace Tavlo {
-
-namespace {
-
-// Releases a lock that was taken without a locker.
-struct ScopedUnlock
-{
-    explicit ScopedUnlock(QReadWriteLock &lock) : m_lock(lock) {}
-    ~ScopedUnlock() { m_lock.unlock(); }
-    Q_DISABLE_COPY(ScopedUnlock)
-    QReadWriteLock &m_lock;
-};
-
-} // namespace
 
 QProcessWrapper::QProcessWrapper(QObject *parent)
     : RemoteObject(QLatin1String(Protocol::QProcess), parent)

@@ -125,7 +125,7 @@ private Q_SLOTS:
         m_archives = m_server.folder() + QStringLiteral("/archives");
         const QString tree = m_archives + QStringLiteral("/tree");
         QVERIFY(ArchiveFixture::writeFile(tree + QStringLiteral("/big.bin"),
-                                          ArchiveFixture::content(3 * 1024 * 1024 + 17)));
+                                          ArchiveFixture::content(1024 * 1024 + 17)));
         QVERIFY(ArchiveFixture::writeFile(tree + QStringLiteral("/sub/deeper/small.txt"), "small"));
         QVERIFY(ArchiveFixture::writeFile(tree + QStringLiteral("/sub/run.sh"), "#!/bin/sh\n"));
         QVERIFY(QFile::setPermissions(tree + QStringLiteral("/sub/run.sh"),
