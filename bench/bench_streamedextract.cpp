@@ -25,36 +25,6 @@ using Tavlo::LibArchiveArchive;
 
 namespace {
 
-const int FileSize = 4 * 1024 * 1024;
-
-qint64 makeTree(const QString &root, qint64 totalBytes)
-{
-    QDir().mkpath(root);
-    qint64 written = 0;
-    for (int i = 0; written < totalBytes; ++i) {
-        const int size = int(qMin<qint64>(FileSize, totalBytes - written));
-        QFile file(root + QStringLiteral("/part%1.txt").arg(i));
-        if (!file.open(QIODevice::WriteOnly) || file.write(Bench::textContent(size, quint32(i))) != size)
-            return -1;
-        written += size;
-    }
-    return written;
-}
-
-double directSeconds(const QString &archivePath, const QString &target, quint64 count)
-{
-    LibArchiveArchive archive(archivePath);
-    if (!archive.open(QIODevice::ReadOnly))
-        return -1;
-    QElapsedTimer timer;
-    timer.start();
-    const bool ok = archive.extract(target, count);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    if (!ok)
-        std::fprintf(stderr, "direct: %s\n", qPrintable(archive.errorString()));
-    return ok ? seconds : -1;
-}
-
 double streamedSeconds(const QString &archivePath, const QString &target, quint64 count)
 {
     LibArchiveArchive handler(archivePath);
@@ -88,7 +58,7 @@ int main(int argc, char **argv)
     if (!temp.isValid())
         return 1;
     const QString work = temp.path();
-    const qint64 contentBytes = makeTree(work + QStringLiteral("/src/content"),
+    const qint64 contentBytes = Bench::makeTextTree(work + QStringLiteral("/src/content"),
                                          qint64(megabytes) * 1000 * 1000);
     if (contentBytes < 0)
         return 1;
@@ -115,21 +85,11 @@ int main(int argc, char **argv)
         QList<double> direct;
         QList<double> streamed;
         const QString target = work + QStringLiteral("/out");
-        for (int i = 0; i < runs; ++i) {
-            // Alternate which goes first, so that neither always finds the
-            // other's pages in the cache.
-            for (int pass = 0; pass < 2; ++pass) {
-                const bool streamedPass = (pass == 0) == (i % 2 == 1);
-                const double seconds = streamedPass ? streamedSeconds(archivePath, target, count)
-                                                    : directSeconds(archivePath, target, count);
-                QDir(target).removeRecursively();
-                if (seconds <= 0) {
-                    allOk = false;
-                    continue;
-                }
-                (streamedPass ? streamed : direct).append(contentMB / seconds);
-            }
-        }
+        allOk = Bench::alternateRates(runs, contentMB, [&](bool streamedPass) {
+            return streamedPass
+                ? streamedSeconds(archivePath, target, count)
+                : Bench::timedExtract<LibArchiveArchive>(archivePath, target, count, "direct");
+        }, [&target] { QDir(target).removeRecursively(); }, &streamed, &direct) && allOk;
         const QString name = QStringLiteral("extract_") + kind;
         const double directRate = Bench::median(direct);
         const double streamedRate = Bench::median(streamed);

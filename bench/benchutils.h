@@ -7,6 +7,9 @@
 // always as ours / peer.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QList>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QString>
@@ -205,6 +208,64 @@ inline QByteArray textContent(int size, quint32 seed)
     }
     data.truncate(size);
     return data;
+}
+
+// Files of text-like content below root, fileSize bytes each but the last,
+// totalBytes in all; the bytes written, or -1.
+inline qint64 makeTextTree(const QString &root, qint64 totalBytes, int fileSize = 4 * 1024 * 1024)
+{
+    QDir().mkpath(root);
+    qint64 written = 0;
+    for (int i = 0; written < totalBytes; ++i) {
+        const int size = int(qMin<qint64>(fileSize, totalBytes - written));
+        QFile file(root + QStringLiteral("/part%1.txt").arg(i));
+        if (!file.open(QIODevice::WriteOnly) || file.write(textContent(size, quint32(i))) != size)
+            return -1;
+        written += size;
+    }
+    return written;
+}
+
+// Seconds one extraction into target takes with a fresh handler of the
+// archive type; -1, with the handler's text, when it fails.
+template<typename Archive>
+double timedExtract(const QString &archivePath, const QString &target, quint64 count,
+                    const char *label)
+{
+    Archive archive(archivePath);
+    if (!archive.open(QIODevice::ReadOnly))
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = archive.extract(target, count);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (!ok)
+        std::fprintf(stderr, "%s: %s\n", label, qPrintable(archive.errorString()));
+    return ok ? seconds : -1;
+}
+
+// Runs of two ways of doing the same work, alternating which goes first so
+// that neither always finds the other's pages in the cache. seconds(first)
+// times one pass, cleanUp follows each; the rates are amount / seconds.
+// False when a pass failed.
+template<typename Seconds, typename CleanUp>
+bool alternateRates(int runs, double amount, Seconds seconds, CleanUp cleanUp,
+                    QList<double> *firstRates, QList<double> *secondRates)
+{
+    bool ok = true;
+    for (int i = 0; i < runs; ++i) {
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool first = (pass == 0) == (i % 2 == 1);
+            const double taken = seconds(first);
+            cleanUp();
+            if (taken <= 0) {
+                ok = false;
+                continue;
+            }
+            (first ? firstRates : secondRates)->append(amount / taken);
+        }
+    }
+    return ok;
 }
 
 // The installer executable a benchmark wraps: the one built beside it, or

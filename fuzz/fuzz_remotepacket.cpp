@@ -61,8 +61,11 @@ public:
     {
         // "Create" alone could name a file; the scratch settings stay.
         // "sync" reads nothing and only writes that file, slowly.
-        if (command == Tavlo::Protocol::Create || command == "QSettings::sync")
+        // A detached start would run whatever program an input names.
+        if (command == Tavlo::Protocol::Create || command == "QSettings::sync"
+            || command.startsWith("QProcess::startDetached")) {
             return;
+        }
         authorize();
         handle(command, payload);
     }

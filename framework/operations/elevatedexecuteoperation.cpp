@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
@@ -238,11 +239,11 @@ ElevatedExecuteOperation::Private::run(QStringList &arguments, OperationType typ
         result = needsRerunWithReplacedVariables(arguments, type) ? RunAgain : Failure;
     }
 
-    if (mainThread) {
-        if (process->state() != QProcess::NotRunning)
-            loop.exec();
-        readProcessOutput();
-    }
+    if (mainThread && process->state() != QProcess::NotRunning)
+        loop.exec();
+    // A program in the elevated-rights server reports its output through a
+    // poll that a finished wait may have come before.
+    readProcessOutput();
 
     q->setValue(QStringLiteral("ExitCode"), process->exitCode());
 
@@ -279,21 +280,35 @@ ElevatedExecuteOperation::Private::run(QStringList &arguments, OperationType typ
 bool ElevatedExecuteOperation::Private::waitForEnd()
 {
     bool ended = false;
+    bool failedToStart = false;
     const QMetaObject::Connection connection = QObject::connect(process, &QProcessWrapper::finished,
         process, [&ended]() { ended = true; }, Qt::DirectConnection);
+    const QMetaObject::Connection errors = QObject::connect(process,
+        &QProcessWrapper::errorOccurred, process, [&failedToStart](QProcess::ProcessError error) {
+            failedToStart = failedToStart || error == QProcess::FailedToStart;
+        }, Qt::DirectConnection);
+    bool result = true;
     while (!ended) {
         if (process->waitForFinished(waitSliceMs))
             break;
         if (ended)
             break;
         if (process->state() == QProcess::NotRunning) {
-            QObject::disconnect(connection);
-            return false;
+            // A program in the elevated-rights server that ended, or never
+            // started, says which with the next poll.
+            QDeadlineTimer deadline(3 * QProcessWrapper::PollIntervalMs);
+            while (!ended && !failedToStart && !deadline.hasExpired()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                QThread::msleep(10);
+            }
+            result = ended;
+            break;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     QObject::disconnect(connection);
-    return true;
+    QObject::disconnect(errors);
+    return result;
 }
 
 bool ElevatedExecuteOperation::Private::needsRerunWithReplacedVariables(QStringList &arguments,

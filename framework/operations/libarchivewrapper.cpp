@@ -2,21 +2,31 @@
 #include "libarchivewrapper_p.h"
 
 #include "extractworker.h"
+#include "globals.h"
+#include "libarchivearchive_p.h"
+#include "scopedunlock.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+
 
 namespace Tavlo {
 
 // -- LibArchiveWrapperPrivate
 //
-// Every operation runs in-process here. Forwarding the disk-writing calls to
-// the elevated-rights server hooks in before the local branch of each of them.
+// Opening, closing, listing and the support test always run here. While the
+// elevated-rights client is active, the rest goes to the server's archive.
 
 LibArchiveWrapperPrivate::LibArchiveWrapperPrivate(const QString &filename)
+    : RemoteObject(QLatin1String(Protocol::AbstractArchive))
 {
     init();
     setFilename(filename);
 }
 
 LibArchiveWrapperPrivate::LibArchiveWrapperPrivate()
+    : RemoteObject(QLatin1String(Protocol::AbstractArchive))
 {
     init();
 }
@@ -29,11 +39,46 @@ void LibArchiveWrapperPrivate::init()
             this, &LibArchiveWrapperPrivate::currentEntryChanged);
     connect(&m_localHandler, &AbstractArchive::completedChanged,
             this, &LibArchiveWrapperPrivate::completedChanged);
+    connect(this, &LibArchiveWrapperPrivate::dataBlockRequested,
+            this, &LibArchiveWrapperPrivate::onDataBlockRequested);
+    connect(this, &LibArchiveWrapperPrivate::seekRequested,
+            this, &LibArchiveWrapperPrivate::onSeekRequested);
+}
+
+// Decided at every call.
+bool LibArchiveWrapperPrivate::remote()
+{
+    return isConnectedToServer() || connectToServer();
+}
+
+// One request and its reply, never interleaved with another call or the
+// poll; the lock goes also when the reply cannot be read.
+template<typename T, typename... Args>
+T LibArchiveWrapperPrivate::exchange(const char *command, const Args &...args)
+{
+    QWriteLocker locker(&m_exchangeLock);
+    m_errorSource = ErrorSource::Server;
+    return sendReceivePacket<T>(QLatin1String(command), args...);
+}
+
+template<typename... Args>
+void LibArchiveWrapperPrivate::exchangeVoid(const char *command, const Args &...args)
+{
+    exchange<QString>(command, args...); // "DefaultReply"
+}
+
+// A failure of a call that ran here is told by the local text, also while
+// the server holds an older one.
+bool LibArchiveWrapperPrivate::localResult(bool ok)
+{
+    if (!ok)
+        m_errorSource = ErrorSource::Local;
+    return ok;
 }
 
 bool LibArchiveWrapperPrivate::open(QIODevice::OpenMode mode)
 {
-    return m_localHandler.open(mode);
+    return localResult(m_localHandler.open(mode));
 }
 
 void LibArchiveWrapperPrivate::close()
@@ -43,65 +88,269 @@ void LibArchiveWrapperPrivate::close()
 
 void LibArchiveWrapperPrivate::setFilename(const QString &filename)
 {
+    if (remote())
+        exchangeVoid(Protocol::AbstractArchiveSetFilename, filename);
     m_localHandler.setFilename(filename);
 }
 
 QString LibArchiveWrapperPrivate::errorString() const
 {
+    switch (m_errorSource) {
+    case ErrorSource::Connection:
+        return tr("The connection to the elevated-rights server was lost during the extraction.");
+    case ErrorSource::Local:
+        return m_localHandler.errorString();
+    case ErrorSource::Server:
+        break;
+    }
+    auto *self = const_cast<LibArchiveWrapperPrivate *>(this);
+    if (self->remote())
+        return self->exchange<QString>(Protocol::AbstractArchiveErrorString);
     return m_localHandler.errorString();
 }
 
 bool LibArchiveWrapperPrivate::extract(const QString &dirPath, quint64 totalFiles,
                                        const QStringList &protectedPaths, quint64 maximumSize)
 {
-    m_localHandler.setProtectedPaths(protectedPaths);
-    m_localHandler.setMaximumExtractedSize(maximumSize);
     if (totalFiles == 0)
         totalFiles = m_localHandler.totalFiles();
-    return m_localHandler.extract(dirPath, totalFiles);
+    if (remote())
+        return extractRemotely(dirPath, totalFiles);
+    m_localHandler.setProtectedPaths(protectedPaths);
+    m_localHandler.setMaximumExtractedSize(maximumSize);
+    return localResult(m_localHandler.extract(dirPath, totalFiles));
+}
+
+bool LibArchiveWrapperPrivate::extractRemotely(const QString &dirPath, quint64 totalFiles)
+{
+    // Fires whenever the loop below is otherwise idle.
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, &LibArchiveWrapperPrivate::processSignals);
+    QEventLoop loop;
+    connect(this, &LibArchiveWrapperPrivate::remoteWorkerFinished, &loop, &QEventLoop::quit);
+
+    // The server's reader starts at the first byte, and the file is left
+    // there for the next pass, as every local pass leaves it: libarchive may
+    // stop reading before the end.
+    QFile &file = LibArchiveArchivePrivate::get(&m_localHandler)->data->file;
+    const auto rewind = [&file] {
+        if (file.isOpen() && !file.isSequential())
+            file.seek(0);
+    };
+    rewind();
+
+    m_connectionLost = false;
+    exchangeVoid(Protocol::AbstractArchiveExtract, dirPath, totalFiles);
+    m_extracting = true;
+    timer.start(0);
+    loop.exec();
+    timer.stop();
+    m_extracting = false;
+    rewind();
+
+    if (!m_connectionLost) {
+        try {
+            return workerStatus() == ExtractWorker::Success;
+        } catch (const Error &) {
+        }
+    }
+    m_errorSource = ErrorSource::Connection;
+    return false;
+}
+
+// A lost server ends the extraction's wait instead of leaving it forever.
+void LibArchiveWrapperPrivate::connectionLost()
+{
+    if (!m_extracting || m_connectionLost)
+        return;
+    m_connectionLost = true;
+    emit remoteWorkerFinished();
 }
 
 bool LibArchiveWrapperPrivate::create(const QStringList &data)
 {
-    return m_localHandler.create(data);
+    if (remote())
+        return exchange<bool>(Protocol::AbstractArchiveCreate, data);
+    return localResult(m_localHandler.create(data));
 }
 
 QList<ArchiveEntry> LibArchiveWrapperPrivate::list()
 {
-    return m_localHandler.list();
+    const QList<ArchiveEntry> entries = m_localHandler.list();
+    if (entries.isEmpty() && !m_localHandler.errorString().isEmpty())
+        m_errorSource = ErrorSource::Local;
+    return entries;
 }
 
 bool LibArchiveWrapperPrivate::isSupported()
 {
-    return m_localHandler.isSupported();
+    return localResult(m_localHandler.isSupported());
 }
 
+// Forwarded, the level is the server's alone.
 void LibArchiveWrapperPrivate::setCompressionLevel(AbstractArchive::CompressionLevel level)
 {
-    m_localHandler.setCompressionLevel(level);
+    if (remote())
+        exchangeVoid(Protocol::AbstractArchiveSetCompressionLevel, qint32(level));
+    else
+        m_localHandler.setCompressionLevel(level);
 }
 
 void LibArchiveWrapperPrivate::cancel()
 {
-    m_localHandler.cancel();
+    // The connection belongs to the extracting thread: a cancel from
+    // elsewhere reaches it through that thread's waiting loop.
+    if (QThread::currentThread() != thread()) {
+        if (m_extracting) {
+            QMetaObject::invokeMethod(this, &LibArchiveWrapperPrivate::cancel, Qt::QueuedConnection);
+            return;
+        }
+        m_localHandler.cancel();
+        return;
+    }
+    if (remote())
+        exchangeVoid(Protocol::AbstractArchiveCancel);
+    else
+        m_localHandler.cancel();
 }
 
-// The data pump only serves a streamed extraction; locally there is none.
-void LibArchiveWrapperPrivate::addDataBlock(const QByteArray &)
+void LibArchiveWrapperPrivate::addDataBlock(const QByteArray &buffer)
 {
+    if (remote())
+        exchangeVoid(Protocol::AbstractArchiveAddDataBlock, buffer);
 }
 
-void LibArchiveWrapperPrivate::setClientFilePosition(qint64)
+void LibArchiveWrapperPrivate::setClientFilePosition(qint64 position)
 {
+    if (remote())
+        exchangeVoid(Protocol::AbstractArchiveSetFilePosition, position);
 }
 
 void LibArchiveWrapperPrivate::setClientDataAtEnd()
 {
+    if (remote())
+        exchangeVoid(Protocol::AbstractArchiveSetClientDataAtEnd);
 }
 
-int LibArchiveWrapperPrivate::workerStatus() const
+int LibArchiveWrapperPrivate::workerStatus()
 {
+    if (remote())
+        return exchange<qint32>(Protocol::AbstractArchiveWorkerStatus);
     return ExtractWorker::Unfinished;
+}
+
+void LibArchiveWrapperPrivate::processSignals()
+{
+    if (!isConnectedToServer()) {
+        connectionLost();
+        return;
+    }
+    if (!m_exchangeLock.tryLockForRead())
+        return; // a call is in progress; the next tick tries again
+
+    QVariantList list;
+    {
+        const ScopedUnlock unlock(m_exchangeLock);
+        try {
+            list = sendReceivePacket<QVariantList>(
+                QLatin1String(Protocol::GetAbstractArchiveSignals));
+        } catch (const Error &) {
+            connectionLost();
+            return;
+        }
+    }
+
+    // Each name takes the arguments after it; a reply that ends inside them
+    // drops that signal. Handlers run at once and may send commands.
+    while (!list.isEmpty()) {
+        const QString name = list.takeFirst().toString();
+        if (name == QLatin1String(Protocol::AbstractArchiveSignalCurrentEntryChanged)) {
+            if (list.size() >= 1)
+                emit currentEntryChanged(list.takeFirst().toString());
+        } else if (name == QLatin1String(Protocol::AbstractArchiveSignalCompletedChanged)) {
+            if (list.size() >= 2) {
+                const quint64 completed = list.takeFirst().toULongLong();
+                const quint64 total = list.takeFirst().toULongLong();
+                emit completedChanged(completed, total);
+            } else {
+                list.clear();
+            }
+        } else if (name == QLatin1String(Protocol::AbstractArchiveSignalDataBlockRequested)) {
+            emit dataBlockRequested();
+        } else if (name == QLatin1String(Protocol::AbstractArchiveSignalSeekRequested)) {
+            if (list.size() >= 2) {
+                const qint64 offset = list.takeFirst().toLongLong();
+                const int whence = list.takeFirst().toInt();
+                emit seekRequested(offset, whence);
+            } else {
+                list.clear();
+            }
+        } else if (name == QLatin1String(Protocol::AbstractArchiveSignalWorkerFinished)) {
+            emit remoteWorkerFinished();
+        }
+        if (m_connectionLost)
+            return;
+    }
+}
+
+// One block of the local file per request; the end marker, never an empty
+// block, once it is all sent.
+void LibArchiveWrapperPrivate::onDataBlockRequested()
+{
+    ArchiveData *data = LibArchiveArchivePrivate::get(&m_localHandler)->data.get();
+    QFile &file = data->file;
+    try {
+        if (!file.isOpen() || file.isSequential()) {
+            qCWarning(lcInstallerInstallLog) << "Cannot serve archive data:" << file.errorString();
+            setClientDataAtEnd();
+            return;
+        }
+        // Rewinding at the end leaves the file ready for the next pass.
+        if (file.atEnd() && file.seek(0)) {
+            setClientDataAtEnd();
+            return;
+        }
+        QByteArray &buffer = data->buffer;
+        buffer.clear();
+        buffer.resize(BlockSize);
+        const qint64 read = file.read(buffer.data(), BlockSize);
+        if (read < 0) {
+            qCWarning(lcInstallerInstallLog) << "Cannot read archive data:" << file.errorString();
+            buffer.clear();
+            setClientDataAtEnd();
+            return;
+        }
+        if (read == 0) {
+            buffer.clear();
+            setClientDataAtEnd();
+            return;
+        }
+        buffer.resize(read);
+        addDataBlock(buffer);
+    } catch (const Error &) {
+        connectionLost();
+    }
+}
+
+void LibArchiveWrapperPrivate::onSeekRequested(qint64 offset, int whence)
+{
+    const qint64 position = movedPosition(offset, whence);
+    try {
+        setClientFilePosition(position);
+    } catch (const Error &) {
+        connectionLost();
+    }
+}
+
+qint64 LibArchiveWrapperPrivate::movedPosition(qint64 offset, int whence)
+{
+    ArchiveData *data = LibArchiveArchivePrivate::get(&m_localHandler)->data.get();
+    if (!data->file.isOpen() || data->file.isSequential()) {
+        qCWarning(lcInstallerInstallLog) << "Cannot seek in archive data:" << data->file.errorString();
+        return FatalPosition;
+    }
+    // The same move as a local reader's; its fatal status is the -30 sent.
+    return LibArchiveArchive::seekCallback(nullptr, data, offset, whence);
 }
 
 // -- LibArchiveWrapper

@@ -2,15 +2,19 @@
 #define TAVLO_LIBARCHIVEWRAPPER_P_H
 
 #include "libarchivearchive.h"
+#include "remoteobject.h"
 
-#include <QtCore/QObject>
 #include <QtCore/QReadWriteLock>
+
+#include <atomic>
 
 namespace Tavlo {
 
-// The working part of the archive handle: the local libarchive handler, and
-// the lock and data pump that serve an extraction running elsewhere.
-class LibArchiveWrapperPrivate : public QObject
+// The working part of the archive handle: the local libarchive handler, and,
+// while the elevated-rights client is active, the forwarding of the
+// disk-writing calls to an archive in the server, fed block by block from
+// the local handler's file.
+class LibArchiveWrapperPrivate : public RemoteObject
 {
     Q_OBJECT
     Q_DISABLE_COPY(LibArchiveWrapperPrivate)
@@ -19,6 +23,9 @@ public:
     explicit LibArchiveWrapperPrivate(const QString &filename);
     LibArchiveWrapperPrivate();
     ~LibArchiveWrapperPrivate() override;
+
+    static constexpr qint64 BlockSize = 1024 * 1024;
+    static constexpr qint64 FatalPosition = -30;
 
     bool open(QIODevice::OpenMode mode);
     void close();
@@ -37,7 +44,7 @@ public:
     void addDataBlock(const QByteArray &buffer);
     void setClientFilePosition(qint64 position);
     void setClientDataAtEnd();
-    int workerStatus() const;
+    int workerStatus();
 
 Q_SIGNALS:
     void currentEntryChanged(const QString &filename);
@@ -49,11 +56,31 @@ Q_SIGNALS:
 public Q_SLOTS:
     void cancel();
 
+private Q_SLOTS:
+    void processSignals();
+    void onDataBlockRequested();
+    void onSeekRequested(qint64 offset, int whence);
+
 private:
+    // Where the text of the last failure comes from.
+    enum class ErrorSource { Server, Local, Connection };
+
     void init();
+    bool remote();
+    template<typename T, typename... Args>
+    T exchange(const char *command, const Args &...args);
+    template<typename... Args>
+    void exchangeVoid(const char *command, const Args &...args);
+    bool extractRemotely(const QString &dirPath, quint64 totalFiles);
+    qint64 movedPosition(qint64 offset, int whence);
+    bool localResult(bool ok);
+    void connectionLost();
 
     QReadWriteLock m_exchangeLock;
     LibArchiveArchive m_localHandler;
+    ErrorSource m_errorSource = ErrorSource::Server;
+    std::atomic<bool> m_extracting { false };
+    bool m_connectionLost = false;
 };
 
 } // namespace Tavlo

@@ -54,6 +54,28 @@ constexpr char QProcess[] = "QProcess";
 constexpr char QAbstractFileEngine[] = "QAbstractFileEngine";
 constexpr char AbstractArchive[] = "AbstractArchive";
 
+// The archive's commands and the signals its poll reports.
+constexpr char AbstractArchiveOpen[] = "AbstractArchive::open";
+constexpr char AbstractArchiveClose[] = "AbstractArchive::close";
+constexpr char AbstractArchiveSetFilename[] = "AbstractArchive::setFilename";
+constexpr char AbstractArchiveExtract[] = "AbstractArchive::extract";
+constexpr char AbstractArchiveErrorString[] = "AbstractArchive::errorString";
+constexpr char AbstractArchiveCreate[] = "AbstractArchive::create";
+constexpr char AbstractArchiveList[] = "AbstractArchive::list";
+constexpr char AbstractArchiveIsSupported[] = "AbstractArchive::isSupported";
+constexpr char AbstractArchiveSetCompressionLevel[] = "AbstractArchive::setCompressionLevel";
+constexpr char AbstractArchiveAddDataBlock[] = "AbstractArchive::addDataBlock";
+constexpr char AbstractArchiveSetClientDataAtEnd[] = "AbstractArchive::setClientDataAtEnd";
+constexpr char AbstractArchiveSetFilePosition[] = "AbstractArchive::setFilePosition";
+constexpr char AbstractArchiveCancel[] = "AbstractArchive::cancel";
+constexpr char AbstractArchiveWorkerStatus[] = "AbstractArchive::workerStatus";
+
+constexpr char AbstractArchiveSignalCurrentEntryChanged[] = "AbstractArchive::currentEntryChanged";
+constexpr char AbstractArchiveSignalCompletedChanged[] = "AbstractArchive::completedChanged";
+constexpr char AbstractArchiveSignalDataBlockRequested[] = "AbstractArchive::dataBlockRequested";
+constexpr char AbstractArchiveSignalSeekRequested[] = "AbstractArchive::seekRequested";
+constexpr char AbstractArchiveSignalWorkerFinished[] = "AbstractArchive::workerFinished";
+
 } // namespace Protocol
 
 enum class PacketStatus {

@@ -1,6 +1,7 @@
 #include "qprocesswrapper.h"
 #include "qprocesswrapper_p.h"
 
+#include "scopedunlock.h"
 #include "utils.h"
 
 #include <QtCore/QDir>
@@ -40,12 +41,13 @@ QProcessWrapper::~QProcessWrapper()
     m_timer.stop();
 }
 
-// The server does not run processes yet: it would answer every process
-// command with its default reply, which must not be read as a result. Until
-// it does, processes run here, with the installer's own rights.
+// Decided at every call: the server's process while the client is active
+// and the server can be reached, else the local one.
 bool QProcessWrapper::remote() const
 {
-    return false;
+    if (isConnectedToServer())
+        return true;
+    return const_cast<QProcessWrapper *>(this)->connectToServer();
 }
 
 // One request and its reply, never interleaved with another call or the poll.
@@ -295,38 +297,50 @@ void QProcessWrapper::processSignals()
         return; // a call is in progress; the next poll fetches what this one would have
 
     QVariantList list;
-    try {
-        list = sendReceivePacket<QVariantList>(QLatin1String(Protocol::GetQProcessSignals));
-    } catch (const Error &) {
-        m_lock.unlock();
-        return;
+    {
+        // Released also when the reply cannot be read.
+        const ScopedUnlock unlock(m_lock);
+        try {
+            list = sendReceivePacket<QVariantList>(QLatin1String(Protocol::GetQProcessSignals));
+        } catch (const Error &) {
+            return;
+        }
     }
-    m_lock.unlock();
 
+    // Each name takes the arguments after it; a reply that ends inside
+    // them drops that signal.
+    const auto has = [&list](int count) { return list.size() >= count; };
     while (!list.isEmpty()) {
         const QString name = list.takeFirst().toString();
         if (name == QLatin1String("QProcess::bytesWritten")) {
-            emit bytesWritten(list.isEmpty() ? 0 : list.takeFirst().toLongLong());
+            if (has(1))
+                emit bytesWritten(list.takeFirst().toLongLong());
         } else if (name == QLatin1String("QProcess::aboutToClose")) {
             emit aboutToClose();
         } else if (name == QLatin1String("QProcess::readChannelFinished")) {
             emit readChannelFinished();
         } else if (name == QLatin1String("QProcess::errorOccurred")) {
-            emit errorOccurred(QProcess::ProcessError(list.isEmpty() ? 0 : list.takeFirst().toInt()));
+            if (has(1))
+                emit errorOccurred(QProcess::ProcessError(list.takeFirst().toInt()));
         } else if (name == QLatin1String("QProcess::readyReadStandardOutput")) {
             emit readyReadStandardOutput();
         } else if (name == QLatin1String("QProcess::readyReadStandardError")) {
             emit readyReadStandardError();
         } else if (name == QLatin1String("QProcess::finished")) {
-            const int code = list.isEmpty() ? 0 : list.takeFirst().toInt();
-            const int status = list.isEmpty() ? 0 : list.takeFirst().toInt();
-            emit finished(code, QProcess::ExitStatus(status));
+            if (has(2)) {
+                const int code = list.takeFirst().toInt();
+                const int status = list.takeFirst().toInt();
+                emit finished(code, QProcess::ExitStatus(status));
+            } else {
+                list.clear();
+            }
         } else if (name == QLatin1String("QProcess::readyRead")) {
             emit readyRead();
         } else if (name == QLatin1String("QProcess::started")) {
             emit started();
         } else if (name == QLatin1String("QProcess::stateChanged")) {
-            emit stateChanged(QProcess::ProcessState(list.isEmpty() ? 0 : list.takeFirst().toInt()));
+            if (has(1))
+                emit stateChanged(QProcess::ProcessState(list.takeFirst().toInt()));
         }
     }
 }

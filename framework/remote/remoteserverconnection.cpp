@@ -1,13 +1,17 @@
 #include "remoteserverconnection.h"
 
+#include "abstractarchivesignalreceiver.h"
 #include "globals.h"
+#include "libarchivearchive.h"
 #include "permissionsettings.h"
 #include "protocol.h"
+#include "qprocesswrapper_p.h"
 #include "remoteserverreply.h"
 #include "replypayload.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
+#include <QtCore/QProcess>
 #include <QtNetwork/QLocalSocket>
 
 namespace Tavlo {
@@ -29,7 +33,20 @@ RemoteServerConnection::RemoteServerConnection(qintptr socketDescriptor,
     setObjectName(QString::fromLatin1("RemoteServerConnection(%1)").arg(socketDescriptor));
 }
 
-RemoteServerConnection::~RemoteServerConnection() = default;
+RemoteServerConnection::~RemoteServerConnection()
+{
+    releaseObjects();
+}
+
+void RemoteServerConnection::releaseObjects()
+{
+    // A program that still runs is killed with its process object; an
+    // archive's worker stops with the archive.
+    m_archiveSignals = nullptr;
+    m_archive.reset();
+    m_processSignals = nullptr;
+    m_process.reset();
+}
 
 void RemoteServerConnection::run()
 {
@@ -64,6 +81,7 @@ void RemoteServerConnection::run()
     }
     // Writes the settings out and opens their file to group and others.
     m_settings.reset();
+    releaseObjects();
 }
 
 RemoteServerConnection::Outcome RemoteServerConnection::handlePacket(QIODevice *socket,
@@ -101,23 +119,32 @@ RemoteServerConnection::Outcome RemoteServerConnection::handlePacket(QIODevice *
         create(type, payload);
         return Outcome::Continue;
     }
-    // No process or archive exists on a connection yet: nothing has signals
-    // to report, and the default reply answers.
-    if (command == QLatin1String(Protocol::GetQProcessSignals)
-        || command == QLatin1String(Protocol::GetAbstractArchiveSignals)) {
+    // Without a process or an archive the default reply answers.
+    if (command == QLatin1String(Protocol::GetQProcessSignals)) {
+        if (m_processSignals)
+            reply.send(m_processSignals->takeSignals());
+        return Outcome::Continue;
+    }
+    if (command == QLatin1String(Protocol::GetAbstractArchiveSignals)) {
+        if (m_archiveSignals)
+            reply.send(m_archiveSignals->takeSignals());
         return Outcome::Continue;
     }
 
-    if (command.startsWith(QLatin1String(Protocol::QProcess)))
+    if (command.startsWith(QLatin1String(Protocol::QProcess))) {
+        handleQProcess(reply, command, data, payload);
         return Outcome::Continue;
+    }
     if (command.startsWith(QLatin1String(Protocol::QSettings))) {
         handleQSettings(reply, command, data, payload, m_settings.get());
         return Outcome::Continue;
     }
-    if (command.startsWith(QLatin1String(Protocol::QAbstractFileEngine))
-        || command.startsWith(QLatin1String(Protocol::AbstractArchive))) {
+    if (command.startsWith(QLatin1String(Protocol::AbstractArchive))) {
+        handleArchive(reply, command, data, payload);
         return Outcome::Continue;
     }
+    if (command.startsWith(QLatin1String(Protocol::QAbstractFileEngine)))
+        return Outcome::Continue;
     qCDebug(lcServer) << "Unknown command:" << command;
     return Outcome::Continue;
 }
@@ -136,8 +163,16 @@ bool RemoteServerConnection::isKey(const QString &key) const
 
 void RemoteServerConnection::create(const QString &type, const QByteArray &payload)
 {
+    if (type == QLatin1String(Protocol::QProcess)) {
+        createProcess();
+        return;
+    }
+    if (type == QLatin1String(Protocol::AbstractArchive)) {
+        createArchive();
+        return;
+    }
     if (type != QLatin1String(Protocol::QSettings)) {
-        // Processes, file engines and archives are not served yet.
+        // File engines are not served yet.
         qCDebug(lcServer) << "Unknown type for Create command:" << type;
         return;
     }
@@ -169,6 +204,21 @@ void RemoteServerConnection::create(const QString &type, const QByteArray &paylo
     }
     // The new object first; the previous one writes itself out as it goes.
     m_settings = std::move(settings);
+}
+
+void RemoteServerConnection::createProcess()
+{
+    // The previous program, its receiver and its unread signals go with it.
+    m_processSignals = nullptr;
+    m_process.reset(new QProcess);
+    m_processSignals = new QProcessSignalReceiver(m_process.get());
+}
+
+void RemoteServerConnection::createArchive()
+{
+    m_archiveSignals = nullptr;
+    m_archive.reset(new LibArchiveArchive);
+    m_archiveSignals = new AbstractArchiveSignalReceiver(m_archive.get());
 }
 
 } // namespace Tavlo

@@ -10,11 +10,15 @@
 QT_BEGIN_NAMESPACE
 class QDataStream;
 class QIODevice;
+class QProcess;
 QT_END_NAMESPACE
 
 namespace Tavlo {
 
+class AbstractArchiveSignalReceiver;
+class LibArchiveArchive;
 class PermissionSettings;
+class QProcessSignalReceiver;
 class RemoteServerReply;
 
 // Serves one accepted socket on a thread of its own: the key first, then one
@@ -52,11 +56,24 @@ private:
     void create(const QString &type, const QByteArray &payload);
     void handleQSettings(RemoteServerReply &reply, const QString &command, QDataStream &data,
                          const QByteArray &payload, PermissionSettings *settings);
+    void handleQProcess(RemoteServerReply &reply, const QString &command, QDataStream &data,
+                        const QByteArray &payload);
+    void handleArchive(RemoteServerReply &reply, const QString &command, QDataStream &data,
+                       const QByteArray &payload);
+    // Made by "Create" on the connection's thread, and released there.
+    void createProcess();
+    void createArchive();
+    void releaseObjects();
 
     const qintptr m_socketDescriptor;
     const QString m_authorizationKey;
     bool m_authorized = false;
     std::unique_ptr<PermissionSettings> m_settings;
+    // The receivers are children of what they record.
+    std::unique_ptr<QProcess> m_process;
+    QProcessSignalReceiver *m_processSignals = nullptr;
+    std::unique_ptr<LibArchiveArchive> m_archive;
+    AbstractArchiveSignalReceiver *m_archiveSignals = nullptr;
 };
 
 } // namespace Tavlo

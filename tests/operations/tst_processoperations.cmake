@@ -1,3 +1,6 @@
 # The core reads its configuration from the resources at construction.
 target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/foundation/data/coredata/coredata.qrc)
 include(${PROJECT_SOURCE_DIR}/tests/support/processhelper.cmake)
+# The runs in the elevated-rights server use the built installer.
+add_dependencies(${target} installer)
+target_compile_definitions(${target} PRIVATE TAVLO_INSTALLER="$<TARGET_FILE:installer>")

@@ -16,6 +16,9 @@
 #include "binarymarker.h"
 #include "packagemanagercore.h"
 #include "packagemanagercore_p.h"
+#include "remoteclient.h"
+
+#include "../remote/serverprocess.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
@@ -326,6 +329,41 @@ private Q_SLOTS:
                                  "@TargetDir_OLD@", record });
         QVERIFY(!operation.performOperation());
         QCOMPARE(readAll(record), (m_dir->filePath(QStringLiteral("old")) + '\n').toLocal8Bit());
+    }
+
+    // The same runs with the elevated-rights client active: the programs
+    // run in a root server and the operation sees what it sees locally.
+    void executeInServer_data() { execute_data(); }
+    void executeInServer()
+    {
+        const ServerScope server(this);
+        QVERIFY(server.isActive());
+        execute();
+    }
+    void executeInServerRunsThere()
+    {
+        const ServerScope server(this);
+        QVERIFY(server.isActive());
+        ElevatedExecuteOperation operation(m_core.get());
+        QString text;
+        connect(&operation, &ElevatedExecuteOperation::outputTextChanged, this,
+                [&text](const QString &chunk) { text += chunk; }, Qt::DirectConnection);
+        operation.setArguments({ "/bin/sh", "-c", "echo $PPID" });
+        QVERIFY(operation.performOperation());
+        QCOMPARE(text.trimmed().toLongLong(), m_server->process().processId());
+    }
+    void executeUndoInServer()
+    {
+        const ServerScope server(this);
+        QVERIFY(server.isActive());
+        executeUndo();
+    }
+    void executeCancelInServer_data() { executeCancel_data(); }
+    void executeCancelInServer()
+    {
+        const ServerScope server(this);
+        QVERIFY(server.isActive());
+        executeCancel();
     }
 
     void executeCancel_data()
@@ -683,6 +721,30 @@ private Q_SLOTS:
     }
 
 private:
+    // The client active against a root debug server for one case; the
+    // server is started by the first case that needs it.
+    class ServerScope
+    {
+    public:
+        explicit ServerScope(tst_ProcessOperations *test)
+        {
+            if (!test->m_server) {
+                // Outside the cases' own temporary folder, which each case removes.
+                test->m_serverDir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/tavlo-execute-XXXXXX"));
+                const QString socket = test->m_serverDir->filePath(QStringLiteral("srv"));
+                test->m_server = std::make_unique<ServerTest::DebugServer>(socket,
+                    ServerTest::DebugServer::option(socket, QStringLiteral("execute-test-key")));
+                test->m_server->waitForListening();
+                test->m_serverSocket = socket;
+            }
+            Tavlo::RemoteClient::instance().init(test->m_serverSocket, QStringLiteral("execute-test-key"),
+                Tavlo::Protocol::Mode::Debug, Tavlo::Protocol::StartAs::SuperUser);
+            Tavlo::RemoteClient::instance().setActive(true);
+        }
+        ~ServerScope() { Tavlo::RemoteClient::destroy(); }
+        bool isActive() const { return Tavlo::RemoteClient::instance().isActive(); }
+    };
+
     // Ended by a signal; the waits above may have seen its end already.
     static bool stopped(QProcess *child)
     {
@@ -711,6 +773,9 @@ private:
     std::unique_ptr<PackageManagerCore> m_core;
     QList<QProcess *> m_children;
     QMap<QByteArray, QByteArray> m_savedEnvironment;
+    std::unique_ptr<QTemporaryDir> m_serverDir;
+    std::unique_ptr<ServerTest::DebugServer> m_server;
+    QString m_serverSocket;
 };
 
 int main(int argc, char **argv)

@@ -11,10 +11,12 @@
 //   "Test::badLength"  a length word of 0
 //   "Test::hugeList"   a string list that claims a billion entries
 //   "Shutdown"         true
+//   a scripted command the next of its scripted payloads (the last repeats)
 
 #include "protocol.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSemaphore>
@@ -52,6 +54,13 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         return m_connections;
+    }
+    // Answers the command with these payloads in turn, the last one again
+    // and again.
+    void script(const QByteArray &command, const QList<QByteArray> &payloads)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_scripts.insert(command, payloads);
     }
     void clear()
     {
@@ -101,7 +110,9 @@ private:
                 QMutexLocker locker(&m_mutex);
                 m_packets.append({ command, data });
             }
-            if (command == Tavlo::Protocol::Authorize) {
+            if (const QByteArray scripted = nextScripted(command); !scripted.isNull()) {
+                Tavlo::sendPacket(socket, Tavlo::Protocol::Reply, scripted);
+            } else if (command == Tavlo::Protocol::Authorize) {
                 QString key;
                 QDataStream stream(data);
                 stream >> key;
@@ -125,6 +136,14 @@ private:
             socket->flush();
         }
     }
+    QByteArray nextScripted(const QByteArray &command)
+    {
+        QMutexLocker locker(&m_mutex);
+        auto found = m_scripts.find(command);
+        if (found == m_scripts.end() || found->isEmpty())
+            return QByteArray();
+        return found->size() > 1 ? found->takeFirst() : found->first();
+    }
     static void reply(QLocalSocket *socket, bool value)
     {
         QByteArray data;
@@ -139,6 +158,7 @@ private:
     bool m_listening = false;
     mutable QMutex m_mutex;
     QList<Packet> m_packets;
+    QHash<QByteArray, QList<QByteArray>> m_scripts;
     int m_connections = 0;
 };
 

@@ -143,10 +143,12 @@ private Q_SLOTS:
             << QByteArrayList { auth, "Create" }
             << QByteArrayList { encode(Key), encode(QStringLiteral("QSettingsX")) }
             << QByteArrayList { yes, def } << "Unknown type for Create command: \"QSettingsX\"";
-        QTest::newRow("process type not served yet")
-            << QByteArrayList { auth, "Create", "QProcess::start" }
-            << QByteArrayList { encode(Key), encode(QStringLiteral("QProcess")), "" }
-            << QByteArrayList { yes, def, def } << "Unknown type for Create command: \"QProcess\"";
+        // Processes and archives are served now; file engines not yet.
+        QTest::newRow("file engine type not served yet")
+            << QByteArrayList { auth, "Create", "QAbstractFileEngine::open" }
+            << QByteArrayList { encode(Key), encode(QStringLiteral("QAbstractFileEngine")), "" }
+            << QByteArrayList { yes, def, def }
+            << "Unknown type for Create command: \"QAbstractFileEngine\"";
         QTest::newRow("lower-case command")
             << QByteArrayList { auth, "qsettings::value" }
             << QByteArrayList { encode(Key), encode(QStringLiteral("key")) }

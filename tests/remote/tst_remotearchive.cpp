@@ -1,0 +1,412 @@
+// The archive handle with the elevated-rights client active: extractions and
+// creations run in a real root server, fed from the client's own file, and
+// leave what the in-process streamed extraction leaves.
+#include "../operations/archivefixture.h"
+#include "elevatedfixture.h"
+#include "fakeremoteserver.h"
+#include "libarchivearchive.h"
+#include "libarchivewrapper.h"
+#include "loopbackarchiveclient.h"
+#include "nobodyaccess.h"
+#include "remoteclient.h"
+#include "serverprocess.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using ArchiveFixture::Entry;
+using Tavlo::LibArchiveArchive;
+using Tavlo::LibArchiveWrapper;
+
+namespace {
+
+constexpr qint64 TwoMiB = 2 * 1024 * 1024;
+
+// Relative path, type, mode and content of every entry below dir.
+QStringList snapshot(const QString &dir)
+{
+    QStringList lines;
+    for (const QString &path : ArchiveFixture::treeOf(dir)) {
+        const QString full = dir + QLatin1Char('/') + path;
+        struct stat info = {};
+        ::lstat(QFile::encodeName(full).constData(), &info);
+        QString line = QStringLiteral("%1 %2").arg(path).arg(info.st_mode, 0, 8);
+        if (S_ISLNK(info.st_mode))
+            line += QStringLiteral(" -> ") + QFile::symLinkTarget(full).remove(dir);
+        else if (S_ISREG(info.st_mode))
+            line += QStringLiteral(" sha1 ") + QString::fromLatin1(QCryptographicHash::hash(
+                ArchiveFixture::readFile(full), QCryptographicHash::Sha1).toHex());
+        lines.append(line);
+    }
+    return lines;
+}
+
+QList<uint> owners(const QString &dir)
+{
+    QList<uint> uids;
+    for (const QString &path : ArchiveFixture::treeOf(dir)) {
+        struct stat info = {};
+        ::lstat(QFile::encodeName(dir + QLatin1Char('/') + path).constData(), &info);
+        if (!uids.contains(uint(info.st_uid)))
+            uids.append(uint(info.st_uid));
+    }
+    return uids;
+}
+
+// The reference: the same file streamed to a handler in this process.
+bool extractThroughLoopback(const QString &archivePath, const QString &target)
+{
+    LibArchiveArchive handler(archivePath);
+    LoopbackArchiveClient client(archivePath);
+    if (!handler.open(QIODevice::ReadOnly) || !client.open())
+        return false;
+    client.attach(&handler);
+    QSignalSpy finished(&handler, &LibArchiveArchive::workerFinished);
+    handler.workerExtract(target, handler.totalFiles());
+    return finished.wait(60000) && handler.workerStatus() == 0;
+}
+
+// A folder only root may enter, as an installation target under /opt is.
+QString rootOnlyFolder(const QString &path)
+{
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+bool bsdtar(const QStringList &arguments, const QString &workingDirectory)
+{
+    QProcess tar;
+    tar.setWorkingDirectory(workingDirectory);
+    tar.setProcessChannelMode(QProcess::ForwardedChannels);
+    tar.start(QStringLiteral("bsdtar"), arguments);
+    return tar.waitForFinished(60000) && tar.exitStatus() == QProcess::NormalExit && tar.exitCode() == 0;
+}
+
+// The child's part: extracts the archive through the server and prints the
+// outcome.
+int nobodyClient(const QStringList &arguments)
+{
+    if (arguments.size() != 7)
+        return 2;
+    ElevatedFixture::activateClient(arguments);
+    LibArchiveWrapper archive(arguments.at(5));
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    if (!archive.open(QIODevice::ReadOnly)) {
+        qWarning() << "Cannot open" << arguments.at(5) << archive.errorString();
+        return 1;
+    }
+    const bool ok = archive.extract(arguments.at(6));
+    out.write(ok ? QByteArray("extracted\n") : archive.errorString().toUtf8() + '\n');
+    return 0;
+}
+
+} // namespace
+
+class tst_RemoteArchive : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("bsdtar")).isEmpty());
+        QVERIFY(m_server.start());
+        m_server.activate();
+        QVERIFY(Tavlo::RemoteClient::instance().isActive());
+
+        // A tree with a file over one block, a nested folder, an executable
+        // and a link inside, packed in each format.
+        m_archives = m_server.folder() + QStringLiteral("/archives");
+        const QString tree = m_archives + QStringLiteral("/tree");
+        QVERIFY(ArchiveFixture::writeFile(tree + QStringLiteral("/big.bin"),
+                                          ArchiveFixture::content(1024 * 1024 + 17)));
+        QVERIFY(ArchiveFixture::writeFile(tree + QStringLiteral("/sub/deeper/small.txt"), "small"));
+        QVERIFY(ArchiveFixture::writeFile(tree + QStringLiteral("/sub/run.sh"), "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(tree + QStringLiteral("/sub/run.sh"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                      | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::link(QStringLiteral("deeper/small.txt"), tree + QStringLiteral("/sub/link")));
+        QVERIFY(bsdtar({ "-czf", "../tree.tar.gz", "." }, tree));
+        QVERIFY(bsdtar({ "-cJf", "../tree.tar.xz", "." }, tree));
+        QVERIFY(bsdtar({ "--format", "zip", "-cf", "../tree.zip", "." }, tree));
+        QVERIFY(bsdtar({ "--format", "7zip", "-cf", "../tree.7z", "." }, tree));
+
+        // A tar of exactly two blocks.
+        const QString exact = m_archives + QStringLiteral("/exact.tar");
+        QVERIFY(ArchiveFixture::write(exact, "ustar", "",
+            { Entry::file("data.bin", ArchiveFixture::content(int(TwoMiB - 1536))) }, 512));
+        QCOMPARE(QFileInfo(exact).size(), TwoMiB);
+    }
+    void cleanupTestCase() { Tavlo::RemoteClient::destroy(); }
+    void cleanup()
+    {
+        if (!Tavlo::RemoteClient::instance().isActive())
+            m_server.activate();
+    }
+
+    void extractMatchesLoopback_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("tar.gz") << QStringLiteral("tree.tar.gz");
+        QTest::newRow("tar.xz") << QStringLiteral("tree.tar.xz");
+        QTest::newRow("zip, which seeks") << QStringLiteral("tree.zip");
+        QTest::newRow("7z") << QStringLiteral("tree.7z");
+        QTest::newRow("exactly 2 MiB") << QStringLiteral("exact.tar");
+    }
+    void extractMatchesLoopback()
+    {
+        QFETCH(QString, name);
+        const QString archivePath = m_archives + QLatin1Char('/') + name;
+        const QString base = m_cases.fresh();
+        const QString reference = base + QStringLiteral("/reference");
+        QVERIFY(extractThroughLoopback(archivePath, reference));
+
+        const QString target = rootOnlyFolder(base + QStringLiteral("/target"));
+        LibArchiveWrapper archive(archivePath);
+        QSignalSpy entries(&archive, &LibArchiveWrapper::currentEntryChanged);
+        QSignalSpy progress(&archive, &LibArchiveWrapper::completedChanged);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QVERIFY2(archive.extract(target), qPrintable(archive.errorString()));
+        QCOMPARE(snapshot(target), snapshot(reference));
+        QVERIFY(!snapshot(target).isEmpty());
+        QCOMPARE(owners(target), QList<uint> { 0 });
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(progress.last().at(0), progress.last().at(1));
+        // The handle's file is left for another pass.
+        QVERIFY2(archive.extract(rootOnlyFolder(base + QStringLiteral("/again"))),
+                 qPrintable(archive.errorString()));
+        QCOMPARE(snapshot(base + QStringLiteral("/again")), snapshot(reference));
+    }
+
+    void nobodyExtractsIntoRootFolder()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to run a client as nobody");
+        if (const QString reason = TestSupport::nobodyCannotStart(); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        const QString base = m_cases.fresh();
+        const QString archivePath = m_archives + QStringLiteral("/tree.tar.xz");
+        QVERIFY(extractThroughLoopback(archivePath, base + QStringLiteral("/reference")));
+        const QString target = rootOnlyFolder(base + QStringLiteral("/target"));
+
+        QCOMPARE(ElevatedFixture::runAsNobody(m_server.socket(), { "extract", archivePath, target }),
+                 QByteArray("extracted\n"));
+        QCOMPARE(snapshot(target), snapshot(base + QStringLiteral("/reference")));
+        QCOMPARE(owners(target), QList<uint> { 0 });
+    }
+
+    // The worker's path check holds with the server's rights.
+    void hostileEntriesStayInside_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("dot-dot") << QList<Entry> { Entry::file("../x", "evil") } << true;
+        // Written below the target, its leading slash dropped.
+        QTest::newRow("absolute") << QList<Entry> { Entry::file("@ABSOLUTE@/x", "evil") } << false;
+        QTest::newRow("link to /etc, then a file below it")
+            << QList<Entry> { Entry::link("d", "/etc"), Entry::file("d/tavlo-hostile-x", "evil") } << true;
+    }
+    void hostileEntriesStayInside()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(bool, refused);
+        const QString base = m_cases.fresh();
+        const QString absolute = base + QStringLiteral("/absolute");
+        for (Entry &entry : entries)
+            entry.path.replace("@ABSOLUTE@", QFile::encodeName(absolute));
+        const QString archivePath = m_archives + QStringLiteral("/hostile.tar");
+        QFile::remove(archivePath);
+        QVERIFY(ArchiveFixture::write(archivePath, "pax", "", entries));
+
+        const QString target = rootOnlyFolder(base + QStringLiteral("/target"));
+        LibArchiveWrapper archive(archivePath);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QCOMPARE(archive.extract(target), !refused);
+        QCOMPARE(archive.errorString().isEmpty(), !refused);
+        for (const QString &path : ArchiveFixture::treeOf(base)) {
+            if (path.endsWith(QLatin1String("x")))
+                QVERIFY2(path.startsWith(QLatin1String("target/")), qPrintable(path));
+        }
+        QVERIFY(!QFile::exists(QStringLiteral("/etc/tavlo-hostile-x")));
+        QVERIFY(!QFile::exists(absolute));
+    }
+
+    void cancelEndsWithCanceled()
+    {
+        const QString target = rootOnlyFolder(m_cases.fresh() + QStringLiteral("/target"));
+        LibArchiveWrapper archive(m_archives + QStringLiteral("/tree.tar.gz"));
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        connect(&archive, &LibArchiveWrapper::currentEntryChanged, &archive,
+                [&archive]() { archive.cancel(); }, Qt::SingleShotConnection);
+        QVERIFY(!archive.extract(target));
+        QCOMPARE(archive.errorString(), QStringLiteral("Extract canceled."));
+    }
+
+    void lostServerEndsExtraction()
+    {
+        ElevatedFixture::Server doomed;
+        QVERIFY(doomed.start());
+        Tavlo::RemoteClient::destroy();
+        doomed.activate();
+        const QString target = rootOnlyFolder(m_cases.fresh() + QStringLiteral("/target"));
+        LibArchiveWrapper archive(m_archives + QStringLiteral("/tree.tar.xz"));
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        connect(&archive, &LibArchiveWrapper::currentEntryChanged, &archive,
+                [&doomed]() { doomed.kill(); }, Qt::SingleShotConnection);
+        QVERIFY(!archive.extract(target));
+        QCOMPARE(archive.errorString(),
+                 QStringLiteral("The connection to the elevated-rights server was lost during the extraction."));
+        Tavlo::RemoteClient::destroy();
+    }
+
+    void localFailureKeepsLocalText()
+    {
+        LibArchiveWrapper archive(m_archives + QStringLiteral("/missing.tar"));
+        QVERIFY(!archive.open(QIODevice::ReadOnly));
+        QFile missing(m_archives + QStringLiteral("/missing.tar"));
+        QVERIFY(!missing.open(QIODevice::ReadOnly));
+        QCOMPARE(archive.errorString(), missing.errorString());
+    }
+
+    void createInServer()
+    {
+        const QString folder = rootOnlyFolder(m_cases.fresh() + QStringLiteral("/out"));
+        const QString path = folder + QStringLiteral("/made.tar.gz");
+        LibArchiveWrapper archive(path);
+        archive.setCompressionLevel(Tavlo::AbstractArchive::Ultra);
+        QVERIFY2(archive.create({ m_archives + QStringLiteral("/tree/sub") }), qPrintable(archive.errorString()));
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(uint(info.st_uid), 0u);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QStringList names;
+        for (const Tavlo::ArchiveEntry &entry : archive.list())
+            names.append(entry.path);
+        QVERIFY2(names.contains(QStringLiteral("sub/deeper/small.txt")), qPrintable(names.join(u',')));
+    }
+
+    // The raw exchange with a server archive.
+    void signalPolls()
+    {
+        ServerTest::RawClient client;
+        QVERIFY(client.connectTo(m_server.socket()));
+        QVERIFY(client.authorize(QLatin1String(ElevatedFixture::Key)));
+        const auto create = [&client] {
+            return client.request(Tavlo::Protocol::Create,
+                                  Tavlo::encodePayload(QStringLiteral("AbstractArchive")));
+        };
+        const auto poll = [&client]() -> QVariantList {
+            const std::optional<QByteArray> reply = client.request(Tavlo::Protocol::GetAbstractArchiveSignals);
+            QVariantList list;
+            if (reply) {
+                QDataStream stream(*reply);
+                stream >> list;
+            }
+            return list;
+        };
+        const QString target = rootOnlyFolder(m_cases.fresh() + QStringLiteral("/target"));
+        const QByteArray extract = Tavlo::encodePayload(target, quint64(1));
+        const QVariantList requested { QStringLiteral("AbstractArchive::dataBlockRequested") };
+
+        QCOMPARE(create(), ServerTest::defaultReply());
+        QCOMPARE(client.request(Tavlo::Protocol::GetAbstractArchiveSignals), Tavlo::encodePayload(QVariantList()));
+        // Answered at once: the worker has no byte yet.
+        QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveExtract, extract), ServerTest::defaultReply());
+        QVariantList first;
+        QVERIFY(QTest::qWaitFor([&] { first = poll(); return !first.isEmpty(); }, 5000));
+        QCOMPARE(first, requested);
+        QTest::qWait(600);
+        QCOMPARE(poll(), QVariantList());
+        QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveSetFilePosition, Tavlo::encodePayload(qint64(0))),
+                 ServerTest::defaultReply());
+
+        // A new archive drops what the old one recorded and nobody took.
+        QCOMPARE(create(), ServerTest::defaultReply());
+        QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveExtract, extract), ServerTest::defaultReply());
+        QTest::qWait(800);
+        QCOMPARE(create(), ServerTest::defaultReply());
+        QTest::qWait(600);
+        QCOMPARE(poll(), QVariantList());
+        QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveWorkerStatus), Tavlo::encodePayload(qint32(3)));
+    }
+
+    // The client's side of the exchange against a stand-in: blocks of at
+    // most 1 MiB, no empty block, and -30 for a seek it cannot do.
+    void dataPumpAndSeeks()
+    {
+        QTemporaryDir dir;
+        const QString socket = dir.filePath(QStringLiteral("fake"));
+        FakeRemoteServer fake(socket, QStringLiteral("fake-key"));
+        QVERIFY(fake.isListening());
+        Tavlo::RemoteClient::destroy();
+        Tavlo::RemoteClient::instance().init(socket, QStringLiteral("fake-key"),
+            Tavlo::Protocol::Mode::Debug, Tavlo::Protocol::StartAs::SuperUser);
+        Tavlo::RemoteClient::instance().setActive(true);
+
+        const QString block = QStringLiteral("AbstractArchive::dataBlockRequested");
+        const QString seek = QStringLiteral("AbstractArchive::seekRequested");
+        fake.script(Tavlo::Protocol::GetAbstractArchiveSignals, {
+            Tavlo::encodePayload(QVariantList { block, block }),
+            Tavlo::encodePayload(QVariantList { block, seek, qint64(10), 3, seek, qint64(10), 0 }),
+            Tavlo::encodePayload(QVariantList { seek, qint64(-1), 2, block,
+                                                QStringLiteral("AbstractArchive::workerFinished") }),
+            Tavlo::encodePayload(QVariantList()) });
+        fake.script(Tavlo::Protocol::AbstractArchiveWorkerStatus, { Tavlo::encodePayload(qint32(0)) });
+        for (const char *command : { Tavlo::Protocol::AbstractArchiveSetFilename, Tavlo::Protocol::AbstractArchiveExtract,
+                                     Tavlo::Protocol::AbstractArchiveAddDataBlock,
+                                     Tavlo::Protocol::AbstractArchiveSetClientDataAtEnd,
+                                     Tavlo::Protocol::AbstractArchiveSetFilePosition }) {
+            fake.script(command, { ServerTest::defaultReply() });
+        }
+
+        LibArchiveWrapper archive(m_archives + QStringLiteral("/exact.tar"));
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QVERIFY(archive.extract(dir.filePath(QStringLiteral("target")), 1));
+
+        QStringList exchange;
+        for (const FakeRemoteServer::Packet &packet : fake.packets()) {
+            QDataStream stream(packet.second);
+            if (packet.first == Tavlo::Protocol::AbstractArchiveAddDataBlock) {
+                QByteArray data;
+                stream >> data;
+                exchange.append(QStringLiteral("block %1").arg(data.size()));
+            } else if (packet.first == Tavlo::Protocol::AbstractArchiveSetFilePosition) {
+                qint64 position = 0;
+                stream >> position;
+                exchange.append(QStringLiteral("position %1").arg(position));
+            } else if (packet.first == Tavlo::Protocol::AbstractArchiveSetClientDataAtEnd) {
+                exchange.append(QStringLiteral("end"));
+            } else if (packet.first == Tavlo::Protocol::AbstractArchiveExtract) {
+                exchange.append(QStringLiteral("extract"));
+            }
+        }
+        QCOMPARE(exchange, (QStringList { "extract", "block 1048576", "block 1048576", "end",
+                                          "position -30", "position 10",
+                                          QStringLiteral("position %1").arg(TwoMiB - 1), "block 1" }));
+        Tavlo::RemoteClient::destroy();
+    }
+
+private:
+    ElevatedFixture::Server m_server;
+    ArchiveFixture::CaseFolders m_cases;
+    QString m_archives;
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() >= 4 && arguments.at(1) == QLatin1String(ElevatedFixture::NobodyClientOption))
+        return nobodyClient(arguments);
+    tst_RemoteArchive test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_remotearchive.moc"
