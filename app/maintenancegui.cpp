@@ -1,5 +1,7 @@
 #include "maintenancegui.h"
 
+#include "introductionpage.h"
+#include "licenseagreementpage.h"
 #include "restartpage.h"
 #include "wizardpages.h"
 
@@ -10,9 +12,9 @@ MaintenanceGui::MaintenanceGui(Tavlo::PackageManagerCore *core)
     WizardPages::addExtraPages(this);
     connect(core, &Core::installerBinaryMarkerChanged, this, &MaintenanceGui::updateRestartPage);
 
-    WizardPages::addPage(this, Core::Introduction, QLatin1String("IntroductionPage"));
+    setPage(Core::Introduction, new Tavlo::IntroductionPage(core));
     WizardPages::addPage(this, Core::ComponentSelection, QLatin1String("ComponentSelectionPage"));
-    WizardPages::addPage(this, Core::LicenseCheck, QLatin1String("LicenseAgreementPage"));
+    setPage(Core::LicenseCheck, new Tavlo::LicenseAgreementPage(core));
     WizardPages::addPage(this, Core::ReadyForInstallation, QLatin1String("ReadyForInstallationPage"));
     WizardPages::addPage(this, Core::PerformInstallation, QLatin1String("PerformInstallationPage"));
     WizardPages::addPage(this, Core::InstallationFinished, QLatin1String("FinishedPage"));

@@ -5,9 +5,12 @@
 #include "installergui.h"
 #include "maintenancegui.h"
 #include "packagemanagercore.h"
+#include "repositorybuilder.h"
 #include "restartpage.h"
+#include "settings.h"
 #include "tabcontroller.h"
 
+#include <QtCore/QUrl>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
@@ -19,6 +22,44 @@
 #include <QtWidgets/QPushButton>
 
 using namespace Tavlo;
+
+namespace {
+
+// A core whose introduction page can fetch: a repository with one package,
+// and an installation with one, in the directory.
+std::unique_ptr<PackageManagerCore> fetchingCore(qint64 marker, const QString &directory)
+{
+    TestSupport::RepositoryPackage package;
+    package.name = QStringLiteral("A");
+    package.displayName = package.name;
+    package.archives.clear();
+    TestSupport::RepositorySpec spec;
+    spec.packages = { package };
+    const QString repository = directory + QStringLiteral("/repository");
+    const QString target = directory + QStringLiteral("/target");
+    QDir().mkpath(target);
+    if (!TestSupport::RepositoryBuilder::write(spec, repository)
+        || !ComponentFixture::writeRegistry(target, { QStringLiteral("B") })) {
+        return nullptr;
+    }
+    auto core = ComponentFixture::makeCore(marker, { { QStringLiteral("TargetDir"), target } });
+    core->settings().setLocalCachePath(directory + QStringLiteral("/cache"));
+    core->setTemporaryRepositories({ QUrl::fromLocalFile(repository).toString() }, true);
+    return core;
+}
+
+// Every fetch of the package tree sets the status Running once.
+int fetchCount(const QSignalSpy &statusChanges)
+{
+    int count = 0;
+    for (const QList<QVariant> &arguments : statusChanges) {
+        if (arguments.first().toInt() == PackageManagerCore::Running)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
 
 // The wizard controller, the two wizards and the about dialog in-process.
 class tst_TabController : public QObject
@@ -60,7 +101,10 @@ void tst_TabController::restarts()
     file.write("function Controller() { installer.setValue(\"loads\", installer.value(\"loads\") + \"x\"); }\n");
     file.close();
 
-    auto core = ComponentFixture::makeCore(BinaryMarker::Installer);
+    QTemporaryDir directory;
+    auto core = fetchingCore(BinaryMarker::Installer, directory.path());
+    QVERIFY(core);
+    QSignalSpy status(core.get(), &PackageManagerCore::statusChanged);
     {
         TabController controller;
         controller.setManager(core.get());
@@ -86,6 +130,11 @@ void tst_TabController::restarts()
         controller.restartWizard();
         QTRY_COMPARE(gui->currentId(), int(PackageManagerCore::Introduction));
         QCOMPARE(core->value(QStringLiteral("loads")), QStringLiteral("x"));
+        // A restart forgets the fetch: the introduction page fetches again.
+        QCOMPARE(fetchCount(status), 1);
+        gui->next();
+        QCOMPARE(gui->currentId(), int(PackageManagerCore::TargetDirectory));
+        QCOMPARE(fetchCount(status), 2);
         QVERIFY(alive);
         if (!silent) {
             gui->grab().save(QCoreApplication::applicationDirPath()
@@ -97,7 +146,9 @@ void tst_TabController::restarts()
 // The restart page follows the run mode and asks the controller for a restart.
 void tst_TabController::restartPage()
 {
-    auto core = ComponentFixture::makeCore(BinaryMarker::Uninstaller);
+    QTemporaryDir directory;
+    auto core = fetchingCore(BinaryMarker::Uninstaller, directory.path());
+    QVERIFY(core);
     TabController controller;
     controller.setManager(core.get());
     auto *gui = new MaintenanceGui(core.get());
