@@ -1,5 +1,6 @@
 #include "installergui.h"
 
+#include "componentselectionpage.h"
 #include "introductionpage.h"
 #include "licenseagreementpage.h"
 #include "targetdirectorypage.h"
@@ -12,7 +13,7 @@ InstallerGui::InstallerGui(Tavlo::PackageManagerCore *core)
     WizardPages::addExtraPages(this);
     setPage(Core::Introduction, new Tavlo::IntroductionPage(core));
     setPage(Core::TargetDirectory, new Tavlo::TargetDirectoryPage(core));
-    WizardPages::addPage(this, Core::ComponentSelection, QLatin1String("ComponentSelectionPage"));
+    setPage(Core::ComponentSelection, new Tavlo::ComponentSelectionPage(core));
     setPage(Core::LicenseCheck, new Tavlo::LicenseAgreementPage(core));
     WizardPages::addPage(this, Core::ReadyForInstallation, QLatin1String("ReadyForInstallationPage"));
     WizardPages::addPage(this, Core::PerformInstallation, QLatin1String("PerformInstallationPage"));

@@ -1,5 +1,6 @@
 #include "maintenancegui.h"
 
+#include "componentselectionpage.h"
 #include "introductionpage.h"
 #include "licenseagreementpage.h"
 #include "restartpage.h"
@@ -13,7 +14,7 @@ MaintenanceGui::MaintenanceGui(Tavlo::PackageManagerCore *core)
     connect(core, &Core::installerBinaryMarkerChanged, this, &MaintenanceGui::updateRestartPage);
 
     setPage(Core::Introduction, new Tavlo::IntroductionPage(core));
-    WizardPages::addPage(this, Core::ComponentSelection, QLatin1String("ComponentSelectionPage"));
+    setPage(Core::ComponentSelection, new Tavlo::ComponentSelectionPage(core));
     setPage(Core::LicenseCheck, new Tavlo::LicenseAgreementPage(core));
     WizardPages::addPage(this, Core::ReadyForInstallation, QLatin1String("ReadyForInstallationPage"));
     WizardPages::addPage(this, Core::PerformInstallation, QLatin1String("PerformInstallationPage"));

@@ -1,12 +1,11 @@
 #include "licenseagreementpage.h"
 
 #include "component.h"
-#include "globals.h"
+#include "externallinks.h"
 #include "packagemanagercore.h"
 #include "settings.h"
 
 #include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QCheckBox>
@@ -126,18 +125,7 @@ void LicenseAgreementPage::entering()
 
 void LicenseAgreementPage::openLicenseUrl(const QUrl &url)
 {
-    // The texts come from repositories: only links a browser or a mail
-    // program handles leave the installer.
-    static const QStringList allowed = { QStringLiteral("http"), QStringLiteral("https"),
-                                         QStringLiteral("mailto") };
-    const QString scheme = url.scheme().toLower();
-    if (!allowed.contains(scheme)) {
-        qCWarning(lcInstallerInstallLog).noquote().nospace()
-            << "Not opening the licence link " << url.toDisplayString()
-            << ": only http, https and mailto links are opened.";
-        return;
-    }
-    QDesktopServices::openUrl(url);
+    openExternalLink(url);
 }
 
 void LicenseAgreementPage::currentItemChanged(QListWidgetItem *current)

@@ -48,17 +48,6 @@ std::unique_ptr<PackageManagerCore> fetchingCore(qint64 marker, const QString &d
     return core;
 }
 
-// Every fetch of the package tree sets the status Running once.
-int fetchCount(const QSignalSpy &statusChanges)
-{
-    int count = 0;
-    for (const QList<QVariant> &arguments : statusChanges) {
-        if (arguments.first().toInt() == PackageManagerCore::Running)
-            ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 // The wizard controller, the two wizards and the about dialog in-process.
@@ -104,7 +93,8 @@ void tst_TabController::restarts()
     QTemporaryDir directory;
     auto core = fetchingCore(BinaryMarker::Installer, directory.path());
     QVERIFY(core);
-    QSignalSpy status(core.get(), &PackageManagerCore::statusChanged);
+    // Every fetched tree starts by resetting the models.
+    QSignalSpy fetches(core.get(), &PackageManagerCore::startAllComponentsReset);
     {
         TabController controller;
         controller.setManager(core.get());
@@ -131,10 +121,10 @@ void tst_TabController::restarts()
         QTRY_COMPARE(gui->currentId(), int(PackageManagerCore::Introduction));
         QCOMPARE(core->value(QStringLiteral("loads")), QStringLiteral("x"));
         // A restart forgets the fetch: the introduction page fetches again.
-        QCOMPARE(fetchCount(status), 1);
+        QCOMPARE(fetches.count(), 1);
         gui->next();
         QCOMPARE(gui->currentId(), int(PackageManagerCore::TargetDirectory));
-        QCOMPARE(fetchCount(status), 2);
+        QCOMPARE(fetches.count(), 2);
         QVERIFY(alive);
         if (!silent) {
             gui->grab().save(QCoreApplication::applicationDirPath()

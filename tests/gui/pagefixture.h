@@ -1,6 +1,7 @@
 #ifndef PAGEFIXTURE_H
 #define PAGEFIXTURE_H
 
+#include "binarymarker.h"
 #include "componentfixture.h"
 #include "installergui.h"
 #include "maintenancegui.h"
@@ -91,6 +92,42 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
+};
+
+// A wizard over the packages in the run mode; the maintenance tool gets
+// an installation of the packages named in installed.
+struct Wizard
+{
+    bool start(Setup &setup, const QList<TestSupport::RepositoryPackage> &packages, qint64 marker,
+               const QStringList &installed = {})
+    {
+        if (!setup.writeRepository(packages))
+            return false;
+        if (marker != Tavlo::BinaryMarker::Installer
+            && !ComponentFixture::writeRegistry(setup.path(QStringLiteral("target")), installed)) {
+            return false;
+        }
+        core = setup.makeCore(Tavlo::BinaryMarker::Installer, true);
+        if (marker != Tavlo::BinaryMarker::Installer)
+            core->setUserSetBinaryMarker(marker);
+        wizard = Setup::makeWizard(core.get());
+        return true;
+    }
+
+    // Next until the page is current; false when the wizard stops before.
+    bool walkTo(int id)
+    {
+        while (wizard && wizard->currentId() != id) {
+            const int before = wizard->currentId();
+            wizard->button(QWizard::NextButton)->click();
+            if (wizard->currentId() == before)
+                return false;
+        }
+        return bool(wizard);
+    }
+
+    std::unique_ptr<Tavlo::PackageManagerCore> core;
+    std::unique_ptr<Tavlo::PackageManagerGui> wizard;
 };
 
 inline TestSupport::RepositoryPackage package(const QString &name,

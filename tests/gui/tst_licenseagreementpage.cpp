@@ -1,7 +1,7 @@
 #include "pagefixture.h"
 
 #include "binarymarker.h"
-#include "component.h"
+#include "componentmodel.h"
 #include "init.h"
 #include "licenseagreementpage.h"
 #include "logcollector.h"
@@ -59,38 +59,29 @@ QString plain(const QString &html)
 }
 
 // A wizard taken through the pages before the licence page.
-struct LicenseWizard
+struct LicenseWizard : PageFixture::Wizard
 {
     LicenseWizard(Setup &setup, const QStringList &packages, qint64 marker)
     {
         QList<TestSupport::RepositoryPackage> written;
         for (const QString &line : packages)
             written.append(packageFrom(line));
-        if (!setup.writeRepository(written))
-            return;
-        // The maintenance tool needs an installation to maintain.
-        if (marker != BinaryMarker::Installer
-            && !ComponentFixture::writeRegistry(setup.path(QStringLiteral("target")),
-                                                { QStringLiteral("Z") })) {
+        if (!start(setup, written, marker, { QStringLiteral("Z") })
+            || !walkTo(PackageManagerCore::ComponentSelection)) {
             return;
         }
-        core = setup.makeCore(BinaryMarker::Installer, true);
-        if (marker != BinaryMarker::Installer)
-            core->setUserSetBinaryMarker(marker);
-        wizard = Setup::makeWizard(core.get());
-        PageFixture::clickNext(wizard.get()); // fetch
-        if (core->isInstaller())
-            PageFixture::clickNext(wizard.get()); // target directory
-        else if (Component *component = core->componentByName(written.first().name))
-            component->setCheckState(Qt::Checked); // the user ticks it
-        PageFixture::clickNext(wizard.get()); // component selection
+        // The maintenance tool installs what the user ticks.
+        if (!core->isInstaller()) {
+            ComponentModel *model = core->defaultComponentModel();
+            model->setData(model->indexFromComponentName(written.first().name), Qt::Checked,
+                           Qt::CheckStateRole);
+        }
+        walkTo(PackageManagerCore::LicenseCheck);
         page = qobject_cast<LicenseAgreementPage *>(wizard->page(PackageManagerCore::LicenseCheck));
     }
 
     bool ready() const { return page && wizard->currentId() == PackageManagerCore::LicenseCheck; }
 
-    std::unique_ptr<PackageManagerCore> core;
-    std::unique_ptr<PackageManagerGui> wizard;
     LicenseAgreementPage *page = nullptr;
 };
 
