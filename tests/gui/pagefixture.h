@@ -130,6 +130,18 @@ struct Wizard
     std::unique_ptr<Tavlo::PackageManagerGui> wizard;
 };
 
+// Receives what a page hands to the desktop.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
 inline TestSupport::RepositoryPackage package(const QString &name,
                                               const QStringList &dependencies = {})
 {

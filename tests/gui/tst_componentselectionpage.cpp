@@ -1,6 +1,8 @@
 #include "pagefixture.h"
+#include "testwizard.h"
 
 #include "binarymarker.h"
+#include "categorycombobox.h"
 #include "componentselectionpage.h"
 #include "componentselectionpage_p.h"
 #include "init.h"
@@ -8,7 +10,10 @@
 #include "messageboxhandler.h"
 #include "packagemanagergui.h"
 
+#include <QtGui/QDesktopServices>
 #include <QtGui/QTextDocumentFragment>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHeaderView>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -126,6 +131,11 @@ private Q_SLOTS:
     void offlineInstaller();
     void archives();
     void leavingReportsSelection();
+    void columns_data();
+    void columns();
+    void descriptionLinks_data();
+    void descriptionLinks();
+    void categories();
 };
 
 void tst_ComponentSelectionPage::subtitles_data()
@@ -389,6 +399,176 @@ void tst_ComponentSelectionPage::leavingReportsSelection()
     // The partly checked group and the hidden virtual component are not
     // among the checked ones of the tree.
     QCOMPARE(names, (QStringList{ "G1.a", "R" }));
+}
+
+void tst_ComponentSelectionPage::columns_data()
+{
+    QTest::addColumn<qint64>("marker");
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("shown"); // the visible columns
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<int>("detailsWidth");
+
+    const QString action = QStringLiteral("<InstallActionColumnVisible>true</InstallActionColumnVisible>");
+    const qint64 installer = BinaryMarker::Installer;
+    const qint64 manager = BinaryMarker::PackageManager;
+    QTest::newRow("installer") << installer << "" << "0" << false << 200;
+    QTest::newRow("installer with the action column") << installer << action << "01" << false << 200;
+    QTest::newRow("package manager") << manager << "" << "02345" << true << 200;
+    QTest::newRow("package manager with the action column") << manager << action << "012345" << true
+                                                            << 200;
+    QTest::newRow("narrow wizard") << installer << "<WizardDefaultWidth>399</WizardDefaultWidth>"
+                                   << "0" << false << 100;
+    QTest::newRow("wide wizard") << installer << "<WizardDefaultWidth>1000</WizardDefaultWidth>"
+                                 << "0" << false << 250;
+}
+
+// The tree's columns follow the configuration and the run mode; the
+// details column is a quarter of the default width, 100 pixels at least.
+void tst_ComponentSelectionPage::columns()
+{
+    QFETCH(qint64, marker);
+    QFETCH(QString, config);
+    QFETCH(QString, shown);
+    QFETCH(bool, header);
+    QFETCH(int, detailsWidth);
+
+    Setup setup;
+    QList<TestSupport::RepositoryPackage> packages;
+    for (const QString &line : scTree)
+        packages.append(packageFrom(line));
+    QVERIFY(setup.writeRepository(packages));
+    QVERIFY(ComponentFixture::writeRegistry(setup.path(QStringLiteral("target")), { QStringLiteral("G1") }));
+    auto core = setup.makeCore(BinaryMarker::Installer, false);
+    QDir().mkpath(setup.path(QStringLiteral("config")));
+    TestWizard::configure(core.get(), setup.path(QStringLiteral("config")), config);
+    core->settings().setLocalCachePath(setup.path(QStringLiteral("cache")));
+    core->setTemporaryRepositories({ setup.repositoryUrl() }, true);
+    if (marker != BinaryMarker::Installer)
+        core->setUserSetBinaryMarker(marker);
+    QVERIFY(core->fetchRemotePackagesTree());
+
+    ComponentSelectionPage page(core.get());
+    page.show();
+    page.entering();
+    auto *tree = page.findChild<QTreeView *>(QStringLiteral("ComponentsTreeView"));
+    QString visible;
+    for (int column = 0; column < 6; ++column) {
+        if (!tree->isColumnHidden(column))
+            visible += QString::number(column);
+    }
+    QCOMPARE(visible, shown);
+    QCOMPARE(!tree->isHeaderHidden(), header);
+    auto *grid = page.findChild<QGridLayout *>();
+    QVERIFY(grid);
+    QCOMPARE(grid->columnMinimumWidth(1), detailsWidth);
+}
+
+void tst_ComponentSelectionPage::descriptionLinks_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("https") << "https://example.org/board" << true;
+    QTest::newRow("mailto") << "mailto:support@example.org" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("other scheme") << "smb://host/share/run.desktop" << false;
+}
+
+// Descriptions come from repositories: their links go through the filter.
+void tst_ComponentSelectionPage::descriptionLinks()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, opened);
+
+    Setup setup;
+    TestSupport::RepositoryPackage described = packageFrom(QStringLiteral("D:Described;default"));
+    described.description = QStringLiteral("See <a href=\"%1\">the board</a>.").arg(url);
+    PageFixture::Wizard selection;
+    QVERIFY(selection.start(setup, { described }, BinaryMarker::Installer));
+    QVERIFY(selection.walkTo(PackageManagerCore::ComponentSelection));
+    auto *page = qobject_cast<ComponentSelectionPage *>(
+        selection.wizard->page(PackageManagerCore::ComponentSelection));
+    auto *label = page->findChild<QLabel *>(QStringLiteral("ComponentDescriptionLabel"));
+    QVERIFY(label->text().contains(url));
+    QVERIFY(!label->openExternalLinks());
+
+    PageFixture::UrlRecorder recorder;
+    const QStringList schemes = { "https", "mailto", "file", "smb" };
+    for (const QString &scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    emit label->linkActivated(url);
+    for (const QString &scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+    QCOMPARE(recorder.urls.size(), opened ? 1 : 0);
+}
+
+// The category box is built once, in display-name order; a change
+// enables the categories in the core and fetches again with the buttons
+// disabled.
+void tst_ComponentSelectionPage::categories()
+{
+    Setup setup;
+    QList<TestSupport::RepositoryPackage> packages;
+    for (const QString &line : scTree)
+        packages.append(packageFrom(line));
+    QVERIFY(setup.writeRepository(packages));
+    TestSupport::RepositorySpec archive;
+    archive.packages = { packageFrom(QStringLiteral("X:Old one")) };
+    QVERIFY(TestSupport::RepositoryBuilder::write(archive, setup.path(QStringLiteral("archive"))));
+    TestSupport::RepositorySpec beta;
+    beta.packages = { packageFrom(QStringLiteral("Y:New one")) };
+    QVERIFY(TestSupport::RepositoryBuilder::write(beta, setup.path(QStringLiteral("beta"))));
+    const auto category = [&setup](const char *name, const char *preselected, const char *folder) {
+        return QStringLiteral("<RemoteRepositories><DisplayName>%1</DisplayName>"
+                              "<Preselected>%2</Preselected><Repository><Url>%3</Url></Repository>"
+                              "</RemoteRepositories>")
+            .arg(QLatin1String(name), QLatin1String(preselected),
+                 QUrl::fromLocalFile(setup.path(QLatin1String(folder))).toString());
+    };
+
+    auto core = setup.makeCore(BinaryMarker::Installer, false);
+    QDir().mkpath(setup.path(QStringLiteral("config")));
+    TestWizard::configure(core.get(), setup.path(QStringLiteral("config")),
+        QStringLiteral("<RemoteRepositories><Repository><Url>%1</Url></Repository></RemoteRepositories>"
+                       "<RepositoryCategories>%2%3</RepositoryCategories>")
+            .arg(setup.repositoryUrl(), category("Beta", "true", "beta"),
+                 category("Archive", "false", "archive")));
+    core->settings().setLocalCachePath(setup.path(QStringLiteral("cache")));
+    auto wizard = Setup::makeWizard(core.get());
+    PageFixture::clickNext(wizard.get());
+    PageFixture::clickNext(wizard.get());
+    QCOMPARE(wizard->currentId(), int(PackageManagerCore::ComponentSelection));
+    QWidget *page = wizard->currentPage();
+    auto *box = page->findChild<CategoryComboBox *>(QStringLiteral("CategoryGroupBox"));
+    QVERIFY(box);
+    QCOMPARE(box->placeholderText(), "Show");
+    QCOMPARE(box->checkedItems(), QStringList{ "Beta" });
+    QCOMPARE(box->uncheckedItems(), QStringList{ "Archive" });
+    auto *tree = page->findChild<QTreeView *>(QStringLiteral("ComponentsTreeView"));
+    QVERIFY(shownRows(tree).contains(QLatin1String("New one")));
+    QVERIFY(!shownRows(tree).contains(QLatin1String("Old one")));
+
+    // While the fetch runs, Next and Back cannot be pressed.
+    QList<bool> buttonsDuringFetch;
+    connect(core.get(), &PackageManagerCore::metaJobInfoMessage, this, [&] {
+        buttonsDuringFetch.append(wizard->button(QWizard::NextButton)->isEnabled()
+                                  || wizard->button(QWizard::BackButton)->isEnabled());
+    });
+    MessageBoxHandler::instance()->setAutomaticAnswer(QStringLiteral("categoryAcceptance"),
+                                                      QMessageBox::Yes);
+    box->setCurrentIndex(0);
+    QCOMPARE(box->checkedItems(), (QStringList{ "Archive", "Beta" }));
+    QVERIFY(shownRows(tree).contains(QLatin1String("Old one")));
+    QVERIFY(!buttonsDuringFetch.isEmpty());
+    QVERIFY(!buttonsDuringFetch.contains(true));
+    PageFixture::saveScreenshot(wizard.get(), QStringLiteral("component-selection-categories"));
+
+    // Built once: the same box with the same checks after another visit.
+    wizard->back();
+    PageFixture::clickNext(wizard.get());
+    QCOMPARE(page->findChildren<CategoryComboBox *>().size(), 1);
+    QCOMPARE(box->checkedItems(), (QStringList{ "Archive", "Beta" }));
 }
 
 QTEST_MAIN(tst_ComponentSelectionPage)

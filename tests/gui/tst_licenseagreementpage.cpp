@@ -85,18 +85,6 @@ struct LicenseWizard : PageFixture::Wizard
     LicenseAgreementPage *page = nullptr;
 };
 
-// Receives what the page hands to the desktop.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 } // namespace
 
 class tst_LicenseAgreementPage : public QObject
@@ -250,7 +238,7 @@ void tst_LicenseAgreementPage::links()
     auto core = setup.makeCore(BinaryMarker::Installer, false);
     LicenseAgreementPage page(core.get());
     page.show();
-    UrlRecorder recorder;
+    PageFixture::UrlRecorder recorder;
     const QStringList schemes = { "http", "https", "mailto", "file", "ftp", "smb" };
     for (const QString &scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &recorder, "open");
