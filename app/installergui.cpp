@@ -1,5 +1,9 @@
 #include "installergui.h"
 
+#include "componentselectionpage.h"
+#include "introductionpage.h"
+#include "licenseagreementpage.h"
+#include "targetdirectorypage.h"
 #include "wizardpages.h"
 
 InstallerGui::InstallerGui(Tavlo::PackageManagerCore *core)
@@ -7,10 +11,10 @@ InstallerGui::InstallerGui(Tavlo::PackageManagerCore *core)
 {
     using Core = Tavlo::PackageManagerCore;
     WizardPages::addExtraPages(this);
-    WizardPages::addPage(this, Core::Introduction, QLatin1String("IntroductionPage"));
-    WizardPages::addPage(this, Core::TargetDirectory, QLatin1String("TargetDirectoryPage"));
-    WizardPages::addPage(this, Core::ComponentSelection, QLatin1String("ComponentSelectionPage"));
-    WizardPages::addPage(this, Core::LicenseCheck, QLatin1String("LicenseAgreementPage"));
+    setPage(Core::Introduction, new Tavlo::IntroductionPage(core));
+    setPage(Core::TargetDirectory, new Tavlo::TargetDirectoryPage(core));
+    setPage(Core::ComponentSelection, new Tavlo::ComponentSelectionPage(core));
+    setPage(Core::LicenseCheck, new Tavlo::LicenseAgreementPage(core));
     WizardPages::addPage(this, Core::ReadyForInstallation, QLatin1String("ReadyForInstallationPage"));
     WizardPages::addPage(this, Core::PerformInstallation, QLatin1String("PerformInstallationPage"));
     WizardPages::addPage(this, Core::InstallationFinished, QLatin1String("FinishedPage"));

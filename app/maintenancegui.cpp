@@ -1,5 +1,8 @@
 #include "maintenancegui.h"
 
+#include "componentselectionpage.h"
+#include "introductionpage.h"
+#include "licenseagreementpage.h"
 #include "restartpage.h"
 #include "wizardpages.h"
 
@@ -10,9 +13,9 @@ MaintenanceGui::MaintenanceGui(Tavlo::PackageManagerCore *core)
     WizardPages::addExtraPages(this);
     connect(core, &Core::installerBinaryMarkerChanged, this, &MaintenanceGui::updateRestartPage);
 
-    WizardPages::addPage(this, Core::Introduction, QLatin1String("IntroductionPage"));
-    WizardPages::addPage(this, Core::ComponentSelection, QLatin1String("ComponentSelectionPage"));
-    WizardPages::addPage(this, Core::LicenseCheck, QLatin1String("LicenseAgreementPage"));
+    setPage(Core::Introduction, new Tavlo::IntroductionPage(core));
+    setPage(Core::ComponentSelection, new Tavlo::ComponentSelectionPage(core));
+    setPage(Core::LicenseCheck, new Tavlo::LicenseAgreementPage(core));
     WizardPages::addPage(this, Core::ReadyForInstallation, QLatin1String("ReadyForInstallationPage"));
     WizardPages::addPage(this, Core::PerformInstallation, QLatin1String("PerformInstallationPage"));
     WizardPages::addPage(this, Core::InstallationFinished, QLatin1String("FinishedPage"));

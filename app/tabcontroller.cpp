@@ -2,6 +2,7 @@
 
 #include "aboutapplicationdialog.h"
 #include "globals.h"
+#include "introductionpage.h"
 #include "packagemanagercore.h"
 #include "packagemanagergui.h"
 #include "packagemanagerpage.h"
@@ -71,8 +72,13 @@ int TabController::init()
                 &TabController::onAboutApplicationClicked);
     }
 
-    // The introduction page's messages and fetched state are cleared here once
-    // the real introduction page exists; its stand-in has none.
+    // A restart fetches again: the network settings may have changed.
+    if (auto *intro = qobject_cast<Tavlo::IntroductionPage *>(
+            d->m_gui->page(Tavlo::PackageManagerCore::Introduction))) {
+        intro->setMessage(QString());
+        intro->setErrorMessage(QString());
+        intro->resetFetchedState();
+    }
     d->m_gui->restart();
     d->m_gui->setVisible(!d->m_gui->isSilent());
     onCurrentIdChanged(d->m_gui->currentId());
@@ -112,6 +118,11 @@ void TabController::onSettingsButtonClicked()
 
     if (d->m_networkSettingsChanged) {
         d->m_core->setCanceled();
+        if (auto *intro = qobject_cast<Tavlo::IntroductionPage *>(
+                d->m_gui->page(Tavlo::PackageManagerCore::Introduction))) {
+            intro->setMessage(QString());
+            intro->setErrorMessage(QString());
+        }
         restartWizard();
     }
 }

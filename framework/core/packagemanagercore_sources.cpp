@@ -57,7 +57,10 @@ bool PackageManagerCorePrivate::fetchMetaInformationFromRepositories(DownloadTyp
     }
     if (error == MetadataDownloadError)
         emit m_core->metadataDownloadFailed();
-    setStatus(PackageManagerCore::Failure, m_metadataJob.errorString());
+    // A cancel is the user's choice, not a failure: the wizard's exit code
+    // and the caller's reaction depend on telling the two apart.
+    setStatus(error == Canceled ? PackageManagerCore::Canceled : PackageManagerCore::Failure,
+              m_metadataJob.errorString());
     return false;
 }
 

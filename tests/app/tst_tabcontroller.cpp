@@ -5,10 +5,13 @@
 #include "installergui.h"
 #include "maintenancegui.h"
 #include "packagemanagercore.h"
+#include "repositorybuilder.h"
 #include "restartpage.h"
+#include "settings.h"
 #include "settingsdialog.h"
 #include "tabcontroller.h"
 
+#include <QtCore/QUrl>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -42,6 +45,29 @@ void answerModal(const std::function<void(T *)> &action)
         }
     });
     timer->start();
+}
+
+// A core whose introduction page can fetch: a repository with one package,
+// and an installation with one, in the directory.
+std::unique_ptr<PackageManagerCore> fetchingCore(qint64 marker, const QString &directory)
+{
+    TestSupport::RepositoryPackage package;
+    package.name = QStringLiteral("A");
+    package.displayName = package.name;
+    package.archives.clear();
+    TestSupport::RepositorySpec spec;
+    spec.packages = { package };
+    const QString repository = directory + QStringLiteral("/repository");
+    const QString target = directory + QStringLiteral("/target");
+    QDir().mkpath(target);
+    if (!TestSupport::RepositoryBuilder::write(spec, repository)
+        || !ComponentFixture::writeRegistry(target, { QStringLiteral("B") })) {
+        return nullptr;
+    }
+    auto core = ComponentFixture::makeCore(marker, { { QStringLiteral("TargetDir"), target } });
+    core->settings().setLocalCachePath(directory + QStringLiteral("/cache"));
+    core->setTemporaryRepositories({ QUrl::fromLocalFile(repository).toString() }, true);
+    return core;
 }
 
 } // namespace
@@ -89,7 +115,11 @@ void tst_TabController::restarts()
     file.write("function Controller() { installer.setValue(\"loads\", installer.value(\"loads\") + \"x\"); }\n");
     file.close();
 
-    auto core = ComponentFixture::makeCore(BinaryMarker::Installer);
+    QTemporaryDir directory;
+    auto core = fetchingCore(BinaryMarker::Installer, directory.path());
+    QVERIFY(core);
+    // Every fetched tree starts by resetting the models.
+    QSignalSpy fetches(core.get(), &PackageManagerCore::startAllComponentsReset);
     {
         TabController controller;
         controller.setManager(core.get());
@@ -115,6 +145,11 @@ void tst_TabController::restarts()
         controller.restartWizard();
         QTRY_COMPARE(gui->currentId(), int(PackageManagerCore::Introduction));
         QCOMPARE(core->value(QStringLiteral("loads")), QStringLiteral("x"));
+        // A restart forgets the fetch: the introduction page fetches again.
+        QCOMPARE(fetches.count(), 1);
+        gui->next();
+        QCOMPARE(gui->currentId(), int(PackageManagerCore::TargetDirectory));
+        QCOMPARE(fetches.count(), 2);
         QVERIFY(alive);
         if (!silent) {
             gui->grab().save(QCoreApplication::applicationDirPath()
@@ -126,7 +161,9 @@ void tst_TabController::restarts()
 // The restart page follows the run mode and asks the controller for a restart.
 void tst_TabController::restartPage()
 {
-    auto core = ComponentFixture::makeCore(BinaryMarker::Uninstaller);
+    QTemporaryDir directory;
+    auto core = fetchingCore(BinaryMarker::Uninstaller, directory.path());
+    QVERIFY(core);
     TabController controller;
     controller.setManager(core.get());
     auto *gui = new MaintenanceGui(core.get());
@@ -211,7 +248,9 @@ void tst_TabController::aboutDialog()
 // values to the core and starts the wizard over; Cancel changes nothing.
 void tst_TabController::settingsApplied()
 {
-    auto core = ComponentFixture::makeCore(BinaryMarker::Installer);
+    QTemporaryDir directory;
+    auto core = fetchingCore(BinaryMarker::Installer, directory.path());
+    QVERIFY(core);
     const QString before = core->settings().localCachePath();
     const QString after = m_directory.filePath(QStringLiteral("other-cache"));
     TabController controller;

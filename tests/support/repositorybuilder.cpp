@@ -162,8 +162,10 @@ WrittenPackage writePackage(const RepositoryPackage &package, const QString &dir
     if (!package.licenses.isEmpty()) {
         out += QLatin1String("  <Licenses>\n");
         for (const RepositoryLicense &license : package.licenses) {
-            out += QStringLiteral("   <License name=\"%1\" file=\"%2\"/>\n")
-                       .arg(escaped(license.name), escaped(license.file));
+            const QString priority = license.priority.isEmpty()
+                ? QString() : QStringLiteral(" priority=\"%1\"").arg(escaped(license.priority));
+            out += QStringLiteral("   <License name=\"%1\" file=\"%2\"%3/>\n")
+                       .arg(escaped(license.name), escaped(license.file), priority);
         }
         out += QLatin1String("  </Licenses>\n");
     }

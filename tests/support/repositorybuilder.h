@@ -36,6 +36,7 @@ struct RepositoryLicense
     QString name;
     QString file;
     QByteArray text;
+    QString priority = {}; // no attribute when empty
 };
 
 struct RepositoryPackage
