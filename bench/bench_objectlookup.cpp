@@ -2,7 +2,8 @@
 // groups, behind a top-level delegate over a QObject tree. Dotted lookups
 // with the cache off run against a bare walk (one direct-child search per
 // segment); symbolic lookups through a 10,000-entry map run against the
-// dotted ones; and the printable form of a name the map does not hold.
+// dotted ones; and the printable form of a name the map does not hold, also
+// against a map of multi-property names.
 // Each pair runs alternately; the figures are medians per lookup.
 
 #include "inspector.h"
@@ -112,6 +113,21 @@ int main()
     for (int run = 0; run < runs; ++run)
         printable.append(pass([&](int) { return !map.printableName(absent).startsWith(QLatin1Char(':')); }, 20));
 
+    // The same against a map of multi-property names, the form real names
+    // of an application usually have.
+    ObjectMap properties(false);
+    for (int i = 0; i < count; ++i) {
+        properties.add(ObjectName(QStringLiteral("{name='Leaf%1' type='QObject' window={name='Window%2'}}")
+                                      .arg(i)
+                                      .arg(i / (Groups * LeavesPerGroup))),
+                       tree.symbolic.at(i));
+    }
+    QList<double> printableProperties;
+    for (int run = 0; run < runs; ++run) {
+        printableProperties.append(
+            pass([&](int) { return !properties.printableName(absent).startsWith(QLatin1Char(':')); }, 20));
+    }
+
     const double ours = Bench::median(dottedTimes);
     const double peer = Bench::median(bareTimes);
     Bench::print(QStringLiteral("objectlookup_dotted"), ours, "us");
@@ -121,5 +137,7 @@ int main()
     Bench::print(QStringLiteral("objectlookup_symbolic"), sym, "us");
     Bench::print(QStringLiteral("objectlookup_symbolic_vs_dotted"), sym / Bench::median(dottedAgain), "x");
     Bench::print(QStringLiteral("objectlookup_printable_absent"), Bench::median(printable) / 1e3, "ms");
+    Bench::print(QStringLiteral("objectlookup_printable_absent_multiproperty"),
+                 Bench::median(printableProperties) / 1e3, "ms");
     return 0;
 }

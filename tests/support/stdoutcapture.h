@@ -11,22 +11,34 @@
 
 namespace TestSupport {
 
-// What a call writes to standard output while it runs; the listings of the
-// headless commands bypass the message handler.
-inline QByteArray captureStdout(const std::function<void()> &print)
+// What a call writes to a standard stream (by descriptor) while it runs.
+inline QByteArray captureOutput(FILE *stream, int descriptor, const std::function<void()> &print)
 {
     QTemporaryFile file;
     if (!file.open())
         return {};
-    std::fflush(stdout);
-    const int saved = ::dup(STDOUT_FILENO);
-    ::dup2(file.handle(), STDOUT_FILENO);
+    std::fflush(stream);
+    const int saved = ::dup(descriptor);
+    ::dup2(file.handle(), descriptor);
     print();
-    std::fflush(stdout);
-    ::dup2(saved, STDOUT_FILENO);
+    std::fflush(stream);
+    ::dup2(saved, descriptor);
     ::close(saved);
     file.seek(0);
     return file.readAll();
+}
+
+// What a call writes to standard output while it runs; the listings of the
+// headless commands bypass the message handler.
+inline QByteArray captureStdout(const std::function<void()> &print)
+{
+    return captureOutput(stdout, STDOUT_FILENO, print);
+}
+
+// Diagnostics that reach no caller go to standard error.
+inline QByteArray captureStderr(const std::function<void()> &print)
+{
+    return captureOutput(stderr, STDERR_FILENO, print);
 }
 
 } // namespace TestSupport

@@ -1,7 +1,10 @@
 #include "objectmap.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
+
+#include <vector>
 
 #include <cstdio>
 
@@ -114,33 +117,90 @@ const OldNameCopy oldNameCopies[] = {
 };
 }
 
+namespace {
+// A property set's hash: equal sets (keys, value texts and modes) hash
+// alike, whatever their types.
+size_t propertySetHash(const PropertyMap &properties)
+{
+    size_t h = size_t(properties.size());
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        h = qHashMulti(h, it.key(), it.value().stringValue(), int(it.value().matchingMode()));
+    return h;
+}
+}
+
 class ObjectMapPrivate
 {
 public:
-    // The reverse direction, keyed by the real name's canonical text.
     struct RealEntry
     {
         ObjectName name;
         QString symbolic;
     };
 
+    // One real name as the reverse scan compares it: hashes first, so that
+    // most entries are passed over without touching their names.
+    struct ScanEntry
+    {
+        size_t textHash;
+        size_t propertyHash;
+        bool multiProperty;
+        const QString *text;
+        const RealEntry *entry;
+    };
+
     void insert(const ObjectName &name, const QString &symbolic)
     {
         symbolicNames.insert(symbolic, name);
         realNames.insert(name.qualifiedName(), RealEntry{name, symbolic});
+        scan.clear();
     }
 
-    // The symbolic name of the first real name equal to either form.
+    void buildScan() const
+    {
+        scan.reserve(size_t(realNames.size()));
+        for (auto it = realNames.cbegin(); it != realNames.cend(); ++it) {
+            const bool multiProperty = it->name.isMultiProperty();
+            scan.push_back(ScanEntry{qHash(it.key()), multiProperty ? propertySetHash(it->name.properties()) : 0,
+                                     multiProperty, &it.key(), &it.value()});
+        }
+    }
+
+    // The symbolic name of the first real name equal to either form, as
+    // ObjectName's equality has it: the same text, or two multi-property
+    // names with the same properties.
     const QString *find(const ObjectName &name, const ObjectName &oldName) const
     {
-        for (const RealEntry &entry : realNames) {
-            if (entry.name == name || entry.name == oldName)
-                return &entry.symbolic;
+        if (scan.empty())
+            buildScan();
+        struct Wanted
+        {
+            const ObjectName &name;
+            size_t textHash;
+            bool multiProperty;
+            size_t propertyHash;
+        };
+        const Wanted wanted[] = {
+            {name, qHash(name.qualifiedName()), name.isMultiProperty(),
+             name.isMultiProperty() ? propertySetHash(name.properties()) : 0},
+            {oldName, qHash(oldName.qualifiedName()), oldName.isMultiProperty(),
+             oldName.isMultiProperty() ? propertySetHash(oldName.properties()) : 0},
+        };
+        for (const ScanEntry &entry : scan) {
+            for (const Wanted &w : wanted) {
+                if (entry.textHash == w.textHash && *entry.text == w.name.qualifiedName())
+                    return &entry.entry->symbolic;
+                if (entry.multiProperty && w.multiProperty && entry.propertyHash == w.propertyHash
+                    && samePropertySets(entry.entry->name.properties(), w.name.properties()))
+                    return &entry.entry->symbolic;
+            }
         }
         return nullptr;
     }
 
     QMap<QString, RealEntry> realNames;
+    // Made on the first search after a change.
+    mutable std::vector<ScanEntry> scan;
     QMap<QString, ObjectName> symbolicNames;
     bool flag = false;
     bool modified = false;
@@ -175,6 +235,7 @@ void ObjectMap::clear()
     Q_D(ObjectMap);
     d->realNames.clear();
     d->symbolicNames.clear();
+    d->scan.clear();
 }
 
 ObjectName ObjectMap::objectName(const QString &name) const
@@ -313,6 +374,7 @@ void ObjectMap::setSymbolicNames(const QMap<QString, ObjectName> &names)
     d->realNames.clear();
     for (auto it = names.cbegin(); it != names.cend(); ++it)
         d->realNames.insert(it.value().qualifiedName(), ObjectMapPrivate::RealEntry{it.value(), it.key()});
+    d->scan.clear();
 }
 
 bool ObjectMap::isMultiPropertyName(const QString &text)

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QVariant>
 
+#include <functional>
+
 namespace TestModel {
 
 inline QObject *qobjectOf(SharedPtr<Object> object)
@@ -17,9 +19,15 @@ inline QObject *qobjectOf(SharedPtr<Object> object)
     return object ? static_cast<QObject *>(object->data()) : nullptr;
 }
 
+// An object's dynamic property "class", when set, names its script class.
 inline SharedPtr<Object> wrapQObject(QObject *object, const Class *cls)
 {
-    return object ? SharedPtr<Object>(new Object(object, cls, ObjectAttribute::Pointer())) : SharedPtr<Object>();
+    if (!object)
+        return SharedPtr<Object>();
+    const QVariant own = object->property("class");
+    if (own.isValid())
+        cls = Inspector::self()->type(own.toString());
+    return SharedPtr<Object>(new Object(object, cls, ObjectAttribute::Pointer()));
 }
 
 // A property the multi-property names of the tests can ask for: "name" is
@@ -69,7 +77,8 @@ private:
 };
 
 // Top-level objects of one tree; multi-property names are matched against
-// every object of it, and near misses are reported to the inspector.
+// every object of it, the occurrence-th full match counting, and near
+// misses are reported to the inspector.
 class QObjectTopLevel : public ObjectHierarchyDelegate
 {
 public:
@@ -97,8 +106,11 @@ public:
         asked.append(name.qualifiedName());
         if (object || !name.isMultiProperty())
             return SharedPtr<Object>();
+        int remaining = name.occurrenceValue();
+        if (remaining < 1)
+            return SharedPtr<Object>();
         for (QObject *top : tops) {
-            if (QObject *found = match(top, name))
+            if (QObject *found = match(top, name, remaining))
                 return wrapQObject(found, m_class);
         }
         return SharedPtr<Object>();
@@ -116,28 +128,35 @@ public:
     int childByNameCalls = 0;
 
 private:
-    QObject *match(QObject *object, const ObjectName &name)
+    QObject *match(QObject *object, const ObjectName &name, int &remaining)
     {
         QList<QString> failed;
         PropertyMap candidate;
         const PropertyMap &properties = name.properties();
         for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-            const QString actual = qobjectProperty(object, it.key());
+            if (it.key() == QLatin1String("occurrence"))
+                continue;
+            const QString actual = property ? property(object, it.key()) : qobjectProperty(object, it.key());
             candidate.insert(it.key(), PropertyValue(actual, PropertyValue::Exact, PropertyValue::TextValue));
             if (!it.value().matches(actual))
                 failed.append(it.key());
         }
-        if (failed.isEmpty())
+        if (failed.isEmpty() && --remaining == 0)
             return object;
-        if (failed.size() < properties.size())
+        if (!failed.isEmpty() && failed.size() < candidate.size())
             Inspector::self()->setUnmatchedProperties(qualifiedNameFromProperties(candidate), failed);
         for (QObject *c : object->children()) {
-            if (QObject *found = match(c, name))
+            if (QObject *found = match(c, name, remaining))
                 return found;
         }
         return nullptr;
     }
 
+public:
+    // Reads a property of a candidate; qobjectProperty when not set.
+    std::function<QString(QObject *, const QString &)> property;
+
+private:
     const Class *m_class;
 };
 

@@ -1,11 +1,9 @@
 #include "objectmap.h"
+#include "stdoutcapture.h"
 
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
-
-#include <unistd.h>
 
 using namespace Wexel;
 
@@ -16,23 +14,6 @@ QString entries(const QList<QPair<QString, ObjectName>> &pairs)
     for (const auto &pair : pairs)
         parts << pair.first + QStringLiteral(" => ") + pair.second.qualifiedName();
     return parts.join(QLatin1Char('|'));
-}
-
-// What a call writes to standard error while it runs.
-QByteArray captureStderr(const std::function<void()> &work)
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return {};
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    ::dup2(file.handle(), STDERR_FILENO);
-    work();
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    file.seek(0);
-    return file.readAll();
 }
 
 const QString DialogMap = QStringLiteral(":Dialog_QDialog\t{type='QDialog' windowTitle='Dialog'}\n");
@@ -181,7 +162,7 @@ void tst_ObjectMap::files()
     map.add(ObjectName(QStringLiteral("C")), QStringLiteral(":c"));
     const QString unwritable = dir.filePath(QStringLiteral("no/such/dir/saved.map"));
     bool saved = true;
-    const QByteArray message = captureStderr([&] { saved = map.saveToFile(unwritable); });
+    const QByteArray message = TestSupport::captureStderr([&] { saved = map.saveToFile(unwritable); });
     QVERIFY(!saved);
     QCOMPARE(message, "ObjectMap::save() failed when opening '" + unwritable.toLocal8Bit() + "'\n");
     QVERIFY(map.isModified());
