@@ -1,6 +1,7 @@
 #include "namegenerator.h"
 #include "qobjecttree.h"
 #include "stdoutcapture.h"
+#include "wrapper.h"
 
 #include <QtTest>
 
@@ -15,6 +16,7 @@ namespace {
 class TestGenerator : public NameGenerator
 {
 public:
+    explicit TestGenerator(Wrapper *wrapper = nullptr) : NameGenerator(wrapper) {}
     QString getPropertyValue(const QString &name, SharedPtr<Object> object, bool isObject) const override
     {
         QObject *o = qobjectOf(object);
@@ -30,6 +32,18 @@ public:
     }
 
     mutable QHash<QObject *, int> reads;
+};
+
+// Records the names it is asked for and finds them through the inspector.
+class RecordingWrapper : public Wrapper
+{
+public:
+    SharedPtr<Object> findObject(const QString &name) const override
+    {
+        asked.append(name);
+        return Wrapper::findObject(name);
+    }
+    mutable QList<QString> asked;
 };
 
 const QByteArray Example = R"(<objectdescriptors>
@@ -92,6 +106,7 @@ private slots:
     void names();
     void occurrence();
     void nestedNamesAreMadeOncePerCall();
+    void wrapperFindsTheObjects();
 
 private:
     QObject *add(QObject *parent, const char *cls, const QVariantMap &properties)
@@ -309,6 +324,16 @@ void tst_NameGenerator::nestedNamesAreMadeOncePerCall()
     m_generator.realName(object("twin"), true);
     QCOMPARE(m_generator.reads.value(dialog), 4);
     Inspector::self()->enableObjectCache(true);
+}
+
+void tst_NameGenerator::wrapperFindsTheObjects()
+{
+    RecordingWrapper wrapper;
+    TestGenerator generator(&wrapper);
+    QVERIFY(generator.parseMarkup(Example));
+    const QString twin = generator.realName(object("twin"), true);
+    const QString plain = QStringLiteral("{text='OK' type='QPushButton' window={type='QDialog' windowTitle='Dialog'}}");
+    QCOMPARE(wrapper.asked, QList<QString>({plain, twin}));
 }
 
 QTEST_GUILESS_MAIN(tst_NameGenerator)
