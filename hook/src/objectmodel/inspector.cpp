@@ -10,6 +10,7 @@
 #include "globalclass.h"
 #include "mapclass.h"
 #include "namespace.h"
+#include "objectmap.h"
 #include "objecthierarchydelegate.h"
 #include "primitive.h"
 #include "delegatefactory.h"
@@ -239,11 +240,123 @@ ObjectList Inspector::objects()
 
 SharedPtr<Object> Inspector::findObject(const QString &name)
 {
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        setError(QStringLiteral("Empty Object Name passed to findObject!"));
         return SharedPtr<Object>();
+    }
     if (m_target)
         return m_target->findObject(name);
-    return object(name);
+
+    ObjectMap *map = ObjectMap::self();
+    QString real = map ? map->realName(name) : name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    const QList<ObjectHierarchyDelegate *> &tops = topLevelDelegates();
+    if (m_cacheEnabled && m_cachedObject && m_cachedName == name)
+        return m_cachedObject;
+
+    // A braced container followed by a dotted path: {type='QDialog'}.OK
+    qsizetype containerEnd = -1;
+    if (real.size() >= 3 && real.startsWith(QLatin1Char('{'))) {
+        const qsizetype p = real.indexOf(QLatin1String("}."));
+        if (p >= 0 && real.indexOf(QLatin1Char('}'), p + 2) < 0)
+            containerEnd = p;
+    }
+    const ObjectName parsed(real);
+    if (containerEnd < 0 && !parsed.isValid()) {
+        setError(QStringLiteral("Cannot find object with invalid object name: ") + parsed.errorMessage());
+        return SharedPtr<Object>();
+    }
+    for (ObjectHierarchyDelegate *delegate : tops) {
+        if (SharedPtr<Object> found = delegate->objectByQualifiedName(SharedPtr<Object>(), parsed)) {
+            if (m_cacheEnabled) {
+                m_cachedName = name;
+                m_cachedObject = found;
+            }
+            return found;
+        }
+    }
+
+    QString container;
+    if (containerEnd >= 0) {
+        container = real.left(containerEnd + 1);
+        real = real.mid(containerEnd + 2);
+    }
+    QList<QString> path;
+    QString lastSegment;
+    SharedPtr<Object> current;
+    if (!parsed.isMultiProperty()) {
+        current = walk(name, real, container, path, lastSegment);
+        if (current)
+            return current;
+    }
+    if (isEventRecordingEnabled())
+        return SharedPtr<Object>();
+    setError(notFoundReport(name, real, path, lastSegment));
+    return SharedPtr<Object>();
+}
+
+namespace {
+const QChar EscapedDot(0x0001);
+
+QString unescapedSegment(QString segment)
+{
+    segment.replace(EscapedDot, QLatin1Char('.'));
+    segment.replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    return segment;
+}
+}
+
+SharedPtr<Object> Inspector::walk(const QString &name, const QString &dotted, const QString &container,
+                                  QList<QString> &path, QString &lastSegment)
+{
+    QString escaped = dotted;
+    escaped.replace(QLatin1String("\\."), QString(EscapedDot));
+    const QList<QString> segments = escaped.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (segments.isEmpty())
+        return SharedPtr<Object>();
+    SharedPtr<Object> current;
+    qsizetype first = 0;
+    if (!container.isEmpty()) {
+        current = findObject(container);
+    } else {
+        current = object(unescapedSegment(segments.first()));
+        first = 1;
+    }
+    for (qsizetype i = first; i < segments.size() && current; ++i) {
+        path.append(i == first ? current->name() : segments.at(i - 1));
+        current = current->childByName(unescapedSegment(segments.at(i)));
+        lastSegment = segments.at(i);
+    }
+    if (m_cacheEnabled) {
+        m_cachedName = name;
+        m_cachedObject = current;
+    }
+    return current;
+}
+
+QString Inspector::notFoundReport(const QString &name, const QString &real, const QList<QString> &path,
+                                  const QString &lastSegment)
+{
+    QString report = QStringLiteral("Object '") + name + QStringLiteral("' not found");
+    report += m_lastError.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + m_lastError;
+    m_lastError.clear();
+    if (ObjectMap::isMultiPropertyName(real)) {
+        if (!m_unmatchedProperties.isEmpty()) {
+            const ObjectMap *map = ObjectMap::self();
+            report += QStringLiteral(" Could not match properties:");
+            for (auto it = m_unmatchedProperties.cbegin(); it != m_unmatchedProperties.cend(); ++it) {
+                report += QStringLiteral("\n    ") + it.value().join(QLatin1Char(','))
+                    + QStringLiteral(" for object name: '") + (map ? map->printableName(it.key()) : it.key())
+                    + QLatin1Char('\'');
+            }
+        }
+    } else if (path.isEmpty()) {
+        if (name.startsWith(QLatin1Char(':')))
+            report += QStringLiteral(" Object name not found in Object Map.");
+    } else {
+        report += QStringLiteral("\n    Could not find child '") + lastSegment + QStringLiteral("' under '")
+            + path.join(QLatin1Char('.')) + QLatin1Char('\'');
+    }
+    return report;
 }
 
 int Inspector::numClasses()

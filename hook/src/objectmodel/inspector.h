@@ -105,6 +105,10 @@ public:
 private:
     Inspector();
     QList<ObjectHierarchyDelegate *> &topLevelDelegates();
+    SharedPtr<Object> walk(const QString &name, const QString &dotted, const QString &container,
+                           QList<QString> &path, QString &lastSegment);
+    QString notFoundReport(const QString &name, const QString &real, const QList<QString> &path,
+                           const QString &lastSegment);
     template<typename T>
     SharedPtr<Object> ownedPrimitive(int classId, T *value, const ObjectAttribute &attribute);
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <tinyxml.h>
+
+#include <QByteArray>
+#include <QString>
+
+namespace Wexel {
+namespace TinyXMLQt {
+
+// Loads a document from a path given as a QString; a file that cannot be
+// opened sets the document's opening error.
+bool loadFile(TiXmlDocument &document, const QString &path, TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+
+// How deeply the elements of markup nest, for refusing markup that would
+// take the recursive parser too deep before it is parsed.
+int elementDepth(const QByteArray &markup);
+
+} // namespace TinyXMLQt
+} // namespace Wexel
