@@ -23,6 +23,8 @@ const QFileDevice::Permissions scInstallerPermissions = QFileDevice::ReadOwner
     | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
     | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
+const int scCopyBlock = 1 << 20;
+
 // The new installer is written to a file beside the output, so that the
 // final step is a rename on one file system and a failure leaves the old
 // output as it was.
@@ -41,7 +43,16 @@ QString copyBaseBeside(const QString &templatePath, const QString &outputPath)
             throw Tavlo::Error(tr("Cannot copy %1 to %2: %3")
                                    .arg(templatePath, workPath, base.errorString()));
         }
-        Tavlo::appendData(&work, &base, base.size());
+        QByteArray block(scCopyBlock, Qt::Uninitialized);
+        for (qint64 left = base.size(); left > 0;) {
+            const qint64 read = base.read(block.data(), qMin<qint64>(left, block.size()));
+            if (read <= 0) {
+                throw Tavlo::Error(tr("Cannot copy %1 to %2: %3")
+                                       .arg(templatePath, workPath, base.errorString()));
+            }
+            Tavlo::blockingWrite(&work, block.constData(), read);
+            left -= read;
+        }
         if (!work.flush())
             throw Tavlo::Error(tr("Cannot copy %1 to %2: %3")
                                    .arg(templatePath, workPath, work.errorString()));

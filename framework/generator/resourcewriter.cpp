@@ -32,6 +32,7 @@ struct ResourceEntry
     QString filePath;
     int language = QLocale::C;
     int territory = QLocale::AnyTerritory;
+    qint64 lastModified = 0;
     // A directory entry of a resource collection file lists its
     // subdirectories as empty directories.
     bool directory = false;
@@ -95,14 +96,14 @@ public:
         if (entry.directory) {
             if (!findDirectory(parent, name)) {
                 Node *directory = newNode(name, true);
-                directory->lastModified = QFileInfo(entry.filePath).lastModified().toMSecsSinceEpoch();
+                directory->lastModified = entry.lastModified;
                 parent->children.insert(name, directory);
             }
             return;
         }
         Node *file = newNode(name, false);
         file->entry = entry;
-        file->lastModified = QFileInfo(entry.filePath).lastModified().toMSecsSinceEpoch();
+        file->lastModified = entry.lastModified;
         // A second file under the same name and locale replaces the first.
         for (auto it = parent->children.find(name); it != parent->children.end()
              && it.key() == name; ++it) {
@@ -214,7 +215,7 @@ private:
     {
         QByteArray size;
         QFile in(entry.filePath);
-        if (!in.open(QIODevice::ReadOnly)) {
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             fail(QStringLiteral("Cannot open %1 for reading: %2")
                      .arg(QDir::toNativeSeparators(entry.filePath), in.errorString()));
             return -1;
@@ -376,6 +377,11 @@ QString resourcePath(QString prefix, const QString &alias)
     return prefix + name;
 }
 
+qint64 modified(const QFileInfo &info)
+{
+    return info.lastModified().toMSecsSinceEpoch();
+}
+
 bool appendFileEntries(const QDir &base, const QString &prefix, const QString &fileText,
                        const QString &alias, int language, int territory,
                        QList<ResourceEntry> *entries, QString *error)
@@ -392,15 +398,17 @@ bool appendFileEntries(const QDir &base, const QString &prefix, const QString &f
         while (it.hasNext()) {
             const QFileInfo child(it.next());
             entries->append({ resourcePath(prefix, name + QLatin1Char('/') + child.fileName()),
-                              child.absoluteFilePath(), language, territory, child.isDir() });
+                              child.absoluteFilePath(), language, territory, modified(child),
+                              child.isDir() });
         }
         return true;
     }
-    if (!info.exists() || !info.isReadable()) {
+    // An unreadable file fails when it is copied.
+    if (!info.exists()) {
         *error = QStringLiteral("Cannot find file '%1'").arg(fileText);
         return false;
     }
-    entries->append({ resourcePath(prefix, name), path, language, territory, false });
+    entries->append({ resourcePath(prefix, name), path, language, territory, modified(info), false });
     return true;
 }
 
