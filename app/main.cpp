@@ -1,6 +1,7 @@
 #include "commandlineinterface.h"
 #include "commandlineparser.h"
 #include "constants.h"
+#include "creationtime.h"
 #include "errors.h"
 #include "loggingutils.h"
 #include "protocol.h"
@@ -25,12 +26,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-// Installer generators overwrite this slot with the installer's creation time.
-extern "C" __attribute__((used)) const char PLACEHOLDER[32] = "TavloInstallerCreationTimeSlot";
-
 namespace {
-
-const QLatin1String scCreationTimeFormat("yyyy-MM-dd - HH:mm:ss");
 
 void printLine(FILE *stream, const QString &text)
 {
@@ -48,13 +44,8 @@ void printVersion(bool withDetails)
         return;
     printLine(stdout, QLatin1String("Libarchive version: ")
                           + QString::fromLatin1(archive_version_details()));
-    // Read through a volatile pointer: the slot is patched after linking.
-    const volatile char *slot = PLACEHOLDER;
-    QByteArray text;
-    for (int i = 0; i < int(sizeof(PLACEHOLDER)) && slot[i] != '\0'; ++i)
-        text.append(slot[i]);
-    const QString creationTime = QString::fromLatin1(text);
-    if (QDateTime::fromString(creationTime, scCreationTimeFormat).isValid())
+    const QString creationTime = Tavlo::installerCreationTime();
+    if (!creationTime.isEmpty())
         printLine(stdout, QLatin1String("Installer creation time: ") + creationTime);
 }
 

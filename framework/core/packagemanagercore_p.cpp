@@ -184,7 +184,10 @@ bool PackageManagerCorePrivate::isOfflineOnly() const
 {
     if (!isInstaller())
         return false;
-    QSettings confInternal(QStringLiteral(":/config/config-internal.ini"), QSettings::IniFormat);
+    // The generator writes it into the metadata, which start-up serves below
+    // ":/metadata".
+    QSettings confInternal(QStringLiteral(":/metadata/config/config-internal.ini"),
+                           QSettings::IniFormat);
     return confInternal.value(QStringLiteral("offlineOnly"), false).toBool();
 }
 

@@ -65,8 +65,10 @@ void copyConfigChildElements(QDomDocument &dom, const QDomNodeList &objects,
     }
 }
 
-void trimmedCopyConfigData(const QString &source, const QString &target,
-                           const QStringList &elementsToRemove)
+namespace {
+
+void trimmedCopy(const QString &source, const QString &target,
+                 const QStringList &elementsToRemove, bool copyNamedFiles)
 {
     qCDebug(lcDeveloperBuild) << "Copying configuration file and associated data.";
 
@@ -110,8 +112,10 @@ void trimmedCopyConfigData(const QString &source, const QString &target,
         }
     }
 
-    copyConfigChildElements(dom, dom.documentElement().childNodes(),
-                            QFileInfo(source).absolutePath(), targetDir);
+    if (copyNamedFiles) {
+        copyConfigChildElements(dom, dom.documentElement().childNodes(),
+                                QFileInfo(source).absolutePath(), targetDir);
+    }
 
     openForWrite(&configXml);
     QTextStream stream(&configXml);
@@ -120,6 +124,20 @@ void trimmedCopyConfigData(const QString &source, const QString &target,
     configXml.close();
 
     qCDebug(lcDeveloperBuild) << "Finished copying configuration data.";
+}
+
+} // namespace
+
+void trimmedCopyConfigData(const QString &source, const QString &target,
+                           const QStringList &elementsToRemove)
+{
+    trimmedCopy(source, target, elementsToRemove, true);
+}
+
+void trimmedCopyConfigFile(const QString &source, const QString &target,
+                           const QStringList &elementsToRemove)
+{
+    trimmedCopy(source, target, elementsToRemove, false);
 }
 
 } // namespace Tavlo

@@ -16,6 +16,10 @@ namespace Tavlo {
 void trimmedCopyConfigData(const QString &source, const QString &target,
                            const QStringList &elementsToRemove);
 
+// The same without the files: only config.xml is copied and trimmed, its
+// elements keep their texts.
+void trimmedCopyConfigFile(const QString &source, const QString &target,
+                           const QStringList &elementsToRemove);
 void copyConfigChildElements(QDomDocument &dom, const QDomNodeList &objects,
                              const QString &sourceDir, const QString &targetDir);
 

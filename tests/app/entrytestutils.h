@@ -6,6 +6,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QString>
@@ -77,6 +78,28 @@ inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The program as an installer writer leaves it in written: every creation-
+// time slot holds the same stamp, a time in "yyyy-MM-dd - HH:mm:ss" padded
+// with NULs. Empty when written carries no such stamp where program has its
+// slot.
+inline QByteArray stampedProgram(QByteArray program, const QByteArray &written)
+{
+    const QByteArray slot("TavloInstallerCreationTimeSlot");
+    QByteArray stamp;
+    for (qsizetype at = program.indexOf(slot); at >= 0; at = program.indexOf(slot, at + slot.size())) {
+        const QByteArray found = written.mid(at, slot.size());
+        if ((!stamp.isEmpty() && found != stamp)
+            || !QDateTime::fromString(QString::fromLatin1(found.left(21)),
+                                      QStringLiteral("yyyy-MM-dd - HH:mm:ss")).isValid()
+            || found.mid(21) != QByteArray(slot.size() - 21, '\0')) {
+            return QByteArray();
+        }
+        stamp = found;
+        program.replace(at, slot.size(), stamp);
+    }
+    return stamp.isEmpty() ? QByteArray() : program;
 }
 
 // Every entry below root, relative and sorted, symbolic links marked by "@".

@@ -131,13 +131,16 @@ void tst_SampleInstall::installedFiles()
     const QMap<QString, QString> packages = registeredPackages(root + QLatin1String("/components.xml"));
     QCOMPARE(packages, (QMap<QString, QString>{ { "sample.base", "1.0.0" }, { "sample.tools", "1.0.0" } }));
 
-    // The maintenance tool: the installer's program alone; its content, with
-    // the maintenance marker and the operations, in the .dat beside it.
-    const QByteArray program = fileBytes(QStringLiteral(TAVLO_INSTALLER));
+    // The maintenance tool: the installer's program alone, with the creation
+    // time the sample installer was written with; its content, with the
+    // maintenance marker and the operations, in the .dat beside it.
     QFile tool(root + QLatin1String("/maintenancetool"));
     QVERIFY(tool.open(QIODevice::ReadOnly));
     QVERIFY(tool.permissions() & QFileDevice::ExeOwner);
-    QVERIFY(tool.readAll() == program);
+    const QByteArray toolBytes = tool.readAll();
+    const QByteArray program = stampedProgram(fileBytes(QStringLiteral(TAVLO_INSTALLER)), toolBytes);
+    QVERIFY(!program.isEmpty());
+    QVERIFY(toolBytes == program);
     tool.close();
 
     qint64 marker = 0;

@@ -75,8 +75,10 @@ void tst_SingleInstance::sampleInstaller()
     QFile sample(path);
     QFile executable(QStringLiteral(TAVLO_INSTALLER));
     QVERIFY(sample.open(QIODevice::ReadOnly) && executable.open(QIODevice::ReadOnly));
-    const QByteArray program = executable.readAll();
     const QByteArray bytes = sample.readAll();
+    // The program, stamped with the time the sample installer was written.
+    const QByteArray program = stampedProgram(executable.readAll(), bytes);
+    QVERIFY(!program.isEmpty());
     QVERIFY(bytes.startsWith(program));
     QCOMPARE(sample.permissions() & 0x7777, QFileDevice::Permissions(0x7555) | QFileDevice::WriteOwner
                                                  | QFileDevice::WriteUser);

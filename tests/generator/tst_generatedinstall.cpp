@@ -6,6 +6,52 @@
 
 using namespace GeneratorFixture;
 
+namespace {
+
+void writeSamplePackages(const QString &packages)
+{
+    QVERIFY(writeFile(packages + QLatin1String("/sample.base/meta/package.xml"),
+        "<Package><DisplayName>Base</DisplayName><Version>1.0.0</Version>"
+        "<ReleaseDate>2024-05-01</ReleaseDate><Default>true</Default></Package>"));
+    QVERIFY(writeFile(packages + QLatin1String("/sample.base/data/bin/hello"), "hello\n"));
+    QVERIFY(writeFile(packages + QLatin1String("/sample.base/data/readme.txt"), "read me\n"));
+}
+
+void verifySampleFiles(const QString &root, const QString &log)
+{
+    QFile hello(root + QLatin1String("/bin/hello"));
+    QVERIFY2(hello.open(QIODevice::ReadOnly), qPrintable(log.right(2000)));
+    QCOMPARE(hello.readAll(), QByteArray("hello\n"));
+    QFile readme(root + QLatin1String("/readme.txt"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    QCOMPARE(readme.readAll(), QByteArray("read me\n"));
+}
+
+// Runs a command headless; the log is the program's output.
+bool runCommand(const QString &program, const QStringList &arguments, const QString &cache,
+                QString *log)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments
+                      + QStringList { QStringLiteral("--cache-path"), cache,
+                                      QStringLiteral("--accept-licenses"),
+                                      QStringLiteral("--confirm-command") });
+    const bool finished = process.waitForFinished(50000);
+    *log = QString::fromUtf8(process.readAll());
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool install(const QString &installer, const QStringList &options, const QString &root,
+             const QString &cache, QString *log)
+{
+    return runCommand(installer, QStringList { QStringLiteral("install"), QStringLiteral("sample.base"),
+                                               QStringLiteral("--root"), root } + options,
+                      cache, log);
+}
+
+} // namespace
+
 // A vendor's workflow: package directories, the installed generator, and
 // the sample installer installing from the result over http.
 class tst_GeneratedInstall : public QObject
@@ -15,6 +61,7 @@ class tst_GeneratedInstall : public QObject
 private slots:
     void installsOverHttp_data();
     void installsOverHttp();
+    void onlineAndOfflineInstallers();
 };
 
 void tst_GeneratedInstall::installsOverHttp_data()
@@ -33,11 +80,7 @@ void tst_GeneratedInstall::installsOverHttp()
     QTemporaryDir dir;
     const QString packages = dir.filePath(QStringLiteral("packages"));
     const QString repository = dir.filePath(QStringLiteral("repository"));
-    QVERIFY(writeFile(packages + QLatin1String("/sample.base/meta/package.xml"),
-        "<Package><DisplayName>Base</DisplayName><Version>1.0.0</Version>"
-        "<ReleaseDate>2024-05-01</ReleaseDate><Default>true</Default></Package>"));
-    QVERIFY(writeFile(packages + QLatin1String("/sample.base/data/bin/hello"), "hello\n"));
-    QVERIFY(writeFile(packages + QLatin1String("/sample.base/data/readme.txt"), "read me\n"));
+    writeSamplePackages(packages);
 
     QByteArray output;
     QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/repository-generator/repository-generator"),
@@ -47,23 +90,64 @@ void tst_GeneratedInstall::installsOverHttp()
     QVERIFY2(nginx.start(dir.path()), qPrintable(nginx.errorString()));
 
     const QString root = dir.filePath(QStringLiteral("SampleSDK"));
-    QProcess installer;
-    installer.setProcessChannelMode(QProcess::MergedChannels);
-    installer.start(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
-        { QStringLiteral("install"), QStringLiteral("sample.base"), QStringLiteral("--root"), root,
-          QStringLiteral("--cache-path"), dir.filePath(QStringLiteral("cache")),
-          QStringLiteral("--set-temp-repository"), nginx.url(QStringLiteral("/repository")).toString(),
-          QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
-    QVERIFY(installer.waitForFinished(50000));
-    const QString log = QString::fromUtf8(installer.readAll());
-    QVERIFY2(installer.exitCode() == 0, qPrintable(log.right(2000)));
+    QString log;
+    QVERIFY2(install(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+                     { QStringLiteral("--set-temp-repository"),
+                       nginx.url(QStringLiteral("/repository")).toString() },
+                     root, dir.filePath(QStringLiteral("cache")), &log),
+             qPrintable(log.right(2000)));
+    verifySampleFiles(root, log);
+}
 
-    QFile hello(root + QLatin1String("/bin/hello"));
-    QVERIFY2(hello.open(QIODevice::ReadOnly), qPrintable(log.right(2000)));
-    QCOMPARE(hello.readAll(), QByteArray("hello\n"));
-    QFile readme(root + QLatin1String("/readme.txt"));
-    QVERIFY(readme.open(QIODevice::ReadOnly));
-    QCOMPARE(readme.readAll(), QByteArray("read me\n"));
+// As a vendor works: one set of package directories goes out as a
+// repository with an online-only installer that names it, and as an offline
+// installer that needs no server; both install the same files.
+void tst_GeneratedInstall::onlineAndOfflineInstallers()
+{
+    if (!NginxFixture::isAvailable())
+        QSKIP("nginx is not installed");
+    QTemporaryDir dir;
+    const QString packages = dir.filePath(QStringLiteral("packages"));
+    writeSamplePackages(packages);
+    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/repository-generator/repository-generator"),
+                { "-p", packages, dir.filePath(QStringLiteral("repository")) }));
+    NginxFixture nginx;
+    QVERIFY2(nginx.start(dir.path()), qPrintable(nginx.errorString()));
+
+    const QString config = dir.filePath(QStringLiteral("config/config.xml"));
+    QVERIFY(writeFile(config, "<Installer><Name>Vendor SDK</Name><Version>1.0.0</Version>"
+                              "<RemoteRepositories><Repository><Url>"
+                              + nginx.url(QStringLiteral("/repository")).toString().toUtf8()
+                              + "</Url></Repository></RemoteRepositories></Installer>"));
+    const QString online = dir.filePath(QStringLiteral("online"));
+    const QString offline = dir.filePath(QStringLiteral("offline"));
+    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/installer-creator/installer-creator"),
+                { "-c", config, "-p", packages, "-t", TAVLO_INSTALLER, "--online-only", online }));
+    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/installer-creator/installer-creator"),
+                { "-c", config, "-p", packages, "-t", TAVLO_INSTALLER, "--offline-only", offline }));
+
+    QString log;
+    const QString onlineRoot = dir.filePath(QStringLiteral("online-root"));
+    QVERIFY2(install(online, {}, onlineRoot, dir.filePath(QStringLiteral("online-cache")), &log),
+             qPrintable(log.right(2000)));
+    verifySampleFiles(onlineRoot, log);
+
+    nginx.stop();
+    const QString offlineRoot = dir.filePath(QStringLiteral("offline-root"));
+    QVERIFY2(install(offline, {}, offlineRoot, dir.filePath(QStringLiteral("offline-cache")), &log),
+             qPrintable(log.right(2000)));
+    verifySampleFiles(offlineRoot, log);
+
+    // Each maintenance tool lists what it installed and removes it.
+    for (const QString &root : { onlineRoot, offlineRoot }) {
+        const QString tool = root + QLatin1String("/maintenancetool");
+        const QString cache = root + QLatin1String("-cache");
+        QVERIFY2(runCommand(tool, { QStringLiteral("list") }, cache, &log), qPrintable(log.right(2000)));
+        QVERIFY2(log.contains(QLatin1String("sample.base")), qPrintable(log.right(2000)));
+        QVERIFY2(runCommand(tool, { QStringLiteral("remove"), QStringLiteral("sample.base") }, cache, &log),
+                 qPrintable(log.right(2000)));
+        QVERIFY2(!QFileInfo::exists(root + QLatin1String("/bin/hello")), qPrintable(log.right(2000)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_GeneratedInstall)

@@ -296,7 +296,7 @@ private slots:
     // leaves it in the target and makes it the maintenance tool's repository.
     void offlineInstallationLeavesRepository()
     {
-        Mount config(m_offlineConfig, "/config");
+        Mount config(m_offlineConfig, "/metadata/config");
         QVERIFY(config.isMounted());
         const QString target = m_case + "/sdk";
         PackageManagerCore core(BinaryMarker::Installer, QList<OperationBlob>(), QString(), QString(),
@@ -334,7 +334,7 @@ private slots:
         QFETCH(bool, offline);
         std::unique_ptr<Mount> config;
         if (offline)
-            config = std::make_unique<Mount>(m_offlineConfig, "/config");
+            config = std::make_unique<Mount>(m_offlineConfig, "/metadata/config");
         auto core = makeCore();
         QCOMPARE(core->isOfflineOnly(), offline);
         CreateLocalRepositoryOperation operation(core.get());

@@ -4,12 +4,12 @@
 #include "binaryformat.h"
 #include "errors.h"
 #include "libarchivearchive.h"
+#include "resourcewriter.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <QtXml/QDomDocument>
 
 namespace TestSupport {
@@ -50,15 +50,9 @@ bool OfflineInstallerBuilder::compileResources(const QString &directory, const Q
     if (!writeFile(qrcPath, qrc))
         return failed(errorString, QStringLiteral("Cannot write \"%1\"").arg(qrcPath));
 
-    QProcess rcc;
-    rcc.start(QStringLiteral(TAVLO_RCC_EXECUTABLE),
-              { QStringLiteral("--binary"), QStringLiteral("--root"), QStringLiteral("/"),
-                QStringLiteral("-o"), rccPath, qrcPath });
-    if (!rcc.waitForFinished(30000) || rcc.exitStatus() != QProcess::NormalExit
-        || rcc.exitCode() != 0) {
-        return failed(errorString, QStringLiteral("rcc failed: %1")
-                                       .arg(QString::fromLocal8Bit(rcc.readAllStandardError())));
-    }
+    QString error;
+    if (!TavloTools::compileResourceProject(qrcPath, rccPath, &error))
+        return failed(errorString, QStringLiteral("Cannot compile the resources: %1").arg(error));
     return true;
 }
 
