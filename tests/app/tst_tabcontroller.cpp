@@ -1,12 +1,16 @@
 #include "aboutapplicationdialog.h"
 #include "binaryformat.h"
 #include "componentfixture.h"
+#include "credentialsprompt.h"
+#include "dialogcredentialsprompt.h"
 #include "init.h"
 #include "installergui.h"
 #include "maintenancegui.h"
+#include "nginxfixture.h"
 #include "packagemanagercore.h"
 #include "repositorybuilder.h"
 #include "restartpage.h"
+#include "serverauthenticationdialog.h"
 #include "settings.h"
 #include "settingsdialog.h"
 #include "tabcontroller.h"
@@ -70,6 +74,12 @@ std::unique_ptr<PackageManagerCore> fetchingCore(qint64 marker, const QString &d
     return core;
 }
 
+QString loggedMessages;
+void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    loggedMessages += message + QLatin1Char('\n');
+}
+
 } // namespace
 
 // The wizard controller, the two wizards and the about dialog in-process.
@@ -90,6 +100,7 @@ private Q_SLOTS:
     void aboutDialog_data();
     void aboutDialog();
     void settingsApplied();
+    void serverLoginFromWizard();
     void clearCache_data();
     void clearCache();
 
@@ -280,6 +291,56 @@ void tst_TabController::settingsApplied()
     // Reset for the new run at once, the wizard from the event loop.
     QCOMPARE(core->status(), PackageManagerCore::Unfinished);
     QTRY_COMPARE(gui->currentId(), int(PackageManagerCore::Introduction));
+}
+
+// The introduction page's fetch from a server that wants a login asks in the
+// server dialog; the answered login lets the fetch go on, and the typed
+// password reaches no log line.
+void tst_TabController::serverLoginFromWizard()
+{
+    if (!NginxFixture::isAvailable())
+        QSKIP("nginx is not installed");
+    QTemporaryDir directory;
+    TestSupport::RepositoryPackage package;
+    package.name = QStringLiteral("A");
+    package.displayName = package.name;
+    package.archives.clear();
+    TestSupport::RepositorySpec spec;
+    spec.packages = { package };
+    QVERIFY(TestSupport::RepositoryBuilder::write(spec, directory.filePath(QStringLiteral("site/repository"))));
+    NginxFixture nginx;
+    nginx.setBasicAuth(QStringLiteral("user"), QStringLiteral("wizard-pw-7"));
+    QVERIFY2(nginx.start(directory.filePath(QStringLiteral("site"))), qPrintable(nginx.errorString()));
+
+    auto core = ComponentFixture::makeCore(BinaryMarker::Installer,
+        { { QStringLiteral("TargetDir"), directory.filePath(QStringLiteral("target")) } });
+    core->settings().setLocalCachePath(directory.filePath(QStringLiteral("cache")));
+    core->setTemporaryRepositories({ nginx.url(QStringLiteral("/repository")).toString() }, true);
+
+    DialogCredentialsPrompt prompt;
+    CredentialsPrompt::setDialogPrompt(&prompt);
+    loggedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
+    QString site;
+    {
+        TabController controller;
+        controller.setManager(core.get());
+        auto *gui = new InstallerGui(core.get());
+        controller.setGui(gui);
+        QCOMPARE(controller.init(), 0);
+        answerModal<ServerAuthenticationDialog>([&](ServerAuthenticationDialog *dialog) {
+            site = dialog->findChild<QLabel *>(QStringLiteral("siteDescription"))->text();
+            dialog->findChild<QLineEdit *>(QStringLiteral("userEdit"))->setText(QStringLiteral("user"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("wizard-pw-7"));
+            dialog->accept();
+        });
+        gui->next();
+        QTRY_COMPARE(gui->currentId(), int(PackageManagerCore::TargetDirectory));
+    }
+    qInstallMessageHandler(previous);
+    CredentialsPrompt::setDialogPrompt(nullptr);
+    QCOMPARE(site, QStringLiteral("Sample repository at 127.0.0.1"));
+    QVERIFY2(!loggedMessages.contains(QLatin1String("wizard-pw-7")), qPrintable(loggedMessages));
 }
 
 void tst_TabController::clearCache_data()
