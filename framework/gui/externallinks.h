@@ -1,6 +1,8 @@
 #ifndef TAVLO_EXTERNALLINKS_H
 #define TAVLO_EXTERNALLINKS_H
 
+#include <QtCore/qglobal.h>
+
 QT_BEGIN_NAMESPACE
 class QUrl;
 QT_END_NAMESPACE
