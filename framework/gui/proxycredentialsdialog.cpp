@@ -1,5 +1,6 @@
 #include "proxycredentialsdialog.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtNetwork/QNetworkProxy>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFormLayout>

@@ -2,6 +2,7 @@
 
 #include "filetaskitem.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
