@@ -73,16 +73,23 @@ int TabController::init()
     }
 
     // A restart fetches again: the network settings may have changed.
-    if (auto *intro = qobject_cast<Tavlo::IntroductionPage *>(
-            d->m_gui->page(Tavlo::PackageManagerCore::Introduction))) {
-        intro->setMessage(QString());
-        intro->setErrorMessage(QString());
+    if (Tavlo::IntroductionPage *intro = clearIntroductionPage())
         intro->resetFetchedState();
-    }
     d->m_gui->restart();
     d->m_gui->setVisible(!d->m_gui->isSilent());
     onCurrentIdChanged(d->m_gui->currentId());
     return 0;
+}
+
+Tavlo::IntroductionPage *TabController::clearIntroductionPage()
+{
+    auto *intro = qobject_cast<Tavlo::IntroductionPage *>(
+        d->m_gui->page(Tavlo::PackageManagerCore::Introduction));
+    if (intro) {
+        intro->setMessage(QString());
+        intro->setErrorMessage(QString());
+    }
+    return intro;
 }
 
 void TabController::restartWizard()
@@ -118,11 +125,7 @@ void TabController::onSettingsButtonClicked()
 
     if (d->m_networkSettingsChanged) {
         d->m_core->setCanceled();
-        if (auto *intro = qobject_cast<Tavlo::IntroductionPage *>(
-                d->m_gui->page(Tavlo::PackageManagerCore::Introduction))) {
-            intro->setMessage(QString());
-            intro->setErrorMessage(QString());
-        }
+        clearIntroductionPage();
         restartWizard();
     }
 }

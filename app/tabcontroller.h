@@ -7,6 +7,7 @@
 
 namespace Tavlo {
 class PackageManagerCore;
+class IntroductionPage;
 class PackageManagerGui;
 class Settings;
 }
@@ -38,6 +39,9 @@ public Q_SLOTS:
     void onNetworkSettingsChanged(const Tavlo::Settings &settings);
 
 private:
+    // Empties the introduction page's texts; null when the wizard has none.
+    Tavlo::IntroductionPage *clearIntroductionPage();
+
     class Private;
     std::unique_ptr<Private> d;
 };
