@@ -224,10 +224,15 @@ void tst_InstallerCreation::argumentErrors()
         QVERIFY(locked.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
             QSKIP("Needs root and setpriv to run the tool as another user");
+        const QStringList asNobody { "--reuid=nobody", "--regid=nogroup", "--clear-groups" };
+        QProcess probe;
+        probe.start(QStringLiteral("setpriv"), asNobody + QStringList { "test", "-x", TAVLO_INSTALLER_CREATOR });
+        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("nobody cannot reach the tool: the build lies in a folder only root may enter, such as /root");
         QProcess tool;
-        tool.start(QStringLiteral("setpriv"), { "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                               TAVLO_INSTALLER_CREATOR, "-c", args.configFile, "-p",
-                                               packages(), "-t", args.templateFile, args.target });
+        tool.start(QStringLiteral("setpriv"), asNobody + QStringList { TAVLO_INSTALLER_CREATOR, "-c",
+                                               args.configFile, "-p", packages(), "-t", args.templateFile,
+                                               args.target });
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitCode(), 1);
         QCOMPARE(QString::fromLocal8Bit(tool.readAllStandardError()).trimmed(), error.arg(m_dir.path()));

@@ -1,5 +1,7 @@
 #include "polkitfixture.h"
 
+#include "mountinfo.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -164,6 +166,9 @@ QString missingRequirement()
         return QStringLiteral("pkexec or polkitd is not installed");
     if (!QFileInfo(QLatin1String(RulesFolder)).isDir())
         return QStringLiteral("%1 is missing").arg(QLatin1String(RulesFolder));
+    if (!MountInfo::rootIsMountPoint())
+        return QStringLiteral("/ is no mount point, as in a chroot, so unshare cannot give the "
+                              "child private mounts for its own bus and rules");
     return QString();
 }
 

@@ -24,8 +24,8 @@ QString ruleFor(const QString &result);
 // A rule that refuses nobody's first exec request and grants the later ones.
 QString ruleRefusingFirst();
 
-// Empty when root, unshare, setpriv, the bus and the daemon are all there;
-// otherwise why the test must be skipped.
+// Empty when root, unshare, setpriv, the bus and the daemon are all there
+// and "/" is a mount point; otherwise why the test must be skipped.
 QString missingRequirement();
 
 struct Result {

@@ -1,5 +1,7 @@
 #include "testcertificates.h"
 
+#include "mountinfo.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -88,25 +90,6 @@ QStringList TestCertificates::trustedCommand(const QString &trustDirectory, cons
         + arguments;
 }
 
-namespace {
-
-// The fifth field of a mountinfo line is the mount point.
-bool rootIsMountPoint()
-{
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 4 && fields.at(4) == "/")
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool TestCertificates::canTrustPrivately(const QString &trustDirectory, QString *reason)
 {
     QProcess probe;
@@ -120,7 +103,7 @@ bool TestCertificates::canTrustPrivately(const QString &trustDirectory, QString 
         QString cause;
         if (::geteuid() != 0)
             cause = QStringLiteral("unshare -m needs root");
-        else if (!rootIsMountPoint())
+        else if (!MountInfo::rootIsMountPoint())
             cause = QStringLiteral("/ is no mount point, as in a chroot, so its mounts cannot be made private");
         else
             cause = QStringLiteral("unshare -m failed");

@@ -346,7 +346,10 @@ private Q_SLOTS:
         const quint32 otherId = quint32(::getppid());
         const QByteArray ownExe = "/proc/" + QByteArray::number(ownId) + "/exe";
         FakeLinks::links.clear();
-        FakeLinks::links.insert(ownExe, ownLink.isEmpty() ? outside + Internal::readLink(ownExe) : ownLink);
+        // Our path as seen from inside: in a real chroot the kernel's own link
+        // already carries the outside view.
+        const QByteArray ownPath = QFile::encodeName(QCoreApplication::applicationFilePath());
+        FakeLinks::links.insert(ownExe, ownLink.isEmpty() ? outside + ownPath : ownLink);
         if (!otherLink.isEmpty())
             FakeLinks::links.insert("/proc/" + QByteArray::number(otherId) + "/exe",
                                     QByteArray(otherLink).replace('@', outside));
