@@ -476,8 +476,16 @@ quint64 Component::updateUncompressedSize()
     for (Component *child : std::as_const(d->m_allChildComponents))
         sum += child->updateUncompressedSize();
 
-    setValue(scUncompressedSizeSum, QString::number(sum));
-    if (counts || sum != 0)
+    // Most recalculations change no sum, and formatting the size text is
+    // what a recalculation of a large tree would spend its time on.
+    const QString text = QString::number(sum);
+    const bool shown = counts || sum != 0;
+    if (d->m_vars.value(scUncompressedSizeSum) == text
+        && data(UncompressedSizeRole).isValid() == shown) {
+        return sum;
+    }
+    setValue(scUncompressedSizeSum, text);
+    if (shown)
         setData(humanReadableSize(qint64(sum)), UncompressedSizeRole);
     else
         setData(QVariant(), UncompressedSizeRole);
