@@ -264,6 +264,53 @@ private Q_SLOTS:
         QCOMPARE(channel->written().size(), 0);
     }
 
+    // Who hears of a crash: recorder (when it is not the runner) and runner,
+    // or, while recording, the application itself and nobody on the wire.
+    void crashNotification_data()
+    {
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<int>("recorder");
+        QTest::addColumn<QList<quint32>>("destinations");
+        QTest::addColumn<int>("emitted");
+        QTest::newRow("runner") << false << -1 << QList<quint32>{1} << 0;
+        QTest::newRow("recorder, then runner") << false << 7 << QList<quint32>{7, 1} << 0;
+        QTest::newRow("recorder is the runner") << false << 1 << QList<quint32>{1} << 0;
+        QTest::newRow("recording") << true << 7 << QList<quint32>{} << 1;
+    }
+
+    void crashNotification()
+    {
+        QFETCH(bool, recording);
+        QFETCH(int, recorder);
+        QFETCH(QList<quint32>, destinations);
+        QFETCH(int, emitted);
+        EnvironmentScope environment;
+        connectEnvironment(environment, 0);
+        environment.set("WEXEL_RECORD", recording ? "1" : "0");
+        auto *channel = new ScriptedChannel;
+        channel->incoming.append(ScriptedChannel::sendFrame(2, QStringLiteral("initDone")));
+        IPCClientData own;
+        own.id = 2;
+        std::unique_ptr<Hook> hook(new Hook(new IPC(channel, own), 1, nullptr, new AUTProcess, nullptr, 0));
+        hook->setRecorderId(recorder);
+        channel->frames.clear();
+        QSignalSpy crashed(hook.get(), &Hook::autCrashed);
+        Hook::crashNotify(QStringLiteral("Backtrace:"));
+        QList<quint32> seen;
+        for (const auto &written : channel->written()) {
+            QCOMPARE(written.second, QStringLiteral("appCrashed"));
+            seen.append(written.first);
+        }
+        QCOMPARE(seen, destinations);
+        QCOMPARE(crashed.size(), emitted);
+        // A closed connection hears nothing, and nothing is emitted.
+        channel->open = false;
+        channel->frames.clear();
+        Hook::crashNotify(QStringLiteral("Backtrace:"));
+        QCOMPARE(channel->frames.size(), 0);
+        QCOMPARE(crashed.size(), emitted);
+    }
+
     // What ends the exit wait. The stand-in answers "appAboutToExit" after
     // a delay; a wait that the answer ends lasts at least that long.
     void exitWait_data()
@@ -418,9 +465,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!closing);
         // 1 and 3 alive: the next is 2.
         QCOMPARE(hook->addBinaryTransmission(new FakeStream, 1), 2);
+        // A requester that has gone takes its streams with it.
+        QCOMPARE(hook->addBinaryTransmission(new FakeStream, 9), 4);
+        hook->onIPCPeerGone(9);
+        QCOMPARE(hook->binaryTransmission(4), nullptr);
+        QCOMPARE(FakeStream::stops, 1);
 
         delete hook;
-        QCOMPARE(FakeStream::stops, 3);
+        QCOMPARE(FakeStream::stops, 4);
         const auto sent = [&] {
             QStringList lines;
             for (const auto &message : runner.runner()->sends()) {
