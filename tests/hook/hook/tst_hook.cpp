@@ -1,5 +1,8 @@
 #include "activateapplication.h"
+#include "autprocess.h"
 #include "hook.h"
+#include "ipc.h"
+#include "nullmessagechannel.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
@@ -19,7 +22,8 @@ private Q_SLOTS:
     void instance()
     {
         QCOMPARE(Hook::instance(), nullptr);
-        auto hook = std::make_unique<Hook>();
+        auto hook = std::make_unique<Hook>(new IPC(new NullMessageChannel, {}), -1, nullptr,
+                                           new AUTProcess, nullptr, 0);
         QCOMPARE(Hook::instance(), hook.get());
         QVERIFY(!hook->spyGui());
         hook->setSpyGui(true);

@@ -38,6 +38,7 @@ public:
 class RecordingWrapper : public Wrapper
 {
 public:
+    QString name() const override { return QStringLiteral("Test"); }
     SharedPtr<Object> findObject(const QString &name) const override
     {
         asked.append(name);
