@@ -18,12 +18,12 @@ namespace {
 
 using Core = PackageManagerCore;
 
-// Every pending event handled, so that the page has painted what its
-// change set up.
+// The layout and show requests the page change posted, handled without
+// letting any timer fire (the run page starts its run from one).
 void settle()
 {
-    for (int round = 0; round < 5; ++round)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
 }
 
 bool singleColour(const QImage &image)
@@ -59,12 +59,16 @@ private Q_SLOTS:
 private:
     void shoot(PackageManagerGui *wizard, const QString &name);
     void press(PackageManagerGui *wizard, QWizard::WizardButton which, int expectedId);
+    void commit(PackageManagerGui *wizard);
     int m_shot = 0;
 };
 
 void tst_WizardScreenshots::shoot(PackageManagerGui *wizard, const QString &name)
 {
     settle();
+    QVERIFY2(wizard->currentPage()->objectName().compare(name.section(u'-', -1) + QLatin1String("page"),
+                                                         Qt::CaseInsensitive) == 0,
+             qPrintable(wizard->currentPage()->objectName()));
     const QString path = QStringLiteral(TAVLO_TEST_OUTPUT "/wizard/%1-%2.png")
                              .arg(m_shot++, 2, 10, QLatin1Char('0')).arg(name);
     QVERIFY(wizard->grab().save(path));
@@ -79,6 +83,15 @@ void tst_WizardScreenshots::press(PackageManagerGui *wizard, QWizard::WizardButt
     QTRY_VERIFY(button->isEnabled());
     button->click();
     QTRY_COMPARE(wizard->currentId(), expectedId);
+}
+
+// Commit changes to the run page at once; the run begins later, from a timer.
+void tst_WizardScreenshots::commit(PackageManagerGui *wizard)
+{
+    QAbstractButton *button = wizard->button(QWizard::CommitButton);
+    QTRY_VERIFY(button->isEnabled());
+    button->click();
+    QCOMPARE(wizard->currentId(), int(Core::PerformInstallation));
 }
 
 void tst_WizardScreenshots::installThenMaintain()
@@ -101,7 +114,7 @@ void tst_WizardScreenshots::installThenMaintain()
         press(wizard.get(), QWizard::NextButton, Core::ReadyForInstallation);
         QCOMPARE(wizard->button(QWizard::CommitButton)->text(), QStringLiteral("&Install"));
         shoot(wizard.get(), QStringLiteral("readyforinstallation"));
-        press(wizard.get(), QWizard::CommitButton, Core::PerformInstallation);
+        commit(wizard.get());
         shoot(wizard.get(), QStringLiteral("performinstallation"));
         QTRY_COMPARE_WITH_TIMEOUT(wizard->currentId(), int(Core::InstallationFinished), 30000);
         shoot(wizard.get(), QStringLiteral("finished"));
@@ -123,7 +136,7 @@ void tst_WizardScreenshots::installThenMaintain()
     press(wizard.get(), QWizard::NextButton, Core::ReadyForInstallation);
     QCOMPARE(wizard->button(QWizard::CommitButton)->text(), QStringLiteral("U&pdate"));
     shoot(wizard.get(), QStringLiteral("maintenance-readyforinstallation"));
-    press(wizard.get(), QWizard::CommitButton, Core::PerformInstallation);
+    commit(wizard.get());
     shoot(wizard.get(), QStringLiteral("maintenance-performinstallation"));
     QTRY_COMPARE_WITH_TIMEOUT(wizard->currentId(), int(Core::InstallationFinished), 30000);
     QCOMPARE(wizard->button(QWizard::CommitButton)->text(), QStringLiteral("Restart"));
