@@ -1,8 +1,11 @@
 #include "installergui.h"
 
 #include "componentselectionpage.h"
+#include "finishedpage.h"
 #include "introductionpage.h"
 #include "licenseagreementpage.h"
+#include "performinstallationpage.h"
+#include "readyforinstallationpage.h"
 #include "targetdirectorypage.h"
 #include "wizardpages.h"
 
@@ -15,9 +18,9 @@ InstallerGui::InstallerGui(Tavlo::PackageManagerCore *core)
     setPage(Core::TargetDirectory, new Tavlo::TargetDirectoryPage(core));
     setPage(Core::ComponentSelection, new Tavlo::ComponentSelectionPage(core));
     setPage(Core::LicenseCheck, new Tavlo::LicenseAgreementPage(core));
-    WizardPages::addPage(this, Core::ReadyForInstallation, QLatin1String("ReadyForInstallationPage"));
-    WizardPages::addPage(this, Core::PerformInstallation, QLatin1String("PerformInstallationPage"));
-    WizardPages::addPage(this, Core::InstallationFinished, QLatin1String("FinishedPage"));
+    setPage(Core::ReadyForInstallation, new Tavlo::ReadyForInstallationPage(core));
+    setPage(Core::PerformInstallation, new Tavlo::PerformInstallationPage(core));
+    setPage(Core::InstallationFinished, new Tavlo::FinishedPage(core));
     WizardPages::publishPages(this);
 }
 

@@ -1,8 +1,11 @@
 #include "maintenancegui.h"
 
 #include "componentselectionpage.h"
+#include "finishedpage.h"
 #include "introductionpage.h"
 #include "licenseagreementpage.h"
+#include "performinstallationpage.h"
+#include "readyforinstallationpage.h"
 #include "restartpage.h"
 #include "wizardpages.h"
 
@@ -16,9 +19,9 @@ MaintenanceGui::MaintenanceGui(Tavlo::PackageManagerCore *core)
     setPage(Core::Introduction, new Tavlo::IntroductionPage(core));
     setPage(Core::ComponentSelection, new Tavlo::ComponentSelectionPage(core));
     setPage(Core::LicenseCheck, new Tavlo::LicenseAgreementPage(core));
-    WizardPages::addPage(this, Core::ReadyForInstallation, QLatin1String("ReadyForInstallationPage"));
-    WizardPages::addPage(this, Core::PerformInstallation, QLatin1String("PerformInstallationPage"));
-    WizardPages::addPage(this, Core::InstallationFinished, QLatin1String("FinishedPage"));
+    setPage(Core::ReadyForInstallation, new Tavlo::ReadyForInstallationPage(core));
+    setPage(Core::PerformInstallation, new Tavlo::PerformInstallationPage(core));
+    setPage(Core::InstallationFinished, new Tavlo::FinishedPage(core));
 
     auto *restartPage = new Tavlo::RestartPage(core);
     connect(restartPage, &Tavlo::RestartPage::restart, this, &PackageManagerGui::gotRestarted);

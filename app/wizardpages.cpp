@@ -23,13 +23,6 @@ void addExtraPages(Tavlo::PackageManagerGui *gui)
     }
 }
 
-void addPage(Tavlo::PackageManagerGui *gui, int id, const QString &objectName)
-{
-    auto *page = new Tavlo::PackageManagerPage(gui->packageManagerCore());
-    page->setObjectName(objectName);
-    gui->setPage(id, page);
-}
-
 void publishPages(Tavlo::PackageManagerGui *gui)
 {
     Tavlo::PackageManagerCore *core = gui->packageManagerCore();

@@ -16,8 +16,6 @@ QList<int> &registeredPages();
 
 // The page factory's page for every registered id, in list order.
 void addExtraPages(Tavlo::PackageManagerGui *gui);
-// A plain page under the standard page's id and object name.
-void addPage(Tavlo::PackageManagerGui *gui, int id, const QString &objectName);
 // Every page of the wizard, by ascending id, on both script engines.
 void publishPages(Tavlo::PackageManagerGui *gui);
 

@@ -52,6 +52,9 @@ public:
     Q_INVOKABLE QWidget *currentPageWidget() const;
     Q_INVOKABLE QWidget *pageWidgetByObjectName(const QString &name) const;
 
+    // Lays the buttons out again after a page changed the options.
+    void updateButtonLayout();
+
 Q_SIGNALS:
     void interrupted();
     void languageChanged();
@@ -100,7 +103,6 @@ private:
 
     void buildPageList();
     void connectCore();
-    void updateButtonLayout();
     void applySettingsButton(bool show);
     QAbstractButton *mappedButton(int wizardButton) const;
     void executeControlScript(int pageId);

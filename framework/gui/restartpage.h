@@ -5,8 +5,9 @@
 
 namespace Tavlo {
 
-// The maintenance tool's last page: asking for a restart starts the wizard
-// over in the run mode chosen meanwhile.
+// The maintenance tool's last page: it closes the wizard when the tool must
+// be started anew, else asks for the wizard to start over in the run mode
+// chosen meanwhile.
 class RestartPage : public PackageManagerPage
 {
     Q_OBJECT
@@ -14,6 +15,10 @@ class RestartPage : public PackageManagerPage
 
 public:
     explicit RestartPage(PackageManagerCore *core);
+
+    int nextId() const override;
+    void entering() override;
+    void leaving() override;
 
 Q_SIGNALS:
     void restart();

@@ -1,0 +1,4 @@
+include(${CMAKE_CURRENT_LIST_DIR}/entrytest.cmake)
+include(${PROJECT_SOURCE_DIR}/tests/shared/shared.cmake)
+# The sample installer refuses to run twice at once: one such test at a time.
+set_tests_properties(${target} PROPERTIES TIMEOUT 180 RESOURCE_LOCK sample-installer)
