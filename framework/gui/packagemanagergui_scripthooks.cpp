@@ -85,6 +85,18 @@ void addCustomWidget(PackageManagerPage *page, QWidget *widget, int position)
         layout->addWidget(custom);
 }
 
+// Out of every registered page and off the scripts' global objects.
+void detachCustomWidget(PackageManagerGui *wizard, QWidget *widget)
+{
+    const QList<int> ids = wizard->pageIds();
+    for (const int id : ids) {
+        if (auto *registered = qobject_cast<PackageManagerPage *>(wizard->page(id)))
+            registered->removeCustomWidget(widget);
+    }
+    widget->setParent(nullptr);
+    withdraw(wizard->packageManagerCore(), widget);
+}
+
 } // namespace
 
 void PackageManagerGui::Private::releaseComponentWidgets()
@@ -165,16 +177,9 @@ void PackageManagerGui::wizardWidgetInsertionRequested(QWidget *widget,
 
 void PackageManagerGui::wizardWidgetRemovalRequested(QWidget *widget)
 {
-    if (!widget)
-        return;
-    const QList<int> ids = pageIds();
-    for (const int id : ids) {
-        if (auto *registered = qobject_cast<PackageManagerPage *>(page(id)))
-            registered->removeCustomWidget(widget);
-    }
     // Hidden, not destroyed: its component owns it.
-    widget->setParent(nullptr);
-    withdraw(m_core, widget);
+    if (widget)
+        detachCustomWidget(this, widget);
 }
 
 void PackageManagerGui::wizardPageWarningInsertionRequested(const QString &message,
@@ -201,13 +206,7 @@ void PackageManagerGui::wizardPageWarningRemovalRequested(const QString &id)
     auto *label = findChild<LabelWithPixmap *>(warningLabelName(id));
     if (!label)
         return;
-    const QList<int> ids = pageIds();
-    for (const int pageId : ids) {
-        if (auto *registered = qobject_cast<PackageManagerPage *>(page(pageId)))
-            registered->removeCustomWidget(label);
-    }
-    label->setParent(nullptr);
-    withdraw(m_core, label);
+    detachCustomWidget(this, label);
     label->deleteLater();
 }
 

@@ -11,6 +11,7 @@
 #include "logcollector.h"
 #include "packagemanagergui.h"
 #include "scriptengine.h"
+#include "spacewidget.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
@@ -51,6 +52,7 @@ function Component() {
                      "Choose a target");
     products.addItem("second", "q", "Tool", "Other product", "");
     products.addItem("custom", "custom", "", "Custom installation", "Choose the components yourself");
+    products.addSpaceInformationWidget(installer);
     products.selectedChanged.connect(function(id, selected) {
         installer.setValue("lastSelection", id + "=" + selected);
         if (id === "p.t") {
@@ -507,6 +509,7 @@ void tst_CustomContent::productSelection()
     QCOMPARE(wizard->currentPage()->objectName(), QStringLiteral("DynamicProductPage"));
     auto *products = wizard->currentPage()->findChild<DefaultInstall *>(QStringLiteral("Products"));
     QVERIFY(products);
+    QVERIFY(products->findChild<SpaceWidget *>());
     wizard->resize(800, 600);
     QTest::qWait(50);
     screenshot(wizard, QStringLiteral("productpage"));
