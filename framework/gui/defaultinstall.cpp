@@ -108,6 +108,9 @@ bool DefaultInstall::selectItem(const QString &id)
 void DefaultInstall::frameSelected(const QString &productId, CustomFrame *frame, bool isSelected,
                                    bool comboboxUpdated)
 {
+    // Scripts can call the slot, with anything.
+    if (!frame)
+        return;
     const QString key = frame->item().id;
     // The previous target of a product that changed its target.
     if (comboboxUpdated && qobject_cast<ComponentFrame *>(m_selected.value(key))) {
