@@ -160,6 +160,8 @@ void tst_ProductSelection::clickWithoutTarget()
     QVERIFY(!widget.selectItems({ QStringLiteral("plain"), QStringLiteral("nothing"), QStringLiteral("p.t") }));
     QVERIFY(!widget.findChild<ComponentFrame *>(QStringLiteral("productFrame_pItem"))->isSelected());
     QVERIFY(!widget.selectItem(QStringLiteral("nothing.t")));
+    // A script may call the slot without a frame.
+    widget.frameSelected(QStringLiteral("plain"), nullptr, true);
 
     widget.resize(600, 400);
     widget.show();
