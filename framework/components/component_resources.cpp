@@ -4,6 +4,7 @@
 
 #include "component_p.h"
 #include "errors.h"
+#include "formloader.h"
 #include "globals.h"
 #include "packagemanagercore.h"
 #include "pathcomponent.h"
@@ -191,7 +192,8 @@ void Component::loadUserInterfaces(const QDir &directory, const QStringList &uis
                                  localCachePath(d->m_core)));
         }
 
-        QUiLoader loader;
+        QUiLoader standardLoader;
+        QUiLoader &loader = FormLoader::loader() ? *FormLoader::loader() : standardLoader;
         loader.setTranslationEnabled(true);
         loader.setLanguageChangeEnabled(true);
         QWidget *const widget = loader.load(&file, nullptr);

@@ -86,6 +86,7 @@ PackageManagerGui::PackageManagerGui(PackageManagerCore *core, QWidget *parent)
 
 PackageManagerGui::~PackageManagerGui()
 {
+    d->releaseComponentWidgets();
     m_core->setGuiObject(nullptr);
 }
 

@@ -30,6 +30,10 @@ public:
         return m_wizardButtonTypes.value(wizardButton, QLatin1String("unknown button"));
     }
 
+    // Widgets of components shown on pages go back to their components
+    // before the pages are destroyed.
+    void releaseComponentWidgets();
+
     PackageManagerGui *q;
     int m_currentId = -1;
     bool m_modified = false;

@@ -1,6 +1,7 @@
 # The application's graphical front end and wizard classes, compiled into a
 # test with the build facts the executable gets.
-foreach(name tavlobase tabcontroller aboutapplicationdialog installergui maintenancegui wizardpages
+foreach(name tavlobase customuiloader wizardusageevents telemetryconsent telemetrywidget clickablecheckboxlabel
+        tabcontroller aboutapplicationdialog installergui maintenancegui wizardpages
         settingsdialog ui_settingsdialog repositoryitem passworddelegate)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/${name}.cpp ${PROJECT_SOURCE_DIR}/app/${name}.h)
 endforeach()
