@@ -94,13 +94,13 @@ int main(int argc, char **argv)
         const Bench::Run peer = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), script });
         creation.add(created, peer);
 
-        const Bench::Run fromFile = Bench::runProcess({ offline, QStringLiteral("install"),
+        const Bench::Run fromFile = Bench::runProcess(QStringList { offline, QStringLiteral("install"),
             QStringLiteral("--root"), offlineTarget, QStringLiteral("--cache-path"),
             site.cache() + QStringLiteral("-offline") } + answers);
         Bench::Run installedFromFile = fromFile;
         installedFromFile.ok = fromFile.ok && lastBlockComplete(offlineTarget);
         QDir(site.cache()).removeRecursively();
-        const Bench::Run fromNetwork = Bench::runProcess({ site.installer(), QStringLiteral("install"),
+        const Bench::Run fromNetwork = Bench::runProcess(QStringList { site.installer(), QStringLiteral("install"),
             QStringLiteral("--root"), site.target(), QStringLiteral("--cache-path"), site.cache() }
             + answers);
         Bench::Run installedFromNetwork = fromNetwork;

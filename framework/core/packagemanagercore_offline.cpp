@@ -91,7 +91,7 @@ void PackageManagerCorePrivate::writeOfflineBaseBinary()
 bool PackageManagerCorePrivate::runOfflineGenerator()
 {
     const QString baseBinaryTemp = offlineBinaryName() + QLatin1String(".new");
-    const QString configTemp = generateTemporaryFileName() + QLatin1String("/config.xml");
+    QString configTemp;
     ProgressCoordinator *progress = ProgressCoordinator::instance();
 
     setStatus(PackageManagerCore::Running);
@@ -103,6 +103,9 @@ bool PackageManagerCorePrivate::runOfflineGenerator()
 
     bool adminRightsGained = false;
     try {
+        // A temporary folder that cannot be had is the run's error, not the
+        // caller's.
+        configTemp = generateTemporaryFileName() + QLatin1String("/config.xml");
         const QString target = QDir::cleanPath(targetDir().replace(QLatin1Char('\\'),
                                                                    QLatin1Char('/')));
         if (target.isEmpty())
@@ -187,7 +190,8 @@ bool PackageManagerCorePrivate::runOfflineGenerator()
     QFile baseBinary(baseBinaryTemp);
     removeTemporaryFile(&baseBinary);
     const QString configDirectory = QFileInfo(configTemp).path();
-    if (QFileInfo::exists(configDirectory) && !QDir(configDirectory).removeRecursively()) {
+    if (!configTemp.isEmpty() && QFileInfo::exists(configDirectory)
+        && !QDir(configDirectory).removeRecursively()) {
         qCWarning(lcInstallerInstallLog).noquote()
             << tr("Cannot remove temporary directory \"%1\".").arg(configDirectory);
     }

@@ -248,6 +248,9 @@ private Q_SLOTS:
         }
         verifyNoLeftovers(output, create);
         verifyCacheItem(cache, output);
+        // Both components' archives lie in one cache item: the creator reads
+        // it once.
+        QCOMPARE(create.output.count(QLatin1String("Process repository")), 1);
 
         QCOMPARE(QFileInfo(output).permissions() & 0x7777, QFile::Permissions(0x7755));
         // The repository element names the server by its port.
