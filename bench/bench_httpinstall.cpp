@@ -8,67 +8,20 @@
 // number of alternating pairs (default 1).
 
 #include "benchutils.h"
+#include "httpcorpus.h"
 #include "nginxfixture.h"
-#include "repositorybuilder.h"
 #include "samplesite.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-QString packageName(int index)
-{
-    return QStringLiteral("bench.p%1").arg(index, 3, 10, QLatin1Char('0'));
-}
-
-// Every archive holds the same random block under its own path and a small
-// file of its own, so that no two extractions write the same file.
-bool writeRepository(const QString &directory, int components, qint64 bytesEach, QString *error)
-{
-    QByteArray block(bytesEach, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
-                                          block.size() / 4);
-    TestSupport::RepositorySpec spec;
-    spec.applicationName = QStringLiteral("Sample SDK");
-    for (int i = 0; i < components; ++i) {
-        TestSupport::RepositoryPackage package;
-        package.name = packageName(i);
-        package.displayName = package.name;
-        package.isDefault = true;
-        TestSupport::RepositoryArchive archive;
-        archive.name = QStringLiteral("content.tar");
-        archive.files = { { QStringLiteral("data/%1/block.bin").arg(package.name), block, 0644, {} },
-                          { QStringLiteral("data/%1/name.txt").arg(package.name),
-                            package.name.toUtf8(), 0644, {} } };
-        package.archives = { archive };
-        spec.packages.append(package);
-    }
-    return TestSupport::RepositoryBuilder::write(spec, directory, error);
-}
-
-// curl's configuration for one pass: every URL with its flat output name.
-bool writeCurlConfig(const QString &path, const QString &base, int components, const QString &suffix)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (int i = 0; i < components; ++i) {
-        const QString name = packageName(i);
-        file.write(QStringLiteral("url = \"%1/%2/1.0.0content.tar%3\"\noutput = \"%2-content.tar%3\"\n")
-                       .arg(base, name, suffix).toUtf8());
-    }
-    return true;
-}
-
-} // namespace
+using Bench::packageName;
 
 int main(int argc, char **argv)
 {
@@ -91,7 +44,7 @@ int main(int argc, char **argv)
     SampleSite site;
     QString error;
     const qint64 bytesEach = (qint64(totalMiB) * 1024 * 1024 / components) & ~qint64(3);
-    if (!site.prepare(false) || !writeRepository(site.repository(), components, bytesEach, &error)) {
+    if (!site.prepare(false) || !Bench::writeRepository(site.repository(), components, bytesEach, &error)) {
         std::fprintf(stderr, "cannot write the repository: %s%s\n", qPrintable(site.errorString()),
                      qPrintable(error));
         return 1;
@@ -112,8 +65,8 @@ int main(int argc, char **argv)
     const QString extracted = work + QStringLiteral("/target");
     const QString sha1Config = site.cache() + QStringLiteral("-sha1.curl");
     const QString archiveConfig = site.cache() + QStringLiteral("-archives.curl");
-    if (!writeCurlConfig(sha1Config, base, components, QStringLiteral(".sha1"))
-        || !writeCurlConfig(archiveConfig, base, components, QString())) {
+    if (!Bench::writeCurlConfig(sha1Config, base, components, QStringLiteral(".sha1"))
+        || !Bench::writeCurlConfig(archiveConfig, base, components, QString())) {
         std::fprintf(stderr, "cannot write curl's configuration\n");
         return 1;
     }

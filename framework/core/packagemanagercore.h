@@ -208,7 +208,7 @@ public:
     Q_INVOKABLE bool localInstallerBinaryUsed();
     Q_INVOKABLE void setTavloBaseBinary(const QString &path);
     QString tavloBaseBinary() const;
-    void setOfflineBaseBinary(const QString &path);
+    Q_INVOKABLE void setOfflineBaseBinary(const QString &path);
     void addResourcesForOfflineGeneration(const QString &path);
     bool isHybridInstaller() const;
     Q_INVOKABLE void setAllowedRunningProcesses(const QStringList &processes);

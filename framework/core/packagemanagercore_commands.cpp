@@ -374,6 +374,14 @@ PackageManagerCore::Status PackageManagerCore::installSelectedComponentsSilently
     return fetchComponentsAndInstall(this, d_func(), components);
 }
 
+PackageManagerCore::Status PackageManagerCore::createOfflineInstaller(const QStringList &componentsToAdd,
+                                                                   HybridInstaller hybrid)
+{
+    setOfflineGenerator();
+    d_func()->setHybridInstaller(hybrid);
+    return fetchComponentsAndInstall(this, d_func(), componentsToAdd);
+}
+
 PackageManagerCore::Status PackageManagerCore::installDefaultComponentsSilently()
 {
     Q_D(PackageManagerCore);

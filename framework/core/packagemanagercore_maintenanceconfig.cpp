@@ -74,6 +74,11 @@ static QNetworkProxy readProxy(QXmlStreamReader &reader)
     return proxy;
 }
 
+void PackageManagerCore::writeMaintenanceConfigFiles()
+{
+    d_func()->writeMaintenanceConfigFiles();
+}
+
 void PackageManagerCorePrivate::writeMaintenanceConfigFiles()
 {
     const QString target = targetDir();

@@ -233,8 +233,12 @@ QString PackageManagerCorePrivate::offlineBinaryName() const
 {
     const QString defaultName = QCoreApplication::applicationName() + QLatin1String("_offline-")
         + QDate::currentDate().toString(Qt::ISODate);
-    return QStringLiteral("%1/%2").arg(targetDir(),
-        m_core->value(QStringLiteral("OfflineBinaryName"), defaultName));
+    const QString name = m_core->value(QStringLiteral("OfflineBinaryName"), defaultName);
+    // A full path names the file itself; joined to the target directory it
+    // would point into a folder that nobody asked for.
+    if (QDir::isAbsolutePath(name))
+        return QDir::cleanPath(name);
+    return QStringLiteral("%1/%2").arg(targetDir(), name);
 }
 
 QString PackageManagerCorePrivate::datFileName()

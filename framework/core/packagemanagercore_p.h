@@ -166,6 +166,9 @@ public:
     bool runUninstaller();
     bool runPackageUpdater();
     bool runOfflineGenerator();
+    // Writes the running installer's code, without its content, to the
+    // offline binary name followed by ".new". Throws Tavlo::Error.
+    void writeOfflineBaseBinary();
 
     void callBeginInstallation(const QList<Component *> &components);
     void stopProcessesForUpdates(const QList<Component *> &components);
@@ -225,8 +228,6 @@ public:
     bool loadComponentScripts(const Components &components, bool loadPostScript);
     void enableRepositoryCategory(const RepositoryCategory &category, bool enable);
 
-    // Sets Failure with a text naming a feature that later work provides.
-    void reportNotAvailable(const char *feature);
 
 Q_SIGNALS:
     void installationStarted();

@@ -306,6 +306,9 @@ private Q_SLOTS:
                       QDate::currentDate().toString(Qt::ISODate)));
         installer->setOfflineBinaryName(QStringLiteral("@ProductName@-offline"));
         QCOMPARE(installer->offlineBinaryName(), QStringLiteral("/opt/sdk/Core SDK-offline"));
+        // A full path stays as it is instead of landing below the target.
+        installer->setOfflineBinaryName(QStringLiteral("/srv/out/../out/offline"));
+        QCOMPARE(installer->offlineBinaryName(), QStringLiteral("/srv/out/offline"));
         QCOMPARE(installer->installerBinaryPath(), QCoreApplication::applicationFilePath());
         QVERIFY(installer->localInstallerBinaryUsed());
 

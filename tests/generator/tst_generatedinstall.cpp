@@ -101,7 +101,8 @@ void tst_GeneratedInstall::installsOverHttp()
 
 // As a vendor works: one set of package directories goes out as a
 // repository with an online-only installer that names it, and as an offline
-// installer that needs no server; both install the same files.
+// installer that needs no server; a user of the online installer writes a
+// third, offline one. All three install the same files.
 void tst_GeneratedInstall::onlineAndOfflineInstallers()
 {
     if (!NginxFixture::isAvailable())
@@ -132,11 +133,23 @@ void tst_GeneratedInstall::onlineAndOfflineInstallers()
              qPrintable(log.right(2000)));
     verifySampleFiles(onlineRoot, log);
 
+    // A user of the online installer writes a third, offline installer.
+    const QString created = dir.filePath(QStringLiteral("created/offline"));
+    QVERIFY2(runCommand(online, { QStringLiteral("create-offline"), QStringLiteral("sample.base"),
+                                  QStringLiteral("--root"), dir.filePath(QStringLiteral("created")),
+                                  QStringLiteral("--offline-installer-name"), created },
+                        dir.filePath(QStringLiteral("created-cache")), &log),
+             qPrintable(log.right(2000)));
+
     nginx.stop();
     const QString offlineRoot = dir.filePath(QStringLiteral("offline-root"));
     QVERIFY2(install(offline, {}, offlineRoot, dir.filePath(QStringLiteral("offline-cache")), &log),
              qPrintable(log.right(2000)));
     verifySampleFiles(offlineRoot, log);
+    const QString createdRoot = dir.filePath(QStringLiteral("created-root"));
+    QVERIFY2(install(created, {}, createdRoot, dir.filePath(QStringLiteral("created-root-cache")), &log),
+             qPrintable(log.right(2000)));
+    verifySampleFiles(createdRoot, log);
 
     // Each maintenance tool lists what it installed and removes it.
     for (const QString &root : { onlineRoot, offlineRoot }) {

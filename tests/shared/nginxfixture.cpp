@@ -134,26 +134,47 @@ bool NginxFixture::launch(const QString &serverBlock)
         file.write(config.toUtf8());
         file.close();
 
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(program, { QStringLiteral("-p"), prefix, QStringLiteral("-c"),
-                                   file.fileName(), QStringLiteral("-e"),
-                                   prefix + QStringLiteral("/logs/error.log") });
-        if (!m_process.waitForStarted(5000)) {
-            m_error = m_process.errorString();
+        if (startProcess())
+            return true;
+        if (!m_error.isEmpty())
             return false;
-        }
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (socket.waitForConnected(200))
-                return true;
-            QThread::msleep(20);
-        }
         m_process.waitForFinished(1000);
         m_error = QString::fromLocal8Bit(m_process.readAll()) + errorLog();
         stop();
     }
+    return false;
+}
+
+bool NginxFixture::startProcess()
+{
+    m_error.clear();
+    const QString prefix = m_prefix.path();
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(nginxProgram(), { QStringLiteral("-p"), prefix, QStringLiteral("-c"),
+                                      prefix + QStringLiteral("/nginx.conf"), QStringLiteral("-e"),
+                                      prefix + QStringLiteral("/logs/error.log") });
+    if (!m_process.waitForStarted(5000)) {
+        m_error = m_process.errorString();
+        return false;
+    }
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        if (socket.waitForConnected(200))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+bool NginxFixture::resume()
+{
+    stop();
+    if (startProcess())
+        return true;
+    if (m_error.isEmpty())
+        m_error = QString::fromLocal8Bit(m_process.readAll()) + errorLog();
     return false;
 }
 

@@ -31,6 +31,9 @@ public:
     // carries these basic credentials.
     bool startProxy(const QString &user, const QString &password);
     void stop();
+    // Starts again after stop(), on the same port with the same
+    // configuration, so that URLs handed out before stay valid.
+    bool resume();
 
     QString errorString() const { return m_error; }
     quint16 port() const { return m_port; }
@@ -41,6 +44,7 @@ public:
 
 private:
     bool launch(const QString &serverBlock);
+    bool startProcess();
 
     QTemporaryDir m_prefix;
     QProcess m_process;
