@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "fileio.h"
 #include "init.h"
+#include "loggingutils.h"
 #include "packagemanagercore.h"
 #include "polkitfixture.h"
 #include "remoteclient.h"
@@ -16,6 +17,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QResource>
@@ -70,6 +72,9 @@ QList<QByteArray> registerContent(const QString &installer)
 int runSubject(const QStringList &a)
 {
     Tavlo::init();
+    // The wizard's rules: the server's lines show how rights were gained.
+    QLoggingCategory::setFilterRules(QStringLiteral("tavlo.* = true\ntavlo.developer.build = false\n"));
+    LoggingHandler::instance().setVerbose(true);
     // Qt reads registered resources from these bytes for as long as it runs.
     [[maybe_unused]] const QList<QByteArray> resources
         = registerContent(QCoreApplication::applicationFilePath());
