@@ -350,6 +350,33 @@ private Q_SLOTS:
         QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
     }
 
+    // The command line cannot ask for rights: it says so and leaves nothing.
+    void commandLineRefuses()
+    {
+        if (!m_skip.isEmpty())
+            QSKIP(qPrintable(m_skip));
+        const QString target = m_root + QStringLiteral("/opt/CommandLineSDK");
+        QProcess cli;
+        cli.setProcessEnvironment(m_site.environment());
+        cli.setProcessChannelMode(QProcess::MergedChannels);
+        cli.start(QStringLiteral("setpriv"),
+                  { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                    QStringLiteral("--clear-groups"), m_site.installer(), QStringLiteral("install"),
+                    QStringLiteral("--root"), target, QStringLiteral("--cache-path"),
+                    m_site.cache(), QStringLiteral("--accept-licenses"),
+                    QStringLiteral("--confirm-command") });
+        QVERIFY(cli.waitForFinished(120000));
+        const QByteArray output = cli.readAll();
+        QVERIFY2(output.contains("Cannot elevate access rights while running from command line. "
+                                 "Please restart the application as administrator."),
+                 output.constData());
+        QVERIFY(cli.exitCode() != 0);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QDir(m_root + QStringLiteral("/opt")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                 | QDir::Hidden),
+                 QStringList());
+    }
+
     void install()
     {
         if (!m_skip.isEmpty())
