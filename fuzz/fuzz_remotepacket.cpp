@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a stream of elevated-rights packets. Each payload
 // is decoded as the reply types whose sizes the client checks, and each
 // packet is handed to the dispatch of an authorized server connection that
-// holds settings on a scratch file. Nothing may crash or allocate more than
-// the packet holds.
+// holds settings and a file engine on scratch files. Nothing may crash or
+// allocate more than the packet holds.
 #include "protocol.h"
 #include "remoteserverconnection.h"
 #include "replypayload.h"
@@ -55,6 +55,21 @@ public:
         handle(Tavlo::Protocol::Create,
                encode(QStringLiteral("QSettings"), QVariant(QString()), QVariant(QString()),
                       QVariant(0), QVariant(int(QSettings::IniFormat)), QVariant(file)));
+        handle(Tavlo::Protocol::Create, encode(QStringLiteral("QAbstractFileEngine")));
+        handle("QAbstractFileEngine::setFileName",
+               encode(m_dir.filePath(QStringLiteral("fuzz.bin"))));
+    }
+
+    // The file-engine commands that would name another path, or change the
+    // scratch file's size or rights.
+    static bool touchesOtherFiles(const QByteArray &command)
+    {
+        static const QList<QByteArray> commands {
+            "setFileName", "copy", "rename", "renameOverwrite", "link", "mkdir", "rmdir",
+            "remove", "setSize", "setPermissions", "syncToDisk"
+        };
+        const QByteArray prefix("QAbstractFileEngine::");
+        return command.startsWith(prefix) && commands.contains(command.mid(prefix.size()));
     }
 
     void feed(const QByteArray &command, const QByteArray &payload)
@@ -63,7 +78,7 @@ public:
         // "sync" reads nothing and only writes that file, slowly.
         // A detached start would run whatever program an input names.
         if (command == Tavlo::Protocol::Create || command == "QSettings::sync"
-            || command.startsWith("QProcess::startDetached")) {
+            || command.startsWith("QProcess::startDetached") || touchesOtherFiles(command)) {
             return;
         }
         authorize();

@@ -1,5 +1,7 @@
 #include "localpackagehub.h"
 
+#include "committedfile.h"
+
 #include "fileutils.h"
 #include "globals.h"
 #include "utils.h"
@@ -8,7 +10,6 @@
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QVariant>
 #include <QtXml/QDomDocument>
 
@@ -373,7 +374,7 @@ bool LocalPackageHub::writeToDisk()
 
     // Written beside the old file and renamed over it, so a failed or short
     // write leaves the old registry intact.
-    QSaveFile file(d->fileName);
+    Tavlo::CommittedFile file(d->fileName);
     const auto fail = [this](const QString &reason) {
         qCWarning(Tavlo::lcInstallerInstallLog).noquote()
             << "Cannot write" << QDir::toNativeSeparators(d->fileName) << ":" << reason;
@@ -382,7 +383,7 @@ bool LocalPackageHub::writeToDisk()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     const QByteArray data = doc.toByteArray(4);
-    const qint64 written = file.write(data);
+    const qint64 written = file.device()->write(data);
     if (written != data.size()) {
         file.cancelWriting();
         return fail(written < 0 ? file.errorString()

@@ -3,6 +3,7 @@
 #include "adminauthorization.h"
 #include "remoteclient.h"
 #include "remotefileenginehandler.h"
+#include "remotefilereplacer.h"
 
 namespace Tavlo {
 
@@ -36,8 +37,16 @@ void destroyClient()
     RemoteClient::destroy();
 }
 
+namespace {
+
+RemoteFileReplacer g_replacer;
+
+} // namespace
+
 RemoteFileEngineHandler *createFileEngineHandler()
 {
+    // Files that are written whole and then put in place go the same way.
+    CommittedFile::setRoute(&g_replacer);
     return new RemoteFileEngineHandler;
 }
 

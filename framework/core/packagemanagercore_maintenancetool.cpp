@@ -8,6 +8,7 @@
 #include "packagemanagercore_p.h"
 
 #include "binarycreator.h"
+#include "committedfile.h"
 #include "component.h"
 #include "errors.h"
 #include "fileio.h"
@@ -27,12 +28,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtXml/QDomDocument>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace Tavlo {
 
@@ -40,17 +36,14 @@ using LumoUpdater::UpdateOperation;
 
 namespace {
 
-// rename(2) replaces an existing target in one step, which QFile::rename
-// refuses to do.
+// Replaces an existing target in one step, which QFile::rename refuses to
+// do; with the client active the server renames.
 bool replaceFile(const QString &from, const QString &to, QString *error)
 {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+    return CommittedFile::replace(from, to, error);
 }
 
-void commitOrThrow(QSaveFile *file, const QString &message)
+void commitOrThrow(CommittedFile *file, const QString &message)
 {
     if (!file->commit())
         throw Error(message.arg(file->fileName(), file->errorString()));
@@ -170,15 +163,15 @@ void PackageManagerCorePrivate::writeMaintenanceTool(QList<UpdateOperation *> pe
         // written too; until then it is a temporary file beside its target.
         const QString writtenDatFile = targetDir() + QLatin1Char('/')
             + QFileInfo(toolName).baseName() + QLatin1String(".dat");
-        QSaveFile dataFile(writtenDatFile);
+        CommittedFile dataFile(writtenDatFile);
         bool dataFileWritten = false;
         try {
             if (!dataFile.open(QIODevice::WriteOnly)) {
                 throw Error(PackageManagerCore::tr("Cannot write maintenance tool binary data to "
                     "%1: %2").arg(writtenDatFile, dataFile.errorString()));
             }
-            writeMaintenanceToolBinaryData(&dataFile, &input, performedOperations, layout);
-            appendInt64(&dataFile, qint64(BinaryContent::DataFileCookie));
+            writeMaintenanceToolBinaryData(dataFile.device(), &input, performedOperations, layout);
+            appendInt64(dataFile.device(), qint64(BinaryContent::DataFileCookie));
             dataFile.setPermissions(QFileDevice::Permissions(RegularFile));
             dataFileWritten = true;
         } catch (const Error &error) {
@@ -273,7 +266,7 @@ void PackageManagerCorePrivate::writeMaintenanceToolBinary(QFile *const input, q
     ProgressCoordinator::instance()->emitLabelAndDetailTextChanged(
         PackageManagerCore::tr("Writing maintenance tool."));
 
-    QSaveFile out(target);
+    CommittedFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
         throw Error(PackageManagerCore::tr("Cannot write maintenance tool to \"%1\": %2")
                         .arg(target, out.errorString()));
@@ -282,16 +275,16 @@ void PackageManagerCorePrivate::writeMaintenanceToolBinary(QFile *const input, q
         throw Error(PackageManagerCore::tr("Failed to seek in file %1: %2")
                         .arg(input->fileName(), input->errorString()));
     }
-    appendData(&out, input, size);
+    appendData(out.device(), input, size);
 
     if (writeStubDataFile) {
         const QString stub = QFileInfo(target).absolutePath() + QLatin1String("/installer.dat");
-        QSaveFile stubFile(stub);
+        CommittedFile stubFile(stub);
         if (!stubFile.open(QIODevice::WriteOnly)) {
             throw Error(PackageManagerCore::tr("Cannot write maintenance tool data to %1: %2")
                             .arg(stub, stubFile.errorString()));
         }
-        TavloTools::createMTDatFile(stubFile);
+        TavloTools::createMTDatFile(*stubFile.device());
         stubFile.setPermissions(QFileDevice::Permissions(RegularFile));
         commitOrThrow(&stubFile, PackageManagerCore::tr("Cannot write maintenance tool data to "
                                                         "%1: %2"));

@@ -1,9 +1,9 @@
 #include "verbosewriteradminoutput.h"
 
 #include "adminrights.h"
+#include "globals.h"
 #include "packagemanagercore.h"
-
-#include <QtCore/QFile>
+#include "remotefileengine.h"
 
 namespace Tavlo {
 
@@ -16,11 +16,17 @@ bool VerboseWriterAdminOutput::write(const QString &fileName, QIODevice::OpenMod
         gainedAdminRights = true;
     }
 
-    // While the client is active, file access goes through the server.
-    QFile output(fileName);
-    const bool opened = output.open(openMode);
+    // The server's engine writes where the process itself may not.
+    RemoteFileEngine output;
+    output.setFileName(fileName);
+    const bool opened = output.open(openMode, std::nullopt);
     if (opened) {
-        output.write(data);
+        const qint64 written = output.write(data.constData(), data.size());
+        if (written != data.size()) {
+            qCWarning(lcInstallerInstallLog).noquote() << "Cannot write the installation log:"
+                << (written < 0 ? output.errorString()
+                                : QStringLiteral("%1 of %2 bytes written").arg(written).arg(data.size()));
+        }
         output.close();
     }
 

@@ -21,7 +21,7 @@ bool AppendFileOperation::performOperation()
     QFile file(filePath());
     // Unbuffered, so that a short write shows at the write.
     const auto open = [&file] { return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered); };
-    if (!openForWriting(&file, open))
+    if (!openForWriting(open, [&file] { return file.errorString(); }))
         return false;
     try {
         Tavlo::blockingWrite(&file, textBytes());

@@ -1,11 +1,11 @@
 #include "prependfileoperation.h"
 
+#include "committedfile.h"
 #include "errors.h"
 #include "fileio.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 
 namespace LumoUpdater {
 
@@ -32,14 +32,14 @@ bool PrependFileOperation::performOperation()
 
     // Written beside the file and renamed over it, so a failed write keeps the
     // old content; unbuffered, so that a short write shows at the write.
-    QSaveFile saveFile(path);
+    Tavlo::CommittedFile saveFile(path);
     saveFile.setDirectWriteFallback(true);
     const auto open = [&saveFile] { return saveFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered); };
-    if (!openForWriting(&saveFile, open))
+    if (!openForWriting(open, [&saveFile] { return saveFile.errorString(); }))
         return false;
     try {
         // A short write is an error too, not a shorter file.
-        Tavlo::blockingWrite(&saveFile, textBytes() + content);
+        Tavlo::blockingWrite(saveFile.device(), textBytes() + content);
     } catch (const Tavlo::Error &) {
         saveFile.cancelWriting();
     }

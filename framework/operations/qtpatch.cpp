@@ -1,5 +1,6 @@
 #include "qtpatch.h"
 
+#include "committedfile.h"
 #include "globals.h"
 #include "utils.h"
 
@@ -8,7 +9,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
 
 namespace QtPatch {
@@ -194,8 +194,9 @@ bool patchTextFile(const QString &fileName,
 
     // A failed write must leave the old file, not a truncated one; unbuffered,
     // so that a short write shows in the count written.
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(content) != content.size() || !out.commit()) {
+    Tavlo::CommittedFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || out.device()->write(content) != content.size() || !out.commit()) {
         qCWarning(Tavlo::lcInstallerInstallLog) << "File" << fileName << "not writable.";
         return false;
     }

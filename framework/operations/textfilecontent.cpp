@@ -1,5 +1,6 @@
 #include "textfilecontent.h"
 
+#include "committedfile.h"
 #include "errors.h"
 #include "fileio.h"
 
@@ -7,7 +8,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStringDecoder>
 
 namespace Tavlo {
@@ -58,14 +58,14 @@ bool TextFileContent::read(const QString &path, QString *errorString)
 
 bool TextFileContent::write(const QString &path, QString *errorString) const
 {
-    QSaveFile file(path);
+    CommittedFile file(path);
     // Where no file can be made beside it, the file itself is written.
     file.setDirectWriteFallback(true);
     // Unbuffered, so that a short write shows at the write and not lost in a flush.
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         try {
             // A short write is an error too, not a shorter file.
-            blockingWrite(&file, m_byteForByte ? m_text.toLatin1() : m_text.toUtf8());
+            blockingWrite(file.device(), m_byteForByte ? m_text.toLatin1() : m_text.toUtf8());
             if (file.commit())
                 return true;
         } catch (const Error &) {

@@ -123,7 +123,8 @@ bool TextFileOperation::testOperation()
     return true;
 }
 
-bool TextFileOperation::openForWriting(QFileDevice *device, const std::function<bool()> &open)
+bool TextFileOperation::openForWriting(const std::function<bool()> &open,
+                                       const std::function<QString()> &errorString)
 {
     if (open())
         return true;
@@ -132,7 +133,7 @@ bool TextFileOperation::openForWriting(QFileDevice *device, const std::function<
     // replaced by a writable copy of itself.
     const QString path = filePath();
     if (!QFile::exists(path)) {
-        setWriteError(device->errorString());
+        setWriteError(errorString());
         return false;
     }
     const QString aside = backupFileName(path);
@@ -150,7 +151,7 @@ bool TextFileOperation::openForWriting(QFileDevice *device, const std::function<
     }
     const bool opened = open();
     if (!opened)
-        setWriteError(device->errorString());
+        setWriteError(errorString());
     deleteFileNowOrLater(aside);
     return opened;
 }

@@ -6,9 +6,9 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 
-#include <functional>
+#include <QtCore/QString>
 
-class QFileDevice;
+#include <functional>
 
 namespace LumoUpdater {
 
@@ -37,7 +37,8 @@ protected:
 
     // Opens the device through open(); when that fails, replaces the file by
     // a copy of itself and tries once more.
-    bool openForWriting(QFileDevice *device, const std::function<bool()> &open);
+    bool openForWriting(const std::function<bool()> &open,
+                        const std::function<QString()> &errorString);
     void setWriteError(const QString &reason);
 };
 

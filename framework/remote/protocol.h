@@ -76,6 +76,47 @@ constexpr char AbstractArchiveSignalDataBlockRequested[] = "AbstractArchive::dat
 constexpr char AbstractArchiveSignalSeekRequested[] = "AbstractArchive::seekRequested";
 constexpr char AbstractArchiveSignalWorkerFinished[] = "AbstractArchive::workerFinished";
 
+// The file engine's commands.
+constexpr char QAbstractFileEngineOpen[] = "QAbstractFileEngine::open";
+constexpr char QAbstractFileEngineClose[] = "QAbstractFileEngine::close";
+constexpr char QAbstractFileEngineFlush[] = "QAbstractFileEngine::flush";
+constexpr char QAbstractFileEngineSyncToDisk[] = "QAbstractFileEngine::syncToDisk";
+constexpr char QAbstractFileEngineSize[] = "QAbstractFileEngine::size";
+constexpr char QAbstractFileEnginePos[] = "QAbstractFileEngine::pos";
+constexpr char QAbstractFileEngineSeek[] = "QAbstractFileEngine::seek";
+constexpr char QAbstractFileEngineIsSequential[] = "QAbstractFileEngine::isSequential";
+constexpr char QAbstractFileEngineRemove[] = "QAbstractFileEngine::remove";
+constexpr char QAbstractFileEngineCopy[] = "QAbstractFileEngine::copy";
+constexpr char QAbstractFileEngineRename[] = "QAbstractFileEngine::rename";
+constexpr char QAbstractFileEngineRenameOverwrite[] = "QAbstractFileEngine::renameOverwrite";
+constexpr char QAbstractFileEngineLink[] = "QAbstractFileEngine::link";
+constexpr char QAbstractFileEngineMkdir[] = "QAbstractFileEngine::mkdir";
+constexpr char QAbstractFileEngineRmdir[] = "QAbstractFileEngine::rmdir";
+constexpr char QAbstractFileEngineSetSize[] = "QAbstractFileEngine::setSize";
+constexpr char QAbstractFileEngineCaseSensitive[] = "QAbstractFileEngine::caseSensitive";
+constexpr char QAbstractFileEngineIsRelativePath[] = "QAbstractFileEngine::isRelativePath";
+constexpr char QAbstractFileEngineEntryList[] = "QAbstractFileEngine::entryList";
+constexpr char QAbstractFileEngineFileFlags[] = "QAbstractFileEngine::fileFlags";
+constexpr char QAbstractFileEngineSetPermissions[] = "QAbstractFileEngine::setPermissions";
+constexpr char QAbstractFileEngineFileName[] = "QAbstractFileEngine::fileName";
+constexpr char QAbstractFileEngineOwnerId[] = "QAbstractFileEngine::ownerId";
+constexpr char QAbstractFileEngineOwner[] = "QAbstractFileEngine::owner";
+constexpr char QAbstractFileEngineFileTime[] = "QAbstractFileEngine::fileTime";
+constexpr char QAbstractFileEngineSetFileName[] = "QAbstractFileEngine::setFileName";
+constexpr char QAbstractFileEngineHandle[] = "QAbstractFileEngine::handle";
+constexpr char QAbstractFileEngineRead[] = "QAbstractFileEngine::read";
+constexpr char QAbstractFileEngineReadLine[] = "QAbstractFileEngine::readLine";
+constexpr char QAbstractFileEngineWrite[] = "QAbstractFileEngine::write";
+constexpr char QAbstractFileEngineExtension[] = "QAbstractFileEngine::extension";
+constexpr char QAbstractFileEngineSupportsExtension[] = "QAbstractFileEngine::supportsExtension";
+constexpr char QAbstractFileEngineAtEnd[] = "QAbstractFileEngine::atEnd";
+constexpr char QAbstractFileEngineError[] = "QAbstractFileEngine::error";
+constexpr char QAbstractFileEngineErrorString[] = "QAbstractFileEngine::errorString";
+
+// The most bytes one file-engine read or write carries; longer ones are
+// split into several requests.
+constexpr qint64 FileEngineMaxBlock = 1024 * 1024;
+
 } // namespace Protocol
 
 enum class PacketStatus {

@@ -1,8 +1,11 @@
 #include "remotefileenginehandler.h"
 
 #include "remoteclient.h"
+#include "remotefileengine.h"
 
 #include <QtCore/QRegularExpression>
+
+#include <memory>
 
 namespace Tavlo {
 
@@ -19,9 +22,17 @@ QAbstractFileEngine *RemoteFileEngineHandler::create(const QString &fileName) co
         return nullptr;
     if (!isForwardable(fileName))
         return nullptr;
-    // The remote file engine comes with the elevated-rights server; until
-    // then Qt's own engine serves every name with the process's own rights.
-    return nullptr;
+    // Connecting must not come back here for a name of its own.
+    static thread_local bool creating = false;
+    if (creating)
+        return nullptr;
+    creating = true;
+    auto engine = std::make_unique<RemoteFileEngine>();
+    engine->setFileName(fileName);
+    creating = false;
+    if (!engine->isConnectedToServer())
+        return nullptr;
+    return engine.release();
 }
 
 } // namespace Tavlo

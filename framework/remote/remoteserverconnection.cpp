@@ -12,6 +12,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
 #include <QtCore/QProcess>
+#include <QtCore/private/qfsfileengine_p.h>
 #include <QtNetwork/QLocalSocket>
 
 namespace Tavlo {
@@ -44,6 +45,7 @@ void RemoteServerConnection::releaseObjects()
     // archive's worker stops with the archive.
     m_archiveSignals = nullptr;
     m_archive.reset();
+    m_fileEngine.reset();
     m_processSignals = nullptr;
     m_process.reset();
 }
@@ -143,8 +145,10 @@ RemoteServerConnection::Outcome RemoteServerConnection::handlePacket(QIODevice *
         handleArchive(reply, command, data, payload);
         return Outcome::Continue;
     }
-    if (command.startsWith(QLatin1String(Protocol::QAbstractFileEngine)))
+    if (command.startsWith(QLatin1String(Protocol::QAbstractFileEngine))) {
+        handleQFSFileEngine(reply, command, data, payload);
         return Outcome::Continue;
+    }
     qCDebug(lcServer) << "Unknown command:" << command;
     return Outcome::Continue;
 }
@@ -171,8 +175,11 @@ void RemoteServerConnection::create(const QString &type, const QByteArray &paylo
         createArchive();
         return;
     }
+    if (type == QLatin1String(Protocol::QAbstractFileEngine)) {
+        m_fileEngine.reset(new QFSFileEngine);
+        return;
+    }
     if (type != QLatin1String(Protocol::QSettings)) {
-        // File engines are not served yet.
         qCDebug(lcServer) << "Unknown type for Create command:" << type;
         return;
     }

@@ -10,6 +10,7 @@
 QT_BEGIN_NAMESPACE
 class QDataStream;
 class QIODevice;
+class QFSFileEngine;
 class QProcess;
 QT_END_NAMESPACE
 
@@ -60,6 +61,8 @@ private:
                         const QByteArray &payload);
     void handleArchive(RemoteServerReply &reply, const QString &command, QDataStream &data,
                        const QByteArray &payload);
+    void handleQFSFileEngine(RemoteServerReply &reply, const QString &command, QDataStream &data,
+                             const QByteArray &payload);
     // Made by "Create" on the connection's thread, and released there.
     void createProcess();
     void createArchive();
@@ -74,6 +77,7 @@ private:
     QProcessSignalReceiver *m_processSignals = nullptr;
     std::unique_ptr<LibArchiveArchive> m_archive;
     AbstractArchiveSignalReceiver *m_archiveSignals = nullptr;
+    std::unique_ptr<QFSFileEngine> m_fileEngine;
 };
 
 } // namespace Tavlo

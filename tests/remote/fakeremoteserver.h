@@ -14,16 +14,19 @@
 //   a scripted command the next of its scripted payloads (the last repeats)
 
 #include "protocol.h"
+#include "remoteclient.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSemaphore>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
+#include <memory>
 #include <utility>
 
 class FakeRemoteServer : public QThread
@@ -160,6 +163,34 @@ private:
     QList<Packet> m_packets;
     QHash<QByteArray, QList<QByteArray>> m_scripts;
     int m_connections = 0;
+};
+
+// The fake server with the process-wide client pointed at it and active.
+struct FakeServerClient
+{
+    FakeServerClient()
+        : socket(dir.filePath(QStringLiteral("fake")))
+    {
+    }
+    ~FakeServerClient()
+    {
+        Tavlo::RemoteClient::destroy();
+        server.reset();
+    }
+    bool start()
+    {
+        server = std::make_unique<FakeRemoteServer>(socket, QStringLiteral("fake-key"));
+        if (!server->isListening())
+            return false;
+        Tavlo::RemoteClient::destroy();
+        Tavlo::RemoteClient::instance().init(socket, QStringLiteral("fake-key"),
+            Tavlo::Protocol::Mode::Debug, Tavlo::Protocol::StartAs::SuperUser);
+        Tavlo::RemoteClient::instance().setActive(true);
+        return Tavlo::RemoteClient::instance().isActive();
+    }
+    QTemporaryDir dir;
+    QString socket;
+    std::unique_ptr<FakeRemoteServer> server;
 };
 
 #endif // TAVLO_TESTS_FAKEREMOTESERVER_H

@@ -6,6 +6,7 @@
 #include "messageboxhandler.h"
 #include "packagemanagercore.h"
 #include "polkitfixture.h"
+#include "qprocesswrapper.h"
 #include "qsettingswrapper.h"
 #include "remoteclient.h"
 #include "utils.h"
@@ -112,6 +113,15 @@ int runCore(const QStringList &a)
             settings.setValue(QStringLiteral("written"), QStringLiteral("by the server"));
             settings.sync();
             say(QStringLiteral("remote %1").arg(word(settings.isConnectedToServer())));
+            // Qt's own file classes, through the core's file engine.
+            QFile plain(QFileInfo(a.at(4)).absolutePath() + QStringLiteral("/plain.txt"));
+            say(QStringLiteral("file %1").arg(word(plain.open(QIODevice::WriteOnly)
+                                                   && plain.write("by the file engine") == 18)));
+            plain.close();
+            QProcessWrapper id;
+            id.start(QStringLiteral("/usr/bin/id"), { QStringLiteral("-u") });
+            id.waitForFinished(30000);
+            say(QStringLiteral("uid %1").arg(QString::fromLatin1(id.readAllStandardOutput().trimmed())));
         }
     }
     say(QStringLiteral("destroyed"));
@@ -306,13 +316,18 @@ private Q_SLOTS:
         const QByteArray log = result.output + result.errors;
         QVERIFY2(result.exitCode == 0, log.constData());
         for (const char *line : { "RESULT gain true", "RESULT rights true", "RESULT dropped false",
-                                  "RESULT remote true", "RESULT destroyed" }) {
+                                  "RESULT remote true", "RESULT file true", "RESULT uid 0",
+                                  "RESULT destroyed" }) {
             QVERIFY2(log.contains(line), log.constData());
         }
         // Gaining again starts no second server through the tool.
         QCOMPARE(log.count("Fallback:"), 1);
         QVERIFY(log.contains("Fallback: \"" TAVLO_INSTALLER "\""));
         QCOMPARE(QFileInfo(file).ownerId(), 0u);
+        QFile plain(rootOnly + QStringLiteral("/plain.txt"));
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        QCOMPARE(plain.readAll(), QByteArray("by the file engine"));
+        QCOMPARE(QFileInfo(plain).ownerId(), 0u);
         QSettings written(file, QSettings::IniFormat);
         QCOMPARE(written.value(QStringLiteral("written")).toString(), QStringLiteral("by the server"));
         // Destroying the core shut the server down.

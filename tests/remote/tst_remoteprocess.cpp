@@ -380,34 +380,6 @@ private Q_SLOTS:
     }
 
 private:
-    // The process-wide client pointed at a stand-in for one case.
-    struct FakeServerClient
-    {
-        FakeServerClient()
-            : socket(dir.filePath(QStringLiteral("fake")))
-        {
-        }
-        ~FakeServerClient()
-        {
-            Tavlo::RemoteClient::destroy();
-            server.reset();
-        }
-        bool start()
-        {
-            server = std::make_unique<FakeRemoteServer>(socket, QStringLiteral("fake-key"));
-            if (!server->isListening())
-                return false;
-            Tavlo::RemoteClient::destroy();
-            Tavlo::RemoteClient::instance().init(socket, QStringLiteral("fake-key"),
-                Tavlo::Protocol::Mode::Debug, Tavlo::Protocol::StartAs::SuperUser);
-            Tavlo::RemoteClient::instance().setActive(true);
-            return Tavlo::RemoteClient::instance().isActive();
-        }
-        QTemporaryDir dir;
-        QString socket;
-        std::unique_ptr<FakeRemoteServer> server;
-    };
-
     ElevatedFixture::Server m_server;
 };
 

@@ -1,0 +1,3 @@
+include(${CMAKE_CURRENT_SOURCE_DIR}/e2e.cmake)
+# The authorization daemons, a root server and a whole installation.
+set_tests_properties(${target} PROPERTIES TIMEOUT 240)
