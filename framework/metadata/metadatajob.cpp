@@ -1,6 +1,7 @@
 #include "metadatajob.h"
 
 #include "authenticationrequiredexception.h"
+#include "descriptionscan.h"
 #include "downloadfiletask.h"
 #include "fileutils.h"
 #include "globals.h"
@@ -488,57 +489,52 @@ MetadataJob::FetchStatus MetadataJob::parseUpdatesXml(const QList<FileTaskResult
 
         metadata->setChecksum(checksum);
         file.seek(0);
+        DescriptionScan scan;
+        // Built only where the streamed pass cannot tell.
         QDomDocument document;
-        QString errorMessage;
-        if (!document.setContent(&file, &errorMessage)) {
-            qCWarning(lcInstallerInstallLog).nospace().noquote()
-                << "Cannot fetch a valid version of Updates.xml from repository "
-                << repository.displayname() << ": " << errorMessage;
-            m_descriptionFailures.append(repositoryFailure(repository,
-                tr("Updates.xml is not valid XML: %1").arg(errorMessage)));
-            continue;
+        if (!scan.read(&file)) {
+            file.seek(0);
+            QString errorMessage;
+            if (!document.setContent(&file, &errorMessage)) {
+                qCWarning(lcInstallerInstallLog).nospace().noquote()
+                    << "Cannot fetch a valid version of Updates.xml from repository "
+                    << repository.displayname() << ": " << errorMessage;
+                m_descriptionFailures.append(repositoryFailure(repository,
+                    tr("Updates.xml is not valid XML: %1").arg(errorMessage)));
+                continue;
+            }
+            scan = DescriptionScan::fromDocument(document.documentElement());
         }
         file.close();
         metadata->setRepository(repository);
         const bool online = !repository.url().scheme().isEmpty();
 
-        const QDomElement root = document.documentElement();
-        const QDomElement checksumElement = root.firstChildElement(QStringLiteral("Checksum"));
-        const bool testChecksum = checksumElement.isNull()
-            || checksumElement.text().toLower() == QLatin1String("true");
-
         const QString repositoryUrl = repository.url().toString();
-        const QDomElement sha1Element = root.firstChildElement(QStringLiteral("SHA1"));
-        const QDomElement nameElement = root.firstChildElement(QStringLiteral("MetadataName"));
-        if (!sha1Element.isNull() && !nameElement.isNull()) {
-            const QString metadataName = nameElement.text();
+        if (scan.hasSha1 && scan.hasMetadataName) {
+            const QString &metadataName = scan.metadataName;
             if (isSafePathComponent(metadataName)) {
                 addFileTaskItem(QStringLiteral("%1/%2").arg(repositoryUrl, metadataName),
                                 metadata->path() + QLatin1Char('/') + metadataName,
-                                metadata.get(), sha1Element.text(), QString());
+                                metadata.get(), scan.sha1, QString());
             } else {
                 qCWarning(lcInstallerInstallLog).nospace()
                     << "Skipping the metadata archive " << metadataName << " of repository "
                     << repositoryUrl << ": its name cannot be used as a file name.";
             }
         } else {
-            for (QDomElement update = root.firstChildElement(QStringLiteral("PackageUpdate"));
-                 !update.isNull(); update = update.nextSiblingElement(QStringLiteral("PackageUpdate"))) {
-                QString name;
-                QString version;
-                QString sha1;
-                const bool hasMeta = Tavlo::parsePackageUpdate(update.childNodes(), name, version,
-                                                               sha1, online, testChecksum);
+            for (const DescriptionScan::Package &package : std::as_const(scan.packages)) {
+                const QString &name = package.name;
+                const QString version = online ? package.version : QString();
                 if (!isSafePathComponent(name) || (online && !isSafePathComponent(version))) {
                     qCWarning(lcInstallerInstallLog).nospace()
                         << "Skipping package " << name << " " << version << " of repository "
                         << repositoryUrl << ": its name or version cannot be used as a file name.";
                     continue;
                 }
-                if (hasMeta) {
+                if (package.hasMeta) {
                     addFileTaskItem(QStringLiteral("%1/%2/%3meta.7z").arg(repositoryUrl, name, version),
                                     metadata->path() + QStringLiteral("/%1-%2-meta.7z").arg(name, version),
-                                    metadata.get(), sha1, name);
+                                    metadata.get(), scan.testChecksum ? package.sha1 : QString(), name);
                 } else {
                     QDir().mkpath(metadata->path() + QLatin1Char('/') + name);
                 }
@@ -553,7 +549,8 @@ MetadataJob::FetchStatus MetadataJob::parseUpdatesXml(const QList<FileTaskResult
         Metadata *item = metadata.release();
         m_fetchedMetadata.insert(item->path(), item);
         ++m_servedDescriptions;
-        if (parseRepositoryUpdates(root, result, item) == FetchRestart) {
+        if (!document.isNull()
+            && parseRepositoryUpdates(document.documentElement(), result, item) == FetchRestart) {
             resetCacheRepositories();
             return FetchRestart;
         }
