@@ -15,7 +15,8 @@ using namespace EntryTest;
 namespace {
 
 // Notes what the pages show, one line per page, and walks on; NOTES is
-// the notes file, ACTIONS what the introduction page does.
+// the notes file, ACTIONS what the welcome page does. The introduction page
+// goes on by itself.
 const char scControlScript[] = R"(
 function note(text) {
     installer.performOperation("AppendFile", [NOTES, text + "\n"]);
@@ -24,9 +25,12 @@ function child(name) {
     return gui.findChild(gui.currentPageWidget(), name);
 }
 function Controller() {}
+Controller.prototype.WelcomePageCallback = function() {
+    note("welcome " + child("WelcomeLabel").text);
+    ACTIONS
+}
 Controller.prototype.IntroductionPageCallback = function() {
     note("introduction " + child("MessageLabel").text);
-    ACTIONS
 }
 Controller.prototype.TargetDirectoryPageCallback = function() {
     note("target " + child("TargetDirectoryLineEdit").text);
@@ -118,16 +122,18 @@ tst_WizardPages::Run tst_WizardPages::runSample(const QString &actions, const QS
     return run;
 }
 
-// Introduction, target directory (given as a value), component selection
+// Welcome, the introduction page in passing, target directory (given as a
+// value), component selection
 // and the licence, then Cancel on the summary page with the question
 // answered by the script.
 void tst_WizardPages::sampleThroughThePages()
 {
     const QString target = m_dir->filePath(QStringLiteral("Sample SDK target"));
-    const Run run = runSample(QStringLiteral("gui.clickButton(buttons.NextButton);"),
+    const Run run = runSample(QStringLiteral("gui.clickButton(buttons.CommitButton);"),
                               { QStringLiteral("TargetDir=") + target });
     const QString expected = QStringLiteral(
-        "introduction Welcome to the Sample SDK Setup.\n"
+        "welcome Welcome to the Sample SDK Online Installer\n"
+        "introduction \n"
         "target %1\n"
         "components\n"
         "licence I accept the license. next false\n"
@@ -167,11 +173,11 @@ void tst_WizardPages::cancelDuringFetch()
     NginxFixture nginx;
     QVERIFY2(nginx.start(root, QStringLiteral("limit_rate 2k;")), qPrintable(nginx.errorString()));
 
-    const Run run = runSample(QStringLiteral("gui.clickButton(buttons.NextButton);"
+    const Run run = runSample(QStringLiteral("gui.clickButton(buttons.CommitButton);"
                                              "gui.clickButton(buttons.CancelButton, 1500);"),
                               { QStringLiteral("--set-temp-repository"),
                                 nginx.url(QStringLiteral("/")).toString() });
-    QCOMPARE(run.notes, "introduction Welcome to the Sample SDK Setup.\n");
+    QCOMPARE(run.notes, "welcome Welcome to the Sample SDK Online Installer\nintroduction \n");
     QVERIFY2(run.exitCode == 3, qPrintable(run.log.right(3000)));
     QVERIFY2(run.elapsed < 30000, qPrintable(QString::number(run.elapsed)));
     QVERIFY2(run.log.contains(QLatin1String("Metadata download canceled.")), qPrintable(run.log.right(3000)));
