@@ -11,8 +11,10 @@
 #include "repository.h"
 #include "settings.h"
 #include "targetdirectorypage.h"
+#include "telemetryconsent.h"
 #include "welcomepage.h"
 #include "wizardpages.h"
+#include "wizardusageevents.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -78,6 +80,14 @@ void ProductFeatures::setUp(PackageManagerCore *core)
     m_mirrors = nullptr;
     Q_INIT_RESOURCE(productfeatures);
 
+    // Owned by the application, so that the tracker goes while it exists.
+    delete m_usageEvents;
+    delete m_consent;
+    m_consent = new TelemetryConsent(core, QCoreApplication::instance());
+    m_usageEvents = new WizardUsageEvents(m_consent, QCoreApplication::instance());
+    connect(core, &PackageManagerCore::currentPageChanged,
+            m_usageEvents, &WizardUsageEvents::currentWizardPageChanged);
+
     connect(core, &PackageManagerCore::defaultTranslationsLoadedForLanguage,
             this, &ProductFeatures::loadExtensionsTranslations);
     connect(core, &PackageManagerCore::metadataDownloadFailed, this, &ProductFeatures::offerMirrors);
@@ -89,6 +99,16 @@ void ProductFeatures::setUp(PackageManagerCore *core)
         pages.append(WelcomePage::Id);
     }
     connect(core, &PackageManagerCore::guiElementsReady, this, &ProductFeatures::guiElementsReady);
+}
+
+TelemetryConsent *ProductFeatures::consent() const
+{
+    return m_consent;
+}
+
+WizardUsageEvents *ProductFeatures::usageEvents() const
+{
+    return m_usageEvents;
 }
 
 bool ProductFeatures::loadExtensionsTranslations(const QLocale &language)
@@ -188,6 +208,10 @@ void ProductFeatures::guiElementsReady()
             gui->page(PackageManagerCore::ComponentSelection))) {
         selection->setColoredTitle(tr("Customize"));
         clearSubTitleOnEntry(selection);
+        if (m_usageEvents) {
+            connect(selection, &Tavlo::ComponentSelectionPage::componentsSelected,
+                    m_usageEvents, &WizardUsageEvents::componentsSelected);
+        }
     }
 
     const QString title = core->value(QLatin1String("Title"));

@@ -11,9 +11,12 @@ class PackageManagerCore;
 class PackageManagerGui;
 }
 class MirrorSelectionWidget;
+class TelemetryConsent;
+class WizardUsageEvents;
 
 // The installer's own product on top of the framework: the welcome page,
-// the mirror offer after a failed fetch, the wizard's titles and the
+// the usage-statistics consent and the wizard's usage events, the mirror
+// offer after a failed fetch, the wizard's titles and the
 // passage through the introduction page, the product's translations and
 // images. Set up once per run, after the options that change the core.
 class ProductFeatures : public QObject
@@ -25,6 +28,11 @@ public:
     static ProductFeatures &instance();
 
     void setUp(Tavlo::PackageManagerCore *core);
+
+    // The usage-statistics decision and the wizard's usage events of the
+    // core last set up.
+    TelemetryConsent *consent() const;
+    WizardUsageEvents *usageEvents() const;
 
     // Points the default repositories at a mirror: its scheme, host and
     // port replace theirs, and its path goes in front of theirs. False, with
@@ -50,6 +58,8 @@ private:
     QPointer<Tavlo::PackageManagerCore> m_core;
     QPointer<Tavlo::PackageManagerGui> m_customised;
     QPointer<MirrorSelectionWidget> m_mirrors;
+    QPointer<TelemetryConsent> m_consent;
+    QPointer<WizardUsageEvents> m_usageEvents;
     QString m_mirrorListPath = QStringLiteral(":/metadata/installer-config/mirrors.json");
 };
 

@@ -58,6 +58,12 @@ void TelemetryConsent::statisticsCollectionChanged(bool enabled)
     }
 }
 
+bool TelemetryConsent::collectorConfigured() const
+{
+    return m_core && !usageStatisticsServer(m_core->settings()).isEmpty()
+        && !usageStatisticsToken(m_core->settings()).isEmpty();
+}
+
 OvaloTrackerConfigurator *TelemetryConsent::trackerConfigurator() const
 {
     return m_configurator.get();

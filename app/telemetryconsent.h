@@ -28,6 +28,9 @@ public:
     static QString statisticsCollectionKey();
     void writeTelemetrySettings(const QString &application, bool enabled);
     void statisticsCollectionChanged(bool enabled);
+    // Whether the installer names a collector (address and token): without
+    // one the question is never asked.
+    bool collectorConfigured() const;
     // Null until consent was first given in a graphical run.
     OvaloTrackerConfigurator *trackerConfigurator() const;
     Tavlo::PackageManagerCore *core() const;

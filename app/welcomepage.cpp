@@ -1,7 +1,10 @@
 #include "welcomepage.h"
 
 #include "packagemanagercore.h"
+#include "productfeatures.h"
 #include "productlinks.h"
+#include "telemetryconsent.h"
+#include "telemetrywidget.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -50,6 +53,13 @@ void WelcomePage::initializePage()
             tr("A typical installation size on your local storage requires 7 GB of local storage "
                "space and takes 5 minutes, depending on your internet connection.")));
     }
+    TelemetryConsent *consent = ProductFeatures::instance().consent();
+    if (consent && consent->core() == core && consent->collectorConfigured()) {
+        m_telemetry = new TelemetryWidget;
+        layout->addWidget(m_telemetry);
+        m_telemetry->setInitialStatisticValue(TelemetryConsent::statisticsCollectionKey());
+        connect(m_telemetry, &TelemetryWidget::completeChanged, this, &QWizardPage::completeChanged);
+    }
     layout->addWidget(createLabel(QStringLiteral("InfoLabelNext"), tr("Select Next to continue.")));
     layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     layout->addWidget(createLabel(QStringLiteral("WexelInfoLabel"),
@@ -61,4 +71,18 @@ void WelcomePage::initializePage()
     setLayout(layout);
     layout->setContentsMargins(0, -1, -1, -1);
     setCommitPage(true);
+}
+
+bool WelcomePage::isComplete() const
+{
+    return PackageManagerPage::isComplete() && (!m_telemetry || m_telemetry->isComplete());
+}
+
+void WelcomePage::leaving()
+{
+    // Left without a choice counts as a refusal.
+    if (m_telemetry) {
+        if (TelemetryConsent *consent = ProductFeatures::instance().consent())
+            consent->statisticsCollectionChanged(m_telemetry->statisticsEnabled());
+    }
 }

@@ -2,7 +2,7 @@
 # test with the build facts the executable gets.
 foreach(name tavlobase tabcontroller aboutapplicationdialog installergui maintenancegui wizardpages
         settingsdialog ui_settingsdialog repositoryitem passworddelegate productfeatures welcomepage
-        mirrorselectionwidget)
+        mirrorselectionwidget telemetryconsent telemetrywidget clickablecheckboxlabel wizardusageevents)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/${name}.cpp ${PROJECT_SOURCE_DIR}/app/${name}.h)
 endforeach()
 target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/productfeatures.qrc)

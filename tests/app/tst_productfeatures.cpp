@@ -13,16 +13,21 @@
 #include "repositorybuilder.h"
 #include "resourcewriter.h"
 #include "settings.h"
+#include "telemetryconsent.h"
+#include "telemetrystrings.h"
+#include "trackerhome.h"
 #include "welcomepage.h"
 #include "wizardpages.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QResource>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QTextDocumentFragment>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -168,6 +173,8 @@ private Q_SLOTS:
     void passage();
     void mirrorOffer();
     void translations();
+    void consentOnWelcomePage_data();
+    void consentOnWelcomePage();
 
 private:
     // A core whose default repository is served from a local directory,
@@ -562,6 +569,75 @@ void tst_ProductFeatures::translations()
     QVERIFY(QFile::exists(QStringLiteral(":/assets/Customize-normal.png")));
 }
 
-QTEST_MAIN(tst_ProductFeatures)
+void tst_ProductFeatures::consentOnWelcomePage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("undecided") << "" << false;
+    QTest::newRow("other value") << "Detailed" << false;
+    QTest::newRow("refused") << TelemetryStrings::STATISTICS_VALUE_DISABLED << true;
+    QTest::newRow("given") << TelemetryStrings::STATISTICS_VALUE_ENABLED << true;
+}
+
+// With a collector named, the welcome page asks above its last line, waits
+// for a choice and applies it when it is left.
+void tst_ProductFeatures::consentOnWelcomePage()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, complete);
+    for (const char *application : { TelemetryStrings::TOOLS_APPLICATION, TelemetryStrings::CREATOR_APPLICATION }) {
+        QSettings settings{ QLatin1String(TelemetryStrings::ORGANIZATION), QLatin1String(application) };
+        settings.clear();
+        if (!stored.isEmpty())
+            settings.setValue(QLatin1String(TelemetryStrings::COLLECTION_MODE_KEY), stored);
+    }
+    QTemporaryDir directory;
+    QFile config(directory.filePath(QStringLiteral("config.xml")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("<Installer><Name>Demo</Name><Version>1.0.0</Version>"
+                 "<UsageStatisticsServer>localhost:1</UsageStatisticsServer>"
+                 "<UsageStatisticsToken>secret</UsageStatisticsToken></Installer>");
+    config.close();
+    auto core = setUpCore(QStringLiteral("installer"));
+    core->settings() = Settings::fromFileAndPrefix(config.fileName(), directory.path(), Settings::Strict);
+    auto gui = makeWizard(core.get());
+    gui->resize(800, 560);
+    gui->restart();
+    auto *page = gui->page(WelcomePage::Id);
+    QCOMPARE(layoutItems(page->layout()),
+             (QStringList{ "WelcomeLabel", "InfoLabelSetup", "InstallDocLabel", "InfoLabelTypicalInstallation",
+                           "TelemetryPluginForm", "InfoLabelNext", "|", "WexelInfoLabel" }));
+    QCOMPARE(page->isComplete(), complete);
+    QCOMPARE(gui->button(QWizard::CommitButton)->isEnabled(), complete);
+    if (stored.isEmpty()) {
+        gui->show();
+        QVERIFY(QTest::qWaitForWindowExposed(gui.get()));
+        saveScreenshot(gui.get(), QStringLiteral("welcomepage-consent"));
+    }
+
+    // Refusing starts no tracker, whatever was stored.
+    QSignalSpy completeChanged(page, &QWizardPage::completeChanged);
+    page->findChild<QRadioButton *>(QStringLiteral("disableStatisticRadioButton"))->click();
+    QCOMPARE(completeChanged.count(), 1);
+    QVERIFY(page->isComplete());
+    QVERIFY(gui->button(QWizard::CommitButton)->isEnabled());
+    QCOMPARE(core->value(QLatin1String(TelemetryStrings::APPROVED_VALUE)), QString());
+    gui->button(QWizard::CommitButton)->click();
+    QTRY_VERIFY(gui->currentId() != WelcomePage::Id);
+    QCOMPARE(core->value(QLatin1String(TelemetryStrings::APPROVED_VALUE)), QStringLiteral("false"));
+    QCOMPARE(TelemetryConsent::statisticsCollectionKey(), QLatin1String(TelemetryStrings::STATISTICS_VALUE_DISABLED));
+    QVERIFY(!ProductFeatures::instance().consent()->trackerConfigurator());
+}
+
+int main(int argc, char *argv[])
+{
+    // The stored decision and the tracker's files stay in a home of the test.
+    QTemporaryDir home;
+    if (!useTrackerHome(home))
+        return 1;
+    QApplication application(argc, argv);
+    tst_ProductFeatures test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_productfeatures.moc"
