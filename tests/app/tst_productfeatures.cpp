@@ -20,6 +20,7 @@
 #include "wizardpages.h"
 
 #include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QResource>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -561,12 +562,17 @@ void tst_ProductFeatures::mirrorOffer()
     QCOMPARE(intro->findChildren<MirrorSelectionWidget *>().count(), 1);
 }
 
-// A language without a file stays English; headless runs load none.
+// A language without a file stays English; the product's resources are there.
 void tst_ProductFeatures::translations()
 {
     auto core = setUpCore(QStringLiteral("installer"));
     QVERIFY(!ProductFeatures::instance().loadExtensionsTranslations(QLocale(QLocale::German)));
     QVERIFY(QFile::exists(QStringLiteral(":/assets/Customize-normal.png")));
+    // The tracker's configuration names the kind of device and platform only.
+    QFile conf(QStringLiteral(":/qtovalo.conf"));
+    QVERIFY(conf.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(conf.readAll()).object(),
+             (QJsonObject{ { "device_screen_type", "NON_TOUCH" }, { "platform", "app" } }));
 }
 
 void tst_ProductFeatures::consentOnWelcomePage_data()
