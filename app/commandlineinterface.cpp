@@ -3,6 +3,7 @@
 #include "init.h"
 #include "interruptsignalhandler.h"
 #include "scriptengine.h"
+#include "telemetryconsent.h"
 
 #include <QtCore/QDebug>
 
@@ -162,6 +163,10 @@ int CommandLineInterface::installPackages()
         return 1;
     if (m_core->isInstaller() && !setTargetDir())
         return 1;
+    if (m_core->isInstaller()) {
+        if (TelemetryConsent *consent = ProductFeatures::instance().consent())
+            consent->publishOrAsk();
+    }
     if (!m_positionalArguments.isEmpty()) {
         return guarded([this] {
             return int(m_core->installSelectedComponentsSilently(m_positionalArguments));

@@ -12,6 +12,7 @@
 #include "loggingutils.h"
 #include "packagemanagercore.h"
 #include "packagemanagerproxyfactory.h"
+#include "productfeatures.h"
 #include "protocol.h"
 #include "runoncechecker.h"
 #include "settings.h"
@@ -187,6 +188,10 @@ public:
 
         if (!applyRunMode(options, errorMessage) || !applyRepositories(options, errorMessage))
             return false;
+        if (options.isSet(QLatin1String("mirror"))
+            && !ProductFeatures::useMirror(m_core, options.value(QLatin1String("mirror")), &errorMessage)) {
+            return false;
+        }
 
         if (options.isSet(QLatin1String("no-size-checking")))
             m_core->setCheckAvailableSpace(false);
@@ -215,6 +220,8 @@ public:
 
         if (m_core->isCommandLineInstance() && !applyAutomaticAnswers(options, errorMessage))
             return false;
+
+        setUpProductFeatures(m_core);
 
         m_core->setValue(QLatin1String("UILanguage"), lang.name());
         emit m_core->defaultTranslationsLoadedForLanguage(lang);

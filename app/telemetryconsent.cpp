@@ -1,6 +1,7 @@
 #include "telemetryconsent.h"
 
 #include "globalsettingsoperation.h"
+#include "messageboxhandler.h"
 #include "ovalotrackerconfigurator.h"
 #include "packagemanagercore.h"
 #include "qsettingswrapper.h"
@@ -56,6 +57,45 @@ void TelemetryConsent::statisticsCollectionChanged(bool enabled)
     } else if (m_configurator) {
         m_configurator->enableTracking(false);
     }
+}
+
+void TelemetryConsent::statisticsCollectionQuery()
+{
+    const QString body = QStringLiteral("%1 %2 %3").arg(TelemetryStrings::consentParagraph(),
+        QStringLiteral("How the publisher handles the data is told in its privacy statement: "),
+        QLatin1String(TelemetryStrings::PRIVACY_POLICY_URL) + QLatin1Char('.'));
+    MessageBoxHandler *handler = MessageBoxHandler::instance();
+    const QMessageBox::StandardButton answer = MessageBoxHandler::question(
+        MessageBoxHandler::currentBestSuitParent(), QLatin1String("telemetry-question"),
+        QCoreApplication::translate("TelemetryStrings", "Contribute to Brenvo Development"), body,
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (!handler->lastAnswerExplicit()) {
+        if (m_core)
+            m_core->setValue(QLatin1String(TelemetryStrings::APPROVED_VALUE), QStringLiteral("false"));
+        return;
+    }
+    statisticsCollectionChanged(answer == QMessageBox::Yes);
+}
+
+void TelemetryConsent::publishOrAsk()
+{
+    if (!m_core || !collectorConfigured())
+        return;
+    const QString stored = statisticsCollectionKey();
+    if (stored == QLatin1String(TelemetryStrings::STATISTICS_VALUE_ENABLED)
+        || stored == QLatin1String(TelemetryStrings::STATISTICS_VALUE_DISABLED)) {
+        m_core->setValue(QLatin1String(TelemetryStrings::APPROVED_VALUE),
+                         stored == QLatin1String(TelemetryStrings::STATISTICS_VALUE_ENABLED)
+                             ? QStringLiteral("true") : QStringLiteral("false"));
+        return;
+    }
+    statisticsCollectionQuery();
+}
+
+bool TelemetryConsent::collectorConfigured() const
+{
+    return m_core && !usageStatisticsServer(m_core->settings()).isEmpty()
+        && !usageStatisticsToken(m_core->settings()).isEmpty();
 }
 
 OvaloTrackerConfigurator *TelemetryConsent::trackerConfigurator() const

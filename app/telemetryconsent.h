@@ -28,6 +28,16 @@ public:
     static QString statisticsCollectionKey();
     void writeTelemetrySettings(const QString &application, bool enabled);
     void statisticsCollectionChanged(bool enabled);
+    // Asks "telemetry-question". Only an answer given to this question
+    // decides; a blanket answer or none at all stores nothing, and the
+    // value reads "false".
+    void statisticsCollectionQuery();
+    // Before a headless installation: a stored decision is published, an
+    // open one asked for, when the installer names a collector.
+    void publishOrAsk();
+    // Whether the installer names a collector (address and token): without
+    // one the question is never asked.
+    bool collectorConfigured() const;
     // Null until consent was first given in a graphical run.
     OvaloTrackerConfigurator *trackerConfigurator() const;
     Tavlo::PackageManagerCore *core() const;

@@ -15,7 +15,6 @@ inline constexpr char TOOLS_APPLICATION[] = "UserFeedback.BrenvoTools";
 inline constexpr char CREATOR_APPLICATION[] = "UserFeedback.BrenvoCreator";
 inline constexpr char COLLECTION_MODE_KEY[] = "UserFeedback/StatisticsCollectionMode";
 inline constexpr char APPROVED_VALUE[] = "TelemetryPluginApproved";
-inline constexpr char LINK_COLOR[] = "#1EC974";
 inline constexpr char PRIVACY_POLICY_URL[] = TAVLO_PRIVACY_POLICY_URL;
 
 inline QString consentParagraph()

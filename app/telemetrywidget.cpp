@@ -1,6 +1,7 @@
 #include "telemetrywidget.h"
 
 #include "horizontalruler.h"
+#include "productlinks.h"
 #include "telemetrystrings.h"
 
 #include <QtWidgets/QGroupBox>
@@ -45,7 +46,7 @@ TelemetryWidget::TelemetryWidget(QWidget *parent)
                        .arg(TelemetryStrings::consentParagraph(),
                             telemetryText("How the publisher handles the data is told in its privacy statement:"),
                             QLatin1String(TelemetryStrings::PRIVACY_POLICY_URL),
-                            QLatin1String(TelemetryStrings::LINK_COLOR), telemetryText("Privacy policy.")));
+                            QLatin1String(ProductLinks::LINK_COLOR), telemetryText("Privacy policy.")));
     layout->addWidget(label);
 
     auto *groupBox = new QGroupBox(this);

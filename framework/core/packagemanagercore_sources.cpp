@@ -55,7 +55,9 @@ bool PackageManagerCorePrivate::fetchMetaInformationFromRepositories(DownloadTyp
         m_repoFetched = true;
         return true;
     }
-    if (error == MetadataDownloadError)
+    // Not one repository answering is a failed download as well: another
+    // mirror may help.
+    if (error == MetadataDownloadError || m_metadataJob.noRepositoryAnswered())
         emit m_core->metadataDownloadFailed();
     // A cancel is the user's choice, not a failure: the wizard's exit code
     // and the caller's reaction depend on telling the two apart.

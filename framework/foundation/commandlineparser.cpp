@@ -108,6 +108,10 @@ QList<OptionRow> optionTable()
                          "during fetch.\nNote: URI must be prefixed with the protocol, i.e. file:///, "
                          "https://, http:// or ftp://."),
           QStringLiteral("URI,..."), {} },
+        { { QStringLiteral("mirror") },
+          QStringLiteral("Download from the given mirror: its address replaces the scheme, host and port "
+                         "of the default repositories and goes in front of their paths."),
+          QStringLiteral("address"), {} },
         { names("sp", "system-proxy"),
           QStringLiteral("Use system proxy on Windows and Linux. This option has no effect on macOS. (Default)"),
           {}, {} },

@@ -132,6 +132,12 @@ void copyConfigData(const BinaryCreatorArgs &args, const QString &targetDir)
             copyNamedFile(dom, element, sourceDir, targetDir);
     }
 
+    // The mirrors offered after a failed download travel beside the
+    // configuration.
+    const QString mirrors = sourceDir.filePath(QLatin1String("mirrors.json"));
+    if (QFileInfo(mirrors).isFile())
+        copyWithException(mirrors, targetDir + QLatin1String("/mirrors.json"), QLatin1String("mirrors"));
+
     Tavlo::openForWrite(&file);
     QTextStream stream(&file);
     dom.save(stream, 4);

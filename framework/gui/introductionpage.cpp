@@ -91,6 +91,11 @@ IntroductionPage::IntroductionPage(PackageManagerCore *core)
 
 // -- widgets
 
+void IntroductionPage::setText(const QString &text)
+{
+    m_msgLabel->setText(text);
+}
+
 void IntroductionPage::showWidgets(bool show)
 {
     m_label->setVisible(show);

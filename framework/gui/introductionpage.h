@@ -28,6 +28,9 @@ public:
     void entering() override;
     void leaving() override;
 
+    // The text above the actions ("MessageLabel").
+    void setText(const QString &text);
+
     void showAll();
     void hideAll();
     void showMetaInfoUpdate();

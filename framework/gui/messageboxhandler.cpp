@@ -104,6 +104,7 @@ QWidget *MessageBoxHandler::currentBestSuitParent()
 
 void MessageBoxHandler::setDefaultAction(DefaultAction defaultAction)
 {
+    m_redirectedReject = false;
     if (m_defaultAction == defaultAction)
         return;
     m_buttonOrder.clear();
@@ -276,17 +277,22 @@ QMessageBox::StandardButton MessageBoxHandler::showMessageBox(MessageType type, 
         if (answer != QMessageBox::NoButton && buttons.testFlag(answer)) {
             qCDebug(lcInstallerInstallLog).nospace()
                 << "Automatic answer for " << identifier << ": " << buttonName(answer);
+            m_lastAnswerSource = AnswerSource::Automatic;
             return answer;
         }
         qCDebug(lcInstallerInstallLog).nospace()
             << "Invalid answer " << buttonName(answer) << "for " << identifier
             << ". Using default value " << buttonName(defaultButton) << " instead.";
+        m_lastAnswerSource = AnswerSource::Fallback;
         return defaultButton;
     }
 
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        if (m_defaultAction != AskUser)
+        if (m_defaultAction != AskUser) {
+            m_lastAnswerSource = AnswerSource::Blanket;
             return autoReply(buttons);
+        }
+        m_lastAnswerSource = AnswerSource::User;
         static const QMessageBox::Icon icons[] = { QMessageBox::Critical,
             QMessageBox::Information, QMessageBox::Question, QMessageBox::Warning };
         if (type >= criticalType && type <= warningType)
@@ -295,16 +301,22 @@ QMessageBox::StandardButton MessageBoxHandler::showMessageBox(MessageType type, 
     }
 
     QMessageBox::StandardButton answer = defaultButton;
-    if (LoggingHandler::instance().outputRedirected() && m_defaultAction == AskUser)
+    // Without a terminal every box is rejected; nobody answered it.
+    if (LoggingHandler::instance().outputRedirected() && m_defaultAction == AskUser) {
         setDefaultAction(Reject);
+        m_redirectedReject = true;
+    }
 
     if (m_defaultAction == AskUser) {
+        m_lastAnswerSource = AnswerSource::Fallback;
         if (options.isEmpty())
             return defaultButton;
         while (true) {
             const ConsoleAnswer result = askAnswerFromUser(answer, buttons);
-            if (result == ConsoleAnswer::Accepted)
+            if (result == ConsoleAnswer::Accepted) {
+                m_lastAnswerSource = AnswerSource::User;
                 return answer;
+            }
             if (result == ConsoleAnswer::EndOfInput) {
                 // No line can come any more; asking again would never end.
                 qCDebug(lcInstallerInstallLog).nospace()
@@ -317,6 +329,7 @@ QMessageBox::StandardButton MessageBoxHandler::showMessageBox(MessageType type, 
         }
     }
 
+    m_lastAnswerSource = m_redirectedReject ? AnswerSource::Fallback : AnswerSource::Blanket;
     if (m_defaultAction != Default)
         answer = autoReply(buttons);
     qCDebug(lcInstallerInstallLog) << "Answer:" << buttonName(answer);

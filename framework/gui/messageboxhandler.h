@@ -34,7 +34,23 @@ public:
     };
     Q_ENUM(MessageType)
 
+    // Where the answer of the last box came from.
+    enum class AnswerSource {
+        None,      // no box asked yet
+        Automatic, // an automatic answer given for the box's identifier
+        User,      // a button clicked or a typed console answer
+        Blanket,   // accept, reject or default for every box
+        Fallback   // nobody could answer: no terminal, end of input, an invalid answer
+    };
+
     static MessageBoxHandler *instance();
+    AnswerSource lastAnswerSource() const { return m_lastAnswerSource; }
+    // Whether someone answered this very box: automatically for its
+    // identifier, by a click or on the console.
+    bool lastAnswerExplicit() const
+    {
+        return m_lastAnswerSource == AnswerSource::Automatic || m_lastAnswerSource == AnswerSource::User;
+    }
     static QWidget *currentBestSuitParent();
 
     void setDefaultAction(DefaultAction defaultAction);
@@ -93,6 +109,8 @@ private:
     static const QList<QMessageBox::StandardButton> &orderedButtons();
 
     DefaultAction m_defaultAction = AskUser;
+    AnswerSource m_lastAnswerSource = AnswerSource::None;
+    bool m_redirectedReject = false; // the rejecting default stands for a missing terminal
     QList<QMessageBox::StandardButton> m_buttonOrder;
     QHash<QString, QMessageBox::StandardButton> m_automaticAnswers;
 };

@@ -119,6 +119,7 @@ void MetadataJob::doStart()
     m_extractionAnnounced = false;
     m_servedDescriptions = 0;
     m_descriptionFailures.clear();
+    m_noRepositoryAnswered = false;
     setTotalAmount(100);
 
     if (!m_core) {
@@ -401,6 +402,7 @@ void MetadataJob::xmlTaskFinished()
             // an empty set of packages.
             const QString failures = m_descriptionFailures.join(QLatin1Char('\n'));
             reset();
+            m_noRepositoryAnswered = true;
             emitFinishedWithError(TransferFailure, tr("Failure to fetch repositories.") + QLatin1Char('\n')
                                                        + failures);
         } else if (status == FetchSuccess) {

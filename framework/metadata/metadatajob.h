@@ -64,6 +64,10 @@ public:
     bool isValidCache() const;
     void resetCacheRepositories();
 
+    // Whether the last run ended because not one repository served its
+    // description (none could be reached, for example).
+    bool noRepositoryAnswered() const { return m_noRepositoryAnswered; }
+
     // Packages whose metadata archive failed its checksum while unstable
     // components are allowed.
     QStringList shaMismatchPackages() const { return m_shaMissmatchPackages; }
@@ -164,6 +168,7 @@ private:
     // each repository whose description could not be had, with the reason.
     int m_servedDescriptions = 0;
     QStringList m_descriptionFailures;
+    bool m_noRepositoryAnswered = false;
     bool m_defaultRepositoriesFetched = false;
     QSet<Repository> m_fetchedCategorizedRepositories;
     QHash<QString, Metadata *> m_fetchedMetadata;

@@ -1,6 +1,7 @@
 #include "entrytestutils.h"
 #include "nginxfixture.h"
 #include "repositorybuilder.h"
+#include "resourcewriter.h"
 #include "xvfbfixture.h"
 
 #include <QtCore/QDir>
@@ -8,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
 
 using namespace EntryTest;
@@ -15,7 +17,8 @@ using namespace EntryTest;
 namespace {
 
 // Notes what the pages show, one line per page, and walks on; NOTES is
-// the notes file, ACTIONS what the introduction page does.
+// the notes file, ACTIONS what the welcome page does. The introduction page
+// goes on by itself.
 const char scControlScript[] = R"(
 function note(text) {
     installer.performOperation("AppendFile", [NOTES, text + "\n"]);
@@ -24,9 +27,12 @@ function child(name) {
     return gui.findChild(gui.currentPageWidget(), name);
 }
 function Controller() {}
+Controller.prototype.WelcomePageCallback = function() {
+    note("welcome " + child("WelcomeLabel").text);
+    ACTIONS
+}
 Controller.prototype.IntroductionPageCallback = function() {
     note("introduction " + child("MessageLabel").text);
-    ACTIONS
 }
 Controller.prototype.TargetDirectoryPageCallback = function() {
     note("target " + child("TargetDirectoryLineEdit").text);
@@ -63,6 +69,8 @@ private Q_SLOTS:
     void init() { QVERIFY(resetDirectory()); }
     void sampleThroughThePages();
     void cancelDuringFetch();
+    void mirrorAfterDeadRepository();
+    void mirrorOptionHeadless();
 
 private:
     struct Run {
@@ -71,7 +79,9 @@ private:
         QString notes;
         QString log;
     };
-    Run runSample(const QString &actions, const QStringList &arguments);
+    QString makeMirroredInstaller(const QString &mirror);
+    Run runSample(const QString &actions, const QStringList &arguments,
+                  const QString &program = QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"));
 
     XvfbFixture m_server;
 };
@@ -82,7 +92,8 @@ void tst_WizardPages::initTestCase()
     QVERIFY2(m_server.start(&error), qPrintable(error));
 }
 
-tst_WizardPages::Run tst_WizardPages::runSample(const QString &actions, const QStringList &arguments)
+tst_WizardPages::Run tst_WizardPages::runSample(const QString &actions, const QStringList &arguments,
+                                                const QString &program)
 {
     const QString notes = m_dir->filePath(QStringLiteral("notes.txt"));
     const QString scriptPath = m_dir->filePath(QStringLiteral("control.qs"));
@@ -103,7 +114,7 @@ tst_WizardPages::Run tst_WizardPages::runSample(const QString &actions, const QS
     wizard.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
-    wizard.start(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+    wizard.start(program,
                  QStringList{ QStringLiteral("--verbose"), QStringLiteral("--script"), scriptPath,
                               QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")) }
                      + arguments);
@@ -118,16 +129,18 @@ tst_WizardPages::Run tst_WizardPages::runSample(const QString &actions, const QS
     return run;
 }
 
-// Introduction, target directory (given as a value), component selection
+// Welcome, the introduction page in passing, target directory (given as a
+// value), component selection
 // and the licence, then Cancel on the summary page with the question
 // answered by the script.
 void tst_WizardPages::sampleThroughThePages()
 {
     const QString target = m_dir->filePath(QStringLiteral("Sample SDK target"));
-    const Run run = runSample(QStringLiteral("gui.clickButton(buttons.NextButton);"),
+    const Run run = runSample(QStringLiteral("gui.clickButton(buttons.CommitButton);"),
                               { QStringLiteral("TargetDir=") + target });
     const QString expected = QStringLiteral(
-        "introduction Welcome to the Sample SDK Setup.\n"
+        "welcome Welcome to the Sample SDK Online Installer\n"
+        "introduction \n"
         "target %1\n"
         "components\n"
         "licence I accept the license. next false\n"
@@ -167,15 +180,140 @@ void tst_WizardPages::cancelDuringFetch()
     NginxFixture nginx;
     QVERIFY2(nginx.start(root, QStringLiteral("limit_rate 2k;")), qPrintable(nginx.errorString()));
 
-    const Run run = runSample(QStringLiteral("gui.clickButton(buttons.NextButton);"
+    const Run run = runSample(QStringLiteral("gui.clickButton(buttons.CommitButton);"
                                              "gui.clickButton(buttons.CancelButton, 1500);"),
                               { QStringLiteral("--set-temp-repository"),
                                 nginx.url(QStringLiteral("/")).toString() });
-    QCOMPARE(run.notes, "introduction Welcome to the Sample SDK Setup.\n");
+    QCOMPARE(run.notes, "welcome Welcome to the Sample SDK Online Installer\nintroduction \n");
     QVERIFY2(run.exitCode == 3, qPrintable(run.log.right(3000)));
     QVERIFY2(run.elapsed < 30000, qPrintable(QString::number(run.elapsed)));
     QVERIFY2(run.log.contains(QLatin1String("Metadata download canceled.")), qPrintable(run.log.right(3000)));
     QVERIFY2(!run.log.contains(QLatin1String("ERROR: AddressSanitizer")), qPrintable(run.log.right(3000)));
+}
+
+// An installer whose only repository is a closed 127.0.0.1 port, with a
+// dead mirror and the given one on its list.
+QString tst_WizardPages::makeMirroredInstaller(const QString &mirror)
+{
+    QTcpServer closed;
+    if (!closed.listen(QHostAddress::LocalHost))
+        return QString();
+    const quint16 deadPort = closed.serverPort();
+    closed.close();
+
+    const QString resources = m_dir->filePath(QStringLiteral("resources"));
+    const QString config = resources + QStringLiteral("/installer-config");
+    QDir().mkpath(config);
+    QFile xml(config + QStringLiteral("/config.xml"));
+    if (!xml.open(QIODevice::WriteOnly))
+        return QString();
+    xml.write(QStringLiteral("<?xml version=\"1.0\"?><Installer><Name>Mirrored</Name><Version>1.0.0</Version>"
+                             "<Title>Mirrored Installer</Title><RemoteRepositories><Repository>"
+                             "<Url>http://127.0.0.1:%1/repo</Url></Repository></RemoteRepositories>"
+                             "</Installer>").arg(deadPort).toUtf8());
+    xml.close();
+    QFile list(config + QStringLiteral("/mirrors.json"));
+    if (!list.open(QIODevice::WriteOnly))
+        return QString();
+    list.write(QStringLiteral(R"({"Local": {"Loopback": [{"Organization": "Dead", "Address": "http://127.0.0.1:%1"},
+                                                          {"Organization": "Nginx", "Address": "%2"}]}})")
+                   .arg(deadPort).arg(mirror).toUtf8());
+    list.close();
+    const QString rcc = m_dir->filePath(QStringLiteral("mirrored.rcc"));
+    QString error;
+    if (!TavloTools::compileResourceDirectory(resources, rcc, &error))
+        return QString();
+    const QString installer = m_dir->filePath(QStringLiteral("mirrored-installer"));
+    const Outcome made = runProgram(QStringLiteral(TAVLO_MAKE_INSTALLER),
+                                    { QStringLiteral(TAVLO_INSTALLER), installer, rcc,
+                                      QStringLiteral("--marker"), scMarkerInstaller });
+    return made.exitCode == 0 ? installer : QString();
+}
+
+// An installer whose repository does not answer offers its mirrors; the
+// script picks the one nginx serves, and the wizard goes on through it.
+void tst_WizardPages::mirrorAfterDeadRepository()
+{
+    if (!NginxFixture::isAvailable())
+        QSKIP("nginx is not installed");
+    TestSupport::RepositoryPackage package;
+    package.name = QStringLiteral("mirrored.base");
+    package.displayName = package.name;
+    package.isDefault = true;
+    TestSupport::RepositorySpec spec;
+    spec.packages = { package };
+    const QString served = m_dir->filePath(QStringLiteral("served"));
+    QString error;
+    QVERIFY2(TestSupport::RepositoryBuilder::write(spec, served + QStringLiteral("/sdk/repo"), &error),
+             qPrintable(error));
+    NginxFixture nginx;
+    QVERIFY2(nginx.start(served), qPrintable(nginx.errorString()));
+    const QString mirror = nginx.url(QStringLiteral("/sdk")).toString();
+
+    const QString installer = makeMirroredInstaller(mirror);
+    QVERIFY(!installer.isEmpty());
+    const QString target = m_dir->filePath(QStringLiteral("target"));
+
+    const QString pick = QStringLiteral(
+        "installer.metadataDownloadFailed.connect(function() {"
+        "    note('mirrors');"
+        "    var widget = gui.findChild(gui.pageById(0x1000), 'MirrorSelectionWidget');"
+        "    var choices = gui.findChildren(widget, '');"
+        "    for (var i = 0; i < choices.length; ++i) {"
+        "        if (choices[i].text && String(choices[i].text).indexOf('Nginx ') === 0)"
+        "            choices[i].click();"
+        "    }"
+        "    gui.clickButton(buttons.NextButton);"
+        "});"
+        "gui.clickButton(buttons.CommitButton);");
+    const Run run = runSample(pick, { QStringLiteral("TargetDir=") + target }, installer);
+    const QString expected = QStringLiteral(
+        "welcome Welcome to the Mirrored Online Installer\n"
+        "introduction \n"
+        "mirrors\n"
+        "target %1\n"
+        "components\n"
+        "ready %1\n").arg(target);
+    if (run.notes != expected)
+        qWarning().noquote() << run.log.right(4000);
+    QCOMPARE(run.notes, expected);
+    QVERIFY2(run.log.contains(QLatin1String("Using mirror ") + mirror), qPrintable(run.log.right(3000)));
+    QCOMPARE(run.exitCode, 3);
+}
+
+// --mirror does headless what the choice in the wizard does.
+void tst_WizardPages::mirrorOptionHeadless()
+{
+    if (!NginxFixture::isAvailable())
+        QSKIP("nginx is not installed");
+    TestSupport::RepositoryPackage package;
+    package.name = QStringLiteral("mirrored.base");
+    package.displayName = package.name;
+    TestSupport::RepositorySpec spec;
+    spec.packages = { package };
+    const QString served = m_dir->filePath(QStringLiteral("served"));
+    QString error;
+    QVERIFY2(TestSupport::RepositoryBuilder::write(spec, served + QStringLiteral("/sdk/repo"), &error),
+             qPrintable(error));
+    NginxFixture nginx;
+    QVERIFY2(nginx.start(served), qPrintable(nginx.errorString()));
+    const QString installer = makeMirroredInstaller(QStringLiteral("http://127.0.0.1:1"));
+    QVERIFY(!installer.isEmpty());
+
+    const QStringList search{ QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")),
+                              QStringLiteral("search"), QStringLiteral("mirrored") };
+    const Outcome direct = runProgram(installer, search);
+    QVERIFY2(direct.exitCode != 0 && !direct.all().contains(QLatin1String("mirrored.base")),
+             qPrintable(direct.all()));
+    const Outcome mirrored = runProgram(installer, QStringList{ QStringLiteral("--mirror"),
+                                                                nginx.url(QStringLiteral("/sdk")).toString() }
+                                                       + search);
+    QVERIFY2(mirrored.exitCode == 0 && mirrored.all().contains(QLatin1String("mirrored.base")),
+             qPrintable(mirrored.all()));
+    const Outcome invalid = runProgram(installer, QStringList{ QStringLiteral("--mirror"), QStringLiteral("nowhere") }
+                                                      + search);
+    QVERIFY2(invalid.exitCode != 0 && invalid.all().contains(QLatin1String("Invalid mirror address: nowhere")),
+             qPrintable(invalid.all()));
 }
 
 QTEST_GUILESS_MAIN(tst_WizardPages)

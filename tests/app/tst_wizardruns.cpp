@@ -19,6 +19,7 @@ const char scGrabMode[] = "--grab-screen";
 
 // The control script notes the pages it finds on each visit of the
 // introduction page; "actions" runs after the note, then Cancel is clicked.
+// An installer's first page is its welcome page, where the actions run.
 const char scControlScript[] = R"(
 var entries = 0;
 function notePages(what) {
@@ -31,6 +32,11 @@ function notePages(what) {
     installer.performOperation("AppendFile", [OUT, what + " " + seen.join(",") + "\n"]);
 }
 function Controller() {}
+Controller.prototype.WelcomePageCallback = function() {
+    notePages("welcome");
+    installer.setMessageBoxAutomaticAnswer("cancelInstallation", QMessageBox.Yes);
+    ACTIONS
+}
 Controller.prototype.IntroductionPageCallback = function() {
     entries += 1;
     notePages("entry" + entries);
@@ -137,7 +143,7 @@ void tst_WizardRuns::pageSets_data()
     const QString cancel = QStringLiteral("gui.clickButton(buttons.CancelButton);");
     const QString tool = QStringLiteral("1000,3000,4000,6000,7000,8000");
     QTest::newRow("installer") << "installer" << QStringList() << cancel
-                               << "entry1 1000,2000,3000,4000,6000,7000,8000\n";
+                               << "welcome ffc,1000,2000,3000,4000,6000,7000,8000\n";
     QTest::newRow("uninstaller: restart page hidden") << "tool" << QStringList() << cancel
                                                       << "entry1 " + tool + "\n";
     QTest::newRow("updater") << "tool" << QStringList{ "--start-updater" } << cancel
@@ -171,7 +177,7 @@ void tst_WizardRuns::pageSets()
     if (run.notes != notes)
         qWarning().noquote() << run.log.left(3000);
     QCOMPARE(run.notes, notes);
-    // Cancel on the introduction page.
+    // Cancel on the first page.
     QVERIFY2(run.exitCode == 3, qPrintable(run.log.left(3000)));
     QCOMPARE(run.log.count(QStringLiteral("Using control script:")), 1);
 }
@@ -203,7 +209,7 @@ void tst_WizardRuns::wexelPort()
     const Run run = runWizard(path, { QStringLiteral("--wexel-port"), port, QStringLiteral("-d") }, actions,
                               shot);
     QVERIFY2(run.log.contains(logged), qPrintable(run.log.left(3000)));
-    QVERIFY(run.notes.startsWith(QLatin1String("entry1 ")));
+    QVERIFY(run.notes.startsWith(QLatin1String("welcome ")));
     QCOMPARE(run.exitCode, 3);
     if (!shot.isEmpty())
         QVERIFY(QFile::exists(shot));
