@@ -83,6 +83,6 @@ int main(int argc, char **argv)
                  (serverMs - shellTotal) / programs, "ms");
     Bench::print(QStringLiteral("elevated_execute_programs"), double(programs), "programs");
     Bench::print(QStringLiteral("elevated_execute_runs"), double(runs), "pairs");
-    Tavlo::RemoteClient::instance().shutdown();
+    Bench::stopElevatedServer(temp.path());
     return ok ? 0 : 1;
 }

@@ -91,6 +91,6 @@ int main(int argc, char **argv)
                      "x (server time / bsdtar time)");
         Bench::print(name + QStringLiteral("_runs"), double(runs), "pairs");
     }
-    Tavlo::RemoteClient::instance().shutdown();
+    Bench::stopElevatedServer(work);
     return allOk ? 0 : 1;
 }

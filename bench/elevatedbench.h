@@ -6,7 +6,10 @@
 
 #include "remoteclient.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QString>
+#include <QtCore/QThread>
 
 #include <cstdio>
 
@@ -22,6 +25,17 @@ inline bool startElevatedServer(const QString &folder, const QString &key)
     if (!client.isActive())
         std::fprintf(stderr, "the server did not start\n");
     return client.isActive();
+}
+
+// Ends the server and waits, at most a few seconds, until it has closed its
+// socket: the benchmark's temporary folder is removed right after.
+inline void stopElevatedServer(const QString &folder)
+{
+    Tavlo::RemoteClient::instance().shutdown();
+    QElapsedTimer timer;
+    timer.start();
+    while (QFileInfo::exists(folder + QStringLiteral("/srv")) && timer.elapsed() < 5000)
+        QThread::msleep(20);
 }
 
 } // namespace Bench

@@ -12,9 +12,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
 #include <QtCore/QXmlStreamReader>
-#include <QtConcurrent/QtConcurrentMap>
-
-#include <atomic>
 
 namespace Tavlo {
 
@@ -167,14 +164,11 @@ bool Metadata::verifyMetaFiles(QFile *updateFile) const
     const qint64 start = updateFile->pos();
     QList<std::pair<QString, QString>> checks;
     if (collectMetaFiles(updateFile, &checks)) {
-        // Each check reads and hashes a file: spread over the pool, as the
-        // thousands of a large repository are made on every run.
-        std::atomic_bool valid { true };
-        QtConcurrent::blockingMap(checks, [&valid](const std::pair<QString, QString> &check) {
-            if (valid.load(std::memory_order_relaxed) && !verifyMetaFile(check.first, check.second))
-                valid.store(false, std::memory_order_relaxed);
-        });
-        return valid.load();
+        for (const auto &check : std::as_const(checks)) {
+            if (!verifyMetaFile(check.first, check.second))
+                return false;
+        }
+        return true;
     }
     updateFile->seek(start);
     return verifyMetaFilesOfDocument(updateFile);

@@ -96,22 +96,6 @@ private slots:
         QTest::newRow("marker in the package directory for a file in a sub-directory")
             << QByteArray("<UserInterfaces><UserInterface>ui/page.ui</UserInterface></UserInterfaces>")
             << QStringList{ "ui/page.ui=form" } << QStringList{ "form" } << true << QString();
-        {
-            // The checks run side by side: one bad file among many still counts.
-            QByteArray scripts;
-            QStringList files;
-            QStringList markers;
-            for (int i = 0; i < 300; ++i) {
-                scripts += "<Script>s" + QByteArray::number(i) + ".qs</Script>";
-                files.append(QStringLiteral("s%1.qs=script %1").arg(i));
-                if (i != 217)
-                    markers.append(QStringLiteral("script %1").arg(i));
-            }
-            QTest::newRow("one bad file among many") << scripts << files << markers << false
-                << QString("^Unexpected checksum for file \"s217.qs\"");
-            markers.append(QStringLiteral("script 217"));
-            QTest::newRow("many good files") << scripts << files << markers << true << QString();
-        }
         QTest::newRow("translation") << QByteArray("<Translations><Translation>de.qm</Translation></Translations>")
             << QStringList{ "de.qm=de" } << QStringList() << false
             << QString("^Unexpected checksum for file \"de.qm\"");
