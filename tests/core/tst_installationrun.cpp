@@ -274,6 +274,45 @@ private slots:
                     .operations.isEmpty());
     }
 
+    // The offline generation run's own errors: each ends it with the error
+    // box, Failure, the aborted label and no working file left, and none
+    // leaves a maintenance tool to be written after it.
+    void offlineGeneratorFailures_data()
+    {
+        QTest::addColumn<QString>("targetDir");
+        QTest::addColumn<QString>("installer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("target below a file") << QStringLiteral("installer.bin/sdk")
+            << QStringLiteral("installer.bin")
+            << QStringLiteral("installationError : Error : Cannot create target directory for installer.");
+        QTest::newRow("no running installer") << QStringLiteral("sdk") << QStringLiteral("missing.bin")
+            << QStringLiteral("installationError : Error :");
+    }
+
+    void offlineGeneratorFailures()
+    {
+        QFETCH(QString, targetDir);
+        QFETCH(QString, installer);
+        QFETCH(QString, message);
+        auto core = makeCore(m_dir.filePath(targetDir), m_dir.filePath(installer));
+        core->setOfflineBinaryName(m_dir.filePath(QStringLiteral("deep/offline")));
+        PackageManagerCorePrivate *d = PackageManagerCorePrivate::get(core.get());
+        d->m_needToWriteMaintenanceTool = true;
+        QSignalSpy started(core.get(), &PackageManagerCore::offlineGenerationStarted);
+        QSignalSpy finished(core.get(), &PackageManagerCore::offlineGenerationFinished);
+
+        QVERIFY(!core->runOfflineGenerator());
+        QCOMPARE(core->status(), PackageManagerCore::Failure);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!d->m_needToWriteMaintenanceTool);
+        QVERIFY2(g_messages.filter(message).size() > 0, qPrintable(g_messages.join(u'\n')));
+        QVERIFY2(g_messages.filter(QStringLiteral("Offline generation aborted!")).size() > 0,
+                 qPrintable(g_messages.join(u'\n')));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("deep/offline.new"))));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("deep/offline"))));
+    }
+
     void failingRunRollsBack_data()
     {
         QTest::addColumn<QString>("targetDir");
