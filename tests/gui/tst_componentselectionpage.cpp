@@ -3,6 +3,7 @@
 
 #include "binarymarker.h"
 #include "categorycombobox.h"
+#include "componentmodel.h"
 #include "componentselectionpage.h"
 #include "componentselectionpage_p.h"
 #include "init.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void checkStates_data();
     void checkStates();
     void emptyModel();
+    void brokenScriptKeepsPage();
     void search_data();
     void search();
     void searchEmptyOnEntry();
@@ -224,6 +226,27 @@ void tst_ComponentSelectionPage::checkStates()
     QCOMPARE(selection.wizard->button(QWizard::NextButton)->isEnabled(), complete);
     if (actions.isEmpty())
         PageFixture::saveScreenshot(selection.wizard.get(), QStringLiteral("component-selection"));
+}
+
+// A component script that fails when loaded on Next: the "Error" box with
+// the script's message, and the page stays.
+void tst_ComponentSelectionPage::brokenScriptKeepsPage()
+{
+    Setup setup;
+    TestSupport::RepositoryPackage broken = PageFixture::package(QStringLiteral("Broken"));
+    broken.extraXml = QStringLiteral("<Script postLoad=\"true\">broken.qs</Script>");
+    broken.metaFiles.append({ QStringLiteral("broken.qs"),
+                              QByteArray("function Component() { throw new Error(\"no way through\"); }\n") });
+    PageFixture::Wizard selection;
+    QVERIFY(selection.start(setup, { broken }, BinaryMarker::Installer));
+    selection.core->setMessageBoxAutomaticAnswer(QStringLiteral("Error"), QMessageBox::Ok);
+    QVERIFY(selection.walkTo(PackageManagerCore::ComponentSelection));
+    LogCollector::MessageCollector log;
+    PageFixture::clickNext(selection.wizard.get());
+    QCOMPARE(selection.wizard->currentId(), int(PackageManagerCore::ComponentSelection));
+    const QStringList asked = log.questions(QStringLiteral("Error"));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains(QLatin1String("no way through")), qPrintable(asked.first()));
 }
 
 // A model without components disables the links and calculates nothing.
