@@ -117,11 +117,14 @@ private Q_SLOTS:
         QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAllStandardError().constData());
         QCOMPARE(child.exitCode(), signal);
         QVERIFY2(clock.elapsed() < 25000, "the report's wait has a limit");
-        QTest::qWait(50); // what the child sent last reaches the stand-in
-        const QList<RunnerStandIn::Message> crashes = sendsNamed(runner, QStringLiteral("appCrashed"));
-        QCOMPARE(crashes.size(), reported ? 1 : 0);
-        if (!reported)
+        // What the child sent last may still be on its way to the stand-in.
+        if (!reported) {
+            QTest::qWait(100);
+            QCOMPARE(sendsNamed(runner, QStringLiteral("appCrashed")).size(), 0);
             return;
+        }
+        QTRY_COMPARE(sendsNamed(runner, QStringLiteral("appCrashed")).size(), 1);
+        const QList<RunnerStandIn::Message> crashes = sendsNamed(runner, QStringLiteral("appCrashed"));
         const ArgumentList &arguments = crashes.first().arguments;
         QCOMPARE(arguments.size(), 2);
         QCOMPARE(arguments.at(0).typeId(), int(QMetaType::UInt));

@@ -1,7 +1,10 @@
+#include "autprocess.h"
 #include "eventnotifydelegate.h"
 #include "guiobjectclass.h"
 #include "hook.h"
+#include "ipc.h"
 #include "multipropertyobjectquery.h"
+#include "nullmessagechannel.h"
 #include "objectnamecache.h"
 #include "testclasses.h"
 
@@ -236,7 +239,7 @@ void tst_ObjectQuery::nothingCollectedWhileRecordingOrPicking()
 
     SilentRecorder recorder;
     Inspector::self()->setEventRecordingEnabled(recording);
-    Hook hook;
+    Hook hook(new IPC(new NullMessageChannel, {}), -1, nullptr, new AUTProcess, nullptr, 0);
     hook.setSpyGui(picking);
     MultiPropertyObjectQuery query(ObjectName(QStringLiteral("{type='T' a='1'}")), true);
     const bool matched = query.matches(item("T", {{"a", "2"}}));

@@ -1,7 +1,10 @@
 #include "attachwatchersocket.h"
+#include "autprocess.h"
 #include "fsocket.h"
 #include "hook.h"
+#include "ipc.h"
 #include "loopbackpeer.h"
+#include "nullmessagechannel.h"
 #include "refusingsocketcreator.h"
 #include "tcpconnection.h"
 #include "tcpmessagechannel.h"
@@ -367,7 +370,8 @@ private Q_SLOTS:
         Watcher w;
         QCOMPARE(w.watcher->denyTimeout(), 10000);
         w.watcher->setDenyTimeout(400);
-        auto hook = std::make_unique<Hook>();
+        auto hook = std::make_unique<Hook>(new IPC(new NullMessageChannel, {}), -1, nullptr,
+                                           new AUTProcess, nullptr, 0);
         Runner runner(w.watcher->port());
         QVERIFY(runner.send(Required + "\n"));
         QTest::qWait(150);
