@@ -121,7 +121,7 @@ int runMaintenance(const QStringList &a)
     const Content content = registerContent(dat, BinaryContent::DataFileCookie);
     PackageManagerCore::Status status = PackageManagerCore::Failure;
     {
-        // It runs beside the target, not from it: the target is given.
+        // The target is the folder the program runs from.
         PackageManagerCore core(content.marker, content.operations, dat, a.at(2), a.at(3),
                                 Protocol::Mode::Production,
                                 { { QStringLiteral("TargetDir"), a.at(0) } }, false);
@@ -146,7 +146,8 @@ int runMaintenance(const QStringList &a)
     return status == PackageManagerCore::Success ? 0 : 1;
 }
 
-// Owner, group and permission bits; for a link also where it points.
+// Owner and mode of an entry, and a file's bytes or where a link points;
+// equal entries have the same mode and content, whoever owns them.
 struct Entry
 {
     uid_t owner = 0;

@@ -143,12 +143,14 @@ private Q_SLOTS:
             << QByteArrayList { auth, "Create" }
             << QByteArrayList { encode(Key), encode(QStringLiteral("QSettingsX")) }
             << QByteArrayList { yes, def } << "Unknown type for Create command: \"QSettingsX\"";
-        // Processes and archives are served now; file engines not yet.
-        QTest::newRow("file engine type not served yet")
-            << QByteArrayList { auth, "Create", "QAbstractFileEngine::open" }
-            << QByteArrayList { encode(Key), encode(QStringLiteral("QAbstractFileEngine")), "" }
-            << QByteArrayList { yes, def, def }
-            << "Unknown type for Create command: \"QAbstractFileEngine\"";
+        // Before its "Create" a file-engine command gets the default reply;
+        // after it the connection's engine answers.
+        QTest::newRow("file engine served after Create")
+            << QByteArrayList { auth, "QAbstractFileEngine::fileName", "Create",
+                                "QAbstractFileEngine::fileName" }
+            << QByteArrayList { encode(Key), encode(qint32(0)),
+                                encode(QStringLiteral("QAbstractFileEngine")), encode(qint32(0)) }
+            << QByteArrayList { yes, def, def, encode(QString()) } << QString();
         QTest::newRow("lower-case command")
             << QByteArrayList { auth, "qsettings::value" }
             << QByteArrayList { encode(Key), encode(QStringLiteral("key")) }
