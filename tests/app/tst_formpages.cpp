@@ -58,8 +58,8 @@ function extraRequested() {
 function Controller() {
     installer.setMessageBoxAutomaticAnswer("cancelInstallation", QMessageBox.Yes);
 }
-Controller.prototype.IntroductionPageCallback = function() {
-    gui.clickButton(buttons.NextButton);
+Controller.prototype.WelcomePageCallback = function() {
+    gui.clickButton(buttons.CommitButton);
 }
 Controller.prototype.TargetDirectoryPageCallback = function() {
     gui.clickButton(buttons.NextButton);

@@ -22,11 +22,15 @@ function child(name) {
 function Controller() {}
 )";
 
-// The installer: the licence ticked, the defaults kept, Commit, Finish.
+// The installer: past the welcome page (the introduction page goes on by
+// itself), the licence ticked, the defaults kept, Commit, Finish.
 const char scInstall[] = R"(
+Controller.prototype.WelcomePageCallback = function() {
+    note("welcome");
+    gui.clickButton(buttons.CommitButton);
+}
 Controller.prototype.IntroductionPageCallback = function() {
     note("introduction");
-    gui.clickButton(buttons.NextButton);
 }
 Controller.prototype.TargetDirectoryPageCallback = function() {
     note("target");
@@ -152,7 +156,7 @@ void tst_WizardInstall::installThenRemoveTools()
                                   { QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")),
                                     QStringLiteral("TargetDir=") + root });
     const QString installed = QStringLiteral(
-        "introduction\ntarget\ncomponents\nlicence\nready true\nperform\n"
+        "welcome\nintroduction\ntarget\ncomponents\nlicence\nready true\nperform\n"
         "finished Sample SDK has now been installed on your computer.<br><br>"
         "You find your installation in this location on your computer:\n");
     QVERIFY2(install.notes == installed, qPrintable(install.notes + install.log.right(4000)));
