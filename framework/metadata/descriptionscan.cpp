@@ -11,27 +11,6 @@ namespace Tavlo {
 
 namespace {
 
-// The text of the current element as the document gives it; false where
-// they could differ (nested elements, white-space-only pieces, comments).
-bool readText(QXmlStreamReader &reader, QString *text)
-{
-    text->clear();
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::Characters:
-            if (reader.isWhitespace())
-                return false;
-            text->append(reader.text());
-            break;
-        case QXmlStreamReader::EndElement:
-            return true;
-        default:
-            return false;
-        }
-    }
-    return false;
-}
-
 bool skip(QXmlStreamReader &reader)
 {
     reader.skipCurrentElement();
@@ -44,11 +23,11 @@ bool readPackage(QXmlStreamReader &reader, DescriptionScan::Package *package)
         const QStringView tag = reader.qualifiedName();
         bool read = true;
         if (tag == QLatin1String("Name"))
-            read = readText(reader, &package->name);
+            read = readPlainElementText(reader, &package->name);
         else if (tag == QLatin1String("Version"))
-            read = readText(reader, &package->version);
+            read = readPlainElementText(reader, &package->version);
         else if (tag == QLatin1String("SHA1"))
-            read = readText(reader, &package->sha1);
+            read = readPlainElementText(reader, &package->sha1);
         else
             read = skip(reader);
         if (scMetaElements.contains(tag))
@@ -87,14 +66,14 @@ bool DescriptionScan::read(QIODevice *device)
             return false;
         } else if (tag == QLatin1String("Checksum") && !seenChecksum) {
             QString text;
-            read = readText(reader, &text);
+            read = readPlainElementText(reader, &text);
             testChecksum = text.toLower() == QLatin1String("true");
             seenChecksum = true;
         } else if (tag == QLatin1String("SHA1") && !hasSha1) {
-            read = readText(reader, &sha1);
+            read = readPlainElementText(reader, &sha1);
             hasSha1 = true;
         } else if (tag == QLatin1String("MetadataName") && !hasMetadataName) {
-            read = readText(reader, &metadataName);
+            read = readPlainElementText(reader, &metadataName);
             hasMetadataName = true;
         } else {
             read = skip(reader);

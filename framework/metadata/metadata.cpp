@@ -182,23 +182,7 @@ bool Metadata::collectMetaFiles(QIODevice *updateFile,
 
     // The text of the current element as the document gives it; false where
     // they could differ (nested elements, white-space-only pieces, entities).
-    const auto readText = [&reader](QString *text) {
-        text->clear();
-        while (!reader.atEnd()) {
-            switch (reader.readNext()) {
-            case QXmlStreamReader::Characters:
-                if (reader.isWhitespace())
-                    return false;
-                text->append(reader.text());
-                break;
-            case QXmlStreamReader::EndElement:
-                return true;
-            default:
-                return false;
-            }
-        }
-        return false;
-    };
+    const auto readText = [&reader](QString *text) { return readPlainElementText(reader, text); };
     // Skips the rest of the current element.
     const auto skip = [&reader]() { reader.skipCurrentElement(); return !reader.hasError(); };
 

@@ -2,6 +2,7 @@
 
 #include "constants.h"
 
+#include <QtCore/QXmlStreamReader>
 #include <QtXml/QDomElement>
 #include <QtXml/QDomNodeList>
 
@@ -25,6 +26,25 @@ bool parsePackageUpdate(const QDomNodeList &nodes, QString &name, QString &versi
         }
     }
     return found;
+}
+
+bool readPlainElementText(QXmlStreamReader &reader, QString *text)
+{
+    text->clear();
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::Characters:
+            if (reader.isWhitespace())
+                return false;
+            text->append(reader.text());
+            break;
+        case QXmlStreamReader::EndElement:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
 }
 
 } // namespace Tavlo

@@ -5,6 +5,7 @@
 
 QT_BEGIN_NAMESPACE
 class QDomNodeList;
+class QXmlStreamReader;
 QT_END_NAMESPACE
 
 namespace Tavlo {
@@ -16,6 +17,11 @@ namespace Tavlo {
 // (scMetaElements), that is when the package has a metadata archive.
 bool parsePackageUpdate(const QDomNodeList &nodes, QString &name, QString &version,
                         QString &sha1, bool readVersion, bool readChecksum);
+
+// Reads the text of the element the reader has just entered, up to its end.
+// False where a document reader could see it otherwise: a nested element, a
+// white-space-only piece, a comment, an entity or the end of the input.
+bool readPlainElementText(QXmlStreamReader &reader, QString *text);
 
 } // namespace Tavlo
 
