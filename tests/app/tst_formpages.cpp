@@ -75,7 +75,10 @@ Controller.prototype.ComponentSelectionPageCallback = function() {
 }
 Controller.prototype.ReadyForInstallationPageCallback = function() {
     note("ready " + extraRequested());
-    gui.clickButton(buttons.CancelButton);
+    gui.clickButton(buttons.CommitButton);
+}
+Controller.prototype.FinishedPageCallback = function() {
+    gui.clickButton(buttons.FinishButton);
 }
 )";
 
@@ -91,7 +94,8 @@ TestSupport::RepositoryPackage package(const QString &name, const QString &file)
 } // namespace
 
 // The installer under a private X server with a component whose form holds
-// the product selection: the product chosen there selects a component.
+// the product selection: the product chosen there selects a component, which
+// is then installed.
 class tst_FormPages : public Fixture
 {
     Q_OBJECT
@@ -141,7 +145,7 @@ void tst_FormPages::productChoiceSelectsComponent()
     wizard.setProcessEnvironment(environment);
     wizard.setProcessChannelMode(QProcess::MergedChannels);
     wizard.start(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
-                 { QStringLiteral("--verbose"), QStringLiteral("--script"), scriptPath,
+                 { QStringLiteral("--script"), scriptPath,
                    QStringLiteral("--set-temp-repository"), QUrl::fromLocalFile(repository).toString(),
                    QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")),
                    QStringLiteral("TargetDir=") + m_dir->filePath(QStringLiteral("target")) });
@@ -152,7 +156,12 @@ void tst_FormPages::productChoiceSelectsComponent()
 
     QCOMPARE(QString::fromUtf8(fileBytes(notes)),
              QStringLiteral("products false true\ncomponents true\nready true\n"));
-    QVERIFY2(wizard.exitStatus() == QProcess::NormalExit && wizard.exitCode() == 3, qPrintable(log));
+    QVERIFY2(wizard.exitStatus() == QProcess::NormalExit && wizard.exitCode() == 0, qPrintable(log));
+    const QString target = m_dir->filePath(QStringLiteral("target"));
+    QCOMPARE(fileBytes(target + QLatin1String("/extra.txt")), QByteArray("content of sample.extra\n"));
+    const QByteArray registry = fileBytes(target + QLatin1String("/components.xml"));
+    QVERIFY2(registry.contains("<Name>sample.extra</Name>"), registry.constData());
+    QVERIFY2(registry.contains("<Name>sample.forms</Name>"), registry.constData());
 }
 
 QTEST_MAIN(tst_FormPages)
