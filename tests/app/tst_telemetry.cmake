@@ -1,9 +1,3 @@
 # The consent classes of the application, with the executable's build facts.
-foreach(name telemetryconsent telemetrywidget clickablecheckboxlabel)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/${name}.cpp ${PROJECT_SOURCE_DIR}/app/${name}.h)
-endforeach()
-target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app)
-target_link_libraries(${target} PRIVATE tavlo_framework Qt6::Widgets)
-get_target_property(installer_definitions installer COMPILE_DEFINITIONS)
-target_compile_definitions(${target} PRIVATE ${installer_definitions})
+target_link_libraries(${target} PRIVATE installer_frontend)
 include(${PROJECT_SOURCE_DIR}/tests/components/componentfixture.cmake)
