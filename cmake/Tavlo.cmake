@@ -61,6 +61,15 @@ function(tavlo_test_compile_options target)
     endif()
 endfunction()
 
+# Test and benchmark programs are not fuzzed: their own code needs no
+# coverage instrumentation, which costs build and run time. Call at the top of
+# their folder, before any target.
+function(tavlo_drop_fuzz_coverage)
+    get_directory_property(options COMPILE_OPTIONS)
+    list(TRANSFORM options REPLACE "^-fsanitize=fuzzer-no-link,(.*)$" "-fsanitize=\\1")
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()
+
 # tavlo_add_test_pch()
 # The Qt headers every test program includes, compiled once and reused by each
 # of them (clang only). Clang takes a precompiled header whose macros are a

@@ -443,7 +443,10 @@ private slots:
         for (int i = 0; i < kinds.size(); ++i) {
             const QString name = QStringLiteral("repo%1").arg(i);
             if (kinds.at(i) == QLatin1String("good")) {
-                repositories.append(writeRepository(name, { { "A", "1.0" } }));
+                RepositoryPackage a;
+                a.name = QStringLiteral("A");
+                a.version = QStringLiteral("1.0");
+                repositories.append(writeRepository(name, { a }));
                 continue;
             }
             Repository repository = writeRepository(name, {});
