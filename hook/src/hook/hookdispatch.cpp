@@ -202,6 +202,13 @@ void Hook::handleCall(quint32 peer, const QString &name, const ArgumentList &arg
     }
 }
 
+QByteArray Hook::dumpObjectReply(QByteArray dump, const QString &error)
+{
+    if (error.isEmpty())
+        return dump.prepend(char(0xC5));
+    return dump.append(char(0xC4)).append(error.toUtf8());
+}
+
 QVariant Hook::rawInput(int function, const ArgumentList &arguments)
 {
     NativeInterface *native = nativeInterface();
@@ -557,10 +564,8 @@ QVariant Hook::handleCall(quint32, const QString &name, const ArgumentList &argu
         return need(1) ? object(parent(at(0).toInt())) : QVariant();
     case F_DumpObject: {
         QString error;
-        QByteArray dump = dumpObject(arguments, &error);
-        if (error.isEmpty())
-            return dump.prepend(char(0xC5));
-        return dump.append(char(0xC4)).append(error.toUtf8());
+        const QByteArray dump = dumpObject(arguments, &error);
+        return dumpObjectReply(dump, error);
     }
     case F_RawMouseEvent:
     case F_RawScrollEvent:
