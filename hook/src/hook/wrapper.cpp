@@ -23,6 +23,10 @@ void Wrapper::exitAUT(int code)
     QCoreApplication::exit(code);
 }
 
+void Wrapper::setPickingMode(bool)
+{
+}
+
 void Wrapper::parseDescriptorData(const QByteArray &)
 {
 }

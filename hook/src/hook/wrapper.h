@@ -25,6 +25,8 @@ public:
     virtual SharedPtr<Object> findObject(const QString &name) const;
     // Ends the application's event loop with the code.
     virtual void exitAUT(int code);
+    // While on, the user's clicks pick objects for the runner.
+    virtual void setPickingMode(bool on);
 
 public Q_SLOTS:
     virtual void parseDescriptorData(const QByteArray &data);
