@@ -362,8 +362,14 @@ bool TouchBuilder::fromXml(const QByteArray &text, QByteArray *error)
         *error = "Error in XML data elements nested too deeply";
         return false;
     }
+    // UTF-8 read byte by byte: the same elements and values for any UTF-8
+    // text, and the nesting check above sees the markup as the parser does
+    // (in its UTF-8 mode a stray lead byte would swallow the bytes after it).
+    const char *start = text.constData();
+    if (text.startsWith("\xEF\xBB\xBF"))
+        start += 3;
     TiXmlDocument document;
-    document.Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(start, nullptr, TIXML_ENCODING_LEGACY);
     if (document.Error()) {
         *error = QByteArray("Error in XML data ") + document.ErrorDesc();
         return false;

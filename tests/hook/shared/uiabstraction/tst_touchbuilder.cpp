@@ -443,6 +443,10 @@ void tst_TouchBuilder::reader_data()
         << head + mp("mm") + sample0 + sampleEnd + end + tail;
     QTest::newRow("sample before any gesture is ignored")
         << QByteArray("<gestures><sample timestamp='5'><point x='1' y='1'/></sample></gestures>") << head + tail;
+    QTest::newRow("byte order mark, non-ASCII elsewhere")
+        << QByteArray("\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?><gestures><n\xC3\xA9 a='\xE2\x82\xAC'/>"
+                      "<multi-point area-width='10' area-height='20' unit='mm \xC3\xA9'/></gestures>")
+        << head + mp("mm") + end + tail;
     QTest::newRow("other root: no gestures")
         << QByteArray("<other><multi-point area-width='10' area-height='20'/></other>") << head + tail;
     QTest::newRow("unknown elements skipped with their content")
@@ -488,6 +492,8 @@ void tst_TouchBuilder::readerFailures_data()
     for (int i = 0; i < 100; ++i)
         deep += "<gestures>";
     QTest::newRow("nested too deeply") << deep << QByteArray("Error in XML data elements nested too deeply");
+    QTest::newRow("nested too deeply after an instruction")
+        << "<?x>" + deep + "?>" << QByteArray("Error in XML data elements nested too deeply");
 }
 
 void tst_TouchBuilder::readerFailures()
