@@ -137,11 +137,11 @@ SharedPtr<Object> DateTime_class::getProperty(int index, SharedPtr<Object> objec
 
 SharedPtr<Object> DateTime_class::construct(int index, const ObjectList &args, const Constructor *) const
 {
-    const int wanted = index == 1 ? 3 : index == 2 ? 6 : index == 3 ? 1 : 0;
     if (index < 0 || index > 3) {
         std::fprintf(stderr, "Unknown DateTime constructor called:%d\n", index);
         return SharedPtr<Object>();
     }
+    const int wanted = index == 1 ? 3 : index == 2 ? 6 : index == 3 ? 1 : 0;
     if (args.size() != wanted)
         return SharedPtr<Object>();
     for (int k = 0; k < wanted; ++k) {

@@ -321,14 +321,15 @@ SharedPtr<Object> GestureBuilderClass::invoke(int index, SharedPtr<Object> self,
     }
 }
 
-SharedPtr<Object> GestureBuilderClass::construct(int index, const ObjectList &args,
-                                                 const Constructor *constructor) const
+SharedPtr<Object> GestureBuilderClass::construct(int index, const ObjectList &args, const Constructor *) const
 {
+    // Only the area and the text constructor read arguments; any other
+    // index makes the default builder.
     const int expected = index == 1 ? 1 : index == 2 ? 3 : 0;
-    if (args.size() != expected || (constructor && constructor->signature().size() != expected))
+    if (expected && args.size() != expected)
         return SharedPtr<Object>();
-    for (const SharedPtr<Object> &a : args) {
-        if (!a)
+    for (int k = 0; k < expected; ++k) {
+        if (!args.at(k))
             return SharedPtr<Object>();
     }
     auto *builder = new TouchBuilder;
