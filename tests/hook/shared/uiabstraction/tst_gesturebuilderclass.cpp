@@ -186,8 +186,8 @@ void tst_GestureBuilderClass::refusals_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("strokesLeft");
 
-    QTest::newRow("first stroke after 0") << QStringList{"addStroke 5 10.0 10.0"}
-                                          << "Time must be 0 for first stroke" << 0;
+    QTest::newRow("first stroke after 0") << QStringList{"addStroke 5 10 10"} << "Time must be 0 for first stroke"
+                                          << 0;
     QTest::newRow("first stroke at 0") << QStringList{"addStroke 0 10.0 10.0", "addStroke 5 10.0 10.0"} << ""
                                        << 2;
     QTest::newRow("negative time") << QStringList{"addStroke -1 10.0 10.0"} << "Time must be 0 or above" << 0;
@@ -242,7 +242,7 @@ void tst_GestureBuilderClass::chainingAndSampling()
     const SharedPtr<Object> builder = create({200.0, 100.0, 1});
     // Each call works on what the one before returned.
     SharedPtr<Object> next = builder;
-    for (const char *step : {"addStroke 0 0.0 0.0 0.5", "lineTo 100 100.0 0.0", "lineTo 100 100.0 100.0", "build",
+    for (const char *step : {"addStroke 0 0 0 0.5", "lineTo 100 100 0", "lineTo 100 100 100", "build",
                              "translate 0.0 0.0", "scale 1.0", "scale 1.0 1.0", "scale 1.0 1.0 0.0 0.0",
                              "rotate 0.0", "rotate 0.0 0.0 0.0", "accelerate 0.0"}) {
         next = run(next, {QString::fromLatin1(step)});
