@@ -54,7 +54,7 @@ Signature doubles(int n)
     return signature;
 }
 
-// A duration, then n doubles.
+// A time or a duration (int), then n doubles.
 Signature timed(int n)
 {
     Signature signature(value(Inspector::Int));
