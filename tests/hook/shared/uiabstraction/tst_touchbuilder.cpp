@@ -447,6 +447,18 @@ void tst_TouchBuilder::reader_data()
         << QByteArray("\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?><gestures><n\xC3\xA9 a='\xE2\x82\xAC'/>"
                       "<multi-point area-width='10' area-height='20' unit='mm \xC3\xA9'/></gestures>")
         << head + mp("mm") + end + tail;
+    // The nesting check counts such a name as an element, as the parser does.
+    QTest::newRow("non-ASCII element skipped with its content")
+        << QByteArray("<gestures><\xC3\xA9t\xC3\xA9><multi-point area-width='10' area-height='20'/></\xC3\xA9t\xC3\xA9>"
+                      "</gestures>")
+        << head + tail;
+    QTest::newRow("instruction and nameless tag end at their first '>'")
+        << QByteArray("<gestures><?x '><1 '><multi-point area-width='10' area-height='20' unit='mm'/></gestures>")
+        << head + mp("mm") + end + tail;
+    QTest::newRow("quoted '>' in a declaration's version")
+        << QByteArray("<?xml version='>'?><gestures><multi-point area-width='10' area-height='20' unit='mm'/>"
+                      "</gestures>")
+        << head + mp("mm") + end + tail;
     QTest::newRow("other root: no gestures")
         << QByteArray("<other><multi-point area-width='10' area-height='20'/></other>") << head + tail;
     QTest::newRow("unknown elements skipped with their content")
