@@ -313,13 +313,15 @@ void tst_TouchBuilder::accelerate_data()
     QTest::addColumn<quint32>("timestamp");
     QTest::addColumn<quint32>("expected");
     QTest::addColumn<bool>("pending");
+    QTest::addColumn<float>("factor");
 
-    QTest::newRow("twice as fast") << QList<float>{2} << 25u << 12u << true;
-    QTest::newRow("twice, twice") << QList<float>{2, 2} << 100u << 25u << true;
-    QTest::newRow("half as fast") << QList<float>{0.5f} << 25u << 51u << true;
-    QTest::newRow("zero changes nothing") << QList<float>{0} << 25u << 25u << false;
-    QTest::newRow("stamp 0 stays") << QList<float>{4} << 0u << 0u << true;
-    QTest::newRow("beyond the range of a stamp") << QList<float>{1e-9f} << 4000000000u << 4294967295u << true;
+    QTest::newRow("twice as fast") << QList<float>{2} << 25u << 12u << true << 0.5f;
+    QTest::newRow("twice, twice") << QList<float>{2, 2} << 100u << 25u << true << 0.25f;
+    QTest::newRow("half as fast") << QList<float>{0.5f} << 25u << 51u << true << 2.0f;
+    QTest::newRow("zero changes nothing") << QList<float>{0} << 25u << 25u << false << 1.0f;
+    QTest::newRow("stamp 0 stays") << QList<float>{4} << 0u << 0u << true << 0.25f;
+    QTest::newRow("beyond the range of a stamp") << QList<float>{1e-9f} << 4000000000u << 4294967295u << true
+                                                 << 1e9f;
 }
 
 void tst_TouchBuilder::accelerate()
@@ -328,11 +330,13 @@ void tst_TouchBuilder::accelerate()
     QFETCH(quint32, timestamp);
     QFETCH(quint32, expected);
     QFETCH(bool, pending);
+    QFETCH(float, factor);
     Builder builder;
     builder.gestures.push_back(onePoint(1, 1, timestamp));
     for (float f : factors)
         QVERIFY(builder.accelerate(f));
     QCOMPARE(builder.gestures[0].timeFactorPending, pending);
+    QCOMPARE(builder.gestures[0].timeFactor, factor);
     builder.toXml();
     QCOMPARE(builder.gestures[0].samples[0].timestamp, expected);
     QVERIFY(!builder.gestures[0].timeFactorPending);
