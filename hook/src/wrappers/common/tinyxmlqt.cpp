@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace Wexel {
@@ -20,6 +21,74 @@ bool loadFile(TiXmlDocument &document, const QString &path, TiXmlEncoding encodi
     return loaded;
 }
 
+namespace {
+bool isSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c));
+}
+
+// What the parser takes for the first letter of a name: any byte above 126
+// counts as a letter.
+bool startsName(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 127 || c == '_' || std::isalpha(u);
+}
+
+bool startsWithWord(const QByteArray &markup, qsizetype at, const char *word)
+{
+    return markup.mid(at, qsizetype(qstrlen(word))).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// Where an "<?xml" declaration ends as the parser reads it: quotes count
+// only in the values of version, encoding and standalone. -1 where the
+// parser gives up, reading nothing after it.
+qsizetype declarationEnd(const QByteArray &markup, qsizetype i)
+{
+    const qsizetype n = markup.size();
+    qsizetype j = i + 5;
+    while (j < n) {
+        if (markup.at(j) == '>')
+            return j + 1;
+        while (j < n && isSpace(markup.at(j)))
+            ++j;
+        if (!startsWithWord(markup, j, "version") && !startsWithWord(markup, j, "encoding")
+            && !startsWithWord(markup, j, "standalone")) {
+            while (j < n && markup.at(j) != '>' && !isSpace(markup.at(j)))
+                ++j;
+            continue;
+        }
+        while (j < n && (std::isalnum(static_cast<unsigned char>(markup.at(j))) || startsName(markup.at(j))
+                         || markup.at(j) == '-' || markup.at(j) == '.' || markup.at(j) == ':'))
+            ++j;
+        while (j < n && isSpace(markup.at(j)))
+            ++j;
+        if (j >= n || markup.at(j) != '=')
+            return -1;
+        ++j;
+        while (j < n && isSpace(markup.at(j)))
+            ++j;
+        if (j >= n)
+            return -1;
+        const char quote = markup.at(j);
+        if (quote == '\'' || quote == '"') {
+            const qsizetype close = markup.indexOf(quote, j + 1);
+            if (close < 0)
+                return -1;
+            j = close + 1;
+            continue;
+        }
+        for (; j < n && !isSpace(markup.at(j)) && markup.at(j) != '/' && markup.at(j) != '>'; ++j) {
+            if (markup.at(j) == '\'' || markup.at(j) == '"')
+                return -1;
+        }
+    }
+    return -1;
+}
+}
+
+// Byte by byte as the parser reads markup that is not UTF-8: each construct
+// ends where the parser ends it, so that nothing it nests is missed.
 int elementDepth(const QByteArray &markup)
 {
     const qsizetype n = markup.size();
@@ -41,14 +110,17 @@ int elementDepth(const QByteArray &markup)
             i = past(i + 4, "-->");
         } else if (rest.startsWith("<![CDATA[")) {
             i = past(i + 9, "]]>");
-        } else if (rest.startsWith("<?")) {
-            i = past(i + 2, "?>");
-        } else if (rest.startsWith("<!")) {
-            i = past(i + 2, ">");
+        } else if (startsWithWord(markup, i, "<?xml")) {
+            i = declarationEnd(markup, i);
+            if (i < 0)
+                break;
         } else if (rest.startsWith("</")) {
             // A stray close gives no credit for later opens.
             depth = std::max(0, depth - 1);
             i = past(i + 2, ">");
+        } else if (i + 1 >= n || !startsName(markup.at(i + 1))) {
+            // Anything else that is no element ends at the first '>'.
+            i = past(i + 1, ">");
         } else {
             qsizetype j = i + 1;
             char quote = 0;
