@@ -51,6 +51,10 @@ class TestWrapper : public Wexel::Wrapper
 {
 public:
     QString name() const override { return QStringLiteral("Qt"); }
+    bool handlesObject(Wexel::SharedPtr<Wexel::Object>) const override { return false; }
+    bool isObjectReady(Wexel::SharedPtr<Wexel::Object>) override { return true; }
+    void setPickingMode(bool) override {}
+    void flushEventQueue() override {}
     void exitAUT(int code) override { exitCodes.append(code); }
     void parseDescriptorData(const QByteArray &data) override { descriptors.append(data); }
     QList<int> exitCodes;

@@ -36,7 +36,7 @@ public:
     bool click(SharedPtr<Object>) override { return false; }
     bool click(SharedPtr<Object>, int, int, int, int) override { return false; }
     bool openContextMenu(SharedPtr<Object>, int, int, int) override { return false; }
-    bool ensureReady(SharedPtr<Object>) override { return false; }
+    FunctionCallResult<void> ensureReady(SharedPtr<Object>) override { return {}; }
 };
 
 class NoWindows : public WindowInteractionDelegate

@@ -39,6 +39,10 @@ class RecordingWrapper : public Wrapper
 {
 public:
     QString name() const override { return QStringLiteral("Test"); }
+    bool handlesObject(SharedPtr<Object>) const override { return false; }
+    bool isObjectReady(SharedPtr<Object>) override { return true; }
+    void setPickingMode(bool) override {}
+    void flushEventQueue() override {}
     SharedPtr<Object> findObject(const QString &name) const override
     {
         asked.append(name);

@@ -1,0 +1,37 @@
+#include "stdoutcapture.h"
+#include "wrapper.h"
+
+#include <QtTest/QtTest>
+
+using namespace Wexel;
+
+namespace {
+class ScreenlessWrapper : public Wrapper
+{
+public:
+    QString name() const override { return QStringLiteral("Test"); }
+    bool handlesObject(SharedPtr<Object>) const override { return false; }
+    bool isObjectReady(SharedPtr<Object>) override { return true; }
+    void setPickingMode(bool) override {}
+    void flushEventQueue() override {}
+};
+}
+
+// Without a GUI application there is no screen to grab.
+class tst_WrapperWithoutScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void desktopImage()
+    {
+        ScreenlessWrapper wrapper;
+        QVariant shot(1);
+        const QByteArray said = TestSupport::captureStderr([&] { shot = wrapper.desktopImage(0); });
+        QVERIFY(!shot.isValid());
+        QCOMPARE(said, QByteArray("Wrapper::desktopImage: Cannot take screenshot without a primary QScreen\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_WrapperWithoutScreen)
+#include "tst_wrapperwithoutscreen.moc"
