@@ -213,6 +213,7 @@ private slots:
         QCOMPARE(interaction.mousePress(object, 0, 0, 1, 0, false).errorMessage(),
                  QString(text).replace("mousePress", "mouseRelease"));
         QCOMPARE(interaction.typeText(object, "x").errorMessage(), QString(text).replace("mousePress", "type"));
+        QCOMPARE(interaction.setFocus(object).errorMessage(), QString(text).replace("mousePress", "set focus"));
         QCOMPARE(interaction.longMouseDrag(object, 0, 0, 0, 0, 0, 0).errorMessage(),
                  QString(text).replace("mousePress", "drag mouse"));
         QCOMPARE(interaction.touchPressOrRelease(object, 0, 0, 0, false).errorMessage(),
