@@ -1,4 +1,5 @@
 #include "hook.h"
+#include "hook_p.h"
 
 #include "autprocess.h"
 #include "binarystream.h"
@@ -7,8 +8,11 @@
 #include "eventdata.h"
 #include "inspector.h"
 #include "ipc.h"
+#include "launcher.h"
+#include "nativeinterface.h"
 #include "nullmessagechannel.h"
 #include "object.h"
+#include "platformplugin.h"
 #include "objectmap.h"
 #include "standardscreen.h"
 #include "tarnelinterface.h"
@@ -33,6 +37,7 @@ namespace Wexel {
 namespace {
 
 Hook *s_hook = nullptr;
+Launcher *s_launcher = nullptr;
 
 void writeLine(const QByteArray &text)
 {
@@ -68,19 +73,6 @@ AsyncIPC::ClientData clientData(int appId, int runnerId, AUTProcess *process)
 }
 
 } // namespace
-
-class HookPrivate
-{
-public:
-    QMap<int, SharedPtr<Object>> objects;
-    QList<Wrapper *> wrappers;
-    QMap<QString, bool> eventCompression;
-    qint64 asyncCallDepth = 0;
-    std::shared_ptr<Screen> screen;
-    PlatformPlugin *platformPlugin = nullptr;
-    QMap<int, BinaryTransmission *> transmissions;
-    TestData testData;
-};
 
 Hook::Hook(IPC *ipc, int runnerId, Wrapper *wrapper, AUTProcess *process, PlatformPlugin *plugin,
            int flags)
@@ -442,6 +434,27 @@ QList<Wrapper *> Hook::wrappers() const
     return d_func()->wrappers;
 }
 
+PlatformPlugin *Hook::platformPlugin() const
+{
+    return d_func()->platformPlugin;
+}
+
+NativeInterface *Hook::nativeInterface() const
+{
+    PlatformPlugin *plugin = d_func()->platformPlugin;
+    return plugin ? plugin->nativeInterface() : nullptr;
+}
+
+void Hook::setLauncher(Launcher *launcher)
+{
+    s_launcher = launcher;
+}
+
+Launcher *Hook::launcher()
+{
+    return s_launcher;
+}
+
 void Hook::requestDescriptorData(const QString &toolkit)
 {
     QString name = toolkit;
@@ -593,24 +606,6 @@ void Hook::recordEvent(const EventData &data)
     data.writeObject(stream);
     const int target = m_recorderId >= 0 && m_recorderId != m_runnerId ? m_recorderId : m_runnerId;
     send(target, QStringLiteral("recordEvent"), {record});
-}
-
-void Hook::handleSend(quint32, const QString &name, const ArgumentList &)
-{
-    if (name == QLatin1String("initDone"))
-        initDone();
-    else if (name == QLatin1String("exitDone"))
-        exitDone();
-    else if (name == QLatin1String("kill"))
-        kill();
-    else if (name == QLatin1String("close"))
-        close();
-}
-
-QVariant Hook::handleCall(quint32, const QString &name, const ArgumentList &)
-{
-    std::fputs(("Hook::handleCall: unhandled function " + name.toLocal8Bit() + '\n').constData(), stderr);
-    return QVariant();
 }
 
 } // namespace Wexel

@@ -2,13 +2,20 @@
 #define WEXEL_HOOK_H
 
 #include "eventnotifydelegate.h"
+#include "flist.h"
 #include "functioncallresult.h"
 #include "ipcresponsehandleriface.h"
+#include "object.h"
+#include "objectlist.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QScopedPointer>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
+#include <QtCore/QVariantMap>
+
+#include <list>
+#include <memory>
 
 class FSocket;
 
@@ -17,10 +24,16 @@ namespace Wexel {
 class AUTProcess;
 class BinaryStream;
 class BinaryTransmission;
+class GlobalMethod;
 class HookPrivate;
 class IPC;
+class Launcher;
+class NativeInterface;
+class Namespace;
 class ObjectMap;
 class PlatformPlugin;
+class Screen;
+class SpyObject;
 class Wrapper;
 
 // The one dispatcher between the test runner and the application: it owns
@@ -102,6 +115,13 @@ public:
 
     void addWrapper(Wrapper *wrapper);
     QList<Wrapper *> wrappers() const;
+    // The plug-in given at creation, not owned; null when there is none.
+    PlatformPlugin *platformPlugin() const;
+    // The plug-in's interface; null without a plug-in.
+    NativeInterface *nativeInterface() const;
+    // The process's launcher, not owned; null unless one registered.
+    static void setLauncher(Launcher *launcher);
+    static Launcher *launcher();
     // An empty name stands for the first wrapper's.
     void requestDescriptorData(const QString &toolkit);
     // Once per hook: drops the streams and tells spy, recorder and runner
@@ -130,9 +150,157 @@ public:
     void binaryStreamClosed(int id);
     void clearBinaryTransmissions();
 
+    // The runner's classes, namespaces and global methods, in full on
+    // request and afterwards as they come into being.
+    QByteArray allClasses();
+    QByteArray allNamespaces();
+    // Pushes the classes from first on; see ClassRegistrar.
+    void registerClasses(int first);
+    // Writes the classes [first, last) (last -1: to the end) after appId into
+    // arguments; the index after the last class written.
+    static int registerClassesArg(int first, int last, int appId, ArgumentList *arguments);
+    void registerNamespace(Namespace *ns);
+    void registerGlobalMethod(const GlobalMethod *method);
+    bool classesSent() const { return m_classesSent; }
+
+    // A script call whose work ends later.
+    void beginAsyncCall();
+    // True: the call has no value.
+    void finishAsyncVoidCall(bool noValue);
+    void finishAsyncCallWithResult(SharedPtr<Object> result);
+    void sendCallBack(const QString &name, const ObjectList &objects);
+    void pauseExecution();
+    void requestAnswer();
+    QStringList getClientEnvironment();
+
+    // The runner's modes and peers.
+    void blockGUI(bool blocked);
+    void setInspecting(bool inspecting);
+    bool inspecting() const { return m_inspecting; }
+    void setNamingScheme(int scheme);
+    bool haveSpyId() const;
+    bool haveRecorderId() const;
+    // Object picking: the cross cursor and every wrapper's picking mode.
+    void spyGUI(bool on);
+    void setEventRecordingEnabled(bool on);
+    int testSuiteVersion() const { return m_testSuiteVersion; }
+
+    // Settings handed to the inspector unchanged.
+    void addPropertyDelegate(const QString &className, const QStringList &properties);
+    void setUniqueProperty(const QString &className, const QString &property);
+    void setExtensionCode(const QString &code, const QString &language);
+    void setMouseTracking(const QString &className, bool on);
+    void setRecordMouseDrag(const QString &className, bool on);
+    void setAllowEventCompression(const QString &className, bool on);
+    void setRecorderFilter(const QString &filterKey, const QString &pattern);
+    // Hands the inspector's last error over.
+    QString getLastError();
+
+    // Per event type; "*" holds the default.
+    void enableEventCompression(const QString &eventType, bool on);
+    void setDisableEventCompression();
+    bool eventCompressionEnabled(const QString &eventType) const;
+
+    std::shared_ptr<Screen> screen() const;
+    void setScreen(std::shared_ptr<Screen> screen);
+
+    qint64 getUsedMemory() const;
+    qint64 getTotalTime() const;
+    int getPID() const;
+    QString getOSName() const;
+    QString getCWD() const;
+    QString readStdout() const;
+    QString readStderr() const;
+
+    // The object services the runner's functions lead to.
+    QVariant objectToVariant(SharedPtr<Object> object);
+    SharedPtr<Object> objectById(int id) const;
+    void remoteObjectDestroyed(int id);
+    void clearObjectDict();
+    ObjectList idsToObjects(const FList<int> &ids) const;
+    int numObjects(int id);
+    SharedPtr<Object> objectByName(int parentId, const QString &name);
+    SharedPtr<Object> objectByIndex(int parentId, int index);
+    ObjectList objects(int id);
+    QString objectName(int id);
+    QString qualifiedObjectName(int id);
+    SharedPtr<Object> parent(int id);
+    QString objectToDebugString(int id);
+    QByteArray getObjectAttribute(int id);
+    int numClasses();
+    int numNamespaces();
+    int objectToInteger(int id, bool *ok);
+    qint64 objectToInt64(int id, bool *ok);
+    QString objectToString(int id, bool *ok);
+    double objectToDouble(int id, bool *ok);
+    bool objectToBoolean(int id, bool *ok);
+    void objectFromInteger(int id, int value);
+    void objectFromInt64(int id, qint64 value);
+    void objectFromString(int id, const QString &value);
+    void objectFromDouble(int id, const double &value);
+    void objectFromBoolean(int id, bool value);
+    bool objectIsNull(int id);
+    int objectCast(int id, int classId);
+    SharedPtr<Object> objectReference(int id);
+    SharedPtr<Object> objectDereference(int id);
+    bool objectCompare(int first, int second);
+    SharedPtr<Object> createPrimitive(const QString &typeName, const QVariant &value);
+    SharedPtr<Object> createNull(const QString &className);
+    SharedPtr<Object> getVoidObject();
+    SharedPtr<Object> getProperty(int id, int property);
+    bool setProperty(int id, int property, int valueId);
+    SharedPtr<Object> invoke(int id, int method, const FList<int> &arguments);
+    SharedPtr<Object> construct(int classId, int constructor, const FList<int> &arguments);
+    void sendEvent(int event, int receiverId, const FList<int> &arguments);
+    bool installEventHandler1(int id, const QString &eventName, const QString &handler);
+    bool uninstallEventHandler1(int id, const QString &eventName, const QString &handler);
+    bool installEventHandler2(const QString &className, const QString &eventName, const QString &handler);
+    bool uninstallEventHandler2(const QString &className, const QString &eventName, const QString &handler);
+    bool installEventHandler3(const QString &eventName, const QString &handler);
+    bool uninstallEventHandler3(const QString &eventName, const QString &handler);
+    bool canConvertTo(int fromClass, int toClass, bool first, bool second);
+    SharedPtr<Object> convertTo(int fromClass, int id, int toClass, bool flag);
+    SharedPtr<Object> convertToInterface(int fromClass, int id, const QString &interfaceName);
+    QVariant autInfo(const ArgumentList &arguments);
+    bool keyPress(const QString &key, bool press) const;
+    bool mousePress(SharedPtr<Object> object, int flags, int x, int y, int button, int modifiers,
+                    bool pressNotMove, bool pressed) const;
+    SharedPtr<Object> objectGlobalBounds(SharedPtr<Object> object);
+
+    SharedPtr<Object> objectFind(const QString &name);
+    QString convertName(const QString &name, int scheme);
+    void addToObjectMap(const QString &realName, const QString &symbolicName);
+    void setObjectMap(const QString &text);
+    void addObjectDescriptorData(const QByteArray &data);
+    SharedPtr<Object> getObjectIfReady(SharedPtr<Object> object);
+    SharedPtr<Object> getObjectIfReady(const QString &name);
+    SharedPtr<Object> getObjectItemIfReady(SharedPtr<Object> object, const QString &item);
+    SharedPtr<Object> getObjectItemIfReady(SharedPtr<Object> object, int row, int column);
+    SharedPtr<Object> getObjectItemIfReady(const QString &name, const QString &item);
+    SharedPtr<Object> getObjectItemIfReady(const QString &name, int row, int column);
+    QVariantMap getUnmatchedProperties();
+    bool objectHasComponents(int id);
+    QStringList fetchObjectComponents(int id);
+    QStringList fetchPropertyValuesAsString(const QStringList &pairs);
+    QByteArray dumpObject(const ArgumentList &arguments, QString *error);
+    bool spyObjects(const QString &name, std::list<SpyObject> *list);
+    void stopRecord();
+    void endRecordAndExit();
+
+    bool supportsHighlight(int id);
+    QString highlightObject(SharedPtr<Object> object, int timeoutMs);
+    QString highlightObject(const QString &name, int timeoutMs);
+    void clearHighlight();
+    FunctionCallResult<ArgumentList> grabObjectScreenshot(int id, int options, int delayMs);
+    QVariant desktopScreenshot(int screen);
+    QVariant getPixmapAsImage(int id);
+
     void recordEvent(const EventData &data) override;
     void handleSend(quint32 peer, const QString &name, const ArgumentList &arguments) override;
-    using IPCResponseHandlerIface::handleCall;
+    // Every call: the asynchronous ones here, the others through the
+    // synchronous dispatcher, whose one value is the reply.
+    void handleCall(quint32 peer, const QString &name, const ArgumentList &arguments,
+                    ResponseListener<ArgumentList> *listener) override;
     QVariant handleCall(quint32 peer, const QString &name, const ArgumentList &arguments) override;
 
 Q_SIGNALS:
@@ -158,6 +326,8 @@ public Q_SLOTS:
 
 private:
     int recorderOrRunner() const;
+    void sendToRunnerAndSpy(const QString &name, const ArgumentList &arguments);
+    QVariant rawInput(int function, const ArgumentList &arguments);
     void endExitWait();
 
     QScopedPointer<HookPrivate> d_ptr;

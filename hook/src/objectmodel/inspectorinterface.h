@@ -78,6 +78,9 @@ public:
     SharedPtr<Object> createPrimitive(const QString &text);
     bool isEventRecordingEnabled() const { return m_eventRecording && m_eventNotify; }
     void setEventRecordingEnabled(bool on) { m_eventRecording = on; }
+    // On while a spy tool inspects the application.
+    bool isSpyMode() const { return m_spyMode; }
+    void setSpyMode(bool on) { m_spyMode = on; }
     void addSendEventDelegate(SendEventDelegate *delegate);
     const QList<SendEventDelegate *> *sendEventDelegates() const { return m_sendEventDelegates; }
     void setEventNotifyDelegate(EventNotifyDelegate *delegate) { m_eventNotify = delegate; }
@@ -91,6 +94,7 @@ protected:
     QList<SendEventDelegate *> *m_sendEventDelegates = nullptr;
     EventNotifyDelegate *m_eventNotify = nullptr;
     bool m_eventRecording = false;
+    bool m_spyMode = false;
     int m_globalClassId = 9;
     int m_globalNamespaceId = 0;
 };

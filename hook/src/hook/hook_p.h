@@ -1,0 +1,35 @@
+#ifndef WEXEL_HOOK_P_H
+#define WEXEL_HOOK_P_H
+
+#include "binarystream.h"
+#include "binarytransmission.h"
+#include "object.h"
+#include "standardscreen.h"
+#include "testdata.h"
+#include "wrapper.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+
+#include <memory>
+
+namespace Wexel {
+
+class PlatformPlugin;
+
+class HookPrivate
+{
+public:
+    QMap<int, SharedPtr<Object>> objects;
+    QList<Wrapper *> wrappers;
+    QMap<QString, bool> eventCompression;
+    qint64 asyncCallDepth = 0;
+    std::shared_ptr<Screen> screen;
+    PlatformPlugin *platformPlugin = nullptr;
+    QMap<int, BinaryTransmission *> transmissions;
+    TestData testData;
+};
+
+} // namespace Wexel
+
+#endif // WEXEL_HOOK_P_H

@@ -1,0 +1,7 @@
+#include "launcher.h"
+
+namespace Wexel {
+
+Launcher::~Launcher() = default;
+
+} // namespace Wexel

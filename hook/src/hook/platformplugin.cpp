@@ -1,0 +1,7 @@
+#include "platformplugin.h"
+
+namespace Wexel {
+
+PlatformPlugin::~PlatformPlugin() = default;
+
+} // namespace Wexel

@@ -1,0 +1,27 @@
+#ifndef WEXEL_PLATFORMPLUGIN_H
+#define WEXEL_PLATFORMPLUGIN_H
+
+#include <QtCore/QString>
+
+namespace Wexel {
+
+class NativeInterface;
+
+// The native layer of one windowing platform, chosen once at start-up and
+// kept for the life of the process.
+class PlatformPlugin
+{
+public:
+    PlatformPlugin() = default;
+    virtual ~PlatformPlugin();
+    PlatformPlugin(const PlatformPlugin &) = delete;
+    PlatformPlugin &operator=(const PlatformPlugin &) = delete;
+
+    virtual QString name() const = 0;
+    // Owned by the plug-in.
+    virtual NativeInterface *nativeInterface() const = 0;
+};
+
+} // namespace Wexel
+
+#endif // WEXEL_PLATFORMPLUGIN_H

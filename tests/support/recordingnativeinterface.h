@@ -1,0 +1,200 @@
+#ifndef TAVLO_TESTS_RECORDINGNATIVEINTERFACE_H
+#define TAVLO_TESTS_RECORDINGNATIVEINTERFACE_H
+
+// A native interface that records every operation as one line, such as
+// "pointerButton 4 1 10 20 1" (the values in argument order, bools as 0/1),
+// and succeeds unless a line's operation was told to fail. The asynchronous
+// operations keep their listeners until the test answers them:
+//
+//     TestSupport::RecordingPlatformPlugin plugin;
+//     plugin.native()->failWith("wheelRoll", "no wheel");
+//     ... plugin.native()->calls() == QStringList{"wheelRoll 3"}
+//     plugin.native()->answerScreenshot(Wexel::Screenshot(...));
+
+#include "binarystream.h"
+#include "nativeinterface.h"
+#include "platformplugin.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+
+#include <utility>
+
+namespace TestSupport {
+
+class RecordingNativeInterface : public Wexel::NativeInterface
+{
+public:
+    ~RecordingNativeInterface() override
+    {
+        // A listener nobody answered would leak; it hears the end instead.
+        for (auto *listener : std::exchange(screenshotListeners, {}))
+            listener->error(QStringLiteral("Native interface gone"));
+        for (auto *listener : std::exchange(extraKeysListeners, {}))
+            listener->error(QStringLiteral("Native interface gone"));
+        for (auto *listener : std::exchange(recordListeners, {}))
+            listener->error(QStringLiteral("Native interface gone"));
+    }
+
+    // The operation answers the text as its error from now on; an empty
+    // text makes it succeed again.
+    void failWith(const QString &operation, const QString &text) { m_failures.insert(operation, text); }
+    QStringList calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+
+    void setCapabilities(const QStringList &capabilities) { m_capabilities = capabilities; }
+    // What the synchronous grab answers.
+    void setScreenshot(const Wexel::Screenshot &screenshot) { m_screenshot = screenshot; }
+
+    // Each answers the oldest pending listener; false when none waits.
+    bool answerScreenshot(const Wexel::FunctionCallResult<Wexel::Screenshot> &result)
+    {
+        if (screenshotListeners.isEmpty())
+            return false;
+        screenshotListeners.takeFirst()->response(result);
+        return true;
+    }
+    bool answerExtraKeys(const Wexel::FunctionCallResult<Wexel::ExtraKeyList> &result)
+    {
+        if (extraKeysListeners.isEmpty())
+            return false;
+        extraKeysListeners.takeFirst()->response(result);
+        return true;
+    }
+    // The listener takes a successful stream over.
+    bool answerRecording(const Wexel::FunctionCallResult<Wexel::BinaryStream *> &result)
+    {
+        if (recordListeners.isEmpty())
+            return false;
+        recordListeners.takeFirst()->response(result);
+        return true;
+    }
+
+    void desktopScreenshot(Wexel::ResponseListener<Wexel::Screenshot> *listener,
+                           const Wexel::NativeRect &rect, int screen) override
+    {
+        const QString failure = record(QStringLiteral("desktopScreenshotAsync"),
+                                       {rect.x, rect.y, rect.width, rect.height, screen});
+        if (!failure.isEmpty())
+            listener->error(failure);
+        else
+            screenshotListeners.append(listener);
+    }
+    QStringList getCapabilities() const override { return m_capabilities; }
+    Wexel::FunctionCallResult<Wexel::Screenshot> desktopScreenshot(const Wexel::NativeRect &rect,
+                                                                   int screen) override
+    {
+        const QString failure = record(QStringLiteral("desktopScreenshot"),
+                                       {rect.x, rect.y, rect.width, rect.height, screen});
+        return {failure.isEmpty() ? m_screenshot : Wexel::Screenshot(), failure};
+    }
+    void recordScreen(unsigned appId, const QMap<QString, QVariant> &configuration,
+                      Wexel::ResponseListener<Wexel::BinaryStream *> *listener) override
+    {
+        const QString failure = record(QStringLiteral("recordScreen"),
+                                       {appId, QStringList(configuration.keys()).join(QLatin1Char(','))});
+        if (!failure.isEmpty())
+            listener->error(failure);
+        else
+            recordListeners.append(listener);
+    }
+    Wexel::FunctionCallResult<void> pointerButton(Wexel::MouseButton::Value button, bool press,
+                                                  const Wexel::NativePoint &point, int clickCount) override
+    {
+        return result(QStringLiteral("pointerButton"), {int(button), press, point.x, point.y, clickCount});
+    }
+    Wexel::FunctionCallResult<void> pointerMove(const Wexel::NativePoint &point) override
+    {
+        return result(QStringLiteral("pointerMove"), pointValues(point));
+    }
+    Wexel::FunctionCallResult<void> pointerPress(Wexel::MouseButton::Value button, bool pressed,
+                                                 const Wexel::NativePoint &point, int nativeModifiers,
+                                                 int clickCount) override
+    {
+        QVariantList values{int(button), pressed};
+        values << pointValues(point) << nativeModifiers << clickCount;
+        return result(QStringLiteral("pointerPress"), values);
+    }
+    Wexel::FunctionCallResult<void> wheelRoll(int steps) override
+    {
+        return result(QStringLiteral("wheelRoll"), {steps});
+    }
+    Wexel::FunctionCallResult<void> keyCode(unsigned code, unsigned modifiers, Wexel::NativeKeyCodeSet set,
+                                            bool press) override
+    {
+        return result(QStringLiteral("keyCode"), {code, modifiers, unsigned(set), press});
+    }
+    Wexel::FunctionCallResult<void> keyboardPressRelease(const QString &key, bool press) override
+    {
+        return result(QStringLiteral("keyboardPressRelease"), {key, press});
+    }
+    Wexel::FunctionCallResult<void> pressReleaseModifiers(int nativeModifiers, bool press) override
+    {
+        return result(QStringLiteral("pressReleaseModifiers"), {nativeModifiers, press});
+    }
+    void extraKeys(Wexel::ResponseListener<Wexel::ExtraKeyList> *listener) override
+    {
+        const QString failure = record(QStringLiteral("extraKeys"), {});
+        if (!failure.isEmpty())
+            listener->error(failure);
+        else
+            extraKeysListeners.append(listener);
+    }
+    Wexel::FunctionCallResult<void> touch(Wexel::TouchType type, const Wexel::NativePoint &point,
+                                          unsigned id, unsigned flags) override
+    {
+        QVariantList values{unsigned(type)};
+        values << pointValues(point) << id << flags;
+        return result(QStringLiteral("touch"), values);
+    }
+
+    QList<Wexel::ResponseListener<Wexel::Screenshot> *> screenshotListeners;
+    QList<Wexel::ResponseListener<Wexel::ExtraKeyList> *> extraKeysListeners;
+    QList<Wexel::ResponseListener<Wexel::BinaryStream *> *> recordListeners;
+
+private:
+    // An unset point records as "-".
+    static QVariantList pointValues(const Wexel::NativePoint &point)
+    {
+        if (!point.isValid())
+            return {QStringLiteral("-")};
+        return {point.x, point.y};
+    }
+    QString record(const QString &operation, const QVariantList &values)
+    {
+        QStringList line{operation};
+        for (const QVariant &value : values) {
+            if (value.userType() == QMetaType::Bool)
+                line << QString::number(value.toBool() ? 1 : 0);
+            else
+                line << value.toString();
+        }
+        m_calls.append(line.join(QLatin1Char(' ')));
+        return m_failures.value(operation);
+    }
+    Wexel::FunctionCallResult<void> result(const QString &operation, const QVariantList &values)
+    {
+        return Wexel::FunctionCallResult<void>(record(operation, values));
+    }
+
+    QStringList m_calls;
+    QHash<QString, QString> m_failures;
+    QStringList m_capabilities;
+    Wexel::Screenshot m_screenshot;
+};
+
+// A plug-in named "recording" that owns one recording interface.
+class RecordingPlatformPlugin : public Wexel::PlatformPlugin
+{
+public:
+    QString name() const override { return QStringLiteral("recording"); }
+    Wexel::NativeInterface *nativeInterface() const override { return native(); }
+    RecordingNativeInterface *native() const { return &m_native; }
+
+private:
+    mutable RecordingNativeInterface m_native;
+};
+
+} // namespace TestSupport
+
+#endif // TAVLO_TESTS_RECORDINGNATIVEINTERFACE_H
