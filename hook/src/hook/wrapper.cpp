@@ -6,6 +6,8 @@
 #include "hook.h"
 #include "inspector.h"
 #include "methodlist.h"
+#include "nativeinterface.h"
+#include "nativemodifiers.h"
 #include "objectmap.h"
 #include "property.h"
 #include "screenshot.h"
@@ -35,6 +37,14 @@ FunctionCallResult<SharedPtr<Object>> readyItem(SharedPtr<Object> item)
     if (!item)
         return FunctionCallResult<SharedPtr<Object>>::error(notReadyReason());
     return FunctionCallResult<SharedPtr<Object>>::success(item);
+}
+
+const QString NoPlugin = QStringLiteral("Platform plugin not set");
+
+NativeInterface *nativeInterface()
+{
+    Hook *hook = Hook::instance();
+    return hook ? hook->nativeInterface() : nullptr;
 }
 
 template<typename T>
@@ -246,24 +256,75 @@ QImage Wrapper::grabWidget(SharedPtr<Object> object, int grabOptions)
     return qImage(result);
 }
 
-FunctionCallResult<Point<>> Wrapper::pointerMove(SharedPtr<Object>, const Point<> &)
+FunctionCallResult<Point<1>> Wrapper::pointerMove(SharedPtr<Object> object, const Point<2> &point)
 {
-    return FunctionCallResult<Point<>>::error(QStringLiteral("PENDING"));
+    using Result = FunctionCallResult<Point<1>>;
+    GeometryDelegate *geometry = object ? getDelegate<GeometryDelegate>(object->type()) : nullptr;
+    if (!geometry)
+        return Result::error(QStringLiteral("No geometry found for object"));
+    const QString noGeometry = QStringLiteral("Object does not have a valid geometry");
+    NativePoint target;
+    if (point.isValid()) {
+        const Point<> native = geometry->relativeToNative(object, point.x, point.y);
+        if (!native.isValid())
+            return Result::error(noGeometry);
+        target = NativePoint(native.x, native.y, native.extra);
+    } else {
+        const Rect<> bounds = geometry->nativeGlobalBounds(object);
+        if (bounds.width < 0 || bounds.height < 0)
+            return Result::error(noGeometry);
+        target = NativePoint(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2, bounds.extra);
+    }
+    NativeInterface *native = nativeInterface();
+    if (!native)
+        return Result::error(NoPlugin);
+    const FunctionCallResult<void> moved = native->pointerMove(target);
+    if (moved.isError())
+        return Result(NativePoint(), moved.errorMessage());
+    return Result::success(target);
 }
 
-FunctionCallResult<void> Wrapper::pointerPress(SharedPtr<Object>, const Point<> &, MouseButton::Value, int, bool, int)
+FunctionCallResult<void> Wrapper::pointerPress(SharedPtr<Object> object, const Point<2> &point,
+                                               MouseButton::Value button, int modifiers, bool press, int clickCount)
 {
-    return FunctionCallResult<void>::error(QStringLiteral("PENDING"));
+    const FunctionCallResult<Point<1>> moved = pointerMove(object, point);
+    if (moved.isError())
+        return FunctionCallResult<void>::error(moved.errorMessage());
+    const FunctionCallResult<int> nativeModifiers = wexelModifiersToNative(modifiers);
+    if (nativeModifiers.isError())
+        return FunctionCallResult<void>::error(nativeModifiers.errorMessage());
+    NativeInterface *native = nativeInterface();
+    if (!native)
+        return FunctionCallResult<void>::error(NoPlugin);
+    if (press) {
+        const FunctionCallResult<void> held = native->pressReleaseModifiers(nativeModifiers.value(), true);
+        if (held.isError())
+            return held;
+    }
+    const MouseButton::Value pressed = button == MouseButton::NoButton ? MouseButton::LeftButton : button;
+    const FunctionCallResult<void> clicked = native->pointerButton(pressed, press, moved.value(), clickCount);
+    if (press)
+        return clicked;
+    // The modifiers come up even when the button did not, so none stays held.
+    const FunctionCallResult<void> released = native->pressReleaseModifiers(nativeModifiers.value(), false);
+    return clicked.isError() ? clicked : released;
 }
 
-FunctionCallResult<void> Wrapper::pointerClick(SharedPtr<Object>, const Point<> &, MouseButton::Value, int, int)
+FunctionCallResult<void> Wrapper::pointerClick(SharedPtr<Object> object, const Point<2> &point,
+                                               MouseButton::Value button, int modifiers, int clickCount)
 {
-    return FunctionCallResult<void>::error(QStringLiteral("PENDING"));
+    const FunctionCallResult<void> pressed = pointerPress(object, point, button, modifiers, true, clickCount);
+    const FunctionCallResult<void> released = pointerPress(object, point, button, modifiers, false, clickCount);
+    return pressed.isError() ? pressed : released;
 }
 
-FunctionCallResult<void> Wrapper::doubleClick(SharedPtr<Object>, const Point<> &, MouseButton::Value, int)
+FunctionCallResult<void> Wrapper::doubleClick(SharedPtr<Object> object, const Point<2> &point,
+                                              MouseButton::Value button, int modifiers)
 {
-    return FunctionCallResult<void>::error(QStringLiteral("PENDING"));
+    const FunctionCallResult<void> first = pointerClick(object, point, button, modifiers, 1);
+    if (first.isError())
+        return first;
+    return pointerClick(object, point, button, modifiers, 2);
 }
 
 void Wrapper::clearCachedObjectNames()

@@ -95,13 +95,13 @@ public:
 
     // The point is relative to the object, the object's centre when it is
     // invalid; the result is the native screen point the pointer went to.
-    virtual FunctionCallResult<Point<>> pointerMove(SharedPtr<Object> object, const Point<> &point);
-    virtual FunctionCallResult<void> pointerPress(SharedPtr<Object> object, const Point<> &point,
+    virtual FunctionCallResult<Point<1>> pointerMove(SharedPtr<Object> object, const Point<2> &point);
+    virtual FunctionCallResult<void> pointerPress(SharedPtr<Object> object, const Point<2> &point,
                                                   MouseButton::Value button, int modifiers, bool press,
                                                   int clickCount);
-    virtual FunctionCallResult<void> pointerClick(SharedPtr<Object> object, const Point<> &point,
+    virtual FunctionCallResult<void> pointerClick(SharedPtr<Object> object, const Point<2> &point,
                                                   MouseButton::Value button, int modifiers, int clickCount);
-    virtual FunctionCallResult<void> doubleClick(SharedPtr<Object> object, const Point<> &point,
+    virtual FunctionCallResult<void> doubleClick(SharedPtr<Object> object, const Point<2> &point,
                                                  MouseButton::Value button, int modifiers);
 
     // Through the script's "grabWidget", with the options if it takes them.

@@ -8,6 +8,7 @@
 #include "autprocess.h"
 #include "fsocket.h"
 #include "hook.h"
+#include "nullwrapper.h"
 #include "runnerstandin.h"
 #include "tcpconnection.h"
 #include "wrapper.h"
@@ -47,14 +48,10 @@ private:
 };
 
 // A wrapper that records what reaches it.
-class TestWrapper : public Wexel::Wrapper
+class TestWrapper : public TestSupport::NullWrapper
 {
 public:
     QString name() const override { return QStringLiteral("Qt"); }
-    bool handlesObject(Wexel::SharedPtr<Wexel::Object>) const override { return false; }
-    bool isObjectReady(Wexel::SharedPtr<Wexel::Object>) override { return true; }
-    void setPickingMode(bool) override {}
-    void flushEventQueue() override {}
     void exitAUT(int code) override { exitCodes.append(code); }
     void parseDescriptorData(const QByteArray &data) override { descriptors.append(data); }
     QList<int> exitCodes;

@@ -1,7 +1,11 @@
 #include "geometrydelegate.h"
 #include "globalclass.h"
+#include "hook.h"
+#include "hooktestseam.h"
+#include "nullwrapper.h"
 #include "objectmap.h"
 #include "property.h"
+#include "recordingnativeinterface.h"
 #include "testclasses.h"
 #include "wrapper.h"
 
@@ -43,9 +47,24 @@ public:
     Rect<> bounds;
 };
 
+// Native bounds as the test sets them; points inside are offset by
+// (1000, 2000) unless told to have none.
+class NativeGeometry : public FixedGeometry
+{
+public:
+    explicit NativeGeometry(const QString &className) : FixedGeometry(className) {}
+    Rect<> nativeGlobalBounds(SharedPtr<Object>) override { return native; }
+    Point<> relativeToNative(SharedPtr<Object>, int x, int y) override
+    {
+        return withNativePoints ? Point<>(x + 1000, y + 2000, 0) : Point<>();
+    }
+    Rect<> native;
+    bool withNativePoints = true;
+};
+
 // Handles the objects whose data starts with its letter; lookups go to a
 // table of names and fail with an error otherwise.
-class LetterWrapper : public Wrapper
+class LetterWrapper : public TestSupport::NullWrapper
 {
 public:
     explicit LetterWrapper(char letter = 'A') : m_letter(letter) {}
@@ -56,8 +75,6 @@ public:
     }
     bool isObjectReady(SharedPtr<Object>) override { return ready; }
     bool isObjectItemReady(SharedPtr<Object>, const QString &) override { return itemReady; }
-    void setPickingMode(bool) override {}
-    void flushEventQueue() override {}
     void propertyValues(ObjectPropertyIterator first, ObjectPropertyIterator end) override
     {
         reads().append(QStringLiteral("%1 x%2").arg(m_letter).arg(std::distance(first, end)));
@@ -116,6 +133,8 @@ private Q_SLOTS:
         m_class = new ReadClass("WrItem");
         m_plain = new TestClass("WrPlain");
         m_geometry = new FixedGeometry(QStringLiteral("WrItem"));
+        new TestClass("WrNative");
+        m_native = new NativeGeometry(QStringLiteral("WrNative"));
         new TestClass("QImage");
         new TestClass("QPixmap");
     }
@@ -310,8 +329,160 @@ private Q_SLOTS:
         QVERIFY(wrapper.grabObjectScreenshot(object, 3, 50).isNull());
     }
 
+    void grabWaitsWhileTheHookLives()
+    {
+        LetterWrapper wrapper;
+        SharedPtr<Object> object = m_class->wrap(m_a, ObjectAttribute::Pointer());
+        TestSupport::HookTestSeam seam;
+        QVERIFY(seam.hook());
+        QCOMPARE(wrapper.grabObjectScreenshot(object, 3, 20).size(), QSize(7, 6));
+        QTimer::singleShot(10, [&seam] { seam.closeConnection(); });
+        QVERIFY(wrapper.grabObjectScreenshot(object, 3, 30000).isNull());
+        QVERIFY(!Hook::instance());
+    }
+
+    void nativeMove_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<bool>("withPoint");
+        QTest::addColumn<bool>("nativePoints");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QPoint>("moved");
+        const QRect bounds(100, 200, 10, 11);
+        const QString invalid = QStringLiteral("Object does not have a valid geometry");
+        QTest::newRow("centre") << "WrNative" << bounds << false << true << "" << ""
+                                << QStringList{"pointerMove 105 205"} << QPoint(105, 205);
+        QTest::newRow("empty bounds") << "WrNative" << QRect(100, 200, 0, 0) << false << true << "" << ""
+                                      << QStringList{"pointerMove 100 200"} << QPoint(100, 200);
+        QTest::newRow("negative width") << "WrNative" << QRect(100, 200, -1, 11) << false << true << "" << invalid
+                                        << QStringList() << QPoint();
+        QTest::newRow("point in the object") << "WrNative" << bounds << true << true << "" << ""
+                                             << QStringList{"pointerMove 1003 2004"} << QPoint(1003, 2004);
+        QTest::newRow("point without native place") << "WrNative" << bounds << true << false << "" << invalid
+                                                    << QStringList() << QPoint();
+        QTest::newRow("no geometry") << "WrPlain" << bounds << false << true << ""
+                                     << "No geometry found for object" << QStringList() << QPoint();
+        QTest::newRow("native error") << "WrNative" << bounds << false << true << "Pointer grabbed"
+                                      << "Pointer grabbed" << QStringList{"pointerMove 105 205"} << QPoint();
+    }
+    void nativeMove()
+    {
+        QFETCH(QString, className);
+        QFETCH(QRect, bounds);
+        QFETCH(bool, withPoint);
+        QFETCH(bool, nativePoints);
+        QFETCH(QString, failure);
+        QFETCH(QString, error);
+        QFETCH(QStringList, calls);
+        QFETCH(QPoint, moved);
+        TestSupport::RecordingPlatformPlugin plugin;
+        TestSupport::HookTestSeam seam(nullptr, &plugin);
+        plugin.native()->failWith(QStringLiteral("pointerMove"), failure);
+        m_native->native = Rect<>(bounds.x(), bounds.y(), bounds.width(), bounds.height(), 0);
+        m_native->withNativePoints = nativePoints;
+        LetterWrapper wrapper;
+        SharedPtr<Object> object = Inspector::self()->type(className)->wrap(m_a, ObjectAttribute::Pointer());
+
+        const auto result = wrapper.pointerMove(object, withPoint ? Point<2>(3, 4, 0) : Point<2>());
+        QCOMPARE(result.errorMessage(), error);
+        QCOMPARE(plugin.native()->calls(), calls);
+        QCOMPARE(result.value().isValid(), error.isEmpty());
+        if (error.isEmpty())
+            QCOMPARE(QPoint(result.value().x, result.value().y), moved);
+    }
+
+    void nativePress_data()
+    {
+        QTest::addColumn<bool>("press");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("calls");
+        const QString move = QStringLiteral("pointerMove 105 205");
+        QTest::newRow("press") << true << 0 << int(Modifier::Shift) << "" << ""
+                               << QStringList{move, "pressReleaseModifiers 256 1", "pointerButton 1 1 105 205 1"};
+        QTest::newRow("release") << false << 4 << int(Modifier::Shift) << "" << ""
+                                 << QStringList{move, "pointerButton 4 0 105 205 1", "pressReleaseModifiers 256 0"};
+        QTest::newRow("unknown modifier") << true << 1 << 0x1000 << "" << "Unknown modifier bits 0x1000"
+                                          << QStringList{move};
+        QTest::newRow("modifiers refused") << true << 1 << int(Modifier::Alt) << "pressReleaseModifiers"
+                                           << "refused" << QStringList{move, "pressReleaseModifiers 512 1"};
+        QTest::newRow("button refused on release")
+            << false << 1 << int(Modifier::Alt) << "pointerButton" << "refused"
+            << QStringList{move, "pointerButton 1 0 105 205 1", "pressReleaseModifiers 512 0"};
+    }
+    void nativePress()
+    {
+        QFETCH(bool, press);
+        QFETCH(int, button);
+        QFETCH(int, modifiers);
+        QFETCH(QString, failing);
+        QFETCH(QString, error);
+        QFETCH(QStringList, calls);
+        TestSupport::RecordingPlatformPlugin plugin;
+        TestSupport::HookTestSeam seam(nullptr, &plugin);
+        if (!failing.isEmpty())
+            plugin.native()->failWith(failing, QStringLiteral("refused"));
+        LetterWrapper wrapper;
+        const auto result = wrapper.pointerPress(nativeObject(), Point<2>(), MouseButton::Value(button), modifiers,
+                                                 press, 1);
+        QCOMPARE(result.errorMessage(), error);
+        QCOMPARE(plugin.native()->calls(), calls);
+    }
+
+    // A click always lets go of the button; a double click stops after a
+    // first click that failed.
+    void nativeClicks()
+    {
+        TestSupport::RecordingPlatformPlugin plugin;
+        TestSupport::HookTestSeam seam(nullptr, &plugin);
+        LetterWrapper wrapper;
+        const QString move = QStringLiteral("pointerMove 105 205");
+
+        plugin.native()->failWith(QStringLiteral("pressReleaseModifiers"), QStringLiteral("No keyboard"));
+        QCOMPARE(wrapper.pointerClick(nativeObject(), Point<2>(), MouseButton::LeftButton, 0, 1).errorMessage(),
+                 QStringLiteral("No keyboard"));
+        QCOMPARE(plugin.native()->calls(), (QStringList{move, "pressReleaseModifiers 0 1", move,
+                                                        "pointerButton 1 0 105 205 1", "pressReleaseModifiers 0 0"}));
+
+        plugin.native()->clearCalls();
+        plugin.native()->failWith(QStringLiteral("pressReleaseModifiers"), QString());
+        plugin.native()->failWith(QStringLiteral("pointerButton"), QStringLiteral("No button"));
+        QCOMPARE(wrapper.doubleClick(nativeObject(), Point<2>(), MouseButton::LeftButton, 0).errorMessage(),
+                 QStringLiteral("No button"));
+        QCOMPARE(plugin.native()->calls().filter(QStringLiteral("pointerButton")),
+                 (QStringList{"pointerButton 1 1 105 205 1", "pointerButton 1 0 105 205 1"}));
+
+        plugin.native()->clearCalls();
+        plugin.native()->failWith(QStringLiteral("pointerButton"), QString());
+        QCOMPARE(wrapper.doubleClick(nativeObject(), Point<2>(), MouseButton::RightButton, 0).errorMessage(), QString());
+        QCOMPARE(plugin.native()->calls().filter(QStringLiteral("pointerButton")),
+                 (QStringList{"pointerButton 4 1 105 205 1", "pointerButton 4 0 105 205 1",
+                              "pointerButton 4 1 105 205 2", "pointerButton 4 0 105 205 2"}));
+    }
+
+    void withoutPlugin()
+    {
+        LetterWrapper wrapper;
+        QCOMPARE(wrapper.pointerMove(nativeObject(), Point<2>()).errorMessage(), QStringLiteral("Platform plugin not set"));
+        TestSupport::HookTestSeam seam;
+        QCOMPARE(wrapper.pointerClick(nativeObject(), Point<2>(), MouseButton::LeftButton, 0, 1).errorMessage(),
+                 QStringLiteral("Platform plugin not set"));
+    }
+
 private:
+    SharedPtr<Object> nativeObject()
+    {
+        m_native->native = Rect<>(100, 200, 10, 11, 0);
+        return Inspector::self()->type(QStringLiteral("WrNative"))->wrap(m_a, ObjectAttribute::Pointer());
+    }
+
     ReadClass *m_class = nullptr;
+    NativeGeometry *m_native = nullptr;
     TestClass *m_plain = nullptr;
     FixedGeometry *m_geometry = nullptr;
     char m_a[2] = "A";

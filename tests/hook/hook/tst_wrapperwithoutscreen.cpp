@@ -1,21 +1,9 @@
+#include "nullwrapper.h"
 #include "stdoutcapture.h"
-#include "wrapper.h"
 
 #include <QtTest/QtTest>
 
 using namespace Wexel;
-
-namespace {
-class ScreenlessWrapper : public Wrapper
-{
-public:
-    QString name() const override { return QStringLiteral("Test"); }
-    bool handlesObject(SharedPtr<Object>) const override { return false; }
-    bool isObjectReady(SharedPtr<Object>) override { return true; }
-    void setPickingMode(bool) override {}
-    void flushEventQueue() override {}
-};
-}
 
 // Without a GUI application there is no screen to grab.
 class tst_WrapperWithoutScreen : public QObject
@@ -25,7 +13,7 @@ class tst_WrapperWithoutScreen : public QObject
 private Q_SLOTS:
     void desktopImage()
     {
-        ScreenlessWrapper wrapper;
+        TestSupport::NullWrapper wrapper;
         QVariant shot(1);
         const QByteArray said = TestSupport::captureStderr([&] { shot = wrapper.desktopImage(0); });
         QVERIFY(!shot.isValid());

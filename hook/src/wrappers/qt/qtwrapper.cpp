@@ -18,6 +18,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 namespace Wexel {
 namespace QtWrapper {
 
@@ -238,17 +240,17 @@ namespace {
 struct QtInput
 {
     FunctionCallResult<void> error;
-    Point<> point;
+    Point<2> point;
     int button = Qt::NoButton;
     int modifiers = Qt::NoModifier;
     InteractionDelegate *interaction = nullptr;
 };
 
-QtInput qtInput(Application *application, SharedPtr<Object> object, const Point<> &point,
+QtInput qtInput(Application *application, SharedPtr<Object> object, const Point<2> &point,
                 MouseButton::Value button, int modifiers)
 {
     QtInput input;
-    const FunctionCallResult<Point<>> moved = application->pointerMove(object, point);
+    const FunctionCallResult<Point<1>> moved = application->pointerMove(object, point);
     if (moved.isError()) {
         input.error = FunctionCallResult<void>::error(moved.errorMessage());
         return input;
@@ -269,9 +271,23 @@ QtInput qtInput(Application *application, SharedPtr<Object> object, const Point<
     input.point = point;
     if (!point.isValid()) {
         const Rect<> bounds = geometryDelegate(object)->globalBounds(object);
-        input.point = Point<>(bounds.width / 2, bounds.height / 2, -1);
+        input.point = Point<2>(bounds.width / 2, bounds.height / 2, -1);
     }
     return input;
+}
+
+// Native input where the platform has it; Qt's own when not, or when the
+// native attempt fails, which is only logged.
+FunctionCallResult<void> nativeThenQt(const char *what, const std::function<FunctionCallResult<void>()> &native,
+                                      const std::function<FunctionCallResult<void>()> &qt)
+{
+    if (!Application::useQtNativeFallback()) {
+        const FunctionCallResult<void> result = native();
+        if (!result.isError())
+            return result;
+        Log::warning("%s: %s", what, utf8(result.errorMessage()).constData());
+    }
+    return qt();
 }
 
 FunctionCallResult<void> lastErrorOr(const QString &fallback)
@@ -281,74 +297,71 @@ FunctionCallResult<void> lastErrorOr(const QString &fallback)
 }
 }
 
-FunctionCallResult<Point<>> Application::pointerMove(SharedPtr<Object> object, const Point<> &point)
+FunctionCallResult<Point<1>> Application::pointerMove(SharedPtr<Object> object, const Point<2> &point)
 {
     if (!useQtNativeFallback()) {
-        const FunctionCallResult<Point<>> native = Wrapper::pointerMove(object, point);
+        const FunctionCallResult<Point<1>> native = Wrapper::pointerMove(object, point);
         if (!native.isError())
             return native;
         Log::warning("Native pointer move error: %s", utf8(native.errorMessage()).constData());
     }
     GeometryDelegate *geometry = geometryDelegate(object);
     if (!geometry)
-        return FunctionCallResult<Point<>>::error(QStringLiteral("No geometry found for object"));
+        return FunctionCallResult<Point<1>>::error(QStringLiteral("No geometry found for object"));
     const Rect<> bounds = geometry->globalBounds(object);
-    const Point<> offset = point.isValid() ? point : Point<>(bounds.width / 2, bounds.height / 2, -1);
-    const Point<> target(bounds.x + offset.x, bounds.y + offset.y, -1);
+    const Point<2> offset = point.isValid() ? point : Point<2>(bounds.width / 2, bounds.height / 2, -1);
+    const Point<1> target(bounds.x + offset.x, bounds.y + offset.y, -1);
     QCursor::setPos(target.x, target.y);
-    return FunctionCallResult<Point<>>::success(target);
+    return FunctionCallResult<Point<1>>::success(target);
 }
 
-FunctionCallResult<void> Application::pointerPress(SharedPtr<Object> object, const Point<> &point,
+FunctionCallResult<void> Application::pointerPress(SharedPtr<Object> object, const Point<2> &point,
                                                    MouseButton::Value button, int modifiers, bool press,
                                                    int clickCount)
 {
-    if (!useQtNativeFallback()) {
-        const FunctionCallResult<void> native =
-            Wrapper::pointerPress(object, point, button, modifiers, press, clickCount);
-        if (!native.isError())
-            return native;
-        Log::warning("Native pointer press error: %s", utf8(native.errorMessage()).constData());
-    }
-    const QtInput input = qtInput(this, object, point, button, modifiers);
-    if (input.error.isError())
-        return input.error;
-    const int state = press ? (input.modifiers | input.button) : (input.modifiers & ~input.button);
-    return input.interaction->mousePress(object, input.point.x, input.point.y, input.button, state, press);
+    return nativeThenQt(
+        "Native pointer press error",
+        [&] { return Wrapper::pointerPress(object, point, button, modifiers, press, clickCount); },
+        [&] {
+            const QtInput input = qtInput(this, object, point, button, modifiers);
+            if (input.error.isError())
+                return input.error;
+            const int state = press ? (input.modifiers | input.button) : (input.modifiers & ~input.button);
+            return input.interaction->mousePress(object, input.point.x, input.point.y, input.button, state,
+                                                 press);
+        });
 }
 
-FunctionCallResult<void> Application::pointerClick(SharedPtr<Object> object, const Point<> &point,
+FunctionCallResult<void> Application::pointerClick(SharedPtr<Object> object, const Point<2> &point,
                                                    MouseButton::Value button, int modifiers, int clickCount)
 {
-    if (!useQtNativeFallback()) {
-        const FunctionCallResult<void> native = Wrapper::pointerClick(object, point, button, modifiers, clickCount);
-        if (!native.isError())
-            return native;
-        Log::warning("Native pointer click error: %s", utf8(native.errorMessage()).constData());
-    }
-    const QtInput input = qtInput(this, object, point, button, modifiers);
-    if (input.error.isError())
-        return input.error;
-    if (input.interaction->click(object, input.point.x, input.point.y, input.button, input.modifiers))
-        return FunctionCallResult<void>::success();
-    return lastErrorOr(QStringLiteral("Error preforming a click"));
+    return nativeThenQt(
+        "Native pointer click error",
+        [&] { return Wrapper::pointerClick(object, point, button, modifiers, clickCount); },
+        [&] {
+            const QtInput input = qtInput(this, object, point, button, modifiers);
+            if (input.error.isError())
+                return input.error;
+            if (input.interaction->click(object, input.point.x, input.point.y, input.button, input.modifiers))
+                return FunctionCallResult<void>::success();
+            return lastErrorOr(QStringLiteral("Error preforming a click"));
+        });
 }
 
-FunctionCallResult<void> Application::doubleClick(SharedPtr<Object> object, const Point<> &point,
+FunctionCallResult<void> Application::doubleClick(SharedPtr<Object> object, const Point<2> &point,
                                                   MouseButton::Value button, int modifiers)
 {
-    if (!useQtNativeFallback()) {
-        const FunctionCallResult<void> native = Wrapper::doubleClick(object, point, button, modifiers);
-        if (!native.isError())
-            return native;
-        Log::warning("Native double click error: %s", utf8(native.errorMessage()).constData());
-    }
-    const QtInput input = qtInput(this, object, point, button, modifiers);
-    if (input.error.isError())
-        return input.error;
-    if (input.interaction->doubleClick(object, input.point.x, input.point.y, input.button, input.modifiers))
-        return FunctionCallResult<void>::success();
-    return lastErrorOr(QStringLiteral("Error preforming a double click"));
+    return nativeThenQt(
+        "Native double click error", [&] { return Wrapper::doubleClick(object, point, button, modifiers); },
+        [&] {
+            const QtInput input = qtInput(this, object, point, button, modifiers);
+            if (input.error.isError())
+                return input.error;
+            if (input.interaction->doubleClick(object, input.point.x, input.point.y, input.button,
+                                               input.modifiers))
+                return FunctionCallResult<void>::success();
+            return lastErrorOr(QStringLiteral("Error preforming a double click"));
+        });
 }
 
 } // namespace QtWrapper

@@ -52,13 +52,13 @@ public:
     bool possibleNameMatch(const PropertyMap &a, const PropertyMap &b) const override;
     void flushEventQueue() override;
     QVariant desktopImage(int screen) override;
-    FunctionCallResult<Point<>> pointerMove(SharedPtr<Object> object, const Point<> &point) override;
-    FunctionCallResult<void> pointerPress(SharedPtr<Object> object, const Point<> &point,
+    FunctionCallResult<Point<1>> pointerMove(SharedPtr<Object> object, const Point<2> &point) override;
+    FunctionCallResult<void> pointerPress(SharedPtr<Object> object, const Point<2> &point,
                                           MouseButton::Value button, int modifiers, bool press,
                                           int clickCount) override;
-    FunctionCallResult<void> pointerClick(SharedPtr<Object> object, const Point<> &point,
+    FunctionCallResult<void> pointerClick(SharedPtr<Object> object, const Point<2> &point,
                                           MouseButton::Value button, int modifiers, int clickCount) override;
-    FunctionCallResult<void> doubleClick(SharedPtr<Object> object, const Point<> &point,
+    FunctionCallResult<void> doubleClick(SharedPtr<Object> object, const Point<2> &point,
                                          MouseButton::Value button, int modifiers) override;
 
     // Whether pointer actions skip native input: true on every platform but

@@ -10,6 +10,7 @@
 #include "testclasses.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
 namespace QtAdapterTest {
@@ -41,7 +42,7 @@ public:
     SharedPtr<Object> focusProxy(SharedPtr<Object>) override { return SharedPtr<Object>(); }
 };
 
-// Records every input; clicks reach the widget as real mouse events.
+// Records every input; on a shown widget it arrives as real mouse events.
 class RecordingInteraction : public InteractionDelegate
 {
 public:
@@ -63,12 +64,19 @@ public:
         calls.append(QStringLiteral("double %1,%2 button %3 modifiers %4").arg(x).arg(y).arg(button).arg(modifiers));
         return clickResult;
     }
-    FunctionCallResult<void> mousePress(SharedPtr<Object>, int x, int y, int button, int state,
+    FunctionCallResult<void> mousePress(SharedPtr<Object> object, int x, int y, int button, int state,
                                         bool press) override
     {
         calls.append(QStringLiteral("%1 %2,%3 button %4 state %5")
                          .arg(press ? QStringLiteral("press") : QStringLiteral("release"))
                          .arg(x).arg(y).arg(button).arg(state));
+        const auto modifiers = Qt::KeyboardModifiers(state & Qt::KeyboardModifierMask);
+        if (!widgetOf(object)->isVisible())
+            return FunctionCallResult<void>();
+        if (press)
+            QTest::mousePress(widgetOf(object), Qt::MouseButton(button), modifiers, QPoint(x, y));
+        else
+            QTest::mouseRelease(widgetOf(object), Qt::MouseButton(button), modifiers, QPoint(x, y));
         return FunctionCallResult<void>();
     }
     bool openContextMenu(SharedPtr<Object>, int, int, int) override { return false; }
@@ -120,6 +128,23 @@ private:
             return QtWrapper::ItemResult::error(QStringLiteral("No item '%1'").arg(item));
         return QtWrapper::ItemResult::success(Inspector::self()->createPrimitive(item.toUtf8().constData()));
     }
+};
+
+// A shown window with an 80 by 40 button at (20, 30).
+class ButtonWindow
+{
+public:
+    ButtonWindow() : button(QStringLiteral("OK"), &window)
+    {
+        window.setGeometry(100, 100, 200, 120);
+        button.setGeometry(20, 30, 80, 40);
+        window.show();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&window); }
+    QPoint centre() const { return button.mapToGlobal(QPoint(40, 20)); }
+
+    QWidget window;
+    QPushButton button;
 };
 
 } // namespace QtAdapterTest

@@ -284,17 +284,17 @@ private Q_SLOTS:
         SharedPtr<Object> object = wrapNative(&window, "QWidget");
         const QPoint origin = window.mapToGlobal(QPoint(0, 0));
 
-        const auto moved = m_app.pointerMove(object, Point<>(3, 4, 0));
+        const auto moved = m_app.pointerMove(object, Point<2>(3, 4, 0));
         QCOMPARE(moved.errorMessage(), QString());
         QCOMPARE(QCursor::pos(), origin + QPoint(3, 4));
         QCOMPARE(QPoint(moved.value().x, moved.value().y), origin + QPoint(3, 4));
         QCOMPARE(moved.value().extra, -1);
 
-        QVERIFY(!m_app.pointerMove(object, Point<>()).isError());
+        QVERIFY(!m_app.pointerMove(object, Point<2>()).isError());
         QCOMPARE(QCursor::pos(), origin + QPoint(50, 30));
 
         int plain = 0;
-        QCOMPARE(m_app.pointerMove(wrapNative(&plain, "QtOther"), Point<>()).errorMessage(),
+        QCOMPARE(m_app.pointerMove(wrapNative(&plain, "QtOther"), Point<2>()).errorMessage(),
                  QStringLiteral("No geometry found for object"));
     }
 
@@ -331,7 +331,7 @@ private Q_SLOTS:
         window.resize(30, 20);
         SharedPtr<Object> object = wrapNative(&window, "QWidget");
         const auto pressed =
-            m_app.pointerPress(object, Point<>(2, 3, 0), MouseButton::Value(button), modifiers, press, 1);
+            m_app.pointerPress(object, Point<2>(2, 3, 0), MouseButton::Value(button), modifiers, press, 1);
         QCOMPARE(pressed.errorMessage(), result);
         QCOMPARE(m_interaction->calls, call.isEmpty() ? QStringList() : QStringList{call});
     }
@@ -356,8 +356,8 @@ private Q_SLOTS:
         QWidget window;
         window.resize(30, 20);
         SharedPtr<Object> object = wrapNative(&window, "QWidget");
-        const auto clicked = twice ? m_app.doubleClick(object, Point<>(1, 1, 0), MouseButton::LeftButton, 0)
-                                   : m_app.pointerClick(object, Point<>(1, 1, 0), MouseButton::LeftButton, 0, 1);
+        const auto clicked = twice ? m_app.doubleClick(object, Point<2>(1, 1, 0), MouseButton::LeftButton, 0)
+                                   : m_app.pointerClick(object, Point<2>(1, 1, 0), MouseButton::LeftButton, 0, 1);
         QCOMPARE(clicked.errorMessage(), error);
         QCOMPARE(Inspector::self()->lastError(), QString());
     }
@@ -368,9 +368,9 @@ private Q_SLOTS:
         QWidget window;
         SharedPtr<Object> object = wrapNative(&window, "QtGeometryOnly");
         const QString expected = QStringLiteral("No interaction delegate found for object");
-        QCOMPARE(m_app.pointerPress(object, Point<>(), MouseButton::LeftButton, 0, true, 1).errorMessage(), expected);
-        QCOMPARE(m_app.pointerClick(object, Point<>(), MouseButton::LeftButton, 0, 1).errorMessage(), expected);
-        QCOMPARE(m_app.doubleClick(object, Point<>(), MouseButton::LeftButton, 0).errorMessage(), expected);
+        QCOMPARE(m_app.pointerPress(object, Point<2>(), MouseButton::LeftButton, 0, true, 1).errorMessage(), expected);
+        QCOMPARE(m_app.pointerClick(object, Point<2>(), MouseButton::LeftButton, 0, 1).errorMessage(), expected);
+        QCOMPARE(m_app.doubleClick(object, Point<2>(), MouseButton::LeftButton, 0).errorMessage(), expected);
     }
 
     // Offscreen: the cursor goes to the button's centre and the delegate
@@ -378,17 +378,14 @@ private Q_SLOTS:
     void clickOffscreen()
     {
         registerClasses();
-        QWidget window;
-        window.setGeometry(100, 100, 200, 120);
-        QPushButton button(QStringLiteral("OK"), &window);
-        button.setGeometry(20, 30, 80, 40);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QSignalSpy clicked(&button, &QPushButton::clicked);
+        ButtonWindow shown;
+        QVERIFY(shown.exposed());
+        QSignalSpy clicked(&shown.button, &QPushButton::clicked);
 
-        const auto result = m_app.pointerClick(wrapNative(&button, "QWidget"), Point<>(), MouseButton::NoButton, 0, 1);
+        const auto result =
+            m_app.pointerClick(wrapNative(&shown.button, "QWidget"), Point<2>(), MouseButton::NoButton, 0, 1);
         QCOMPARE(result.errorMessage(), QString());
-        QCOMPARE(QCursor::pos(), button.mapToGlobal(QPoint(40, 20)));
+        QCOMPARE(QCursor::pos(), shown.centre());
         QCOMPARE(clicked.size(), 1);
         QCOMPARE(m_interaction->calls,
                  QStringList{QStringLiteral("click 40,20 button %1 modifiers 0").arg(int(Qt::LeftButton))});
