@@ -283,6 +283,8 @@ public:
     QStringList fetchObjectComponents(int id);
     QStringList fetchPropertyValuesAsString(const QStringList &pairs);
     QByteArray dumpObject(const ArgumentList &arguments, QString *error);
+    // The runner's form: 0xC5 and the dump, or the dump, 0xC4 and the error.
+    static QByteArray dumpObjectReply(QByteArray dump, const QString &error);
     bool spyObjects(const QString &name, std::list<SpyObject> *list);
     void stopRecord();
     void endRecordAndExit();

@@ -64,7 +64,25 @@ void wrongCountLine(const char *dispatcher, const QString &name)
     errorLine(line);
 }
 
-QVariant objectIdsReply(const QString &text)
+// A row's argument count; a count it does not take is written to standard
+// error.
+struct CountCheck
+{
+    const char *dispatcher;
+    const QString &name;
+    int count;
+
+    bool exactly(int required) const { return accepted(count == required); }
+    bool atLeast(int required) const { return accepted(count >= required); }
+    bool accepted(bool fits) const
+    {
+        if (!fits)
+            wrongCountLine(dispatcher, name);
+        return fits;
+    }
+};
+
+QVariant nullableText(const QString &text)
 {
     return text.isNull() ? QVariant() : QVariant(text);
 }
@@ -202,6 +220,13 @@ void Hook::handleCall(quint32 peer, const QString &name, const ArgumentList &arg
     }
 }
 
+QByteArray Hook::dumpObjectReply(QByteArray dump, const QString &error)
+{
+    if (error.isEmpty())
+        return dump.prepend(char(0xC5));
+    return dump.append(char(0xC4)).append(error.toUtf8());
+}
+
 QVariant Hook::rawInput(int function, const ArgumentList &arguments)
 {
     NativeInterface *native = nativeInterface();
@@ -252,18 +277,9 @@ QVariant Hook::handleCall(quint32, const QString &name, const ArgumentList &argu
     const int count = int(arguments.size());
     // Rows with a required count; a row whose arguments are only read needs
     // them all the same, so nothing reads past the list.
-    const auto need = [&](int required) {
-        if (count == required)
-            return true;
-        wrongCountLine("handleCall", name);
-        return false;
-    };
-    const auto atLeast = [&](int required) {
-        if (count >= required)
-            return true;
-        wrongCountLine("handleCall", name);
-        return false;
-    };
+    const CountCheck check{"handleCall", name, count};
+    const auto need = [&](int required) { return check.exactly(required); };
+    const auto atLeast = [&](int required) { return check.atLeast(required); };
     const auto at = [&](int i) { return arguments.at(i); };
     const auto object = [&](const SharedPtr<Object> &value) { return objectToVariant(value); };
     Inspector *inspector = Inspector::self();
@@ -281,9 +297,9 @@ QVariant Hook::handleCall(quint32, const QString &name, const ArgumentList &argu
     case F_ObjectByIndex:
         return need(2) ? object(objectByIndex(at(0).toInt(), at(1).toInt())) : QVariant();
     case F_ObjectName:
-        return need(1) ? objectIdsReply(objectName(at(0).toInt())) : QVariant();
+        return need(1) ? nullableText(objectName(at(0).toInt())) : QVariant();
     case F_QualifiedObjectName:
-        return need(1) ? objectIdsReply(qualifiedObjectName(at(0).toInt())) : QVariant();
+        return need(1) ? nullableText(qualifiedObjectName(at(0).toInt())) : QVariant();
     case F_NumClasses:
         return numClasses();
     case F_AllClasses:
@@ -557,10 +573,8 @@ QVariant Hook::handleCall(quint32, const QString &name, const ArgumentList &argu
         return need(1) ? object(parent(at(0).toInt())) : QVariant();
     case F_DumpObject: {
         QString error;
-        QByteArray dump = dumpObject(arguments, &error);
-        if (error.isEmpty())
-            return dump.prepend(char(0xC5));
-        return dump.append(char(0xC4)).append(error.toUtf8());
+        const QByteArray dump = dumpObject(arguments, &error);
+        return dumpObjectReply(dump, error);
     }
     case F_RawMouseEvent:
     case F_RawScrollEvent:
@@ -595,18 +609,9 @@ void Hook::handleSend(quint32, const QString &name, const ArgumentList &argument
 {
     const HookFunctionId function = mapHookFunctionNameToId(name);
     const int count = int(arguments.size());
-    const auto need = [&](int required) {
-        if (count == required)
-            return true;
-        wrongCountLine("handleSend", name);
-        return false;
-    };
-    const auto atLeast = [&](int required) {
-        if (count >= required)
-            return true;
-        wrongCountLine("handleSend", name);
-        return false;
-    };
+    const CountCheck check{"handleSend", name, count};
+    const auto need = [&](int required) { return check.exactly(required); };
+    const auto atLeast = [&](int required) { return check.atLeast(required); };
     const auto at = [&](int i) { return arguments.at(i); };
     const auto transmission = [&]() { return binaryTransmission(int(at(0).toUInt())); };
 
