@@ -24,7 +24,8 @@ public:
     virtual FunctionCallResult<void> setFocus(SharedPtr<Object> object);
     virtual FunctionCallResult<void> typeText(SharedPtr<Object> object, const QString &text);
     virtual bool openContextMenu(SharedPtr<Object> object, int x, int y, int modifiers) = 0;
-    virtual bool ensureReady(SharedPtr<Object> object) = 0;
+    // An error says why the object cannot take input yet.
+    virtual FunctionCallResult<void> ensureReady(SharedPtr<Object> object) = 0;
     virtual bool ensureVisible(SharedPtr<Object> object, int x, int y);
     virtual SharedPtr<Object> dragItemBy(SharedPtr<Object> object, int x, int y, int dx, int dy,
                                          int button, int modifiers);

@@ -8,6 +8,7 @@
 #include "autprocess.h"
 #include "fsocket.h"
 #include "hook.h"
+#include "nullwrapper.h"
 #include "runnerstandin.h"
 #include "tcpconnection.h"
 #include "wrapper.h"
@@ -47,7 +48,7 @@ private:
 };
 
 // A wrapper that records what reaches it.
-class TestWrapper : public Wexel::Wrapper
+class TestWrapper : public TestSupport::NullWrapper
 {
 public:
     QString name() const override { return QStringLiteral("Qt"); }

@@ -36,7 +36,7 @@ public:
     bool click(SharedPtr<Object>) override { return false; }
     bool click(SharedPtr<Object>, int, int, int, int) override { return false; }
     bool openContextMenu(SharedPtr<Object>, int, int, int) override { return false; }
-    bool ensureReady(SharedPtr<Object>) override { return false; }
+    FunctionCallResult<void> ensureReady(SharedPtr<Object>) override { return {}; }
 };
 
 class NoWindows : public WindowInteractionDelegate
@@ -213,6 +213,7 @@ private slots:
         QCOMPARE(interaction.mousePress(object, 0, 0, 1, 0, false).errorMessage(),
                  QString(text).replace("mousePress", "mouseRelease"));
         QCOMPARE(interaction.typeText(object, "x").errorMessage(), QString(text).replace("mousePress", "type"));
+        QCOMPARE(interaction.setFocus(object).errorMessage(), QString(text).replace("mousePress", "set focus"));
         QCOMPARE(interaction.longMouseDrag(object, 0, 0, 0, 0, 0, 0).errorMessage(),
                  QString(text).replace("mousePress", "drag mouse"));
         QCOMPARE(interaction.touchPressOrRelease(object, 0, 0, 0, false).errorMessage(),

@@ -1,7 +1,7 @@
 #include "namegenerator.h"
 #include "qobjecttree.h"
 #include "stdoutcapture.h"
-#include "wrapper.h"
+#include "nullwrapper.h"
 
 #include <QtTest>
 
@@ -35,10 +35,9 @@ public:
 };
 
 // Records the names it is asked for and finds them through the inspector.
-class RecordingWrapper : public Wrapper
+class RecordingWrapper : public TestSupport::NullWrapper
 {
 public:
-    QString name() const override { return QStringLiteral("Test"); }
     SharedPtr<Object> findObject(const QString &name) const override
     {
         asked.append(name);

@@ -1,0 +1,41 @@
+#ifndef WEXEL_QTWRAPPER_ITEMLOOKUP_H
+#define WEXEL_QTWRAPPER_ITEMLOOKUP_H
+
+#include "functioncallresult.h"
+#include "object.h"
+
+#include <QtCore/QString>
+
+class QWidget;
+
+namespace Wexel {
+namespace QtWrapper {
+
+using ItemResult = FunctionCallResult<SharedPtr<Object>>;
+
+// Finds a named item inside a widget: a menu's or menu bar's action, or an
+// entry of an item container (combo box, item view, tab bar). With checkOnly
+// the item is only looked up, never activated or clicked. The current lookup
+// can be replaced; the built-in one knows no items yet and says so.
+class ItemLookup
+{
+public:
+    virtual ~ItemLookup() = default;
+
+    virtual ItemResult activateOrCheckItem(QWidget *widget, const QString &item, bool checkOnly);
+    virtual ItemResult clickOrCheckItem(QWidget *widget, const QString &item, int x, int y, int button,
+                                        int modifiers, bool atPosition, bool doubleClick, bool checkOnly);
+
+    static ItemLookup *current();
+    // Null restores the built-in lookup; the caller keeps the one it sets.
+    static void setCurrent(ItemLookup *lookup);
+};
+
+ItemResult activateOrCheckItem(QWidget *widget, const QString &item, bool checkOnly);
+ItemResult clickOrCheckItem(QWidget *widget, const QString &item, int x, int y, int button, int modifiers,
+                            bool atPosition, bool doubleClick, bool checkOnly);
+
+} // namespace QtWrapper
+} // namespace Wexel
+
+#endif // WEXEL_QTWRAPPER_ITEMLOOKUP_H
