@@ -13,6 +13,8 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -48,6 +50,17 @@ QStringList notRootsBelow(const QString &root)
     return found;
 }
 
+// The names that match pattern's first group in text, sorted.
+QStringList namesIn(const QByteArray &text, const QString &pattern)
+{
+    QStringList names;
+    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(QString::fromUtf8(text));
+    while (it.hasNext())
+        names << it.next().captured(1);
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 class tst_ElevatedWizard : public QObject
@@ -63,6 +76,9 @@ private:
     // Runs program as nobody under the fixture with the control script body.
     Run runWizard(const QString &program, const char *body, const QString &name,
                   const QStringList &arguments);
+    // After a run: everything below the target is root's, and the installed
+    // tool, run by nobody, lists what the registry holds.
+    void checkTarget();
 
     QString m_skip;
     XvfbFixture m_server;
@@ -134,6 +150,27 @@ tst_ElevatedWizard::Run tst_ElevatedWizard::runWizard(const QString &program, co
     return run;
 }
 
+void tst_ElevatedWizard::checkTarget()
+{
+    QCOMPARE(notRootsBelow(m_target), QStringList());
+    QProcess list;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("TMPDIR"), m_dir.filePath(QStringLiteral("tmp")));
+    list.setProcessEnvironment(environment);
+    list.start(QStringLiteral("setpriv"),
+               { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                 QStringLiteral("--clear-groups"), m_target + QLatin1String("/maintenancetool"),
+                 QStringLiteral("list") });
+    QVERIFY(list.waitForFinished(60000));
+    const QByteArray listed = list.readAllStandardOutput();
+    QVERIFY2(list.exitCode() == 0, list.readAllStandardError().constData());
+    const QStringList registered = namesIn(fileBytes(m_target + QLatin1String("/components.xml")),
+                                           QStringLiteral("<Name>([^<]+)</Name>"));
+    QVERIFY(!registered.isEmpty());
+    QCOMPARE(namesIn(listed, QStringLiteral("\\sname=\"([^\"]+)\"")), registered);
+}
+
 void tst_ElevatedWizard::installThenRemoveTools()
 {
     if (!m_skip.isEmpty())
@@ -153,7 +190,9 @@ void tst_ElevatedWizard::installThenRemoveTools()
     QVERIFY2(installShot.isEmpty(), qPrintable(installShot));
 
     // Everything below the target was written by the root server.
-    QCOMPARE(notRootsBelow(m_target), QStringList());
+    checkTarget();
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(fileBytes(m_target + QLatin1String("/bin/hello")),
              QByteArray("#!/bin/sh\necho 'Hello from the Sample SDK'\n"));
     QVERIFY(QFileInfo(m_target + QLatin1String("/bin/hello")).isExecutable());
@@ -174,7 +213,9 @@ void tst_ElevatedWizard::installThenRemoveTools()
     const QString removeShot = WizardScripts::shotProblem(m_shots + QLatin1String("/remove-finished.png"));
     QVERIFY2(removeShot.isEmpty(), qPrintable(removeShot));
 
-    QCOMPARE(notRootsBelow(m_target), QStringList());
+    checkTarget();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!QFileInfo::exists(m_target + QLatin1String("/lib/libsample.so.1.0.0")));
     QVERIFY(!QFileInfo(m_target + QLatin1String("/lib/libsample.so.1")).isSymLink());
     QVERIFY(QFileInfo::exists(m_target + QLatin1String("/bin/hello")));
