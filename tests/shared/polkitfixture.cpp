@@ -59,6 +59,16 @@ bool waitForDaemon()
     return false;
 }
 
+// The subject of the inner part; a stopped test ends it, so that the inner
+// part can still stop its daemons.
+volatile sig_atomic_t s_subject = 0;
+
+void endSubject(int)
+{
+    if (s_subject > 0)
+        ::kill(pid_t(s_subject), SIGKILL);
+}
+
 void stop(qint64 pid)
 {
     if (pid <= 0)
@@ -121,6 +131,10 @@ int inner(const QStringList &args)
     } else {
         child.start(subject.first(), subject.mid(1));
     }
+    s_subject = sig_atomic_t(child.processId());
+    struct sigaction action = {};
+    action.sa_handler = endSubject;
+    ::sigaction(SIGTERM, &action, nullptr);
     child.waitForFinished(-1);
     const int code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 95;
 
@@ -196,8 +210,13 @@ Result run(const QString &self, const QString &rule, bool hideTool, bool asNobod
                                 QLatin1String(asNobody ? "1" : "0") }
                       + subjectArguments);
     if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
+        // unshare became the inner part: asked to end, it ends the subject and
+        // stops the daemons, which a kill would leave running.
+        ::kill(pid_t(process.processId()), SIGTERM);
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+        }
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.output = process.readAllStandardOutput();

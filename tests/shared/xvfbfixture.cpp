@@ -18,12 +18,13 @@ bool XvfbFixture::start(QString *error)
         return false;
     }
     // -displayfd 1: the server writes the display number it chose to its
-    // standard output once it accepts clients.
+    // standard output once it accepts clients. -br: a black background, so
+    // that a picture of the screen shows only what clients drew.
     m_server.setProgram(program);
     m_server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"),
                             QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp") });
+                            QStringLiteral("1280x1024x24"), QStringLiteral("-br"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp") });
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.start();
     if (!m_server.waitForStarted(10000)) {
