@@ -1,6 +1,8 @@
 #include "componentselectionpage.h"
 #include "componentselectionpage_p.h"
 
+#include "componentmodelhelper.h"
+
 #include "categorycombobox.h"
 #include "clickablelabel.h"
 #include "component.h"
@@ -314,14 +316,24 @@ void ComponentSelectionPagePrivate::updateTreeView()
 void ComponentSelectionPagePrivate::expandDefault()
 {
     m_treeView->expand(m_proxyModel->index(0, 0));
-    const QList<Component *> components = m_core->components(PackageManagerCore::Root
-        | PackageManagerCore::Descendants | PackageManagerCore::Dependencies
-        | PackageManagerCore::Replacements);
-    for (const Component *component : components) {
-        if (!component->isExpandedByDefault())
-            continue;
-        const QModelIndex index = m_currentModel->indexFromComponentName(component->treeName());
-        m_treeView->expand(m_proxyModel->mapFromSource(index));
+    // The names are looked for again only after a component changed.
+    const quint64 generation = ComponentModelHelper::stateGeneration();
+    if (!m_expandedNamesKnown || generation != m_expandedNamesGeneration) {
+        m_expandedNames.clear();
+        const QList<Component *> components = m_core->components(PackageManagerCore::Root
+            | PackageManagerCore::Descendants | PackageManagerCore::Dependencies
+            | PackageManagerCore::Replacements);
+        for (const Component *component : components) {
+            if (component->isExpandedByDefault())
+                m_expandedNames.append(component->treeName());
+        }
+        m_expandedNamesGeneration = generation;
+        m_expandedNamesKnown = true;
+    }
+    for (const QString &name : std::as_const(m_expandedNames)) {
+        const QModelIndex index = m_currentModel->indexFromComponentName(name);
+        if (index.isValid())
+            m_treeView->expand(m_proxyModel->mapFromSource(index));
     }
 }
 
@@ -467,7 +479,8 @@ void ComponentSelectionPagePrivate::onModelStateChanged(ComponentModel::ModelSta
         return;
     }
 
-    m_componentsResolved = m_core->recalculateAllComponents();
+    // Entering again, or a link that changed nothing, needs no new calculation.
+    m_componentsResolved = m_core->recalculateAllComponentsIfChanged();
     if (!m_componentsResolved) {
         const QString error = !m_core->componentsToInstallError().isEmpty()
             ? m_core->componentsToInstallError() : m_core->componentsToUninstallError();

@@ -5,6 +5,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QStringList>
 #include <QtWidgets/QHeaderView>
 
 #include <functional>
@@ -104,6 +105,9 @@ public:
     bool m_headerStretchLastSection = false;
     QHash<int, QHeaderView::ResizeMode> m_headerResizeModes;
     QMetaObject::Connection m_currentChangedConnection;
+    QStringList m_expandedNames;
+    quint64 m_expandedNamesGeneration = 0;
+    bool m_expandedNamesKnown = false;
 };
 
 } // namespace Tavlo
