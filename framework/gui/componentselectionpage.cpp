@@ -262,9 +262,14 @@ void ComponentSelectionPagePrivate::updateTreeView()
         disconnect(m_currentChangedConnection);
 
     m_currentModel = m_core->isUpdater() ? m_updaterModel : m_allModel;
-    m_proxyModel->setSourceModel(m_currentModel);
+    // Setting the same source again would reset the filter and make the view
+    // lay out every row anew; closing the tree starts each visit alike.
+    if (m_proxyModel->sourceModel() != m_currentModel)
+        m_proxyModel->setSourceModel(m_currentModel);
     if (m_treeView->model() != m_proxyModel)
         m_treeView->setModel(m_proxyModel);
+    m_treeView->collapseAll();
+    m_treeView->scrollToTop();
     expandDefault();
 
     QHeaderView *header = m_treeView->header();

@@ -152,6 +152,7 @@ private Q_SLOTS:
     void search_data();
     void search();
     void searchEmptyOnEntry();
+    void visitStartsClosed();
     void messagesOfOtherPages();
     void offlineInstaller();
     void archives();
@@ -500,6 +501,25 @@ void tst_ComponentSelectionPage::searchEmptyOnEntry()
     PageFixture::clickNext(selection.wizard.get());
     QVERIFY(selection.ready());
     QCOMPARE(field->text(), QString());
+}
+
+// Rows the user opened are closed again on the next visit; the first row
+// and the default ones open.
+void tst_ComponentSelectionPage::visitStartsClosed()
+{
+    Setup setup;
+    SelectionWizard selection(setup, BinaryMarker::Installer);
+    QVERIFY(selection.ready());
+    const QStringList start = shownRows(selection.tree);
+    const QModelIndexList opened = selection.tree->model()->match(selection.tree->model()->index(0, 0),
+        Qt::DisplayRole, QStringLiteral("xabx"), 1, Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(opened.size(), 1);
+    selection.tree->expand(opened.first());
+    QVERIFY(shownRows(selection.tree).contains(QLatin1String("    deep ab")));
+    selection.wizard->back();
+    PageFixture::clickNext(selection.wizard.get());
+    QVERIFY(selection.ready());
+    QCOMPARE(shownRows(selection.tree), start);
 }
 
 void tst_ComponentSelectionPage::messagesOfOtherPages()
