@@ -68,6 +68,11 @@ ComponentSelectionPagePrivate::ComponentSelectionPagePrivate(ComponentSelectionP
     m_treeView = new QTreeView(q);
     m_treeView->setUniformRowHeights(true);
     m_treeView->setObjectName(QLatin1String("ComponentsTreeView"));
+    // The rows open now, so that a new visit closes just those.
+    connect(m_treeView, &QTreeView::expanded, this,
+            [this](const QModelIndex &index) { m_expandedRows.insert(index); });
+    connect(m_treeView, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { m_expandedRows.remove(index); });
     QFont headingFont = m_treeView->font();
     headingFont.setPixelSize(16);
 
@@ -268,7 +273,7 @@ void ComponentSelectionPagePrivate::updateTreeView()
         m_proxyModel->setSourceModel(m_currentModel);
     if (m_treeView->model() != m_proxyModel)
         m_treeView->setModel(m_proxyModel);
-    m_treeView->collapseAll();
+    closeOtherRows();
     m_treeView->scrollToTop();
     expandDefault();
 
@@ -318,9 +323,22 @@ void ComponentSelectionPagePrivate::updateTreeView()
     m_treeView->setCurrentIndex(m_proxyModel->index(0, 0));
 }
 
-void ComponentSelectionPagePrivate::expandDefault()
+// Closes the open rows that expandDefault would not open, one by one: closing
+// the whole tree would lay out every row again.
+void ComponentSelectionPagePrivate::closeOtherRows()
 {
-    m_treeView->expand(m_proxyModel->index(0, 0));
+    const QSet<QPersistentModelIndex> open = m_expandedRows;
+    const QList<QModelIndex> defaults = defaultExpandedIndexes();
+    for (const QPersistentModelIndex &index : open) {
+        if (!index.isValid())
+            m_expandedRows.remove(index);
+        else if (!defaults.contains(index))
+            m_treeView->collapse(index);
+    }
+}
+
+QList<QModelIndex> ComponentSelectionPagePrivate::defaultExpandedIndexes()
+{
     // The names are looked for again only after a component changed.
     const quint64 generation = ComponentModelHelper::stateGeneration();
     if (!m_expandedNamesKnown || generation != m_expandedNamesGeneration) {
@@ -335,11 +353,20 @@ void ComponentSelectionPagePrivate::expandDefault()
         m_expandedNamesGeneration = generation;
         m_expandedNamesKnown = true;
     }
+    QList<QModelIndex> indexes = { m_proxyModel->index(0, 0) };
     for (const QString &name : std::as_const(m_expandedNames)) {
         const QModelIndex index = m_currentModel->indexFromComponentName(name);
         if (index.isValid())
-            m_treeView->expand(m_proxyModel->mapFromSource(index));
+            indexes.append(m_proxyModel->mapFromSource(index));
     }
+    return indexes;
+}
+
+void ComponentSelectionPagePrivate::expandDefault()
+{
+    const QList<QModelIndex> indexes = defaultExpandedIndexes();
+    for (const QModelIndex &index : indexes)
+        m_treeView->expand(index);
 }
 
 void ComponentSelectionPagePrivate::expandSearchResults()
