@@ -104,6 +104,7 @@ Component::Component(PackageManagerCore *core)
 
 Component::~Component()
 {
+    markStateChanged();
     if (d->m_parentComponent)
         d->m_parentComponent->removeComponent(this);
 
@@ -170,12 +171,16 @@ void Component::setValue(const QString &key, const QString &value)
     }
 
     d->m_vars[key] = normalizedValue;
+    markStateChanged();
     emit valueChanged(key, normalizedValue);
 }
 
 bool Component::removeValue(const QString &key)
 {
-    return d->m_vars.remove(key) > 0;
+    if (d->m_vars.remove(key) == 0)
+        return false;
+    markStateChanged();
+    return true;
 }
 
 QHash<QString, QString> Component::variables() const
@@ -352,6 +357,8 @@ bool Component::isUnstable() const
 
 void Component::setInstalled()
 {
+    if (d->m_installed != 1)
+        markStateChanged();
     d->m_installed = 1;
 }
 
@@ -364,6 +371,8 @@ bool Component::isInstalled(const QString &version) const
 
 void Component::setUninstalled()
 {
+    if (d->m_installed != 0)
+        markStateChanged();
     d->m_installed = 0;
 }
 
@@ -374,6 +383,8 @@ bool Component::isUninstalled() const
 
 void Component::setUpdateAvailable(bool isUpdateAvailable)
 {
+    if (d->m_updateIsAvailable != isUpdateAvailable)
+        markStateChanged();
     d->m_updateIsAvailable = isUpdateAvailable;
 }
 

@@ -75,6 +75,7 @@ void ComponentAlias::setValue(const QString &key, const QString &value)
     if (normalized == m_values.value(key))
         return;
     m_values.insert(key, normalized);
+    ComponentModelHelper::markStateChanged();
 }
 
 bool ComponentAlias::isVirtual() const
@@ -91,6 +92,8 @@ void ComponentAlias::setSelected(bool selected)
 {
     if (selected && (isUnstable() || isVirtual()))
         return;
+    if (m_selected != selected)
+        ComponentModelHelper::markStateChanged();
     m_selected = selected;
 }
 
@@ -102,6 +105,8 @@ bool ComponentAlias::isUnstable() const
 void ComponentAlias::setUnstable(UnstableError error, const QString &message)
 {
     setSelected(false);
+    if (!m_unstable)
+        ComponentModelHelper::markStateChanged();
     m_unstable = true;
     if (m_core) {
         const QMetaEnum errors = QMetaEnum::fromType<UnstableError>();

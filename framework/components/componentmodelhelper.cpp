@@ -20,6 +20,7 @@ const Qt::ItemFlags scDefaultFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckabl
                                    | Qt::ItemIsEnabled);
 
 std::atomic<quint64> s_checkStateGeneration { 0 };
+std::atomic<quint64> s_stateGeneration { 0 };
 
 } // namespace
 
@@ -81,8 +82,11 @@ QVariant ComponentModelHelper::data(int role) const
 void ComponentModelHelper::setData(const QVariant &value, int role)
 {
     const int key = storedRole(role);
-    if (key == Qt::CheckStateRole && data(key) != value)
-        s_checkStateGeneration.fetch_add(1, std::memory_order_relaxed);
+    if ((key == Qt::CheckStateRole || key == FlagsRole) && data(key) != value) {
+        if (key == Qt::CheckStateRole)
+            s_checkStateGeneration.fetch_add(1, std::memory_order_relaxed);
+        markStateChanged();
+    }
     for (auto &entry : m_values) {
         if (entry.first == key) {
             entry.second = value;
@@ -95,6 +99,16 @@ void ComponentModelHelper::setData(const QVariant &value, int role)
 quint64 ComponentModelHelper::checkStateGeneration()
 {
     return s_checkStateGeneration.load(std::memory_order_relaxed);
+}
+
+quint64 ComponentModelHelper::stateGeneration()
+{
+    return s_stateGeneration.load(std::memory_order_relaxed);
+}
+
+void ComponentModelHelper::markStateChanged()
+{
+    s_stateGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 Qt::ItemFlags ComponentModelHelper::flags() const

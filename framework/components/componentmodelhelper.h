@@ -68,6 +68,11 @@ public:
     // Counts the changes of any component's check state in the process, so
     // that a result computed from the check states can tell it is stale.
     static quint64 checkStateGeneration();
+    // Counts the changes of what the install and uninstall calculation reads
+    // from components and aliases: check states, flags, values, installed
+    // state, and components coming and going.
+    static quint64 stateGeneration();
+    static void markStateChanged();
 
     bool isExpandedByDefault() const;
     void setExpandedByDefault(bool expanded);

@@ -5,6 +5,11 @@ namespace Tavlo {
 ComponentSortFilterProxyModel::ComponentSortFilterProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
+    // With recursive filtering the rows below a match stay too. Qt checks a
+    // row's ancestors once; checking them again in filterAcceptsRow would
+    // repeat that for every descendant its search for matches visits.
+    connect(this, &QSortFilterProxyModel::recursiveFilteringEnabledChanged,
+            this, &QSortFilterProxyModel::setAutoAcceptChildRows);
 }
 
 bool ComponentSortFilterProxyModel::acceptsRow(int sourceRow, const QModelIndex &sourceParent,
@@ -37,10 +42,11 @@ bool ComponentSortFilterProxyModel::acceptsRow(int sourceRow, const QModelIndex 
     return false;
 }
 
+// The row's own match; the ancestors are Qt's part (autoAcceptChildRows).
 bool ComponentSortFilterProxyModel::filterAcceptsRow(int sourceRow,
                                                      const QModelIndex &sourceParent) const
 {
-    return acceptsRow(sourceRow, sourceParent);
+    return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }
 
 QModelIndexList ComponentSortFilterProxyModel::directlyAcceptedIndexes()

@@ -287,6 +287,9 @@ public:
     // calculation
     Q_INVOKABLE bool calculateComponentsToInstall() const;
     Q_INVOKABLE bool recalculateAllComponents();
+    // As above, but keeps the last successful result while neither the
+    // components nor the run mode changed since.
+    bool recalculateAllComponentsIfChanged();
     Q_INVOKABLE bool calculateComponentsToUninstall() const;
     QList<Component *> orderedComponentsToInstall() const;
     QSet<QString> componentsToInstallNames() const;

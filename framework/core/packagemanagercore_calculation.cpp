@@ -29,14 +29,27 @@ CalculatorBase *PackageManagerCorePrivate::uninstallerCalculator() const
     return m_uninstallerCalculator;
 }
 
+PackageManagerCorePrivate::CalculationInputs PackageManagerCorePrivate::calculationInputs() const
+{
+    CalculationInputs inputs;
+    inputs.generation = ComponentModelHelper::stateGeneration();
+    inputs.marker = m_magicBinaryMarker;
+    inputs.supplement = m_magicMarkerSupplement;
+    inputs.noForceInstallation = PackageManagerCore::noForceInstallation();
+    inputs.virtualComponentsVisible = PackageManagerCore::virtualComponentsVisible();
+    return inputs;
+}
+
 void PackageManagerCorePrivate::clearInstallerCalculator()
 {
+    m_calculationCurrent = false;
     delete m_installerCalculator;
     m_installerCalculator = nullptr;
 }
 
 void PackageManagerCorePrivate::clearUninstallerCalculator()
 {
+    m_calculationCurrent = false;
     delete m_uninstallerCalculator;
     m_uninstallerCalculator = nullptr;
 }
@@ -130,7 +143,17 @@ bool PackageManagerCore::recalculateAllComponents()
     const QList<Component *> roots = components(Root);
     for (Component *component : roots)
         component->updateUncompressedSize();
+    d->m_calculatedInputs = d->calculationInputs();
+    d->m_calculationCurrent = true;
     return true;
+}
+
+bool PackageManagerCore::recalculateAllComponentsIfChanged()
+{
+    Q_D(PackageManagerCore);
+    if (d->m_calculationCurrent && d->m_calculatedInputs == d->calculationInputs())
+        return true;
+    return recalculateAllComponents();
 }
 
 void PackageManagerCore::componentsToInstallNeedsRecalculation()

@@ -339,6 +339,26 @@ public:
 
     mutable InstallerCalculator *m_installerCalculator = nullptr;
     mutable UninstallerCalculator *m_uninstallerCalculator = nullptr;
+    // What the last successful full calculation saw; dropped with either
+    // calculator, so a result is only reused while both still hold it.
+    struct CalculationInputs
+    {
+        quint64 generation = 0;
+        qint64 marker = 0;
+        int supplement = 0;
+        bool noForceInstallation = false;
+        bool virtualComponentsVisible = false;
+        bool operator==(const CalculationInputs &other) const
+        {
+            return generation == other.generation && marker == other.marker
+                && supplement == other.supplement
+                && noForceInstallation == other.noForceInstallation
+                && virtualComponentsVisible == other.virtualComponentsVisible;
+        }
+    };
+    CalculationInputs calculationInputs() const;
+    bool m_calculationCurrent = false;
+    CalculationInputs m_calculatedInputs;
 
     PackageManagerProxyFactory *m_proxyFactory = nullptr;
     CoreProxyConfiguration m_proxyConfiguration;

@@ -1,6 +1,8 @@
 #include "componentselectionpage.h"
 #include "componentselectionpage_p.h"
 
+#include "componentmodelhelper.h"
+
 #include "categorycombobox.h"
 #include "clickablelabel.h"
 #include "component.h"
@@ -66,6 +68,11 @@ ComponentSelectionPagePrivate::ComponentSelectionPagePrivate(ComponentSelectionP
     m_treeView = new QTreeView(q);
     m_treeView->setUniformRowHeights(true);
     m_treeView->setObjectName(QLatin1String("ComponentsTreeView"));
+    // The rows open now, so that a new visit closes just those.
+    connect(m_treeView, &QTreeView::expanded, this,
+            [this](const QModelIndex &index) { m_expandedRows.insert(index); });
+    connect(m_treeView, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { m_expandedRows.remove(index); });
     QFont headingFont = m_treeView->font();
     headingFont.setPixelSize(16);
 
@@ -260,9 +267,14 @@ void ComponentSelectionPagePrivate::updateTreeView()
         disconnect(m_currentChangedConnection);
 
     m_currentModel = m_core->isUpdater() ? m_updaterModel : m_allModel;
-    m_proxyModel->setSourceModel(m_currentModel);
+    // Setting the same source again would reset the filter and make the view
+    // lay out every row anew; closing the tree starts each visit alike.
+    if (m_proxyModel->sourceModel() != m_currentModel)
+        m_proxyModel->setSourceModel(m_currentModel);
     if (m_treeView->model() != m_proxyModel)
         m_treeView->setModel(m_proxyModel);
+    closeOtherRows();
+    m_treeView->scrollToTop();
     expandDefault();
 
     QHeaderView *header = m_treeView->header();
@@ -311,18 +323,50 @@ void ComponentSelectionPagePrivate::updateTreeView()
     m_treeView->setCurrentIndex(m_proxyModel->index(0, 0));
 }
 
+// Closes the open rows that expandDefault would not open, one by one: closing
+// the whole tree would lay out every row again.
+void ComponentSelectionPagePrivate::closeOtherRows()
+{
+    const QSet<QPersistentModelIndex> open = m_expandedRows;
+    const QList<QModelIndex> defaults = defaultExpandedIndexes();
+    for (const QPersistentModelIndex &index : open) {
+        if (!index.isValid())
+            m_expandedRows.remove(index);
+        else if (!defaults.contains(index))
+            m_treeView->collapse(index);
+    }
+}
+
+QList<QModelIndex> ComponentSelectionPagePrivate::defaultExpandedIndexes()
+{
+    // The names are looked for again only after a component changed.
+    const quint64 generation = ComponentModelHelper::stateGeneration();
+    if (!m_expandedNamesKnown || generation != m_expandedNamesGeneration) {
+        m_expandedNames.clear();
+        const QList<Component *> components = m_core->components(PackageManagerCore::Root
+            | PackageManagerCore::Descendants | PackageManagerCore::Dependencies
+            | PackageManagerCore::Replacements);
+        for (const Component *component : components) {
+            if (component->isExpandedByDefault())
+                m_expandedNames.append(component->treeName());
+        }
+        m_expandedNamesGeneration = generation;
+        m_expandedNamesKnown = true;
+    }
+    QList<QModelIndex> indexes = { m_proxyModel->index(0, 0) };
+    for (const QString &name : std::as_const(m_expandedNames)) {
+        const QModelIndex index = m_currentModel->indexFromComponentName(name);
+        if (index.isValid())
+            indexes.append(m_proxyModel->mapFromSource(index));
+    }
+    return indexes;
+}
+
 void ComponentSelectionPagePrivate::expandDefault()
 {
-    m_treeView->expand(m_proxyModel->index(0, 0));
-    const QList<Component *> components = m_core->components(PackageManagerCore::Root
-        | PackageManagerCore::Descendants | PackageManagerCore::Dependencies
-        | PackageManagerCore::Replacements);
-    for (const Component *component : components) {
-        if (!component->isExpandedByDefault())
-            continue;
-        const QModelIndex index = m_currentModel->indexFromComponentName(component->treeName());
-        m_treeView->expand(m_proxyModel->mapFromSource(index));
-    }
+    const QList<QModelIndex> indexes = defaultExpandedIndexes();
+    for (const QModelIndex &index : indexes)
+        m_treeView->expand(index);
 }
 
 void ComponentSelectionPagePrivate::expandSearchResults()
@@ -467,7 +511,8 @@ void ComponentSelectionPagePrivate::onModelStateChanged(ComponentModel::ModelSta
         return;
     }
 
-    m_componentsResolved = m_core->recalculateAllComponents();
+    // Entering again, or a link that changed nothing, needs no new calculation.
+    m_componentsResolved = m_core->recalculateAllComponentsIfChanged();
     if (!m_componentsResolved) {
         const QString error = !m_core->componentsToInstallError().isEmpty()
             ? m_core->componentsToInstallError() : m_core->componentsToUninstallError();

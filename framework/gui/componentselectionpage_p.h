@@ -5,6 +5,9 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QPersistentModelIndex>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
 #include <QtWidgets/QHeaderView>
 
 #include <functional>
@@ -49,6 +52,8 @@ public:
     void showRepositoryCategories();
     void updateTreeView();
     void expandDefault();
+    void closeOtherRows();
+    QList<QModelIndex> defaultExpandedIndexes();
     void expandSearchResults();
     void storeHeaderResizeModes();
     void restoreHeaderResizeModes();
@@ -104,6 +109,10 @@ public:
     bool m_headerStretchLastSection = false;
     QHash<int, QHeaderView::ResizeMode> m_headerResizeModes;
     QMetaObject::Connection m_currentChangedConnection;
+    QSet<QPersistentModelIndex> m_expandedRows;
+    QStringList m_expandedNames;
+    quint64 m_expandedNamesGeneration = 0;
+    bool m_expandedNamesKnown = false;
 };
 
 } // namespace Tavlo

@@ -125,7 +125,8 @@ bool PackageManagerPage::licensePageSkipped() const
     const quint64 generation = ComponentModelHelper::checkStateGeneration();
     const qint64 marker = m_core->isInstaller() ? 1 : m_core->isUpdater() ? 2 : 3;
     if (!m_skipKnown || generation != m_skipCheckStateGeneration || marker != m_skipMarker) {
-        m_core->recalculateAllComponents();
+        // The selection page has most often just calculated the same.
+        m_core->recalculateAllComponentsIfChanged();
         m_skipLicensePage = !m_core->hasLicenses();
         m_skipKnown = true;
         m_skipCheckStateGeneration = ComponentModelHelper::checkStateGeneration();

@@ -1,5 +1,6 @@
 #include "calculatorfixture.h"
 
+#include "binarymarker.h"
 #include "component.h"
 #include "installercalculator.h"
 #include "packagemanagercore.h"
@@ -175,6 +176,56 @@ private slots:
                  QStringLiteral("<h2><font color=\"red\">Cannot resolve all dependencies.</font>"
                                 "</h2><ul><li> Cannot find missing dependency \"Missing\" for "
                                 "\"B\". </li></ul>"));
+    }
+
+    void reuseWhileUnchanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("calculated");
+        QTest::addColumn<bool>("resolved");
+
+        QTest::newRow("nothing") << "" << false << true;
+        QTest::newRow("a check state") << "check" << true << true;
+        QTest::newRow("a dependency set by a script") << "dependency" << true << false;
+        QTest::newRow("the installed state") << "installed" << true << true;
+        QTest::newRow("the run mode") << "mode" << true << true;
+        // The install part alone replaces its calculator: the pair is not
+        // the one last calculated any more.
+        QTest::newRow("a calculation of the install part") << "install part" << true << true;
+    }
+
+    // A full calculation is kept while nothing it reads changed.
+    void reuseWhileUnchanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, calculated);
+        QFETCH(bool, resolved);
+
+        auto core = makeCore();
+        core->settings().setAllowUnstableComponents(false);
+        const auto byName = addComponents(core.get(), { "A|B||||c", "B", "D" });
+        QVERIFY(core->recalculateAllComponentsIfChanged());
+        if (change == QLatin1String("check"))
+            byName.value("D")->setCheckState(Qt::Checked);
+        else if (change == QLatin1String("dependency"))
+            byName.value("B")->setValue(QStringLiteral("Dependencies"), QStringLiteral("Missing"));
+        else if (change == QLatin1String("installed"))
+            byName.value("D")->setInstalled();
+        else if (change == QLatin1String("mode"))
+            core->setUserSetBinaryMarker(BinaryMarker::PackageManager);
+        else if (change == QLatin1String("install part"))
+            QVERIFY(core->calculateComponentsToInstall());
+
+        QSignalSpy about(core.get(), &PackageManagerCore::aboutCalculateComponentsToInstall);
+        QCOMPARE(core->recalculateAllComponentsIfChanged(), resolved);
+        QCOMPARE(about.count(), calculated ? 1 : 0);
+        if (resolved)
+            QVERIFY(core->componentsToInstallNames().contains(QStringLiteral("A")));
+        // A failure is never kept: asking again calculates again.
+        if (!resolved) {
+            QVERIFY(!core->recalculateAllComponentsIfChanged());
+            QCOMPARE(about.count(), 2);
+        }
     }
 
     void reasonGroupsFollowRuns()

@@ -7,6 +7,7 @@
 #include "componentselectionpage.h"
 #include "componentselectionpage_p.h"
 #include "init.h"
+#include "libarchivearchive.h"
 #include "logcollector.h"
 #include "messageboxhandler.h"
 #include "packagemanagergui.h"
@@ -17,6 +18,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -45,7 +48,7 @@ ComponentSelectionPagePrivate *privateOf(ComponentSelectionPage &page);
 
 namespace {
 
-// name[:display name][;default][;forced][;virtual][;expanded]
+// name[:display name][;default][;forced][;virtual][;expanded][;newer|current]
 TestSupport::RepositoryPackage packageFrom(const QString &line)
 {
     const QStringList fields = line.split(u';');
@@ -57,6 +60,11 @@ TestSupport::RepositoryPackage packageFrom(const QString &line)
     package.isVirtual = fields.contains(QLatin1String("virtual"));
     if (fields.contains(QLatin1String("expanded")))
         package.extraElements.append({ QStringLiteral("ExpandedByDefault"), QStringLiteral("true") });
+    // Newer than the installed 1.0: an update.
+    if (fields.contains(QLatin1String("newer")))
+        package.version = QStringLiteral("2.0.0");
+    else if (fields.contains(QLatin1String("current")))
+        package.version = QStringLiteral("1.0");
     return package;
 }
 
@@ -65,6 +73,11 @@ const QStringList scTree = {
     "G2:Group two;expanded", "G2.c:xabx", "G2.c.d:deep ab",
     "R:Required;forced", "V:Hidden;virtual;default",
 };
+
+// An installation of A, B and the forced F; A has an update, C is new.
+const QStringList scMaintained = { "A:Alpha;newer", "B:Beta;current", "C:Gamma",
+                                   "F:Fixed;forced;current" };
+const QStringList scMaintainedInstalled = { "A", "B", "F" };
 
 // The rows the tree shows, depth first: indentation by depth, "+" after an
 // expanded row.
@@ -86,20 +99,28 @@ QStringList shownRows(const QTreeView *view, const QModelIndex &parent = {}, int
 // An installer or maintenance wizard on the component selection page.
 struct SelectionWizard : PageFixture::Wizard
 {
-    SelectionWizard(Setup &setup, qint64 marker, const QStringList &packages = scTree)
+    SelectionWizard() = default;
+    SelectionWizard(Setup &setup, qint64 marker) { start(setup, marker); }
+
+    bool start(Setup &setup, qint64 marker, const QStringList &packages = scTree,
+               const QStringList &installed = { QStringLiteral("G1") })
     {
         QList<TestSupport::RepositoryPackage> written;
         for (const QString &line : packages)
             written.append(packageFrom(line));
-        if (!start(setup, written, marker, { QStringLiteral("G1") })
+        if (!Wizard::start(setup, written, marker, installed)
             || !walkTo(PackageManagerCore::ComponentSelection)) {
-            return;
+            return false;
         }
         page = qobject_cast<ComponentSelectionPage *>(wizard->page(PackageManagerCore::ComponentSelection));
         tree = page->findChild<QTreeView *>(QStringLiteral("ComponentsTreeView"));
+        return true;
     }
 
-    bool ready() const { return page && wizard->currentId() == PackageManagerCore::ComponentSelection; }
+    bool ready() const
+    {
+        return page && wizard && wizard->currentId() == PackageManagerCore::ComponentSelection;
+    }
     QWidget *link(const char *name) const { return page->findChild<QWidget *>(QLatin1String(name)); }
 
     ComponentSelectionPage *page = nullptr;
@@ -126,12 +147,16 @@ private Q_SLOTS:
     void checkStates();
     void emptyModel();
     void brokenScriptKeepsPage();
+    void calculationFails_data();
+    void calculationFails();
     void search_data();
     void search();
     void searchEmptyOnEntry();
+    void visitStartsClosed();
     void messagesOfOtherPages();
     void offlineInstaller();
     void archives();
+    void archiveFetched();
     void leavingReportsSelection();
     void columns_data();
     void columns();
@@ -188,25 +213,56 @@ void tst_ComponentSelectionPage::subtitles()
 
 void tst_ComponentSelectionPage::checkStates_data()
 {
+    QTest::addColumn<qint64>("marker");
     QTest::addColumn<bool>("noForce");
     QTest::addColumn<QStringList>("actions");
-    QTest::addColumn<QString>("links"); // All, None, Default: 1 enabled
+    QTest::addColumn<QString>("links"); // All, None, Default or Reset: 1 enabled
     QTest::addColumn<bool>("complete");
 
-    QTest::newRow("entering") << false << QStringList() << "110" << true;
-    QTest::newRow("all") << false << QStringList{ "SelectAll" } << "011" << true;
-    QTest::newRow("all, then default") << false << QStringList{ "SelectAll", "Default" } << "110"
-                                       << true;
+    const qint64 installer = BinaryMarker::Installer;
+    QTest::newRow("installer: entering") << installer << false << QStringList() << "110" << true;
+    QTest::newRow("installer: all") << installer << false << QStringList{ "SelectAll" } << "011"
+                                    << true;
+    QTest::newRow("installer: all, then default")
+        << installer << false << QStringList{ "SelectAll", "Default" } << "110" << true;
     // Only the forced component stays checked: nothing left for "None".
-    QTest::newRow("none") << false << QStringList{ "SelectNone" } << "101" << true;
+    QTest::newRow("installer: none") << installer << false << QStringList{ "SelectNone" } << "101"
+                                     << true;
     // Without forced installations the forced component goes too.
-    QTest::newRow("none without forced installations")
-        << true << QStringList{ "SelectNone" } << "101" << false;
+    QTest::newRow("installer: none without forced installations")
+        << installer << true << QStringList{ "SelectNone" } << "101" << false;
+
+    // The installed components are checked; leaving them so is nothing to do.
+    const qint64 manager = BinaryMarker::PackageManager;
+    QTest::newRow("package manager: entering") << manager << false << QStringList() << "110"
+                                               << false;
+    QTest::newRow("package manager: all") << manager << false << QStringList{ "SelectAll" }
+                                          << "011" << true;
+    QTest::newRow("package manager: none") << manager << false << QStringList{ "SelectNone" }
+                                           << "101" << true;
+    QTest::newRow("package manager: none, then reset")
+        << manager << false << QStringList{ "SelectNone", "Reset" } << "110" << false;
+
+    // Only the update is listed, and checked.
+    const qint64 updater = BinaryMarker::Updater;
+    QTest::newRow("updater: entering") << updater << false << QStringList() << "010" << true;
+    QTest::newRow("updater: none") << updater << false << QStringList{ "SelectNone" } << "101"
+                                   << false;
+    QTest::newRow("updater: none, then all")
+        << updater << false << QStringList{ "SelectNone", "SelectAll" } << "010" << true;
+
+    const qint64 uninstaller = BinaryMarker::Uninstaller;
+    QTest::newRow("uninstaller: entering") << uninstaller << false << QStringList() << "010"
+                                           << false;
+    // The registry keeps the forced component's box, so "None" stays offered.
+    QTest::newRow("uninstaller: none") << uninstaller << false << QStringList{ "SelectNone" }
+                                       << "111" << true;
 }
 
 // What the links offer and whether Next is possible, after each action.
 void tst_ComponentSelectionPage::checkStates()
 {
+    QFETCH(qint64, marker);
     QFETCH(bool, noForce);
     QFETCH(QStringList, actions);
     QFETCH(QString, links);
@@ -214,18 +270,49 @@ void tst_ComponentSelectionPage::checkStates()
 
     PackageManagerCore::setNoForceInstallation(noForce);
     Setup setup;
-    SelectionWizard selection(setup, BinaryMarker::Installer);
-    QVERIFY(selection.ready());
+    const bool installer = marker == BinaryMarker::Installer;
+    SelectionWizard selection;
+    std::unique_ptr<ComponentSelectionPage> alone;
+    if (marker == BinaryMarker::Uninstaller) {
+        // The wizard goes from the introduction straight to the removal;
+        // the page is entered on its own over the installed tree.
+        QVERIFY(ComponentFixture::writeRegistry(setup.path(QStringLiteral("target")),
+                                                { "A", "B", "F|||f" }));
+        selection.core = setup.makeCore(BinaryMarker::Installer, false);
+        selection.core->setUserSetBinaryMarker(BinaryMarker::PackageManager);
+        // The page's models take the tree the fetch builds.
+        alone.reset(new ComponentSelectionPage(selection.core.get()));
+        QVERIFY(selection.core->fetchLocalPackagesTree());
+        selection.core->setUserSetBinaryMarker(marker);
+        alone->show();
+        QVERIFY(QTest::qWaitForWindowExposed(alone.get()));
+        alone->entering();
+        selection.page = alone.get();
+        selection.tree = alone->findChild<QTreeView *>(QStringLiteral("ComponentsTreeView"));
+    } else {
+        QVERIFY(selection.start(setup, marker, installer ? scTree : scMaintained,
+                                installer ? QStringList{ QStringLiteral("G1") } : scMaintainedInstalled));
+        QVERIFY(selection.ready());
+    }
     for (const QString &action : actions)
         QTest::mouseClick(selection.link(qPrintable(action)), Qt::LeftButton, {}, QPoint(2, 2));
     QString enabled;
-    for (const char *name : { "SelectAll", "SelectNone", "Default" })
+    for (const char *name : { "SelectAll", "SelectNone", installer ? "Default" : "Reset" })
         enabled += selection.link(name)->isEnabled() ? u'1' : u'0';
-    QCOMPARE(enabled, links);
+    QStringList rows;
+    for (int row = 0; row < selection.tree->model()->rowCount(); ++row) {
+        const QModelIndex index = selection.tree->model()->index(row, 0);
+        rows.append(index.data().toString() + u'='
+                    + QString::number(index.data(Qt::CheckStateRole).toInt()));
+    }
+    QVERIFY2(enabled == links, qPrintable(enabled + QStringLiteral(" with ") + rows.join(u',')));
     QCOMPARE(selection.page->isComplete(), complete);
-    QCOMPARE(selection.wizard->button(QWizard::NextButton)->isEnabled(), complete);
+    if (!alone)
+        QCOMPARE(selection.wizard->button(QWizard::NextButton)->isEnabled(), complete);
     if (actions.isEmpty())
-        PageFixture::saveScreenshot(selection.wizard.get(), QStringLiteral("component-selection"));
+        PageFixture::saveScreenshot(alone ? static_cast<QWidget *>(alone.get()) : selection.wizard.get(),
+            QStringLiteral("component-selection-%1").arg(QString::fromLatin1(QTest::currentDataTag())
+                .section(u':', 0, 0).replace(u' ', u'-')));
 }
 
 // A component script that fails when loaded on Next: the "Error" box with
@@ -247,6 +334,104 @@ void tst_ComponentSelectionPage::brokenScriptKeepsPage()
     const QStringList asked = log.questions(QStringLiteral("Error"));
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().contains(QLatin1String("no way through")), qPrintable(asked.first()));
+}
+
+void tst_ComponentSelectionPage::calculationFails_data()
+{
+    QTest::addColumn<qint64>("marker");
+    QTest::addColumn<QString>("uncheck"); // the click that fails
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("mend"); // the clicks that resolve again
+
+    // The script adds a dependency nothing provides once the wizard moves
+    // on, after the tree was checked: entering the page cannot resolve.
+    QTest::newRow("installer: dependency added by a script")
+        << qint64(BinaryMarker::Installer) << QString()
+        << "Cannot find missing dependency \"Gone\" for \"S\"." << QStringList{ "Scripted" };
+    // Removing what an installed forced component needs is impossible.
+    QTest::newRow("package manager: needed by a forced component")
+        << qint64(BinaryMarker::PackageManager) << "Base"
+        << "Impossible dependency resolution detected. Forced install component \"F\" would be "
+           "uninstalled because its dependency \"B\" is marked for uninstallation with reason: "
+           "\"Deselected Components:\"."
+        << QStringList{ "Extra", "Base" };
+}
+
+// The box "CalculateComponentsError" names the failure; Next stays disabled
+// until a later change resolves.
+void tst_ComponentSelectionPage::calculationFails()
+{
+    QFETCH(qint64, marker);
+    QFETCH(QString, uncheck);
+    QFETCH(QString, error);
+    QFETCH(QStringList, mend);
+
+    Setup setup;
+    QList<TestSupport::RepositoryPackage> packages;
+    if (marker == BinaryMarker::Installer) {
+        TestSupport::RepositoryPackage scripted = packageFrom(QStringLiteral("S:Scripted;default"));
+        scripted.scriptFile = QStringLiteral("scripted.qs");
+        scripted.scriptText = "function Component() {\n"
+                              "    var added = false;\n"
+                              "    installer.currentPageChanged.connect(function() {\n"
+                              "        if (!added)\n"
+                              "            component.addDependency(\"Gone\");\n"
+                              "        added = true;\n"
+                              "    });\n"
+                              "}\n";
+        packages = { scripted, packageFrom(QStringLiteral("P:Plain;default")) };
+    } else {
+        packages = { PageFixture::package(QStringLiteral("B")), packageFrom(QStringLiteral("E:Extra")),
+                     PageFixture::package(QStringLiteral("F"), { QStringLiteral("B") }) };
+        packages[0].displayName = QStringLiteral("Base");
+        packages[2].extraElements.append({ QStringLiteral("ForcedInstallation"), QStringLiteral("true") });
+    }
+    PageFixture::Wizard selection;
+    QVERIFY(selection.start(setup, packages, marker, { QStringLiteral("B"), QStringLiteral("F|B||f") }));
+    auto *page = qobject_cast<ComponentSelectionPage *>(
+        selection.wizard->page(PackageManagerCore::ComponentSelection));
+    const auto clickRow = [&](const QString &name) {
+        auto *tree = page->findChild<QTreeView *>(QStringLiteral("ComponentsTreeView"));
+        const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0),
+            Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        const Qt::CheckState state = Qt::CheckState(found.first().data(Qt::CheckStateRole).toInt());
+        tree->model()->setData(found.first(), state == Qt::Checked ? Qt::Unchecked : Qt::Checked,
+                               Qt::CheckStateRole);
+    };
+
+    // The box is shown for real, to be looked at; then it is closed.
+    QStringList shown;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (shown.isEmpty()) {
+            PageFixture::saveScreenshot(box, QStringLiteral("component-selection-calculation-error-%1")
+                .arg(QLatin1String(marker == BinaryMarker::Installer ? "installer" : "package-manager")));
+        }
+        shown.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+        box->buttons().first()->click();
+    });
+    closer.start(0);
+    LogCollector::MessageCollector log;
+    QVERIFY(selection.walkTo(PackageManagerCore::ComponentSelection));
+    if (!uncheck.isEmpty()) {
+        QVERIFY(log.questions(QStringLiteral("CalculateComponentsError")).isEmpty());
+        clickRow(uncheck);
+    }
+    QCOMPARE(selection.wizard->currentId(), int(PackageManagerCore::ComponentSelection));
+    QCOMPARE(log.questions(QStringLiteral("CalculateComponentsError")).size(), 1);
+    QCOMPARE(shown, QStringList{ QStringLiteral("Error: ") + error });
+    QVERIFY(!page->isComplete());
+    QVERIFY(!selection.wizard->button(QWizard::NextButton)->isEnabled());
+
+    for (const QString &row : mend)
+        clickRow(row);
+    closer.stop();
+    QVERIFY(page->isComplete());
+    QVERIFY(selection.wizard->button(QWizard::NextButton)->isEnabled());
 }
 
 // A model without components disables the links and calculates nothing.
@@ -316,6 +501,25 @@ void tst_ComponentSelectionPage::searchEmptyOnEntry()
     PageFixture::clickNext(selection.wizard.get());
     QVERIFY(selection.ready());
     QCOMPARE(field->text(), QString());
+}
+
+// Rows the user opened are closed again on the next visit; the first row
+// and the default ones open.
+void tst_ComponentSelectionPage::visitStartsClosed()
+{
+    Setup setup;
+    SelectionWizard selection(setup, BinaryMarker::Installer);
+    QVERIFY(selection.ready());
+    const QStringList start = shownRows(selection.tree);
+    const QModelIndexList opened = selection.tree->model()->match(selection.tree->model()->index(0, 0),
+        Qt::DisplayRole, QStringLiteral("xabx"), 1, Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(opened.size(), 1);
+    selection.tree->expand(opened.first());
+    QVERIFY(shownRows(selection.tree).contains(QLatin1String("    deep ab")));
+    selection.wizard->back();
+    PageFixture::clickNext(selection.wizard.get());
+    QVERIFY(selection.ready());
+    QCOMPARE(shownRows(selection.tree), start);
 }
 
 void tst_ComponentSelectionPage::messagesOfOtherPages()
@@ -405,6 +609,48 @@ void tst_ComponentSelectionPage::archives()
     QCOMPARE(log.questions(QStringLiteral("FailToFetchPackages")).size(), 1);
     QVERIFY(button->isEnabled());
     QVERIFY(selection.tree->isVisible());
+}
+
+// A chosen repository archive is fetched behind the busy panel and its
+// components join the tree.
+void tst_ComponentSelectionPage::archiveFetched()
+{
+    Setup setup;
+    TestSupport::RepositorySpec board;
+    board.packages = { packageFrom(QStringLiteral("K:Board kit")) };
+    const QString source = setup.path(QStringLiteral("board"));
+    QVERIFY(TestSupport::RepositoryBuilder::write(board, source));
+    QStringList entries;
+    for (const QFileInfo &entry : QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        entries.append(entry.absoluteFilePath());
+    const QString archivePath = setup.path(QStringLiteral("board.7z"));
+    LibArchiveArchive archive(archivePath);
+    QVERIFY2(archive.create(entries), qPrintable(archive.errorString()));
+
+    SelectionWizard selection(setup, BinaryMarker::Installer);
+    QVERIFY(selection.ready());
+    selection.core->setAllowCompressedRepositoryInstall(true);
+    selection.wizard->back();
+    PageFixture::clickNext(selection.wizard.get());
+    QVERIFY(selection.ready());
+    QVERIFY(!shownRows(selection.tree).contains(QLatin1String("Board kit")));
+
+    auto *busy = selection.page->findChild<QLabel *>(QStringLiteral("CompressedInstallLabel"));
+    QList<bool> busyShown;
+    connect(selection.core.get(), &PackageManagerCore::metaJobInfoMessage, this,
+            [&] { busyShown.append(busy->isVisible() && !selection.tree->isVisible()); });
+    privateOf(*selection.page)->m_chooseArchives = [&archivePath] { return QStringList{ archivePath }; };
+    LogCollector::MessageCollector log;
+    auto *button = selection.page->findChild<QPushButton *>(QStringLiteral("BrowseVmpkButton"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(log.questions(QStringLiteral("FailToFetchPackages")).isEmpty());
+    QVERIFY(!busyShown.isEmpty());
+    QVERIFY(!busyShown.contains(false));
+    QVERIFY(selection.tree->isVisible());
+    QVERIFY(button->isEnabled());
+    QVERIFY2(shownRows(selection.tree).contains(QLatin1String("Board kit")),
+             qPrintable(shownRows(selection.tree).join(u'|')));
+    PageFixture::saveScreenshot(selection.wizard.get(), QStringLiteral("component-selection-archive"));
 }
 
 void tst_ComponentSelectionPage::leavingReportsSelection()
