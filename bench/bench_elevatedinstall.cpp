@@ -281,9 +281,9 @@ bool benchInstall(qint64 totalMiB, int components, int runs)
 int main(int argc, char *argv[])
 {
     // Nobody's own folders come last, set before Qt reads them.
-    if (argc == 10 && qstrcmp(argv[1], SubjectOption) == 0) {
-        qputenv("HOME", argv[8]);
-        qputenv("TMPDIR", argv[9]);
+    if (argc == 9 && qstrcmp(argv[1], SubjectOption) == 0) {
+        qputenv("HOME", argv[7]);
+        qputenv("TMPDIR", argv[8]);
         QCoreApplication app(argc, argv);
         return runSubject(app.arguments().mid(2));
     }
