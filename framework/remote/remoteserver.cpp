@@ -1,6 +1,7 @@
 #include "remoteserver.h"
 
 #include "localserver.h"
+#include "repository.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -31,6 +32,9 @@ RemoteServer::RemoteServer(QObject *parent)
     : QObject(parent)
     , d_ptr(new RemoteServerPrivate(this))
 {
+    // Settings values may hold repositories (the maintenance tool's
+    // defaults): a type the server does not know makes the value unreadable.
+    Repository::registerMetaType();
 }
 
 RemoteServer::~RemoteServer()
