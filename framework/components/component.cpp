@@ -68,6 +68,9 @@ ComponentPrivate::ComponentPrivate(PackageManagerCore *core, Component *qq)
     : q(qq)
     , m_core(core)
 {
+    // A package sets about thirty values: sized once, the table is not
+    // rebuilt three times over while it is loaded.
+    m_vars.reserve(40);
 }
 
 ComponentPrivate::~ComponentPrivate()

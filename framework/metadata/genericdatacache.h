@@ -202,16 +202,20 @@ public:
         }
 
         const QString newPath = m_path + QLatin1Char('/') + QString::fromLatin1(checksum);
+        // A renamed directory holds the files just checked; a copy is checked again.
+        bool checked = true;
         if (QDir::cleanPath(item->path()) != QDir::cleanPath(newPath)) {
             try {
                 if (QFileInfo::exists(newPath))
                     removeDirectory(newPath, false);
                 if (mode == Copy) {
+                    checked = false;
                     copyDirectoryContents(item->path(), newPath);
                 } else if (mode == Move) {
                     if (!QDir().rename(item->path(), newPath)) {
                         qCDebug(lcDeveloperBuild) << "Failed to rename directory" << item->path()
                             << "to" << newPath << ". Trying again.";
+                        checked = false;
                         moveDirectoryContents(item->path(), newPath);
                     }
                 } else {
@@ -225,7 +229,7 @@ public:
         }
 
         item->setPath(newPath);
-        if (!item->isValid())
+        if (!checked && !item->isValid())
             return false;
         m_items.insert(checksum, item);
         return true;
