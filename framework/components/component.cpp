@@ -68,8 +68,8 @@ ComponentPrivate::ComponentPrivate(PackageManagerCore *core, Component *qq)
     : q(qq)
     , m_core(core)
 {
-    // A package sets about thirty values: sized once, the table is not
-    // rebuilt three times over while it is loaded.
+    // A package sets about thirty values: sized for them, the table is
+    // built once instead of growing twice while the package is loaded.
     m_vars.reserve(40);
 }
 
