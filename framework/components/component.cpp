@@ -68,6 +68,9 @@ ComponentPrivate::ComponentPrivate(PackageManagerCore *core, Component *qq)
     : q(qq)
     , m_core(core)
 {
+    // A package sets about thirty values: sized for them, the table is
+    // built once instead of growing twice while the package is loaded.
+    m_vars.reserve(40);
 }
 
 ComponentPrivate::~ComponentPrivate()

@@ -220,6 +220,14 @@ void Component::loadLicenses(const QString &directory, const QVariantMap &licens
     const QString cacheHint = tr("This may be solved by restarting the application after "
                                  "clearing the cache from:");
     const QDir dir(directory);
+    // The same for every licence of the component.
+    const QStringList languages = licenses.isEmpty() ? QStringList() : uiLanguages();
+    QList<QStringList> candidatesOf;
+    for (const QString &uiLanguage : languages) {
+        if (QLocale(uiLanguage).language() == QLocale::English)
+            break;
+        candidatesOf.append(localeCandidates(uiLanguage));
+    }
     for (auto it = licenses.cbegin(); it != licenses.cend(); ++it) {
         QVariantMap license = it.value().toMap();
         const QString fileName = license.value(QStringLiteral("file")).toString();
@@ -231,12 +239,8 @@ void Component::loadLicenses(const QString &directory, const QVariantMap &licens
         }
 
         QFileInfo fileInfo(dir, fileName);
-        const QStringList languages = uiLanguages();
         bool found = false;
-        for (const QString &uiLanguage : languages) {
-            if (QLocale(uiLanguage).language() == QLocale::English)
-                break;
-            const QStringList candidates = localeCandidates(uiLanguage);
+        for (const QStringList &candidates : std::as_const(candidatesOf)) {
             for (const QString &candidate : candidates) {
                 const QFileInfo translated(QStringLiteral("%1%2_%3.%4").arg(
                     directory, fileInfo.baseName(), candidate, fileInfo.completeSuffix()));

@@ -159,12 +159,14 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         m_type = type;
+        m_onDisk = false;
     }
 
     void setVersion(const QString &version)
     {
         QMutexLocker locker(&m_mutex);
         m_version = version;
+        m_onDisk = false;
     }
 
     bool registerItem(T *item, bool replace = false, RegisterMode mode = Copy)
@@ -202,16 +204,20 @@ public:
         }
 
         const QString newPath = m_path + QLatin1Char('/') + QString::fromLatin1(checksum);
+        // A renamed directory holds the files just checked; a copy is checked again.
+        bool checked = true;
         if (QDir::cleanPath(item->path()) != QDir::cleanPath(newPath)) {
             try {
                 if (QFileInfo::exists(newPath))
                     removeDirectory(newPath, false);
                 if (mode == Copy) {
+                    checked = false;
                     copyDirectoryContents(item->path(), newPath);
                 } else if (mode == Move) {
                     if (!QDir().rename(item->path(), newPath)) {
                         qCDebug(lcDeveloperBuild) << "Failed to rename directory" << item->path()
                             << "to" << newPath << ". Trying again.";
+                        checked = false;
                         moveDirectoryContents(item->path(), newPath);
                     }
                 } else {
@@ -225,9 +231,10 @@ public:
         }
 
         item->setPath(newPath);
-        if (!item->isValid())
+        if (!checked && !item->isValid())
             return false;
         m_items.insert(checksum, item);
+        m_onDisk = false;
         return true;
     }
 
@@ -337,18 +344,23 @@ private:
         }
 
         const QJsonArray items = manifest.value(QLatin1String("items")).toArray();
+        bool exact = true;
         for (const QJsonValue &value : items) {
             const QString name = value.toString();
             const QByteArray checksum = name.toLatin1();
             if (!isChecksumName(checksum) || checksum != name.toUtf8()) {
                 qCWarning(lcInstallerInstallLog) << "Ignoring invalid item name in cache manifest:"
                     << name;
+                exact = false;
                 continue;
             }
-            if (m_items.contains(checksum))
+            if (m_items.contains(checksum)) {
+                exact = false;
                 continue;
+            }
             m_items.insert(checksum, new T(m_path + QLatin1Char('/') + name));
         }
+        m_onDisk = exact;
         return true;
     }
 
@@ -356,6 +368,9 @@ private:
     // the new manifest, never a truncated one.
     bool toDisk()
     {
+        // A run that changed nothing leaves the manifest as it found it.
+        if (m_onDisk && QFileInfo::exists(manifestPath()))
+            return true;
         QSaveFile file(manifestPath());
         if (!file.open(QIODevice::WriteOnly)) {
             setErrorString(tr("Cannot open manifest file: %1").arg(file.errorString()));
@@ -375,6 +390,7 @@ private:
             setErrorString(tr("Cannot write contents for manifest file: %1").arg(file.errorString()));
             return false;
         }
+        m_onDisk = true;
         return true;
     }
 
@@ -390,6 +406,7 @@ private:
                 .arg(QString::fromLatin1(checksum)));
             return false;
         }
+        m_onDisk = false;
         try {
             removeDirectory(item->path(), false);
         } catch (const Error &error) {
@@ -404,6 +421,7 @@ private:
     {
         qDeleteAll(m_items);
         m_items.clear();
+        m_onDisk = false;
         if (m_lock && !m_lock->unlock())
             setErrorString(tr("Error while invalidating cache: %1").arg(m_lock->errorString()));
         m_invalidated = true;
@@ -423,6 +441,8 @@ private:
     QString m_version = QStringLiteral("1.0.0");
     mutable QString m_error;
     bool m_invalidated = true;
+    // Whether manifest.json lists exactly these items, type and version.
+    bool m_onDisk = false;
 };
 
 } // namespace Tavlo

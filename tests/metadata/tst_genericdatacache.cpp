@@ -132,6 +132,55 @@ private slots:
         QCOMPARE(QFileInfo::exists(root), items == 0);
     }
 
+    // A run that changes nothing writes nothing: a warm start only reads.
+    void manifestIsRewrittenOnlyWhenItChanges_data()
+    {
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<bool>("removeItem");
+        QTest::addColumn<bool>("rewritten");
+        QTest::addColumn<int>("items");
+
+        const QString item = QString::fromLatin1(sha1Hex("item"));
+        const auto compact = [](const QStringList &items) {
+            return QJsonDocument::fromJson(manifestText(items)).toJson(QJsonDocument::Compact);
+        };
+        QTest::newRow("unchanged") << compact({ item }) << false << false << 1;
+        QTest::newRow("item removed") << compact({ item }) << true << true << 0;
+        QTest::newRow("duplicate names") << compact({ item, item }) << false << true << 1;
+        QTest::newRow("invalid name") << compact({ "..", item }) << false << true << 1;
+        QTest::newRow("other version")
+            << QJsonDocument::fromJson(manifestText({ item }, "Metadata", "1.1.0")).toJson(QJsonDocument::Compact)
+            << false << true << 0;
+    }
+
+    void manifestIsRewrittenOnlyWhenItChanges()
+    {
+        QFETCH(QByteArray, manifest);
+        QFETCH(bool, removeItem);
+        QFETCH(bool, rewritten);
+        QFETCH(int, items);
+
+        const QString root = freshDir() + "/cache";
+        const QByteArray item = sha1Hex("item");
+        QVERIFY(writeFile(root + "/" + QString::fromLatin1(item) + "/Updates.xml", "x"));
+        QVERIFY(writeFile(root + "/manifest.json", manifest));
+        {
+            MetadataCache cache(root);
+            QVERIFY2(cache.isValid(), qPrintable(cache.errorString()));
+            if (removeItem)
+                QVERIFY(cache.removeItem(item));
+            QVERIFY(cache.sync());
+        }
+        QCOMPARE(readFile(root + "/manifest.json") != manifest, rewritten);
+        // A manifest removed behind the cache's back is written again.
+        {
+            MetadataCache cache(root);
+            QVERIFY(QFile::remove(root + "/manifest.json"));
+            QVERIFY(cache.sync());
+        }
+        QCOMPARE(CacheFixture::manifest(root).value("items").toArray().size(), items);
+    }
+
     void secondProcessCannotUseTheCache()
     {
         const QString root = freshDir();
