@@ -17,6 +17,9 @@ namespace Wexel {
 
 class PlatformPlugin;
 
+// One diagnostic line on standard error, as the runner's operations write them.
+void hookLogLine(const QString &text);
+
 // An object the runner holds: how often it was sent and not yet released,
 // and the handle that keeps it alive meanwhile.
 struct ObjectHandle

@@ -12,8 +12,6 @@
 #include "screenpointclass.h"
 #include "screenrectangleclass.h"
 
-#include <cstdio>
-
 namespace Wexel {
 
 namespace {
@@ -46,9 +44,7 @@ QVariant Hook::autInfo(const ArgumentList &arguments)
         return m_process ? m_process->arguments() : QStringList();
     if (key == QLatin1String("startTime"))
         return m_process ? QVariant(m_process->startTime()) : QVariant(quint64(0));
-    const QByteArray line = "Hook::autInfo: Unknown autInfo type " + key.toLocal8Bit() + '\n';
-    std::fputs(line.constData(), stderr);
-    std::fflush(stderr);
+    hookLogLine(QStringLiteral("Hook::autInfo: Unknown autInfo type ") + key);
     return QVariant();
 }
 

@@ -12,18 +12,10 @@
 #include "signature.h"
 
 #include <climits>
-#include <cstdio>
 
 namespace Wexel {
 
 namespace {
-
-void logLine(const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
 
 QString number(int value)
 {
@@ -75,7 +67,7 @@ bool fitArguments(const char *operation, const QString &member, const Signature 
             continue;
         const QString text = QStringLiteral("Hook::%1: argument %2 of %3: %4")
                                  .arg(QLatin1String(operation), number(i), member, reason);
-        logLine(text);
+        hookLogLine(text);
         Inspector::self()->setError(text);
         return false;
     }
@@ -103,7 +95,7 @@ static bool memberTarget(Hook *hook, const char *operation, int id, bool refuseN
     if (id < 0) {
         target->cls = classOfNegatedId(id);
         if (!target->cls) {
-            logLine(prefix + QStringLiteral(": invalid class id") + (id == INT_MIN ? QStringLiteral("2147483648")
+            hookLogLine(prefix + QStringLiteral(": invalid class id") + (id == INT_MIN ? QStringLiteral("2147483648")
                                                                                   : number(-id)));
             return false;
         }
@@ -111,19 +103,19 @@ static bool memberTarget(Hook *hook, const char *operation, int id, bool refuseN
     }
     target->object = hook->objectById(id);
     if (!target->object) {
-        logLine(prefix + QStringLiteral(": invalid object id") + number(id));
+        hookLogLine(prefix + QStringLiteral(": invalid object id") + number(id));
         return false;
     }
     if (refuseNull && target->object->isNull()) {
         const QString verb = QLatin1String(operation) == QLatin1String("getProperty") ? QStringLiteral("get")
                                                                                        : QStringLiteral("set");
-        logLine(prefix + QStringLiteral(": Cannot ") + verb + QStringLiteral(" property on NULL object with id ")
+        hookLogLine(prefix + QStringLiteral(": Cannot ") + verb + QStringLiteral(" property on NULL object with id ")
                 + number(id));
         return false;
     }
     target->cls = target->object->type();
     if (!target->cls) {
-        logLine(prefix + QStringLiteral(": invalid object id") + number(id));
+        hookLogLine(prefix + QStringLiteral(": invalid object id") + number(id));
         return false;
     }
     return true;
@@ -136,7 +128,7 @@ SharedPtr<Object> Hook::getProperty(int id, int index)
         return SharedPtr<Object>();
     const Property *property = target.cls->property(index);
     if (!property) {
-        logLine(QStringLiteral("Hook::getProperty: invalid property id ") + number(index)
+        hookLogLine(QStringLiteral("Hook::getProperty: invalid property id ") + number(index)
                 + QStringLiteral(" for class ") + target.cls->fullyQualifiedClassName());
         return SharedPtr<Object>();
     }
@@ -150,7 +142,7 @@ bool Hook::setProperty(int id, int index, int valueId)
         return false;
     const Property *property = target.cls->property(index);
     if (!property) {
-        logLine(QStringLiteral("Hook::setProperty: invalid property id ") + number(index)
+        hookLogLine(QStringLiteral("Hook::setProperty: invalid property id ") + number(index)
                 + QStringLiteral(" for class ") + target.cls->fullyQualifiedClassName());
         return false;
     }
@@ -159,7 +151,7 @@ bool Hook::setProperty(int id, int index, int valueId)
     if (!fitValue(property->type(), &value, &reason)) {
         const QString text = QStringLiteral("Hook::setProperty: value of %1: %2")
                                  .arg(memberName(target.cls, property->name()), reason);
-        logLine(text);
+        hookLogLine(text);
         Inspector::self()->setError(text);
         return false;
     }
@@ -174,7 +166,7 @@ SharedPtr<Object> Hook::invoke(int id, int index, const FList<int> &argumentIds)
         return SharedPtr<Object>();
     const Method *method = target.cls->method(index);
     if (!method) {
-        logLine(QStringLiteral("Hook::invoke: invalid method id ") + number(index) + QStringLiteral(" for class ")
+        hookLogLine(QStringLiteral("Hook::invoke: invalid method id ") + number(index) + QStringLiteral(" for class ")
                 + target.cls->fullyQualifiedClassName());
         return SharedPtr<Object>();
     }
@@ -188,12 +180,12 @@ SharedPtr<Object> Hook::construct(int classId, int index, const FList<int> &argu
 {
     const Class *cls = Inspector::self()->type(classId);
     if (!cls) {
-        logLine(QStringLiteral("Hook::construct: invalid class id ") + number(classId));
+        hookLogLine(QStringLiteral("Hook::construct: invalid class id ") + number(classId));
         return SharedPtr<Object>();
     }
     const Constructor *constructor = cls->constructor(index);
     if (!constructor) {
-        logLine(QStringLiteral("Hook::construct: invalid constructor id ") + number(index));
+        hookLogLine(QStringLiteral("Hook::construct: invalid constructor id ") + number(index));
         return SharedPtr<Object>();
     }
     ObjectList arguments = idsToObjects(argumentIds);
@@ -207,12 +199,12 @@ void Hook::sendEvent(int index, int receiverId, const FList<int> &argumentIds)
     const Class *global = Inspector::self()->globalClass();
     const Event *event = global ? global->event(index) : nullptr;
     if (!event) {
-        logLine(QStringLiteral("Hook::sendEvent: invalid event"));
+        hookLogLine(QStringLiteral("Hook::sendEvent: invalid event"));
         return;
     }
     const SharedPtr<Object> receiver = objectById(receiverId);
     if (!receiver) {
-        logLine(QStringLiteral("Hook::sendEvent: invalid receiver"));
+        hookLogLine(QStringLiteral("Hook::sendEvent: invalid receiver"));
         return;
     }
     Inspector::self()->sendEvent(event, receiver, idsToObjects(argumentIds));
@@ -222,7 +214,7 @@ bool Hook::installEventHandler1(int id, const QString &eventName, const QString 
 {
     const SharedPtr<Object> object = objectById(id);
     if (!object) {
-        logLine(QStringLiteral("Hook::handleCall: F_InstallEventHandler1: Invalid object"));
+        hookLogLine(QStringLiteral("Hook::handleCall: F_InstallEventHandler1: Invalid object"));
         return false;
     }
     Inspector::self()->installObjectEventHandler(object, eventName, handler);
@@ -234,7 +226,7 @@ bool Hook::uninstallEventHandler1(int id, const QString &eventName, const QStrin
 {
     const SharedPtr<Object> object = objectById(id);
     if (!object) {
-        logLine(QStringLiteral("Hook::handleCall: F_UninstallEventHandler1: Invalid object"));
+        hookLogLine(QStringLiteral("Hook::handleCall: F_UninstallEventHandler1: Invalid object"));
         return false;
     }
     Inspector::self()->uninstallObjectEventHandler(object, eventName, handler);
@@ -272,7 +264,7 @@ bool Hook::canConvertTo(int fromClass, int toClass, bool fromPointer, bool toPoi
     Inspector *inspector = Inspector::self();
     const Class *from = inspector->type(fromClass);
     if (!from) {
-        logLine(QStringLiteral("Hook::canConvertTo: invalid fromClassId ") + number(fromClass));
+        hookLogLine(QStringLiteral("Hook::canConvertTo: invalid fromClassId ") + number(fromClass));
         return false;
     }
     return from->canConvertTo(inspector->type(toClass), fromPointer, toPointer, nullptr);
@@ -284,7 +276,7 @@ static bool objectOfClass(const char *operation, const SharedPtr<Object> &object
 {
     if (object->isA(from))
         return true;
-    logLine(QStringLiteral("Hook::%1: object with id %2 is of class %3, not %4")
+    hookLogLine(QStringLiteral("Hook::%1: object with id %2 is of class %3, not %4")
                 .arg(QLatin1String(operation), number(id), object->className(), from->fullyQualifiedClassName()));
     return false;
 }
@@ -294,12 +286,12 @@ SharedPtr<Object> Hook::convertTo(int fromClass, int id, int toClass, bool toPoi
     Inspector *inspector = Inspector::self();
     const Class *from = inspector->type(fromClass);
     if (!from) {
-        logLine(QStringLiteral("Hook::convertTo: invalid fromClassId ") + number(fromClass));
+        hookLogLine(QStringLiteral("Hook::convertTo: invalid fromClassId ") + number(fromClass));
         return SharedPtr<Object>();
     }
     const SharedPtr<Object> object = objectById(id);
     if (!object) {
-        logLine(QStringLiteral("Hook::convertTo: invalid object id") + number(id));
+        hookLogLine(QStringLiteral("Hook::convertTo: invalid object id") + number(id));
         return SharedPtr<Object>();
     }
     if (!objectOfClass("convertTo", object, id, from))
@@ -311,12 +303,12 @@ SharedPtr<Object> Hook::convertToInterface(int fromClass, int id, const QString 
 {
     const Class *from = Inspector::self()->type(fromClass);
     if (!from) {
-        logLine(QStringLiteral("Hook::convertToInterface: invalid fromClassId ") + number(fromClass));
+        hookLogLine(QStringLiteral("Hook::convertToInterface: invalid fromClassId ") + number(fromClass));
         return SharedPtr<Object>();
     }
     const SharedPtr<Object> object = objectById(id);
     if (!object) {
-        logLine(QStringLiteral("Hook::convertToInterface: invalid object id ") + number(id));
+        hookLogLine(QStringLiteral("Hook::convertToInterface: invalid object id ") + number(id));
         return SharedPtr<Object>();
     }
     if (!objectOfClass("convertToInterface", object, id, from))

@@ -17,18 +17,18 @@
 
 namespace Wexel {
 
-namespace {
-
-void logLine(const QString &text)
+void hookLogLine(const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 
+namespace {
+
 void invalidId(const char *text, int id)
 {
-    logLine(QLatin1String(text) + QString::number(id));
+    hookLogLine(QLatin1String(text) + QString::number(id));
 }
 
 } // namespace
@@ -94,7 +94,7 @@ SharedPtr<Object> Hook::objectByIndex(int parentId, int index)
     if (parentId == 0) {
         Inspector *inspector = Inspector::self();
         if (index < 0 || index >= inspector->numObjects()) {
-            logLine(QStringLiteral("Hook::objectByIndex: index out of range!"));
+            hookLogLine(QStringLiteral("Hook::objectByIndex: index out of range!"));
             return SharedPtr<Object>();
         }
         SharedPtr<Object> object = inspector->object(index);
@@ -151,7 +151,7 @@ SharedPtr<Object> Hook::parent(int id)
     }
     auto *hierarchy = getDelegate<ObjectHierarchyDelegate>(object->type());
     if (!hierarchy) {
-        logLine(QStringLiteral("Hook::parent: object with id ") + QString::number(id) + QStringLiteral(" and type ")
+        hookLogLine(QStringLiteral("Hook::parent: object with id ") + QString::number(id) + QStringLiteral(" and type ")
                 + object->className() + QStringLiteral("has no HierarchyDelegate"));
         return SharedPtr<Object>();
     }
@@ -349,7 +349,7 @@ SharedPtr<Object> Hook::createPrimitive(const QString &typeName, const QVariant 
         return inspector->createPrimitive(static_cast<long long>(value.toLongLong()));
     if (typeName == QLatin1String("[char*"))
         return inspector->createPrimitive(QList<QString>(value.toStringList()));
-    logLine(QStringLiteral("Hook::handleCall: F_CreatePrimitive: ") + typeName
+    hookLogLine(QStringLiteral("Hook::handleCall: F_CreatePrimitive: ") + typeName
             + QStringLiteral("is not a primitive type"));
     return SharedPtr<Object>();
 }
