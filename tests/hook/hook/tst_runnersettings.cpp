@@ -1,7 +1,7 @@
 #include "hook.h"
 #include "hooktestseam.h"
 #include "inspector.h"
-#include "wrapper.h"
+#include "nullwrapper.h"
 
 #include <QtGui/QCursor>
 #include <QtTest/QtTest>
@@ -15,7 +15,7 @@ using TestSupport::HookTestSeam;
 namespace {
 
 // Keeps what the hook tells it.
-class PickingWrapper : public Wrapper
+class PickingWrapper : public TestSupport::NullWrapper
 {
 public:
     explicit PickingWrapper(const QString &name) : m_name(name) {}
