@@ -434,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(replyOf(seam.call("objectToInteger", {idOf(sum)})), QVariant(7));
     }
 
-    void eventHandlers()
+    void eventsAndConversions()
     {
         HookTestSeam seam;
         QSignalSpy registered(seam.hook(), &Hook::eventHandlerRegistered);
@@ -450,6 +450,16 @@ private Q_SLOTS:
         const QByteArray line = TestSupport::captureStderr([&] { QCOMPARE(replyOf(seam.call("parent", {idOf(seam.hook()->objectToVariant(thingClass()->thing(1)))})), QVariant()); });
         QVERIFY(line.startsWith("Hook::parent: object with id "));
         QVERIFY(line.endsWith(" and type IdTestThinghas no HierarchyDelegate\n"));
+
+        const int number = idOf(replyOf(seam.call("createPrimitive", {"int", 3})));
+        const QVariant converted = replyOf(seam.call("convertTo", {Inspector::Int, number, Inspector::Double, false}));
+        QCOMPARE(replyOf(seam.call("objectToDouble", {idOf(converted)})), QVariant(3.0));
+        // The "from" class would read the int's data as its own.
+        const QByteArray refused = TestSupport::captureStderr([&] {
+            QCOMPARE(replyOf(seam.call("convertTo", {Inspector::Double, number, Inspector::Int, false})), QVariant());
+        });
+        QCOMPARE(refused, "Hook::convertTo: object with id " + QByteArray::number(number)
+                              + " is of class int, not double\n");
     }
 
     void keyPress_data()
