@@ -26,6 +26,11 @@ void hookLogLine(const QString &text)
 
 namespace {
 
+bool isPrimitive(const Class *cls)
+{
+    return cls && cls->classId() >= Inspector::Short && cls->classId() <= Inspector::Int64;
+}
+
 void invalidId(const char *text, int id)
 {
     hookLogLine(QLatin1String(text) + QString::number(id));
@@ -289,6 +294,14 @@ int Hook::objectCast(int id, int classId)
     const Class *target = Inspector::self()->type(classId);
     if (!target) {
         invalidId("Hook::objectCast: invalid class id ", classId);
+        return -1;
+    }
+    // The object model retypes a primitive in place, and its data would then
+    // be read and freed as the other type.
+    if (isPrimitive(object->type()) && isPrimitive(target) && object->type() != target) {
+        hookLogLine(QStringLiteral("Hook::objectCast: cannot retype the ") + object->className()
+                    + QStringLiteral(" with id ") + QString::number(id) + QStringLiteral(" as ")
+                    + target->className());
         return -1;
     }
     const SharedPtr<Object> cast = object->castTo(target);

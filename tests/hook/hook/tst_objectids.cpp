@@ -333,10 +333,23 @@ private Q_SLOTS:
         const int before = hook->numClasses();
         const int entries = idOf(replyOf(seam.call("createPrimitive", {"int", 1})));
         // A cast answers a class id and enters no object.
-        const QVariant cast = replyOf(seam.call("objectCastTo", {entries, Inspector::Long}));
-        QCOMPARE(cast, QVariant(Inspector::Long));
-        QCOMPARE(idOf(replyOf(seam.call("createPrimitive", {"int", 1}))), entries + 1);
+        const int thing = idOf(hook->objectToVariant(thingClass()->thing(1)));
+        QCOMPARE(replyOf(seam.call("objectCastTo", {thing, thingClass()->classId()})),
+                 QVariant(thingClass()->classId()));
+        QCOMPARE(idOf(replyOf(seam.call("createPrimitive", {"int", 1}))), thing + 1);
+        // An int is never read as a long.
+        const QByteArray retype = TestSupport::captureStderr([&] {
+            QCOMPARE(replyOf(seam.call("objectCastTo", {entries, Inspector::Long})), QVariant(-1));
+        });
+        QCOMPARE(retype, "Hook::objectCast: cannot retype the int with id " + QByteArray::number(entries)
+                             + " as long\n");
+        QCOMPARE(replyOf(seam.call("objectToInteger", {entries})), QVariant(1));
         QCOMPARE(replyOf(seam.call("objectCastTo", {entries, 100000})), QVariant(-1));
+        const QByteArray line = TestSupport::captureStderr([&] {
+            QCOMPARE(replyOf(seam.call("objectCompare", {entries, 424242})), QVariant(false));
+        });
+        QCOMPARE(line, QByteArray("Hook::objectCompare: invalid 2nd object id 424242\n"));
+        QCOMPARE(replyOf(seam.call("objectCompare", {entries, entries})), QVariant(true));
         QCOMPARE(hook->numClasses(), before);
     }
 
@@ -441,8 +454,12 @@ private Q_SLOTS:
         QCOMPARE(replyOf(seam.call("installEventHandler2", {"NoSuchClass", "Clicked", "onClick"})), QVariant(true));
         QCOMPARE(replyOf(seam.call("installEventHandler3", {"Started", "onStart"})), QVariant(true));
         QCOMPARE(replyOf(seam.call("uninstallEventHandler2", {"NoSuchClass", "Clicked", "onClick"})), QVariant(true));
-        QCOMPARE(registered.size(), 2);
+        const int thing = idOf(seam.hook()->objectToVariant(thingClass()->thing(1)));
+        QCOMPARE(replyOf(seam.call("installEventHandler1", {thing, "Moved", "onMove"})), QVariant(true));
+        QCOMPARE(replyOf(seam.call("uninstallEventHandler1", {thing, "Moved", "onMove"})), QVariant(true));
+        QCOMPARE(registered.size(), 3);
         QCOMPARE(registered.at(0).at(0).toString(), QStringLiteral("Clicked"));
+        QCOMPARE(registered.at(2).at(0).toString(), QStringLiteral("Moved"));
         // A missing "to" class goes to the class, which says no.
         QCOMPARE(replyOf(seam.call("canConvertTo", {Inspector::Int, 100000, false, false})), QVariant(false));
         QCOMPARE(replyOf(seam.call("canConvertTo", {Inspector::Int, Inspector::Double, false, false})),
