@@ -36,6 +36,15 @@ void invalidId(const char *text, int id)
     hookLogLine(QLatin1String(text) + QString::number(id));
 }
 
+// The runner's object, or the operation's line and null.
+SharedPtr<Object> heldObject(const Hook *hook, int id, const char *text)
+{
+    SharedPtr<Object> object = hook->objectById(id);
+    if (!object)
+        invalidId(text, id);
+    return object;
+}
+
 } // namespace
 
 QVariant Hook::objectToVariant(SharedPtr<Object> object)
@@ -86,12 +95,8 @@ int Hook::numObjects(int id)
 {
     if (id == 0)
         return Inspector::self()->numObjects();
-    const SharedPtr<Object> object = objectById(id);
-    if (!object) {
-        invalidId("Hook::numObjects: invalid object id ", id);
-        return -1;
-    }
-    return object->numChildren();
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::numObjects: invalid object id ");
+    return object ? object->numChildren() : -1;
 }
 
 SharedPtr<Object> Hook::objectByIndex(int parentId, int index)
@@ -107,44 +112,28 @@ SharedPtr<Object> Hook::objectByIndex(int parentId, int index)
             invalidId("Hook::objectByIndex: invalid object id ", index);
         return object;
     }
-    const SharedPtr<Object> parent = objectById(parentId);
-    if (!parent) {
-        invalidId("Hook::objectByIndex: invalid parent object id ", parentId);
-        return SharedPtr<Object>();
-    }
-    return parent->child(index);
+    const SharedPtr<Object> parent = heldObject(this, parentId, "Hook::objectByIndex: invalid parent object id ");
+    return parent ? parent->child(index) : SharedPtr<Object>();
 }
 
 ObjectList Hook::objects(int id)
 {
     if (id == 0)
         return Inspector::self()->objects();
-    const SharedPtr<Object> object = objectById(id);
-    if (!object) {
-        invalidId("Hook::objects: invalid parent object id ", id);
-        return ObjectList();
-    }
-    return object->children();
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objects: invalid parent object id ");
+    return object ? object->children() : ObjectList();
 }
 
 QString Hook::objectName(int id)
 {
-    const SharedPtr<Object> object = objectById(id);
-    if (!object) {
-        invalidId("Hook::objectName: invalid object id ", id);
-        return QString();
-    }
-    return object->name();
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objectName: invalid object id ");
+    return object ? object->name() : QString();
 }
 
 QString Hook::qualifiedObjectName(int id)
 {
-    const SharedPtr<Object> object = objectById(id);
-    if (!object) {
-        invalidId("Hook::qualifiedObjectName: invalid object id ", id);
-        return QString();
-    }
-    return object->qualifiedName();
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::qualifiedObjectName: invalid object id ");
+    return object ? object->qualifiedName() : QString();
 }
 
 SharedPtr<Object> Hook::parent(int id)
@@ -165,12 +154,8 @@ SharedPtr<Object> Hook::parent(int id)
 
 QString Hook::objectToDebugString(int id)
 {
-    const SharedPtr<Object> object = objectById(id);
-    if (!object) {
-        invalidId("Hook::objectToDebugString: invalid object id", id);
-        return QString();
-    }
-    return object->toDebugString();
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objectToDebugString: invalid object id");
+    return object ? object->toDebugString() : QString();
 }
 
 QByteArray Hook::getObjectAttribute(int id)
@@ -236,52 +221,38 @@ bool Hook::objectToBoolean(int id, bool *ok)
 
 void Hook::objectFromInteger(int id, int value)
 {
-    if (const SharedPtr<Object> object = objectById(id))
+    if (const SharedPtr<Object> object = heldObject(this, id, "Hook::objectFromInteger: invalid object id"))
         object->fromInteger(value);
-    else
-        invalidId("Hook::objectFromInteger: invalid object id", id);
 }
 
 void Hook::objectFromInt64(int id, qint64 value)
 {
-    if (const SharedPtr<Object> object = objectById(id))
+    if (const SharedPtr<Object> object = heldObject(this, id, "Hook::objectFromInt64: invalid object id"))
         object->fromInt64(value);
-    else
-        invalidId("Hook::objectFromInt64: invalid object id", id);
 }
 
 void Hook::objectFromString(int id, const QString &value)
 {
-    if (const SharedPtr<Object> object = objectById(id))
+    if (const SharedPtr<Object> object = heldObject(this, id, "Hook::objectFromString: invalid object id"))
         object->fromString(value);
-    else
-        invalidId("Hook::objectFromString: invalid object id", id);
 }
 
 void Hook::objectFromDouble(int id, const double &value)
 {
-    if (const SharedPtr<Object> object = objectById(id))
+    if (const SharedPtr<Object> object = heldObject(this, id, "Hook::objectFromDouble: invalid object id"))
         object->fromDouble(value);
-    else
-        invalidId("Hook::objectFromDouble: invalid object id", id);
 }
 
 void Hook::objectFromBoolean(int id, bool value)
 {
-    if (const SharedPtr<Object> object = objectById(id))
+    if (const SharedPtr<Object> object = heldObject(this, id, "Hook::objectFromBoolean: invalid object id"))
         object->fromBoolean(value);
-    else
-        invalidId("Hook::objectFromBoolean: invalid object id", id);
 }
 
 bool Hook::objectIsNull(int id)
 {
-    const SharedPtr<Object> object = objectById(id);
-    if (!object) {
-        invalidId("Hook::objectIsNull: invalid object id", id);
-        return false;
-    }
-    return object->isNull();
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objectIsNull: invalid object id");
+    return object ? object->isNull() : false;
 }
 
 int Hook::objectCast(int id, int classId)
@@ -310,22 +281,14 @@ int Hook::objectCast(int id, int classId)
 
 SharedPtr<Object> Hook::objectReference(int id)
 {
-    const SharedPtr<Object> object = objectById(id);
-    if (!object) {
-        invalidId("Hook::objectReference: invalid object id ", id);
-        return SharedPtr<Object>();
-    }
-    return object->reference();
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objectReference: invalid object id ");
+    return object ? object->reference() : SharedPtr<Object>();
 }
 
 SharedPtr<Object> Hook::objectDereference(int id)
 {
-    const SharedPtr<Object> object = objectById(id);
-    if (!object) {
-        invalidId("Hook::objectDereference: invalid object id ", id);
-        return SharedPtr<Object>();
-    }
-    return object->dereference();
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objectDereference: invalid object id ");
+    return object ? object->dereference() : SharedPtr<Object>();
 }
 
 bool Hook::objectCompare(int first, int second)
@@ -335,12 +298,8 @@ bool Hook::objectCompare(int first, int second)
         invalidId("Hook::objectCompare: invalid 1st object id ", first);
         return false;
     }
-    const SharedPtr<Object> b = objectById(second);
-    if (!b) {
-        invalidId("Hook::objectCompare: invalid 2nd object id ", second);
-        return false;
-    }
-    return a->compare(b);
+    const SharedPtr<Object> b = heldObject(this, second, "Hook::objectCompare: invalid 2nd object id ");
+    return b ? a->compare(b) : false;
 }
 
 SharedPtr<Object> Hook::createPrimitive(const QString &typeName, const QVariant &value)
