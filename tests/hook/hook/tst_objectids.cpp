@@ -148,20 +148,60 @@ public:
     SharedPtr<Object> focusProxy(SharedPtr<Object>) override { return SharedPtr<Object>(); }
 };
 
+// Nodes whose data is their number; node 1 has the children 2 and 3.
+class NodeTree : public ObjectHierarchyDelegate
+{
+public:
+    NodeTree() : ObjectHierarchyDelegate(QStringLiteral("IdTestThing")) {}
+    int numChildren(SharedPtr<Object> object) override { return number(object) == 1 ? 2 : 0; }
+    SharedPtr<Object> child(SharedPtr<Object> object, int i) override
+    {
+        return number(object) == 1 && (i == 0 || i == 1) ? node(i + 2) : SharedPtr<Object>();
+    }
+    SharedPtr<Object> childByName(SharedPtr<Object>, const QString &) override { return SharedPtr<Object>(); }
+    QString name(SharedPtr<Object> object) override { return QStringLiteral("node%1").arg(number(object)); }
+    QString qualifiedName(SharedPtr<Object> object) override { return QStringLiteral("tree.") + name(object); }
+    SharedPtr<Object> parent(SharedPtr<Object> object) override
+    {
+        return number(object) > 1 ? node(1) : SharedPtr<Object>();
+    }
+    int wrapperType() override { return 0; }
+
+    static SharedPtr<Object> node(int n);
+
+private:
+    static int number(const SharedPtr<Object> &object)
+    {
+        return object && object->data() ? static_cast<Thing *>(object->data())->value : 0;
+    }
+};
+
 ThingClass *thingClass()
 {
     static ThingClass *cls = [] {
         auto *made = new ThingClass;
         new ThingGeometry;
+        new NodeTree;
         return made;
     }();
     return cls;
+}
+
+SharedPtr<Object> NodeTree::node(int n)
+{
+    return thingClass()->thing(n);
 }
 
 const Class *strangerClass()
 {
     static const Class *cls = new StrangerClass;
     return cls;
+}
+
+SharedPtr<Object> strangerObject()
+{
+    static int data = 0;
+    return SharedPtr<Object>(new Object(&data, strangerClass(), ObjectAttribute::Value()));
 }
 
 // The id part of an object's wire form.
@@ -316,6 +356,23 @@ private Q_SLOTS:
         Q_UNUSED(before)
     }
 
+    // The tree by id: children, names and the parent, each sent as a new id.
+    void tree()
+    {
+        HookTestSeam seam;
+        const int root = idOf(seam.hook()->objectToVariant(NodeTree::node(1)));
+        QCOMPARE(replyOf(seam.call("numObjects", {root})), QVariant(2));
+        const int second = idOf(replyOf(seam.call("objectByIndex", {root, 1})));
+        QCOMPARE(replyOf(seam.call("objectName", {second})), QVariant(QStringLiteral("node3")));
+        QCOMPARE(replyOf(seam.call("qualifiedObjectName", {second})), QVariant(QStringLiteral("tree.node3")));
+        QCOMPARE(replyOf(seam.call("objects", {root})).toStringList().size(), 2);
+        const int up = idOf(replyOf(seam.call("parent", {second})));
+        QVERIFY(up > 0 && up != root);
+        QCOMPARE(replyOf(seam.call("objectName", {up})), QVariant(QStringLiteral("node1")));
+        QCOMPARE(replyOf(seam.call("objectByIndex", {root, 5})), QVariant());
+        QCOMPARE(replyOf(seam.call("numObjects", {0})), QVariant(Inspector::self()->numObjects()));
+    }
+
     void conversions()
     {
         HookTestSeam seam;
@@ -428,9 +485,7 @@ private Q_SLOTS:
         HookTestSeam seam;
         Hook *hook = seam.hook();
         const int id = idOf(hook->objectToVariant(thingClass()->thing(5)));
-        static int strangerData = 0;
-        const int stranger = idOf(hook->objectToVariant(
-            SharedPtr<Object>(new Object(&strangerData, strangerClass(), ObjectAttribute::Value()))));
+        const int stranger = idOf(hook->objectToVariant(strangerObject()));
         const int cls = thingClass()->classId();
         const ArgumentList arguments = function == QLatin1String("invoke")      ? ArgumentList{id, 0, stranger}
                                        : function == QLatin1String("construct") ? ArgumentList{0, cls, stranger}
@@ -464,9 +519,12 @@ private Q_SLOTS:
         QCOMPARE(replyOf(seam.call("canConvertTo", {Inspector::Int, 100000, false, false})), QVariant(false));
         QCOMPARE(replyOf(seam.call("canConvertTo", {Inspector::Int, Inspector::Double, false, false})),
                  QVariant(true));
-        const QByteArray line = TestSupport::captureStderr([&] { QCOMPARE(replyOf(seam.call("parent", {idOf(seam.hook()->objectToVariant(thingClass()->thing(1)))})), QVariant()); });
-        QVERIFY(line.startsWith("Hook::parent: object with id "));
-        QVERIFY(line.endsWith(" and type IdTestThinghas no HierarchyDelegate\n"));
+        const int stranger = idOf(seam.hook()->objectToVariant(strangerObject()));
+        const QByteArray line = TestSupport::captureStderr([&] {
+            QCOMPARE(replyOf(seam.call("parent", {stranger})), QVariant());
+        });
+        QCOMPARE(line, "Hook::parent: object with id " + QByteArray::number(stranger)
+                           + " and type IdTestStrangerhas no HierarchyDelegate\n");
 
         const int number = idOf(replyOf(seam.call("createPrimitive", {"int", 3})));
         const QVariant converted = replyOf(seam.call("convertTo", {Inspector::Int, number, Inspector::Double, false}));
