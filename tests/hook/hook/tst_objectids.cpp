@@ -535,6 +535,11 @@ private Q_SLOTS:
         });
         QCOMPARE(refused, "Hook::convertTo: object with id " + QByteArray::number(number)
                               + " is of class int, not double\n");
+        const QByteArray refusedView = TestSupport::captureStderr([&] {
+            QCOMPARE(replyOf(seam.call("convertToInterface", {Inspector::Double, number, "Table"})), QVariant());
+        });
+        QCOMPARE(refusedView, "Hook::convertToInterface: object with id " + QByteArray::number(number)
+                                  + " is of class int, not double\n");
     }
 
     void keyPress_data()
