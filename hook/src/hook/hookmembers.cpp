@@ -207,7 +207,11 @@ void Hook::sendEvent(int index, int receiverId, const FList<int> &argumentIds)
         hookLogLine(QStringLiteral("Hook::sendEvent: invalid receiver"));
         return;
     }
-    Inspector::self()->sendEvent(event, receiver, idsToObjects(argumentIds));
+    ObjectList arguments = idsToObjects(argumentIds);
+    // The event's handlers read the arguments as its parameters' types.
+    if (!fitArguments("sendEvent", memberName(global, event->name()), event->signature(), &arguments))
+        return;
+    Inspector::self()->sendEvent(event, receiver, arguments);
 }
 
 bool Hook::installEventHandler1(int id, const QString &eventName, const QString &handler)

@@ -4,6 +4,7 @@
 #include "delegatefactory.h"
 #include "event.h"
 #include "geometrydelegate.h"
+#include "globalclass.h"
 #include "hook.h"
 #include "hooktestseam.h"
 #include "inspector.h"
@@ -14,6 +15,7 @@
 #include "recordingnativeinterface.h"
 #include "screenpointclass.h"
 #include "screenrectangleclass.h"
+#include "sendeventdelegate.h"
 #include "signature.h"
 #include "stdoutcapture.h"
 #include "wrapper.h"
@@ -187,6 +189,38 @@ ThingClass *thingClass()
     return cls;
 }
 
+// Keeps the events that reach it: the event's name and the first argument.
+class PingDelivery : public SendEventDelegate
+{
+public:
+    bool sendEvent(const Event *event, SharedPtr<Object>, const ObjectList &arguments) override
+    {
+        delivered.append(event->name() + QLatin1Char(' ')
+                         + (arguments.empty() || !arguments.at(0) ? QStringLiteral("-")
+                                                                  : QString::number(arguments.at(0)->toInteger())));
+        return true;
+    }
+    static QStringList delivered;
+};
+
+QStringList PingDelivery::delivered;
+
+// A global event "IdTestPing(int n)", added before the global class's
+// events are first read; its index.
+int pingEvent()
+{
+    static const int index = [] {
+        auto *global = const_cast<GlobalClass *>(static_cast<const GlobalClass *>(Inspector::self()->globalClass()));
+        const int at = global->numEvents();
+        global->addEvent(new Event(global, QStringLiteral("IdTestPing"),
+                                   Signature(Argument(QStringLiteral("n"), intClass(), ObjectAttribute::Value(), nullptr)),
+                                   false, at));
+        new PingDelivery;
+        return at;
+    }();
+    return index;
+}
+
 SharedPtr<Object> NodeTree::node(int n)
 {
     return thingClass()->thing(n);
@@ -223,7 +257,7 @@ class tst_ObjectIds : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { thingClass(); strangerClass(); }
+    void initTestCase() { pingEvent(); thingClass(); strangerClass(); }
     void init() { ThingClass::calls.clear(); }
 
     // Ids are given once, counted per send and released per message; the
@@ -354,6 +388,25 @@ private Q_SLOTS:
         if (function != QLatin1String("sendEvent"))
             QCOMPARE(replyOf(answer), reply);
         Q_UNUSED(before)
+    }
+
+    // Events reach their handlers only with arguments of their parameters' classes.
+    void events()
+    {
+        HookTestSeam seam;
+        Hook *hook = seam.hook();
+        PingDelivery::delivered.clear();
+        const int receiver = idOf(hook->objectToVariant(thingClass()->thing(1)));
+        const int five = idOf(hook->objectToVariant(Inspector::self()->createPrimitive(5)));
+        const int stranger = idOf(hook->objectToVariant(strangerObject()));
+        seam.send("sendEvent", {pingEvent(), receiver, five});
+        QCOMPARE(PingDelivery::delivered, QStringList{"IdTestPing 5"});
+        QByteArray line = TestSupport::captureStderr([&] { seam.send("sendEvent", {pingEvent(), receiver, stranger}); });
+        QCOMPARE(line, QByteArray("Hook::sendEvent: argument 1 of Wexel::Global::IdTestPing: class IdTestStranger "
+                                  "neither is nor converts to int\n"));
+        line = TestSupport::captureStderr([&] { seam.send("sendEvent", {pingEvent(), 565656, five}); });
+        QCOMPARE(line, QByteArray("Hook::sendEvent: invalid receiver\n"));
+        QCOMPARE(PingDelivery::delivered, QStringList{"IdTestPing 5"});
     }
 
     // The tree by id: children, names and the parent, each sent as a new id.
