@@ -68,6 +68,9 @@ bool Hook::keyPress(const QString &key, bool press) const
 bool Hook::mousePress(SharedPtr<Object> object, int flags, int x, int y, int button, int modifiers,
                       bool pressNotMove, bool pressed) const
 {
+    // Only one named button may become a button value.
+    if ((flags & HasButton) && MouseButton::valueAsString(button).isNull())
+        return refuse(QStringLiteral("Invalid button %1").arg(button));
     const MouseButton::Value pressedButton =
         MouseButton::Value((flags & HasButton) ? button : int(MouseButton::PrimaryButton));
     const int hookModifiers = (flags & HasModifiers) ? modifiers : 0;

@@ -8,6 +8,7 @@
 #include "delegatefactory.h"
 #include "inspector.h"
 #include "objecthierarchydelegate.h"
+#include "userdata.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
@@ -34,6 +35,26 @@ bool isPrimitive(const Class *cls)
 void invalidId(const char *text, int id)
 {
     hookLogLine(QLatin1String(text) + QString::number(id));
+}
+
+// Keeps the object whose native data a view shares alive as long as the
+// view: the view does not own that data, and the runner may release the
+// owner first.
+class KeepsOwner : public UserData
+{
+public:
+    explicit KeepsOwner(SharedPtr<Object> owner) : m_owner(std::move(owner)) {}
+    UserData *copy() const override { return new KeepsOwner(m_owner); }
+
+private:
+    SharedPtr<Object> m_owner;
+};
+
+SharedPtr<Object> tiedToOwner(SharedPtr<Object> view, const SharedPtr<Object> &owner)
+{
+    if (view && view != owner && !view->isAutoDelete() && view->data() == owner->data() && !view->userData())
+        view->setUserData(new KeepsOwner(owner));
+    return view;
 }
 
 // The runner's object, or the operation's line and null.
@@ -282,13 +303,13 @@ int Hook::objectCast(int id, int classId)
 SharedPtr<Object> Hook::objectReference(int id)
 {
     const SharedPtr<Object> object = heldObject(this, id, "Hook::objectReference: invalid object id ");
-    return object ? object->reference() : SharedPtr<Object>();
+    return object ? tiedToOwner(object->reference(), object) : SharedPtr<Object>();
 }
 
 SharedPtr<Object> Hook::objectDereference(int id)
 {
     const SharedPtr<Object> object = heldObject(this, id, "Hook::objectDereference: invalid object id ");
-    return object ? object->dereference() : SharedPtr<Object>();
+    return object ? tiedToOwner(object->dereference(), object) : SharedPtr<Object>();
 }
 
 bool Hook::objectCompare(int first, int second)

@@ -290,6 +290,21 @@ private Q_SLOTS:
         QVERIFY(!hook->objectById(0));
     }
 
+    // A reference shares its object's value; releasing the object first
+    // leaves the reference readable.
+    void referenceOutlivesObject()
+    {
+        HookTestSeam seam;
+        const int number = idOf(replyOf(seam.call("createPrimitive", {"int", 5})));
+        const int pointer = idOf(replyOf(seam.call("objectReference", {number})));
+        QVERIFY(pointer > 0 && pointer != number);
+        seam.send("remoteObjectDestroyed", {number});
+        QVERIFY(!seam.hook()->objectById(number));
+        const int value = idOf(replyOf(seam.call("objectDereference", {pointer})));
+        seam.send("remoteObjectDestroyed", {pointer});
+        QCOMPARE(replyOf(seam.call("objectToInteger", {value})), QVariant(5));
+    }
+
     // The runner's last release arrives while a method of the object runs.
     void releaseDuringCall()
     {
@@ -643,6 +658,10 @@ private Q_SLOTS:
                                            << "Invalid screen rectangle" << QStringList();
         QTest::newRow("no wrapper") << "thing" << ArgumentList{1, 0, 0, 0, 0, true, true}
                                     << "No wrapper claimed the object ownership" << QStringList();
+        QTest::newRow("no such button") << "none" << ArgumentList{12, 1, 1, -1, 0, true, true} << "Invalid button -1"
+                                        << QStringList();
+        QTest::newRow("two buttons") << "point" << ArgumentList{5, 0, 0, 3, 0, true, true} << "Invalid button 3"
+                                     << QStringList();
         QTest::newRow("no overload") << "none" << ArgumentList{0, 0, 0, 0, 0, false, false} << "Overload not found"
                                      << QStringList();
         QTest::newRow("win key") << "none" << ArgumentList{10, 1, 1, 0, 1024, true, true}
