@@ -323,7 +323,7 @@ void Hook::kill()
         endExitWait();
         return;
     }
-    d_func()->objects.clear();
+    clearObjectDict();
     const QPointer<Hook> self(this);
     Q_EMIT exitReceived();
     if (!self || m_attached)
@@ -390,7 +390,7 @@ void Hook::cleanup()
     cleanupTestData();
     if (s_hook == this)
         s_hook = nullptr;
-    d->objects.clear();
+    clearObjectDict();
     clearBinaryTransmissions();
     Inspector::self()->clearEventHandlers();
     // The inspector must not call into a hook that is gone.

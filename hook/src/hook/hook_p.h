@@ -17,10 +17,21 @@ namespace Wexel {
 
 class PlatformPlugin;
 
+// One diagnostic line on standard error, as the runner's operations write them.
+void hookLogLine(const QString &text);
+
+// An object the runner holds: how often it was sent and not yet released,
+// and the handle that keeps it alive meanwhile.
+struct ObjectHandle
+{
+    qint64 count = 0;
+    SharedPtr<Object> object;
+};
+
 class HookPrivate
 {
 public:
-    QMap<int, SharedPtr<Object>> objects;
+    QMap<int, ObjectHandle> objects;
     QList<Wrapper *> wrappers;
     QMap<QString, bool> eventCompression;
     qint64 asyncCallDepth = 0;

@@ -256,8 +256,14 @@ private Q_SLOTS:
         QCOMPARE(seam.messages().at(1).arguments.size(), arguments.size());
         if (finish != 2)
             QCOMPARE(seam.messages().at(1).arguments, arguments);
-        else
-            QCOMPARE(seam.messages().at(1).arguments.first(), hook->objectToVariant(Inspector::self()->createPrimitive(4)));
+        else {
+            // The result travels by id, and the runner holds it.
+            const QString sent = seam.messages().at(1).arguments.first().toString();
+            QCOMPARE(sent.section(QLatin1Char(','), 1), QString::number(Inspector::Int));
+            const SharedPtr<Object> held = hook->objectById(sent.section(QLatin1Char(','), 0, 0).toInt());
+            QVERIFY(held);
+            QCOMPARE(held->toInteger(), 4);
+        }
     }
 
     // The callback numbers go on across hooks.

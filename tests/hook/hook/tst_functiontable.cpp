@@ -221,7 +221,11 @@ private Q_SLOTS:
         switch (kind) {
         case Call:
             if (count == Unchecked || count == Any) {
-                QCOMPARE(call(nulls(required)), QString());
+                // A null key is a key autInfo does not know.
+                const QString unknownKey = name == QLatin1String("autInfo")
+                    ? QStringLiteral("Hook::autInfo: Unknown autInfo type \n")
+                    : QString();
+                QCOMPARE(call(nulls(required)), unknownKey);
                 QVERIFY(!reply.isError());
                 QCOMPARE(reply.value().size(), 1);
             } else if (count == Reply) {

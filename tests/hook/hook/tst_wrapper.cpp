@@ -404,16 +404,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("calls");
         const QString move = QStringLiteral("pointerMove 105 205");
         QTest::newRow("press") << true << 0 << int(Modifier::Shift) << "" << ""
-                               << QStringList{move, "pressReleaseModifiers 256 1", "pointerButton 1 1 105 205 1"};
+                               << QStringList{move, "pressReleaseModifiers 1 1", "pointerButton 1 1 105 205 1"};
         QTest::newRow("release") << false << 4 << int(Modifier::Shift) << "" << ""
-                                 << QStringList{move, "pointerButton 4 0 105 205 1", "pressReleaseModifiers 256 0"};
-        QTest::newRow("unknown modifier") << true << 1 << 0x1000 << "" << "Unknown modifier bits 0x1000"
+                                 << QStringList{move, "pointerButton 4 0 105 205 1", "pressReleaseModifiers 1 0"};
+        QTest::newRow("unknown modifier") << true << 1 << 0x1000 << "" << "Invalid keyboard modifier(s) 4096"
                                           << QStringList{move};
         QTest::newRow("modifiers refused") << true << 1 << int(Modifier::Alt) << "pressReleaseModifiers"
-                                           << "refused" << QStringList{move, "pressReleaseModifiers 512 1"};
+                                           << "refused" << QStringList{move, "pressReleaseModifiers 4 1"};
         QTest::newRow("button refused on release")
             << false << 1 << int(Modifier::Alt) << "pointerButton" << "refused"
-            << QStringList{move, "pointerButton 1 0 105 205 1", "pressReleaseModifiers 512 0"};
+            << QStringList{move, "pointerButton 1 0 105 205 1", "pressReleaseModifiers 4 0"};
     }
     void nativePress()
     {

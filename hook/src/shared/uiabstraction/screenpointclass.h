@@ -6,12 +6,28 @@ namespace Wexel {
 
 class Namespace;
 
-// Stands in, under its name and in its place among the inspector's first
-// classes, until the UI types are built.
+// A position in native screen pixels.
+struct ScreenPoint
+{
+    ScreenPoint() = default;
+    ScreenPoint(int x, int y) : x(x), y(y) {}
+
+    int x = 0;
+    int y = 0;
+};
+
+// The script class "ScreenPoint" of "UiTypes"; its objects own a heap point.
 class ScreenPointClass : public Class
 {
 public:
     explicit ScreenPointClass(Namespace *ns);
+    void deleteObjectData(void *data, const ObjectAttribute &attribute) const override;
 };
+
+// Looked up each time, so that it follows the inspector's namespace.
+const Class *screenPointClass();
+SharedPtr<Object> wrapScreenPoint(const ScreenPoint &point);
+// The caller makes sure the object is a non-null point.
+ScreenPoint unwrapScreenPoint(SharedPtr<Object> object);
 
 } // namespace Wexel

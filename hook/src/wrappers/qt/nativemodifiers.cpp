@@ -6,12 +6,22 @@ namespace Wexel {
 
 FunctionCallResult<int> wexelModifiersToNative(int modifiers)
 {
-    constexpr int known = Modifier::Control | Modifier::Shift | Modifier::Alt | Modifier::Win | Modifier::Command;
-    if (modifiers & ~known)
-        return FunctionCallResult<int>::error(
-            QStringLiteral("Unknown modifier bits 0x%1").arg(modifiers & ~known, 0, 16));
-    // The native interfaces of this program take the hook's own bits.
-    return FunctionCallResult<int>::success(modifiers);
+    static constexpr struct {
+        int hook;
+        int native;
+    } table[] = {{Modifier::Shift, 0x1}, {Modifier::Alt, 0x4}, {Modifier::Control, 0x2}, {Modifier::Command, 0x10}};
+    int native = 0;
+    int rest = modifiers;
+    for (const auto &row : table) {
+        if (rest & row.hook) {
+            native |= row.native;
+            rest &= ~row.hook;
+        }
+    }
+    // Win has no native bit, so it always ends here.
+    if (rest)
+        return FunctionCallResult<int>::error(QStringLiteral("Invalid keyboard modifier(s) %1").arg(rest));
+    return FunctionCallResult<int>::success(native);
 }
 
 } // namespace Wexel

@@ -1,0 +1,362 @@
+// The runner's object ids: the dictionary of the objects it holds, the
+// object tree by id, conversions to and from plain values, and the objects
+// the runner asks to be made.
+#include "hook.h"
+#include "hook_p.h"
+
+#include "class.h"
+#include "delegatefactory.h"
+#include "inspector.h"
+#include "objecthierarchydelegate.h"
+#include "userdata.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
+
+#include <cstdio>
+#include <utility>
+
+namespace Wexel {
+
+void hookLogLine(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+namespace {
+
+bool isPrimitive(const Class *cls)
+{
+    return cls && cls->classId() >= Inspector::Short && cls->classId() <= Inspector::Int64;
+}
+
+void invalidId(const char *text, int id)
+{
+    hookLogLine(QLatin1String(text) + QString::number(id));
+}
+
+// Keeps the object whose native data a view shares alive as long as the
+// view: the view does not own that data, and the runner may release the
+// owner first.
+class KeepsOwner : public UserData
+{
+public:
+    explicit KeepsOwner(SharedPtr<Object> owner) : m_owner(std::move(owner)) {}
+    UserData *copy() const override { return new KeepsOwner(m_owner); }
+
+private:
+    SharedPtr<Object> m_owner;
+};
+
+SharedPtr<Object> tiedToOwner(SharedPtr<Object> view, const SharedPtr<Object> &owner)
+{
+    if (view && view != owner && !view->isAutoDelete() && view->data() == owner->data() && !view->userData())
+        view->setUserData(new KeepsOwner(owner));
+    return view;
+}
+
+// The runner's object, or the operation's line and null.
+SharedPtr<Object> heldObject(const Hook *hook, int id, const char *text)
+{
+    SharedPtr<Object> object = hook->objectById(id);
+    if (!object)
+        invalidId(text, id);
+    return object;
+}
+
+} // namespace
+
+QVariant Hook::objectToVariant(SharedPtr<Object> object)
+{
+    if (!object)
+        return QVariant();
+    const int id = object->generateIndex();
+    ObjectHandle &handle = d_func()->objects[id];
+    if (!handle.object)
+        handle.object = object;
+    ++handle.count;
+    const Class *cls = object->type();
+    return QString(QString::number(id) + QLatin1Char(',') + QString::number(cls ? cls->classId() : -1));
+}
+
+SharedPtr<Object> Hook::objectById(int id) const
+{
+    return d_func()->objects.value(id).object;
+}
+
+void Hook::remoteObjectDestroyed(int id)
+{
+    QMap<int, ObjectHandle> &objects = d_func()->objects;
+    const auto found = objects.find(id);
+    if (found == objects.end() || --found->count > 0)
+        return;
+    // The object may die here and run code that reaches the dictionary.
+    const SharedPtr<Object> last = std::move(found->object);
+    objects.erase(found);
+}
+
+void Hook::clearObjectDict()
+{
+    // Swapped out first: a dying object must not see a half-cleared map.
+    const QMap<int, ObjectHandle> gone = std::exchange(d_func()->objects, {});
+    Q_UNUSED(gone)
+}
+
+ObjectList Hook::idsToObjects(const FList<int> &ids) const
+{
+    ObjectList objects;
+    for (int id : ids)
+        objects.push_back(objectById(id));
+    return objects;
+}
+
+int Hook::numObjects(int id)
+{
+    if (id == 0)
+        return Inspector::self()->numObjects();
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::numObjects: invalid object id ");
+    return object ? object->numChildren() : -1;
+}
+
+SharedPtr<Object> Hook::objectByIndex(int parentId, int index)
+{
+    if (parentId == 0) {
+        Inspector *inspector = Inspector::self();
+        if (index < 0 || index >= inspector->numObjects()) {
+            hookLogLine(QStringLiteral("Hook::objectByIndex: index out of range!"));
+            return SharedPtr<Object>();
+        }
+        SharedPtr<Object> object = inspector->object(index);
+        if (!object)
+            invalidId("Hook::objectByIndex: invalid object id ", index);
+        return object;
+    }
+    const SharedPtr<Object> parent = heldObject(this, parentId, "Hook::objectByIndex: invalid parent object id ");
+    return parent ? parent->child(index) : SharedPtr<Object>();
+}
+
+ObjectList Hook::objects(int id)
+{
+    if (id == 0)
+        return Inspector::self()->objects();
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objects: invalid parent object id ");
+    return object ? object->children() : ObjectList();
+}
+
+QString Hook::objectName(int id)
+{
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objectName: invalid object id ");
+    return object ? object->name() : QString();
+}
+
+QString Hook::qualifiedObjectName(int id)
+{
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::qualifiedObjectName: invalid object id ");
+    return object ? object->qualifiedName() : QString();
+}
+
+SharedPtr<Object> Hook::parent(int id)
+{
+    const SharedPtr<Object> object = objectById(id);
+    if (!object) {
+        invalidId("Hook::parent: invalid object id ", id);
+        return SharedPtr<Object>();
+    }
+    auto *hierarchy = getDelegate<ObjectHierarchyDelegate>(object->type());
+    if (!hierarchy) {
+        hookLogLine(QStringLiteral("Hook::parent: object with id ") + QString::number(id) + QStringLiteral(" and type ")
+                + object->className() + QStringLiteral("has no HierarchyDelegate"));
+        return SharedPtr<Object>();
+    }
+    return hierarchy->parent(object);
+}
+
+QString Hook::objectToDebugString(int id)
+{
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objectToDebugString: invalid object id");
+    return object ? object->toDebugString() : QString();
+}
+
+QByteArray Hook::getObjectAttribute(int id)
+{
+    const SharedPtr<Object> object = objectById(id);
+    if (!object) {
+        invalidId("Hook::getObjectAttribute: invalid object id", id);
+        return QByteArray();
+    }
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(3);
+    object->objectAttribute().writeObject(stream);
+    return bytes;
+}
+
+namespace {
+
+// One lookup for every conversion: the object, or the line and the
+// neutral value with ok false.
+template<typename T, typename Convert>
+T convertObject(const SharedPtr<Object> &object, int id, const char *text, T neutral, bool *ok, Convert convert)
+{
+    *ok = bool(object);
+    if (!object) {
+        invalidId(text, id);
+        return neutral;
+    }
+    return convert(object);
+}
+
+} // namespace
+
+int Hook::objectToInteger(int id, bool *ok)
+{
+    return convertObject(objectById(id), id, "Hook::objectToInteger: invalid object id", -1, ok,
+                         [](const SharedPtr<Object> &o) { return o->toInteger(); });
+}
+
+qint64 Hook::objectToInt64(int id, bool *ok)
+{
+    return convertObject<qint64>(objectById(id), id, "Hook::objectToInt64: invalid object id", -1, ok,
+                                 [](const SharedPtr<Object> &o) { return qint64(o->toInt64()); });
+}
+
+QString Hook::objectToString(int id, bool *ok)
+{
+    return convertObject(objectById(id), id, "Hook::objectToString: invalid object id", QString(), ok,
+                         [](const SharedPtr<Object> &o) { return o->toString(); });
+}
+
+double Hook::objectToDouble(int id, bool *ok)
+{
+    return convertObject(objectById(id), id, "Hook::objectToDouble: invalid object id", -1.0, ok,
+                         [](const SharedPtr<Object> &o) { return o->toDouble(); });
+}
+
+bool Hook::objectToBoolean(int id, bool *ok)
+{
+    return convertObject(objectById(id), id, "Hook::objectToBoolean: invalid object id", false, ok,
+                         [](const SharedPtr<Object> &o) { return o->toBoolean(); });
+}
+
+void Hook::objectFromInteger(int id, int value)
+{
+    if (const SharedPtr<Object> object = heldObject(this, id, "Hook::objectFromInteger: invalid object id"))
+        object->fromInteger(value);
+}
+
+void Hook::objectFromInt64(int id, qint64 value)
+{
+    if (const SharedPtr<Object> object = heldObject(this, id, "Hook::objectFromInt64: invalid object id"))
+        object->fromInt64(value);
+}
+
+void Hook::objectFromString(int id, const QString &value)
+{
+    if (const SharedPtr<Object> object = heldObject(this, id, "Hook::objectFromString: invalid object id"))
+        object->fromString(value);
+}
+
+void Hook::objectFromDouble(int id, const double &value)
+{
+    if (const SharedPtr<Object> object = heldObject(this, id, "Hook::objectFromDouble: invalid object id"))
+        object->fromDouble(value);
+}
+
+void Hook::objectFromBoolean(int id, bool value)
+{
+    if (const SharedPtr<Object> object = heldObject(this, id, "Hook::objectFromBoolean: invalid object id"))
+        object->fromBoolean(value);
+}
+
+bool Hook::objectIsNull(int id)
+{
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objectIsNull: invalid object id");
+    return object ? object->isNull() : false;
+}
+
+int Hook::objectCast(int id, int classId)
+{
+    const SharedPtr<Object> object = objectById(id);
+    if (!object) {
+        invalidId("Hook::objectCast: invalid object id ", id);
+        return -1;
+    }
+    const Class *target = Inspector::self()->type(classId);
+    if (!target) {
+        invalidId("Hook::objectCast: invalid class id ", classId);
+        return -1;
+    }
+    // The object model retypes a primitive in place, and its data would then
+    // be read and freed as the other type.
+    if (isPrimitive(object->type()) && isPrimitive(target) && object->type() != target) {
+        hookLogLine(QStringLiteral("Hook::objectCast: cannot retype the ") + object->className()
+                    + QStringLiteral(" with id ") + QString::number(id) + QStringLiteral(" as ")
+                    + target->className());
+        return -1;
+    }
+    const SharedPtr<Object> cast = object->castTo(target);
+    return cast && cast->type() ? cast->type()->classId() : -1;
+}
+
+SharedPtr<Object> Hook::objectReference(int id)
+{
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objectReference: invalid object id ");
+    return object ? tiedToOwner(object->reference(), object) : SharedPtr<Object>();
+}
+
+SharedPtr<Object> Hook::objectDereference(int id)
+{
+    const SharedPtr<Object> object = heldObject(this, id, "Hook::objectDereference: invalid object id ");
+    return object ? tiedToOwner(object->dereference(), object) : SharedPtr<Object>();
+}
+
+bool Hook::objectCompare(int first, int second)
+{
+    const SharedPtr<Object> a = objectById(first);
+    if (!a) {
+        invalidId("Hook::objectCompare: invalid 1st object id ", first);
+        return false;
+    }
+    const SharedPtr<Object> b = heldObject(this, second, "Hook::objectCompare: invalid 2nd object id ");
+    return b ? a->compare(b) : false;
+}
+
+SharedPtr<Object> Hook::createPrimitive(const QString &typeName, const QVariant &value)
+{
+    Inspector *inspector = Inspector::self();
+    if (typeName == QLatin1String("int"))
+        return inspector->createPrimitive(value.toInt());
+    if (typeName == QLatin1String("long"))
+        return inspector->createPrimitive(long(value.toInt()));
+    if (typeName == QLatin1String("bool"))
+        return inspector->createPrimitive(value.toBool());
+    if (typeName == QLatin1String("char"))
+        return inspector->createPrimitive(value.toInt() & 0xff);
+    if (typeName == QLatin1String("char*"))
+        return inspector->createPrimitive(value.toString().toUtf8().constData());
+    if (typeName == QLatin1String("double"))
+        return inspector->createPrimitive(value.toDouble());
+    if (typeName == QLatin1String("int64"))
+        return inspector->createPrimitive(static_cast<long long>(value.toLongLong()));
+    if (typeName == QLatin1String("[char*"))
+        return inspector->createPrimitive(QList<QString>(value.toStringList()));
+    hookLogLine(QStringLiteral("Hook::handleCall: F_CreatePrimitive: ") + typeName
+            + QStringLiteral("is not a primitive type"));
+    return SharedPtr<Object>();
+}
+
+SharedPtr<Object> Hook::createNull(const QString &className)
+{
+    // A null object without a class could not travel.
+    const Class *cls = Inspector::self()->type(className);
+    return cls ? cls->createNull() : SharedPtr<Object>();
+}
+
+SharedPtr<Object> Hook::getVoidObject()
+{
+    return Inspector::self()->voidObject();
+}
+
+} // namespace Wexel
