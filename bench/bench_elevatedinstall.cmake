@@ -1,3 +1,3 @@
-# The files are removed in the built installer in its server mode.
-add_dependencies(${target} installer)
-target_compile_definitions(${target} PRIVATE TAVLO_INSTALLER="$<TARGET_FILE:installer>")
+# The files are removed, and the corpus installed, by the built installer in
+# its server mode; the corpus and its installer are bench_install's.
+include(${CMAKE_CURRENT_SOURCE_DIR}/bench_install.cmake)

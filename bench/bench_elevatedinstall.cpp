@@ -1,22 +1,37 @@
 // Removal of many installed files through the elevated-rights server's file
 // engine, against the same removal in the process's own rights, alternating;
-// medians. A relay between client and server counts the requests.
+// medians. A relay between client and server counts the requests and the
+// connections; engines hand their authorized connections on, and wait for
+// the reply of the request that gives an answer only.
 //
-//   bench_elevatedinstall [files]
+// Then bench_install's corpus installed by user nobody into a folder only
+// root may write, through a root server, against the same installation by
+// root with no server.
 //
-// The files default to 20000 in folders of 200; BENCH_RUNS sets the pairs
-// (default 3). BENCH_NO_RELAY=1 talks to the server directly and counts
-// nothing.
+//   bench_elevatedinstall [files [MiB [components]]]
+//
+// The files default to 20000 in folders of 200, the corpus to 2048 MiB over
+// 500 components (0 MiB leaves the installation out); BENCH_RUNS sets the
+// pairs (default 3). BENCH_NO_RELAY=1 talks to the server directly and
+// counts nothing.
 #include "benchutils.h"
+#include "binarycontent.h"
 #include "elevatedbench.h"
+#include "init.h"
+#include "installcorpus.h"
+#include "installercontent.h"
+#include "packagemanagercore.h"
 #include "protocol.h"
 #include "remoteclient.h"
 #include "remotefileenginehandler.h"
+#include "settings.h"
 
 #include <QtCore/QAtomicInteger>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -24,6 +39,9 @@
 #include <QtNetwork/QLocalSocket>
 
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,7 +63,12 @@ public:
         wait();
     }
     int requests() const { return m_requests.loadRelaxed(); }
-    void reset() { m_requests.storeRelaxed(0); }
+    int connections() const { return m_connections.loadRelaxed(); }
+    void reset()
+    {
+        m_requests.storeRelaxed(0);
+        m_connections.storeRelaxed(0);
+    }
 
 protected:
     void run() override
@@ -64,6 +87,7 @@ protected:
 private:
     void relay(QLocalSocket *client)
     {
+        m_connections.fetchAndAddRelaxed(1);
         auto *upstream = new QLocalSocket(client);
         upstream->connectToServer(m_upstream);
         upstream->waitForConnected(5000);
@@ -97,6 +121,7 @@ private:
     QString m_upstream;
     QSemaphore m_ready;
     QAtomicInteger<int> m_requests = 0;
+    QAtomicInteger<int> m_connections = 0;
 };
 
 QStringList makeFiles(const QString &root, int count)
@@ -129,15 +154,146 @@ double timedRemoval(const QStringList &files, bool elevated)
     return elapsed;
 }
 
+const char SubjectOption[] = "--install-subject";
+
+// The installer's core, as the wizard builds it, in a copy of this program
+// that carries the corpus installer's content. Arguments: target, cache,
+// socket, key, base binary.
+int runSubject(const QStringList &a)
+{
+    Tavlo::init();
+    const TestSupport::InstallerContent content = TestSupport::registerInstallerContent(
+        QCoreApplication::applicationFilePath(), Tavlo::BinaryContent::BinaryCookie);
+    Tavlo::PackageManagerCore core(content.marker, content.operations, QString(), a.at(2), a.at(3),
+                                   Tavlo::Protocol::Mode::Debug,
+                                   { { QStringLiteral("TargetDir"), a.at(0) } }, false);
+    core.setTavloBaseBinary(a.at(4));
+    core.autoAcceptMessageBoxes();
+    core.setAutoAcceptLicenses();
+    core.setAutoConfirmCommand();
+    core.settings().setLocalCachePath(a.at(1));
+    core.resetLocalCache(true);
+    const Tavlo::PackageManagerCore::Status status = core.installDefaultComponentsSilently();
+    if (status != Tavlo::PackageManagerCore::Success)
+        std::fprintf(stderr, "The installation failed: %s\n", qPrintable(core.error()));
+    return status == Tavlo::PackageManagerCore::Success ? 0 : 1;
+}
+
+bool makeFolder(const QString &path, uid_t owner, mode_t mode)
+{
+    return QDir().mkpath(path) && ::chown(QFile::encodeName(path).constData(), owner, owner) == 0
+        && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+constexpr uid_t Nobody = 65534;
+
+// One installation into <side>/opt/BenchSDK, opt being root's and 0755, as
+// nobody through the server or as root alone.
+Bench::Run install(const QString &work, const QString &subject, const QString &socket,
+                   const QString &key, bool elevated)
+{
+    const QString side = work + (elevated ? QStringLiteral("/elevated") : QStringLiteral("/root"));
+    QDir(side).removeRecursively();
+    const uid_t user = elevated ? Nobody : 0;
+    const QString base = side + QStringLiteral("/base");
+    if (!makeFolder(side, 0, 0755) || !makeFolder(side + QStringLiteral("/opt"), 0, 0755)
+        || !makeFolder(side + QStringLiteral("/cache"), user, 0755)
+        || !makeFolder(side + QStringLiteral("/home"), user, 0755)
+        || !makeFolder(side + QStringLiteral("/tmp"), user, 0755)
+        || !QFile::copy(Bench::installerExecutable(TAVLO_INSTALLER), base)) {
+        return Bench::Run();
+    }
+    QStringList command;
+    if (elevated) {
+        command = QStringList { QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+                                QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups") };
+    }
+    command << subject << QLatin1String(SubjectOption) << side + QStringLiteral("/opt/BenchSDK")
+            << side + QStringLiteral("/cache") << socket << key << base
+            << side + QStringLiteral("/home") << side + QStringLiteral("/tmp");
+    return Bench::runProcess(command);
+}
+
+// The installation half; false when it could not be measured.
+bool benchInstall(qint64 totalMiB, int components, int runs)
+{
+    if (::geteuid() != 0 || !Bench::haveTools({ "setpriv" })) {
+        std::fprintf(stderr, "The installation half needs root and setpriv\n");
+        return false;
+    }
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/bench-elevatedinstall-XXXXXX"));
+    if (!work.isValid() || ::chmod(QFile::encodeName(work.path()).constData(), 0755) != 0)
+        return false;
+    const QString repository = work.filePath(QStringLiteral("repository"));
+    QString error;
+    if (!Bench::writeRepository(repository, components, totalMiB * 1024 * 1024,
+                                QStringLiteral("content.tar.gz"), &error)) {
+        std::fprintf(stderr, "Cannot write the repository: %s\n", qPrintable(error));
+        return false;
+    }
+    QString subject;
+    if (!Bench::makeInstaller(work.path(), repository, QCoreApplication::applicationFilePath(),
+                              &subject)
+        || ::chmod(QFile::encodeName(subject).constData(), 0755) != 0) {
+        std::fprintf(stderr, "Cannot write the subject\n");
+        return false;
+    }
+
+    // A root server that serves nobody, as one that nobody's
+    // authorization tool started; it lives through the whole half.
+    const QString socket = work.filePath(QStringLiteral("srv"));
+    const QString key = QStringLiteral("bench-elevated-install-corpus");
+    QProcess server;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SUDO_UID"), QString::number(Nobody));
+    server.setProcessEnvironment(environment);
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral(TAVLO_INSTALLER),
+                 { QStringLiteral("--start-server"), QStringLiteral("DEBUG,%1,%2").arg(socket, key) });
+    for (int i = 0; i < 200 && !QFileInfo::exists(socket); ++i)
+        QThread::msleep(50);
+
+    Bench::print(QStringLiteral("install_components"), components, "components");
+    Bench::print(QStringLiteral("install_content"), double(totalMiB), "MiB");
+    Bench::Pairs pairs;
+    bool same = true;
+    for (int run = 0; run < runs; ++run) {
+        const Bench::Run elevated = install(work.path(), subject, socket, key, true);
+        const Bench::Run root = install(work.path(), subject, socket, key, false);
+        const qint64 bytes = Bench::extractedBytes(work.filePath(QStringLiteral("elevated/opt/BenchSDK")));
+        same = same && bytes > 0
+            && bytes == Bench::extractedBytes(work.filePath(QStringLiteral("root/opt/BenchSDK")));
+        pairs.add(elevated, root);
+    }
+    server.kill();
+    server.waitForFinished(10000);
+    if (!pairs.ok || !same) {
+        std::fprintf(stderr, "An installation failed or the two differ\n");
+        return false;
+    }
+    pairs.printTime(QStringLiteral("install_elevated"), QStringLiteral("root"));
+    pairs.printCpu(QStringLiteral("install_elevated"), QStringLiteral("root"));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Nobody's own folders come last, set before Qt reads them.
+    if (argc == 9 && qstrcmp(argv[1], SubjectOption) == 0) {
+        qputenv("HOME", argv[7]);
+        qputenv("TMPDIR", argv[8]);
+        QCoreApplication app(argc, argv);
+        return runSubject(app.arguments().mid(2));
+    }
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 20000;
+    const qint64 installMiB = argc > 2 ? QByteArray(argv[2]).toLongLong() : 2048;
+    const int components = argc > 3 ? QByteArray(argv[3]).toInt() : 500;
     const int runs = Bench::runsFromEnvironment(3);
-    if (count <= 0) {
-        std::fprintf(stderr, "usage: bench_elevatedinstall [files]\n");
+    if (count <= 0 || installMiB < 0 || components <= 0) {
+        std::fprintf(stderr, "usage: bench_elevatedinstall [files [MiB [components]]]\n");
         return 2;
     }
 
@@ -157,12 +313,14 @@ int main(int argc, char *argv[])
     QList<double> plain;
     QList<double> elevated;
     int requests = 0;
+    int connections = 0;
     for (int run = 0; run < runs; ++run) {
         plain.append(timedRemoval(makeFiles(dir.filePath(QStringLiteral("plain")), count), false));
         const QStringList files = makeFiles(dir.filePath(QStringLiteral("elevated")), count);
         relay.reset();
         elevated.append(timedRemoval(files, true));
         requests = relay.requests();
+        connections = relay.connections();
     }
 
     const double plainMs = Bench::median(plain);
@@ -172,8 +330,11 @@ int main(int argc, char *argv[])
     Bench::print(QStringLiteral("remove_elevated"), elevatedMs, "ms");
     Bench::print(QStringLiteral("remove_elevated_vs_plain"), elevatedMs / plainMs, "x");
     if (relayed) {
-        Bench::print(QStringLiteral("remove_round_trips_per_file"), double(requests) / count,
+        Bench::print(QStringLiteral("remove_requests_per_file"), double(requests) / count,
                      "requests");
+        Bench::print(QStringLiteral("remove_connections"), connections, "connections");
     }
+    if (installMiB > 0 && !benchInstall(installMiB, components, runs))
+        return 1;
     return 0;
 }

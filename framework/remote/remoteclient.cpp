@@ -22,6 +22,15 @@ namespace Tavlo {
 namespace {
 
 RemoteClient *s_instance = nullptr;
+// Process-wide, so that a client made anew never repeats a count.
+std::atomic<quint64> s_activation { 1 };
+
+void nextActivation()
+{
+    ++s_activation;
+    // Connections kept for reuse were authorized for the earlier state.
+    RemoteObject::dropPooledConnections();
+}
 
 } // namespace
 
@@ -206,6 +215,7 @@ RemoteClient &RemoteClient::instance()
 
 void RemoteClient::destroy()
 {
+    nextActivation();
     delete s_instance;
     s_instance = nullptr;
 }
@@ -214,6 +224,7 @@ void RemoteClient::init(const QString &socketName, const QString &key, Protocol:
                         Protocol::StartAs startAs)
 {
     Q_D(RemoteClient);
+    nextActivation();
     d->init(socketPathName(socketName), key, mode, startAs);
 }
 
@@ -248,7 +259,15 @@ void RemoteClient::setActive(bool active)
     // acts locally instead of trying a socket that is not there yet.
     if (active)
         d->maybeStartServer();
-    d->m_active = active && d->m_serverStarted;
+    const bool nowActive = active && d->m_serverStarted;
+    if (nowActive != d->m_active)
+        nextActivation();
+    d->m_active = nowActive;
+}
+
+quint64 RemoteClient::activation()
+{
+    return s_activation.load();
 }
 
 void RemoteClient::setAuthorizationFallbackDisabled(bool disabled)
@@ -260,6 +279,7 @@ void RemoteClient::setAuthorizationFallbackDisabled(bool disabled)
 void RemoteClient::shutdown()
 {
     Q_D(RemoteClient);
+    nextActivation();
     d->stopKeepAlive();
     d->maybeStopServer();
     // reset() puts the replacement in place before the old part goes, so

@@ -34,6 +34,10 @@ public:
 
     bool isActive() const;
     void setActive(bool active);
+    // Counts the changes of the client's state (active, inactive, a new
+    // server) over the process's life: a remote object whose connection was
+    // made under an earlier count works with a fresh server object.
+    static quint64 activation();
     void setAuthorizationFallbackDisabled(bool disabled);
     // Stops the server and returns the client to its initial state.
     void shutdown();

@@ -1,5 +1,6 @@
 #include "remotefileengine.h"
 
+#include "remoteclient.h"
 #include "remotefileengineiterator.h"
 
 #include <QtCore/QDateTime>
@@ -17,13 +18,35 @@ qint32 toWire(QIODevice::OpenMode mode) { return qint32(mode.toInt()); }
 RemoteFileEngine::RemoteFileEngine()
     : RemoteObject(QLatin1String(Protocol::QAbstractFileEngine))
 {
+    // Its "Create" replaces the twin whole: one file after another can use
+    // the same authorized connection.
+    setConnectionReusable(true);
 }
 
 RemoteFileEngine::~RemoteFileEngine() = default;
 
 bool RemoteFileEngine::connectedToServer() const
 {
-    return const_cast<RemoteFileEngine *>(this)->connectToServer();
+    switch (m_openedIn) {
+    case OpenedIn::Here:
+        return false;
+    case OpenedIn::Server:
+        if (hasConnection())
+            return true;
+        m_openedIn = OpenedIn::Nowhere; // the twin went, and its file with it
+        break;
+    case OpenedIn::Nowhere:
+        break;
+    }
+    auto *self = const_cast<RemoteFileEngine *>(this);
+    if (!self->connectToServer())
+        return false;
+    if (m_namedIn != 0 && m_namedIn != connectionActivation()) {
+        m_namedIn = connectionActivation();
+        writeUnanswered(QLatin1String(Protocol::QAbstractFileEngineSetFileName),
+                        m_localEngine.fileName(DefaultName));
+    }
+    return true;
 }
 
 bool RemoteFileEngine::open(QIODevice::OpenMode openMode,
@@ -31,16 +54,20 @@ bool RemoteFileEngine::open(QIODevice::OpenMode openMode,
 {
     const QIODevice::OpenMode mode = openMode | QIODevice::Unbuffered;
     // The server creates files with its own umask: permissions stay here.
-    if (connectedToServer())
-        return call(Protocol::QAbstractFileEngineOpen, false, toWire(mode));
-    return m_localEngine.open(mode, permissions);
+    const bool remote = connectedToServer();
+    const bool opened = remote ? call(Protocol::QAbstractFileEngineOpen, false, toWire(mode))
+                               : m_localEngine.open(mode, permissions);
+    if (opened)
+        m_openedIn = remote ? OpenedIn::Server : OpenedIn::Here;
+    return opened;
 }
 
 bool RemoteFileEngine::close()
 {
-    if (connectedToServer())
-        return call(Protocol::QAbstractFileEngineClose, false);
-    return m_localEngine.close();
+    const bool closed = connectedToServer() ? call(Protocol::QAbstractFileEngineClose, false)
+                                            : m_localEngine.close();
+    m_openedIn = OpenedIn::Nowhere;
+    return closed;
 }
 
 bool RemoteFileEngine::flush()
@@ -212,9 +239,11 @@ QDateTime RemoteFileEngine::fileTime(FileTime time) const
 
 void RemoteFileEngine::setFileName(const QString &file)
 {
+    // Nothing comes back but the default reply: it is read with the next.
     if (connectedToServer())
-        call(Protocol::QAbstractFileEngineSetFileName, QString(), file);
+        writeUnanswered(QLatin1String(Protocol::QAbstractFileEngineSetFileName), file);
     m_localEngine.setFileName(file);
+    m_namedIn = RemoteClient::activation();
 }
 
 int RemoteFileEngine::handle() const

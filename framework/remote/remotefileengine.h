@@ -12,6 +12,9 @@ namespace Tavlo {
 // A file engine whose every operation runs on a twin engine in the
 // elevated-rights server while the client is active, and on a local engine
 // otherwise. The local engine always knows the name it was given last.
+// An open file stays with the side that opened it until it is closed, as a
+// descriptor outlives a change of rights: a change of the client's state
+// neither breaks it nor sends its reads and writes to another file.
 class RemoteFileEngine : public RemoteObject, public QAbstractFileEngine
 {
     Q_DISABLE_COPY(RemoteFileEngine)
@@ -64,6 +67,8 @@ public:
     QString errorString() const;
 
 private:
+    enum class OpenedIn { Nowhere, Here, Server };
+
     bool connectedToServer() const;
     // One request and its reply; a reply that cannot be read gives the
     // failure value, so that no exception runs through Qt's file classes.
@@ -80,6 +85,11 @@ private:
     qint64 readBlocks(const char *command, char *data, qint64 maxlen, bool oneLine);
 
     mutable QFSFileEngine m_localEngine;
+    mutable OpenedIn m_openedIn = OpenedIn::Nowhere;
+    // The client's count when the engine was last given a name: a twin made
+    // in a later state is given it too (a twin that replaces a lost
+    // connection in the same state is not).
+    mutable quint64 m_namedIn = 0;
 };
 
 } // namespace Tavlo

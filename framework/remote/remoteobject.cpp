@@ -4,7 +4,13 @@
 #include "remoteclient.h"
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QList>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
 #include <QtCore/QThread>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace Tavlo {
 
@@ -23,7 +29,76 @@ Error readError(const QString &command, qint64 received, const QString &reason)
             .arg(command, QLatin1String("unknown"), QString::number(received), reason));
 }
 
+// Authorized connections that objects handed on when they went, kept as
+// plain descriptors so that an object on any thread can take one. Each
+// belongs to the client state it was authorized in.
+class ConnectionPool
+{
+public:
+    static constexpr int Capacity = 16;
+
+    ~ConnectionPool() { drop(); }
+
+    void put(int descriptor, quint64 activation)
+    {
+        QMutexLocker locker(&m_mutex);
+        if (activation != RemoteClient::activation() || m_entries.size() >= Capacity) {
+            ::close(descriptor);
+            return;
+        }
+        m_entries.append({ descriptor, activation });
+    }
+
+    int take(quint64 activation)
+    {
+        QMutexLocker locker(&m_mutex);
+        while (!m_entries.isEmpty()) {
+            const Entry entry = m_entries.takeLast();
+            if (entry.activation == activation && isQuiet(entry.descriptor))
+                return entry.descriptor;
+            ::close(entry.descriptor);
+        }
+        return -1;
+    }
+
+    void drop()
+    {
+        QMutexLocker locker(&m_mutex);
+        for (const Entry &entry : std::as_const(m_entries))
+            ::close(entry.descriptor);
+        m_entries.clear();
+    }
+
+private:
+    // Anything to read on an idle connection (bytes or the server's hang-up)
+    // means it cannot carry a request and its reply any more.
+    static bool isQuiet(int descriptor)
+    {
+        pollfd probe { descriptor, short(POLLIN | POLLRDHUP), 0 };
+        return ::poll(&probe, 1, 0) == 0;
+    }
+
+    struct Entry
+    {
+        int descriptor;
+        quint64 activation;
+    };
+    QMutex m_mutex;
+    QList<Entry> m_entries;
+};
+
+ConnectionPool &pool()
+{
+    static ConnectionPool instance;
+    return instance;
+}
+
 } // namespace
+
+void RemoteObject::dropPooledConnections()
+{
+    pool().drop();
+}
 
 RemoteObject::RemoteObject(const QString &type, QObject *parent)
     : QObject(parent)
@@ -33,10 +108,19 @@ RemoteObject::RemoteObject(const QString &type, QObject *parent)
 
 RemoteObject::~RemoteObject()
 {
+    closeConnection();
+}
+
+void RemoteObject::closeConnection()
+{
     if (!m_socket)
         return;
     if (QThread::currentThread() == m_socket->thread() && m_type != ControlObjectType
         && m_socket->state() == QLocalSocket::ConnectedState) {
+        if (m_reusable && m_activation == RemoteClient::activation()
+            && RemoteClient::instance().isActive() && handOnConnection()) {
+            return;
+        }
         if (m_socket->bytesToWrite() > 0) {
             // Also ends when the connection goes before the bytes are out.
             QEventLoop loop;
@@ -54,20 +138,76 @@ RemoteObject::~RemoteObject()
         }
     }
     delete m_socket;
+    m_socket = nullptr;
+    m_unreadReplies = 0;
+}
+
+// Only a connection with nothing in flight either way goes to the pool.
+bool RemoteObject::handOnConnection()
+{
+    try {
+        waitForBytesWritten();
+        while (m_unreadReplies > 0) {
+            readPacketPayload(QLatin1String(Protocol::Reply));
+            --m_unreadReplies;
+        }
+    } catch (const Error &) {
+        return false;
+    }
+    if (m_socket->state() != QLocalSocket::ConnectedState || m_socket->bytesAvailable() > 0
+        || m_socket->bytesToWrite() > 0) {
+        return false;
+    }
+    const int descriptor = ::dup(int(m_socket->socketDescriptor()));
+    if (descriptor < 0)
+        return false;
+    // Closes the socket's own descriptor; the server sees no end.
+    delete m_socket;
+    m_socket = nullptr;
+    pool().put(descriptor, m_activation);
+    return true;
+}
+
+bool RemoteObject::takePooledConnection(quint64 activation)
+{
+    const int descriptor = pool().take(activation);
+    if (descriptor < 0)
+        return false;
+    auto *socket = new QLocalSocket;
+    if (!socket->setSocketDescriptor(descriptor, QLocalSocket::ConnectedState,
+                                     QIODevice::ReadWrite)) {
+        delete socket;
+        ::close(descriptor);
+        return false;
+    }
+    m_socket = socket;
+    m_activation = activation;
+    return true;
 }
 
 bool RemoteObject::isConnectedToServer() const
 {
-    return m_socket && RemoteClient::instance().isActive()
-        && m_socket->state() == QLocalSocket::ConnectedState;
+    return hasConnection() && RemoteClient::instance().isActive()
+        && m_activation == RemoteClient::activation();
+}
+
+bool RemoteObject::hasConnection() const
+{
+    return m_socket && m_socket->state() == QLocalSocket::ConnectedState;
 }
 
 bool RemoteObject::authorize()
 {
-    if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+    if (hasConnection())
         return true;
     delete m_socket;
     m_socket = nullptr;
+    m_unreadReplies = 0;
+
+    // Read first: a change while connecting makes the connection stale.
+    const quint64 activation = RemoteClient::activation();
+    if (m_reusable && takePooledConnection(activation))
+        return true;
 
     auto *socket = new QLocalSocket;
     socket->connectToServer(RemoteClient::instance().socketName(), QIODevice::ReadWrite);
@@ -91,6 +231,7 @@ bool RemoteObject::authorize()
         delete m_socket;
         m_socket = nullptr;
     }
+    m_activation = activation;
     return authorized;
 }
 
@@ -98,8 +239,11 @@ bool RemoteObject::connectToServer(const QVariantList &arguments)
 {
     if (!RemoteClient::instance().isActive())
         return false;
-    if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+    if (isConnectedToServer())
         return true;
+    // A connection of an earlier client state goes, and its server object
+    // with it.
+    closeConnection();
     if (!authorize())
         return false;
 
@@ -109,6 +253,11 @@ bool RemoteObject::connectToServer(const QVariantList &arguments)
     for (const QVariant &argument : arguments)
         stream << argument;
     sendPacket(m_socket, QByteArray(Protocol::Create), data);
+    if (m_reusable) {
+        m_socket->flush();
+        ++m_unreadReplies;
+        return true;
+    }
     waitForBytesWritten();
     readData<QString>(QLatin1String(Protocol::Create));
     return true;
@@ -133,6 +282,15 @@ Error RemoteObject::invalidReply(const QString &command, qint64 received)
 }
 
 QByteArray RemoteObject::readReply(const QString &command) const
+{
+    while (m_unreadReplies > 0) {
+        readPacketPayload(command);
+        --m_unreadReplies;
+    }
+    return readPacketPayload(command);
+}
+
+QByteArray RemoteObject::readPacketPayload(const QString &command) const
 {
     if (!m_socket)
         throw readError(command, 0, QLatin1String("not connected"));

@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "localserver.h"
+#include "repository.h"
 
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -32,6 +33,9 @@ RemoteServer::RemoteServer(QObject *parent)
     : QObject(parent)
     , d_ptr(new RemoteServerPrivate(this))
 {
+    // Settings values may hold repositories (the maintenance tool's
+    // defaults): a type the server does not know makes the value unreadable.
+    Repository::registerMetaType();
 }
 
 RemoteServer::~RemoteServer()

@@ -124,6 +124,32 @@ inline bool knownVariantType(quint32 type)
     }
 }
 
+// The one type of our own that settings values carry, the maintenance
+// tool's default repositories, as its stream operator writes it: the
+// address, two flags, five texts and a flag.
+inline bool repositoryFits(QDataStream &stream)
+{
+    return skipSized(stream) && skipFixed(stream, 2) && skipSized(stream) && skipSized(stream)
+        && skipSized(stream) && skipSized(stream) && skipSized(stream) && skipFixed(stream, 1);
+}
+
+// A value of a registered type of ours: its name, then its own form.
+inline bool userVariantFits(QDataStream &stream)
+{
+    qint8 isNull = 0;
+    quint32 length = 0;
+    stream >> isNull >> length;
+    if (stream.status() != QDataStream::Ok)
+        return true;
+    static const QByteArray repository = QByteArrayLiteral("Tavlo::Repository") + '\0';
+    if (length != quint32(repository.size()) || length > stream.device()->bytesAvailable())
+        return false;
+    QByteArray name(int(length), Qt::Uninitialized);
+    if (stream.readRawData(name.data(), int(length)) != int(length) || name != repository)
+        return false;
+    return repositoryFits(stream);
+}
+
 inline bool variantFits(QDataStream &stream, int depth)
 {
     if (depth > MaxVariantDepth)
@@ -132,6 +158,8 @@ inline bool variantFits(QDataStream &stream, int depth)
     stream >> type;
     if (stream.status() != QDataStream::Ok)
         return true; // too short: Qt's stream yields an invalid variant
+    if (type == QMetaType::User)
+        return userVariantFits(stream);
     // Qt makes a value of the type even when the bytes end after it, and
     // some types abort in a process without their application object.
     if (!knownVariantType(type))

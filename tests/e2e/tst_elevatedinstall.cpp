@@ -3,10 +3,10 @@
 // authorization tool when it makes the target, and everything below the
 // target is written by the root server.
 #include "binarycontent.h"
-#include "binaryformatenginehandler.h"
+#include "component.h"
 #include "errors.h"
-#include "fileio.h"
 #include "init.h"
+#include "installercontent.h"
 #include "loggingutils.h"
 #include "packagemanagercore.h"
 #include "polkitfixture.h"
@@ -21,7 +21,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QResource>
 #include <QtTest/QtTest>
 #include <QtXml/QDomDocument>
 
@@ -43,37 +42,6 @@ void say(const QString &line)
     std::fflush(stderr);
 }
 
-// As the application reads its content: the meta resources registered
-// under ":/metadata", every collection served as installer:// files.
-struct Content
-{
-    qint64 marker = 0;
-    QList<OperationBlob> operations;
-    QList<QByteArray> resources; // Qt reads registered resources from these bytes
-};
-
-Content registerContent(const QString &path, quint64 cookie)
-{
-    QFile file(path);
-    openForRead(&file);
-    Content content;
-    ResourceCollectionManager manager;
-    BinaryContent::readBinaryContent(&file, &content.operations, &manager, &content.marker, cookie);
-    for (const QSharedPointer<Resource> &resource :
-         manager.collectionByName("QResources").resources()) {
-        if (!resource->open())
-            continue;
-        const QByteArray data = resource->readAll();
-        resource->close();
-        if (QResource::registerResource(reinterpret_cast<const uchar *>(data.constData()),
-                                        QStringLiteral(":/metadata"))) {
-            content.resources.append(data);
-        }
-    }
-    BinaryFormatEngineHandler::instance()->registerResources(manager.collections());
-    return content;
-}
-
 void startSubject()
 {
     Tavlo::init();
@@ -87,8 +55,8 @@ void startSubject()
 int runSubject(const QStringList &a)
 {
     startSubject();
-    const Content content = registerContent(QCoreApplication::applicationFilePath(),
-                                            BinaryContent::BinaryCookie);
+    const TestSupport::InstallerContent content = TestSupport::registerInstallerContent(
+        QCoreApplication::applicationFilePath(), BinaryContent::BinaryCookie);
     bool installed = false;
     {
         PackageManagerCore core(content.marker, content.operations, QString(), a.at(3), a.at(4),
@@ -102,6 +70,17 @@ int runSubject(const QStringList &a)
         say(QStringLiteral("fetch %1").arg(core.fetchRemotePackagesTree() ? "true" : "false"));
         core.selectComponent(QStringLiteral("sample.tools"));
         core.calculateComponentsToInstall();
+        // A program the component runs with the server's rights, before
+        // the operations made once its archives are there: its exit code is
+        // allowed, its output logged, and its undo goes with the component.
+        if (Component *tools = core.componentByName(QStringLiteral("sample.tools"))) {
+            tools->addElevatedOperation(QStringLiteral("Execute"),
+                { QStringLiteral("{0,3}"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                  QStringLiteral("id -u > @TargetDir@/admin-execute.txt; echo admin output $(id -u) >&2; exit 3"),
+                  QStringLiteral("errormessage=Cannot record who runs the program"),
+                  QStringLiteral("UNDOEXECUTE"), QStringLiteral("/bin/rm"),
+                  QStringLiteral("@TargetDir@/admin-execute.txt") });
+        }
         installed = core.runInstaller();
         say(QStringLiteral("install %1 %2").arg(installed ? "true" : "false", core.error()));
     }
@@ -118,7 +97,8 @@ int runMaintenance(const QStringList &a)
     // application.
     QCoreApplication::setApplicationName(QStringLiteral("maintenancetool"));
     const QString dat = a.at(0) + QStringLiteral("/maintenancetool.dat");
-    const Content content = registerContent(dat, BinaryContent::DataFileCookie);
+    const TestSupport::InstallerContent content
+        = TestSupport::registerInstallerContent(dat, BinaryContent::DataFileCookie);
     PackageManagerCore::Status status = PackageManagerCore::Failure;
     {
         // The target is the folder the program runs from.
@@ -417,6 +397,11 @@ private Q_SLOTS:
             QVERIFY2(installed.contains(QLatin1String(name)), name);
         }
         QCOMPARE(registered().keys(), QStringList({ "sample.base", "sample.tools" }));
+
+        // The component's program ran as root, where nobody may not write.
+        QVERIFY(log.contains("admin output 0"));
+        QCOMPARE(installed.value(QStringLiteral("admin-execute.txt")).content, QByteArray("0\n"));
+        QCOMPARE(installed.value(QStringLiteral("admin-execute.txt")).owner, uid_t(0));
     }
 
     void update()
@@ -431,6 +416,8 @@ private Q_SLOTS:
         // The old version's files went, removed by the server.
         QVERIFY(QFileInfo(m_target + QStringLiteral("/lib/libsample.so.1.1.0")).isFile());
         QVERIFY(!QFileInfo::exists(m_target + QStringLiteral("/lib/libsample.so.1.0.0")));
+        // So did the old version's program, undone by root.
+        QVERIFY(!QFileInfo::exists(m_target + QStringLiteral("/admin-execute.txt")));
     }
 
     void removeTools()

@@ -1,4 +1,6 @@
 #include "createlocalrepositoryoperation.h"
+#include "elevatedfixture.h"
+#include "nobodyaccess.h"
 #include "libarchivearchive.h"
 #include "offlineinstallerbuilder.h"
 #include "storedoperation.h"
@@ -23,6 +25,9 @@
 #include <QtTest/QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Tavlo;
 using namespace StoredOperation;
@@ -125,6 +130,31 @@ QStringList sorted(QStringList list)
 
 } // namespace
 
+// The child's part, as nobody: a core of the offline installer gains rights
+// from the root server and builds the repository in a folder only root may
+// enter. Arguments: socket, key, installer, metadata, offline configuration,
+// repository.
+int nobodyClient(const QStringList &a)
+{
+    Tavlo::init();
+    const Mount metadata(a.at(5), QStringLiteral("/metadata"));
+    const Mount offline(a.at(6), QStringLiteral("/metadata/config"));
+    PackageManagerCore core(BinaryMarker::Installer, QList<OperationBlob>(), QString(), a.at(2),
+                            a.at(3), Protocol::Mode::Debug);
+    QFile out;
+    if (!metadata.isMounted() || !offline.isMounted() || !core.isOfflineOnly()
+        || !core.gainAdminRights() || !out.open(stdout, QIODevice::WriteOnly))
+        return 1;
+    CreateLocalRepositoryOperation operation(&core);
+    operation.setArguments({ a.at(4), a.at(7) });
+    operation.backup();
+    const bool performed = operation.performOperation();
+    core.dropAdminRights();
+    out.write("performed " + QByteArray(performed ? "yes" : "no ") + operation.errorString().toUtf8()
+              + '\n');
+    return 0;
+}
+
 class tst_CreateLocalRepositoryOperation : public QObject
 {
     Q_OBJECT
@@ -199,6 +229,55 @@ private slots:
     void cleanupTestCase()
     {
         m_metadata.reset();
+    }
+
+    // An elevated offline installation: nobody's copy of the metadata goes
+    // to a temporary folder of its own and is gone afterwards; the server
+    // writes the repository, root's.
+    void nobodyBuildsRootRepository()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to run a client as nobody");
+        if (const QString reason = TestSupport::nobodyCannotStart(); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        ElevatedFixture::Server server;
+        QVERIFY(server.start());
+        const QString rootOnly = m_case + "/root-only";
+        const QString temporary = m_case + "/nobody-tmp";
+        QVERIFY(QDir().mkpath(rootOnly) && ::chmod(QFile::encodeName(rootOnly).constData(), 0700) == 0);
+        QVERIFY(QDir().mkpath(temporary)
+                && ::chown(QFile::encodeName(temporary).constData(), 65534, 65534) == 0);
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", temporary);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start("setpriv", { "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                 QCoreApplication::applicationFilePath(),
+                                 ElevatedFixture::NobodyClientOption, server.socket(),
+                                 ElevatedFixture::Key, m_installer.installer,
+                                 m_installer.metaResource, m_offlineConfig,
+                                 rootOnly + "/repository" });
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray output = child.readAllStandardOutput();
+        QVERIFY2(output.endsWith("\nperformed yes\n") || output == "performed yes\n", output.constData());
+
+        QCOMPARE(tree(rootOnly + "/repository"), QStringList({
+            "Updates.xml", "alpha/", "alpha/1.0.0content.7z", "alpha/1.0.0content.7z.sha1",
+            "alpha/1.0.0meta.7z", "alpha/forms/", "alpha/forms/page.ui", "beta/",
+            "beta/1.0.0content.7z", "beta/1.0.0content.7z.sha1", "beta/1.0.0docs.7z",
+            "beta/1.0.0docs.7z.sha1", "beta/1.0.0meta.7z", "gamma/", "gamma/1.0.0meta.7z", "notes/",
+            "notes/readme.txt" }));
+        QDirIterator it(rootOnly, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            struct stat info;
+            QCOMPARE(::lstat(QFile::encodeName(it.next()).constData(), &info), 0);
+            QVERIFY2(info.st_uid == 0, qPrintable(it.filePath()));
+        }
+        QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 
     void init()
@@ -453,6 +532,15 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CreateLocalRepositoryOperation)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 8 && arguments.at(1) == QLatin1String(ElevatedFixture::NobodyClientOption))
+        return nobodyClient(arguments);
+    tst_CreateLocalRepositoryOperation test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_createlocalrepositoryoperation.moc"

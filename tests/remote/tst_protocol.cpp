@@ -1,6 +1,7 @@
 // Packet framing of the elevated-rights channel, over a real local socket.
 #include "protocol.h"
 #include "replypayload.h"
+#include "repository.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
@@ -188,6 +189,11 @@ private Q_SLOTS:
         QTest::newRow("rect") << QVariant(QRectF(1, 2, 3, 4));
         QTest::newRow("line") << QVariant(QLine(1, 2, 3, 4));
         QTest::newRow("uuid") << QVariant(QUuid::createUuid());
+        Tavlo::Repository::registerMetaType();
+        Tavlo::Repository repository(QUrl(QStringLiteral("https://example.com/r")), true, false);
+        repository.setUsername(QStringLiteral("user"));
+        QTest::newRow("repository") << QVariant::fromValue(repository);
+        QTest::newRow("list of repositories") << QVariant(QVariantList { QVariant::fromValue(repository) });
     }
     void variantWalk()
     {
@@ -228,6 +234,11 @@ private Q_SLOTS:
         QDataStream userStream(&user, QIODevice::WriteOnly);
         userStream << quint32(QMetaType::User) << qint8(0) << QByteArray("Some::Type");
         QTest::newRow("type by name") << user;
+        QByteArray repository;
+        QDataStream repositoryStream(&repository, QIODevice::WriteOnly);
+        repositoryStream << quint32(QMetaType::User) << qint8(0) << "Tavlo::Repository"
+                         << quint32(0x10000000);
+        QTest::newRow("repository address longer than the payload") << repository;
         // Qt would make the value before it finds the bytes missing.
         QTest::newRow("pixmap type alone") << QByteArray("\0\0\x10\x01", 4);
         QByteArray zoned;

@@ -2,6 +2,7 @@
 // through a real server that the client started (the client active).
 #include "qsettingswrapper.h"
 #include "remoteclient.h"
+#include "repository.h"
 #include "serverprocess.h"
 
 #include <QtCore/QFile>
@@ -267,6 +268,9 @@ private Q_SLOTS:
         QTest::newRow("variant map") << QVariant(QVariantMap { { "k", 1 }, { "l", QVariantList { 2, "3" } } });
         QTest::newRow("date and time") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC));
         QTest::newRow("invalid") << QVariant();
+        Tavlo::Repository::registerMetaType();
+        QTest::newRow("repositories") << QVariant(QVariantList {
+            QVariant::fromValue(Tavlo::Repository(QUrl(QStringLiteral("file:///repository")), true, false)) });
     }
     void remoteValueOfEveryKind()
     {

@@ -85,6 +85,17 @@ int nobodyClient(const QStringList &arguments)
     return 0;
 }
 
+// Whether the process holds the file open.
+bool holdsOpen(qint64 pid, const QString &path)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(fds.filePath(fd)) == path)
+            return true;
+    }
+    return false;
+}
+
 // A real debug server that can be restarted on the same socket path.
 class RestartableServer
 {
@@ -242,6 +253,8 @@ private Q_SLOTS:
         RemoteFileEngine engine;
         engine.setFileName(QStringLiteral("/x"));
         QVERIFY(engine.isConnectedToServer());
+        // The name is sent without waiting for its reply.
+        QTRY_COMPARE(fake.server->packets().value(2).first, QByteArray(SetFileName));
         const int before = fake.server->packets().size();
 
         QByteArray data(100, '.');
@@ -347,6 +360,88 @@ private Q_SLOTS:
         QCOMPARE(engine.fileName(), dir.filePath(QStringLiteral("other")));
         Tavlo::RemoteClient::instance().setActive(false);
         QCOMPARE(engine.fileName(), dir.filePath(QStringLiteral("other")));
+    }
+
+    // An open file stays with the side that opened it until it is closed:
+    // a change of the client's state neither breaks it nor sends its writes
+    // to another file. Closed, the engine follows the client again, and a
+    // fresh twin is given the engine's name.
+    void openFileOutlivesChangeOfState_data()
+    {
+        QTest::addColumn<bool>("openedActive");
+        QTest::newRow("opened in the server") << true;
+        QTest::newRow("opened here") << false;
+    }
+    void openFileOutlivesChangeOfState()
+    {
+        QFETCH(bool, openedActive);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).canonicalPath() + QLatin1String("/log");
+        const qint64 opener = openedActive ? m_server.pid() : QCoreApplication::applicationPid();
+        Tavlo::RemoteClient &client = Tavlo::RemoteClient::instance();
+        client.setActive(openedActive);
+
+        RemoteFileEngine engine;
+        engine.setFileName(path);
+        QVERIFY(engine.open(QIODevice::WriteOnly, std::nullopt));
+        QVERIFY(holdsOpen(opener, path));
+        QCOMPARE(engine.write("ab", 2), qint64(2));
+        client.setActive(!openedActive);
+        QCOMPARE(engine.write("cd", 2), qint64(2));
+        QCOMPARE(engine.pos(), qint64(4));
+        client.setActive(openedActive);
+        QCOMPARE(engine.write("ef", 2), qint64(2));
+        client.setActive(!openedActive);
+        QVERIFY(engine.flush());
+        QVERIFY(engine.close());
+        QTRY_VERIFY(!holdsOpen(opener, path));
+
+        QFile back(path);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("abcdef"));
+        QCOMPARE(engine.size(), qint64(6));
+        QCOMPARE(engine.isConnectedToServer(), !openedActive);
+        client.setActive(false);
+        client.setActive(true);
+        QCOMPARE(engine.size(), qint64(6));
+        QCOMPARE(engine.fileName(), path);
+        QVERIFY(engine.isConnectedToServer());
+    }
+
+    // Files one after another over the connections that engines hand on:
+    // each works on its own name and content only.
+    void filesOverHandedOnConnections()
+    {
+        QTemporaryDir dir;
+        RemoteFileEngineHandler handler;
+        const auto name = [&dir](int i) { return dir.filePath(QStringLiteral("f%1").arg(i)); };
+        for (int i = 0; i < 30; ++i) {
+            QFile file(name(i));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(QByteArray::number(i * 1000)), qint64(QByteArray::number(i * 1000).size()));
+            if (i % 3 == 0)
+                continue; // closed as it goes
+            file.close();
+        }
+        {
+            // Goes before its replies are read.
+            RemoteFileEngine unused;
+            unused.setFileName(name(0));
+        }
+        for (int i = 0; i < 30; ++i) {
+            QFile file(name(i));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray::number(i * 1000));
+        }
+        for (int i = 0; i < 30; i += 2)
+            QVERIFY(QFile::remove(name(i)));
+        QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        left.sort();
+        QStringList expected;
+        for (int i = 1; i < 30; i += 2)
+            expected.append(QStringLiteral("f%1").arg(i));
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     void lostConnectionGivesAFreshTwin()

@@ -23,8 +23,17 @@ public:
     {}
     using RemoteObject::authorize;
     using RemoteObject::connectToServer;
+    using RemoteObject::setConnectionReusable;
     using RemoteObject::socket;
 };
+
+QList<QByteArray> commandsOf(const QList<FakeRemoteServer::Packet> &packets)
+{
+    QList<QByteArray> commands;
+    for (const FakeRemoteServer::Packet &packet : packets)
+        commands.append(packet.first);
+    return commands;
+}
 
 QByteArray encodeAll(const QString &type, const QVariantList &arguments)
 {
@@ -183,6 +192,113 @@ private Q_SLOTS:
         // The pending command went out before the connection was closed.
         QTRY_COMPARE(m_server->packets().size(), 3);
         QCOMPARE(m_server->packets().at(2).first, QByteArray("Test::void"));
+    }
+
+    // A connection made before the client changed state is not used again:
+    // its server object belongs to the earlier state.
+    void changeOfStateGivesFreshConnection_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("inactive, then active") << "reactivate";
+        QTest::newRow("client pointed anew") << "init";
+    }
+    void changeOfStateGivesFreshConnection()
+    {
+        QFETCH(QString, change);
+        TestObject object;
+        QVERIFY(object.connectToServer({ 1 }));
+        if (change == QLatin1String("reactivate")) {
+            RemoteClient::instance().setActive(false);
+            QVERIFY(!object.isConnectedToServer());
+            QVERIFY(!object.connectToServer({ 1 }));
+            RemoteClient::instance().setActive(true);
+        } else {
+            init(); // also forgets what the server saw
+        }
+        QVERIFY(!object.isConnectedToServer());
+        QVERIFY(object.connectToServer({ 1 }));
+        QVERIFY(object.isConnectedToServer());
+        QCOMPARE(object.sendReceivePacket<long long>(QStringLiteral("Test::echo"), 9ll), 9ll);
+        const int connections = change == QLatin1String("init") ? 1 : 2;
+        QTRY_COMPARE(m_server->connections(), connections);
+        QCOMPARE(commandsOf(m_server->packets()).mid(2 * (connections - 1)),
+                 (QList<QByteArray> { "Authorize", "Create", "Test::echo" }));
+    }
+
+    // A reusable object hands its authorized connection to the next one,
+    // which sends its "Create" without waiting and reads that reply first.
+    void reusableConnectionHandedOn()
+    {
+        {
+            TestObject first;
+            first.setConnectionReusable(true);
+            QVERIFY(first.connectToServer({ 1 }));
+            QCOMPARE(first.sendReceivePacket<long long>(QStringLiteral("Test::echo"), 1ll), 1ll);
+        }
+        {
+            TestObject second;
+            second.setConnectionReusable(true);
+            QVERIFY(second.connectToServer({ 2 }));
+            // Left unread when it goes: read before the connection is handed on.
+            second.writeUnanswered(QStringLiteral("Test::void"));
+        }
+        TestObject third;
+        third.setConnectionReusable(true);
+        QVERIFY(third.connectToServer({ 3 }));
+        QCOMPARE(third.sendReceivePacket<long long>(QStringLiteral("Test::echo"), 3ll), 3ll);
+        QCOMPARE(m_server->connections(), 1);
+        QCOMPARE(commandsOf(m_server->packets()),
+                 (QList<QByteArray> { "Authorize", "Create", "Test::echo", "Create", "Test::void",
+                                      "Create", "Test::echo" }));
+        QCOMPARE(m_server->packets().at(5).second, encodeAll(QStringLiteral("Test"), { 3 }));
+    }
+
+    // A kept connection is given only to the client state that authorized
+    // it, and only while its server still holds it.
+    void reusableConnectionNotHandedOn_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("deactivated") << "deactivate";
+        QTest::newRow("another key") << "key";
+        QTest::newRow("server gone") << "server";
+        QTest::newRow("not reusable") << "plain";
+    }
+    void reusableConnectionNotHandedOn()
+    {
+        QFETCH(QString, change);
+        {
+            TestObject first;
+            first.setConnectionReusable(change != QLatin1String("plain"));
+            QVERIFY(first.connectToServer());
+            QCOMPARE(first.sendReceivePacket<long long>(QStringLiteral("Test::echo"), 1ll), 1ll);
+        }
+        if (change == QLatin1String("deactivate")) {
+            RemoteClient::instance().setActive(false);
+            RemoteClient::instance().setActive(true);
+        } else if (change == QLatin1String("key")) {
+            RemoteClient::instance().init(m_dir.filePath(QStringLiteral("srv")),
+                                          QStringLiteral("wrong"), Tavlo::Protocol::Mode::Debug,
+                                          Tavlo::Protocol::StartAs::SuperUser);
+            RemoteClient::instance().setActive(true);
+        } else if (change == QLatin1String("server")) {
+            m_server.reset(); // its end closes the kept connection's other side
+            m_server.reset(new FakeRemoteServer(m_dir.filePath(QStringLiteral("srv")), Key));
+            QVERIFY(m_server->isListening());
+        }
+        TestObject second;
+        second.setConnectionReusable(true);
+        const bool connected = second.connectToServer();
+        if (change == QLatin1String("key")) {
+            // The wrong key is refused: nothing authorized earlier stands in.
+            QVERIFY(!connected);
+            init();
+            return;
+        }
+        QVERIFY(connected);
+        QCOMPARE(second.sendReceivePacket<long long>(QStringLiteral("Test::echo"), 2ll), 2ll);
+        QTRY_COMPARE(m_server->connections(), change == QLatin1String("server") ? 1 : 2);
+        QCOMPARE(commandsOf(m_server->packets()).mid(change == QLatin1String("server") ? 0 : 3),
+                 (QList<QByteArray> { "Authorize", "Create", "Test::echo" }));
     }
 
 private:

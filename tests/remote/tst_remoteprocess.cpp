@@ -76,6 +76,20 @@ Run runWith(const QString &program, const QStringList &arguments, const QByteArr
     return run;
 }
 
+// Whether a live process has this text in its command line.
+bool runsWith(const QByteArray &marker)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline(proc.filePath(entry + QLatin1String("/cmdline")));
+        if (entry.toLongLong() > 0 && cmdline.open(QIODevice::ReadOnly)
+            && cmdline.readAll().contains(marker) && ServerTest::isAlive(entry.toLongLong())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QByteArray signalReply(const QVariantList &list)
 {
     return Tavlo::encodePayload(list);
@@ -168,6 +182,49 @@ private Q_SLOTS:
         QCOMPARE(remote.error, local.error);
         QCOMPARE(remote.exitCode, local.exitCode);
         QCOMPARE(remote.exitStatus, local.exitStatus);
+    }
+
+    // The server's process belongs to one spell of the client's activity:
+    // after a change the wrapper works with a fresh one, which has none of
+    // the settings made before, there or here, and no earlier program.
+    void freshServerProcessAfterChange_data()
+    {
+        QTest::addColumn<bool>("firstActive");
+        QTest::newRow("active, inactive, active") << true;
+        QTest::newRow("inactive, active") << false;
+    }
+    void freshServerProcessAfterChange()
+    {
+        QFETCH(bool, firstActive);
+        QTemporaryDir dir;
+        const QByteArray marker = dir.path().toLocal8Bit();
+        Tavlo::RemoteClient &client = Tavlo::RemoteClient::instance();
+        client.setActive(firstActive);
+        QCOMPARE(client.isActive(), firstActive);
+        QProcessWrapper process;
+        process.setWorkingDirectory(dir.path());
+        process.setEnvironment({ QStringLiteral("TAVLO_MARK=1") });
+        if (firstActive) {
+            process.start(Helper, { "print", QString::fromLocal8Bit(marker), "sleep", "30000" },
+                          QIODevice::ReadOnly);
+            QVERIFY(process.waitForStarted(20000));
+            QVERIFY(runsWith(marker));
+            client.setActive(false);
+            // The local process, which was never set up.
+            QCOMPARE(process.workingDirectory(), QString());
+            QCOMPARE(process.state(), QProcess::NotRunning);
+            process.setWorkingDirectory(QDir::tempPath());
+        }
+        client.setActive(true);
+        QCOMPARE(process.workingDirectory(), QString());
+        QCOMPARE(process.environment(), QStringList());
+        QCOMPARE(process.state(), QProcess::NotRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(!runsWith(marker), 10000);
+
+        process.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), QStringLiteral("echo $PPID") },
+                      QIODevice::ReadOnly);
+        QVERIFY(process.waitForFinished(-1));
+        QCOMPARE(process.readAllStandardOutput().trimmed().toLongLong(), m_server.pid());
     }
 
     // No event loop between start and the end of the wait: everything
