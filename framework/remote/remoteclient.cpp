@@ -10,6 +10,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
@@ -45,6 +46,18 @@ RemoteClientPrivate::~RemoteClientPrivate()
 {
     stopKeepAlive();
     maybeStopServer();
+    releaseSocketFolder();
+}
+
+void RemoteClientPrivate::releaseSocketFolder()
+{
+    if (!m_socketFolder)
+        return;
+    // The stopped server removes its socket meanwhile; a removal that lost
+    // that race leaves the folder empty.
+    if (!m_socketFolder->remove())
+        QDir().rmdir(m_socketFolder->path());
+    m_socketFolder.reset();
 }
 
 void RemoteClientPrivate::init(const QString &socketName, const QString &key,
@@ -78,7 +91,7 @@ void RemoteClientPrivate::init(const QString &socketName, const QString &key,
 
 QString RemoteClientPrivate::fittingSocketPath(const QString &socketPath)
 {
-    m_socketFolder.reset();
+    releaseSocketFolder();
     if (socketPathFits(socketPath))
         return socketPath;
     // Made by mkdtemp: only this user (and the elevated server) can enter it.

@@ -31,6 +31,7 @@ public:
     void init(const QString &socketName, const QString &key, Protocol::Mode mode,
               Protocol::StartAs startAs);
     QString fittingSocketPath(const QString &socketPath);
+    void releaseSocketFolder();
     void maybeStartServer();
     void maybeStopServer();
     void stopKeepAlive();
