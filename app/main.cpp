@@ -100,6 +100,14 @@ int startServer(int &argc, char **argv, const CommandLineParser &parser)
         return 1;
     }
 
+    // Told before the fork, the one who started the server learns it from the
+    // exit code instead of waiting for a socket that never comes.
+    const QString socketPath = Tavlo::socketPathName(socketName);
+    if (!Tavlo::socketPathFits(socketPath)) {
+        printLine(stderr, QLatin1String("Socket path too long: ") + socketPath);
+        return 1;
+    }
+
     if (serverMode == Tavlo::Protocol::Mode::Production) {
         bool isParent = false;
         if (!detachServer(&isParent)) {
@@ -115,7 +123,10 @@ int startServer(int &argc, char **argv, const CommandLineParser &parser)
     auto *server = new Tavlo::RemoteServer;
     QObject::connect(server, &QObject::destroyed, &app, &QCoreApplication::quit);
     server->init(socketName, key, serverMode);
-    server->start();
+    if (!server->start()) {
+        delete server;
+        return 1;
+    }
     return app.exec();
 }
 

@@ -1,9 +1,13 @@
 #include "protocol.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
 
 #include <cstring>
+
+#include <sys/un.h>
 
 #ifndef TAVLO_AUTHORIZATION_KEY
 #error "TAVLO_AUTHORIZATION_KEY is set by framework/remote/CMakeLists.txt"
@@ -79,6 +83,18 @@ QString socketPathName(const QString &socketName)
     if (socketName.startsWith(QLatin1Char('/')))
         return socketName;
     return QDir::tempPath() + QLatin1Char('/') + socketName;
+}
+
+bool socketPathFits(const QString &socketPath)
+{
+    // The socket is bound under "/.XXXXXX/s" in the socket's folder, then
+    // renamed; the bound name needs its terminating zero, and the final name
+    // is held to one byte less.
+    constexpr qsizetype bound = qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
+    constexpr qsizetype detour = 10;
+    const QString folder = QFileInfo(socketPath).absolutePath();
+    return QFile::encodeName(socketPath).size() < bound
+        && QFile::encodeName(folder).size() + detour <= bound;
 }
 
 } // namespace Tavlo

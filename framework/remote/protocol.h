@@ -147,6 +147,10 @@ QByteArray encodePayload(const T &...values)
 
 // A socket name without a leading slash lies in the temporary directory.
 QString socketPathName(const QString &socketName);
+// Whether a world-accessible local server can listen on the path: the
+// address field of a local socket holds a little over a hundred bytes, and
+// the socket is first made under a longer temporary name in its folder.
+bool socketPathFits(const QString &socketPath);
 
 } // namespace Tavlo
 

@@ -10,7 +10,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
 #include <QtCore/QEventLoop>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QTimer>
 
@@ -44,6 +46,18 @@ RemoteClientPrivate::~RemoteClientPrivate()
 {
     stopKeepAlive();
     maybeStopServer();
+    releaseSocketFolder();
+}
+
+void RemoteClientPrivate::releaseSocketFolder()
+{
+    if (!m_socketFolder)
+        return;
+    // The stopped server removes its socket meanwhile; a removal that lost
+    // that race leaves the folder empty.
+    if (!m_socketFolder->remove())
+        QDir().rmdir(m_socketFolder->path());
+    m_socketFolder.reset();
 }
 
 void RemoteClientPrivate::init(const QString &socketName, const QString &key,
@@ -54,6 +68,9 @@ void RemoteClientPrivate::init(const QString &socketName, const QString &key,
     m_mode = mode;
     if (mode != Protocol::Mode::Production)
         return;
+    // The server listens where this client tells it; a server started by
+    // hand has to be given a path that fits.
+    m_socketName = fittingSocketPath(socketName);
 
     m_startAs = startAs;
     m_serverCommand = QCoreApplication::applicationFilePath();
@@ -70,6 +87,24 @@ void RemoteClientPrivate::init(const QString &socketName, const QString &key,
     QObject::connect(&m_thread, &QThread::started, keepAlive, &KeepAliveObject::start);
     QObject::connect(&m_thread, &QThread::finished, keepAlive, &QObject::deleteLater);
     m_thread.start();
+}
+
+QString RemoteClientPrivate::fittingSocketPath(const QString &socketPath)
+{
+    releaseSocketFolder();
+    if (socketPathFits(socketPath))
+        return socketPath;
+    // Made by mkdtemp: only this user (and the elevated server) can enter it.
+    m_socketFolder.reset(new QTemporaryDir(QLatin1String("/tmp/tavlo-XXXXXX")));
+    const QString path = m_socketFolder->isValid()
+        ? m_socketFolder->filePath(QFileInfo(socketPath).fileName())
+        : QString();
+    if (path.isEmpty() || !socketPathFits(path)) {
+        qCWarning(lcServer).noquote() << "No socket path that fits for" << socketPath;
+        m_socketFolder.reset();
+        return socketPath;
+    }
+    return path;
 }
 
 void RemoteClientPrivate::maybeStartServer()

@@ -5,7 +5,9 @@
 #include "remoteobject.h"
 
 #include <QtCore/QRecursiveMutex>
+#include <QtCore/QScopedPointer>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
 #include <atomic>
@@ -28,6 +30,8 @@ public:
 
     void init(const QString &socketName, const QString &key, Protocol::Mode mode,
               Protocol::StartAs startAs);
+    QString fittingSocketPath(const QString &socketPath);
+    void releaseSocketFolder();
     void maybeStartServer();
     void maybeStopServer();
     void stopKeepAlive();
@@ -38,6 +42,9 @@ public:
     RemoteClient *q_ptr;
     QRecursiveMutex m_mutex;
     QString m_socketName;
+    // Holds the socket when the temporary directory's path is too long for
+    // one; removed with the client.
+    QScopedPointer<QTemporaryDir> m_socketFolder;
     Protocol::StartAs m_startAs = Protocol::StartAs::User;
     // Read by threads that use remote objects, without the lock.
     std::atomic<bool> m_serverStarted { false };

@@ -1,5 +1,6 @@
 #include "remoteserver.h"
 
+#include "globals.h"
 #include "localserver.h"
 #include "repository.h"
 
@@ -54,17 +55,26 @@ void RemoteServer::init(const QString &socketName, const QString &authorizationK
     d->m_mode = mode;
 }
 
-void RemoteServer::start()
+bool RemoteServer::start()
 {
     Q_D(RemoteServer);
     if (d->m_localServer)
-        return;
+        return true;
 
     // The unprivileged client must reach a server of another user; the key
     // and the peer check guard it.
     d->m_localServer = new LocalServer(d->m_key);
     d->m_localServer->setSocketOptions(QLocalServer::WorldAccessOption);
-    d->m_localServer->listen(d->m_socketName);
+    if (!d->m_localServer->listen(d->m_socketName)) {
+        // Serving nothing for the watchdog's time would only keep the
+        // client waiting for a socket that never comes.
+        qCCritical(lcServer).noquote() << "Cannot listen on" << d->m_socketName << ":"
+                                       << d->m_localServer->errorString();
+        delete d->m_localServer;
+        d->m_localServer = nullptr;
+        deleteLater();
+        return false;
+    }
     d->m_localServer->moveToThread(&d->m_thread);
 
     connect(&d->m_thread, &QThread::finished, d->m_localServer, &QObject::deleteLater);
@@ -77,6 +87,7 @@ void RemoteServer::start()
         connect(&d->m_watchdog, &QTimer::timeout, this, &QObject::deleteLater);
         d->m_watchdog.start();
     }
+    return true;
 }
 
 QString RemoteServer::socketName() const

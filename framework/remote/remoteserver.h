@@ -28,7 +28,9 @@ public:
     ~RemoteServer() override;
 
     void init(const QString &socketName, const QString &authorizationKey, Protocol::Mode mode);
-    void start();
+    // False when the socket cannot be listened on; the server has then
+    // logged why and deletes itself, as after "Shutdown".
+    bool start();
 
     QString socketName() const;
     QString authorizationKey() const;

@@ -5,6 +5,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QLine>
 #include <QtCore/QRect>
 #include <QtCore/QTimeZone>
@@ -251,6 +252,38 @@ private Q_SLOTS:
         QVERIFY(!Tavlo::ReplyPayload::fits<QVariant>(payload));
         // The same behind an empty string, as a request's key and value.
         QVERIFY(!(Tavlo::ReplyPayload::fitsAll<QString, QVariant>(QByteArray(4, '\0') + payload)));
+    }
+
+    // The length check agrees with what a world-accessible server can
+    // listen on, for a long socket name and for a long folder.
+    void socketPathFits_data()
+    {
+        QTest::addColumn<bool>("longFolder");
+        QTest::addColumn<int>("length");
+        for (int length = 96; length <= 110; ++length) {
+            QTest::addRow("long name, %d bytes", length) << false << length;
+            QTest::addRow("long folder, %d bytes", length) << true << length;
+        }
+    }
+    void socketPathFits()
+    {
+        QFETCH(bool, longFolder);
+        QFETCH(int, length);
+        QTemporaryDir base(QStringLiteral("/tmp/fit-XXXXXX"));
+        QVERIFY(base.isValid());
+        const int rest = length - int(base.path().size()) - 1;
+        QString path;
+        if (longFolder) {
+            const QString folder = base.filePath(QString(rest - 2, QLatin1Char('d')));
+            QVERIFY(QDir().mkpath(folder));
+            path = folder + QLatin1String("/s");
+        } else {
+            path = base.filePath(QString(rest, QLatin1Char('n')));
+        }
+        QCOMPARE(path.size(), length);
+        QLocalServer server;
+        server.setSocketOptions(QLocalServer::WorldAccessOption);
+        QCOMPARE(Tavlo::socketPathFits(path), server.listen(path));
     }
 
     void writeErrorsStop()

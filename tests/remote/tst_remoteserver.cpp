@@ -7,8 +7,10 @@
 #include "serverprocess.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUuid>
 #include <QtNetwork/QLocalServer>
 #include <QtTest/QtTest>
 
@@ -379,6 +381,91 @@ private Q_SLOTS:
 
         RemoteClient::destroy();
         QVERIFY(waitForEnd(pids.first(), 10000));
+    }
+
+    // Wherever the temporary folder lies, the client gives its server a
+    // socket path that fits; a long one moves the socket to a folder of its
+    // own under /tmp that only this user may enter.
+    void clientSocketFits_data()
+    {
+        QTest::addColumn<QString>("subfolder");
+        QTest::newRow("short temporary path") << QString();
+        QTest::newRow("long temporary path") << QString(70, QLatin1Char('t'));
+    }
+    void clientSocketFits()
+    {
+        QFETCH(QString, subfolder);
+        QTemporaryDir base(QStringLiteral("/tmp/fit-XXXXXX"));
+        QVERIFY(base.isValid());
+        const QString temporary = subfolder.isEmpty() ? base.path() : base.filePath(subfolder);
+        QVERIFY(QDir().mkpath(temporary));
+        const QByteArray previous = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&previous]() { qputenv("TMPDIR", previous); });
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        QCOMPARE(QDir::tempPath(), temporary);
+
+        const QString name = QUuid::createUuid().toString();
+        RemoteClient &client = RemoteClient::instance();
+        client.init(name, Key, Mode::Production, StartAs::User);
+        client.setServerCommand(installer());
+        const QString socket = client.socketName();
+        QVERIFY2(Tavlo::socketPathFits(socket), qPrintable(socket));
+        QCOMPARE(QFileInfo(socket).fileName(), name);
+        const QFileInfo folder(QFileInfo(socket).absolutePath());
+        if (subfolder.isEmpty()) {
+            QCOMPARE(socket, temporary + QLatin1Char('/') + name);
+        } else {
+            QVERIFY(!Tavlo::socketPathFits(temporary + QLatin1Char('/') + name));
+            QCOMPARE(folder.dir().path(), QStringLiteral("/tmp"));
+            QCOMPARE(folder.ownerId(), uint(::geteuid()));
+            QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QCOMPARE(client.serverArguments().value(1),
+                 QStringLiteral("PRODUCTION,%1,%2").arg(socket, Key));
+
+        client.setActive(true);
+        QVERIFY(client.isActive());
+        const QList<qint64> pids = serverPids(socket);
+        QCOMPARE(pids.size(), 1);
+        RemoteClient::destroy();
+        QVERIFY(waitForEnd(pids.first(), 10000));
+        // The folder of its own goes with the client.
+        if (!subfolder.isEmpty())
+            QVERIFY(!QFileInfo::exists(folder.filePath()));
+    }
+
+    // A server that cannot listen ends at once with an error, instead of
+    // idling without a socket.
+    void listenFailureEndsServer_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("socketName");
+        QTest::addColumn<QString>("message");
+        const QString tooLong(110, QLatin1Char('s'));
+        QTest::newRow("debug, path too long") << "DEBUG" << tooLong << "Socket path too long: ";
+        QTest::newRow("production, path too long")
+            << "PRODUCTION" << tooLong << "Socket path too long: ";
+        QTest::newRow("debug, folder missing") << "DEBUG" << "missing/srv" << "Cannot listen on ";
+    }
+    void listenFailureEndsServer()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, socketName);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString socket = dir.filePath(socketName);
+        QProcess server;
+        server.setProcessChannelMode(QProcess::SeparateChannels);
+        server.start(installer(), { QStringLiteral("--start-server"),
+                                    QStringLiteral("%1,%2,%3").arg(mode, socket, Key) });
+        QVERIFY(server.waitForFinished(20000));
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 1);
+        const QString errors = QString::fromLocal8Bit(server.readAllStandardError());
+        QVERIFY2(errors.contains(message + socket), qPrintable(errors));
+        QVERIFY2(!errors.contains(Key), qPrintable(errors));
+        QVERIFY(serverPids(socket).isEmpty());
     }
 
     void squatterGetsNothing()
