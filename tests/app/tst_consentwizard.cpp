@@ -1,8 +1,8 @@
 #include "collectedevents.h"
+#include "configuredinstaller.h"
 #include "entrytestutils.h"
 #include "nginxfixture.h"
 #include "repositorybuilder.h"
-#include "resourcewriter.h"
 #include "xvfbfixture.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -263,28 +263,18 @@ void tst_ConsentWizard::init()
     m_collector = std::make_unique<CollectorStandIn>();
     QVERIFY2(m_collector->start(), qPrintable(m_collector->errorString()));
 
+    const QByteArray config = QStringLiteral(
+        "<?xml version=\"1.0\"?><Installer><Name>Consent</Name><Version>1.0.0</Version>"
+        "<Title>Consent</Title><UsageStatisticsServer>%1</UsageStatisticsServer>"
+        "<UsageStatisticsToken>wizard-token</UsageStatisticsToken><RemoteRepositories>"
+        "<Repository><Url>%2</Url></Repository><Repository><Url>%3</Url></Repository>"
+        "</RemoteRepositories></Installer>")
+        .arg(m_collector->host(), m_nginx.url(QStringLiteral("/own")).toString(),
+             QUrl::fromLocalFile(m_local).toString()).toUtf8();
     QString error;
-    const QString config = m_dir->filePath(QStringLiteral("resources/installer-config"));
-    QVERIFY(QDir().mkpath(config));
-    QFile xml(config + QStringLiteral("/config.xml"));
-    QVERIFY(xml.open(QIODevice::WriteOnly));
-    xml.write(QStringLiteral("<?xml version=\"1.0\"?><Installer><Name>Consent</Name><Version>1.0.0</Version>"
-                             "<Title>Consent</Title><UsageStatisticsServer>%1</UsageStatisticsServer>"
-                             "<UsageStatisticsToken>wizard-token</UsageStatisticsToken><RemoteRepositories>"
-                             "<Repository><Url>%2</Url></Repository><Repository><Url>%3</Url></Repository>"
-                             "</RemoteRepositories></Installer>")
-                  .arg(m_collector->host(), m_nginx.url(QStringLiteral("/own")).toString(),
-                       QUrl::fromLocalFile(m_local).toString())
-                  .toUtf8());
-    xml.close();
-    const QString rcc = m_dir->filePath(QStringLiteral("consent.rcc"));
-    QVERIFY2(TavloTools::compileResourceDirectory(m_dir->filePath(QStringLiteral("resources")), rcc, &error),
-             qPrintable(error));
-    m_installer = m_dir->filePath(QStringLiteral("consent-installer"));
-    const Outcome made = runProgram(QStringLiteral(TAVLO_MAKE_INSTALLER),
-                                    { QStringLiteral(TAVLO_INSTALLER), m_installer, rcc,
-                                      QStringLiteral("--marker"), scMarkerInstaller });
-    QVERIFY2(made.exitCode == 0, qPrintable(made.all()));
+    m_installer = makeConfiguredInstaller(m_dir->path(), QStringLiteral("consent-installer"),
+                                          { { QStringLiteral("config.xml"), config } }, &error);
+    QVERIFY2(!m_installer.isEmpty(), qPrintable(error));
 }
 
 void tst_ConsentWizard::runs_data()
