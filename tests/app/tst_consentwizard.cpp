@@ -2,6 +2,7 @@
 #include "configuredinstaller.h"
 #include "entrytestutils.h"
 #include "nginxfixture.h"
+#include "productpageform.h"
 #include "repositorybuilder.h"
 #include "xvfbfixture.h"
 
@@ -13,9 +14,6 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QPixmap>
-#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 
 #include <functional>
@@ -23,8 +21,6 @@
 using namespace EntryTest;
 
 namespace {
-
-const char scGrabMode[] = "--grab-screen";
 
 // The own component brings a page with the product selection; the script's
 // page is what scripts add, so it is never reported.
@@ -34,18 +30,6 @@ function Component() {
     products.addItem("first", "p", "SDK", "Sample SDK", "The whole kit");
     installer.addWizardPage(component, "ProductPage", Tavlo.ComponentSelection);
 }
-)";
-
-const char scForm[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ui version="4.0">
- <class>ProductPage</class>
- <widget class="QWidget" name="ProductPage">
-  <property name="windowTitle"><string>Choose a product</string></property>
-  <layout class="QVBoxLayout" name="layout">
-   <item><widget class="DefaultInstall" name="Products"/></item>
-  </layout>
- </widget>
-</ui>
 )";
 
 // WELCOME runs on each visit of the welcome page (visits counts them),
@@ -238,12 +222,8 @@ void tst_ConsentWizard::initTestCase()
     // Own: served by the host of a default repository. The second default
     // repository is a local folder, which has no host and is nobody's own.
     TestSupport::RepositorySpec own;
-    TestSupport::RepositoryPackage forms = package(QStringLiteral("own.forms"));
-    forms.scriptFile = QStringLiteral("installscript.qs");
-    forms.scriptText = scComponentScript;
-    forms.metaFiles = { { QStringLiteral("productpage.ui"), scForm } };
-    forms.extraElements = { { QStringLiteral("UserInterfaces"), QStringLiteral("productpage.ui") } };
-    own.packages = { forms, package(QStringLiteral("own.base")) };
+    own.packages = { withProductPage(package(QStringLiteral("own.forms")), scComponentScript),
+                     package(QStringLiteral("own.base")) };
     const QString www = m_shared.filePath(QStringLiteral("www"));
     QVERIFY2(TestSupport::RepositoryBuilder::write(own, www + QStringLiteral("/own"), &error), qPrintable(error));
     TestSupport::RepositorySpec other;
@@ -358,11 +338,7 @@ void tst_ConsentWizard::runs()
             QTest::qWait(50);
         const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(shots);
-        QProcess grabber;
-        grabber.setProcessEnvironment(m_server.environment());
-        grabber.start(QCoreApplication::applicationFilePath(),
-                      { QString::fromLatin1(scGrabMode), shots + QStringLiteral("/consentwizard-welcome.png") });
-        grabber.waitForFinished(20000);
+        m_server.grabScreen(shots + QStringLiteral("/consentwizard-welcome.png"));
     }
     // On the finished page, once every expected event has arrived, and a
     // little more for any that should not, the wizard may end.
@@ -420,11 +396,9 @@ void tst_ConsentWizard::runs()
 // The second client that grabs the whole screen of the private server.
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && qstrcmp(argv[1], scGrabMode) == 0) {
-        QGuiApplication app(argc, argv);
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-        return shot.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
-    }
+    int grabbed = 0;
+    if (XvfbFixture::grabMode(argc, argv, &grabbed))
+        return grabbed;
     QCoreApplication app(argc, argv);
     tst_ConsentWizard test;
     return QTest::qExec(&test, argc, argv);
