@@ -1,6 +1,8 @@
 #include "productfeatures.h"
 
 #include "componentselectionpage.h"
+#include "customuiloader.h"
+#include "formloader.h"
 #include "globals.h"
 #include "introductionpage.h"
 #include "licenseagreementpage.h"
@@ -81,12 +83,15 @@ void ProductFeatures::setUp(PackageManagerCore *core)
     Q_INIT_RESOURCE(productfeatures);
 
     // Owned by the application, so that the tracker goes while it exists.
+    delete m_formLoader;
     delete m_usageEvents;
     delete m_consent;
     m_consent = new TelemetryConsent(core, QCoreApplication::instance());
     m_usageEvents = new WizardUsageEvents(m_consent, QCoreApplication::instance());
     connect(core, &PackageManagerCore::currentPageChanged,
             m_usageEvents, &WizardUsageEvents::currentWizardPageChanged);
+    m_formLoader = new CustomUiLoader(m_usageEvents, QCoreApplication::instance());
+    Tavlo::FormLoader::setLoader(m_formLoader);
 
     connect(core, &PackageManagerCore::defaultTranslationsLoadedForLanguage,
             this, &ProductFeatures::loadExtensionsTranslations);
@@ -109,6 +114,11 @@ TelemetryConsent *ProductFeatures::consent() const
 WizardUsageEvents *ProductFeatures::usageEvents() const
 {
     return m_usageEvents;
+}
+
+CustomUiLoader *ProductFeatures::formLoader() const
+{
+    return m_formLoader;
 }
 
 bool ProductFeatures::loadExtensionsTranslations(const QLocale &language)

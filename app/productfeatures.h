@@ -10,6 +10,7 @@ namespace Tavlo {
 class PackageManagerCore;
 class PackageManagerGui;
 }
+class CustomUiLoader;
 class MirrorSelectionWidget;
 class TelemetryConsent;
 class WizardUsageEvents;
@@ -33,6 +34,9 @@ public:
     // core last set up.
     TelemetryConsent *consent() const;
     WizardUsageEvents *usageEvents() const;
+    // The components' form loader, whose product selections feed the
+    // usage events; registered as the process-wide one.
+    CustomUiLoader *formLoader() const;
 
     // Points the default repositories at a mirror: its scheme, host and
     // port replace theirs, and its path goes in front of theirs. False, with
@@ -60,6 +64,7 @@ private:
     QPointer<MirrorSelectionWidget> m_mirrors;
     QPointer<TelemetryConsent> m_consent;
     QPointer<WizardUsageEvents> m_usageEvents;
+    QPointer<CustomUiLoader> m_formLoader;
     QString m_mirrorListPath = QStringLiteral(":/metadata/installer-config/mirrors.json");
 };
 

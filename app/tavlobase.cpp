@@ -1,9 +1,7 @@
 #include "tavlobase.h"
 
 #include "credentialsprompt.h"
-#include "customuiloader.h"
 #include "dialogcredentialsprompt.h"
-#include "formloader.h"
 #include "init.h"
 #include "installergui.h"
 #include "maintenancegui.h"
@@ -26,11 +24,6 @@ TavloBase::~TavloBase()
 
 int TavloBase::run()
 {
-    // Components' forms may name the front end's product selection. No
-    // usage-event receiver yet: the product features take the loader over.
-    CustomUiLoader formLoader(nullptr);
-    Tavlo::FormLoader::setLoader(&formLoader);
-
     QString errorMessage;
     if (!init(errorMessage)) {
         Tavlo::MessageBoxHandler::information(Tavlo::MessageBoxHandler::currentBestSuitParent(),

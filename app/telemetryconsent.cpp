@@ -21,16 +21,21 @@ TelemetryConsent::~TelemetryConsent() = default;
 
 QString TelemetryConsent::statisticsCollectionKey()
 {
-    const QSettingsWrapper settings{ QLatin1String(TelemetryStrings::ORGANIZATION),
-                                     QLatin1String(TelemetryStrings::TOOLS_APPLICATION) };
+    // The decision is the user's: read here, not in the elevated-rights
+    // server, whose home is another user's.
+    QSettingsWrapper settings{ QLatin1String(TelemetryStrings::ORGANIZATION),
+                               QLatin1String(TelemetryStrings::TOOLS_APPLICATION) };
+    settings.setLocalOnly(true);
     return settings.value(QLatin1String(TelemetryStrings::COLLECTION_MODE_KEY)).toString();
 }
 
 void TelemetryConsent::writeTelemetrySettings(const QString &application, bool enabled)
 {
     // Performed at once and kept out of every operation list: no
-    // uninstallation takes the decision back.
+    // uninstallation takes the decision back. Written by this process, into
+    // the user's settings, also under elevated rights.
     GlobalSettingsOperation operation(m_core);
+    operation.setLocalOnly(true);
     operation.setArguments({ QLatin1String(TelemetryStrings::ORGANIZATION), application,
                              QLatin1String(TelemetryStrings::COLLECTION_MODE_KEY),
                              QLatin1String(enabled ? TelemetryStrings::STATISTICS_VALUE_ENABLED

@@ -28,14 +28,18 @@ QSettingsWrapper *GlobalSettingsOperation::setup(QString *key, QString *value)
     const QStringList arguments = parsePerformOperationArguments();
     *key = arguments.at(arguments.count() - 2);
     *value = arguments.last();
+    QSettingsWrapper *settings = nullptr;
     if (arguments.count() == 5) {
         const QSettingsWrapper::Scope scope = arguments.at(0) == QLatin1String("SystemScope")
                 ? QSettingsWrapper::SystemScope : QSettingsWrapper::UserScope;
-        return new QSettingsWrapper(scope, arguments.at(1), arguments.at(2));
+        settings = new QSettingsWrapper(scope, arguments.at(1), arguments.at(2));
+    } else if (arguments.count() == 4) {
+        settings = new QSettingsWrapper(arguments.at(0), arguments.at(1));
+    } else {
+        settings = new QSettingsWrapper(arguments.at(0), QSettings::NativeFormat);
     }
-    if (arguments.count() == 4)
-        return new QSettingsWrapper(arguments.at(0), arguments.at(1));
-    return new QSettingsWrapper(arguments.at(0), QSettings::NativeFormat);
+    settings->setLocalOnly(m_localOnly);
+    return settings;
 }
 
 bool GlobalSettingsOperation::performOperation()

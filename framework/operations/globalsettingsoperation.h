@@ -24,10 +24,17 @@ public:
     bool undoOperation() override;
     bool testOperation() override;
 
+    // The settings are the user's own: written by this process even while
+    // the elevated-rights server runs. Not an argument, so no script sets it.
+    void setLocalOnly(bool localOnly) { m_localOnly = localOnly; }
+    bool isLocalOnly() const { return m_localOnly; }
+
 private:
     // The settings that the perform arguments name, or null with the
     // argument-count error; the caller owns them.
     QSettingsWrapper *setup(QString *key, QString *value);
+
+    bool m_localOnly = false;
 };
 
 } // namespace Tavlo

@@ -31,6 +31,7 @@ public:
     QString m_organization;
     QSettingsWrapper::Scope m_scope = QSettingsWrapper::UserScope;
     QSettings::Format m_format = QSettings::NativeFormat;
+    bool m_localOnly = false;
     PermissionSettings m_settings;
 };
 
@@ -76,6 +77,8 @@ QVariantList QSettingsWrapper::createArguments() const
 // server can be reached, else done on the local settings.
 bool QSettingsWrapper::createSocket() const
 {
+    if (d_func()->m_localOnly)
+        return false;
     // The arguments are only needed for a new connection.
     if (isConnectedToServer())
         return true;
@@ -92,6 +95,16 @@ template<typename... Args>
 void QSettingsWrapper::forwardVoid(const char *command, const Args &...args) const
 {
     forward<QString>(command, args...); // "DefaultReply"
+}
+
+void QSettingsWrapper::setLocalOnly(bool localOnly)
+{
+    d_func()->m_localOnly = localOnly;
+}
+
+bool QSettingsWrapper::isLocalOnly() const
+{
+    return d_func()->m_localOnly;
 }
 
 QString QSettingsWrapper::applicationName() const

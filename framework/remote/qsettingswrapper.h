@@ -65,6 +65,12 @@ public:
     QStringList allKeys() const;
     QStringList childGroups() const;
 
+    // Keeps every call on the local settings even while the elevated-rights
+    // client is active: for the user's own settings, which the server, as
+    // another user, would write into its own home. Set before the first call.
+    void setLocalOnly(bool localOnly);
+    bool isLocalOnly() const;
+
     // The arguments the server's counterpart is created with: application,
     // organization, scope, format and file name.
     QVariantList createArguments() const;

@@ -1,6 +1,6 @@
+#include "configuredinstaller.h"
 #include "entrytestutils.h"
 #include "repositorybuilder.h"
-#include "resourcewriter.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -60,24 +60,15 @@ void tst_ConsentQuestion::initTestCase()
     QString error;
     QVERIFY2(TestSupport::RepositoryBuilder::write(spec, repository, &error), qPrintable(error));
 
-    const QString config = m_shared.filePath(QStringLiteral("resources/installer-config"));
-    QVERIFY(QDir().mkpath(config));
-    QFile xml(config + QStringLiteral("/config.xml"));
-    QVERIFY(xml.open(QIODevice::WriteOnly));
-    xml.write(QStringLiteral("<?xml version=\"1.0\"?><Installer><Name>Consent</Name><Version>1.0.0</Version>"
-                             "<Title>Consent</Title><UsageStatisticsServer>localhost:1</UsageStatisticsServer>"
-                             "<UsageStatisticsToken>secret</UsageStatisticsToken><RemoteRepositories>"
-                             "<Repository><Url>%1</Url></Repository></RemoteRepositories></Installer>")
-                  .arg(QUrl::fromLocalFile(repository).toString()).toUtf8());
-    xml.close();
-    const QString rcc = m_shared.filePath(QStringLiteral("consent.rcc"));
-    QVERIFY2(TavloTools::compileResourceDirectory(m_shared.filePath(QStringLiteral("resources")), rcc, &error),
-             qPrintable(error));
-    m_installer = m_shared.filePath(QStringLiteral("consent-installer"));
-    const Outcome made = runProgram(QStringLiteral(TAVLO_MAKE_INSTALLER),
-                                    { QStringLiteral(TAVLO_INSTALLER), m_installer, rcc,
-                                      QStringLiteral("--marker"), scMarkerInstaller });
-    QVERIFY2(made.exitCode == 0, qPrintable(made.all()));
+    const QByteArray config = QStringLiteral(
+        "<?xml version=\"1.0\"?><Installer><Name>Consent</Name><Version>1.0.0</Version>"
+        "<Title>Consent</Title><UsageStatisticsServer>localhost:1</UsageStatisticsServer>"
+        "<UsageStatisticsToken>secret</UsageStatisticsToken><RemoteRepositories>"
+        "<Repository><Url>%1</Url></Repository></RemoteRepositories></Installer>")
+        .arg(QUrl::fromLocalFile(repository).toString()).toUtf8();
+    m_installer = makeConfiguredInstaller(m_shared.path(), QStringLiteral("consent-installer"),
+                                          { { QStringLiteral("config.xml"), config } }, &error);
+    QVERIFY2(!m_installer.isEmpty(), qPrintable(error));
 }
 
 void tst_ConsentQuestion::answers_data()

@@ -1,4 +1,5 @@
 #include "entrytestutils.h"
+#include "productpageform.h"
 #include "repositorybuilder.h"
 #include "xvfbfixture.h"
 
@@ -33,18 +34,6 @@ function Component() {
     });
     installer.addWizardPage(component, "ProductPage", Tavlo.ComponentSelection);
 }
-)";
-
-const char scForm[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ui version="4.0">
- <class>ProductPage</class>
- <widget class="QWidget" name="ProductPage">
-  <property name="windowTitle"><string>Choose a product</string></property>
-  <layout class="QVBoxLayout" name="layout">
-   <item><widget class="DefaultInstall" name="Products"/></item>
-  </layout>
- </widget>
-</ui>
 )";
 
 // Notes the pages in their order; the product page chooses "p.t".
@@ -117,12 +106,9 @@ void tst_FormPages::productChoiceSelectsComponent()
 {
     TestSupport::RepositorySpec spec;
     spec.applicationName = QStringLiteral("Sample SDK");
-    TestSupport::RepositoryPackage forms = package(QStringLiteral("sample.forms"), QStringLiteral("forms.txt"));
+    TestSupport::RepositoryPackage forms = withProductPage(
+        package(QStringLiteral("sample.forms"), QStringLiteral("forms.txt")), scComponentScript);
     forms.isDefault = true;
-    forms.scriptFile = QStringLiteral("installscript.qs");
-    forms.scriptText = scComponentScript;
-    forms.metaFiles = { { QStringLiteral("productpage.ui"), scForm } };
-    forms.extraElements = { { QStringLiteral("UserInterfaces"), QStringLiteral("productpage.ui") } };
     spec.packages = { forms, package(QStringLiteral("sample.extra"), QStringLiteral("extra.txt")) };
     const QString repository = m_dir->filePath(QStringLiteral("repository"));
     QString error;

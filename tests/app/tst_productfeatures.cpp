@@ -1,5 +1,8 @@
 #include "binarymarker.h"
 #include "componentfixture.h"
+#include "customuiloader.h"
+#include "defaultinstall.h"
+#include "formloader.h"
 #include "init.h"
 #include "installergui.h"
 #include "introductionpage.h"
@@ -18,6 +21,7 @@
 #include "trackerhome.h"
 #include "welcomepage.h"
 #include "wizardpages.h"
+#include "wizardusageevents.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -176,6 +180,7 @@ private Q_SLOTS:
     void translations();
     void consentOnWelcomePage_data();
     void consentOnWelcomePage();
+    void formLoader();
 
 private:
     // A core whose default repository is served from a local directory,
@@ -633,6 +638,30 @@ void tst_ProductFeatures::consentOnWelcomePage()
     QCOMPARE(core->value(QLatin1String(TelemetryStrings::APPROVED_VALUE)), QStringLiteral("false"));
     QCOMPARE(TelemetryConsent::statisticsCollectionKey(), QLatin1String(TelemetryStrings::STATISTICS_VALUE_DISABLED));
     QVERIFY(!ProductFeatures::instance().consent()->trackerConfigurator());
+}
+
+// The components' forms are loaded by the product's loader, whose product
+// selections reach the usage events of the same set-up, in every mode.
+void tst_ProductFeatures::formLoader()
+{
+    for (const char *mode : { "installer", "updater" }) {
+        auto core = setUpCore(QLatin1String(mode));
+        ProductFeatures &features = ProductFeatures::instance();
+        QVERIFY(features.formLoader());
+        QCOMPARE(Tavlo::FormLoader::loader(), features.formLoader());
+        std::unique_ptr<QWidget> widget(features.formLoader()->createWidget(QStringLiteral("DefaultInstall"),
+                                                                           nullptr, QStringLiteral("Products")));
+        auto *products = qobject_cast<DefaultInstall *>(widget.get());
+        QVERIFY(products);
+        // Disconnecting tells whether the connection was there.
+        QVERIFY(QObject::disconnect(products, &DefaultInstall::selectedChanged, features.usageEvents(),
+                                    &WizardUsageEvents::customInstallFrameSelected));
+    }
+    // A second set-up replaces the loader; the old one is gone.
+    QPointer<CustomUiLoader> first = ProductFeatures::instance().formLoader();
+    auto core = setUpCore(QStringLiteral("installer"));
+    QVERIFY(!first);
+    QCOMPARE(Tavlo::FormLoader::loader(), ProductFeatures::instance().formLoader());
 }
 
 int main(int argc, char *argv[])

@@ -4,6 +4,8 @@
 #include "ovalotrackerconfigurator.h"
 #include "packagemanagercore.h"
 #include "qovalotracker.h"
+#include "qsettingswrapper.h"
+#include "remoteclient.h"
 #include "telemetryconsent.h"
 #include "telemetrystrings.h"
 #include "telemetrywidget.h"
@@ -202,6 +204,53 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "Enable tracking: true");
         consent.statisticsCollectionChanged(true);
         QCOMPARE(consent.trackerConfigurator(), configurator);
+    }
+
+    // With the elevated-rights server running as another user, the decision
+    // is still read and written in the user's own settings: the server's
+    // would be that user's.
+    void decisionStaysLocal()
+    {
+        QTemporaryDir serverHome;
+        QVERIFY(serverHome.isValid());
+        // This process's settings paths are fixed by now; the server takes
+        // the folder it is started with.
+        const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(serverHome.path()));
+        Tavlo::RemoteClient &client = Tavlo::RemoteClient::instance();
+        client.init(serverHome.filePath(QStringLiteral("srv")), QStringLiteral("consent-test-key"),
+                    Tavlo::Protocol::Mode::Production, Tavlo::Protocol::StartAs::User);
+        client.setServerCommand(QStringLiteral(TAVLO_INSTALLER));
+        client.setActive(true);
+        qputenv("XDG_CONFIG_HOME", ownConfig);
+        struct ClientReset {
+            ~ClientReset() { Tavlo::RemoteClient::destroy(); }
+        } reset;
+        QVERIFY(client.isActive());
+
+        // The server's user has decided otherwise.
+        const QString serverFile = serverHome.filePath(QStringLiteral("BrenvoProject/UserFeedback.BrenvoTools.conf"));
+        {
+            Tavlo::QSettingsWrapper remote{ QLatin1String(TelemetryStrings::ORGANIZATION),
+                                            QLatin1String(TelemetryStrings::TOOLS_APPLICATION) };
+            remote.setValue(QLatin1String(TelemetryStrings::COLLECTION_MODE_KEY),
+                            QStringLiteral("UsageStatisticsDisabled"));
+            QVERIFY(remote.isConnectedToServer());
+        }
+        QTRY_VERIFY(QFile::exists(serverFile));
+        QCOMPARE(TelemetryConsent::statisticsCollectionKey(), QString());
+
+        PackageManagerCore core(Tavlo::BinaryMarker::Installer, {});
+        core.setCommandLineInstance(true);
+        TelemetryConsent consent(&core);
+        consent.statisticsCollectionChanged(true);
+        QCOMPARE(stored(TelemetryStrings::TOOLS_APPLICATION), QStringLiteral("DetailedUsageStatistics"));
+        QCOMPARE(stored(TelemetryStrings::CREATOR_APPLICATION), QStringLiteral("DetailedUsageStatistics"));
+        QCOMPARE(TelemetryConsent::statisticsCollectionKey(), QStringLiteral("DetailedUsageStatistics"));
+        QCOMPARE(QSettings(serverFile, QSettings::IniFormat)
+                     .value(QLatin1String(TelemetryStrings::COLLECTION_MODE_KEY)).toString(),
+                 QStringLiteral("UsageStatisticsDisabled"));
+        QVERIFY(!QFile::exists(serverHome.filePath(QStringLiteral("BrenvoProject/UserFeedback.BrenvoCreator.conf"))));
     }
 };
 

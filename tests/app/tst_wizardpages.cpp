@@ -1,7 +1,7 @@
+#include "configuredinstaller.h"
 #include "entrytestutils.h"
 #include "nginxfixture.h"
 #include "repositorybuilder.h"
-#include "resourcewriter.h"
 #include "xvfbfixture.h"
 
 #include <QtCore/QDir>
@@ -201,33 +201,18 @@ QString tst_WizardPages::makeMirroredInstaller(const QString &mirror)
     const quint16 deadPort = closed.serverPort();
     closed.close();
 
-    const QString resources = m_dir->filePath(QStringLiteral("resources"));
-    const QString config = resources + QStringLiteral("/installer-config");
-    QDir().mkpath(config);
-    QFile xml(config + QStringLiteral("/config.xml"));
-    if (!xml.open(QIODevice::WriteOnly))
-        return QString();
-    xml.write(QStringLiteral("<?xml version=\"1.0\"?><Installer><Name>Mirrored</Name><Version>1.0.0</Version>"
-                             "<Title>Mirrored Installer</Title><RemoteRepositories><Repository>"
-                             "<Url>http://127.0.0.1:%1/repo</Url></Repository></RemoteRepositories>"
-                             "</Installer>").arg(deadPort).toUtf8());
-    xml.close();
-    QFile list(config + QStringLiteral("/mirrors.json"));
-    if (!list.open(QIODevice::WriteOnly))
-        return QString();
-    list.write(QStringLiteral(R"({"Local": {"Loopback": [{"Organization": "Dead", "Address": "http://127.0.0.1:%1"},
-                                                          {"Organization": "Nginx", "Address": "%2"}]}})")
-                   .arg(deadPort).arg(mirror).toUtf8());
-    list.close();
-    const QString rcc = m_dir->filePath(QStringLiteral("mirrored.rcc"));
+    const QByteArray config = QStringLiteral(
+        "<?xml version=\"1.0\"?><Installer><Name>Mirrored</Name><Version>1.0.0</Version>"
+        "<Title>Mirrored Installer</Title><RemoteRepositories><Repository>"
+        "<Url>http://127.0.0.1:%1/repo</Url></Repository></RemoteRepositories>"
+        "</Installer>").arg(deadPort).toUtf8();
+    const QByteArray mirrors = QStringLiteral(
+        R"({"Local": {"Loopback": [{"Organization": "Dead", "Address": "http://127.0.0.1:%1"},
+                                   {"Organization": "Nginx", "Address": "%2"}]}})").arg(deadPort).arg(mirror).toUtf8();
     QString error;
-    if (!TavloTools::compileResourceDirectory(resources, rcc, &error))
-        return QString();
-    const QString installer = m_dir->filePath(QStringLiteral("mirrored-installer"));
-    const Outcome made = runProgram(QStringLiteral(TAVLO_MAKE_INSTALLER),
-                                    { QStringLiteral(TAVLO_INSTALLER), installer, rcc,
-                                      QStringLiteral("--marker"), scMarkerInstaller });
-    return made.exitCode == 0 ? installer : QString();
+    return makeConfiguredInstaller(m_dir->path(), QStringLiteral("mirrored-installer"),
+                                   { { QStringLiteral("config.xml"), config },
+                                     { QStringLiteral("mirrors.json"), mirrors } }, &error);
 }
 
 // An installer whose repository does not answer offers its mirrors; the

@@ -5,17 +5,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QImage>
-#include <QtGui/QPixmap>
-#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 
 using namespace EntryTest;
 
 namespace {
-
-const char scGrabMode[] = "--grab-screen";
 
 // The control script notes the pages it finds on each visit of the
 // introduction page; "actions" runs after the note, then Cancel is clicked.
@@ -118,10 +112,7 @@ tst_WizardRuns::Run tst_WizardRuns::runWizard(const QString &program, const QStr
             QTest::qWait(100);
         QTest::qWait(500);
         QDir().mkpath(QFileInfo(screenshot).path());
-        QProcess grabber;
-        grabber.setProcessEnvironment(m_server.environment());
-        grabber.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(scGrabMode), screenshot });
-        grabber.waitForFinished(30000);
+        m_server.grabScreen(screenshot);
     }
     Run run;
     if (!wizard.waitForFinished(20000))
@@ -218,11 +209,9 @@ void tst_WizardRuns::wexelPort()
 // The second client that grabs the whole screen of the private server.
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && qstrcmp(argv[1], scGrabMode) == 0) {
-        QGuiApplication app(argc, argv);
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-        return shot.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
-    }
+    int grabbed = 0;
+    if (XvfbFixture::grabMode(argc, argv, &grabbed))
+        return grabbed;
     QCoreApplication app(argc, argv);
     tst_WizardRuns test;
     return QTest::qExec(&test, argc, argv);

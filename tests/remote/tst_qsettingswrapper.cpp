@@ -301,6 +301,35 @@ private Q_SLOTS:
         QTRY_COMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("key")).toInt(), 5);
     }
 
+    // The user's own settings stay in this process while the server runs:
+    // no call reaches it, and nothing lands in the server's folder.
+    void localOnlyWhileClientActive()
+    {
+        QVERIFY(activate());
+        const QString serverPath = m_configHome + QLatin1String("/TavloTestOrg/TavloLocalApp.conf");
+        {
+            QSettingsWrapper settings(QStringLiteral("TavloTestOrg"), QStringLiteral("TavloLocalApp"));
+            settings.setLocalOnly(true);
+            QVERIFY(settings.isLocalOnly());
+            settings.setValue(QStringLiteral("key"), 7);
+            settings.sync();
+            QCOMPARE(settings.status(), QSettings::NoError);
+            QCOMPARE(settings.value(QStringLiteral("key")).toInt(), 7);
+            QCOMPARE(settings.fileName(), QSettings(QStringLiteral("TavloTestOrg"),
+                                                    QStringLiteral("TavloLocalApp")).fileName());
+            QVERIFY(settings.fileName() != serverPath);
+            QVERIFY(!settings.isConnectedToServer());
+        }
+        const QString localPath = QSettings(QStringLiteral("TavloTestOrg"), QStringLiteral("TavloLocalApp")).fileName();
+        QCOMPARE(QSettings(localPath, QSettings::IniFormat).value(QStringLiteral("key")).toInt(), 7);
+        QFile::remove(localPath);
+        QVERIFY(!QFile::exists(serverPath));
+        // The same wrapper without the switch goes to the server.
+        QSettingsWrapper remote(QStringLiteral("TavloTestOrg"), QStringLiteral("TavloLocalApp"));
+        QVERIFY(!remote.value(QStringLiteral("key")).isValid());
+        QVERIFY(remote.isConnectedToServer());
+    }
+
     // A root client writes a settings file into a folder only its owner may
     // enter; dropping the wrapper opens the file to group and others.
     void remoteFileInPrivateFolder()

@@ -1,9 +1,17 @@
 #include "xvfbfixture.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
 
 #include <signal.h>
+
+namespace {
+const char scGrabMode[] = "--grab-screen";
+}
 
 XvfbFixture::~XvfbFixture()
 {
@@ -69,4 +77,23 @@ QProcessEnvironment XvfbFixture::environment() const
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("XAUTHORITY"));
     return environment;
+}
+
+bool XvfbFixture::grabScreen(const QString &path) const
+{
+    QProcess grabber;
+    grabber.setProcessEnvironment(environment());
+    grabber.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(scGrabMode), path });
+    return grabber.waitForFinished(30000) && grabber.exitStatus() == QProcess::NormalExit
+        && grabber.exitCode() == 0;
+}
+
+bool XvfbFixture::grabMode(int argc, char *argv[], int *exitCode)
+{
+    if (argc != 3 || qstrcmp(argv[1], scGrabMode) != 0)
+        return false;
+    QGuiApplication app(argc, argv);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    *exitCode = shot.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    return true;
 }

@@ -24,6 +24,13 @@ public:
     // The environment for a child that is to show its windows on the server.
     QProcessEnvironment environment() const;
 
+    // A PNG of the server's whole screen, taken by the running test program
+    // started again in its grab mode, as a second client of the server.
+    bool grabScreen(const QString &path) const;
+    // Called first in a test's main(): true when the arguments ask for the
+    // grab mode, which then ran with *exitCode as its result.
+    static bool grabMode(int argc, char *argv[], int *exitCode);
+
 private:
     QProcess m_server;
     QString m_display;

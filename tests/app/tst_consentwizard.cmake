@@ -1,0 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/entrytest.cmake)
+include(${PROJECT_SOURCE_DIR}/tests/shared/shared.cmake)
+include(${PROJECT_SOURCE_DIR}/tests/support/tavlo_testsupport.cmake)
+target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/tracker)
+set_tests_properties(${target} PROPERTIES TIMEOUT 180)
