@@ -11,6 +11,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <csignal>
@@ -184,17 +185,19 @@ private Q_SLOTS:
         connectEnvironment(environment, runner.port());
         TestWrapper wrapper;
         QPointer<Hook> hook = attach ? attachHook(runner, &wrapper) : connectHook(&wrapper);
+        // A failed check must not leave the hook behind for the next case.
+        const auto cleanup = qScopeGuard([&hook] { delete hook; });
         QVERIFY(hook);
         QVERIFY(hook->initializationCompleted());
         QCOMPARE(hook->appId(), 2);
-        QCOMPARE(names(runner.runner()->sends()),
-                 QStringLiteral("log[\tApplication connected...] subprocessHooked[2] requestDescriptorData[2,Qt]"));
+        // The stand-in reads on its own thread: the last send may still be on its way.
+        QTRY_COMPARE(names(runner.runner()->sends()),
+                     QStringLiteral("log[\tApplication connected...] subprocessHooked[2] requestDescriptorData[2,Qt]"));
         for (const RunnerStandIn::Message &message : runner.runner()->sends())
             QCOMPARE(message.peer, 2u);
         hook->completeHookUp();
         QTRY_COMPARE(names(sendsNamed(runner, QStringLiteral("log"))),
                      QStringLiteral("log[\tApplication connected...] log[\tHook-up completed...]"));
-        delete hook;
     }
 
     // A hook whose hook-up fails closes itself; it goes once its constructor
