@@ -27,6 +27,7 @@ function(tavlo_add_library name)
     list(APPEND sources ${headers})
     add_library(${name} ${TAVLO_LIBRARY_TYPE} ${sources})
     tavlo_autogen_follows_sources(${name} "${sources}")
+    tavlo_library_pch(${name})
     target_include_directories(${name} PUBLIC ${folders})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     if(TAVLO_LIBRARY_TYPE STREQUAL "SHARED")
@@ -34,6 +35,17 @@ function(tavlo_add_library name)
         set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
         install(TARGETS ${name} LIBRARY DESTINATION lib)
     endif()
+endfunction()
+
+# With clang (the test tree), each library parses Qt's headers once instead
+# of in every source file.
+function(tavlo_library_pch name)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        return()
+    endif()
+    # The header's time stamp would keep ccache from reusing it.
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    target_precompile_headers(${name} PRIVATE <QtCore/QtCore>)
 endfunction()
 
 # Moc's step only reruns when a file in its dependency file changes, and a
