@@ -1,12 +1,15 @@
 #include "qtwrapper.h"
 
+#include "applicationwrappers.h"
 #include "class.h"
 #include "delegatefactory.h"
 #include "geometrydelegate.h"
 #include "inspector.h"
 #include "interactiondelegate.h"
 #include "itemlookup.h"
+#include "hook.h"
 #include "log.h"
+#include "nativeeventfilter.h"
 #include "objecthierarchydelegate.h"
 #include "objectmap.h"
 #include "screenshot.h"
@@ -23,8 +26,9 @@
 namespace Wexel {
 namespace QtWrapper {
 
-Application *Application::s_selfPtr = nullptr;
+std::atomic<Application *> Application::s_selfPtr{nullptr};
 ObjectHierarchyDelegate *Application::s_qobjectDelegate = nullptr;
+QList<QObject *> *g_topLevelObjects = nullptr;
 
 namespace {
 InteractionDelegate *interactionDelegate(SharedPtr<Object> object)
@@ -76,20 +80,48 @@ QByteArray utf8(const QString &text)
 }
 
 Application::Application(bool connect)
-    : m_connect(connect)
+    : m_connect(connect), m_recorder(&m_eventQueue, nullptr)
 {
+    init();
     s_selfPtr = this;
 }
 
 Application::~Application()
 {
-    if (s_selfPtr == this)
-        s_selfPtr = nullptr;
+    if (Hook *current = hook())
+        current->cleanup();
+    delete g_topLevelObjects;
+    g_topLevelObjects = nullptr;
+    delete m_wrappers;
+    Application *expected = this;
+    s_selfPtr.compare_exchange_strong(expected, nullptr);
 }
 
 Application *Application::self()
 {
-    return s_selfPtr;
+    return s_selfPtr.load();
+}
+
+void Application::init()
+{
+    reset();
+    delete g_topLevelObjects;
+    g_topLevelObjects = new QList<QObject *>;
+    NativeEventFilter::installEventFilter();
+}
+
+void Application::reset()
+{
+    m_recorder.reset();
+    NativeEventFilter::sSpontClose = false;
+    NativeEventFilter::sSpontMove = false;
+}
+
+void Application::setApplicationWrappers(ApplicationWrappers *wrappers)
+{
+    if (wrappers != m_wrappers)
+        delete m_wrappers;
+    m_wrappers = wrappers;
 }
 
 void Application::setWrapperConfig(WrapperConfig *config)
@@ -145,11 +177,6 @@ SharedPtr<Object> Application::getObjectItemIfReady(SharedPtr<Object> object, co
     return result.isError() ? SharedPtr<Object>() : result.value();
 }
 
-void Application::setPickingMode(bool on)
-{
-    m_picking = on;
-}
-
 SharedPtr<Object> Application::findObject(const QString &name) const
 {
     QString real = name;
@@ -174,10 +201,6 @@ bool Application::possibleNameMatch(const PropertyMap &a, const PropertyMap &b) 
             return false;
     }
     return true;
-}
-
-void Application::flushEventQueue()
-{
 }
 
 QVariant Application::desktopImage(int screen)

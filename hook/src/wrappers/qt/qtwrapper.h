@@ -1,13 +1,23 @@
 #ifndef WEXEL_QTWRAPPER_APPLICATION_H
 #define WEXEL_QTWRAPPER_APPLICATION_H
 
+#include "flist.h"
+#include "qtevents.h"
+#include "qtwrapperinterface.h"
+#include "qtwrapperstandins.h"
 #include "wrapper.h"
 
+#include <QtCore/QList>
 #include <QtCore/QScopedPointer>
+
+#include <atomic>
 
 namespace Wexel {
 
+class ApplicationWrappers;
+class Hook;
 class ObjectHierarchyDelegate;
+class RecordHint;
 
 namespace QtWrapper {
 
@@ -16,8 +26,8 @@ class WrapperConfig;
 // The Qt toolkit's wrapper, one per process. Readiness and input go through
 // the interaction delegate of an object's class; pointer actions use native
 // input on window systems that have it and Qt's own means elsewhere, or when
-// native input fails.
-class Application : public Wrapper
+// native input fails. Every event of the process passes its notify.
+class Application : public Wrapper, public QtWrapperInterface
 {
     Q_OBJECT
     Q_DISABLE_COPY(Application)
@@ -31,6 +41,15 @@ public:
     static Application *self();
     // The QObject tree's lookup of multi-property names.
     static ObjectHierarchyDelegate *s_qobjectDelegate;
+    // The hook, or null when there is no adapter or no hook.
+    static Hook *hook();
+    // True unless a hook names objects by another scheme than 0.
+    static bool useMultiPropertyNaming();
+
+    // Whether Qt delivers the event untouched (notify's result), swallows it
+    // (true without calling notify) or hands it to the recorder. Called for
+    // events of every thread.
+    bool notify(QObject *receiver, QEvent *event, NotifyFunction notify);
 
     bool connectsToRunner() const { return m_connect; }
     bool pickingMode() const { return m_picking; }
@@ -51,6 +70,9 @@ public:
     SharedPtr<Object> findObject(const QString &name) const override;
     bool possibleNameMatch(const PropertyMap &a, const PropertyMap &b) const override;
     void flushEventQueue() override;
+    void exitAUT(int code) override;
+    FunctionCallResult<void> highlightObject(SharedPtr<Object> object) override;
+    bool supportsHighlight(SharedPtr<Object> object) override;
     QVariant desktopImage(int screen) override;
     FunctionCallResult<Point<1>> pointerMove(SharedPtr<Object> object, const Point<2> &point) override;
     FunctionCallResult<void> pointerPress(SharedPtr<Object> object, const Point<2> &point,
@@ -61,6 +83,30 @@ public:
     FunctionCallResult<void> doubleClick(SharedPtr<Object> object, const Point<2> &point,
                                          MouseButton::Value button, int modifiers) override;
 
+    void addToEventQueue(EventData data) override;
+    EventData lastEventData() override;
+    void removeEventData(const EventData &data) override;
+    FList<EventData> &eventQueue() { return m_eventQueue; }
+
+    // Comments, function calls and compression switches the application
+    // asks the recording for.
+    void processRecordHint(const RecordHint &hint);
+    void logRecordHint(EventData &record, int insertionMode);
+    // The hook's default switch "*"; nothing without a hook.
+    static void setEventCompressionEnabled(bool enabled);
+    // A viewport follows its scroll area's class; false without a hook.
+    static bool isEventCompressionEnabled(QObject *object);
+
+    bool logsQtEvents() const { return m_logQtEvents; }
+    void setLogQtEvents(bool on) { m_logQtEvents = on; }
+    ObjectHighlighter &highlighter() { return m_highlighter; }
+    // The extra wrapper libraries; the adapter owns them.
+    ApplicationWrappers *applicationWrappers() const { return m_wrappers; }
+    void setApplicationWrappers(ApplicationWrappers *wrappers);
+
+    void init();
+    void reset();
+
     // Whether pointer actions skip native input: true on every platform but
     // xcb, Windows, macOS and Wayland. Fixed on first use.
     static bool useQtNativeFallback();
@@ -69,14 +115,44 @@ public:
     // The Qt keyboard modifiers of the hook's modifier bits.
     static int wexelModifiersToQtModifiers(int modifiers);
 
+public Q_SLOTS:
+    void onNamingSchemeChange(int scheme);
+    void writeEventQueue();
+    void autCrashed(const QString &message);
+    void exitReceived();
+    void removeQObjectSlot(QObject *object);
+
 private:
-    static Application *s_selfPtr;
+    // Read by notify on any thread before it knows whose event it has.
+    static std::atomic<Application *> s_selfPtr;
+    static bool s_eventQueueFixed;
+    friend void fixEventQueue();
+    ApplicationWrappers *m_wrappers = nullptr;
+    FList<EventData> m_eventQueue;
     QScopedPointer<WrapperConfig> m_config;
     bool m_connect;
     bool m_picking = false;
+    bool m_logQtEvents = false;
+    ObjectHighlighter m_highlighter;
+    WidgetRecorder m_recorder;
 };
+
+// The recorded record goes to the hook's recorder and to the queue's end,
+// or before position.
+void logEvent(const EventData &data);
+void logEvent(FList<EventData>::Iterator position, const EventData &data);
+
+// Records queued before the hook-up completed name their objects once.
+void fixEventQueue();
+
+// The top-level windows the hook knows; made by the adapter's init.
+extern QList<QObject *> *g_topLevelObjects;
 
 } // namespace QtWrapper
 } // namespace Wexel
+
+// The adapter's notify for an outside caller; the types of thread changes,
+// child changes, window ids and platform surfaces pass on untouched.
+extern "C" bool qtwrapper_notify(QObject *receiver, QEvent *event, Wexel::QtWrapper::NotifyFunction notify);
 
 #endif // WEXEL_QTWRAPPER_APPLICATION_H

@@ -1,0 +1,27 @@
+#ifndef WEXEL_QTWRAPPER_QTEVENTS_H
+#define WEXEL_QTWRAPPER_QTEVENTS_H
+
+class QEvent;
+class QObject;
+
+namespace Wexel {
+namespace QtWrapper {
+
+// How an event the hook lets through is delivered: with the application
+// object, the receiver and the event; true when it was consumed.
+using NotifyFunction = bool (*)(void *application, QObject *receiver, QEvent *event);
+
+// Direct user input: context menu, key, mouse, tablet, touch and wheel events.
+bool isInputEvent(const QEvent *event);
+// Input, or what follows it: enter, leave, focus, close, drag and drop.
+bool isUserEvent(const QEvent *event);
+// Whether object is the viewport of a viewClassName; then *view is that view.
+bool isViewType(QObject *object, const char *viewClassName, QObject **view);
+// Item texts may have been translated anew once a language change was seen.
+void setLanguageChangeEventSeen(bool seen);
+bool languageChangeEventSeen();
+
+} // namespace QtWrapper
+} // namespace Wexel
+
+#endif // WEXEL_QTWRAPPER_QTEVENTS_H

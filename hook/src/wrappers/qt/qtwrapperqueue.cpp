@@ -1,0 +1,78 @@
+#include "qtwrapper.h"
+
+#include "inspector.h"
+
+namespace Wexel {
+namespace QtWrapper {
+
+bool Application::s_eventQueueFixed = false;
+
+void logEvent(const EventData &data)
+{
+    Application *application = Application::self();
+    if (!application)
+        return;
+    if (Hook *hook = Application::hook())
+        logEventToRecorder(hook, data);
+    application->eventQueue().append(data);
+}
+
+void logEvent(FList<EventData>::Iterator position, const EventData &data)
+{
+    Application *application = Application::self();
+    if (!application)
+        return;
+    if (Hook *hook = Application::hook())
+        logEventToRecorder(hook, data);
+    application->eventQueue().insert(position, data);
+}
+
+void Application::addToEventQueue(EventData data)
+{
+    logEvent(data);
+}
+
+EventData Application::lastEventData()
+{
+    return m_eventQueue.isEmpty() ? EventData() : m_eventQueue.last();
+}
+
+void Application::removeEventData(const EventData &data)
+{
+    const auto found = m_eventQueue.findRev(data);
+    if (found != m_eventQueue.end())
+        m_eventQueue.remove(found);
+}
+
+void Application::flushEventQueue()
+{
+    ExtensionManager *extensions = ExtensionManager::self();
+    if (extensions->initialized())
+        extensions->flushEventQueue();
+    // The queue may grow while a record is handed on; only what was queued
+    // now goes, in order.
+    const FList<EventData> queued = std::exchange(m_eventQueue, FList<EventData>());
+    for (const EventData &data : queued)
+        Inspector::self()->recordEvent(data);
+}
+
+void fixEventQueue()
+{
+    if (Application::s_eventQueueFixed)
+        return;
+    Application::s_eventQueueFixed = true;
+    QObjectHierarchyDelegate::resetTree();
+    Application *application = Application::self();
+    if (!application)
+        return;
+    for (EventData &data : application->eventQueue()) {
+        if (!data.extraData())
+            continue;
+        if (SharedPtr<Object> wrapped = wrapQObject(static_cast<QObject *>(data.extraData())))
+            data.setObjectId(wrapped->qualifiedName());
+        data.setExtraData(nullptr);
+    }
+}
+
+} // namespace QtWrapper
+} // namespace Wexel

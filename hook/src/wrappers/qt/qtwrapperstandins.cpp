@@ -1,0 +1,161 @@
+#include "qtwrapperstandins.h"
+
+#include "class.h"
+#include "hook.h"
+#include "inspector.h"
+#include "nativeeventfilter.h"
+#include "qtwrapper.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QMetaEnum>
+#include <QtWidgets/QWidget>
+
+namespace Wexel {
+
+std::atomic<bool> g_alreadyExited{false};
+bool g_attached_to_application = false;
+
+namespace QtWrapper {
+
+namespace {
+QString eventName(const QEvent *event)
+{
+    const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    return name ? QString::fromLatin1(name) : QString::number(int(event->type()));
+}
+
+QString objectLabel(const QObject *object)
+{
+    return object ? object->objectName() : QStringLiteral("null");
+}
+}
+
+QStringList &standInCalls()
+{
+    static QStringList calls;
+    return calls;
+}
+
+WidgetRecorder::WidgetRecorder(FList<EventData> *queue, QObject *) : m_queue(queue) {}
+
+void WidgetRecorder::reset() {}
+
+bool WidgetRecorder::handleEvent(QObject *receiver, QEvent *event, NotifyFunction notify)
+{
+    standInCalls().append(QStringLiteral("recorder ") + eventName(event));
+    return notify(QCoreApplication::instance(), receiver, event);
+}
+
+bool ObjectHighlighter::supportsHighlight(SharedPtr<Object> object) const
+{
+    if (!object)
+        return false;
+    const Class *widgetClass = Inspector::self()->type(QStringLiteral("QWidget"));
+    if (widgetClass && object->isA(widgetClass) && object->data())
+        return static_cast<QWidget *>(object->data())->isVisible();
+    return true;
+}
+
+FunctionCallResult<void> ObjectHighlighter::highlightObject(SharedPtr<Object>)
+{
+    standInCalls().append(QStringLiteral("highlightObject"));
+    return FunctionCallResult<void>::success();
+}
+
+FunctionCallResult<void> ObjectHighlighter::updateHighlightedWidget(bool)
+{
+    standInCalls().append(QStringLiteral("updateHighlightedWidget"));
+    return FunctionCallResult<void>::success();
+}
+
+void ObjectHighlighter::resetHighlightedObject()
+{
+    standInCalls().append(QStringLiteral("resetHighlightedObject"));
+}
+
+void ObjectHighlighter::processBlockedEvent(QObject *receiver, QEvent *event)
+{
+    standInCalls().append(QStringLiteral("processBlockedEvent ") + eventName(event) + QLatin1Char(' ')
+                          + objectLabel(receiver));
+}
+
+void QObjectHierarchyDelegate::add_qobject(QObject *object)
+{
+    if (!g_topLevelObjects || g_topLevelObjects->contains(object))
+        return;
+    standInCalls().append(QStringLiteral("add_qobject ") + objectLabel(object));
+    g_topLevelObjects->append(object);
+    if (Application *application = Application::self())
+        QObject::connect(object, &QObject::destroyed, application, &Application::removeQObjectSlot,
+                         Qt::UniqueConnection);
+}
+
+void QObjectHierarchyDelegate::remove_qobject(QObject *object)
+{
+    standInCalls().append(QStringLiteral("remove_qobject ") + objectLabel(object));
+    if (g_topLevelObjects)
+        g_topLevelObjects->removeAll(object);
+}
+
+void QObjectHierarchyDelegate::resetTree()
+{
+    standInCalls().append(QStringLiteral("resetTree"));
+}
+
+SharedPtr<Object> wrapQObject(QObject *object)
+{
+    if (!object)
+        return SharedPtr<Object>();
+    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
+        if (const Class *cls = Inspector::self()->type(QString::fromLatin1(meta->className())))
+            return cls->wrap(object, ObjectAttribute::Pointer());
+    }
+    return SharedPtr<Object>();
+}
+
+void logQEvent(QObject *, QEvent *, const std::string &) {}
+
+ExtensionManager *ExtensionManager::self()
+{
+    static ExtensionManager manager;
+    return &manager;
+}
+
+bool ExtensionManager::handlesEvent(QObject *, QEvent *)
+{
+    return false;
+}
+
+void ExtensionManager::notifyPassiveEventListeners(QObject *, const QEvent *) {}
+
+void ExtensionManager::flushEventQueue() {}
+
+void ExtensionManager::cleanup() {}
+
+void logEventToRecorder(Hook *, const EventData &) {}
+
+bool guiCoverageEnabled()
+{
+    return false;
+}
+
+void write_event_queue()
+{
+    NativeEventFilter::removeEventFilter();
+    if (Application *application = Application::self())
+        application->flushEventQueue();
+    if (!g_alreadyExited.exchange(true)) {
+        if (Hook *hook = Hook::instance()) {
+            if (g_attached_to_application)
+                hook->writeEventQueue();
+            else
+                hook->notifyApplicationExit();
+        }
+    }
+    if (ExtensionManager::self()->initialized())
+        ExtensionManager::self()->cleanup();
+}
+
+} // namespace QtWrapper
+} // namespace Wexel

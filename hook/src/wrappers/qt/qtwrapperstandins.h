@@ -1,0 +1,106 @@
+#ifndef WEXEL_QTWRAPPER_STANDINS_H
+#define WEXEL_QTWRAPPER_STANDINS_H
+
+// Stand-ins for services the Qt adapter calls whose own code comes later:
+// the widget recorder, the object highlighter, the QObject tree's top-level
+// list, the QObject wrapper, the event log and the extension manager, plus
+// the start-up's exit writer and its flags. Each keeps only what the adapter
+// needs from it and says what it was asked in standInCalls(), so tests can
+// see that the adapter reached it. Replace each by the real one, then drop
+// it here.
+
+#include "eventdata.h"
+#include "flist.h"
+#include "functioncallresult.h"
+#include "object.h"
+#include "qtevents.h"
+
+#include <QtCore/QStringList>
+
+#include <atomic>
+#include <string>
+
+class QEvent;
+class QObject;
+
+namespace Wexel {
+
+class Hook;
+
+namespace QtWrapper {
+
+// What the stand-ins were asked, in order ("recorder MouseButtonPress",
+// "add_qobject window", ...).
+QStringList &standInCalls();
+
+// The recorder only passes every event on.
+class WidgetRecorder
+{
+public:
+    WidgetRecorder(FList<EventData> *queue, QObject *parent);
+    void reset();
+    bool handleEvent(QObject *receiver, QEvent *event, NotifyFunction notify);
+    FList<EventData> *queue() const { return m_queue; }
+
+private:
+    FList<EventData> *m_queue;
+};
+
+// Draws nothing; records what it is asked.
+class ObjectHighlighter
+{
+public:
+    bool supportsHighlight(SharedPtr<Object> object) const;
+    FunctionCallResult<void> highlightObject(SharedPtr<Object> object);
+    FunctionCallResult<void> updateHighlightedWidget(bool update);
+    void resetHighlightedObject();
+    void processBlockedEvent(QObject *receiver, QEvent *event);
+};
+
+// The QObject tree's top-level list, kept in the adapter's list.
+class QObjectHierarchyDelegate
+{
+public:
+    static void add_qobject(QObject *object);
+    static void remove_qobject(QObject *object);
+    static void resetTree();
+};
+
+// The script object of the inspector's class nearest to the object's
+// meta-object, or null when there is none.
+SharedPtr<Object> wrapQObject(QObject *object);
+
+// Writes nothing.
+void logQEvent(QObject *receiver, QEvent *event, const std::string &context);
+
+// Never initialised: no extension handles, hears or flushes anything.
+class ExtensionManager
+{
+public:
+    static ExtensionManager *self();
+    bool initialized() const { return false; }
+    bool handlesEvent(QObject *receiver, QEvent *event);
+    void notifyPassiveEventListeners(QObject *receiver, const QEvent *event);
+    void flushEventQueue();
+    void cleanup();
+};
+
+// The hook's "log" of a queued record to the recorder; sends nothing yet.
+void logEventToRecorder(Hook *hook, const EventData &data);
+
+// The start-up's: GUI coverage is off.
+bool guiCoverageEnabled();
+
+// The start-up's exit writer: flushes the queue and, once, tells the hook.
+void write_event_queue();
+
+} // namespace QtWrapper
+
+// Set once the exit writer ran; read by notify on any thread.
+extern std::atomic<bool> g_alreadyExited;
+// The runner attached through the attach port rather than being connected to.
+extern bool g_attached_to_application;
+
+} // namespace Wexel
+
+#endif // WEXEL_QTWRAPPER_STANDINS_H

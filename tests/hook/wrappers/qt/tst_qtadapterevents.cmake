@@ -1,0 +1,3 @@
+include(${PROJECT_SOURCE_DIR}/tests/support/hooktestseam.cmake)
+# The small script classes are the object-model tests' own.
+target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/hook/objectmodel)
