@@ -363,6 +363,15 @@ private Q_SLOTS:
         QVERIFY(!QtWrapper::g_topLevelObjects->contains(window));
     }
 
+    void languageChangeIsNoted()
+    {
+        QtWrapper::setLanguageChangeEventSeen(false);
+        QWidget window;
+        QEvent change(QEvent::LanguageChange);
+        m_app.notify(&window, &change, deliver);
+        QVERIFY(QtWrapper::languageChangeEventSeen());
+    }
+
     // Each class is named to the inspector's list.
     void receiverClassesAreRegistered()
     {

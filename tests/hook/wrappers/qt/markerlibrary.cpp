@@ -1,0 +1,16 @@
+// An extra wrapper library for the loader's tests: its init function appends
+// the library's mark and a line feed to the file WEXEL_TEST_MARKER_FILE names.
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" __attribute__((visibility("default"))) void wexel_test_marker_init()
+{
+    const char *path = std::getenv("WEXEL_TEST_MARKER_FILE");
+    if (!path)
+        return;
+    if (FILE *file = std::fopen(path, "a")) {
+        std::fputs(WEXEL_TEST_MARK "\n", file);
+        std::fclose(file);
+    }
+}

@@ -1,0 +1,10 @@
+# Two extra wrapper libraries that differ only in the mark they write.
+foreach(mark a b)
+    set(library hook_wrappers_qt_marker_${mark})
+    add_library(${library} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/markerlibrary.cpp)
+    target_compile_definitions(${library} PRIVATE WEXEL_TEST_MARK="${mark}")
+    tavlo_test_compile_options(${library})
+    add_dependencies(${target} ${library})
+    string(TOUPPER ${mark} upper)
+    target_compile_definitions(${target} PRIVATE MARKER_LIBRARY_${upper}="$<TARGET_FILE:${library}>")
+endforeach()
