@@ -363,6 +363,35 @@ private Q_SLOTS:
         QVERIFY(!QtWrapper::g_topLevelObjects->contains(window));
     }
 
+    void pickingMode()
+    {
+        m_app.setPickingMode(true);
+        QVERIFY(m_app.pickingMode());
+        QCOMPARE(standInCalls(), QStringList());
+        m_app.setPickingMode(false);
+        QVERIFY(!m_app.pickingMode());
+        QCOMPARE(standInCalls(), (QStringList{QStringLiteral("resetHighlightedObject"),
+                                              QStringLiteral("updateHighlightedWidget")}));
+        const QStringList lines = logLines(m_logPath);
+        const int on = lines.lastIndexOf(QStringLiteral("Picking mode enabled"));
+        QVERIFY(on >= 0);
+        QCOMPARE(lines.value(on + 1), QStringLiteral("Picking mode disabled"));
+    }
+
+    void namingScheme()
+    {
+        QVERIFY(Application::useMultiPropertyNaming());
+        m_app.onNamingSchemeChange(0);
+        QVERIFY(!Inspector::self()->isObjectCacheEnabled());
+        m_app.onNamingSchemeChange(2);
+        QVERIFY(Inspector::self()->isObjectCacheEnabled());
+        HookTestSeam seam;
+        seam.setNamingScheme(1);
+        QVERIFY(!Application::useMultiPropertyNaming());
+        seam.setNamingScheme(0);
+        QVERIFY(Application::useMultiPropertyNaming());
+    }
+
     void languageChangeIsNoted()
     {
         QtWrapper::setLanguageChangeEventSeen(false);
