@@ -526,6 +526,29 @@ private Q_SLOTS:
         m_app.setWrapperConfig(nullptr);
     }
 
+    void exitReceived_data()
+    {
+        QTest::addColumn<bool>("attached");
+        QTest::newRow("attached: the queue is written") << true;
+        QTest::newRow("connected: the queue stays") << false;
+    }
+
+    void exitReceived()
+    {
+        QFETCH(bool, attached);
+        HookTestSeam seam;
+        g_attached_to_application = attached;
+        seam.setEventRecordingEnabled(true);
+        m_app.addToEventQueue(EventData::fromComment(QStringLiteral("queued")));
+        seam.clearMessages();
+        m_app.exitReceived();
+        QCOMPARE(g_alreadyExited.load(), attached);
+        QCOMPARE(seam.messagesNamed(QStringLiteral("recordEvent")).size(), attached ? 1 : 0);
+        QCOMPARE(m_app.eventQueue().count(), attached ? 0 : 1);
+        g_attached_to_application = false;
+        seam.setEventRecordingEnabled(false);
+    }
+
     void crashIsQueuedAndWritten()
     {
         HookTestSeam seam;
