@@ -4,8 +4,8 @@
 #include "nativeinputstandins.h"
 #include "recordingnativeinterface.h"
 #include "replaycommand.h"
+#include "selfchild.h"
 
-#include <QtCore/QProcess>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPointingDevice>
@@ -67,24 +67,6 @@ QStringList warpsOf(const ReplayCommandQueue &chain, TestSupport::RecordingNativ
     for (const SharedPtr<ReplayCommand> &command : chain)
         command->execute(nullptr, state);
     return native->calls();
-}
-
-// This program again, running the named test functions with the variables.
-QByteArray runChild(const QStringList &functions, const QProcessEnvironment &extra)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(extra);
-    environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), functions);
-    if (!child.waitForFinished(50000))
-        return "child did not finish";
-    const QByteArray output = child.readAll();
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return "child failed:\n" + output;
-    return output;
 }
 
 } // namespace
@@ -205,7 +187,8 @@ private Q_SLOTS:
             QCOMPARE(ratio, 1.0);
             QProcessEnvironment scaled;
             scaled.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-            const QByteArray output = runChild({QStringLiteral("cursorCommand"), QStringLiteral("chainStart")}, scaled);
+            const QByteArray output = TestSupport::runSelfChild(
+                ChildVariable, {QStringLiteral("cursorCommand"), QStringLiteral("chainStart")}, scaled);
             QVERIFY2(output.contains("Totals: 4 passed"), output.constData());
         }
         TestSupport::RecordingPlatformPlugin plugin;
@@ -236,7 +219,8 @@ private Q_SLOTS:
 
         QProcessEnvironment still;
         still.insert(QStringLiteral("WEXEL_CURSOR_ANIMATION"), QStringLiteral("0"));
-        const QByteArray output = runChild({QStringLiteral("chainWithoutAnimation")}, still);
+        const QByteArray output =
+            TestSupport::runSelfChild(ChildVariable, {QStringLiteral("chainWithoutAnimation")}, still);
         QVERIFY2(output.contains("Totals: 3 passed"), output.constData());
     }
 

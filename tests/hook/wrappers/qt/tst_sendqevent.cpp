@@ -1,9 +1,9 @@
 #include "nativeinputstandins.h"
+#include "selfchild.h"
 #include "sendqevent.h"
 #include "temporaryfiles.h"
 #include "xvfbfixture.h"
 
-#include <QtCore/QProcess>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -64,24 +64,6 @@ quint64 xTime(QScreen *screen)
     return quint64(quintptr(
         QGuiApplication::platformNativeInterface()->nativeResourceForScreen(QByteArrayLiteral("gettimestamp"), screen)));
 }
-
-QByteArray runChild(const QStringList &functions, const QProcessEnvironment &extra)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(extra);
-    environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), functions);
-    if (!child.waitForFinished(50000))
-        return "child did not finish";
-    const QByteArray output = child.readAll();
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return "child failed:\n" + output;
-    return output;
-}
-
 } // namespace
 
 // Synthesized input delivered as the window system's own.
@@ -179,7 +161,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("WEXEL_EVENT_HACK"), value);
         environment.insert(QStringLiteral("WEXEL_LOG_WRAPPER_FILE"), log);
         environment.insert(QString::fromLatin1(AtOnceVariable), atOnce ? QStringLiteral("1") : QStringLiteral("0"));
-        const QByteArray output = runChild({QStringLiteral("hackMode")}, environment);
+        const QByteArray output = TestSupport::runSelfChild(ChildVariable, {QStringLiteral("hackMode")}, environment);
         QVERIFY2(output.contains("Totals: 3 passed"), output.constData());
         QFile file(log);
         const QByteArray said = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -212,7 +194,8 @@ private Q_SLOTS:
             QSKIP(qPrintable(error));
         QProcessEnvironment environment = xvfb.environment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        const QByteArray output = runChild({QStringLiteral("stampedByTheXServer")}, environment);
+        const QByteArray output =
+            TestSupport::runSelfChild(ChildVariable, {QStringLiteral("stampedByTheXServer")}, environment);
         QVERIFY2(output.contains("Totals: 3 passed"), output.constData());
     }
 
