@@ -9,6 +9,7 @@
 #include "nativeinterface.h"
 #include "nullmessagechannel.h"
 #include "platformplugin.h"
+#include "widgethighlighter.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QStringList>
@@ -26,17 +27,35 @@ class AgreeingInterface : public NativeInterface
 {
 public:
     FunctionCallResult<Screenshot> desktopScreenshot(const NativeRect &, int) override { return {}; }
+    using NativeInterface::desktopScreenshot;
+    FunctionCallResult<QString> getClipboardText() override { return {}; }
+    FunctionCallResult<void> setClipboardText(const QString &) override { return {}; }
+    FunctionCallResult<NativePoint> pointerPosition() override { return {}; }
+    FunctionCallResult<void> pointerButton(MouseButton::Value, bool, int) override { return {}; }
     FunctionCallResult<void> pointerButton(MouseButton::Value, bool, const NativePoint &, int) override { return {}; }
     FunctionCallResult<void> pointerMove(const NativePoint &) override { return {}; }
-    FunctionCallResult<void> pointerPress(MouseButton::Value, bool, const NativePoint &, int, int) override
+    FunctionCallResult<void> pointerWarp(const NativePoint &) override { return {}; }
+    FunctionCallResult<void> wheelRoll(int) override { return {}; }
+    FunctionCallResult<void> pointerDragAndDropBegin(const NativePoint &, MouseButton::Value, int) override
     {
         return {};
     }
-    FunctionCallResult<void> wheelRoll(int) override { return {}; }
+    FunctionCallResult<void> pointerDragAndDropEnd(const NativePoint &, MouseButton::Value, int, bool) override
+    {
+        return {};
+    }
     FunctionCallResult<void> keyCode(unsigned, unsigned, NativeKeyCodeSet, bool) override { return {}; }
+    FunctionCallResult<void> typeCharacter(QChar, int) override { return {}; }
     FunctionCallResult<void> keyboardPressRelease(const QString &, bool) override { return {}; }
+    bool isValidSpecialKey(const QString &) override { return false; }
     FunctionCallResult<void> pressReleaseModifiers(int, bool) override { return {}; }
+    bool isModifierPressed(ModifierKey) override { return false; }
+    FunctionCallResult<KeyStroke> charToKeyStroke(QChar, bool) override { return {}; }
     FunctionCallResult<void> touch(TouchType, const NativePoint &, unsigned, unsigned) override { return {}; }
+    FunctionCallResult<void> sendTextToWindow(const QString &, const QString &) override { return {}; }
+    FunctionCallResult<void> sendKeyEventToFocusWindow(const QString &) override { return {}; }
+    FunctionCallResult<void> sendKeys(const QString &, bool) override { return {}; }
+    NativeInterface *threadSafeCopy() override { return new AgreeingInterface; }
 };
 
 class AgreeingPlugin : public PlatformPlugin
@@ -44,9 +63,11 @@ class AgreeingPlugin : public PlatformPlugin
 public:
     QString name() const override { return QStringLiteral("agreeing"); }
     NativeInterface *nativeInterface() const override { return &m_native; }
+    WidgetHighlighter *widgetHighlighter() const override { return &m_highlighter; }
 
 private:
     mutable AgreeingInterface m_native;
+    mutable NullWidgetHighlighter m_highlighter;
 };
 
 class Forget : public ResponseListener<ArgumentList>

@@ -10,10 +10,15 @@
 //     plugin.native()->failWith("wheelRoll", "no wheel");
 //     ... plugin.native()->calls() == QStringList{"wheelRoll 3"}
 //     plugin.native()->answerScreenshot(Wexel::Screenshot(...));
+//
+// pointerPress, pointerClick, doubleClick, tap and touchAndDrag record as
+// one line each; after useDefaultComposites() they run the interface's own
+// composites, so only their primitives record.
 
 #include "binarystream.h"
 #include "nativeinterface.h"
 #include "platformplugin.h"
+#include "widgethighlighter.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
@@ -41,6 +46,11 @@ public:
     void failWith(const QString &operation, const QString &text) { m_failures.insert(operation, text); }
     QStringList calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
+    void useDefaultComposites() { m_defaultComposites = true; }
+    void setPointerPosition(const Wexel::NativePoint &point) { m_position = point; }
+    void setClipboard(const QString &text) { m_clipboard = text; }
+    // The setting the last supressFlush left.
+    bool flushSuppressed() const { return m_flushSuppressed; }
 
     void setCapabilities(const QStringList &capabilities) { m_capabilities = capabilities; }
     // What the synchronous grab answers.
@@ -101,7 +111,9 @@ public:
     Wexel::FunctionCallResult<void> pointerButton(Wexel::MouseButton::Value button, bool press,
                                                   const Wexel::NativePoint &point, int clickCount) override
     {
-        return result(QStringLiteral("pointerButton"), {int(button), press, point.x, point.y, clickCount});
+        QVariantList values{int(button), press};
+        values << pointValues(point) << clickCount;
+        return result(QStringLiteral("pointerButton"), values);
     }
     Wexel::FunctionCallResult<void> pointerMove(const Wexel::NativePoint &point) override
     {
@@ -111,13 +123,141 @@ public:
                                                  const Wexel::NativePoint &point, int nativeModifiers,
                                                  int clickCount) override
     {
+        if (m_defaultComposites)
+            return NativeInterface::pointerPress(button, pressed, point, nativeModifiers, clickCount);
         QVariantList values{int(button), pressed};
         values << pointValues(point) << nativeModifiers << clickCount;
         return result(QStringLiteral("pointerPress"), values);
     }
+    using NativeInterface::pointerClick;
+    Wexel::FunctionCallResult<void> pointerClick(Wexel::MouseButton::Value button, const Wexel::NativePoint &point,
+                                                 int nativeModifiers, int clickCount) override
+    {
+        if (m_defaultComposites)
+            return NativeInterface::pointerClick(button, point, nativeModifiers, clickCount);
+        QVariantList values{int(button)};
+        values << pointValues(point) << nativeModifiers << clickCount;
+        return result(QStringLiteral("pointerClick"), values);
+    }
+    Wexel::FunctionCallResult<void> doubleClick(Wexel::MouseButton::Value button, const Wexel::NativePoint &point,
+                                                int nativeModifiers) override
+    {
+        if (m_defaultComposites)
+            return NativeInterface::doubleClick(button, point, nativeModifiers);
+        QVariantList values{int(button)};
+        values << pointValues(point) << nativeModifiers;
+        return result(QStringLiteral("doubleClick"), values);
+    }
+    Wexel::FunctionCallResult<QString> getClipboardText() override
+    {
+        const QString failure = record(QStringLiteral("getClipboardText"), {});
+        return {failure.isEmpty() ? m_clipboard : QString(), failure};
+    }
+    Wexel::FunctionCallResult<void> setClipboardText(const QString &text) override
+    {
+        const auto set = result(QStringLiteral("setClipboardText"), {text});
+        if (!set.isError())
+            m_clipboard = text;
+        return set;
+    }
+    Wexel::FunctionCallResult<Wexel::NativePoint> pointerPosition() override
+    {
+        const QString failure = record(QStringLiteral("pointerPosition"), {});
+        return {failure.isEmpty() ? m_position : Wexel::NativePoint(), failure};
+    }
+    // At the pointer's position: no point is recorded.
+    Wexel::FunctionCallResult<void> pointerButton(Wexel::MouseButton::Value button, bool press,
+                                                  int clickCount) override
+    {
+        return result(QStringLiteral("pointerButton"), {int(button), press, clickCount});
+    }
+    Wexel::FunctionCallResult<void> pointerWarp(const Wexel::NativePoint &point) override
+    {
+        return result(QStringLiteral("pointerWarp"), pointValues(point));
+    }
+    using NativeInterface::wheelRoll;
     Wexel::FunctionCallResult<void> wheelRoll(int steps) override
     {
         return result(QStringLiteral("wheelRoll"), {steps});
+    }
+    Wexel::FunctionCallResult<void> pointerDragAndDropBegin(const Wexel::NativePoint &point,
+                                                            Wexel::MouseButton::Value button,
+                                                            int stepFactor) override
+    {
+        QVariantList values = pointValues(point);
+        values << int(button) << stepFactor;
+        return result(QStringLiteral("pointerDragAndDropBegin"), values);
+    }
+    Wexel::FunctionCallResult<void> pointerDragAndDropEnd(const Wexel::NativePoint &point,
+                                                          Wexel::MouseButton::Value button, int nativeModifiers,
+                                                          bool drop) override
+    {
+        QVariantList values = pointValues(point);
+        values << int(button) << nativeModifiers << drop;
+        return result(QStringLiteral("pointerDragAndDropEnd"), values);
+    }
+    Wexel::FunctionCallResult<void> typeCharacter(QChar character, int flags) override
+    {
+        return result(QStringLiteral("typeCharacter"), {QString(character), flags});
+    }
+    bool isValidSpecialKey(const QString &name) override
+    {
+        record(QStringLiteral("isValidSpecialKey"), {name});
+        return false;
+    }
+    bool isModifierPressed(ModifierKey key) override
+    {
+        record(QStringLiteral("isModifierPressed"), {int(key)});
+        return false;
+    }
+    Wexel::FunctionCallResult<KeyStroke> charToKeyStroke(QChar character, bool shifted) override
+    {
+        const QString failure = record(QStringLiteral("charToKeyStroke"), {QString(character), shifted});
+        return {KeyStroke(), failure};
+    }
+    Wexel::FunctionCallResult<void> tap(const Wexel::NativePoint &point, int nativeModifiers) override
+    {
+        if (m_defaultComposites)
+            return NativeInterface::tap(point, nativeModifiers);
+        QVariantList values = pointValues(point);
+        values << nativeModifiers;
+        return result(QStringLiteral("tap"), values);
+    }
+    Wexel::FunctionCallResult<void> touchAndDrag(const Wexel::NativePoint &start, const Wexel::NativePoint &end,
+                                                 int nativeModifiers) override
+    {
+        if (m_defaultComposites)
+            return NativeInterface::touchAndDrag(start, end, nativeModifiers);
+        QVariantList values = pointValues(start);
+        values << pointValues(end) << nativeModifiers;
+        return result(QStringLiteral("touchAndDrag"), values);
+    }
+    Wexel::FunctionCallResult<void> sendTextToWindow(const QString &window, const QString &text) override
+    {
+        return result(QStringLiteral("sendTextToWindow"), {window, text});
+    }
+    Wexel::FunctionCallResult<void> sendKeyEventToFocusWindow(const QString &text) override
+    {
+        return result(QStringLiteral("sendKeyEventToFocusWindow"), {text});
+    }
+    Wexel::FunctionCallResult<void> sendKeys(const QString &keys, bool press) override
+    {
+        return result(QStringLiteral("sendKeys"), {keys, press});
+    }
+    // A copy of the failures and settings that records on its own.
+    Wexel::NativeInterface *threadSafeCopy() override
+    {
+        auto *copy = new RecordingNativeInterface;
+        copy->m_failures = m_failures;
+        copy->m_defaultComposites = m_defaultComposites;
+        copy->m_position = m_position;
+        return copy;
+    }
+    // Records the request; answers what the previous request set.
+    bool supressFlush(bool suppress) override
+    {
+        record(QStringLiteral("supressFlush"), {suppress});
+        return std::exchange(m_flushSuppressed, suppress);
     }
     Wexel::FunctionCallResult<void> keyCode(unsigned code, unsigned modifiers, Wexel::NativeKeyCodeSet set,
                                             bool press) override
@@ -179,6 +319,10 @@ private:
 
     QStringList m_calls;
     QHash<QString, QString> m_failures;
+    bool m_defaultComposites = false;
+    bool m_flushSuppressed = false;
+    Wexel::NativePoint m_position = Wexel::NativePoint(0, 0, -1);
+    QString m_clipboard;
     QStringList m_capabilities;
     Wexel::Screenshot m_screenshot;
 };
@@ -189,10 +333,12 @@ class RecordingPlatformPlugin : public Wexel::PlatformPlugin
 public:
     QString name() const override { return QStringLiteral("recording"); }
     Wexel::NativeInterface *nativeInterface() const override { return native(); }
+    Wexel::WidgetHighlighter *widgetHighlighter() const override { return &m_highlighter; }
     RecordingNativeInterface *native() const { return &m_native; }
 
 private:
     mutable RecordingNativeInterface m_native;
+    mutable Wexel::NullWidgetHighlighter m_highlighter;
 };
 
 } // namespace TestSupport
