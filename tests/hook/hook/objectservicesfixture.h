@@ -17,6 +17,8 @@
 #include <QtCore/QStringList>
 #include <QtGui/QImage>
 
+#include <functional>
+
 namespace ServicesModel {
 
 using namespace Wexel;
@@ -192,7 +194,12 @@ public:
         calls.append(QStringLiteral("desktopImage %1").arg(screen));
         return desktop;
     }
-    void flushEventQueue() override { calls.append(QStringLiteral("flush ") + label); }
+    void flushEventQueue() override
+    {
+        calls.append(QStringLiteral("flush ") + label);
+        if (onFlush)
+            onFlush();
+    }
     void exitAUT(int code) override { calls.append(QStringLiteral("exit %1").arg(code)); }
     void setPickingMode(bool on) override { calls.append(QStringLiteral("picking %1").arg(on)); }
 
@@ -206,6 +213,7 @@ public:
     QImage heldImage;
     QVariant desktop;
     QStringList calls;
+    std::function<void()> onFlush;
 };
 
 // The id the runner gets for an object, from its wire form "id,classId".
