@@ -8,6 +8,8 @@
 
 #include "class.h"
 #include "conversiondelegate.h"
+#include "hook.h"
+#include "hooktestseam.h"
 #include "inspector.h"
 #include "nullwrapper.h"
 #include "objecthierarchydelegate.h"
@@ -220,6 +222,21 @@ public:
 inline int idOf(const QVariant &wire)
 {
     return wire.toString().section(QLatin1Char(','), 0, 0).toInt();
+}
+
+// The one value the seam's hook answers a call with.
+inline QVariant ask(TestSupport::HookTestSeam &seam, const QString &name, const ArgumentList &arguments = {})
+{
+    const FunctionCallResult<ArgumentList> reply = seam.call(name, arguments);
+    if (reply.isError() || reply.value().isEmpty())
+        return QStringLiteral("<no reply: %1>").arg(reply.errorMessage());
+    return reply.value().first();
+}
+
+// The id of an object the runner now holds.
+inline int held(TestSupport::HookTestSeam &seam, SharedPtr<Object> object)
+{
+    return idOf(seam.hook()->objectToVariant(object));
 }
 
 } // namespace ServicesModel

@@ -17,6 +17,8 @@
 #include <memory>
 
 using namespace Wexel;
+using ServicesModel::ask;
+using ServicesModel::held;
 using ServicesModel::Node;
 using TestSupport::HookTestSeam;
 using TestSupport::RecordingPlatformPlugin;
@@ -83,17 +85,6 @@ class tst_HookHighlight : public QObject
     Q_OBJECT
 
 private:
-    static QVariant ask(HookTestSeam &seam, const QString &name, const ArgumentList &arguments = {})
-    {
-        const FunctionCallResult<ArgumentList> reply = seam.call(name, arguments);
-        if (reply.isError() || reply.value().isEmpty())
-            return QStringLiteral("<no reply: %1>").arg(reply.errorMessage());
-        return reply.value().first();
-    }
-    static int held(HookTestSeam &seam, SharedPtr<Object> object)
-    {
-        return ServicesModel::idOf(seam.hook()->objectToVariant(object));
-    }
     // The object a row names: a widget, a rectangle, a stray object (no
     // wrapper) or an absent id.
     static ArgumentList target(HookTestSeam &seam, const QString &which)

@@ -13,6 +13,8 @@
 #include <QtTest/QtTest>
 
 using namespace Wexel;
+using ServicesModel::ask;
+using ServicesModel::held;
 using ServicesModel::Node;
 using TestSupport::HookTestSeam;
 
@@ -157,20 +159,6 @@ QByteArray filterText(const char *wrapper)
 class tst_HookLookup : public QObject
 {
     Q_OBJECT
-
-private:
-    // The seam's answer to a call: its one value.
-    static QVariant ask(HookTestSeam &seam, const QString &name, const ArgumentList &arguments = {})
-    {
-        const FunctionCallResult<ArgumentList> reply = seam.call(name, arguments);
-        if (reply.isError() || reply.value().isEmpty())
-            return QStringLiteral("<no reply: %1>").arg(reply.errorMessage());
-        return reply.value().first();
-    }
-    static int held(HookTestSeam &seam, SharedPtr<Object> object)
-    {
-        return ServicesModel::idOf(seam.hook()->objectToVariant(object));
-    }
 
 private Q_SLOTS:
     void initTestCase()
