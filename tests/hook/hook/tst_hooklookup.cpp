@@ -21,7 +21,7 @@ using TestSupport::HookTestSeam;
 namespace {
 
 Node okNode{QStringLiteral("ok"), QStringLiteral("{name='ok' type='SvWidget'}"), QStringLiteral("OK"), {}};
-Node busyNode{QStringLiteral("busy"), QStringLiteral("main.busy"), QStringLiteral("Busy"), {}};
+Node busyNode{QStringLiteral("busy"), QStringLiteral("Window.Busy_Panel"), QStringLiteral("Busy"), {}};
 Node mainNode{QStringLiteral("main"), QStringLiteral("{name='main' type='SvWidget'}"), QStringLiteral("Main"),
               {&okNode, &busyNode}};
 Node otherNode{QStringLiteral("other"), QStringLiteral("other"), QString(), {}};
