@@ -110,13 +110,15 @@ FunctionCallResult<ArgumentList> Hook::grabObjectScreenshot(int id, int options,
         const QImage image = wrapper->grabObjectScreenshot(object, options, delayMs);
         if (image.isNull()) {
             const QString error = Inspector::self()->lastError();
-            return Result::error(error.isEmpty() ? QStringLiteral("calling grabObjectScreenshot returned an invalid image!")
-                                                 : error);
+            if (error.isEmpty())
+                return Result::error(QStringLiteral("calling grabObjectScreenshot returned an invalid image!"));
+            return Result::error(error);
         }
         return Result::success({Screenshot(image, QPoint(0, 0), 1.0, 1.0).toVariant()});
     }
     if (!isScreenRectangle(object))
-        return Result::error(QStringLiteral("No wrapper claims the object. There is no known way to take a screenshot"));
+        return Result::error(
+            QStringLiteral("No wrapper claims the object. There is no known way to take a screenshot"));
     const ScreenRectangle area = unwrapScreenRectangle(object);
     if (!area.isValid())
         return Result::error(QStringLiteral("Invalid ScreenRectangle object"));
