@@ -327,7 +327,41 @@ private:
     Wexel::Screenshot m_screenshot;
 };
 
-// A plug-in named "recording" that owns one recording interface.
+// A highlighter that draws nothing and keeps one line per call
+// ("setGeometry 1 2 3 4", "setToolTip text", "updateToolTip", "show", "hide").
+class RecordingWidgetHighlighter : public Wexel::NullWidgetHighlighter
+{
+public:
+    void setGeometry(const Wexel::Rect<1> &rectangle) override
+    {
+        m_calls.append(QStringLiteral("setGeometry %1 %2 %3 %4")
+                           .arg(rectangle.x)
+                           .arg(rectangle.y)
+                           .arg(rectangle.width)
+                           .arg(rectangle.height));
+    }
+    void setToolTip(const QString &text) override { m_calls.append(QStringLiteral("setToolTip ") + text); }
+    void updateToolTip() override { m_calls.append(QStringLiteral("updateToolTip")); }
+    void show() override
+    {
+        NullWidgetHighlighter::show();
+        m_calls.append(QStringLiteral("show"));
+    }
+    void hide() override
+    {
+        NullWidgetHighlighter::hide();
+        m_calls.append(QStringLiteral("hide"));
+    }
+
+    QStringList calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+
+private:
+    QStringList m_calls;
+};
+
+// A plug-in named "recording" that owns one recording interface and one
+// recording highlighter.
 class RecordingPlatformPlugin : public Wexel::PlatformPlugin
 {
 public:
@@ -335,10 +369,11 @@ public:
     Wexel::NativeInterface *nativeInterface() const override { return native(); }
     Wexel::WidgetHighlighter *widgetHighlighter() const override { return &m_highlighter; }
     RecordingNativeInterface *native() const { return &m_native; }
+    RecordingWidgetHighlighter *highlighter() const { return &m_highlighter; }
 
 private:
     mutable RecordingNativeInterface m_native;
-    mutable Wexel::NullWidgetHighlighter m_highlighter;
+    mutable RecordingWidgetHighlighter m_highlighter;
 };
 
 } // namespace TestSupport

@@ -371,10 +371,6 @@ void Hook::onIPCPeerGone(quint32 peer)
     }
 }
 
-void Hook::highlighterTimeout()
-{
-}
-
 void Hook::cleanup()
 {
     if (m_cleanedUp)

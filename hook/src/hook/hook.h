@@ -288,6 +288,12 @@ public:
     bool spyObjects(const QString &name, std::list<SpyObject> *list);
     void stopRecord();
     void endRecordAndExit();
+    // A recorded step as the recorder's "log" line.
+    void logEvent(const EventData &data);
+    // To the spy, else the runner; false when it could not be sent.
+    bool objectPicked(const QString &name);
+    void logResult(int type, const QString &message);
+    void sendUiCoverageData(int value, int streamVersion, int streamType, const QByteArray &data);
 
     bool supportsHighlight(int id);
     QString highlightObject(SharedPtr<Object> object, int timeoutMs);

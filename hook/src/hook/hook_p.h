@@ -19,6 +19,8 @@ class PlatformPlugin;
 
 // One diagnostic line on standard error, as the runner's operations write them.
 void hookLogLine(const QString &text);
+// The image as PNG bytes.
+QVariant imageToPng(const QImage &image);
 
 // An object the runner holds: how often it was sent and not yet released,
 // and the handle that keeps it alive meanwhile.

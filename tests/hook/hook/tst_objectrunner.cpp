@@ -4,9 +4,13 @@
 #include "hook.h"
 #include "hookfixture.h"
 #include "inspector.h"
+#include "objectservicesfixture.h"
 #include "recordingnativeinterface.h"
 #include "runnerstandin.h"
+#include "screenrectangleclass.h"
+#include "screenshot.h"
 #include "stdoutcapture.h"
+#include "widgethighlighter.h"
 
 #include <QtTest/QtTest>
 
@@ -44,6 +48,8 @@ int idOf(const QVariant &wire)
     return wire.toString().section(QLatin1Char(','), 0, 0).toInt();
 }
 
+ServicesModel::Node panelNode{QStringLiteral("panel"), QStringLiteral("panel"), QStringLiteral("Panel"), {}};
+
 } // namespace
 
 class tst_ObjectRunner : public QObject
@@ -63,6 +69,13 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Before anything asks the inspector for its top-level objects.
+        ServicesModel::install();
+        ServicesModel::tops() = {&panelNode};
+    }
+
     // A runner on its own thread makes, reads, changes and releases a
     // string, then presses at the centre of an object's bounds.
     void endToEnd()
@@ -99,6 +112,43 @@ private Q_SLOTS:
         QVERIFY(bounds > 0);
         QCOMPARE(ask(runner, "mousePress", {bounds, 1, 0, 0, 0, 0, true, true}), QVariant(true));
         QCOMPARE(plugin.native()->calls(), QStringList{"pointerPress 16 1 60 45 0 1"});
+    }
+
+    // The runner waits for an object that is ready on its third check,
+    // reading the reason in between, highlights a rectangle for a moment
+    // and takes a screenshot of the desktop.
+    void waitsHighlightsAndShoots()
+    {
+        TestSupport::RecordingPlatformPlugin plugin;
+        QImage desktop(8, 6, QImage::Format_RGB32);
+        desktop.fill(Qt::darkCyan);
+        plugin.native()->setScreenshot(Screenshot(desktop, QPoint(0, 0), 1.0, 1.0));
+        ServicesModel::Wrapper wrapper;
+        wrapper.reasons.insert(&panelNode, {QStringLiteral("busy 1"), QStringLiteral("busy 2")});
+        RunnerStandInThread runner;
+        answerHookUp(runner);
+        EnvironmentScope environment;
+        connectEnvironment(environment, runner.port());
+        std::unique_ptr<Hook> hook(Hook::connectAndCreateHook(&wrapper, new AUTProcess, &plugin, 0));
+        QVERIFY(hook->initializationCompleted());
+
+        for (int check = 1; check <= 2; ++check) {
+            QCOMPARE(ask(runner, "objectReady", {"panel"}), QVariant());
+            QCOMPARE(ask(runner, "getLastError", {}), QVariant(QStringLiteral("Object 'panel' not ready: busy %1").arg(check)));
+        }
+        const int panel = idOf(ask(runner, "objectReady", {"panel"}));
+        QCOMPARE(ServicesModel::nodeOf(hook->objectById(panel)), &panelNode);
+
+        const int area = idOf(hook->objectToVariant(wrapScreenRectangle(ScreenRectangle(10, 20, 30, 40))));
+        TestSupport::RecordingWidgetHighlighter *frame = plugin.highlighter();
+        QCOMPARE(ask(runner, "highlightObject", {area, 300}), QVariant(QString()));
+        QVERIFY(frame->isVisible());
+        QVERIFY(frame->calls().contains(QStringLiteral("setGeometry 10 20 30 40")));
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->isVisible(), 20000);
+
+        const QVariantMap shot = ask(runner, "desktopScreenshot", {"0"}).toMap();
+        QVERIFY(!shot.value(QStringLiteral("image")).toByteArray().isEmpty());
+        QCOMPARE(plugin.native()->calls(), QStringList{"desktopScreenshot 0 0 -1 -1 0"});
     }
 };
 
