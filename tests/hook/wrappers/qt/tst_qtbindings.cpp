@@ -1,4 +1,5 @@
 #include "bindingclass.h"
+#include "wexelclass_qlist.h"
 #include "constructor.h"
 #include "enum.h"
 #include "inspector.h"
@@ -155,6 +156,9 @@ private slots:
     void propertyDelegates_data();
     void propertyDelegates();
     void sizeRoundTrip();
+    void accessors_data();
+    void accessors();
+    void listTemplate();
     void globalFunctions();
 };
 
@@ -547,6 +551,90 @@ void tst_QtBindings::sizeRoundTrip()
     QVERIFY(call(color, "setNamedColor", ObjectList{owned("QString", QStringLiteral("#102030"))}));
     QCOMPARE(describe(call(color, "red")), QStringLiteral("16"));
     QCOMPARE(describe(call(color, "name")), QStringLiteral("#102030"));
+}
+
+// The getters (no argument) and setters (one) that typed properties are
+// declared over.
+void tst_QtBindings::accessors_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("getters");
+    QTest::addColumn<QString>("setters");
+    const auto row = [](const char *c, const char *getters, const char *setters) {
+        QTest::newRow(c) << c << getters << setters;
+    };
+    row("QSize", "width height", "setWidth setHeight");
+    row("QPoint", "x y", "setX setY");
+    row("QRect", "x y width height", "setX setY setWidth setHeight");
+    row("QSizeF", "width height", "setWidth setHeight");
+    row("QPointF", "x y", "setX setY");
+    row("QRectF", "x y width height", "setX setY setWidth setHeight");
+    row("QFont", "family pointSize pixelSize weight bold italic underline strikeOut fixedPitch",
+        "setFamily setPointSize setPixelSize setWeight setBold setItalic setUnderline setStrikeOut setFixedPitch");
+    row("QUrl", "password host port path query fragment userName scheme",
+        "setPassword setHost setPort setPath setQuery setFragment setUserName setScheme");
+    row("QColor", "name red green blue", "setNamedColor setRed setGreen setBlue");
+    row("QPen", "width color capStyle joinStyle", "setWidth setColor setCapStyle setJoinStyle");
+    row("QBrush", "style color", "setStyle setColor");
+    row("QHeaderView", "orientation", "");
+    row("QImage", "depth hasAlphaChannel height width", "");
+    row("QPixmap", "depth hasAlphaChannel height width", "");
+    row("QToolButton", "autoRaise defaultAction menu", "");
+    row("QLineEdit", "textMargins", "");
+    row("QQuaternion", "scalar x y z", "setScalar setX setY setZ");
+    row("QVector2D", "x y", "setX setY");
+    row("QVector3D", "x y z", "setX setY setZ");
+    row("QVector4D", "w x y z", "setW setX setY setZ");
+    row("QWidget", "contentsMargins", "");
+    row("QRegularExpression", "pattern isValid errorString", "setPattern");
+    row("QPalette",
+        "alternateBase base brightText button buttonText dark highlight highlightedText light link linkVisited mid "
+        "midlight shadow text toolTipBase toolTipText window windowText",
+        "");
+    row("QAbstractScrollArea", "viewportMargins", "");
+}
+
+void tst_QtBindings::accessors()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, getters);
+    QFETCH(QString, setters);
+    const Class *cls = inspector()->type(className);
+    QVERIFY(cls);
+    const auto check = [&](const QString &names, int arguments) {
+        for (const QString &name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const MethodList found = cls->methods(name);
+            QVERIFY2(!found.empty(), qPrintable(name));
+            QCOMPARE(found.front()->signature().size(), arguments);
+        }
+    };
+    check(getters, 0);
+    check(setters, 1);
+}
+
+// The list template makes further list classes under any name.
+void tst_QtBindings::listTemplate()
+{
+    const Class *colors = new WexelClass_QList<QColor>("QList<QColor>");
+    QCOMPARE(type("QList<QColor>"), colors);
+    SharedPtr<Object> list = colors->construct(ObjectList());
+    QVERIFY(list);
+    QVERIFY(call(list, "append", ObjectList{owned("QColor", QColor(Qt::red))}));
+    QVERIFY(call(list, "append", ObjectList{owned("QColor", QColor(Qt::blue))}));
+    QCOMPARE(describe(call(list, "size")), QStringLiteral("2"));
+    QCOMPARE(describe(call(list, "at", ObjectList{integer(1)})), QStringLiteral("#0000ff"));
+    QCOMPARE(describe(call(list, "indexOf", ObjectList{owned("QColor", QColor(Qt::blue))})), QStringLiteral("1"));
+    QVERIFY(call(list, "removeAt", ObjectList{integer(7)}));
+    QCOMPARE(describe(call(list, "size")), QStringLiteral("2"));
+    // A copy compares by value.
+    SharedPtr<Object> copy = colors->construct(ObjectList{list});
+    QVERIFY(copy);
+    QVERIFY(colors->compare(list, copy));
+
+    const Class *strings = new WexelClass_QList<QString>("QStringList");
+    SharedPtr<Object> names = strings->construct(ObjectList());
+    QVERIFY(call(names, "append", ObjectList{text("one")}));
+    QCOMPARE(describe(call(names, "at", ObjectList{integer(0)})), QStringLiteral("one"));
 }
 
 void tst_QtBindings::globalFunctions()
