@@ -138,6 +138,9 @@ private slots:
         // A second run registers nothing twice.
         wexelqtwrapper_init();
         new MarginsStandIn;
+        // The string list is made with the list template by the value-type
+        // registration that follows this one.
+        new WexelClass_QList<QString>("QStringList");
     }
 
     void registration_data();
@@ -210,8 +213,12 @@ void tst_QtBindings::membersResolve()
         QCOMPARE(cls->numConstructors(), binding->tables().numConstructors);
         const int inherited = cls->superClassOffset(Class::MethodOffset);
         QVERIFY(cls->numMethods() >= inherited + binding->tables().numMethods);
+        // An unknown name gives the class "undefined".
+        const Class *undefined = inspector()->type(Inspector::Undefined);
+        QStringList unresolved;
         const auto check = [&](const Argument &a, const QString &where) {
-            QVERIFY2(a.type(), qPrintable(where));
+            if (!a.type() || a.type() == undefined)
+                unresolved << where;
         };
         for (int i = 0; i < binding->tables().numMethods; ++i) {
             const Method *m = cls->method(inherited + i);
@@ -227,6 +234,7 @@ void tst_QtBindings::membersResolve()
             for (const Argument &a : cls->constructor(i)->signature())
                 check(a, QStringLiteral("%1 constructor %2").arg(QLatin1String(name)).arg(i));
         }
+        QVERIFY2(unresolved.isEmpty(), qPrintable(unresolved.join(QLatin1String(", "))));
         const int ownEnums = cls->numEnums() - cls->superClassOffset(Class::EnumOffset);
         QCOMPARE(ownEnums, binding->tables().numEnums);
         for (int i = 0; i < ownEnums; ++i) {
@@ -631,7 +639,7 @@ void tst_QtBindings::listTemplate()
     QVERIFY(copy);
     QVERIFY(colors->compare(list, copy));
 
-    const Class *strings = new WexelClass_QList<QString>("QStringList");
+    const Class *strings = type("QStringList");
     SharedPtr<Object> names = strings->construct(ObjectList());
     QVERIFY(call(names, "append", ObjectList{text("one")}));
     QCOMPARE(describe(call(names, "at", ObjectList{integer(0)})), QStringLiteral("one"));

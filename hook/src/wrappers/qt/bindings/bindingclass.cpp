@@ -50,6 +50,8 @@ const Class *classOf(const TypeSpec &spec)
 {
     if (spec.kind == TypeSpec::Primitive)
         return primitiveClass(spec.primitive);
+    if (spec.kind == TypeSpec::Own)
+        return nullptr;
     return spec.name ? knownClass(QString::fromLatin1(scriptTypeName(spec.name))) : nullptr;
 }
 
@@ -84,6 +86,9 @@ public:
         if (spec.kind == TypeSpec::Named) {
             a.typeKind = ArgumentDescriptor::ByName;
             a.type = addString(scriptTypeName(spec.name));
+        } else if (spec.kind == TypeSpec::Own) {
+            a.typeKind = ArgumentDescriptor::ByName;
+            a.type = addString(ownName);
         }
         if (spec.enumName)
             a.enumName = addString(spec.enumName);
@@ -109,6 +114,7 @@ public:
     {
         if (!built) {
             built.reset(new WrapperCreator(owner, nullptr, nullptr, nullptr, nullptr, nullptr));
+            ownName = owner->name();
             for (int i = 0; i < tables.numConstructors; ++i) {
                 const ConstructorRow &c = tables.constructors[i];
                 constructors.append({addSignature(c.describe, c.arguments, nullptr), c.arguments});
@@ -128,6 +134,7 @@ public:
     }
 
     const Tables tables;
+    QByteArray ownName;
     QByteArray pool;
     QList<ArgumentDescriptor> arguments;
     QList<qint32> indexes;

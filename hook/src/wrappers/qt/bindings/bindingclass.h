@@ -14,12 +14,12 @@ class PropertyDeclaration;
 
 namespace Binding {
 
-// One C++ type as the object model holds it: a primitive class by id or a
-// class by name, the attribute flags and, for an enum value, the enum's
-// C++ name ("Qt::AlignmentFlag").
+// One C++ type as the object model holds it: a primitive class by id, a
+// class by name or the class itself, the attribute flags and, for an enum
+// value, the enum's C++ name ("Qt::AlignmentFlag").
 struct TypeSpec
 {
-    enum Kind : quint8 { Primitive, Named };
+    enum Kind : quint8 { Primitive, Named, Own };
     enum : unsigned { ReferenceFlag = 1, PointerFlag = 2 };
     Kind kind;
     const char *name;

@@ -30,8 +30,9 @@ private:
     static constexpr int numMethods = 13;
     static const Binding::ConstructorRow *constructors()
     {
-        static const Binding::ConstructorRow rows[] = {Binding::constructor<List>(),
-                                                       Binding::constructor<List, const List &>()};
+        static const Binding::ConstructorRow rows[] = {
+            Binding::constructor<List>(),
+            {&Binding::Construct<List, const List &>::thunk, &describeCopy, 1}};
         return rows;
     }
     static const Binding::MethodRow *methods()
@@ -54,6 +55,12 @@ private:
             Binding::adapter<List, &WexelClass_QList::clear>("clear"),
         };
         return rows;
+    }
+    // Qt names some lists by a typedef; the copy takes this very class.
+    static void describeCopy(Binding::TypeSpec *out)
+    {
+        out[0] = Binding::typeSpec<void>();
+        out[1] = {Binding::TypeSpec::Own, nullptr, 0, 0, nullptr};
     }
     static bool isEmpty(List *l) { return l->isEmpty(); }
     static void clear(List *l) { l->clear(); }
