@@ -34,6 +34,7 @@
 #include <QtTest/QtTest>
 
 using namespace Wexel;
+using Wexel::Binding::TypeSpec;
 
 Q_DECLARE_METATYPE(Wexel::SharedPtr<Wexel::Object>)
 Q_DECLARE_METATYPE(Wexel::ObjectList)
@@ -228,6 +229,12 @@ void tst_QtBindings::membersResolve()
             check(m->returnType(), where + QStringLiteral(" result"));
             for (const Argument &a : m->signature())
                 check(a, where);
+            TypeSpec specs[16];
+            binding->tables().methods[i].describe(specs);
+            for (int k = 0; k <= binding->tables().methods[i].arguments; ++k) {
+                if (specs[k].enumName && !inspector()->enumerator(QString::fromLatin1(specs[k].enumName)))
+                    unresolved << where + QStringLiteral(" enum ") + QLatin1String(specs[k].enumName);
+            }
         }
         for (int i = 0; i < cls->numConstructors(); ++i) {
             QVERIFY(cls->constructor(i));

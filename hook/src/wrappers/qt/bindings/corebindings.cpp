@@ -153,7 +153,6 @@ const MethodRow byteArrayMethods[] = {
     WEXEL_METHOD(QByteArray, size),
     WEXEL_METHOD(QByteArray, isEmpty),
     WEXEL_OVERLOAD(QByteArray, toHex, QByteArray (QByteArray::*)(char) const),
-    WEXEL_OVERLOAD(QByteArray, toBase64, QByteArray (QByteArray::*)(QByteArray::Base64Options) const),
     WEXEL_OVERLOAD(QByteArray, data, const char *(QByteArray::*)() const noexcept),
 };
 WEXEL_BINDING_CLASS(QByteArray,
@@ -529,7 +528,8 @@ const MethodRow libraryMethods[] = {
 };
 WEXEL_BINDING_CLASS(QLibrary, qobjectTables<QLibrary>(WEXEL_ROWS(libraryMethods), WEXEL_ROWS(libraryEnums)))
 
-// The Qt namespace with the flag enums the hook's functions and casts use.
+// The Qt namespace with the flag enums the hook's functions and casts use,
+// and the enums the bound members take.
 const EnumRow qtEnums[] = {
     {"AlignmentFlag", nullptr, nullptr, false},
     {"DockWidgetArea", nullptr, nullptr, false},
@@ -546,6 +546,12 @@ const EnumRow qtEnums[] = {
     {"WindowType", nullptr, nullptr, false},
     {"CaseSensitivity", nullptr, nullptr, false},
     {"Key", nullptr, nullptr, false},
+    {"BrushStyle", nullptr, nullptr, false},
+    {"PenStyle", nullptr, nullptr, false},
+    {"PenCapStyle", nullptr, nullptr, false},
+    {"PenJoinStyle", nullptr, nullptr, false},
+    {"CursorShape", nullptr, nullptr, false},
+    {"CheckState", nullptr, nullptr, false},
 };
 Tables qtNamespaceTables()
 {

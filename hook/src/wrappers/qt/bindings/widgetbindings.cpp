@@ -207,7 +207,9 @@ const MethodRow toolButtonMethods[] = {
     WEXEL_METHOD(QToolButton, isDown),
     WEXEL_METHOD(QToolButton, click),
 };
-WEXEL_BINDING_CLASS(QToolButton, qobjectTables<QToolButton>(WEXEL_ROWS(toolButtonMethods)))
+const EnumRow toolButtonEnums[] = {{"ToolButtonPopupMode", nullptr, nullptr, false}};
+WEXEL_BINDING_CLASS(QToolButton,
+                    qobjectTables<QToolButton>(WEXEL_ROWS(toolButtonMethods), WEXEL_ROWS(toolButtonEnums)))
 
 const PropertyRow toolButtonProperties[] = {
     {"QString", "text", "text", nullptr},
@@ -235,7 +237,8 @@ const MethodRow lineEditMethods[] = {
     WEXEL_METHOD(QLineEdit, selectAll),
     WEXEL_METHOD(QLineEdit, clear),
 };
-WEXEL_BINDING_CLASS(QLineEdit, qobjectTables<QLineEdit>(WEXEL_ROWS(lineEditMethods)))
+const EnumRow lineEditEnums[] = {{"EchoMode", nullptr, nullptr, false}};
+WEXEL_BINDING_CLASS(QLineEdit, qobjectTables<QLineEdit>(WEXEL_ROWS(lineEditMethods), WEXEL_ROWS(lineEditEnums)))
 
 const PropertyRow lineEditProperties[] = {
     {"QString", "text", "text", "setText"},
