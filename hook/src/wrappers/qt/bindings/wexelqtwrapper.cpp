@@ -2,6 +2,8 @@
 
 #include "classregistrar.h"
 
+#include <initializer_list>
+
 namespace Wexel {
 
 void wexelqtwrapper_init()
