@@ -22,9 +22,6 @@ namespace Wexel {
 using namespace Binding;
 
 namespace {
-// No bound member takes more arguments than this.
-constexpr int MaxArguments = 12;
-
 const Class *primitiveClass(int id)
 {
     return Inspector::self()->type(id);
@@ -113,7 +110,6 @@ public:
     const WrapperCreator &creator(const Class *owner)
     {
         if (!built) {
-            built.reset(new WrapperCreator(owner, nullptr, nullptr, nullptr, nullptr, nullptr));
             ownName = owner->name();
             for (int i = 0; i < tables.numConstructors; ++i) {
                 const ConstructorRow &c = tables.constructors[i];
@@ -126,7 +122,7 @@ public:
                 const qint32 start = addSignature(m.describe, m.arguments, &ret);
                 methods.append({ret, name, m.arguments, start, quint8(m.isStatic ? 1 : 0)});
             }
-            // The pool no longer grows: the creator may keep its address.
+            // The tables no longer grow: the creator may keep their addresses.
             built.reset(new WrapperCreator(owner, pool.constData(), constructors.constData(), methods.constData(),
                                            indexes.constData(), arguments.constData()));
         }

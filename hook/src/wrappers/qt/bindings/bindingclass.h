@@ -30,6 +30,9 @@ struct TypeSpec
 
 enum PrimitiveId { Short = 0, Int, Long, Bool, Char, Double, Int64, Void };
 
+// No bound member takes more arguments than this.
+constexpr int MaxArguments = 12;
+
 // Fills the return type and then one entry per parameter.
 using Describe = void (*)(TypeSpec *out);
 // Calls the member on the native object with one native pointer per

@@ -82,6 +82,7 @@ TypeSpec typeSpec()
 template<typename R, typename... A>
 void describe(TypeSpec *out)
 {
+    static_assert(sizeof...(A) <= MaxArguments, "the callers' description arrays hold MaxArguments");
     out[0] = typeSpec<R>();
     int k = 1;
     ((out[k++] = typeSpec<A>()), ...);
