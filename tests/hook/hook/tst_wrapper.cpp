@@ -7,6 +7,7 @@
 #include "property.h"
 #include "recordingnativeinterface.h"
 #include "testclasses.h"
+#include "wexelqtwrapper.h"
 #include "wrapper.h"
 
 #include <QtGui/QGuiApplication>
@@ -135,8 +136,9 @@ private Q_SLOTS:
         m_geometry = new FixedGeometry(QStringLiteral("WrItem"));
         new TestClass("WrNative");
         m_native = new NativeGeometry(QStringLiteral("WrNative"));
-        new TestClass("QImage");
-        new TestClass("QPixmap");
+        // The bound image classes, as the hook registers them.
+        wexelinit_qimage();
+        wexelinit_qpixmap();
     }
 
     void init()

@@ -1,0 +1,332 @@
+#include "bindingclass.h"
+
+#include "constructor.h"
+#include "inspector.h"
+#include "method.h"
+#include "property.h"
+#include "propertydeclaration.h"
+#include "wrappercreator.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaEnum>
+#include <QMetaObject>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace Wexel {
+
+using namespace Binding;
+
+namespace {
+const Class *primitiveClass(int id)
+{
+    return Inspector::self()->type(id);
+}
+
+// Qt names a few containers by their typedef; the script classes go by the
+// template's name.
+QByteArray scriptTypeName(const char *name)
+{
+    const QByteArray n(name);
+    if (n == "QVariantList")
+        return QByteArrayLiteral("QList<QVariant>");
+    return n;
+}
+
+const Class *knownClass(const QString &name)
+{
+    const Class *c = Inspector::self()->type(name);
+    return c == primitiveClass(Inspector::Undefined) ? nullptr : c;
+}
+
+const Class *classOf(const TypeSpec &spec)
+{
+    if (spec.kind == TypeSpec::Primitive)
+        return primitiveClass(spec.primitive);
+    if (spec.kind == TypeSpec::Own)
+        return nullptr;
+    return spec.name ? knownClass(QString::fromLatin1(scriptTypeName(spec.name))) : nullptr;
+}
+
+// Every value argument must have an address to read; pointers may be null.
+bool argumentsPresent(const TypeSpec *specs, int count, void **args)
+{
+    for (int k = 0; k < count; ++k) {
+        if (!(specs[k + 1].flags & TypeSpec::PointerFlag) && (!args || !args[k]))
+            return false;
+    }
+    return true;
+}
+}
+
+class BindingClassPrivate
+{
+public:
+    explicit BindingClassPrivate(const Tables &t) : tables(t) {}
+
+
+    qint32 addString(const QByteArray &s)
+    {
+        const qint32 offset = qint32(pool.size());
+        pool.append(s);
+        pool.append('\0');
+        return offset;
+    }
+
+    qint32 addArgument(const TypeSpec &spec)
+    {
+        ArgumentDescriptor a{-1, ArgumentDescriptor::ById, spec.primitive, spec.flags, 0, -1};
+        if (spec.kind == TypeSpec::Named) {
+            a.typeKind = ArgumentDescriptor::ByName;
+            a.type = addString(scriptTypeName(spec.name));
+        } else if (spec.kind == TypeSpec::Own) {
+            a.typeKind = ArgumentDescriptor::ByName;
+            a.type = addString(ownName);
+        }
+        if (spec.enumName)
+            a.enumName = addString(spec.enumName);
+        arguments.append(a);
+        return qint32(arguments.size() - 1);
+    }
+
+    // The signature of one row into the creator's tables.
+    qint32 addSignature(Describe describe, int count, qint32 *returnArgument)
+    {
+        TypeSpec specs[MaxArguments + 1];
+        describe(specs);
+        const qint32 start = qint32(indexes.size());
+        const qint32 ret = addArgument(specs[0]);
+        if (returnArgument)
+            *returnArgument = ret;
+        for (int k = 0; k < count; ++k)
+            indexes.append(addArgument(specs[k + 1]));
+        return start;
+    }
+
+    const WrapperCreator &creator(const Class *owner)
+    {
+        if (!built) {
+            ownName = owner->name();
+            for (int i = 0; i < tables.numConstructors; ++i) {
+                const ConstructorRow &c = tables.constructors[i];
+                constructors.append({addSignature(c.describe, c.arguments, nullptr), c.arguments});
+            }
+            for (int i = 0; i < tables.numMethods; ++i) {
+                const MethodRow &m = tables.methods[i];
+                const qint32 name = addString(m.name);
+                qint32 ret = -1;
+                const qint32 start = addSignature(m.describe, m.arguments, &ret);
+                methods.append({ret, name, m.arguments, start, quint8(m.isStatic ? 1 : 0)});
+            }
+            // The tables no longer grow: the creator may keep their addresses.
+            built.reset(new WrapperCreator(owner, pool.constData(), constructors.constData(), methods.constData(),
+                                           indexes.constData(), arguments.constData()));
+        }
+        return *built;
+    }
+
+    const Tables tables;
+    QByteArray ownName;
+    QByteArray pool;
+    QList<ArgumentDescriptor> arguments;
+    QList<qint32> indexes;
+    QList<ConstructorDescriptor> constructors;
+    QList<MethodDescriptor> methods;
+    std::unique_ptr<WrapperCreator> built;
+    std::vector<std::unique_ptr<Enum::Item[]>> enumItems;
+};
+
+BindingClass::BindingClass(const char *name, const Tables &tables)
+    : Class(name, true), d(new BindingClassPrivate(tables))
+{
+    setNumConstructors(tables.numConstructors);
+    setNumMethods(tables.numMethods);
+    setNumProperties(tables.isQObject ? 1 : 0);
+    setNumEvents(0);
+    setNumEnums(tables.numEnums);
+}
+
+BindingClass::~BindingClass()
+{
+    delete d;
+}
+
+const Tables &BindingClass::tables() const
+{
+    return d->tables;
+}
+
+void BindingClass::initSuperClass()
+{
+    const Tables &t = d->tables;
+    if (t.superName) {
+        setSuperClass(knownClass(QString::fromLatin1(t.superName)));
+        return;
+    }
+    // The nearest Qt super class that has a script class.
+    for (const QMetaObject *m = t.metaObject ? t.metaObject->superClass() : nullptr; m; m = m->superClass()) {
+        if (std::strcmp(m->className(), name()) == 0)
+            continue;
+        if (const Class *c = knownClass(QString::fromLatin1(m->className()))) {
+            setSuperClass(c);
+            return;
+        }
+    }
+    setSuperClass(nullptr);
+}
+
+Constructor *BindingClass::createConstructor(int index) const
+{
+    if (index < 0 || index >= d->tables.numConstructors)
+        return nullptr;
+    return d->creator(this).createConstructor(index);
+}
+
+Method *BindingClass::createMethod(int index) const
+{
+    const int local = index - superClassOffset(MethodOffset);
+    if (local < 0 || local >= d->tables.numMethods)
+        return nullptr;
+    return d->creator(this).createMethod(index);
+}
+
+Property *BindingClass::createProperty(int index) const
+{
+    if (!d->tables.isQObject || index != superClassOffset(PropertyOffset))
+        return nullptr;
+    return new Property(this, Argument(knownClass(QStringLiteral("QMetaObject")), 0, 0),
+                        QStringLiteral("staticMetaObject"),
+                        Property::Readable | Property::Stored | Property::Static, index);
+}
+
+Enum *BindingClass::createEnum(int index) const
+{
+    const int local = index - superClassOffset(EnumOffset);
+    if (local < 0 || local >= d->tables.numEnums)
+        return nullptr;
+    const EnumRow &row = d->tables.enums[local];
+    const Enum::Item *items = row.items;
+    if (!items) {
+        const QMetaObject *meta = row.metaObject ? row.metaObject : d->tables.metaObject;
+        QMetaEnum found;
+        for (int i = 0; meta && i < meta->enumeratorCount() && !found.isValid(); ++i) {
+            const QMetaEnum e = meta->enumerator(i);
+            if (std::strcmp(e.enumName(), row.name) == 0)
+                found = e;
+        }
+        const int count = found.isValid() ? found.keyCount() : 0;
+        std::unique_ptr<Enum::Item[]> table(new Enum::Item[size_t(count) + 1]);
+        // The keys stay in Qt's meta-object data.
+        for (int i = 0; i < count; ++i)
+            table[size_t(i)] = {found.key(i), found.value(i)};
+        table[size_t(count)] = {nullptr, 0};
+        items = table.get();
+        d->enumItems.push_back(std::move(table));
+    }
+    auto *e = new Enum(this, QString::fromLatin1(row.name), items, index);
+    if (row.isMask)
+        e->setIsMask(true);
+    return e;
+}
+
+SharedPtr<Object> BindingClass::invoke(int index, void *data, void **args, const Class *returnType) const
+{
+    const int local = index - superClassOffset(MethodOffset);
+    if (local < 0 || local >= d->tables.numMethods)
+        return SharedPtr<Object>();
+    const MethodRow &row = d->tables.methods[local];
+    TypeSpec specs[MaxArguments + 1];
+    row.describe(specs);
+    if ((!row.isStatic && !data) || !argumentsPresent(specs, row.arguments, args))
+        return SharedPtr<Object>();
+    const TypeSpec &ret = specs[0];
+    if (!returnType)
+        returnType = classOf(ret);
+    void *value = row.thunk(data, args);
+    const bool owned = !(ret.flags & (TypeSpec::ReferenceFlag | TypeSpec::PointerFlag));
+    if (!value && !(ret.flags & TypeSpec::PointerFlag)
+        && (!returnType || returnType == primitiveClass(Inspector::Void)))
+        return Inspector::self()->voidObject();
+    if (!returnType) {
+        // Every bound type has a class; a table naming one that is missing
+        // is reported rather than handed on untyped.
+        std::fprintf(stderr, "%s: no class for the result of method %s\n", name(), row.name);
+        return SharedPtr<Object>();
+    }
+    SharedPtr<Object> object = returnType->wrap(value, ObjectAttribute(ret.flags, 0));
+    if (object && owned)
+        object->setAutoDelete(true);
+    return object;
+}
+
+SharedPtr<Object> BindingClass::construct(int index, void **args) const
+{
+    if (index < 0 || index >= d->tables.numConstructors)
+        return SharedPtr<Object>();
+    const ConstructorRow &row = d->tables.constructors[index];
+    TypeSpec specs[MaxArguments + 1];
+    row.describe(specs);
+    if (!argumentsPresent(specs, row.arguments, args))
+        return SharedPtr<Object>();
+    SharedPtr<Object> object = wrap(row.thunk(nullptr, args), ObjectAttribute::Pointer());
+    object->setAutoDelete(true);
+    return object;
+}
+
+SharedPtr<Object> BindingClass::getProperty(int index, void *, const Class *) const
+{
+    const QMetaObject *meta = d->tables.metaObject;
+    const Class *metaClass = knownClass(QStringLiteral("QMetaObject"));
+    if (!d->tables.isQObject || !meta || !metaClass || index != superClassOffset(PropertyOffset))
+        return SharedPtr<Object>();
+    SharedPtr<Object> object = metaClass->wrap(new QMetaObject(*meta), ObjectAttribute::Value());
+    object->setAutoDelete(true);
+    return object;
+}
+
+void BindingClass::deleteObjectData(void *data, const ObjectAttribute &attribute) const
+{
+    if (data && d->tables.destroy)
+        d->tables.destroy(data, attribute.isArray());
+}
+
+bool BindingClass::compare(SharedPtr<Object> a, SharedPtr<Object> b) const
+{
+    if (!d->tables.equal || !a || !b || a->type() != this || b->type() != this)
+        return Class::compare(a, b);
+    if (!a->data() || !b->data())
+        return !a->data() && !b->data();
+    return d->tables.equal(a->data(), b->data());
+}
+
+BindingPropertyDelegate::BindingPropertyDelegate(const char *className, const PropertyRow *rows, int count)
+    : StaticPropertyDelegate(QString::fromLatin1(className)),
+      m_declarations(new PropertyDeclaration *[size_t(count)]), m_count(count)
+{
+    const QString owner = QString::fromLatin1(className);
+    for (int i = 0; i < count; ++i) {
+        const PropertyRow &r = rows[i];
+        m_declarations[i] = new PropertyDeclaration(owner, QString::fromLatin1(r.type), QString::fromLatin1(r.name),
+                                                    QString::fromLatin1(r.getter),
+                                                    r.setter ? QString::fromLatin1(r.setter) : QString(), false,
+                                                    false);
+    }
+}
+
+BindingPropertyDelegate::~BindingPropertyDelegate()
+{
+    for (int i = 0; i < m_count; ++i)
+        delete m_declarations[i];
+    delete[] m_declarations;
+}
+
+const PropertyDeclaration *BindingPropertyDelegate::propertyDeclaration(int i)
+{
+    return i >= 0 && i < m_count ? m_declarations[i] : nullptr;
+}
+
+} // namespace Wexel

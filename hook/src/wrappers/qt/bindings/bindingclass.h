@@ -1,0 +1,140 @@
+#pragma once
+
+#include "class.h"
+#include "enum.h"
+#include "staticpropertydelegate.h"
+
+#include <QtGlobal>
+
+struct QMetaObject;
+
+namespace Wexel {
+
+class PropertyDeclaration;
+
+namespace Binding {
+
+// One C++ type as the object model holds it: a primitive class by id, a
+// class by name or the class itself, the attribute flags and, for an enum
+// value, the enum's C++ name ("Qt::AlignmentFlag").
+struct TypeSpec
+{
+    enum Kind : quint8 { Primitive, Named, Own };
+    enum : unsigned { ReferenceFlag = 1, PointerFlag = 2 };
+    Kind kind;
+    const char *name;
+    int primitive;
+    unsigned flags;
+    const char *enumName;
+};
+
+enum PrimitiveId { Short = 0, Int, Long, Bool, Char, Double, Int64, Void };
+
+// No bound member takes more arguments than this.
+constexpr int MaxArguments = 12;
+
+// Fills the return type and then one entry per parameter.
+using Describe = void (*)(TypeSpec *out);
+// Calls the member on the native object with one native pointer per
+// argument; gives a new heap copy, a pointer's target, or null for void.
+using Thunk = void *(*)(void *object, void **args);
+
+struct MethodRow
+{
+    const char *name;
+    Thunk thunk;
+    Describe describe;
+    int arguments;
+    bool isStatic;
+};
+
+struct ConstructorRow
+{
+    Thunk thunk;
+    Describe describe;
+    int arguments;
+};
+
+// An enum of the class: from the meta-object's enumerator of that C++ name,
+// or, where Qt has none, from a table ending with a null key.
+struct EnumRow
+{
+    const char *name;
+    const QMetaObject *metaObject;
+    const Enum::Item *items;
+    bool isMask;
+};
+
+struct PropertyRow
+{
+    const char *type;
+    const char *name;
+    const char *getter;
+    const char *setter;
+};
+
+struct Tables
+{
+    // The script class to inherit from; a QObject class walks its Qt super
+    // classes until one has a script class.
+    const char *superName = nullptr;
+    // The Qt meta-object of the class or namespace, for enums by name.
+    const QMetaObject *metaObject = nullptr;
+    // A QObject class: its objects hold their QObject address and it offers
+    // the static meta-object.
+    bool isQObject = false;
+    const ConstructorRow *constructors = nullptr;
+    int numConstructors = 0;
+    const MethodRow *methods = nullptr;
+    int numMethods = 0;
+    const EnumRow *enums = nullptr;
+    int numEnums = 0;
+    void (*destroy)(void *data, bool array) = nullptr;
+    bool (*equal)(const void *a, const void *b) = nullptr;
+};
+
+} // namespace Binding
+
+class BindingClassPrivate;
+
+// A script class of a Qt class whose members come from a binding table;
+// its counts are those of the table.
+class BindingClass : public Class
+{
+public:
+    BindingClass(const char *name, const Binding::Tables &tables);
+    ~BindingClass() override;
+
+    void initSuperClass() override;
+    Constructor *createConstructor(int index) const override;
+    Method *createMethod(int index) const override;
+    Property *createProperty(int index) const override;
+    Enum *createEnum(int index) const override;
+    SharedPtr<Object> invoke(int index, void *data, void **args, const Class *returnType) const override;
+    SharedPtr<Object> construct(int index, void **args) const override;
+    SharedPtr<Object> getProperty(int index, void *data, const Class *type) const override;
+    void deleteObjectData(void *data, const ObjectAttribute &attribute) const override;
+    bool compare(SharedPtr<Object> a, SharedPtr<Object> b) const override;
+
+    const Binding::Tables &tables() const;
+
+private:
+    BindingClassPrivate *d;
+};
+
+// Properties of a binding class read and written through its getter and
+// setter methods, bound by name on first use.
+class BindingPropertyDelegate : public StaticPropertyDelegate
+{
+public:
+    BindingPropertyDelegate(const char *className, const Binding::PropertyRow *rows, int count);
+    ~BindingPropertyDelegate() override;
+    int numProperties() override { return m_count; }
+    const PropertyDeclaration *propertyDeclaration(int i) override;
+
+private:
+    PropertyDeclaration **m_declarations;
+    int m_count;
+};
+
+} // namespace Wexel

@@ -1,0 +1,381 @@
+#pragma once
+
+// The typed thunks behind the binding tables. Only the files that declare
+// tables include this; a thunk is one small function per member and the
+// type descriptions are shared by every member of the same signature.
+
+#include "bindingclass.h"
+
+#include <QFlags>
+#include <QMetaType>
+#include <QObject>
+
+#include <type_traits>
+#include <utility>
+
+namespace Wexel::Binding {
+
+template<typename T>
+struct IsFlags : std::false_type
+{
+};
+template<typename E>
+struct IsFlags<QFlags<E>> : std::true_type
+{
+    using Enum = E;
+};
+
+template<typename T>
+using Plain = std::remove_cv_t<std::remove_reference_t<T>>;
+
+template<typename T>
+constexpr bool IsQObjectPointer =
+    std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_cv_t<std::remove_pointer_t<T>>>;
+
+template<typename T>
+const char *metaTypeName()
+{
+    return QMetaType::fromType<T>().name();
+}
+
+// How the object model holds a value of the C++ type T.
+template<typename T>
+TypeSpec typeSpec()
+{
+    using D = Plain<T>;
+    if constexpr (std::is_void_v<D>) {
+        return {TypeSpec::Primitive, nullptr, Void, 0, nullptr};
+    } else if constexpr (std::is_same_v<D, bool>) {
+        return {TypeSpec::Primitive, nullptr, Bool, 0, nullptr};
+    } else if constexpr (std::is_same_v<D, const char *> || std::is_same_v<D, char *>) {
+        return {TypeSpec::Primitive, nullptr, Char, TypeSpec::PointerFlag, nullptr};
+    } else if constexpr (std::is_enum_v<D>) {
+        return {TypeSpec::Primitive, nullptr, Int, 0, metaTypeName<D>()};
+    } else if constexpr (IsFlags<D>::value) {
+        return {TypeSpec::Primitive, nullptr, Int, 0, metaTypeName<typename IsFlags<D>::Enum>()};
+    } else if constexpr (std::is_floating_point_v<D>) {
+        return {TypeSpec::Primitive, nullptr, Double, 0, nullptr};
+    } else if constexpr (std::is_integral_v<D>) {
+        if constexpr (std::is_same_v<D, long> || std::is_same_v<D, unsigned long>)
+            return {TypeSpec::Primitive, nullptr, Long, 0, nullptr};
+        else if constexpr (sizeof(D) == 8)
+            return {TypeSpec::Primitive, nullptr, Int64, 0, nullptr};
+        else if constexpr (sizeof(D) == 2)
+            return {TypeSpec::Primitive, nullptr, Short, 0, nullptr};
+        else if constexpr (sizeof(D) == 1)
+            return {TypeSpec::Primitive, nullptr, Char, 0, nullptr};
+        else
+            return {TypeSpec::Primitive, nullptr, Int, 0, nullptr};
+    } else if constexpr (IsQObjectPointer<D>) {
+        return {TypeSpec::Named, std::remove_pointer_t<D>::staticMetaObject.className(), 0, TypeSpec::PointerFlag,
+                nullptr};
+    } else if constexpr (std::is_pointer_v<D>) {
+        return {TypeSpec::Named, metaTypeName<std::remove_cv_t<std::remove_pointer_t<D>>>(), 0,
+                TypeSpec::PointerFlag, nullptr};
+    } else {
+        // A reference result refers to data the callee keeps.
+        return {TypeSpec::Named, metaTypeName<D>(), 0,
+                std::is_lvalue_reference_v<T> ? TypeSpec::ReferenceFlag : 0u, nullptr};
+    }
+}
+
+template<typename R, typename... A>
+void describe(TypeSpec *out)
+{
+    static_assert(sizeof...(A) <= MaxArguments, "the callers' description arrays hold MaxArguments");
+    out[0] = typeSpec<R>();
+    int k = 1;
+    ((out[k++] = typeSpec<A>()), ...);
+    (void)k;
+}
+
+// The native argument as the C++ parameter: primitives arrive as the
+// object model's int, double, bool or text, everything else as its address.
+template<typename T>
+decltype(auto) native(void *p)
+{
+    using D = Plain<T>;
+    if constexpr (std::is_same_v<D, bool>) {
+        return *static_cast<bool *>(p);
+    } else if constexpr (std::is_same_v<D, const char *> || std::is_same_v<D, char *>) {
+        return static_cast<D>(p);
+    } else if constexpr (std::is_enum_v<D>) {
+        return D(*static_cast<int *>(p));
+    } else if constexpr (IsFlags<D>::value) {
+        return D::fromInt(*static_cast<int *>(p));
+    } else if constexpr (std::is_floating_point_v<D>) {
+        return D(*static_cast<double *>(p));
+    } else if constexpr (std::is_integral_v<D>) {
+        if constexpr (std::is_same_v<D, long> || std::is_same_v<D, unsigned long>)
+            return D(*static_cast<long *>(p));
+        else if constexpr (sizeof(D) == 8)
+            return D(*static_cast<long long *>(p));
+        else if constexpr (sizeof(D) == 2)
+            return D(*static_cast<qint16 *>(p));
+        else if constexpr (sizeof(D) == 1)
+            return D(*static_cast<char *>(p));
+        else
+            return D(*static_cast<int *>(p));
+    } else if constexpr (IsQObjectPointer<D>) {
+        return static_cast<D>(static_cast<QObject *>(p));
+    } else if constexpr (std::is_pointer_v<D>) {
+        return static_cast<D>(p);
+    } else {
+        return static_cast<D &>(*static_cast<D *>(p));
+    }
+}
+
+// A result as the object model holds it: a new heap copy, or the address of
+// what a pointer or reference result points at.
+template<typename R>
+void *result(R &&r)
+{
+    using D = Plain<R>;
+    if constexpr (std::is_same_v<D, bool>) {
+        return new bool(r);
+    } else if constexpr (std::is_same_v<D, const char *> || std::is_same_v<D, char *>) {
+        return const_cast<char *>(r);
+    } else if constexpr (std::is_enum_v<D>) {
+        return new int(int(r));
+    } else if constexpr (IsFlags<D>::value) {
+        return new int(r.toInt());
+    } else if constexpr (std::is_floating_point_v<D>) {
+        return new double(r);
+    } else if constexpr (std::is_integral_v<D>) {
+        if constexpr (std::is_same_v<D, long> || std::is_same_v<D, unsigned long>)
+            return new long(long(r));
+        else if constexpr (sizeof(D) == 8)
+            return new long long(static_cast<long long>(r));
+        else if constexpr (sizeof(D) == 2)
+            return new qint16(qint16(r));
+        else if constexpr (sizeof(D) == 1)
+            return new char(char(r));
+        else
+            return new int(int(r));
+    } else if constexpr (IsQObjectPointer<D>) {
+        return static_cast<QObject *>(const_cast<std::remove_cv_t<std::remove_pointer_t<D>> *>(r));
+    } else if constexpr (std::is_pointer_v<D>) {
+        return const_cast<void *>(static_cast<const void *>(r));
+    } else if constexpr (std::is_lvalue_reference_v<R>) {
+        return const_cast<D *>(&r);
+    } else {
+        return new D(std::forward<R>(r));
+    }
+}
+
+// The native object an object of class Self holds; QObjects are held as
+// their QObject address.
+template<typename Self>
+Self *self(void *p)
+{
+    if constexpr (std::is_base_of_v<QObject, Self>)
+        return static_cast<Self *>(static_cast<QObject *>(p));
+    else
+        return static_cast<Self *>(p);
+}
+
+template<typename Self, auto F, bool Member, typename R, typename... A>
+struct Invoker
+{
+    static constexpr int Arguments = int(sizeof...(A));
+    static constexpr bool Static = !Member;
+
+    template<std::size_t... I>
+    static void *call(void *object, void **args, std::index_sequence<I...>)
+    {
+        (void)args;
+        if constexpr (Member) {
+            Self *s = self<Self>(object);
+            if constexpr (std::is_void_v<R>) {
+                (s->*F)(native<A>(args[I])...);
+                return nullptr;
+            } else {
+                return result<R>((s->*F)(native<A>(args[I])...));
+            }
+        } else {
+            (void)object;
+            if constexpr (std::is_void_v<R>) {
+                F(native<A>(args[I])...);
+                return nullptr;
+            } else {
+                return result<R>(F(native<A>(args[I])...));
+            }
+        }
+    }
+    static void *thunk(void *object, void **args) { return call(object, args, std::index_sequence_for<A...>{}); }
+};
+
+template<typename Self, auto F, typename T = decltype(F)>
+struct Call;
+
+#define WEXEL_BINDING_MEMBER_CALL(QUALIFIERS)                                                                      \
+    template<typename Self, auto F, typename C, typename R, typename... A>                                         \
+    struct Call<Self, F, R (C::*)(A...) QUALIFIERS> : Invoker<Self, F, true, R, A...>                              \
+    {                                                                                                              \
+        static constexpr auto Describe = &describe<R, A...>;                                                       \
+    };
+WEXEL_BINDING_MEMBER_CALL()
+WEXEL_BINDING_MEMBER_CALL(const)
+WEXEL_BINDING_MEMBER_CALL(noexcept)
+WEXEL_BINDING_MEMBER_CALL(const noexcept)
+WEXEL_BINDING_MEMBER_CALL(const &)
+WEXEL_BINDING_MEMBER_CALL(const &noexcept)
+#undef WEXEL_BINDING_MEMBER_CALL
+
+template<typename Self, auto F, typename R, typename... A>
+struct Call<Self, F, R (*)(A...)> : Invoker<Self, F, false, R, A...>
+{
+    static constexpr auto Describe = &describe<R, A...>;
+};
+template<typename Self, auto F, typename R, typename... A>
+struct Call<Self, F, R (*)(A...) noexcept> : Invoker<Self, F, false, R, A...>
+{
+    static constexpr auto Describe = &describe<R, A...>;
+};
+
+// A member written as a function of the object, where Qt's own member
+// cannot be named (a template overload, default arguments folded in).
+template<typename Self, auto F, typename T = decltype(F)>
+struct Adapter;
+template<typename Self, auto F, typename R, typename... A>
+struct Adapter<Self, F, R (*)(Self *, A...)>
+{
+    static constexpr int Arguments = int(sizeof...(A));
+    static constexpr bool Static = false;
+    static constexpr auto Describe = &describe<R, A...>;
+
+    template<std::size_t... I>
+    static void *call(void *object, void **args, std::index_sequence<I...>)
+    {
+        (void)args;
+        if constexpr (std::is_void_v<R>) {
+            F(self<Self>(object), native<A>(args[I])...);
+            return nullptr;
+        } else {
+            return result<R>(F(self<Self>(object), native<A>(args[I])...));
+        }
+    }
+    static void *thunk(void *object, void **args) { return call(object, args, std::index_sequence_for<A...>{}); }
+};
+
+template<typename Self, auto F>
+constexpr MethodRow adapter(const char *name)
+{
+    using C = Adapter<Self, F>;
+    return {name, &C::thunk, C::Describe, C::Arguments, C::Static};
+}
+
+template<typename Self, auto F>
+constexpr MethodRow method(const char *name)
+{
+    using C = Call<Self, F>;
+    return {name, &C::thunk, C::Describe, C::Arguments, C::Static};
+}
+
+template<typename T, typename... A>
+struct Construct
+{
+    template<std::size_t... I>
+    static void *call(void **args, std::index_sequence<I...>)
+    {
+        (void)args;
+        return new T(native<A>(args[I])...);
+    }
+    static void *thunk(void *, void **args) { return call(args, std::index_sequence_for<A...>{}); }
+};
+
+template<typename T, typename... A>
+constexpr ConstructorRow constructor()
+{
+    return {&Construct<T, A...>::thunk, &describe<void, A...>, int(sizeof...(A))};
+}
+
+template<typename T>
+void destroy(void *data, bool array)
+{
+    if (array)
+        delete[] self<T>(data);
+    else
+        delete self<T>(data);
+}
+
+template<typename T>
+bool equal(const void *a, const void *b)
+{
+    return *static_cast<const T *>(a) == *static_cast<const T *>(b);
+}
+
+template<typename T>
+void *copy(const void *value)
+{
+    return new T(*static_cast<const T *>(value));
+}
+
+} // namespace Wexel::Binding
+
+// A member by name; an overloaded one with its C++ type.
+#define WEXEL_METHOD(Self, name) ::Wexel::Binding::method<Self, &Self::name>(#name)
+#define WEXEL_ADAPTER(Self, name, function) ::Wexel::Binding::adapter<Self, function>(#name)
+#define WEXEL_OVERLOAD(Self, name, type) ::Wexel::Binding::method<Self, static_cast<type>(&Self::name)>(#name)
+
+namespace Wexel::Binding {
+
+template<typename T, typename = void>
+struct HasEqual : std::false_type
+{
+};
+template<typename T>
+struct HasEqual<T, std::void_t<decltype(std::declval<const T &>() == std::declval<const T &>())>>
+    : std::true_type
+{
+};
+
+inline void destroyQObject(void *data, bool)
+{
+    delete static_cast<QObject *>(data);
+}
+
+// A value class: objects own or point at one T (or an array of them).
+template<typename T>
+Tables valueTables(const ConstructorRow *constructors, int numConstructors, const MethodRow *methods,
+                   int numMethods, const EnumRow *enums = nullptr, int numEnums = 0)
+{
+    Tables t;
+    t.constructors = constructors;
+    t.numConstructors = numConstructors;
+    t.methods = methods;
+    t.numMethods = numMethods;
+    t.enums = enums;
+    t.numEnums = numEnums;
+    t.destroy = &destroy<T>;
+    if constexpr (HasEqual<T>::value)
+        t.equal = &equal<T>;
+    return t;
+}
+
+template<typename T>
+Tables qobjectTables(const MethodRow *methods, int numMethods, const EnumRow *enums = nullptr, int numEnums = 0)
+{
+    Tables t;
+    t.metaObject = &T::staticMetaObject;
+    t.isQObject = true;
+    t.methods = methods;
+    t.numMethods = numMethods;
+    t.enums = enums;
+    t.numEnums = numEnums;
+    t.destroy = &destroyQObject;
+    return t;
+}
+
+} // namespace Wexel::Binding
+
+#define WEXEL_ROWS(rows) rows, int(sizeof(rows) / sizeof(rows[0]))
+#define WEXEL_NO_ROWS nullptr, 0
+
+// The script class of the Qt class C, named like it.
+#define WEXEL_BINDING_CLASS(C, ...)                                                                                \
+    class WexelClass_##C : public ::Wexel::BindingClass                                                            \
+    {                                                                                                              \
+    public:                                                                                                        \
+        WexelClass_##C() : BindingClass(#C, __VA_ARGS__) {}                                                        \
+    };

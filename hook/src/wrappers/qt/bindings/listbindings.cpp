@@ -1,0 +1,21 @@
+// The list classes the bound members take and give.
+
+#include "wexelclass_qlist.h"
+#include "wexelqtwrapper.h"
+
+#include <QPoint>
+#include <QString>
+#include <QVariant>
+
+namespace Wexel {
+
+void wexelinit_qlist()
+{
+    new WexelClass_QList<int>("QList<int>");
+    new WexelClass_QList<QString>("QList<QString>");
+    new WexelClass_QList<QPoint>("QList<QPoint>");
+    new WexelClass_QList<QObject *>("QList<QObject*>");
+    new WexelClass_QList<QVariant>("QList<QVariant>");
+}
+
+} // namespace Wexel

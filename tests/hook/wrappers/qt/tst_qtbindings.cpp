@@ -1,0 +1,667 @@
+#include "bindingclass.h"
+#include "wexelclass_qlist.h"
+#include "constructor.h"
+#include "enum.h"
+#include "inspector.h"
+#include "method.h"
+#include "methodlist.h"
+#include "property.h"
+#include "propertydeclaration.h"
+#include "wexelqtwrapper.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFontComboBox>
+#include <QFontDialog>
+#include <QGraphicsView>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPalette>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWizard>
+#include <QtTest/QtTest>
+
+using namespace Wexel;
+using Wexel::Binding::TypeSpec;
+
+Q_DECLARE_METATYPE(Wexel::SharedPtr<Wexel::Object>)
+Q_DECLARE_METATYPE(Wexel::ObjectList)
+
+namespace {
+Inspector *inspector()
+{
+    return Inspector::self();
+}
+
+const Class *type(const char *name)
+{
+    return inspector()->type(QString::fromLatin1(name));
+}
+
+SharedPtr<Object> integer(int v) { return inspector()->createPrimitive(v); }
+SharedPtr<Object> text(const char *v) { return inspector()->createPrimitive(v); }
+
+// An object of the class holding a new value it owns.
+template<typename T>
+SharedPtr<Object> owned(const char *className, const T &value)
+{
+    SharedPtr<Object> object = type(className)->wrap(new T(value), ObjectAttribute::Pointer());
+    object->setAutoDelete(true);
+    return object;
+}
+
+SharedPtr<Object> call(SharedPtr<Object> self, const char *name, const ObjectList &args = ObjectList())
+{
+    bool ok = false;
+    SharedPtr<Object> result = self->type()->methods(QString::fromLatin1(name)).invoke(self, args, &ok);
+    return ok ? result : SharedPtr<Object>();
+}
+
+// A result as text: primitives as the object model prints them, the value
+// classes the table uses through their C++ value.
+QString describe(SharedPtr<Object> r)
+{
+    if (!r)
+        return QStringLiteral("<empty>");
+    if (r == inspector()->voidObject())
+        return QStringLiteral("<void>");
+    const QString cls = r->type()->className();
+    if (r->type()->classId() < 8)
+        return r->toString();
+    if (!r->data())
+        return QStringLiteral("<null %1>").arg(cls);
+    if (cls == QLatin1String("QSize")) {
+        const QSize s = *static_cast<QSize *>(r->data());
+        return QStringLiteral("QSize(%1,%2)").arg(s.width()).arg(s.height());
+    }
+    if (cls == QLatin1String("QPoint")) {
+        const QPoint p = *static_cast<QPoint *>(r->data());
+        return QStringLiteral("QPoint(%1,%2)").arg(p.x()).arg(p.y());
+    }
+    if (cls == QLatin1String("QString"))
+        return *static_cast<QString *>(r->data());
+    if (cls == QLatin1String("QColor"))
+        return static_cast<QColor *>(r->data())->name();
+    if (cls == QLatin1String("QBrush"))
+        return QStringLiteral("QBrush(%1)").arg(static_cast<QBrush *>(r->data())->color().name());
+    return cls;
+}
+
+// The margins class comes with the property delegates; the widgets' margin
+// getters need a class of that name to resolve.
+class MarginsStandIn : public Class
+{
+public:
+    MarginsStandIn() : Class("QMargins", true)
+    {
+        setNumConstructors(0);
+        setNumMethods(0);
+        setNumProperties(0);
+        setNumEnums(0);
+    }
+    void deleteObjectData(void *data, const ObjectAttribute &) const override { delete static_cast<QMargins *>(data); }
+};
+
+const char *const boundClasses[] = {
+    "Qt", "QObject", "QMetaObject", "QString", "QChar", "QLatin1Char", "QByteArray", "QBitArray", "QDate", "QTime",
+    "QDateTime", "QUrl", "QPoint", "QPointF", "QSize", "QSizeF", "QRect", "QRectF", "QVariant",
+    "QRegularExpression", "QEasingCurve", "QModelIndex", "QPersistentModelIndex", "QDir", "QIODeviceBase",
+    "QFileDevice", "QLibrary", "QList<int>", "QList<QString>", "QList<QPoint>", "QList<QObject*>",
+    "QList<QVariant>", "QList<QAction*>", "QColor", "QBrush", "QPen", "QFont", "QPalette", "QImage", "QPixmap",
+    "QBitmap", "QIcon", "QCursor", "QKeySequence", "QPolygon", "QRegion", "QMatrix4x4", "QVector2D", "QVector3D",
+    "QVector4D", "QQuaternion", "QPainter", "QAction", "QWidget", "QAbstractScrollArea", "QAbstractItemView",
+    "QHeaderView", "QToolButton", "QLineEdit", "QMenu", "QSizePolicy", "QTreeWidgetItem", "QColorDialog",
+    "QDateTimeEdit", "QDialogButtonBox", "QDockWidget", "QFileDialog", "QFontComboBox", "QFontDialog",
+    "QGraphicsView", "QInputDialog", "QMainWindow", "QMessageBox", "QTextEdit", "QWizard",
+};
+}
+
+class tst_QtBindings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        wexelqtwrapper_init();
+        // A second run registers nothing twice.
+        wexelqtwrapper_init();
+        new MarginsStandIn;
+        // The string list is made with the list template by the value-type
+        // registration that follows this one.
+        new WexelClass_QList<QString>("QStringList");
+    }
+
+    void registration_data();
+    void registration();
+    void membersResolve();
+    void calls_data();
+    void calls();
+    void outsideTheTables();
+    void arraysAreFreedAsArrays();
+    void valueComparison_data();
+    void valueComparison();
+    void metaObjectProperty();
+    void scopeEnums_data();
+    void scopeEnums();
+    void masks();
+    void propertyDelegates_data();
+    void propertyDelegates();
+    void sizeRoundTrip();
+    void accessors_data();
+    void accessors();
+    void listTemplate();
+    void globalFunctions();
+};
+
+void tst_QtBindings::registration_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("super");
+    QTest::newRow("QSize") << "QSize" << "";
+    QTest::newRow("QWidget") << "QWidget" << "QObject";
+    QTest::newRow("QAction") << "QAction" << "QObject";
+    QTest::newRow("QMenu") << "QMenu" << "QWidget";
+    QTest::newRow("QLineEdit") << "QLineEdit" << "QWidget";
+    // Qt's QFrame has no script class: the next one up is taken.
+    QTest::newRow("QAbstractScrollArea") << "QAbstractScrollArea" << "QWidget";
+    QTest::newRow("QHeaderView") << "QHeaderView" << "QAbstractItemView";
+    QTest::newRow("QGraphicsView") << "QGraphicsView" << "QAbstractScrollArea";
+    QTest::newRow("QFileDevice") << "QFileDevice" << "QObject";
+    QTest::newRow("QBitmap") << "QBitmap" << "QPixmap";
+    QTest::newRow("list") << "QList<QAction*>" << "";
+}
+
+void tst_QtBindings::registration()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, super);
+    const Class *cls = inspector()->type(name);
+    QVERIFY(cls);
+    QCOMPARE(cls->className(), name);
+    QCOMPARE(cls->nameSpace(), inspector()->globalNamespace());
+    QCOMPARE(cls->super() ? cls->super()->className() : QString(), super);
+    // Inherited members come first.
+    const int own = dynamic_cast<const BindingClass *>(cls)->tables().numMethods;
+    if (cls->super() && own > 0) {
+        QCOMPARE(cls->method(0), cls->super()->method(0));
+        QVERIFY(cls->method(cls->super()->numMethods()));
+        QCOMPARE(cls->method(cls->super()->numMethods())->owner(), cls);
+    }
+}
+
+// Every type a bound member names has a class, and every enum it names is
+// found, so no member is left uncallable by a slip in a table.
+void tst_QtBindings::membersResolve()
+{
+    for (const char *name : boundClasses) {
+        const Class *cls = type(name);
+        QVERIFY2(cls, name);
+        const auto *binding = dynamic_cast<const BindingClass *>(cls);
+        QVERIFY2(binding, name);
+        QCOMPARE(cls->numConstructors(), binding->tables().numConstructors);
+        const int inherited = cls->superClassOffset(Class::MethodOffset);
+        QVERIFY(cls->numMethods() >= inherited + binding->tables().numMethods);
+        // An unknown name gives the class "undefined".
+        const Class *undefined = inspector()->type(Inspector::Undefined);
+        QStringList unresolved;
+        const auto check = [&](const Argument &a, const QString &where) {
+            if (!a.type() || a.type() == undefined)
+                unresolved << where;
+        };
+        for (int i = 0; i < binding->tables().numMethods; ++i) {
+            const Method *m = cls->method(inherited + i);
+            QVERIFY2(m, name);
+            QCOMPARE(m->name(), QString::fromLatin1(binding->tables().methods[i].name));
+            const QString where = QStringLiteral("%1::%2").arg(QLatin1String(name), m->name());
+            check(m->returnType(), where + QStringLiteral(" result"));
+            for (const Argument &a : m->signature())
+                check(a, where);
+            TypeSpec specs[16];
+            binding->tables().methods[i].describe(specs);
+            for (int k = 0; k <= binding->tables().methods[i].arguments; ++k) {
+                if (specs[k].enumName && !inspector()->enumerator(QString::fromLatin1(specs[k].enumName)))
+                    unresolved << where + QStringLiteral(" enum ") + QLatin1String(specs[k].enumName);
+            }
+        }
+        for (int i = 0; i < cls->numConstructors(); ++i) {
+            QVERIFY(cls->constructor(i));
+            for (const Argument &a : cls->constructor(i)->signature())
+                check(a, QStringLiteral("%1 constructor %2").arg(QLatin1String(name)).arg(i));
+        }
+        QVERIFY2(unresolved.isEmpty(), qPrintable(unresolved.join(QLatin1String(", "))));
+        const int ownEnums = cls->numEnums() - cls->superClassOffset(Class::EnumOffset);
+        QCOMPARE(ownEnums, binding->tables().numEnums);
+        for (int i = 0; i < ownEnums; ++i) {
+            const Enum *e = cls->enumerator(cls->superClassOffset(Class::EnumOffset) + i);
+            QVERIFY2(e && e->count() > 0, name);
+        }
+    }
+}
+
+void tst_QtBindings::calls_data()
+{
+    QTest::addColumn<SharedPtr<Object>>("self");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<ObjectList>("args");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("isOwned");
+
+    static QWidget window;
+    window.setWindowTitle(QStringLiteral("Bound"));
+    static QLineEdit *edit = new QLineEdit(&window);
+    edit->setText(QStringLiteral("typed"));
+    const SharedPtr<Object> windowObject = type("QWidget")->wrap(static_cast<QObject *>(&window),
+                                                                  ObjectAttribute::Pointer());
+    const SharedPtr<Object> editObject = type("QLineEdit")->wrap(static_cast<QObject *>(edit),
+                                                                  ObjectAttribute::Pointer());
+
+    QTest::newRow("int result") << owned("QSize", QSize(3, 4)) << "width" << ObjectList() << "3" << true;
+    QTest::newRow("bool result") << owned("QSize", QSize(3, 4)) << "isEmpty" << ObjectList() << "false" << true;
+    QTest::newRow("double result") << owned("QPointF", QPointF(1.5, 2)) << "x" << ObjectList() << "1.5" << true;
+    QTest::newRow("value result") << owned("QRect", QRect(1, 2, 3, 4)) << "size" << ObjectList() << "QSize(3,4)"
+                                  << true;
+    QTest::newRow("void result") << owned("QSize", QSize(3, 4)) << "setWidth" << ObjectList{integer(9)} << "<void>"
+                                 << false;
+    QTest::newRow("string result") << owned("QString", QStringLiteral("abc")) << "toUpper" << ObjectList() << "ABC"
+                                   << true;
+    QTest::newRow("text argument") << owned("QString", QStringLiteral("a,b,c")) << "section"
+                                   << ObjectList{text(","), inspector()->createPrimitive(1LL),
+                                                 inspector()->createPrimitive(1LL), integer(0)}
+                                   << "b" << true;
+    QTest::newRow("enum argument") << owned("QString", QStringLiteral("a,,b")) << "section"
+                                   << ObjectList{text(","), inspector()->createPrimitive(1LL),
+                                                 inspector()->createPrimitive(1LL),
+                                                 integer(QString::SectionSkipEmpty)}
+                                   << "b" << true;
+    QTest::newRow("reference result") << owned("QPalette", QPalette(Qt::red)) << "button" << ObjectList()
+                                      << "QBrush(#ff0000)" << false;
+    QTest::newRow("pointer result") << editObject << "window" << ObjectList() << "QWidget" << false;
+    QTest::newRow("null pointer result") << windowObject << "parentWidget" << ObjectList() << "<null QWidget>"
+                                         << false;
+    QTest::newRow("inherited member") << editObject << "objectName" << ObjectList() << "" << true;
+    QTest::newRow("own member") << editObject << "text" << ObjectList() << "typed" << true;
+    QTest::newRow("widget member") << windowObject << "windowTitle" << ObjectList() << "Bound" << true;
+    QTest::newRow("list result") << owned("QList<QString>", QList<QString>{"x", "y"}) << "at"
+                                 << ObjectList{integer(1)} << "y" << true;
+    QTest::newRow("list outside") << owned("QList<QString>", QList<QString>{"x"}) << "at"
+                                  << ObjectList{integer(5)} << "" << true;
+    QTest::newRow("static member") << owned("QCursor", QCursor()) << "pos" << ObjectList() << "QPoint" << true;
+}
+
+void tst_QtBindings::calls()
+{
+    QFETCH(SharedPtr<Object>, self);
+    QFETCH(QString, method);
+    QFETCH(ObjectList, args);
+    QFETCH(QString, expected);
+    QFETCH(bool, isOwned);
+    SharedPtr<Object> result = call(self, method.toLatin1().constData(), args);
+    QVERIFY(result);
+    if (expected != QLatin1String("QPoint"))
+        QCOMPARE(describe(result), expected);
+    else
+        QCOMPARE(result->type()->className(), expected);
+    QCOMPARE(result->isAutoDelete(), isOwned);
+}
+
+void tst_QtBindings::outsideTheTables()
+{
+    const Class *size = type("QSize");
+    QSize value(1, 1);
+    QVERIFY(!size->invoke(size->numMethods() + 5, &value, nullptr, nullptr));
+    QVERIFY(!size->invoke(-1, &value, nullptr, nullptr));
+    QVERIFY(!size->construct(size->numConstructors(), nullptr));
+    QVERIFY(!size->method(size->numMethods()));
+    QVERIFY(!size->constructor(size->numConstructors()));
+    // A missing argument is refused before the member runs.
+    const Method *setWidth = size->methods(QStringLiteral("setWidth")).front();
+    void *noArgument[] = {nullptr};
+    QVERIFY(!size->invoke(setWidth->id(), &value, noArgument, nullptr));
+    QVERIFY(!size->invoke(setWidth->id(), nullptr, noArgument, nullptr));
+    QCOMPARE(value, QSize(1, 1));
+    // A constructor wraps with the pointer attribute and owns the value.
+    int w = 5, h = 6;
+    void *sizeArgs[] = {&w, &h};
+    SharedPtr<Object> made = size->construct(1, sizeArgs);
+    QVERIFY(made);
+    QVERIFY(made->objectAttribute().isPointer());
+    QVERIFY(made->isAutoDelete());
+    QCOMPARE(*static_cast<QSize *>(made->data()), QSize(5, 6));
+}
+
+// Under ASan a single delete of an array shows as a mismatch.
+void tst_QtBindings::arraysAreFreedAsArrays()
+{
+    for (const char *name : {"QSize", "QString", "QColor"}) {
+        const Class *cls = type(name);
+        void *data = nullptr;
+        if (QByteArray(name) == "QSize")
+            data = new QSize[3];
+        else if (QByteArray(name) == "QString")
+            data = new QString[3];
+        else
+            data = new QColor[3];
+        SharedPtr<Object> array = cls->wrap(data, ObjectAttribute(ObjectAttribute::PointerFlag | ObjectAttribute::Array, 3));
+        array->setAutoDelete(true);
+    }
+}
+
+void tst_QtBindings::valueComparison_data()
+{
+    QTest::addColumn<SharedPtr<Object>>("a");
+    QTest::addColumn<SharedPtr<Object>>("b");
+    QTest::addColumn<bool>("equal");
+    const Class *point = type("QPoint");
+    QTest::newRow("same value") << owned("QPoint", QPoint(1, 2)) << owned("QPoint", QPoint(1, 2)) << true;
+    QTest::newRow("other value") << owned("QPoint", QPoint(1, 2)) << owned("QPoint", QPoint(2, 1)) << false;
+    QTest::newRow("two nulls") << point->wrap(nullptr, ObjectAttribute::Pointer())
+                               << point->wrap(nullptr, ObjectAttribute::Pointer()) << true;
+    QTest::newRow("null and value") << point->wrap(nullptr, ObjectAttribute::Pointer())
+                                    << owned("QPoint", QPoint(1, 2)) << false;
+    QTest::newRow("strings") << owned("QString", QStringLiteral("x")) << owned("QString", QStringLiteral("x"))
+                             << true;
+    QTest::newRow("colors") << owned("QColor", QColor(Qt::red)) << owned("QColor", QColor(Qt::blue)) << false;
+}
+
+void tst_QtBindings::valueComparison()
+{
+    QFETCH(SharedPtr<Object>, a);
+    QFETCH(SharedPtr<Object>, b);
+    QFETCH(bool, equal);
+    QCOMPARE(a->type()->compare(a, b), equal);
+}
+
+void tst_QtBindings::metaObjectProperty()
+{
+    const Class *metaObject = type("QMetaObject");
+    for (const char *name : boundClasses) {
+        const Class *cls = type(name);
+        if (!dynamic_cast<const BindingClass *>(cls)->tables().isQObject)
+            continue;
+        const Property *p = cls->property(QStringLiteral("staticMetaObject"));
+        QVERIFY2(p, name);
+        QCOMPARE(p->owner(), cls);
+        QVERIFY(p->isStatic());
+        QVERIFY(p->isReadable());
+        QVERIFY(p->stored());
+        QVERIFY(!p->isWritable());
+        QCOMPARE(p->type().type(), metaObject);
+        // A static property is read without an object.
+        SharedPtr<Object> value = p->get(SharedPtr<Object>());
+        QVERIFY2(value, name);
+        QVERIFY(value->isAutoDelete());
+        QCOMPARE(describe(call(value, "className")), QString::fromLatin1(name));
+    }
+    // End to end: the widget's meta-object leads to its Qt super class.
+    SharedPtr<Object> widgetMeta = type("QWidget")->property(QStringLiteral("staticMetaObject"))
+                                       ->get(SharedPtr<Object>());
+    QCOMPARE(describe(call(widgetMeta, "className")), QStringLiteral("QWidget"));
+    SharedPtr<Object> super = call(widgetMeta, "superClass");
+    QVERIFY(super && !super->isAutoDelete());
+    QCOMPARE(describe(call(super, "className")), QStringLiteral("QObject"));
+}
+
+void tst_QtBindings::scopeEnums_data()
+{
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<const QMetaObject *>("meta");
+    // Scopes without a meta-object enumerator: some keys with their values.
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("value");
+
+    const auto meta = [](const char *scope, const char *name, const QMetaObject *m) {
+        QTest::addRow("%s::%s", scope, name) << scope << name << m << 0 << QString() << 0;
+    };
+    const auto table = [](const char *scope, const char *name, int keys, const char *key, int value) {
+        QTest::addRow("%s::%s", scope, name) << scope << name << static_cast<const QMetaObject *>(nullptr) << keys
+                                             << key << value;
+    };
+    meta("QAbstractItemView", "EditTrigger", &QAbstractItemView::staticMetaObject);
+    meta("QColorDialog", "ColorDialogOption", &QColorDialog::staticMetaObject);
+    meta("QDateTimeEdit", "Section", &QDateTimeEdit::staticMetaObject);
+    meta("QDialogButtonBox", "StandardButton", &QDialogButtonBox::staticMetaObject);
+    table("QDir", "Filter", 20, "NoFilter", -1);
+    table("QDir", "SortFlag", 12, "LocaleAware", 0x40);
+    meta("QDockWidget", "DockWidgetFeature", &QDockWidget::staticMetaObject);
+    table("QFileDevice", "FileHandleFlag", 2, "AutoCloseHandle", 1);
+    table("QFileDevice", "Permission", 12, "ReadOwner", 0x4000);
+    meta("QFileDialog", "Option", &QFileDialog::staticMetaObject);
+    meta("QFontComboBox", "FontFilter", &QFontComboBox::staticMetaObject);
+    meta("QFontDialog", "FontDialogOption", &QFontDialog::staticMetaObject);
+    meta("QGraphicsView", "CacheModeFlag", &QGraphicsView::staticMetaObject);
+    meta("QGraphicsView", "OptimizationFlag", &QGraphicsView::staticMetaObject);
+    table("QInputDialog", "InputDialogOption", 3, "UsePlainTextEditForTextInput", 4);
+    table("QIODeviceBase", "OpenModeFlag", 10, "ExistingOnly", 0x80);
+    meta("QLibrary", "LoadHint", &QLibrary::staticMetaObject);
+    meta("QMainWindow", "DockOption", &QMainWindow::staticMetaObject);
+    meta("QMessageBox", "StandardButton", &QMessageBox::staticMetaObject);
+    meta("QPainter", "RenderHint", &QPainter::staticMetaObject);
+    meta("QSizePolicy", "ControlType", &QSizePolicy::staticMetaObject);
+    table("QString", "SectionFlag", 5, "SectionCaseInsensitiveSeps", 8);
+    for (const char *e : {"AlignmentFlag", "DockWidgetArea", "DropAction", "ItemFlag", "InputMethodHint",
+                          "KeyboardModifier", "MatchFlag", "MouseButton", "Orientation", "TextInteractionFlag",
+                          "ToolBarArea", "WindowState", "WindowType"})
+        meta("Qt", e, &Qt::staticMetaObject);
+    meta("QTextEdit", "AutoFormattingFlag", &QTextEdit::staticMetaObject);
+    meta("QWizard", "WizardOption", &QWizard::staticMetaObject);
+}
+
+void tst_QtBindings::scopeEnums()
+{
+    QFETCH(QString, scope);
+    QFETCH(QString, name);
+    QFETCH(const QMetaObject *, meta);
+    const Class *cls = inspector()->type(scope);
+    QVERIFY(cls);
+    const Enum *e = cls->enumerator(name);
+    QVERIFY(e);
+    QCOMPARE(e->name(), name);
+    QCOMPARE(e->enumClass(), cls);
+    QCOMPARE(inspector()->enumerator(scope + QStringLiteral("::") + name), e);
+    if (meta) {
+        QMetaEnum qt;
+        for (int i = 0; i < meta->enumeratorCount(); ++i) {
+            if (name == QLatin1String(meta->enumerator(i).enumName()))
+                qt = meta->enumerator(i);
+        }
+        QVERIFY(qt.isValid());
+        QCOMPARE(e->count(), qt.keyCount());
+        for (int i = 0; i < qt.keyCount(); ++i) {
+            QCOMPARE(e->key(i), QString::fromLatin1(qt.key(i)));
+            QCOMPARE(e->value(i), qt.value(i));
+        }
+    } else {
+        QFETCH(int, keys);
+        QFETCH(QString, key);
+        QFETCH(int, value);
+        QCOMPARE(e->count(), keys);
+        bool ok = false;
+        QCOMPARE(e->value(key, &ok), value);
+        QVERIFY(ok);
+    }
+}
+
+void tst_QtBindings::masks()
+{
+    const Class *qt = type("Qt");
+    QVERIFY(qt->enumerator(QStringLiteral("KeyboardModifier"))->isMask());
+    QVERIFY(qt->enumerator(QStringLiteral("MouseButton"))->isMask());
+    QVERIFY(!qt->enumerator(QStringLiteral("WindowType"))->isMask());
+    // Qt names the flag enumerator "Alignment"; the script enum goes by the
+    // C++ name, keys in Qt's order.
+    const Enum *alignment = qt->enumerator(QStringLiteral("AlignmentFlag"));
+    QVERIFY(alignment);
+    QCOMPARE(alignment->key(0), QStringLiteral("AlignLeft"));
+    QCOMPARE(alignment->key(1), QStringLiteral("AlignLeading"));
+    QVERIFY(!qt->enumerator(QStringLiteral("Alignment")));
+}
+
+void tst_QtBindings::propertyDelegates_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("QWidget enabled") << "QWidget" << "enabled" << true;
+    QTest::newRow("QWidget geometry") << "QWidget" << "geometry" << false;
+    QTest::newRow("QLineEdit text") << "QLineEdit" << "text" << true;
+    QTest::newRow("QLineEdit inherited") << "QLineEdit" << "windowTitle" << true;
+    QTest::newRow("QToolButton checked") << "QToolButton" << "checked" << false;
+    QTest::newRow("QHeaderView count") << "QHeaderView" << "count" << false;
+    QTest::newRow("QAbstractScrollArea viewport") << "QAbstractScrollArea" << "viewport" << false;
+}
+
+void tst_QtBindings::propertyDelegates()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, property);
+    QFETCH(bool, writable);
+    const Property *p = inspector()->type(className)->property(property);
+    QVERIFY(p);
+    QVERIFY(p->isReadable());
+    QCOMPARE(p->isWritable(), writable);
+    QVERIFY(p->declaration()->readMethod());
+    QCOMPARE(bool(p->declaration()->writeMethod()), writable);
+    QVERIFY(p->type().type());
+
+    // Read and written through the getter and setter of a real widget.
+    QLineEdit edit;
+    edit.setText(QStringLiteral("before"));
+    SharedPtr<Object> object = type("QLineEdit")->wrap(static_cast<QObject *>(&edit), ObjectAttribute::Pointer());
+    const Property *textProperty = type("QLineEdit")->property(QStringLiteral("text"));
+    QCOMPARE(describe(textProperty->get(object)), QStringLiteral("before"));
+    QVERIFY(textProperty->set(object, owned("QString", QStringLiteral("after"))));
+    QCOMPARE(edit.text(), QStringLiteral("after"));
+}
+
+// End to end: the class found by name makes a size whose width round-trips.
+void tst_QtBindings::sizeRoundTrip()
+{
+    const Class *size = inspector()->type(QStringLiteral("QSize"));
+    QVERIFY(size);
+    SharedPtr<Object> made = size->construct(ObjectList{integer(3), integer(4)});
+    QVERIFY(made);
+    QCOMPARE(made->type(), size);
+    QCOMPARE(describe(call(made, "width")), QStringLiteral("3"));
+    QCOMPARE(describe(call(made, "setWidth", ObjectList{integer(11)})), QStringLiteral("<void>"));
+    QCOMPARE(describe(call(made, "width")), QStringLiteral("11"));
+    QCOMPARE(describe(call(made, "height")), QStringLiteral("4"));
+
+    SharedPtr<Object> color = type("QColor")->construct(ObjectList());
+    QVERIFY(color);
+    QVERIFY(call(color, "setNamedColor", ObjectList{owned("QString", QStringLiteral("#102030"))}));
+    QCOMPARE(describe(call(color, "red")), QStringLiteral("16"));
+    QCOMPARE(describe(call(color, "name")), QStringLiteral("#102030"));
+}
+
+// The getters (no argument) and setters (one) that typed properties are
+// declared over.
+void tst_QtBindings::accessors_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("getters");
+    QTest::addColumn<QString>("setters");
+    const auto row = [](const char *c, const char *getters, const char *setters) {
+        QTest::newRow(c) << c << getters << setters;
+    };
+    row("QSize", "width height", "setWidth setHeight");
+    row("QPoint", "x y", "setX setY");
+    row("QRect", "x y width height", "setX setY setWidth setHeight");
+    row("QSizeF", "width height", "setWidth setHeight");
+    row("QPointF", "x y", "setX setY");
+    row("QRectF", "x y width height", "setX setY setWidth setHeight");
+    row("QFont", "family pointSize pixelSize weight bold italic underline strikeOut fixedPitch",
+        "setFamily setPointSize setPixelSize setWeight setBold setItalic setUnderline setStrikeOut setFixedPitch");
+    row("QUrl", "password host port path query fragment userName scheme",
+        "setPassword setHost setPort setPath setQuery setFragment setUserName setScheme");
+    row("QColor", "name red green blue", "setNamedColor setRed setGreen setBlue");
+    row("QPen", "width color capStyle joinStyle", "setWidth setColor setCapStyle setJoinStyle");
+    row("QBrush", "style color", "setStyle setColor");
+    row("QHeaderView", "orientation", "");
+    row("QImage", "depth hasAlphaChannel height width", "");
+    row("QPixmap", "depth hasAlphaChannel height width", "");
+    row("QToolButton", "autoRaise defaultAction menu", "");
+    row("QLineEdit", "textMargins", "");
+    row("QQuaternion", "scalar x y z", "setScalar setX setY setZ");
+    row("QVector2D", "x y", "setX setY");
+    row("QVector3D", "x y z", "setX setY setZ");
+    row("QVector4D", "w x y z", "setW setX setY setZ");
+    row("QWidget", "contentsMargins", "");
+    row("QRegularExpression", "pattern isValid errorString", "setPattern");
+    row("QPalette",
+        "alternateBase base brightText button buttonText dark highlight highlightedText light link linkVisited mid "
+        "midlight shadow text toolTipBase toolTipText window windowText",
+        "");
+    row("QAbstractScrollArea", "viewportMargins", "");
+}
+
+void tst_QtBindings::accessors()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, getters);
+    QFETCH(QString, setters);
+    const Class *cls = inspector()->type(className);
+    QVERIFY(cls);
+    const auto check = [&](const QString &names, int arguments) {
+        for (const QString &name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const MethodList found = cls->methods(name);
+            QVERIFY2(!found.empty(), qPrintable(name));
+            QCOMPARE(found.front()->signature().size(), arguments);
+        }
+    };
+    check(getters, 0);
+    check(setters, 1);
+}
+
+// The list template makes further list classes under any name.
+void tst_QtBindings::listTemplate()
+{
+    const Class *colors = new WexelClass_QList<QColor>("QList<QColor>");
+    QCOMPARE(type("QList<QColor>"), colors);
+    SharedPtr<Object> list = colors->construct(ObjectList());
+    QVERIFY(list);
+    QVERIFY(call(list, "append", ObjectList{owned("QColor", QColor(Qt::red))}));
+    QVERIFY(call(list, "append", ObjectList{owned("QColor", QColor(Qt::blue))}));
+    QCOMPARE(describe(call(list, "size")), QStringLiteral("2"));
+    QCOMPARE(describe(call(list, "at", ObjectList{integer(1)})), QStringLiteral("#0000ff"));
+    QCOMPARE(describe(call(list, "indexOf", ObjectList{owned("QColor", QColor(Qt::blue))})), QStringLiteral("1"));
+    QVERIFY(call(list, "removeAt", ObjectList{integer(7)}));
+    QCOMPARE(describe(call(list, "size")), QStringLiteral("2"));
+    // A copy compares by value.
+    SharedPtr<Object> copy = colors->construct(ObjectList{list});
+    QVERIFY(copy);
+    QVERIFY(colors->compare(list, copy));
+
+    const Class *strings = type("QStringList");
+    SharedPtr<Object> names = strings->construct(ObjectList());
+    QVERIFY(call(names, "append", ObjectList{text("one")}));
+    QCOMPARE(describe(call(names, "at", ObjectList{integer(0)})), QStringLiteral("one"));
+}
+
+void tst_QtBindings::globalFunctions()
+{
+    const Class *global = inspector()->globalClass();
+    const MethodList red = global->methods(QStringLiteral("qRed"));
+    QCOMPARE(int(red.size()), 1);
+    bool ok = false;
+    SharedPtr<Object> r = red.invoke(SharedPtr<Object>(), ObjectList{integer(int(qRgb(0x12, 0x34, 0x56)))}, &ok);
+    QVERIFY(ok);
+    QCOMPARE(describe(r), QStringLiteral("18"));
+}
+
+QTEST_MAIN(tst_QtBindings)
+#include "tst_qtbindings.moc"
