@@ -9,6 +9,7 @@
 #include "log.h"
 #include "objecthierarchydelegate.h"
 #include "objectmap.h"
+#include "qobjectwrapper.h"
 #include "screenshot.h"
 #include "widgetdesktopimage.h"
 #include "wrapperconfig.h"
@@ -79,10 +80,12 @@ Application::Application(bool connect)
     : m_connect(connect)
 {
     s_selfPtr = this;
+    createWrappedQObjectsMap();
 }
 
 Application::~Application()
 {
+    deleteWrappedQObjectsMap();
     if (s_selfPtr == this)
         s_selfPtr = nullptr;
 }

@@ -69,6 +69,10 @@ public:
     // The Qt keyboard modifiers of the hook's modifier bits.
     static int wexelModifiersToQtModifiers(int modifiers);
 
+public Q_SLOTS:
+    // Forgets the wrappers of a destroyed object.
+    void removeQObjectFromWrappedObjects(QObject *object);
+
 private:
     static Application *s_selfPtr;
     QScopedPointer<WrapperConfig> m_config;
