@@ -111,14 +111,6 @@ void Qt4Class::floatDeleter(void *value)
     delete static_cast<float *>(value);
 }
 
-namespace {
-struct MetaArgument
-{
-    void *value;
-    int metaType;
-};
-}
-
 void Qt4Class::metaArgumentDeleter(void *record)
 {
     auto *argument = static_cast<MetaArgument *>(record);

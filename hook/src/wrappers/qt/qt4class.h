@@ -61,6 +61,12 @@ public:
         char byte = 0;
     };
     static constexpr int MaxArguments = 10;
+    // A value made for a call, freed through its meta type.
+    struct MetaArgument
+    {
+        void *value;
+        int metaType;
+    };
 
     // Made only by QtClass::wrapClass, which registers the class first.
     explicit Qt4Class(const QMetaObject *metaObject);

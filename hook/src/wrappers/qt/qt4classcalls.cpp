@@ -42,12 +42,6 @@ bool isClass(const Class *cls, const char *name)
 const char *const ListClasses[] = {"QList<int>", "QList<QString>", "QList<QColor>", "QList<QPoint>",
                                    "QList<QObject*>"};
 
-struct MetaArgument
-{
-    void *value;
-    int metaType;
-};
-
 template<typename T>
 void deleteValue(void *value)
 {
@@ -106,6 +100,30 @@ bool inShortNames(const QByteArray &name)
 }
 }
 
+namespace {
+// Passes a value of a script primitive for a parameter that is declared
+// otherwise. Qt reads the parameter's type from the address it gets, so a
+// parameter wider or narrower than the value receives a converted copy of
+// its own type instead of a read past the value.
+void passAs(Qt4Class::InvokeArgument *slot, QMetaType own, const char *ownName, void *value)
+{
+    const QMetaType declared = QMetaType::fromName(slot->declaredType);
+    if (!declared.isValid() || declared.sizeOf() == own.sizeOf()) {
+        slot->argument = QGenericArgument(ownName, value);
+        return;
+    }
+    if (!QMetaType::canConvert(own, declared)) {
+        Log::warning("Unsupported argument type");
+        return;
+    }
+    auto *record = new Qt4Class::MetaArgument{declared.create(), declared.id()};
+    QMetaType::convert(own, value, declared, record->value);
+    slot->value = record;
+    slot->release = &Qt4Class::metaArgumentDeleter;
+    slot->argument = QGenericArgument(slot->declaredType.constData(), record->value);
+}
+}
+
 void Qt4Class::fillArgument(InvokeArgument *slot, SharedPtr<Object> argument, const QMetaMethod &method,
                             int i) const
 {
@@ -131,7 +149,7 @@ void Qt4Class::fillArgument(InvokeArgument *slot, SharedPtr<Object> argument, co
         } else if (declared == "double" || declared == "qreal") {
             pass(name, own);
         } else {
-            pass("double", own);
+            passAs(slot, QMetaType::fromType<double>(), "double", own);
         }
         return;
     }
@@ -146,7 +164,7 @@ void Qt4Class::fillArgument(InvokeArgument *slot, SharedPtr<Object> argument, co
         if (declared == "qint32" || declared == "quint32" || guessEnumerator(QString::fromLatin1(declared)))
             pass(name, own);
         else
-            pass("int", own);
+            passAs(slot, QMetaType::fromType<int>(), "int", own);
         return;
     }
     if (isClass(cls, Inspector::Short)) {
@@ -166,7 +184,7 @@ void Qt4Class::fillArgument(InvokeArgument *slot, SharedPtr<Object> argument, co
         return;
     }
     if (isClass(cls, Inspector::Bool)) {
-        pass("bool", own);
+        passAs(slot, QMetaType::fromType<bool>(), "bool", own);
         return;
     }
     for (const QtWrapper::ValueType &type : QtWrapper::valueTypes()) {
@@ -192,7 +210,7 @@ void Qt4Class::fillArgument(InvokeArgument *slot, SharedPtr<Object> argument, co
     }
     const QMetaType jsValue = QMetaType::fromName("QJSValue");
     if (declared == "QJSValue" && jsValue.isValid() && isClass(cls, "QJSValue") && own) {
-        auto *record = new MetaArgument{jsValue.create(own), jsValue.id()};
+        auto *record = new Qt4Class::MetaArgument{jsValue.create(own), jsValue.id()};
         slot->value = record;
         slot->release = &Qt4Class::metaArgumentDeleter;
         pass("QJSValue", record->value);
@@ -246,7 +264,13 @@ SharedPtr<Object> Qt4Class::invoke(int index, SharedPtr<Object> self, const Obje
     // Refused before any slot is filled: Qt reads as many arguments as the
     // method has parameters, whatever it was given.
     const int expected = qtMethod.parameterCount();
-    if (args.size() != expected || args.size() > MaxArguments) {
+    if (args.size() > MaxArguments) {
+        Inspector::self()->setError(QStringLiteral("Failed to call method %1::%2: at most %3 arguments can be passed")
+                                        .arg(className(), QString::fromLatin1(qtMethod.methodSignature()))
+                                        .arg(MaxArguments));
+        return SharedPtr<Object>();
+    }
+    if (args.size() != expected) {
         Inspector::self()->setError(
             QStringLiteral("Failed to call method %1::%2: %3 arguments given, %4 expected")
                 .arg(className(), QString::fromLatin1(qtMethod.methodSignature()))
