@@ -15,6 +15,16 @@ using namespace Wexel;
 using namespace Wexel::QtWrapper;
 using namespace QtLayerTest;
 
+// A value type Qt knows, with a property and a method of its own.
+struct Spot
+{
+    Q_GADGET
+    Q_PROPERTY(int x MEMBER x)
+public:
+    Q_INVOKABLE int doubled() const { return 2 * x; }
+    int x = 0;
+};
+
 // One member per row of the call and property tables; what reaches a
 // method is written to calls.
 class Meter : public QObject
@@ -63,6 +73,8 @@ public:
     Q_INVOKABLE void setMode(Mode mode) { calls.append(QStringLiteral("mode %1").arg(mode)); }
     Q_INVOKABLE void takeInt(int v) { calls.append(QStringLiteral("int %1").arg(v)); }
     Q_INVOKABLE void many(int, int, int, int, int, int, int, int, int, int, int) { calls.append("many"); }
+    Q_INVOKABLE int spotX(const Spot &spot) { return spot.x; }
+    Q_INVOKABLE Spot makeSpot(int x) { return Spot{x}; }
 
     QStringList calls;
     int m_level = 0;
@@ -166,6 +178,7 @@ private Q_SLOTS:
     {
         QtHookFixture::registerOnce([] {
             registerValueClasses({valueClassEntry<QString>("QString"), valueClassEntry<QPoint>("QPoint")});
+            qRegisterMetaType<Spot>();
             QtClass::wrapClass(&QObject::staticMetaObject);
             QtClass::wrapClass(&Meter::staticMetaObject);
         });
@@ -349,6 +362,34 @@ private Q_SLOTS:
         const Property property(cls, declaration, index);
         QCOMPARE(cls->setProperty(index, self, argument(QStringLiteral("int:1")), &property), accepted);
         QCOMPARE(text(cls->getProperty(index, self, &property)), QStringLiteral("int 11"));
+    }
+
+    // A gadget is called and read through its value; a gadget result is a
+    // new value of its class, and a gadget argument passes as itself.
+    void gadgets()
+    {
+        QtHookFixture fixture;
+        QtClass::wrapExistingMetaTypes();
+        const auto *spotClass = dynamic_cast<const Qt4Class *>(Inspector::self()->type(QStringLiteral("Spot")));
+        QVERIFY(spotClass);
+        QCOMPARE(spotClass->gadgetMetaType(), QMetaType::fromType<Spot>().id());
+
+        Meter meter;
+        const SharedPtr<Object> self = wrapAndRegisterQObject(&meter);
+        const SharedPtr<Object> spot = method(self, QStringLiteral("makeSpot"))->invoke(self, arguments({"int:4"}));
+        QCOMPARE(spot->type(), spotClass);
+        QVERIFY(spot->isAutoDelete());
+        const Property *x = spotClass->property(QStringLiteral("x"));
+        QCOMPARE(text(x->get(spot)), QStringLiteral("int 4"));
+        QVERIFY(x->set(spot, argument(QStringLiteral("int:6"))));
+        QCOMPARE(text(method(spot, QStringLiteral("doubled"))->invoke(spot, ObjectList())), QStringLiteral("int 12"));
+        QCOMPARE(text(method(self, QStringLiteral("spotX"))->invoke(self, ObjectList{spot})), QStringLiteral("int 6"));
+
+        // Another class's value is never read as the gadget.
+        const SharedPtr<Object> point = valueClass<QPoint>("QPoint")->make(QPoint(1, 2));
+        QVERIFY(!method(self, QStringLiteral("spotX"))->invoke(self, ObjectList{point}));
+        QCOMPARE(Inspector::self()->lastError(),
+                 QStringLiteral("Failed to call method Meter::spotX(Spot) via Qt Meta-Object System"));
     }
 
     // The runner calls a widget's slot by its number and reads the
