@@ -4,9 +4,8 @@
 #include "qguiprivateheaders.h"
 #include "qmlclassnames.h"
 #include "qteventtimestamp.h"
-#include "xvfbfixture.h"
+#include "xcbchild.h"
 
-#include <QtCore/QProcess>
 #include <QtCore/private/qmetaobjectbuilder_p.h>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
@@ -142,21 +141,10 @@ private Q_SLOTS:
     {
         if (onXcb())
             QSKIP("The child's own run");
-        XvfbFixture xvfb;
-        QString error;
-        if (!xvfb.start(&error))
-            QSKIP(qPrintable(error));
-        QProcessEnvironment environment = xvfb.environment();
-        environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("xServerTime")});
-        QVERIFY(child.waitForFinished(50000));
-        const QByteArray output = child.readAll();
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-            QFAIL(output.constData());
-        QVERIFY2(output.contains("Totals: 3 passed"), output.constData());
+        const XcbChildRun run = runOnXvfb(ChildVariable, {QStringLiteral("xServerTime")}, 3);
+        if (run.skipped)
+            QSKIP(qPrintable(run.message));
+        QVERIFY2(run.message.isEmpty(), qPrintable(run.message));
     }
 
     // On xcb the stamp is the X server's time.
