@@ -442,41 +442,50 @@ const QMetaObject *Qt4Class::getMetaObject(SharedPtr<Object> object) const
     return nullptr;
 }
 
-bool Qt4Class::getMetaProperty(const PropertyDecl &decl, SharedPtr<Object> object, QMetaProperty *out) const
+namespace {
+// The meta-object a declaration is looked up in, or null after the warning;
+// kind is "property" or "method".
+const QMetaObject *declaringMetaObject(const Qt4Class *cls, SharedPtr<Object> object, const char *kind,
+                                       const QByteArray &name)
 {
     if (!object || object->isNull())
+        return nullptr;
+    const QMetaObject *metaObject = cls->getMetaObject(object);
+    if (!metaObject)
+        Log::warning("%s: Cannot access %s %s, missing QMetaObject", cls->qtClassName().constData(), kind,
+                     name.constData());
+    return metaObject;
+}
+
+// False after the warning when the member found is not the one declared;
+// kind is "Property" or "Method".
+bool sameName(const Qt4Class *cls, const char *kind, const QByteArray &found, const QByteArray &declared)
+{
+    if (found == declared)
+        return true;
+    Log::warning("%s: %s name '%s' does not match expected name '%s'.", cls->qtClassName().constData(), kind,
+                 found.constData(), declared.constData());
+    return false;
+}
+}
+
+bool Qt4Class::getMetaProperty(const PropertyDecl &decl, SharedPtr<Object> object, QMetaProperty *out) const
+{
+    const QMetaObject *metaObject = declaringMetaObject(this, object, "property", decl.name);
+    if (!metaObject)
         return false;
-    const QMetaObject *metaObject = getMetaObject(object);
-    if (!metaObject) {
-        Log::warning("%s: Cannot access property %s, missing QMetaObject", m_className.constData(),
-                     decl.name.constData());
-        return false;
-    }
     *out = metaObject->property(decl.index);
-    if (decl.name != out->name()) {
-        Log::warning("%s: Property name '%s' does not match expected name '%s'.", m_className.constData(),
-                     out->name(), decl.name.constData());
-        return false;
-    }
-    return true;
+    return sameName(this, "Property", out->name(), decl.name);
 }
 
 bool Qt4Class::getMetaMethod(const MethodDecl &decl, SharedPtr<Object> object, QMetaMethod *out) const
 {
-    if (!object || object->isNull())
+    const QMetaObject *metaObject = declaringMetaObject(this, object, "method", decl.name);
+    if (!metaObject)
         return false;
-    const QMetaObject *metaObject = getMetaObject(object);
-    if (!metaObject) {
-        Log::warning("%s: Cannot access method %s, missing QMetaObject", m_className.constData(),
-                     decl.name.constData());
-        return false;
-    }
     *out = metaObject->method(decl.index);
-    if (decl.name != out->name()) {
-        Log::warning("%s: Method name '%s' does not match expected name '%s'.", m_className.constData(),
-                     out->name().constData(), decl.name.constData());
+    if (!sameName(this, "Method", out->name(), decl.name))
         return false;
-    }
     if (decl.returnType != out->typeName()) {
         Log::warning("%s: Return type '%s' of method '%s' does not match expected type '%s'.",
                      m_className.constData(), out->typeName(), decl.name.constData(), decl.returnType.constData());

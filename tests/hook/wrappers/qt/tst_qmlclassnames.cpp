@@ -1,3 +1,4 @@
+#include "metaobjectstandin.h"
 #include "property.h"
 #include "propertyvalue.h"
 #include "qt4class.h"
@@ -39,16 +40,6 @@ const QMetaObject *chain(const QList<QByteArray> &names)
     }
     return super;
 }
-
-class Chained : public QObject
-{
-public:
-    explicit Chained(const QMetaObject *meta) : m_meta(meta) {}
-    const QMetaObject *metaObject() const override { return m_meta; }
-
-private:
-    const QMetaObject *m_meta;
-};
 }
 
 // Names of the classes the QML engine makes, its objects, and the time
@@ -92,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(firstNonQmlClassName(chain({"A_QML_1"})->superClass()), QByteArray("QObject"));
         QCOMPARE(firstNonQmlClassName(nullptr), QByteArray());
 
-        Chained object(generated);
+        MetaObjectStandIn object(generated);
         QVERIFY(qmlMatchesTypeProperty(&object, PropertyValue(QStringLiteral("Item"), PropertyValue::Exact,
                                                               PropertyValue::TextValue)));
         QVERIFY(qmlMatchesTypeProperty(&object, PropertyValue(QStringLiteral("Button"), PropertyValue::Exact,

@@ -1,5 +1,6 @@
 #include "enum.h"
 #include "hooktestseam.h"
+#include "metaobjectstandin.h"
 #include "method.h"
 #include "namespace.h"
 #include "property.h"
@@ -87,18 +88,6 @@ public:
     int value() const { return 1; }
 public Q_SLOTS:
     void ping() {}
-};
-
-// Claims another layout under the same class name, as a later-loaded
-// plug-in's class could.
-class Impostor : public QObject
-{
-public:
-    explicit Impostor(const QMetaObject *layout) : m_layout(layout) {}
-    const QMetaObject *metaObject() const override { return m_layout; }
-
-private:
-    const QMetaObject *m_layout;
 };
 
 struct Loose
@@ -360,7 +349,8 @@ private Q_SLOTS:
         other.setSuperClass(&QObject::staticMetaObject);
         other.addSlot("pong()");
         other.addProperty("other", "int");
-        Impostor impostor(built(other));
+        // Another layout under the same class name, as a later-loaded plug-in's.
+        MetaObjectStandIn impostor(built(other));
         const SharedPtr<Object> wrapper = twin->wrap(&impostor, ObjectAttribute::Pointer());
         if (method)
             QVERIFY(!twin->methods(QStringLiteral("ping")).front()->invoke(wrapper, ObjectList()));
