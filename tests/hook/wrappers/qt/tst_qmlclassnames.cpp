@@ -113,6 +113,14 @@ private Q_SLOTS:
         QCOMPARE(cls->property(QStringLiteral("x"))->get(wrapper)->toInteger(), 1);
         QObject plain;
         QVERIFY(!isQmlObject(&plain));
+
+        // While it deletes its children the field holds the child instead.
+        QObject *parent = made.release();
+        auto *child = new QObject(parent);
+        bool duringDeletion = true;
+        connect(child, &QObject::destroyed, this, [&] { duringDeletion = isQmlObject(parent); });
+        delete parent;
+        QVERIFY(!duringDeletion);
     }
 
     // Off xcb the stamp is Qt's GUI event clock, and the X server is not asked.
