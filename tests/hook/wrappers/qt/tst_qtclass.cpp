@@ -329,17 +329,26 @@ private Q_SLOTS:
 
     void layoutMismatch_data()
     {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<QByteArray>("returnType");
         QTest::addColumn<bool>("method");
         QTest::addColumn<QByteArray>("warning");
-        QTest::newRow("method") << true << QByteArray("Twin: Method name 'pong' does not match expected name 'ping'.");
-        QTest::newRow("property") << false
-                                  << QByteArray("Twin: Property name 'other' does not match expected name 'value'.");
+        QTest::newRow("method name") << QByteArray("pong()") << QByteArray("void") << true
+                                     << QByteArray("Twin: Method name 'pong' does not match expected name 'ping'.");
+        QTest::newRow("return type")
+            << QByteArray("ping()") << QByteArray("int") << true
+            << QByteArray("Twin: Return type 'int' of method 'ping' does not match expected type 'void'.");
+        QTest::newRow("property name")
+            << QByteArray("pong()") << QByteArray("void") << false
+            << QByteArray("Twin: Property name 'other' does not match expected name 'value'.");
     }
 
     // An object whose meta-object no longer matches the declarations is
     // not called.
     void layoutMismatch()
     {
+        QFETCH(QByteArray, slot);
+        QFETCH(QByteArray, returnType);
         QFETCH(bool, method);
         QFETCH(QByteArray, warning);
         QtHookFixture fixture;
@@ -347,7 +356,7 @@ private Q_SLOTS:
         QMetaObjectBuilder other;
         other.setClassName("Twin");
         other.setSuperClass(&QObject::staticMetaObject);
-        other.addSlot("pong()");
+        other.addSlot(slot).setReturnType(returnType);
         other.addProperty("other", "int");
         // Another layout under the same class name, as a later-loaded plug-in's.
         MetaObjectStandIn impostor(built(other));
