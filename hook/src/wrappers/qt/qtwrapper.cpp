@@ -12,6 +12,7 @@
 #include "nativeeventfilter.h"
 #include "objecthierarchydelegate.h"
 #include "objectmap.h"
+#include "qobjectwrapper.h"
 #include "screenshot.h"
 #include "widgetdesktopimage.h"
 #include "wrapperconfig.h"
@@ -84,10 +85,12 @@ Application::Application(bool connect)
 {
     init();
     s_selfPtr = this;
+    createWrappedQObjectsMap();
 }
 
 Application::~Application()
 {
+    deleteWrappedQObjectsMap();
     if (Hook *current = hook())
         current->cleanup();
     delete g_topLevelObjects;

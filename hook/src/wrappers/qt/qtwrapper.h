@@ -121,6 +121,8 @@ public Q_SLOTS:
     void autCrashed(const QString &message);
     void exitReceived();
     void removeQObjectSlot(QObject *object);
+    // Forgets the wrappers of a destroyed object.
+    void removeQObjectFromWrappedObjects(QObject *object);
 
 private:
     // Read by notify on any thread before it knows whose event it has.

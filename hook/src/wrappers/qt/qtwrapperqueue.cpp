@@ -1,6 +1,7 @@
 #include "qtwrapper.h"
 
 #include "inspector.h"
+#include "qobjectwrapper.h"
 
 namespace Wexel {
 namespace QtWrapper {

@@ -2,6 +2,7 @@
 
 #include "hook.h"
 #include "inspector.h"
+#include "qobjectwrapper.h"
 #include "recordhint.h"
 
 namespace Wexel {

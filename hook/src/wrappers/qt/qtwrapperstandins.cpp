@@ -103,17 +103,6 @@ void QObjectHierarchyDelegate::resetTree()
     standInCalls().append(QStringLiteral("resetTree"));
 }
 
-SharedPtr<Object> wrapQObject(QObject *object)
-{
-    if (!object)
-        return SharedPtr<Object>();
-    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
-        if (const Class *cls = Inspector::self()->type(QString::fromLatin1(meta->className())))
-            return cls->wrap(object, ObjectAttribute::Pointer());
-    }
-    return SharedPtr<Object>();
-}
-
 void logQEvent(QObject *, QEvent *, const std::string &) {}
 
 ExtensionManager *ExtensionManager::self()

@@ -3,7 +3,7 @@
 
 // Stand-ins for services the Qt adapter calls whose own code comes later:
 // the widget recorder, the object highlighter, the QObject tree's top-level
-// list, the QObject wrapper, the event log and the extension manager, plus
+// list, the event log and the extension manager, plus
 // the start-up's exit writer and its flags. Each keeps only what the adapter
 // needs from it and says what it was asked in standInCalls(), so tests can
 // see that the adapter reached it. Replace each by the real one, then drop
@@ -65,10 +65,6 @@ public:
     static void remove_qobject(QObject *object);
     static void resetTree();
 };
-
-// The script object of the inspector's class nearest to the object's
-// meta-object, or null when there is none.
-SharedPtr<Object> wrapQObject(QObject *object);
 
 // Writes nothing.
 void logQEvent(QObject *receiver, QEvent *event, const std::string &context);

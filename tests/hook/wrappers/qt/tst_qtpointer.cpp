@@ -3,7 +3,7 @@
 #include "qtwrapper.h"
 #include "recordingnativeinterface.h"
 #include "temporaryfiles.h"
-#include "xvfbfixture.h"
+#include "xcbchild.h"
 
 #include <QtCore/QProcess>
 #include <QtGui/QCursor>
@@ -46,22 +46,11 @@ private Q_SLOTS:
     {
         if (onXcb())
             QSKIP("The child's own run");
-        XvfbFixture xvfb;
-        QString error;
-        if (!xvfb.start(&error))
-            QSKIP(qPrintable(error));
-        QProcessEnvironment environment = xvfb.environment();
-        environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("nativeFirst"), QStringLiteral("failingNativeFallsBack")});
-        QVERIFY(child.waitForFinished(50000));
-        const QByteArray output = child.readAll();
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-            QFAIL(output.constData());
-        QVERIFY2(output.contains("Totals: 4 passed"), output.constData());
+        const XcbChildRun run =
+            runOnXvfb(ChildVariable, {QStringLiteral("nativeFirst"), QStringLiteral("failingNativeFallsBack")}, 4);
+        if (run.skipped)
+            QSKIP(qPrintable(run.message));
+        QVERIFY2(run.message.isEmpty(), qPrintable(run.message));
     }
 
     // A working native interface does the whole click: the interaction
