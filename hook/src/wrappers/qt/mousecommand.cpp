@@ -1,6 +1,7 @@
 #include "mousecommand.h"
 
 #include "nativeinputstandins.h"
+#include "qteventtimestamp.h"
 #include "nativeinterface.h"
 
 #include <QtGui/QGuiApplication>

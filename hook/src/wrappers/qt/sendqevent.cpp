@@ -2,7 +2,7 @@
 
 #include "environment.h"
 #include "log.h"
-#include "nativeinputstandins.h"
+#include "qguiprivateheaders.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

@@ -1,7 +1,7 @@
 #include "faketouchdevice.h"
 #include "hooktestseam.h"
 #include "mousecommand.h"
-#include "nativeinputstandins.h"
+#include "qguiprivateheaders.h"
 #include "recordingnativeinterface.h"
 #include "replaycommand.h"
 #include "selfchild.h"

@@ -1,4 +1,4 @@
-#include "nativeinputstandins.h"
+#include "qguiprivateheaders.h"
 #include "selfchild.h"
 #include "sendqevent.h"
 #include "temporaryfiles.h"
