@@ -5,22 +5,14 @@
 
 namespace Wexel {
 
-WidgetHighlighter *WidgetHighlighter::sHighlighter = nullptr;
+WidgetHighlighter::~WidgetHighlighter() = default;
 
-WidgetHighlighter::~WidgetHighlighter()
-{
-    if (sHighlighter == this)
-        sHighlighter = nullptr;
-}
-
+// Asked each time: a hook and its plug-in may go while the process lives on.
 WidgetHighlighter *WidgetHighlighter::self()
 {
-    if (!sHighlighter) {
-        Hook *hook = Hook::instance();
-        PlatformPlugin *plugin = hook ? hook->platformPlugin() : nullptr;
-        sHighlighter = plugin ? plugin->widgetHighlighter() : nullptr;
-    }
-    return sHighlighter;
+    Hook *hook = Hook::instance();
+    PlatformPlugin *plugin = hook ? hook->platformPlugin() : nullptr;
+    return plugin ? plugin->widgetHighlighter() : nullptr;
 }
 
 void WidgetHighlighter::setToolTipMode(ToolTipMode mode)

@@ -26,8 +26,7 @@ public:
     virtual void show() = 0;
     virtual void hide() = 0;
 
-    // The hook's plug-in's highlighter, asked for once there is one; null
-    // before.
+    // The current hook's plug-in's highlighter; null without either.
     static WidgetHighlighter *self();
 
     ToolTipMode toolTipMode() const { return m_toolTipMode; }
@@ -35,7 +34,6 @@ public:
     void setToolTipMode(ToolTipMode mode);
 
 private:
-    static WidgetHighlighter *sHighlighter;
     ToolTipMode m_toolTipMode = NoToolTip;
 };
 

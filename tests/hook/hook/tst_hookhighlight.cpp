@@ -151,6 +151,9 @@ private Q_SLOTS:
         QTest::newRow("wrapper highlights") << "panel" << true << QString() << QStringList()
                                             << QStringList{"highlight panel"};
         QTest::newRow("by name") << "panel" << true << QString() << QStringList() << QStringList{"highlight panel"};
+        // Without a plug-in there is no frame to draw.
+        QTest::newRow("rectangle without plug-in") << "rect 1,2,30,40" << false << "Platform plugin not set"
+                                                   << QStringList() << QStringList();
     }
     void highlight()
     {
@@ -160,9 +163,10 @@ private Q_SLOTS:
         QFETCH(QStringList, frame);
         QFETCH(QStringList, wrapperCalls);
         m_wrapper->highlights = wrapperHighlights;
-        HookTestSeam seam(m_wrapper.get(), &recordingPlugin());
+        const QByteArray tag = QTest::currentDataTag();
+        HookTestSeam seam(m_wrapper.get(), tag.endsWith("without plug-in") ? nullptr : &recordingPlugin());
         highlighter()->setToolTipMode(WidgetHighlighter::ToolTipAtCursor);
-        const bool byName = QByteArray(QTest::currentDataTag()) == "by name";
+        const bool byName = tag == "by name";
         const ArgumentList object = byName ? ArgumentList{which} : target(seam, which);
         QCOMPARE(ask(seam, "highlightObject", {object.first(), -1}), QVariant(error));
         QCOMPARE(highlighter()->calls(), frame);

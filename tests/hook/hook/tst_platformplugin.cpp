@@ -231,8 +231,12 @@ private Q_SLOTS:
     {
         QCOMPARE(WidgetHighlighter::self(), nullptr);
         TestSupport::RecordingPlatformPlugin plugin;
-        TestSupport::HookTestSeam seam(nullptr, &plugin);
-        QCOMPARE(WidgetHighlighter::self(), plugin.widgetHighlighter());
+        {
+            TestSupport::HookTestSeam seam(nullptr, &plugin);
+            QCOMPARE(WidgetHighlighter::self(), plugin.widgetHighlighter());
+        }
+        // Nothing of a hook that went is kept.
+        QCOMPARE(WidgetHighlighter::self(), nullptr);
     }
 };
 
