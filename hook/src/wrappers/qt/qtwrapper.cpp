@@ -9,6 +9,7 @@
 #include "log.h"
 #include "objecthierarchydelegate.h"
 #include "objectmap.h"
+#include "platformplugin.h"
 #include "screenshot.h"
 #include "widgetdesktopimage.h"
 #include "wrapperconfig.h"
@@ -83,6 +84,7 @@ Application::Application(bool connect)
 
 Application::~Application()
 {
+    delete m_platformPlugin;
     if (s_selfPtr == this)
         s_selfPtr = nullptr;
 }

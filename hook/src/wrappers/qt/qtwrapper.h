@@ -7,7 +7,10 @@
 
 namespace Wexel {
 
+class Hook;
+class LogInterface;
 class ObjectHierarchyDelegate;
+class PlatformPlugin;
 
 namespace QtWrapper {
 
@@ -69,11 +72,42 @@ public:
     // The Qt keyboard modifiers of the hook's modifier bits.
     static int wexelModifiersToQtModifiers(int modifiers);
 
+    // Start-up: registration, settings and the runner connection.
+    void qtwrapperinit(LogInterface *log);
+    void appwrapperinit(LogInterface *log);
+    void startConnection(LogInterface *log);
+    void hookConstructed(Hook *hook);
+    void installBuiltinHookEventFilter();
+    // Null before the first qtwrapperinit.
+    PlatformPlugin *platformPlugin() const;
+    bool eventFilter(QObject *object, QEvent *event) override;
+    // Set by the built-in start; the event-notify callback goes in then.
+    static bool s_builtin_hooked;
+    // Set by the exit-time writer, cleared by every new connection.
+    static bool s_shuttingDown;
+
+    // Stand-ins until the adapter's event interception lands.
+    using NotifyFunction = bool (*)(void *, QObject *, QEvent *);
+    bool notify(QObject *receiver, QEvent *event, NotifyFunction passOn);
+
+public Q_SLOTS:
+    void uninstallBuiltinHookEventFilter();
+    // Stand-ins until the adapter's event interception lands.
+    void writeEventQueue();
+    void exitReceived();
+    void autCrashed(const QString &text);
+    void onNamingSchemeChange(int scheme);
+
+protected:
+    // Stand-in until the adapter's event interception lands.
+    void customEvent(QEvent *event) override;
+
 private:
     static Application *s_selfPtr;
     QScopedPointer<WrapperConfig> m_config;
     bool m_connect;
     bool m_picking = false;
+    PlatformPlugin *m_platformPlugin = nullptr;
 };
 
 } // namespace QtWrapper
