@@ -20,7 +20,6 @@
 #include <QtGui/QEnterEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
-#include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -34,23 +33,6 @@ constexpr int Widgets = 200;
 constexpr int Events = 200000;
 const QStringList scCases = { QStringLiteral("bare"), QStringLiteral("listening"), QStringLiteral("detached"),
                               QStringLiteral("attached") };
-
-const QByteArray scAttachEnvironment = "WEXEL_RUNNERID=1\nWEXEL_APPID=1\nWEXEL_SERVERADDRESS=127.0.0.1\n"
-                                       "WEXEL_PORT=4322\nWEXEL_RECORD=0\nWEXEL_NO_CRASHHANDLER=1\n";
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-int countSends(const RunnerStandIn *runner, const QString &name)
-{
-    int count = 0;
-    for (const RunnerStandIn::Message &message : runner->sends())
-        count += message.name == name ? 1 : 0;
-    return count;
-}
 
 // Ten levels of twenty widgets, each level inside the one before.
 std::vector<QWidget *> widgetTree(QWidget *root)
@@ -114,18 +96,6 @@ double deliver(const std::vector<QWidget *> &widgets)
     return double(timer.nsecsElapsed()) / Events;
 }
 
-// Attaches and answers the hook-up; false when it did not complete.
-bool attach(RunnerStandInThread &runner, quint16 port)
-{
-    runner.attachTo(port, scAttachEnvironment);
-    if (!QTest::qWaitFor([&] { return countSends(runner.runner(), QStringLiteral("subprocessHooked")) > 0; },
-                         20000)) {
-        return false;
-    }
-    runner.sendToHook(QStringLiteral("initDone"), {});
-    return QTest::qWaitFor([&] { return countSends(runner.runner(), QStringLiteral("log")) >= 2; }, 20000);
-}
-
 int runCase(int argc, char **argv, const QString &name)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -136,12 +106,12 @@ int runCase(int argc, char **argv, const QString &name)
 
     std::unique_ptr<RunnerStandInThread> runner;
     if (name != QLatin1String("bare")) {
-        const quint16 port = freePort();
+        const quint16 port = RunnerStandIn::unusedPort();
         if (!Wexel::allowAttaching(port))
             return 2;
         if (name != QLatin1String("listening")) {
             runner = std::make_unique<RunnerStandInThread>();
-            if (!attach(*runner, port))
+            if (!runner->attachAndHookUp(port))
                 return 3;
         }
         if (name == QLatin1String("detached")) {

@@ -21,28 +21,10 @@ Controller.prototype.WelcomePageCallback = function() {
 }
 )";
 
-// What a runner tells the application about itself when it attaches.
-const QByteArray scAttachEnvironment = "WEXEL_RUNNERID=1\nWEXEL_APPID=1\nWEXEL_SERVERADDRESS=127.0.0.1\n"
-                                       "WEXEL_PORT=4322\nWEXEL_RECORD=0\nWEXEL_NO_CRASHHANDLER=1\n";
-
 QByteArray fileText(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-int countSends(const RunnerStandIn *runner, const QString &name)
-{
-    int count = 0;
-    for (const RunnerStandIn::Message &message : runner->sends())
-        count += message.name == name ? 1 : 0;
-    return count;
 }
 
 // Test data travels as "1" and the bytes two by two in UTF-16 units.
@@ -72,8 +54,6 @@ private Q_SLOTS:
 private:
     bool startInstaller(QProcess *installer, quint16 port, int cancelDelayMs,
                         const QProcessEnvironment &display);
-    // Attaches, answers the hook-up and waits for its end.
-    bool hookUp(RunnerStandInThread &runner, quint16 port);
     // Calls the newest hook and waits for its answer.
     FunctionCallResult<ArgumentList> call(RunnerStandInThread &runner, const QString &name,
                                           const ArgumentList &arguments);
@@ -110,24 +90,10 @@ bool tst_HookAttach::startInstaller(QProcess *installer, quint16 port, int cance
     environment.insert(QStringLiteral("WEXEL_LOG_WRAPPER_LEVEL"), QStringLiteral("1"));
     installer->setProcessEnvironment(environment);
     installer->setProcessChannelMode(QProcess::MergedChannels);
-    installer->start(m_site.installer(), { QStringLiteral("--verbose"), QStringLiteral("--script"), script,
+    installer->start(m_site.installer(), { QStringLiteral("--verbose"), QStringLiteral("-d"), QStringLiteral("--script"), script,
                                            QStringLiteral("--cache-path"), m_site.cache(),
                                            QStringLiteral("--wexel-port"), QString::number(port) });
     return installer->waitForStarted(10000);
-}
-
-bool tst_HookAttach::hookUp(RunnerStandInThread &runner, quint16 port)
-{
-    const int before = countSends(runner.runner(), QStringLiteral("log"));
-    runner.attachTo(port, scAttachEnvironment);
-    if (!QTest::qWaitFor([&] { return countSends(runner.runner(), QStringLiteral("subprocessHooked")) > 0; },
-                         20000)) {
-        return false;
-    }
-    runner.sendToHook(QStringLiteral("initDone"), {});
-    // "Application connected..." and "Hook-up completed...".
-    return QTest::qWaitFor([&] { return countSends(runner.runner(), QStringLiteral("log")) >= before + 2; },
-                           20000);
 }
 
 FunctionCallResult<ArgumentList> tst_HookAttach::call(RunnerStandInThread &runner, const QString &name,
@@ -160,7 +126,7 @@ void tst_HookAttach::twoRunners()
         display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
 
-    const quint16 port = freePort();
+    const quint16 port = RunnerStandIn::unusedPort();
     QVERIFY(port != 0);
     QProcess installer;
     // Long enough for both runners; the wizard then ends by itself.
@@ -172,7 +138,7 @@ void tst_HookAttach::twoRunners()
     QByteArray classes;
     {
         RunnerStandInThread first;
-        QVERIFY2(hookUp(first, port), wrapperLog().constData());
+        QVERIFY2(first.attachAndHookUp(port), wrapperLog().constData());
 
         const FunctionCallResult<ArgumentList> all = call(first, QStringLiteral("allClasses"), {});
         QVERIFY2(!all.isError() && all.value().size() == 1, qPrintable(all.errorMessage()));
@@ -210,11 +176,11 @@ void tst_HookAttach::twoRunners()
         QVERIFY2(QTest::qWaitFor([&] { return wrapperLog().contains("Uninstalling event filter for builtin-hook"); },
                                  20000),
                  wrapperLog().constData());
-        QCOMPARE(countSends(first.runner(), QStringLiteral("appAboutToExit")), 0);
+        QCOMPARE(first.runner()->sendCount(QStringLiteral("appAboutToExit")), 0);
     }
 
     RunnerStandInThread second;
-    QVERIFY2(hookUp(second, port), wrapperLog().constData());
+    QVERIFY2(second.attachAndHookUp(port), wrapperLog().constData());
     const FunctionCallResult<ArgumentList> again = call(second, QStringLiteral("allClasses"), {});
     QVERIFY(!again.isError() && again.value().size() == 1);
     QCOMPARE(again.value().first().toByteArray(), classes);
@@ -225,9 +191,9 @@ void tst_HookAttach::twoRunners()
     QVERIFY2(installer.exitStatus() == QProcess::NormalExit && installer.exitCode() == 3, output.constData());
     QVERIFY2(output.contains("Attach to wexel port " + QByteArray::number(port) + " succeeded:  true"),
              output.constData());
-    QVERIFY(QTest::qWaitFor([&] { return countSends(second.runner(), QStringLiteral("appAboutToExit")) > 0; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return second.runner()->sendCount(QStringLiteral("appAboutToExit")) > 0; }, 10000));
     QTest::qWait(200);
-    QCOMPARE(countSends(second.runner(), QStringLiteral("appAboutToExit")), 1);
+    QCOMPARE(second.runner()->sendCount(QStringLiteral("appAboutToExit")), 1);
 
     const QByteArray log = wrapperLog();
     QCOMPARE(log.count("Attached to AUT from 127.0.0.1:"), 2);

@@ -1,7 +1,5 @@
 #include "attachwatchersocket.h"
-#include "fsocket.h"
 #include "hook.h"
-#include "hookfixture.h"
 #include "nullplatformplugin.h"
 #include "qtwrapper.h"
 #include "qtwrapperinitevent.h"
@@ -29,19 +27,6 @@ QByteArray fileText(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// A port nothing listens on right now.
-quint16 freePort()
-{
-    FSocket socket;
-    if (!socket.bind(FHostAddress(0x7f000001u), 0))
-        return 0;
-    return socket.localPort();
-}
-
-// What a runner's attach tells the application about itself.
-const QByteArray scAttachEnvironment = "WEXEL_RUNNERID=1\nWEXEL_APPID=1\nWEXEL_SERVERADDRESS=127.0.0.1\n"
-                                       "WEXEL_PORT=4322\nWEXEL_RECORD=0\nWEXEL_NO_CRASHHANDLER=1\n";
 
 constexpr Qt::UIEffect scEffects[] = { Qt::UI_General, Qt::UI_AnimateMenu, Qt::UI_FadeMenu,
                                        Qt::UI_AnimateCombo, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip };
@@ -89,7 +74,7 @@ void tst_QtWrapperStartup::attachTwice()
         QApplication::setEffectEnabled(effect, true);
     QVERIFY(QGuiApplication::desktopSettingsAware());
 
-    const quint16 port = freePort();
+    const quint16 port = RunnerStandIn::unusedPort();
     QVERIFY(port != 0);
     qputenv("WEXEL_ATTACHABLE_PORT", QByteArray::number(port) + "junk");
     Application::s_builtin_hooked = true;
@@ -109,9 +94,8 @@ void tst_QtWrapperStartup::attachTwice()
     QVERIFY(registrationRows().isEmpty());
 
     RunnerStandInThread runner;
-    answerHookUp(runner);
-    runner.attachTo(port, scAttachEnvironment);
-    QVERIFY2(waitForLog("Installing event filter for builtin-hook"), log().constData());
+    QVERIFY2(runner.attachAndHookUp(port), log().constData());
+    QVERIFY(log().contains("Installing event filter for builtin-hook"));
     QVERIFY(Hook::instance());
     Application *adapter = Application::self();
     QVERIFY(adapter);
@@ -164,9 +148,8 @@ void tst_QtWrapperStartup::attachTwice()
     // A second runner gets a new hook over its own socket; the adapter, the
     // configuration and the registration stay.
     RunnerStandInThread second;
-    answerHookUp(second);
-    second.attachTo(port, scAttachEnvironment);
-    QVERIFY2(waitForLog("Installing event filter for builtin-hook", 2), log().constData());
+    QVERIFY2(second.attachAndHookUp(port), log().constData());
+    QCOMPARE(log().count("Installing event filter for builtin-hook"), 2);
     QVERIFY(Hook::instance());
     QCOMPARE(Application::self(), adapter);
     QCOMPARE(registrationRows(), rows);
@@ -174,7 +157,7 @@ void tst_QtWrapperStartup::attachTwice()
     // Read at the first pass and once for the adapter.
     QCOMPARE(log().count("Loading Qt Wrapper configuration from"), 2);
     QCOMPARE(log().count("Installing atexit() handler"), 1);
-    QCOMPARE(sendsNamed(second, QStringLiteral("subprocessHooked")).size(), 1);
+    QCOMPARE(second.runner()->sendCount(QStringLiteral("subprocessHooked")), 1);
 
     QPointer<Hook> secondHook(Hook::instance());
     second.closeConnections();
