@@ -1,5 +1,6 @@
 #include "attachwatchersocket.h"
 #include "hook.h"
+#include "inspector.h"
 #include "nullplatformplugin.h"
 #include "qtwrapper.h"
 #include "qtwrapperinitevent.h"
@@ -137,6 +138,7 @@ void tst_QtWrapperStartup::attachTwice()
         row = found;
     }
     QCOMPARE(QSet<QString>(rows.cbegin(), rows.cend()).size(), rows.size());
+    const int classes = Inspector::self()->numClasses();
 
     // The runner leaves: its hook goes and the callback with it.
     Hook *firstHook = Hook::instance();
@@ -153,6 +155,7 @@ void tst_QtWrapperStartup::attachTwice()
     QVERIFY(Hook::instance());
     QCOMPARE(Application::self(), adapter);
     QCOMPARE(registrationRows(), rows);
+    QCOMPARE(Inspector::self()->numClasses(), classes);
     QCOMPARE(log().count("Attached to AUT from 127.0.0.1:"), 2);
     // Read at the first pass and once for the adapter.
     QCOMPARE(log().count("Loading Qt Wrapper configuration from"), 2);
@@ -205,6 +208,11 @@ void tst_QtWrapperStartup::children_data()
         << "nativemouse" << QByteArray() << int(SIGABRT)
         << QList<QByteArray>{ "Recording native mouse commands via the RecordNativeMouseCommands setting is no "
                               "longer supported. Contact support if you rely on this feature." }
+        << 0;
+    QTest::newRow("attachable port beyond 16 bits")
+        << "bigport" << QByteArray() << 0
+        << QList<QByteArray>{ "Could not listen on port 70000 for incoming connections, attaching to this "
+                              "process will not work." }
         << 0;
     QTest::newRow("start event dropped")
         << "dropped" << QByteArray() << 0
@@ -269,8 +277,13 @@ int runChild(const QString &mode, const QString &configPath)
         qtwrapper_initialize_impl(false, log.get(), true, -1);
         return 1;
     }
+    if (mode == QLatin1String("bigport")) {
+        // Not cut to its low 16 bits, 4464.
+        qputenv("WEXEL_ATTACHABLE_PORT", "70000");
+        qtwrapper_initialize(true, log.get(), true);
+        return attachWatcher() || Application::self() ? 1 : 0;
+    }
     if (mode == QLatin1String("dropped")) {
-        qputenv("WEXEL_LOG_WRAPPER_LEVEL", "1");
         auto *adapter = new Application(false);
         adapter->setWrapperConfig(createWrapperConfig());
         // The start event carries a log of its own, here the same file.
