@@ -27,6 +27,15 @@ QByteArray fileText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A name as the class records carry it: UTF-16, big-endian.
+QByteArray recordText(const char *name)
+{
+    QByteArray bytes;
+    for (const char *c = name; *c; ++c)
+        bytes.append('\0').append(*c);
+    return bytes;
+}
+
 // Test data travels as "1" and the bytes two by two in UTF-16 units.
 QString testDataText(const QByteArray &evenBytes)
 {
@@ -130,7 +139,7 @@ void tst_HookAttach::twoRunners()
     QVERIFY(port != 0);
     QProcess installer;
     // Long enough for both runners; the wizard then ends by itself.
-    QVERIFY(startInstaller(&installer, port, 12000, display));
+    QVERIFY(startInstaller(&installer, port, 8000, display));
     QVERIFY2(QTest::qWaitFor([&] { return wrapperLog().contains("Listening on port"); }, 30000),
              wrapperLog().constData());
     QVERIFY(wrapperLog().contains("Listening on port " + QByteArray::number(port) + " for incoming connections"));
@@ -143,7 +152,9 @@ void tst_HookAttach::twoRunners()
         const FunctionCallResult<ArgumentList> all = call(first, QStringLiteral("allClasses"), {});
         QVERIFY2(!all.isError() && all.value().size() == 1, qPrintable(all.errorMessage()));
         classes = all.value().first().toByteArray();
-        QVERIFY(!classes.isEmpty());
+        // The object model's own classes, before any Qt class exists.
+        for (const char *name : { "Wexel::Global", "Wexel_Array", "Wexel_Map", "DateTime", "ScreenPoint" })
+            QVERIFY2(classes.contains(recordText(name)), name);
 
         // A text primitive goes in and comes back unchanged.
         const QString text = QStringLiteral("Gr\u00fc\u00dfe, wizard");
