@@ -29,6 +29,21 @@ QByteArray fileText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The first part missing from whole, or found only before the part ahead
+// of it; empty when all come in order.
+template<typename Whole, typename Part>
+Part firstOutOfOrder(const Whole &whole, const QList<Part> &parts)
+{
+    qsizetype at = 0;
+    for (const Part &part : parts) {
+        const qsizetype found = whole.indexOf(part, at);
+        if (found < 0)
+            return part;
+        at = found;
+    }
+    return Part();
+}
+
 constexpr Qt::UIEffect scEffects[] = { Qt::UI_General, Qt::UI_AnimateMenu, Qt::UI_FadeMenu,
                                        Qt::UI_AnimateCombo, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip };
 
@@ -109,12 +124,8 @@ void tst_QtWrapperStartup::attachTwice()
                                         "QPA replay delay: 20ms",
                                         "Disabling Qt UI effects (if possible)",
                                         "Installing event filter for builtin-hook" };
-    qsizetype at = 0;
-    for (const QByteArray &line : inOrder) {
-        const qsizetype found = first.indexOf(line, at);
-        QVERIFY2(found >= 0, (line + " missing or out of order in\n" + first).constData());
-        at = found;
-    }
+    const QByteArray lineOut = firstOutOfOrder(first, inOrder);
+    QVERIFY2(lineOut.isEmpty(), (lineOut + " missing or out of order in\n" + first).constData());
     for (Qt::UIEffect effect : scEffects)
         QVERIFY2(!QApplication::isEffectEnabled(effect), qPrintable(QString::number(effect)));
     QVERIFY(QGuiApplication::desktopSettingsAware());
@@ -130,13 +141,9 @@ void tst_QtWrapperStartup::attachTwice()
                                      "initQtDelegates: ToplevelDelegate Wexel::ToplevelQt (stand-in)",
                                      "initQtDelegates: ApplicationEventDelegate (stand-in)",
                                      "registerScriptTypes: initQListClasses (stand-in)" };
-    qsizetype row = 0;
-    for (const QString &milestone : milestones) {
-        const qsizetype found = rows.indexOf(milestone, row);
-        QVERIFY2(found >= 0, qPrintable(milestone + QLatin1String(" missing or out of order in\n")
-                                        + rows.join(QLatin1Char('\n'))));
-        row = found;
-    }
+    const QString rowOut = firstOutOfOrder(rows, milestones);
+    QVERIFY2(rowOut.isEmpty(), qPrintable(rowOut + QLatin1String(" missing or out of order in\n")
+                                          + rows.join(QLatin1Char('\n'))));
     QCOMPARE(QSet<QString>(rows.cbegin(), rows.cend()).size(), rows.size());
     const int classes = Inspector::self()->numClasses();
 
