@@ -139,19 +139,17 @@ bool initialize_attachwatchersocket(unsigned short port)
 
 void initNewAttachableConnection(TCPConnection *connection)
 {
-    // A socket an earlier attach left unused goes; the new runner is the one
-    // waiting.
-    delete std::exchange(g_attach_socket, connection->detachSocket());
+    FSocket *socket = connection->detachSocket();
     // The watcher is still inside the connection's own callbacks.
     connection->deleteLater();
-    if (g_attach_socket) {
-        Log::info("Attached to AUT from %s", g_attach_socket->peerAddress()
-                                                 .toStringWithPort(g_attach_socket->peerPort())
-                                                 .toLocal8Bit().constData());
-    }
+    if (!socket)
+        return;
+    Log::info("Attached to AUT from %s",
+              socket->peerAddress().toStringWithPort(socket->peerPort()).toLocal8Bit().constData());
     // The hook-up blocks in loops of its own: not inside the watcher's
-    // callback.
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    // callback. Each attach brings its own socket to its own start.
+    QTimer::singleShot(0, QCoreApplication::instance(), [socket] {
+        delete std::exchange(g_attach_socket, socket);
         setAttached(true);
         qtwrapper_initialize(true, g_wrapper_log, true);
         qtwrapper_postinitialize();
