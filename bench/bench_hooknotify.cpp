@@ -6,7 +6,7 @@
 // - detached: a runner attached and left again,
 // - attached: a runner attached, recording off.
 // Each run is a fresh child of this program (--case <name>) that prints the
-// nanoseconds per event; cases alternate, medians of BENCH_RUNS (9), and the
+// nanoseconds per event of its fastest pass; cases alternate, medians of BENCH_RUNS (9), and the
 // ratios to bare. Goals: listening and detached within 1.05, attached 1.3.
 
 #include "benchutils.h"
@@ -24,6 +24,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -122,8 +123,13 @@ int runCase(int argc, char **argv, const QString &name)
     }
     // Settle what the start posted.
     QTest::qWait(50);
+    // The fastest of a few passes after a warm-up: other load on the
+    // machine only ever adds.
     deliver(widgets);
-    std::printf("ns: %.3f\n", deliver(widgets));
+    double best = deliver(widgets);
+    for (int pass = 0; pass < 2; ++pass)
+        best = std::min(best, deliver(widgets));
+    std::printf("ns: %.3f\n", best);
     std::fflush(stdout);
     return 0;
 }
