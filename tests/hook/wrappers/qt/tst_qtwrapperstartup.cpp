@@ -57,6 +57,7 @@ class tst_QtWrapperStartup : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void callbackWithoutAdapter();
     void attachTwice();
     void nullPlatformPlugin();
     void children_data();
@@ -80,6 +81,18 @@ void tst_QtWrapperStartup::initTestCase()
     // Read once, at the hook's first log line.
     qputenv("WEXEL_LOG_WRAPPER_FILE", QFile::encodeName(m_log));
     qputenv("WEXEL_LOG_WRAPPER_LEVEL", "1");
+}
+
+// Before the first attach Qt delivers every event itself.
+void tst_QtWrapperStartup::callbackWithoutAdapter()
+{
+    QVERIFY(!Application::self());
+    QObject receiver;
+    QEvent event(QEvent::User);
+    bool handled = false;
+    void *data[] = { &receiver, &event, &handled };
+    QVERIFY(!qtEventNotifyCallback(data));
+    QVERIFY(!handled);
 }
 
 void tst_QtWrapperStartup::attachTwice()
