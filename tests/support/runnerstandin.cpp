@@ -6,6 +6,8 @@
 #include "ipcresponsehandleriface.h"
 #include "tcpmessagechannel.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSocketNotifier>
 
@@ -34,6 +36,8 @@ public:
     void handleSend(quint32 peer, const QString &name, const ArgumentList &arguments) override
     {
         m_runner->record({ peer, name, arguments });
+        if (name == QLatin1String("subprocessHooked") && m_runner->answersHookUp())
+            m_ipc->send(peer, QStringLiteral("initDone"), {});
     }
 
     bool callRequest(quint32 peer, int id, const QString &name, const ArgumentList &arguments) override
@@ -156,6 +160,18 @@ void RunnerStandIn::setHandshakeSilent(bool silent)
     m_handshakeSilent = silent;
 }
 
+void RunnerStandIn::setAnswerHookUp(bool answer)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_answerHookUp = answer;
+}
+
+bool RunnerStandIn::answersHookUp() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_answerHookUp;
+}
+
 QList<RunnerStandIn::Message> RunnerStandIn::sends() const
 {
     const QMutexLocker lock(&m_mutex);
@@ -178,6 +194,27 @@ int RunnerStandIn::connectionCount() const
 {
     const QMutexLocker lock(&m_mutex);
     return m_nextPeer - 2;
+}
+
+int RunnerStandIn::sendCount(const QString &name) const
+{
+    const QMutexLocker lock(&m_mutex);
+    int count = 0;
+    for (const Message &message : m_sends)
+        count += message.name == name ? 1 : 0;
+    return count;
+}
+
+QByteArray RunnerStandIn::attachEnvironment()
+{
+    return "WEXEL_RUNNERID=1\nWEXEL_APPID=1\nWEXEL_SERVERADDRESS=127.0.0.1\nWEXEL_PORT=4322\n"
+           "WEXEL_RECORD=0\nWEXEL_NO_CRASHHANDLER=1\n";
+}
+
+quint16 RunnerStandIn::unusedPort()
+{
+    FSocket probe;
+    return probe.bind(FHostAddress(0x7f000001u), 0) ? probe.localPort() : 0;
 }
 
 void RunnerStandIn::record(const Message &message)
@@ -311,6 +348,32 @@ void RunnerStandInThread::callHook(const QString &name, const ArgumentList &argu
 void RunnerStandInThread::attachTo(quint16 port, const QByteArray &environment)
 {
     QMetaObject::invokeMethod(m_runner, [=] { m_runner->attachTo(port, environment); }, Qt::QueuedConnection);
+}
+
+namespace {
+
+template<typename Condition>
+bool waitFor(Condition condition, QDeadlineTimer deadline)
+{
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace
+
+bool RunnerStandInThread::attachAndHookUp(quint16 port, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const int logs = m_runner->sendCount(QStringLiteral("log"));
+    m_runner->setAnswerHookUp(true);
+    attachTo(port, RunnerStandIn::attachEnvironment());
+    // "Application connected..." and "Hook-up completed...".
+    return waitFor([&] { return m_runner->sendCount(QStringLiteral("log")) >= logs + 2; }, deadline);
 }
 
 void RunnerStandInThread::sendToHook(const QString &name, const ArgumentList &arguments)

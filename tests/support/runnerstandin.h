@@ -66,12 +66,25 @@ public:
     RunnerAnswer answerFor(const QString &function) const;
     // Before a handshake: the stand-in then never answers one.
     void setHandshakeSilent(bool silent);
+    // Whether the stand-in answers a hook's "subprocessHooked" with
+    // "initDone" by itself; off by default.
+    void setAnswerHookUp(bool answer);
+    bool answersHookUp() const;
 
     // These may be read from any thread.
     QList<Message> sends() const;
     QList<Wexel::FunctionCallResult<Wexel::ArgumentList>> hookReplies() const;
     QStringList rejections() const;
     int connectionCount() const;
+    // How many one-way messages of the name the hooks sent.
+    int sendCount(const QString &name) const;
+
+    // The environment lines of a runner with id 1 and recording off, as an
+    // attach sends them.
+    static QByteArray attachEnvironment();
+    // A port on 127.0.0.1 that nothing listened on a moment ago; 0 when
+    // none was found.
+    static quint16 unusedPort();
 
 public Q_SLOTS:
     // On 127.0.0.1, a free port; 0 on failure.
@@ -97,6 +110,7 @@ private:
 
     QHash<QString, RunnerAnswer> m_answers;
     bool m_handshakeSilent = false;
+    bool m_answerHookUp = false;
     qint32 m_nextPeer = 2;
     FSocket *m_server = nullptr;
     QSocketNotifier *m_notifier = nullptr;
@@ -120,6 +134,10 @@ public:
     void callHook(const QString &name, const Wexel::ArgumentList &arguments);
     // Runs the stand-in's attachTo() on its thread without waiting for it.
     void attachTo(quint16 port, const QByteArray &environment);
+    // Attaches with attachEnvironment(), has the stand-in answer the hook-up
+    // and waits, running the caller's events, until the hook says the
+    // hook-up is complete. False when that took longer than timeoutMs.
+    bool attachAndHookUp(quint16 port, int timeoutMs = 20000);
     void sendToHook(const QString &name, const Wexel::ArgumentList &arguments);
     void closeConnections();
 

@@ -12,6 +12,7 @@
 #include "nativeeventfilter.h"
 #include "objecthierarchydelegate.h"
 #include "objectmap.h"
+#include "platformplugin.h"
 #include "qobjectwrapper.h"
 #include "screenshot.h"
 #include "widgetdesktopimage.h"
@@ -96,6 +97,7 @@ Application::~Application()
     delete g_topLevelObjects;
     g_topLevelObjects = nullptr;
     delete m_wrappers;
+    delete m_platformPlugin;
     Application *expected = this;
     s_selfPtr.compare_exchange_strong(expected, nullptr);
 }

@@ -16,7 +16,9 @@ namespace Wexel {
 
 class ApplicationWrappers;
 class Hook;
+class LogInterface;
 class ObjectHierarchyDelegate;
+class PlatformPlugin;
 class RecordHint;
 
 namespace QtWrapper {
@@ -115,7 +117,22 @@ public:
     // The Qt keyboard modifiers of the hook's modifier bits.
     static int wexelModifiersToQtModifiers(int modifiers);
 
+    // Start-up: registration, settings and the runner connection.
+    void qtwrapperinit(LogInterface *log);
+    void appwrapperinit(LogInterface *log);
+    void startConnection(LogInterface *log);
+    void hookConstructed(Hook *hook);
+    void installBuiltinHookEventFilter();
+    // Null before the first qtwrapperinit.
+    PlatformPlugin *platformPlugin() const;
+    bool eventFilter(QObject *object, QEvent *event) override;
+    // Set by the built-in start; the event-notify callback goes in then.
+    static bool s_builtin_hooked;
+    // Set by the exit-time writer, cleared by every new connection.
+    static bool s_shuttingDown;
+
 public Q_SLOTS:
+    void uninstallBuiltinHookEventFilter();
     void onNamingSchemeChange(int scheme);
     void writeEventQueue();
     void autCrashed(const QString &message);
@@ -123,6 +140,10 @@ public Q_SLOTS:
     void removeQObjectSlot(QObject *object);
     // Forgets the wrappers of a destroyed object.
     void removeQObjectFromWrappedObjects(QObject *object);
+
+protected:
+    // Starts the adapter on its deferred start event.
+    void customEvent(QEvent *event) override;
 
 private:
     // Read by notify on any thread before it knows whose event it has.
@@ -137,6 +158,7 @@ private:
     bool m_logQtEvents = false;
     ObjectHighlighter m_highlighter;
     WidgetRecorder m_recorder;
+    PlatformPlugin *m_platformPlugin = nullptr;
 };
 
 // The recorded record goes to the hook's recorder and to the queue's end,

@@ -1,4 +1,5 @@
 #include "qtwrapper.h"
+#include "qtwrapperstartup.h"
 
 #include "class.h"
 #include "hook.h"
@@ -16,22 +17,6 @@ namespace Wexel {
 namespace QtWrapper {
 
 namespace {
-// A top-level widget has a QWidgetWindow of its own, which is not counted.
-bool isToplevelWindowType(QObject *object)
-{
-    if (object->isWidgetType())
-        return true;
-    return object->isWindowType() && !object->inherits("QWidgetWindow");
-}
-
-bool isToplevelWindow(QObject *object)
-{
-    if (object->isWidgetType())
-        return static_cast<QWidget *>(object)->isWindow();
-    if (object->isWindowType() && !object->inherits("QWidgetWindow"))
-        return static_cast<QWindow *>(object)->isTopLevel();
-    return false;
-}
 
 // The inspector's list compares names, so each meta-object is named to it
 // once rather than on every event.

@@ -14,7 +14,7 @@ void logEvent(const EventData &data)
     if (!application)
         return;
     if (Hook *hook = Application::hook())
-        logEventToRecorder(hook, data);
+        hook->logEvent(data);
     application->eventQueue().append(data);
 }
 
@@ -24,7 +24,7 @@ void logEvent(FList<EventData>::Iterator position, const EventData &data)
     if (!application)
         return;
     if (Hook *hook = Application::hook())
-        logEventToRecorder(hook, data);
+        hook->logEvent(data);
     application->eventQueue().insert(position, data);
 }
 

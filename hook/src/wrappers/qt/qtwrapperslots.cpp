@@ -1,4 +1,5 @@
 #include "qtwrapper.h"
+#include "qtwrapperstartup.h"
 
 #include "activateapplication.h"
 #include "hook.h"

@@ -12,10 +12,6 @@
 #include <QtWidgets/QWidget>
 
 namespace Wexel {
-
-std::atomic<bool> g_alreadyExited{false};
-bool g_attached_to_application = false;
-
 namespace QtWrapper {
 
 namespace {
@@ -121,30 +117,6 @@ void ExtensionManager::notifyPassiveEventListeners(QObject *, const QEvent *) {}
 void ExtensionManager::flushEventQueue() {}
 
 void ExtensionManager::cleanup() {}
-
-void logEventToRecorder(Hook *, const EventData &) {}
-
-bool guiCoverageEnabled()
-{
-    return false;
-}
-
-void write_event_queue()
-{
-    NativeEventFilter::removeEventFilter();
-    if (Application *application = Application::self())
-        application->flushEventQueue();
-    if (!g_alreadyExited.exchange(true)) {
-        if (Hook *hook = Hook::instance()) {
-            if (g_attached_to_application)
-                hook->writeEventQueue();
-            else
-                hook->notifyApplicationExit();
-        }
-    }
-    if (ExtensionManager::self()->initialized())
-        ExtensionManager::self()->cleanup();
-}
 
 } // namespace QtWrapper
 } // namespace Wexel

@@ -3,8 +3,7 @@
 
 // Stand-ins for services the Qt adapter calls whose own code comes later:
 // the widget recorder, the object highlighter, the QObject tree's top-level
-// list, the event log and the extension manager, plus
-// the start-up's exit writer and its flags. Each keeps only what the adapter
+// list, the event log and the extension manager. Each keeps only what the adapter
 // needs from it and says what it was asked in standInCalls(), so tests can
 // see that the adapter reached it. Replace each by the real one, then drop
 // it here.
@@ -81,22 +80,7 @@ public:
     void cleanup();
 };
 
-// The hook's "log" of a queued record to the recorder; sends nothing yet.
-void logEventToRecorder(Hook *hook, const EventData &data);
-
-// The start-up's: GUI coverage is off.
-bool guiCoverageEnabled();
-
-// The start-up's exit writer: flushes the queue and, once, tells the hook.
-void write_event_queue();
-
 } // namespace QtWrapper
-
-// Set once the exit writer ran; read by notify on any thread.
-extern std::atomic<bool> g_alreadyExited;
-// The runner attached through the attach port rather than being connected to.
-extern bool g_attached_to_application;
-
 } // namespace Wexel
 
 #endif // WEXEL_QTWRAPPER_STANDINS_H

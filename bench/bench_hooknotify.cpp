@@ -1,0 +1,182 @@
+// What the test hook costs every event the installer delivers: a tree of
+// 200 offscreen widgets gets the same 200,000 mouse moves, key presses,
+// enter/leave pairs, timer and user events through sendEvent
+// - bare: no hook,
+// - listening: the attach port open,
+// - detached: a runner attached and left again,
+// - attached: a runner attached, recording off.
+// Each run is a fresh child of this program (--case <name>) that prints the
+// nanoseconds per event of its fastest pass; cases alternate, medians of BENCH_RUNS (9), and the
+// ratios to bare. Goals: listening and detached within 1.05, attached 1.3.
+
+#include "benchutils.h"
+
+#include "hook.h"
+#include "runnerstandin.h"
+#include "wexel.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtGui/QEnterEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Widgets = 200;
+constexpr int Events = 200000;
+const QStringList scCases = { QStringLiteral("bare"), QStringLiteral("listening"), QStringLiteral("detached"),
+                              QStringLiteral("attached") };
+
+// Ten levels of twenty widgets, each level inside the one before.
+std::vector<QWidget *> widgetTree(QWidget *root)
+{
+    std::vector<QWidget *> widgets{ root };
+    QWidget *parent = root;
+    while (int(widgets.size()) < Widgets) {
+        QWidget *level = nullptr;
+        for (int i = 0; i < 20 && int(widgets.size()) < Widgets; ++i) {
+            auto *child = new QWidget(parent);
+            child->setGeometry(i, i, 100, 100);
+            widgets.push_back(child);
+            if (!level)
+                level = child;
+        }
+        parent = level;
+    }
+    return widgets;
+}
+
+double deliver(const std::vector<QWidget *> &widgets)
+{
+    const QPointF local(5, 5);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < Events; ++i) {
+        QWidget *widget = widgets[size_t(i) % widgets.size()];
+        switch (i % 6) {
+        case 0: {
+            QMouseEvent move(QEvent::MouseMove, local, local, local, Qt::NoButton, Qt::NoButton, {});
+            QCoreApplication::sendEvent(widget, &move);
+            break;
+        }
+        case 1: {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QCoreApplication::sendEvent(widget, &key);
+            break;
+        }
+        case 2: {
+            QEnterEvent enter(local, local, local);
+            QCoreApplication::sendEvent(widget, &enter);
+            break;
+        }
+        case 3: {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(widget, &leave);
+            break;
+        }
+        case 4: {
+            QTimerEvent tick(1);
+            QCoreApplication::sendEvent(widget, &tick);
+            break;
+        }
+        default: {
+            QEvent user(QEvent::User);
+            QCoreApplication::sendEvent(widget, &user);
+            break;
+        }
+        }
+    }
+    return double(timer.nsecsElapsed()) / Events;
+}
+
+int runCase(int argc, char **argv, const QString &name)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QWidget root;
+    const std::vector<QWidget *> widgets = widgetTree(&root);
+    root.show();
+
+    std::unique_ptr<RunnerStandInThread> runner;
+    if (name != QLatin1String("bare")) {
+        const quint16 port = RunnerStandIn::unusedPort();
+        if (!Wexel::allowAttaching(port))
+            return 2;
+        if (name != QLatin1String("listening")) {
+            runner = std::make_unique<RunnerStandInThread>();
+            if (!runner->attachAndHookUp(port))
+                return 3;
+        }
+        if (name == QLatin1String("detached")) {
+            runner->closeConnections();
+            if (!QTest::qWaitFor([] { return Wexel::Hook::instance() == nullptr; }, 20000))
+                return 4;
+        }
+    }
+    // Settle what the start posted.
+    QTest::qWait(50);
+    // The fastest of a few passes after a warm-up: other load on the
+    // machine only ever adds.
+    deliver(widgets);
+    double best = deliver(widgets);
+    for (int pass = 0; pass < 2; ++pass)
+        best = std::min(best, deliver(widgets));
+    std::printf("ns: %.3f\n", best);
+    std::fflush(stdout);
+    return 0;
+}
+
+double runChild(const QString &name)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--case"), name });
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return -1;
+    const QByteArray out = child.readAllStandardOutput();
+    const qsizetype at = out.lastIndexOf("ns: ");
+    return at < 0 ? -1 : out.mid(at + 4).trimmed().toDouble();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--case") == 0)
+        return runCase(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    QCoreApplication app(argc, argv);
+    Bench::unsetProxyVariables();
+    const int runs = Bench::runsFromEnvironment(9);
+    QHash<QString, QList<double>> times;
+    for (int run = 0; run < runs; ++run) {
+        for (const QString &name : scCases) {
+            const double ns = runChild(name);
+            if (ns < 0) {
+                std::fprintf(stderr, "case %s failed\n", qPrintable(name));
+                return 1;
+            }
+            times[name].append(ns);
+        }
+    }
+    const double bare = Bench::median(times.value(QStringLiteral("bare")));
+    for (const QString &name : scCases)
+        Bench::print(QStringLiteral("hooknotify_%1_ns_per_event").arg(name), Bench::median(times.value(name)), "ns");
+    const struct {
+        const char *name;
+        double goal;
+    } ratios[] = { { "listening", 1.05 }, { "detached", 1.05 }, { "attached", 1.3 } };
+    for (const auto &ratio : ratios) {
+        const double value = Bench::median(times.value(QLatin1String(ratio.name))) / bare;
+        Bench::print(QStringLiteral("hooknotify_%1_to_bare").arg(QLatin1String(ratio.name)), value, "x");
+        std::printf("  goal <= %.2fx: %s\n", ratio.goal, value <= ratio.goal ? "met" : "missed");
+    }
+    return 0;
+}
