@@ -1,5 +1,6 @@
 #include "qtwrapper.h"
 
+#include "hook.h"
 #include "inspector.h"
 #include "qobjectwrapper.h"
 
