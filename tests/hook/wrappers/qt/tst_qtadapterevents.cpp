@@ -5,6 +5,7 @@
 #include "qobjecttree.h"
 #include "qtconfiguration.h"
 #include "qtwrapper.h"
+#include "qtwrapperstartup.h"
 #include "recordhint.h"
 #include "settings.h"
 #include "temporaryfiles.h"

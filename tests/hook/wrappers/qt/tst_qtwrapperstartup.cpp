@@ -2,6 +2,7 @@
 #include "hook.h"
 #include "inspector.h"
 #include "createplatformplugin.h"
+#include "nativeinterface.h"
 #include "nullplatformplugin.h"
 #include "qtwrapper.h"
 #include "qtwrapperinitevent.h"
@@ -143,7 +144,7 @@ void tst_QtWrapperStartup::attachTwice()
     for (Qt::UIEffect effect : scEffects)
         QVERIFY2(!QApplication::isEffectEnabled(effect), qPrintable(QString::number(effect)));
     QVERIFY(QGuiApplication::desktopSettingsAware());
-    QCOMPARE(adapter->platformPlugin()->name(), QGuiApplication::platformName());
+    QCOMPARE(adapter->platformPlugin()->name(), QStringLiteral("null"));
 
     // The registration's families in their order.
     const QStringList rows = registrationRows();
