@@ -1,6 +1,6 @@
 // Removal of many installed files through the elevated-rights server's file
 // engine, against the same removal in the process's own rights, alternating;
-// medians. A relay between client and server counts the requests and the
+// medians: file by file, then as an uninstallation's undo removes them. A relay between client and server counts the requests and the
 // connections; engines hand their authorized connections on, and wait for
 // the reply of the request that gives an answer only.
 //
@@ -17,6 +17,7 @@
 #include "benchutils.h"
 #include "binarycontent.h"
 #include "elevatedbench.h"
+#include "extractarchiveoperation.h"
 #include "init.h"
 #include "installcorpus.h"
 #include "installercontent.h"
@@ -151,6 +152,27 @@ double timedRemoval(const QStringList &files, bool elevated)
     Tavlo::RemoteClient::instance().setActive(false);
     if (removed != files.size())
         std::fprintf(stderr, "removed %d of %lld files\n", removed, qlonglong(files.size()));
+    return elapsed;
+}
+
+// The same files as an extraction's undo removes them: the files, then
+// their folders, as the installation listed them.
+double timedUndo(const QString &root, const QStringList &files, bool elevated)
+{
+    QStringList listed = files;
+    for (const QString &folder : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        listed.append(root + QLatin1Char('/') + folder);
+    Tavlo::ExtractArchiveOperation undo(nullptr);
+    undo.setArguments({ root + QStringLiteral("/content.7z"), root });
+    undo.setValue(QStringLiteral("files"), listed);
+    Tavlo::RemoteClient::instance().setActive(elevated);
+    const double start = Bench::nowMs();
+    undo.undoOperation();
+    const double elapsed = Bench::nowMs() - start;
+    Tavlo::RemoteClient::instance().setActive(false);
+    const QStringList left = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (!left.isEmpty())
+        std::fprintf(stderr, "the undo left %lld entries\n", qlonglong(left.size()));
     return elapsed;
 }
 
@@ -334,6 +356,26 @@ int main(int argc, char *argv[])
                      "requests");
         Bench::print(QStringLiteral("remove_connections"), connections, "connections");
     }
+
+    // The removal an uninstallation does: the extraction's undo.
+    plain.clear();
+    elevated.clear();
+    for (int run = 0; run < runs; ++run) {
+        const QString plainRoot = dir.filePath(QStringLiteral("plain"));
+        plain.append(timedUndo(plainRoot, makeFiles(plainRoot, count), false));
+        const QString elevatedRoot = dir.filePath(QStringLiteral("elevated"));
+        const QStringList files = makeFiles(elevatedRoot, count);
+        relay.reset();
+        elevated.append(timedUndo(elevatedRoot, files, true));
+        requests = relay.requests();
+    }
+    const double undoPlainMs = Bench::median(plain);
+    const double undoElevatedMs = Bench::median(elevated);
+    Bench::print(QStringLiteral("undo_plain"), undoPlainMs, "ms");
+    Bench::print(QStringLiteral("undo_elevated"), undoElevatedMs, "ms");
+    Bench::print(QStringLiteral("undo_elevated_vs_plain"), undoElevatedMs / undoPlainMs, "x");
+    if (relayed)
+        Bench::print(QStringLiteral("undo_requests_per_file"), double(requests) / count, "requests");
     if (installMiB > 0 && !benchInstall(installMiB, components, runs))
         return 1;
     return 0;

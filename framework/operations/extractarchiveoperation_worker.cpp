@@ -4,6 +4,9 @@
 #include "archivefactory.h"
 #include "fileutils.h"
 #include "loggingutils.h"
+#include "protocol.h"
+#include "remoteclient.h"
+#include "remotefileengine.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -131,15 +134,44 @@ void WorkerThread::run()
     const double count = double(m_paths.size());
     int n = 0;
     QStringList directories;
-    for (const QString &path : std::as_const(m_paths)) {
-        if (detailed)
-            emit currentFileChanged(QDir::toNativeSeparators(path));
-        emit progressChanged(double(++n) / count);
-        const QFileInfo info(path);
-        if (info.isSymLink() || info.isFile())
-            m_operation->deleteFileNowOrLater(info.absoluteFilePath());
-        else if (info.isDir())
-            directories.append(path);
+    // With the server's rights a block of files goes in one request, not a
+    // few per file; what the server did not remove goes the file's own way.
+    const bool inServer = RemoteClient::instance().isActive();
+    for (qsizetype start = 0; start < m_paths.size(); start += Protocol::FileEngineMaxRemovals) {
+        const QStringList block = m_paths.mid(start, Protocol::FileEngineMaxRemovals);
+        QByteArray codes;
+        if (inServer) {
+            // Names only: QDir and QFileInfo would ask the server, per path.
+            const QString current = QDir::currentPath();
+            QStringList absolute;
+            absolute.reserve(block.size());
+            for (const QString &path : block) {
+                absolute.append(QDir::cleanPath(path.startsWith(QLatin1Char('/'))
+                                                    ? path : current + QLatin1Char('/') + path));
+            }
+            codes = RemoteFileEngine().removeFiles(absolute);
+        }
+        for (qsizetype i = 0; i < block.size(); ++i) {
+            const QString &path = block.at(i);
+            if (detailed)
+                emit currentFileChanged(QDir::toNativeSeparators(path));
+            emit progressChanged(double(++n) / count);
+            switch (codes.isEmpty() ? Protocol::Removal::Failed : Protocol::Removal(codes.at(i))) {
+            case Protocol::Removal::Removed:
+            case Protocol::Removal::Absent:
+                continue;
+            case Protocol::Removal::Directory:
+                directories.append(path);
+                continue;
+            case Protocol::Removal::Failed:
+                break;
+            }
+            const QFileInfo info(path);
+            if (info.isSymLink() || info.isFile())
+                m_operation->deleteFileNowOrLater(info.absoluteFilePath());
+            else if (info.isDir())
+                directories.append(path);
+        }
     }
 
     std::sort(directories.begin(), directories.end(), removalOrder);

@@ -112,10 +112,22 @@ constexpr char QAbstractFileEngineSupportsExtension[] = "QAbstractFileEngine::su
 constexpr char QAbstractFileEngineAtEnd[] = "QAbstractFileEngine::atEnd";
 constexpr char QAbstractFileEngineError[] = "QAbstractFileEngine::error";
 constexpr char QAbstractFileEngineErrorString[] = "QAbstractFileEngine::errorString";
+// Many files removed with one request, one answer code per path.
+constexpr char QAbstractFileEngineRemoveFiles[] = "QAbstractFileEngine::removeFiles";
 
 // The most bytes one file-engine read or write carries; longer ones are
 // split into several requests.
 constexpr qint64 FileEngineMaxBlock = 1024 * 1024;
+
+// What "QAbstractFileEngine::removeFiles" says of each path it was given;
+// a client sends at most FileEngineMaxRemovals paths in one request.
+enum class Removal : char {
+    Removed = 'r',   // a file or link, removed
+    Directory = 'd', // left for the caller to remove when empty
+    Absent = 'a',    // nothing there, or nothing a file removal takes
+    Failed = 'f'     // there and not removed
+};
+constexpr int FileEngineMaxRemovals = 2048;
 
 } // namespace Protocol
 

@@ -119,6 +119,14 @@ bool RemoteFileEngine::remove()
     return m_localEngine.remove();
 }
 
+QByteArray RemoteFileEngine::removeFiles(const QStringList &paths)
+{
+    if (paths.size() > Protocol::FileEngineMaxRemovals || !connectedToServer())
+        return QByteArray();
+    const QByteArray codes = call(Protocol::QAbstractFileEngineRemoveFiles, QByteArray(), paths);
+    return codes.size() == paths.size() ? codes : QByteArray();
+}
+
 bool RemoteFileEngine::copy(const QString &newName)
 {
     if (connectedToServer())

@@ -61,6 +61,11 @@ public:
                    ExtensionReturn *output = nullptr) override;
     bool supportsExtension(Extension extension) const override;
 
+    // Removes the files and links among the absolute paths in the server,
+    // up to Protocol::FileEngineMaxRemovals at a time: one code per path,
+    // or nothing when the server is not there or did not answer them all.
+    QByteArray removeFiles(const QStringList &paths);
+
     // Stand beside the base's members: the server's state while connected.
     bool atEnd() const;
     QFile::FileError error() const;

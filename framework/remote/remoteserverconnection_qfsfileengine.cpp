@@ -9,11 +9,17 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/private/qfsfileengine_p.h>
 
 #include <utility>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tavlo {
 
@@ -23,7 +29,7 @@ enum class EngineCommand {
     Open, Close, Flush, SyncToDisk, Size, Pos, Seek, IsSequential, Remove, Copy, Rename,
     RenameOverwrite, Link, Mkdir, Rmdir, SetSize, CaseSensitive, IsRelativePath, EntryList,
     FileFlags, SetPermissions, FileName, OwnerId, Owner, FileTime, SetFileName, Handle, Read,
-    ReadLine, Write, Extension, SupportsExtension, AtEnd, Error, ErrorString
+    ReadLine, Write, Extension, SupportsExtension, AtEnd, Error, ErrorString, RemoveFiles
 };
 
 const QHash<QString, EngineCommand> &engineCommands()
@@ -65,6 +71,7 @@ const QHash<QString, EngineCommand> &engineCommands()
         { QLatin1String(QAbstractFileEngineAtEnd), EngineCommand::AtEnd },
         { QLatin1String(QAbstractFileEngineError), EngineCommand::Error },
         { QLatin1String(QAbstractFileEngineErrorString), EngineCommand::ErrorString },
+        { QLatin1String(QAbstractFileEngineRemoveFiles), EngineCommand::RemoveFiles },
     };
     return commands;
 }
@@ -85,6 +92,8 @@ bool argumentsFit(EngineCommand command, const QByteArray &payload)
         return ReplyPayload::fitsAll<qint32, QStringList>(payload);
     case EngineCommand::Write:
         return ReplyPayload::fits<QByteArray>(payload);
+    case EngineCommand::RemoveFiles:
+        return ReplyPayload::fits<QStringList>(payload);
     default:
         return true; // numbers or nothing
     }
@@ -102,6 +111,36 @@ ReadResult readBlock(QFSFileEngine *engine, qint64 length, bool oneLine)
     const qint64 count = oneLine ? engine->readLine(buffer.data(), buffer.size())
                                  : engine->read(buffer.data(), buffer.size());
     return ReadResult(count, buffer);
+}
+
+// Each file or link among the paths is removed; directories and what is not
+// there are only named, so that the client removes folders once emptied.
+// The answer holds one code per path, in order: the client learns exactly
+// which files went.
+QByteArray removeFiles(const QStringList &paths)
+{
+    if (paths.size() > Protocol::FileEngineMaxRemovals)
+        return QByteArray();
+    QByteArray codes(paths.size(), char(Protocol::Removal::Failed));
+    for (int i = 0; i < paths.size(); ++i) {
+        // Relative to nothing the client knows: the server's folder is not its.
+        if (!QDir::isAbsolutePath(paths.at(i)))
+            continue;
+        const QByteArray native = QFile::encodeName(paths.at(i));
+        struct stat info;
+        Protocol::Removal code = Protocol::Removal::Failed;
+        if (::lstat(native.constData(), &info) != 0)
+            code = errno == ENOENT || errno == ENOTDIR ? Protocol::Removal::Absent
+                                                       : Protocol::Removal::Failed;
+        else if (S_ISDIR(info.st_mode))
+            code = Protocol::Removal::Directory;
+        else if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+            code = Protocol::Removal::Absent;
+        else if (::unlink(native.constData()) == 0)
+            code = Protocol::Removal::Removed;
+        codes[i] = char(code);
+    }
+    return codes;
 }
 
 } // namespace
@@ -257,6 +296,12 @@ void RemoteServerConnection::handleQFSFileEngine(RemoteServerReply &reply, const
     case EngineCommand::ErrorString:
         reply.send(engine->errorString());
         break;
+    case EngineCommand::RemoveFiles: {
+        QStringList paths;
+        data >> paths;
+        reply.send(removeFiles(paths));
+        break;
+    }
     }
 }
 

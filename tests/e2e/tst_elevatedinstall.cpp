@@ -10,17 +10,20 @@
 #include "loggingutils.h"
 #include "packagemanagercore.h"
 #include "polkitfixture.h"
+#include "progresscoordinator.h"
 #include "remoteclient.h"
 #include "samplesite.h"
 #include "settings.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 #include <QtTest/QtTest>
 #include <QtXml/QDomDocument>
 
@@ -35,6 +38,7 @@ namespace {
 
 const char SubjectOption[] = "--install-subject";
 const char MaintenanceOption[] = "--maintenance-subject";
+const char CancelOption[] = "--cancel-subject";
 
 void say(const QString &line)
 {
@@ -50,9 +54,42 @@ void startSubject()
     LoggingHandler::instance().setVerbose(true);
 }
 
+// The program a canceled run stops, found by an argument no other program has.
+const char CanceledSleep[] = "2999.25";
+
+// The root processes running the canceled program.
+int canceledProgramsRunning()
+{
+    int count = 0;
+    const QByteArray wanted = QByteArray("sleep") + '\0' + CanceledSleep + '\0';
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (pid.toInt() > 0 && file.open(QIODevice::ReadOnly) && file.readAll().contains(wanted))
+            ++count;
+    }
+    return count;
+}
+
+// A component script that runs a program from its installation hook, the
+// way a script asks the installer, and keeps what the program said.
+bool writeScript(const QString &path)
+{
+    QFile script(path);
+    return script.open(QIODevice::WriteOnly)
+        && script.write(
+               "function Component() {}\n"
+               "Component.prototype.beginInstallation = function() {\n"
+               "    var result = installer.execute(\"/bin/sh\", [\"-c\",\n"
+               "        \"id -u > @TargetDir@/script-execute.txt; id -u; exit 5\"]);\n"
+               "    installer.setValue(\"ScriptExecute\", result[0].trim() + \" \" + result[1]);\n"
+               "}\n")
+            > 0;
+}
+
 // Subject, as nobody: a copy of this program that carries the sample
 // installer's content. Arguments: base binary, target, cache, socket, key.
-int runSubject(const QStringList &a)
+// A canceled run stops its elevated program once it runs.
+int runSubject(const QStringList &a, bool cancel)
 {
     startSubject();
     const TestSupport::InstallerContent content = TestSupport::registerInstallerContent(
@@ -73,7 +110,29 @@ int runSubject(const QStringList &a)
         // A program the component runs with the server's rights, before
         // the operations made once its archives are there: its exit code is
         // allowed, its output logged, and its undo goes with the component.
-        if (Component *tools = core.componentByName(QStringLiteral("sample.tools"))) {
+        Component *tools = core.componentByName(QStringLiteral("sample.tools"));
+        if (tools && cancel) {
+            // A program that would run for long: the cancel stops it in the
+            // server, and the run goes back.
+            tools->addElevatedOperation(QStringLiteral("Execute"),
+                { QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                  QStringLiteral("echo canceled program ready; exec sleep %1").arg(QLatin1String(CanceledSleep)) });
+            QObject::connect(ProgressCoordinator::instance(), &ProgressCoordinator::detailTextChanged,
+                             &core, [&core](const QString &text) {
+                if (text.contains(QLatin1String("canceled program ready"))
+                    && core.status() == PackageManagerCore::Running) {
+                    // The shell gives way to the program right after it spoke.
+                    QDeadlineTimer deadline(10000);
+                    while (canceledProgramsRunning() == 0 && !deadline.hasExpired())
+                        QThread::msleep(10);
+                    say(QStringLiteral("running %1").arg(canceledProgramsRunning()));
+                    core.interrupt();
+                }
+            });
+        } else if (tools) {
+            const QString script = QDir::tempPath() + QStringLiteral("/tools.qs");
+            if (writeScript(script))
+                tools->evaluateComponentScript(script);
             tools->addElevatedOperation(QStringLiteral("Execute"),
                 { QStringLiteral("{0,3}"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                   QStringLiteral("id -u > @TargetDir@/admin-execute.txt; echo admin output $(id -u) >&2; exit 3"),
@@ -83,6 +142,9 @@ int runSubject(const QStringList &a)
         }
         installed = core.runInstaller();
         say(QStringLiteral("install %1 %2").arg(installed ? "true" : "false", core.error()));
+        say(QStringLiteral("status %1").arg(int(core.status())));
+        say(QStringLiteral("script %1").arg(core.value(QStringLiteral("ScriptExecute"))));
+        say(QStringLiteral("left %1").arg(canceledProgramsRunning()));
     }
     say(QStringLiteral("destroyed"));
     return installed ? 0 : 1;
@@ -221,6 +283,14 @@ private:
     QByteArray runSubject(const QString &option, const QStringList &arguments,
                           const QString &program = QString())
     {
+        int exitCode = -1;
+        const QByteArray log = runLogged(option, arguments, program, &exitCode);
+        return exitCode == 0 ? log : QByteArray();
+    }
+
+    QByteArray runLogged(const QString &option, const QStringList &arguments,
+                         const QString &program, int *exitCode)
+    {
         const QString self = QCoreApplication::applicationFilePath();
         const PolkitFixture::Result result = PolkitFixture::run(self,
             PolkitFixture::ruleFor(QStringLiteral("polkit.Result.YES")), false, true,
@@ -229,13 +299,16 @@ private:
             120000);
         const QByteArray log = result.output + result.errors;
         QFile saved(QCoreApplication::applicationDirPath() + QStringLiteral("/elevatedinstall-")
-                    + (option == QLatin1String(SubjectOption) ? QStringLiteral("install") : arguments.last())
+                    + (option == QLatin1String(SubjectOption) ? QStringLiteral("install")
+                       : option == QLatin1String(CancelOption) ? QStringLiteral("cancel")
+                                                               : arguments.last())
                     + QStringLiteral(".log"));
         if (saved.open(QIODevice::WriteOnly))
             saved.write(log);
         if (result.exitCode != 0)
             qWarning("see %s", qPrintable(saved.fileName()));
-        return result.exitCode == 0 ? log : QByteArray();
+        *exitCode = result.exitCode;
+        return log;
     }
 
     // The maintenance core runs from the target, as the maintenance tool
@@ -253,7 +326,7 @@ private:
     // What every step leaves: everything below the target is root's, one
     // server was started through the tool and ended with the core, the key
     // is in no file, and the installed tool lists what the registry holds.
-    void checkStep(const QByteArray &log)
+    void checkServerEnded(const QByteArray &log)
     {
         QVERIFY(!log.isEmpty());
         QCOMPARE(log.count("Fallback:"), 1);
@@ -261,6 +334,13 @@ private:
         QVERIFY(!log.contains(m_key.toUtf8()));
         const QStringList withKey = m_site.filesContaining({ m_key.toUtf8() });
         QVERIFY2(withKey.isEmpty(), qPrintable(withKey.join(QLatin1Char(' '))));
+    }
+
+    void checkStep(const QByteArray &log)
+    {
+        checkServerEnded(log);
+        if (QTest::currentTestFailed())
+            return;
         if (!QFileInfo::exists(m_target))
             return;
         QCOMPARE(QFileInfo(m_target).ownerId(), 0u);
@@ -358,6 +438,32 @@ private Q_SLOTS:
                  QStringList());
     }
 
+    // A cancel while the elevated program runs stops it in the server; the
+    // run reports the cancel and goes back, and nothing is left running.
+    void cancelInstall()
+    {
+        if (!m_skip.isEmpty())
+            QSKIP(qPrintable(m_skip));
+        const QString base = m_root + QStringLiteral("/canceled-base");
+        const QString target = m_root + QStringLiteral("/opt/CanceledSDK");
+        QVERIFY(QFile::copy(QStringLiteral(TAVLO_INSTALLER), base));
+        int exitCode = -1;
+        const QByteArray log = runLogged(QLatin1String(CancelOption),
+                                         { base, target, m_site.cache(), m_socket, m_key },
+                                         QString(), &exitCode);
+        QCOMPARE(exitCode, 1);
+        QVERIFY(log.contains("RESULT running 1"));
+        QVERIFY(log.contains("RESULT install false"));
+        QVERIFY(log.contains(QStringLiteral("RESULT status %1").arg(int(PackageManagerCore::Canceled))
+                                 .toUtf8()));
+        QVERIFY(log.contains("RESULT left 0"));
+        QVERIFY(log.contains("RESULT destroyed"));
+        checkServerEnded(log);
+        QCOMPARE(canceledProgramsRunning(), 0);
+        // The roll-back took the target with everything the run made.
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
     void install()
     {
         if (!m_skip.isEmpty())
@@ -402,6 +508,10 @@ private Q_SLOTS:
         QVERIFY(log.contains("admin output 0"));
         QCOMPARE(installed.value(QStringLiteral("admin-execute.txt")).content, QByteArray("0\n"));
         QCOMPARE(installed.value(QStringLiteral("admin-execute.txt")).owner, uid_t(0));
+        // So did the program the component's script ran, and the script got
+        // its output and exit code.
+        QVERIFY(log.contains("RESULT script 0 5"));
+        QCOMPARE(installed.value(QStringLiteral("script-execute.txt")).content, QByteArray("0\n"));
     }
 
     void update()
@@ -450,11 +560,11 @@ int main(int argc, char **argv)
     if (fixture >= 0)
         return fixture;
     // Nobody's own folders come last, set before Qt reads them.
-    if (argc == 9 && qstrcmp(argv[1], SubjectOption) == 0) {
+    if (argc == 9 && (qstrcmp(argv[1], SubjectOption) == 0 || qstrcmp(argv[1], CancelOption) == 0)) {
         qputenv("HOME", argv[7]);
         qputenv("TMPDIR", argv[8]);
         QCoreApplication app(argc, argv);
-        return runSubject(app.arguments().mid(2));
+        return runSubject(app.arguments().mid(2), qstrcmp(argv[1], CancelOption) == 0);
     }
     if (argc == 9 && qstrcmp(argv[1], MaintenanceOption) == 0) {
         qputenv("HOME", argv[7]);

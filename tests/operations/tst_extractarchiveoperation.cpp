@@ -8,6 +8,10 @@
 #include "binarymarker.h"
 #include "packagemanagercore.h"
 #endif
+#include "protocol.h"
+#include "remoteclient.h"
+
+#include "../remote/serverprocess.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDirIterator>
@@ -467,6 +471,50 @@ private slots:
         QVERIFY(operation.undoOperation());
         QVERIFY(!QFileInfo::exists(target + "/d"));
         QVERIFY(QFileInfo::exists(target + "/installerResources/archives/y.txt"));
+    }
+
+    // With the server's rights the undo removes its files in blocks: what
+    // the server answers removed is gone, folders go once empty, and a link
+    // goes without what it points to.
+    void undoInServer_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("one request") << 5;
+        QTest::newRow("several requests") << Tavlo::Protocol::FileEngineMaxRemovals + 5;
+    }
+    void undoInServer()
+    {
+        QFETCH(int, files);
+        const QString target = path(QStringLiteral("target"));
+        const QString outside = path(QStringLiteral("outside.txt"));
+        QVERIFY(ArchiveFixture::writeFile(outside, "stays"));
+        QStringList listed { target + "/d", target + "/d/e", target + "/l" };
+        QVERIFY(QDir().mkpath(target + "/d/e"));
+        QVERIFY(QFile::link(outside, target + "/l"));
+        for (int i = 0; i < files; ++i) {
+            const QString file = QStringLiteral("%1/d/%2f%3").arg(target, i % 2 ? "e/" : "").arg(i);
+            QVERIFY(ArchiveFixture::writeFile(file, "x"));
+            listed.append(file);
+        }
+
+        QTemporaryDir serverDir(QStringLiteral("/tmp/tavlo-undo-XXXXXX"));
+        const QString socket = serverDir.filePath(QStringLiteral("srv"));
+        ServerTest::DebugServer server(socket, ServerTest::DebugServer::option(socket, "undo-key"));
+        QVERIFY(server.waitForListening());
+        Tavlo::RemoteClient::instance().init(socket, QStringLiteral("undo-key"),
+            Tavlo::Protocol::Mode::Debug, Tavlo::Protocol::StartAs::SuperUser);
+        Tavlo::RemoteClient::instance().setActive(true);
+        ExtractArchiveOperation operation;
+        operation.setArguments({ path("archives/y.7z"), target });
+        operation.setValue(QStringLiteral("files"), listed);
+        const bool undone = operation.undoOperation();
+        Tavlo::RemoteClient::instance().setActive(false);
+        QVERIFY(undone);
+        QVERIFY(!QFileInfo::exists(target + "/d"));
+        QVERIFY(!QFileInfo(target + "/l").isSymLink());
+        QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList());
+        QVERIFY(QFileInfo(outside).isFile());
     }
 
     void sizeHint()

@@ -81,6 +81,12 @@ int nobodyClient(const QStringList &arguments)
     Tavlo::CommittedFile committed(folder.filePath(QStringLiteral("d/b")));
     print("commit", committed.open(QIODevice::WriteOnly)
               && committed.device()->write("committed") == 9 && committed.commit());
+    QFile many(folder.filePath(QStringLiteral("many")));
+    many.open(QIODevice::WriteOnly);
+    many.close();
+    const QByteArray codes = RemoteFileEngine().removeFiles(
+        { folder.filePath(QStringLiteral("many")), folder.filePath(QStringLiteral("d/e")) });
+    print("remove files " + codes, !codes.isEmpty());
     Tavlo::CommittedFile::setRoute(nullptr);
     return 0;
 }
@@ -362,6 +368,66 @@ private Q_SLOTS:
         QCOMPARE(engine.fileName(), dir.filePath(QStringLiteral("other")));
     }
 
+    // One request removes many files; its answer says for each path what the
+    // server did, and folders, other kinds of file and what is not there
+    // stay.
+    void removeFiles_data()
+    {
+        QTest::addColumn<QString>("entry"); // what "e" is: file, link, folder, fifo or nothing
+        QTest::addColumn<QString>("asked"); // "e" or below it; a relative path when not absolute
+        QTest::addColumn<char>("code");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("file") << "file" << "/e" << 'r' << false;
+        QTest::newRow("link to a folder") << "link" << "/e" << 'r' << false;
+        QTest::newRow("folder") << "folder" << "/e" << 'd' << true;
+        QTest::newRow("fifo") << "fifo" << "/e" << 'a' << true;
+        QTest::newRow("nothing there") << "nothing" << "/e" << 'a' << false;
+        QTest::newRow("below a file") << "file" << "/e/x" << 'a' << true;
+        QTest::newRow("relative") << "file" << "e" << 'f' << true;
+    }
+    void removeFiles()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, asked);
+        QFETCH(char, code);
+        QFETCH(bool, stays);
+
+        Tavlo::RemoteClient::instance().setActive(false);
+        QTemporaryDir dir;
+        const QString made = dir.filePath(QStringLiteral("e"));
+        const QString target = dir.filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(target));
+        if (entry == QLatin1String("file")) {
+            QFile file(made);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (entry == QLatin1String("link")) {
+            QVERIFY(QFile::link(target, made));
+        } else if (entry == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(made));
+        } else if (entry == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(made).constData(), 0600), 0);
+        }
+        // A file beside it shows that one answer covers several paths.
+        const QString beside = dir.filePath(QStringLiteral("beside"));
+        QFile besideFile(beside);
+        QVERIFY(besideFile.open(QIODevice::WriteOnly));
+        besideFile.close();
+
+        m_server.activate();
+        RemoteFileEngine engine;
+        const QString path = asked.startsWith(QLatin1Char('/')) ? dir.path() + asked : asked;
+        QCOMPARE(engine.removeFiles({ beside, path }), QByteArray("r") + code);
+        Tavlo::RemoteClient::instance().setActive(false);
+        QVERIFY(!QFileInfo::exists(beside));
+        QCOMPARE(QFileInfo::exists(made) || QFileInfo(made).isSymLink(), stays);
+        QVERIFY(QFileInfo(target).isDir());
+        // Nothing when the client is inactive or the list is too long.
+        QVERIFY(engine.removeFiles({ target }).isEmpty());
+        m_server.activate();
+        QVERIFY(RemoteFileEngine().removeFiles(
+            QStringList(Tavlo::Protocol::FileEngineMaxRemovals + 1, target)).isEmpty());
+    }
+
     // An open file stays with the side that opened it until it is closed:
     // a change of the client's state neither breaks it nor sends its writes
     // to another file. Closed, the engine follows the client again, and a
@@ -494,6 +560,10 @@ private Q_SLOTS:
         QTest::newRow("negative read length")
             << true << QByteArray("QAbstractFileEngine::read") << encode(qint64(-5))
             << encode(qint64(-1), QByteArray()) << "";
+        QTest::newRow("more files to remove than one request takes")
+            << true << QByteArray("QAbstractFileEngine::removeFiles")
+            << encode(QStringList(Tavlo::Protocol::FileEngineMaxRemovals + 1, QStringLiteral("/x")))
+            << encode(QByteArray()) << "";
         QTest::newRow("name longer than its bytes")
             << true << QByteArray("QAbstractFileEngine::rename") << QByteArray("\0\0\x10\0ab", 6)
             << none << "Malformed arguments for QAbstractFileEngine command:";
@@ -556,10 +626,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("output");
         QTest::newRow("active") << "active"
             << QByteArray("open yes\nwrite yes\nmkpath yes\nrename yes\nlink yes\n"
-                          "list d,d/b,d/e,l yes\nowner 0 yes\nread yes\nremove yes\nqt save file no\ncommit yes\n");
+                          "list d,d/b,d/e,l yes\nowner 0 yes\nread yes\nremove yes\nqt save file no\ncommit yes\n"
+                          "remove files rd yes\n");
         QTest::newRow("inactive") << "inactive"
             << QByteArray("open no\nwrite no\nmkpath no\nrename no\nlink no\nlist  no\n"
-                          "owner 4294967294 yes\nread no\nremove no\nqt save file no\ncommit no\n");
+                          "owner 4294967294 yes\nread no\nremove no\nqt save file no\ncommit no\n"
+                          "remove files  no\n");
     }
     void nobodyActsAsRoot()
     {
@@ -576,6 +648,7 @@ private Q_SLOTS:
             QCOMPARE(::stat(QFile::encodeName(folder + QLatin1String("/d/b")).constData(), &info), 0);
             QCOMPARE(info.st_uid, uid_t(0));
             QVERIFY(!QFileInfo::exists(folder + QLatin1String("/l")));
+            QVERIFY(!QFileInfo::exists(folder + QLatin1String("/many")));
             QVERIFY(QFileInfo(folder + QLatin1String("/d/e")).isDir());
             QFile committed(folder + QLatin1String("/d/b"));
             QVERIFY(committed.open(QIODevice::ReadOnly));
