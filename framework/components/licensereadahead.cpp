@@ -16,7 +16,8 @@ namespace Tavlo {
 
 namespace {
 
-LicenseReadAhead *inEffect = nullptr;
+// Per thread: only the thread building a tree takes from its read-ahead.
+thread_local LicenseReadAhead *inEffect = nullptr;
 
 struct Package
 {
