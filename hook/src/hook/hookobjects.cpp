@@ -269,9 +269,9 @@ int Hook::objectCast(int id, int classId)
     }
     const QString from = object->className();
     const SharedPtr<Object> cast = object->castTo(target);
-    // The object model keeps a primitive of another native type as it was.
     if (!cast)
         return -1;
+    // The object model keeps a primitive of another native type as it was.
     if (isPrimitive(cast->type()) && isPrimitive(target) && cast->type() != target) {
         hookLogLine(QStringLiteral("Hook::objectCast: cannot retype the ") + from + QStringLiteral(" with id ")
                     + QString::number(id) + QStringLiteral(" as ") + target->className());
