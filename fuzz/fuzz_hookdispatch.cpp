@@ -1,10 +1,15 @@
-// Sends arbitrary argument lists to every runner function, as a call and as
-// a one-way message. No list, however short or oddly typed, may read past
-// its end or crash a dispatcher. Functions that end the process or touch
-// files are left out: their arguments are checked the same way.
+// Sends a few arbitrary argument lists to the runner functions, each as a
+// call and as a one-way message. No list, however short or oddly typed, may
+// read past its end or crash a dispatcher. Arguments may be the ids of
+// objects the earlier calls of the same input answered, and texts may be
+// real class names, so that casts, conversions and members reach real
+// objects and types. Functions that end the process or touch files are left
+// out: their arguments are checked the same way.
 #include "autprocess.h"
+#include "class.h"
 #include "hook.h"
 #include "hookfunctionid.h"
+#include "inspector.h"
 #include "ipc.h"
 #include "nativeinterface.h"
 #include "nullmessagechannel.h"
@@ -70,11 +75,46 @@ private:
     mutable NullWidgetHighlighter m_highlighter;
 };
 
-class Forget : public ResponseListener<ArgumentList>
+// The object ids ("id,classId") among the answers of this input's calls.
+std::vector<int> answeredIds;
+
+void noteIds(const QVariant &value)
+{
+    const QStringList texts = value.toStringList();
+    for (const QString &text : texts) {
+        const int comma = text.indexOf(QLatin1Char(','));
+        bool ok = false;
+        const int id = comma > 0 ? QStringView(text).left(comma).toInt(&ok) : 0;
+        if (ok)
+            answeredIds.push_back(id);
+    }
+}
+
+class NoteIds : public ResponseListener<ArgumentList>
 {
 public:
-    void response(FunctionCallResult<ArgumentList>) override {}
+    void response(FunctionCallResult<ArgumentList> result) override
+    {
+        for (const QVariant &value : result.value())
+            noteIds(value);
+    }
 };
+
+// Every class name the inspector knows, and the spellings the runner uses
+// for primitives.
+const QStringList &typeNames()
+{
+    static const QStringList names = [] {
+        QStringList all{QStringLiteral("char*"), QStringLiteral("Int"), QString()};
+        Inspector *inspector = Inspector::self();
+        for (int i = 0; i < inspector->numClasses(); ++i) {
+            if (const Class *c = inspector->type(i))
+                all.append(c->className());
+        }
+        return all;
+    }();
+    return names;
+}
 
 bool leftOut(const QString &name)
 {
@@ -104,7 +144,7 @@ QVariant valueFrom(const uint8_t *&data, size_t &size)
     const uint8_t kind = *data++;
     --size;
     const int small = size ? int(int8_t(*data)) : 0;
-    switch (kind % 8) {
+    switch (kind % 11) {
     case 0:
         return QVariant();
     case 1:
@@ -119,8 +159,21 @@ QVariant valueFrom(const uint8_t *&data, size_t &size)
         return QStringList();
     case 6:
         return QVariantMap{{QStringLiteral("k"), small}};
-    default:
+    case 7:
         return QByteArray(reinterpret_cast<const char *>(data), int(qMin<size_t>(size, 8)));
+    case 8:
+        return typeNames().at(int(uint8_t(small)) % typeNames().size());
+    case 9: {
+        const int length = int(qMin<size_t>(size, 16));
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), length);
+        data += length;
+        size -= size_t(length);
+        return text;
+    }
+    default:
+        if (answeredIds.empty())
+            return small;
+        return answeredIds.at(size_t(uint8_t(small)) % answeredIds.size());
     }
 }
 
@@ -134,24 +187,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             all.push_back(entry.first);
         return all;
     }();
-    if (size < 2)
-        return 0;
-    const QString name = names.at(data[0] % names.size());
-    const int count = data[1] % 10;
-    data += 2;
-    size -= 2;
-    if (leftOut(name))
-        return 0;
-    ArgumentList arguments;
-    for (int i = 0; i < count; ++i)
-        arguments.append(valueFrom(data, size));
-
+    Hook *target = hook();
     // The diagnostics are expected; they would drown the fuzzer's output.
     std::FILE *saved = stderr;
     stderr = std::fopen("/dev/null", "w");
-    Forget listener;
-    hook()->handleCall(1, name, arguments, &listener);
-    hook()->handleSend(1, name, arguments);
+    NoteIds listener;
+    for (int call = 0; call < 4 && size >= 2; ++call) {
+        const QString name = names.at(data[0] % names.size());
+        const int count = data[1] % 10;
+        data += 2;
+        size -= 2;
+        ArgumentList arguments;
+        for (int i = 0; i < count; ++i)
+            arguments.append(valueFrom(data, size));
+        if (leftOut(name))
+            continue;
+        target->handleCall(1, name, arguments, &listener);
+        target->handleSend(1, name, arguments);
+    }
+    // Each input starts from an empty dictionary, as a new runner would.
+    target->clearObjectDict();
+    answeredIds.clear();
     std::fclose(stderr);
     stderr = saved;
     return 0;

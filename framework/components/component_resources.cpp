@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "formloader.h"
 #include "globals.h"
+#include "licensereadahead.h"
 #include "packagemanagercore.h"
 #include "pathcomponent.h"
 #include "scriptengine.h"
@@ -53,29 +54,6 @@ QStringList matchingFiles(const QDir &directory, const QStringList &names)
     while (it.hasNext())
         files.append(it.next());
     return files;
-}
-
-// The user interface languages with the dash as separator, most preferred
-// first. Qt 6.4 lists a tag with its script before the plain one
-// ("de-Latn-DE", "de-DE", "de"); the script form is left out when the plain
-// form follows, so that "de-DE" is tried before "de".
-QStringList uiLanguages()
-{
-    QStringList languages = QLocale().uiLanguages();
-    for (QString &language : languages)
-        language.replace(u'_', u'-');
-    QStringList result;
-    for (const QString &language : std::as_const(languages)) {
-        const QStringList parts = language.split(u'-');
-        if (parts.size() >= 3 && parts.at(1).size() == 4) {
-            QStringList withoutScript = parts;
-            withoutScript.removeAt(1);
-            if (languages.contains(withoutScript.join(u'-')))
-                continue;
-        }
-        result.append(language);
-    }
-    return result;
 }
 
 // The text as a single-quoted script string literal.
@@ -219,15 +197,10 @@ void Component::loadLicenses(const QString &directory, const QVariantMap &licens
 {
     const QString cacheHint = tr("This may be solved by restarting the application after "
                                  "clearing the cache from:");
-    const QDir dir(directory);
+    LicenseReadAhead *readAhead = LicenseReadAhead::current();
     // The same for every licence of the component.
-    const QStringList languages = licenses.isEmpty() ? QStringList() : uiLanguages();
     QList<QStringList> candidatesOf;
-    for (const QString &uiLanguage : languages) {
-        if (QLocale(uiLanguage).language() == QLocale::English)
-            break;
-        candidatesOf.append(localeCandidates(uiLanguage));
-    }
+    bool candidatesKnown = false;
     for (auto it = licenses.cbegin(); it != licenses.cend(); ++it) {
         QVariantMap license = it.value().toMap();
         const QString fileName = license.value(QStringLiteral("file")).toString();
@@ -238,30 +211,22 @@ void Component::loadLicenses(const QString &directory, const QVariantMap &licens
                                  cacheHint, localCachePath(d->m_core)));
         }
 
-        QFileInfo fileInfo(dir, fileName);
-        bool found = false;
-        for (const QStringList &candidates : std::as_const(candidatesOf)) {
-            for (const QString &candidate : candidates) {
-                const QFileInfo translated(QStringLiteral("%1%2_%3.%4").arg(
-                    directory, fileInfo.baseName(), candidate, fileInfo.completeSuffix()));
-                if (translated.exists()) {
-                    fileInfo = translated;
-                    found = true;
-                    break;
-                }
+        QString content;
+        if (!readAhead || !readAhead->lookUp(directory, fileName, &content)) {
+            if (!candidatesKnown) {
+                candidatesOf = licenseNameCandidates(uiLanguages());
+                candidatesKnown = true;
             }
-            if (found)
-                break;
+            QFile file(licenseFilePath(directory, fileName, candidatesOf));
+            if (!file.open(QIODevice::ReadOnly)) {
+                throw Error(tr("Cannot open the requested license file \"%1\": %2.\n\n%3 \"%4\"")
+                                .arg(file.fileName(), file.errorString(), cacheHint,
+                                     localCachePath(d->m_core)));
+            }
+            QTextStream stream(&file);
+            content = stream.readAll();
         }
-
-        QFile file(fileInfo.filePath());
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw Error(tr("Cannot open the requested license file \"%1\": %2.\n\n%3 \"%4\"")
-                            .arg(file.fileName(), file.errorString(), cacheHint,
-                                 localCachePath(d->m_core)));
-        }
-        QTextStream stream(&file);
-        license.insert(QStringLiteral("content"), stream.readAll());
+        license.insert(QStringLiteral("content"), content);
         d->m_licenses.insert(it.key(), license);
     }
 }

@@ -11,6 +11,7 @@
 #include "componentchecker.h"
 #include "errors.h"
 #include "globals.h"
+#include "licensereadahead.h"
 #include "localpackagehub.h"
 #include "loggingutils.h"
 #include "messageboxhandler.h"
@@ -320,6 +321,10 @@ bool PackageManagerCore::fetchAllPackages(const QList<LumoUpdater::Update *> &re
     data.installedMap = &installed;
     QMap<QString, QString> remoteTreeNames;
     QMap<QString, QString> allTreeNames;
+    // The licence texts are read on threads of their own while the tree is built.
+    std::unique_ptr<LicenseReadAhead> readAhead;
+    if (!isPackageViewer())
+        readAhead = std::make_unique<LicenseReadAhead>(remotes);
 
     try {
         // Packages without a tree name claim their keys first.

@@ -10,6 +10,7 @@
 #include "componentmodel.h"
 #include "errors.h"
 #include "globals.h"
+#include "licensereadahead.h"
 #include "installationsnapshot.h"
 #include "localpackagehub.h"
 #include "update.h"
@@ -270,6 +271,10 @@ bool PackageManagerCore::fetchUpdaterPackages(const QList<LumoUpdater::Update *>
     data.installedMap = &installed;
     QStringList replacedNames;
     QMap<QString, LumoUpdater::LocalPackage> unmatched = installed;
+    // The licence texts are read on threads of their own while the tree is built.
+    std::unique_ptr<LicenseReadAhead> readAhead;
+    if (!isPackageViewer())
+        readAhead = std::make_unique<LicenseReadAhead>(remotes);
 
     for (LumoUpdater::Update *update : remotes) {
         if (d->statusCanceledOrFailed())

@@ -12,6 +12,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
 #include <QtCore/QXmlStreamReader>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace Tavlo {
 
@@ -28,6 +29,30 @@ void warnCannotOpen(const QLoggingCategory &category, const QFile &file, const c
 {
     qCWarning(category) << "Cannot open" << file.fileName() << mode << file.errorString();
 }
+
+enum class MetaFileState { Matches, InvalidName, Unreadable, UnexpectedChecksum };
+
+// Whether a meta file is there with the checksum its marker names; the file
+// is left open on failure for the caller's message.
+MetaFileState metaFileState(const QString &directory, const QString &fileName, QFile *file)
+{
+    if (fileName.isEmpty())
+        return MetaFileState::Matches;
+    // The name comes from the repository: it must stay in the package directory.
+    if (QDir::isAbsolutePath(fileName)
+            || QDir::cleanPath(fileName).split(QLatin1Char('/')).contains(QLatin1String(".."))) {
+        return MetaFileState::InvalidName;
+    }
+    file->setFileName(directory + QLatin1Char('/') + fileName);
+    if (!file->open(QIODevice::ReadOnly))
+        return MetaFileState::Unreadable;
+    const QString marker = directory + QLatin1Char('/') + QString::fromLatin1(sha1Hex(file))
+            + QLatin1String(".sha1");
+    return QFileInfo::exists(marker) ? MetaFileState::Matches : MetaFileState::UnexpectedChecksum;
+}
+
+// Below this many files the pool costs more than it saves.
+constexpr qsizetype ParallelMetaFileChecks = 64;
 
 // The URL path as repository.txt stores it.
 QString encodedPath(const QUrl &url)
@@ -164,8 +189,17 @@ bool Metadata::verifyMetaFiles(QFile *updateFile) const
     const qint64 start = updateFile->pos();
     QList<std::pair<QString, QString>> checks;
     if (collectMetaFiles(updateFile, &checks)) {
-        for (const auto &check : std::as_const(checks)) {
-            if (!verifyMetaFile(check.first, check.second))
+        // Each check reads and hashes a file: many are run on the pool, and
+        // the first that fails is then checked again in order for its message.
+        QList<bool> matches;
+        if (checks.size() >= ParallelMetaFileChecks) {
+            matches = QtConcurrent::blockingMapped(checks, [](const std::pair<QString, QString> &check) {
+                QFile file;
+                return metaFileState(check.first, check.second, &file) == MetaFileState::Matches;
+            });
+        }
+        for (qsizetype i = 0; i < checks.size(); ++i) {
+            if (!matches.value(i, false) && !verifyMetaFile(checks.at(i).first, checks.at(i).second))
                 return false;
         }
         return true;
@@ -368,27 +402,21 @@ bool Metadata::containsRepositoryUpdates() const
 
 bool verifyMetaFile(const QString &directory, const QString &fileName)
 {
-    if (fileName.isEmpty())
+    QFile file;
+    switch (metaFileState(directory, fileName, &file)) {
+    case MetaFileState::Matches:
         return true;
-    // The name comes from the repository: it must stay in the package directory.
-    if (QDir::isAbsolutePath(fileName)
-            || QDir::cleanPath(fileName).split(QLatin1Char('/')).contains(QLatin1String(".."))) {
+    case MetaFileState::InvalidName:
         qCWarning(lcInstallerInstallLog) << "Invalid meta file name" << fileName;
         return false;
-    }
-
-    QFile file(directory + QLatin1Char('/') + fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    case MetaFileState::Unreadable:
         warnCannotOpen(lcInstallerInstallLog(), file, "for reading:");
         return false;
-    }
-    const QString marker = directory + QLatin1Char('/') + QString::fromLatin1(sha1Hex(&file))
-            + QLatin1String(".sha1");
-    if (!QFileInfo::exists(marker)) {
+    case MetaFileState::UnexpectedChecksum:
         qCWarning(lcInstallerInstallLog) << "Unexpected checksum for file" << fileName;
         return false;
     }
-    return true;
+    return false;
 }
 
 bool verifyFileIntegrityFromElement(const QDomElement &element, const QString &childNodeName,

@@ -40,7 +40,15 @@ void UnzipArchiveTask::doTask(QFutureInterface<void> &fi)
             .arg(QDir::toNativeSeparators(m_archivePath), archive->errorString())));
         return;
     }
-    if (!archive->extract(m_targetDirectory)) {
+    // The markers need the list of entries; taken first, it also gives the
+    // count the extraction would otherwise read the archive again for.
+    QList<ArchiveEntry> entries;
+    if (m_storeChecksums)
+        entries = archive->list();
+    const bool extracted = m_storeChecksums
+        ? archive->errorString().isEmpty() && archive->extract(m_targetDirectory, quint64(entries.size()))
+        : archive->extract(m_targetDirectory);
+    if (!extracted) {
         fi.reportException(UnzipArchiveException(tr("Error while extracting archive \"%1\": %2")
             .arg(QDir::toNativeSeparators(m_archivePath), archive->errorString())));
         return;
@@ -48,7 +56,7 @@ void UnzipArchiveTask::doTask(QFutureInterface<void> &fi)
 
     if (m_storeChecksums) {
         try {
-            writeChecksumMarkers(archive.get());
+            writeChecksumMarkers(entries);
         } catch (const UnzipArchiveException &exception) {
             fi.reportException(exception);
         }
@@ -60,9 +68,8 @@ void UnzipArchiveTask::doTask(QFutureInterface<void> &fi)
     fi.reportFinished();
 }
 
-void UnzipArchiveTask::writeChecksumMarkers(AbstractArchive *archive)
+void UnzipArchiveTask::writeChecksumMarkers(const QList<ArchiveEntry> &entries)
 {
-    const QList<ArchiveEntry> entries = archive->list();
     for (const ArchiveEntry &entry : entries) {
         // A link is not content of the item; following it could read any
         // file of the system.

@@ -2,6 +2,7 @@
 #define TAVLO_UNZIPARCHIVETASK_H
 
 #include "abstracttask.h"
+#include "archiveentry.h"
 
 namespace Tavlo {
 
@@ -27,7 +28,7 @@ public:
     void doTask(QFutureInterface<void> &fi) override;
 
 private:
-    void writeChecksumMarkers(class AbstractArchive *archive);
+    void writeChecksumMarkers(const QList<ArchiveEntry> &entries);
 
     QString m_archivePath;
     QString m_targetDirectory;

@@ -2,6 +2,7 @@
 
 #include "component.h"
 #include "errors.h"
+#include "licensereadahead.h"
 #include "packagemanagercore.h"
 #include "settings.h"
 
@@ -74,16 +75,26 @@ private slots:
         MetadataRepository repository;
         for (const QString &file : files)
             repository.addFile(QStringLiteral("A/") + file, file.toUtf8());
-        const auto updates = repository.updates({ licensePackage(QStringLiteral("license.txt")) });
-        Component component(core.get());
-        component.loadDataFromPackage(updates.front());
+        auto updates = repository.updates({ licensePackage(QStringLiteral("license.txt")) });
+        // Read by the component itself, and read ahead on the pool for a tree.
+        for (const bool ahead : { false, true }) {
+            std::unique_ptr<LicenseReadAhead> readAhead;
+            if (ahead)
+                readAhead = std::make_unique<LicenseReadAhead>(QList<LumoUpdater::Update *>{ &updates.front() });
+            // The read-ahead holds the text, so the component takes it from there.
+            QString text;
+            QVERIFY(!ahead || readAhead->lookUp(repository.path() + QLatin1String("/A/"),
+                                                QStringLiteral("license.txt"), &text));
+            Component component(core.get());
+            component.loadDataFromPackage(updates.front());
 
-        const auto licenses = component.licenses();
-        QCOMPARE(licenses.size(), 1);
-        QCOMPARE(licenses.value(QStringLiteral("Terms")).value(QStringLiteral("content")).toString(),
-                 content);
-        QCOMPARE(licenses.value(QStringLiteral("Terms")).value(QStringLiteral("file")).toString(),
-                 QStringLiteral("license.txt"));
+            const auto licenses = component.licenses();
+            QCOMPARE(licenses.size(), 1);
+            QCOMPARE(licenses.value(QStringLiteral("Terms")).value(QStringLiteral("content")).toString(),
+                     content);
+            QCOMPARE(licenses.value(QStringLiteral("Terms")).value(QStringLiteral("file")).toString(),
+                     QStringLiteral("license.txt"));
+        }
     }
 
     void licenseFailures_data()
@@ -107,23 +118,29 @@ private slots:
         core->settings().setLocalCachePath(QStringLiteral("/tmp/cache"));
         MetadataRepository repository;
         repository.addFile(QStringLiteral("outside.txt"), "not for the component");
-        const auto updates = repository.updates({ licensePackage(file) });
-        Component component(core.get());
-        try {
-            component.loadDataFromPackage(updates.front());
-            QFAIL("no error");
-        } catch (const Error &error) {
-            const QString shown = file.contains(u'/') || file.isEmpty()
-                ? file : repository.path() + QLatin1String("/A/") + file;
-            QCOMPARE(error.message(),
-                     QStringLiteral("Cannot open the requested license file \"%1\": %2.\n\n"
-                                    "This may be solved by restarting the application after "
-                                    "clearing the cache from: \"/tmp/cache\"")
-                         .arg(shown, reason));
+        auto updates = repository.updates({ licensePackage(file) });
+        // A read-ahead that cannot read the file leaves the failure to the component.
+        for (const bool ahead : { false, true }) {
+            std::unique_ptr<LicenseReadAhead> readAhead;
+            if (ahead)
+                readAhead = std::make_unique<LicenseReadAhead>(QList<LumoUpdater::Update *>{ &updates.front() });
+            Component component(core.get());
+            try {
+                component.loadDataFromPackage(updates.front());
+                QFAIL("no error");
+            } catch (const Error &error) {
+                const QString shown = file.contains(u'/') || file.isEmpty()
+                    ? file : repository.path() + QLatin1String("/A/") + file;
+                QCOMPARE(error.message(),
+                         QStringLiteral("Cannot open the requested license file \"%1\": %2.\n\n"
+                                        "This may be solved by restarting the application after "
+                                        "clearing the cache from: \"/tmp/cache\"")
+                             .arg(shown, reason));
+            }
+            QVERIFY(component.licenses().isEmpty());
+            // What was read before the failing step stays.
+            QCOMPARE(component.name(), QStringLiteral("A"));
         }
-        QVERIFY(component.licenses().isEmpty());
-        // What was read before the failing step stays.
-        QCOMPARE(component.name(), QStringLiteral("A"));
     }
 
     void unsafeComponentNameLoadsNoFiles()

@@ -144,6 +144,47 @@ private slots:
         QCOMPARE(item.isValid(), valid);
     }
 
+    // Enough meta files for the checks to run on the pool: the first
+    // failure in document order is the one reported, and the only one.
+    void manyMetaFilesAreVerifiedInOrder_data()
+    {
+        QTest::addColumn<QList<int>>("unmarked");
+        QTest::addColumn<QList<int>>("missing");
+        QTest::addColumn<QString>("warning");
+
+        QTest::newRow("all marked") << QList<int>() << QList<int>() << QString();
+        QTest::newRow("two unmarked") << QList<int>{ 41, 97 } << QList<int>()
+            << QString("^Unexpected checksum for file \"s41.qs\"");
+        QTest::newRow("missing before unmarked") << QList<int>{ 80 } << QList<int>{ 12 }
+            << QString("^Cannot open .*s12.qs\" for reading:");
+    }
+
+    void manyMetaFilesAreVerifiedInOrder()
+    {
+        QFETCH(QList<int>, unmarked);
+        QFETCH(QList<int>, missing);
+        QFETCH(QString, warning);
+
+        const QString dir = freshDir();
+        Metadata item(dir + "/item");
+        QByteArray children;
+        for (int i = 0; i < 120; ++i)
+            children += "<Script>s" + QByteArray::number(i) + ".qs</Script>";
+        makeItem(item.path(), packageList(children));
+        for (int i = 0; i < 120; ++i) {
+            const QByteArray content = "script " + QByteArray::number(i);
+            if (!missing.contains(i))
+                QVERIFY(writeFile(item.path() + "/pkg/s" + QString::number(i) + ".qs", content));
+            if (!unmarked.contains(i))
+                QVERIFY(writeFile(item.path() + "/pkg/" + sha1Hex(content) + ".sha1", ""));
+        }
+
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QTest::failOnWarning(QRegularExpression("^(Unexpected checksum|Cannot open)"));
+        QCOMPARE(item.isValid(), warning.isEmpty());
+    }
+
     // A description the streamed pass leaves to the document: a type
     // declaration, and a package whose name is made of parts.
     void documentCheckTakesOver_data()

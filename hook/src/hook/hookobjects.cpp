@@ -8,7 +8,6 @@
 #include "delegatefactory.h"
 #include "inspector.h"
 #include "objecthierarchydelegate.h"
-#include "userdata.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
@@ -35,26 +34,6 @@ bool isPrimitive(const Class *cls)
 void invalidId(const char *text, int id)
 {
     hookLogLine(QLatin1String(text) + QString::number(id));
-}
-
-// Keeps the object whose native data a view shares alive as long as the
-// view: the view does not own that data, and the runner may release the
-// owner first.
-class KeepsOwner : public UserData
-{
-public:
-    explicit KeepsOwner(SharedPtr<Object> owner) : m_owner(std::move(owner)) {}
-    UserData *copy() const override { return new KeepsOwner(m_owner); }
-
-private:
-    SharedPtr<Object> m_owner;
-};
-
-SharedPtr<Object> tiedToOwner(SharedPtr<Object> view, const SharedPtr<Object> &owner)
-{
-    if (view && view != owner && !view->isAutoDelete() && view->data() == owner->data() && !view->userData())
-        view->setUserData(new KeepsOwner(owner));
-    return view;
 }
 
 // The runner's object, or the operation's line and null.
@@ -288,28 +267,29 @@ int Hook::objectCast(int id, int classId)
         invalidId("Hook::objectCast: invalid class id ", classId);
         return -1;
     }
-    // The object model retypes a primitive in place, and its data would then
-    // be read and freed as the other type.
-    if (isPrimitive(object->type()) && isPrimitive(target) && object->type() != target) {
-        hookLogLine(QStringLiteral("Hook::objectCast: cannot retype the ") + object->className()
-                    + QStringLiteral(" with id ") + QString::number(id) + QStringLiteral(" as ")
-                    + target->className());
+    const QString from = object->className();
+    const SharedPtr<Object> cast = object->castTo(target);
+    if (!cast)
+        return -1;
+    // The object model keeps a primitive of another native type as it was.
+    if (isPrimitive(cast->type()) && isPrimitive(target) && cast->type() != target) {
+        hookLogLine(QStringLiteral("Hook::objectCast: cannot retype the ") + from + QStringLiteral(" with id ")
+                    + QString::number(id) + QStringLiteral(" as ") + target->className());
         return -1;
     }
-    const SharedPtr<Object> cast = object->castTo(target);
-    return cast && cast->type() ? cast->type()->classId() : -1;
+    return cast->type() ? cast->type()->classId() : -1;
 }
 
 SharedPtr<Object> Hook::objectReference(int id)
 {
     const SharedPtr<Object> object = heldObject(this, id, "Hook::objectReference: invalid object id ");
-    return object ? tiedToOwner(object->reference(), object) : SharedPtr<Object>();
+    return object ? object->reference() : SharedPtr<Object>();
 }
 
 SharedPtr<Object> Hook::objectDereference(int id)
 {
     const SharedPtr<Object> object = heldObject(this, id, "Hook::objectDereference: invalid object id ");
-    return object ? tiedToOwner(object->dereference(), object) : SharedPtr<Object>();
+    return object ? object->dereference() : SharedPtr<Object>();
 }
 
 bool Hook::objectCompare(int first, int second)

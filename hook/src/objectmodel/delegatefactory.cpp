@@ -21,16 +21,21 @@ DelegateFactory::~DelegateFactory()
 {
     if (factory == this)
         factory = nullptr;
-    // A replaced delegate is no longer stored; each stored one goes once.
-    const QList<Delegate *> stored = m_delegates.values();
+    // Each delegate goes once, the replaced ones too.
+    QList<Delegate *> stored = m_delegates.values();
+    stored.append(QList<Delegate *>(m_replaced.begin(), m_replaced.end()));
     m_delegates.clear();
+    m_replaced.clear();
     for (Delegate *d : QSet<Delegate *>(stored.begin(), stored.end()))
         delete d;
 }
 
 void DelegateFactory::addDelegate(Delegate *delegate)
 {
-    m_delegates.insert(qMakePair(int(delegate->kind()), delegate->className()), delegate);
+    Delegate *&slot = m_delegates[qMakePair(int(delegate->kind()), delegate->className())];
+    if (slot && slot != delegate)
+        m_replaced.push_back(slot);
+    slot = delegate;
 }
 
 Delegate *DelegateFactory::delegate(const QString &className, Delegate::Type kind) const

@@ -25,6 +25,8 @@ public:
 private:
     DelegateFactory() = default;
     QMap<QPair<int, QString>, Delegate *> m_delegates;
+    // Replaced ones: objects and delegates may still hold them.
+    std::vector<Delegate *> m_replaced;
 };
 
 // The delegate of an interface's kind for a class, as that interface.

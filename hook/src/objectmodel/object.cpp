@@ -42,9 +42,20 @@ const Class *deadClass()
 QMutex indexMutex;
 int nextIndex = 1;
 
-bool isPrimitiveValue(const Class *c)
+// The native type behind each numeric primitive class, or -1 for any other
+// class. "long" and "int64" keep the same 64-bit value.
+int primitiveStorage(const Class *c)
 {
-    return c && c->classId() >= Inspector::Short && c->classId() <= Inspector::Int64;
+    switch (c ? c->classId() : -1) {
+    case Inspector::Short: return 0;
+    case Inspector::Int: return 1;
+    case Inspector::Long:
+    case Inspector::Int64: return 2;
+    case Inspector::Bool: return 3;
+    case Inspector::Char: return 4;
+    case Inspector::Double: return 5;
+    default: return -1;
+    }
 }
 }
 
@@ -69,6 +80,7 @@ void Object::put(void *data)
 {
     delete m_userData;
     m_userData = nullptr;
+    m_owner = SharedPtr<Object>();
     if (m_autoDelete && m_class)
         m_class->deleteObjectData(m_data, m_attribute);
     m_data = data;
@@ -403,18 +415,33 @@ SharedPtr<Object> Object::castTo(const Class *target)
     if (!target || !m_class)
         return self();
     const bool related = m_class->isSubClassOf(target) || target->isSubClassOf(m_class);
-    if (related || (isPrimitiveValue(m_class) && isPrimitiveValue(target))) {
+    // A primitive retyped to another native type would be read, written and
+    // freed as that type: only primitives of the same storage are retyped.
+    const int storage = primitiveStorage(m_class);
+    if (related || (storage >= 0 && storage == primitiveStorage(target))) {
         m_class = target;
         clearDelegates();
     }
     return self();
 }
 
+// A view on this object's data does not own it, so it keeps the object that
+// does (or this one) alive for as long as it lives. Owners are always taken
+// from the root, so views of views form no chains and no cycles.
+SharedPtr<Object> Object::sharingView(const ObjectAttribute &attribute)
+{
+    SharedPtr<Object> view = m_class->wrap(m_data, attribute);
+    SharedPtr<Object> keeper = m_owner ? m_owner : self();
+    if (view && view != keeper && !view->m_owner && !view->isAutoDelete() && view->data() == m_data)
+        view->m_owner = keeper;
+    return view;
+}
+
 SharedPtr<Object> Object::reference()
 {
     if (m_attribute.isPointer() || m_attribute.isArray() || !m_class)
         return self();
-    return m_class->wrap(m_data, ObjectAttribute::Pointer());
+    return sharingView(ObjectAttribute::Pointer());
 }
 
 SharedPtr<Object> Object::dereference()
@@ -423,7 +450,7 @@ SharedPtr<Object> Object::dereference()
         return self();
     if (!m_data)
         return SharedPtr<Object>();
-    return m_class->wrap(m_data, ObjectAttribute::Value());
+    return sharingView(ObjectAttribute::Value());
 }
 
 int Object::generateIndex()

@@ -91,9 +91,12 @@ private:
     SharedPtr<Object> self() { return SharedPtr<Object>(this); }
     bool convertsThroughDelegate(int bit);
     SharedPtr<Object> convertedThroughClass(int classId);
+    SharedPtr<Object> sharingView(const ObjectAttribute &attribute);
 
     void *m_data;
     UserData *m_userData = nullptr;
+    // The object whose data a reference or dereference shares.
+    SharedPtr<Object> m_owner;
     const Class *m_class;
     ObjectAttribute m_attribute;
     ObjectHierarchyDelegate *m_hierarchy = nullptr;

@@ -103,11 +103,54 @@ private slots:
         object->castTo(&base);
         QCOMPARE(object->type(), &base);
 
-        SharedPtr<Object> number = Inspector::self()->createPrimitive(3);
-        number->castTo(Inspector::self()->type(Inspector::Double));
-        QCOMPARE(number->className(), QString("double"));
+        SharedPtr<Object> number = Inspector::self()->createPrimitive(3L);
+        number->castTo(Inspector::self()->type(Inspector::Int64));
+        QCOMPARE(number->className(), QString("int64"));
         number->castTo(&base);
-        QCOMPARE(number->className(), QString("double"));
+        QCOMPARE(number->className(), QString("int64"));
+    }
+
+    // A primitive is retyped only to a class of the same native type; any
+    // other retype would read and free its value as the wrong size.
+    void castKeepsPrimitiveStorage_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("retyped");
+        QTest::newRow("int to double") << int(Inspector::Int) << int(Inspector::Double) << false;
+        QTest::newRow("int to long") << int(Inspector::Int) << int(Inspector::Long) << false;
+        QTest::newRow("bool to int64") << int(Inspector::Bool) << int(Inspector::Int64) << false;
+        QTest::newRow("double to short") << int(Inspector::Double) << int(Inspector::Short) << false;
+        QTest::newRow("char to int") << int(Inspector::Char) << int(Inspector::Int) << false;
+        QTest::newRow("long to int64") << int(Inspector::Long) << int(Inspector::Int64) << true;
+        QTest::newRow("int64 to long") << int(Inspector::Int64) << int(Inspector::Long) << true;
+    }
+
+    void castKeepsPrimitiveStorage()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, retyped);
+        Inspector *inspector = Inspector::self();
+        SharedPtr<Object> value;
+        switch (from) {
+        case Inspector::Int: value = inspector->createPrimitive(7); break;
+        case Inspector::Long: value = inspector->createPrimitive(7L); break;
+        case Inspector::Int64: value = inspector->createPrimitive(7LL); break;
+        case Inspector::Bool: value = inspector->createPrimitive(true); break;
+        case Inspector::Double: value = inspector->createPrimitive(7.0); break;
+        case Inspector::Char: value = inspector->createPrimitive("7"); break;
+        }
+        QVERIFY(value);
+        const QString text = value->toString();
+        const Class *original = value->type();
+        const SharedPtr<Object> cast = value->castTo(inspector->type(to));
+        QCOMPARE(cast.data(), value.data());
+        QCOMPARE(value->type(), retyped ? inspector->type(to) : original);
+        // Read and freed as what it holds (ASan sees any wrong size).
+        QCOMPARE(value->toString(), text);
+        value->fromString(QStringLiteral("1"));
+        QCOMPARE(value->toInteger(), 1);
     }
 
     void conversions()
@@ -180,6 +223,41 @@ private slots:
         QCOMPARE(pointer->reference().data(), pointer.data());
         QVERIFY(!pointer->dereference()->objectAttribute().isPointer());
         QVERIFY(!plain.wrap(nullptr, ObjectAttribute::Pointer())->dereference());
+    }
+
+    // A reference or dereference shares the data without owning it, so it
+    // keeps the object that owns it alive; under ASan a view read after its
+    // owner went would be a use-after-free.
+    void viewsKeepTheirOwner()
+    {
+        SharedPtr<Object> number = Inspector::self()->createPrimitive(5);
+        QVERIFY(number->isAutoDelete());
+        bool gone = false;
+        number->setUserData(new DeathWatch(&gone));
+        SharedPtr<Object> pointer = number->reference();
+        SharedPtr<Object> value = pointer->dereference();
+        SharedPtr<Object> again = value->reference();
+        number = SharedPtr<Object>();
+        pointer = SharedPtr<Object>();
+        QVERIFY(!gone);
+        QCOMPARE(value->toInteger(), 5);
+        value = SharedPtr<Object>();
+        QVERIFY(!gone);
+        again->fromInteger(6);
+        QCOMPARE(again->toInteger(), 6);
+        again = SharedPtr<Object>();
+        QVERIFY(gone);
+
+        // A view given new data no longer holds the owner.
+        SharedPtr<Object> owner = Inspector::self()->createPrimitive(8);
+        bool ownerGone = false;
+        owner->setUserData(new DeathWatch(&ownerGone));
+        SharedPtr<Object> view = owner->reference();
+        owner = SharedPtr<Object>();
+        int other = 9;
+        view->put(&other);
+        QVERIFY(ownerGone);
+        QCOMPARE(view->toInteger(), 9);
     }
 
     void listAccessIsChecked_data()
