@@ -3,3 +3,7 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/e2e.cmake)
 set_tests_properties(${target} PROPERTIES TIMEOUT 240)
 # The installer content reader.
 target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+# The cancel case brings up its own server and authorization: an entry of its
+# own keeps each under a minute.
+tavlo_add_long_wait_test(${target} cancel cancelInstall)
+set_tests_properties(${target}_cancel PROPERTIES TIMEOUT 240)

@@ -8,6 +8,7 @@
 #include "init.h"
 #include "installercontent.h"
 #include "loggingutils.h"
+#include "longwait.h"
 #include "packagemanagercore.h"
 #include "polkitfixture.h"
 #include "progresscoordinator.h"
@@ -442,6 +443,8 @@ private Q_SLOTS:
     // run reports the cancel and goes back, and nothing is left running.
     void cancelInstall()
     {
+        if (longWaitRunsApart())
+            QSKIP("runs as e2e_tst_elevatedinstall_cancel");
         if (!m_skip.isEmpty())
             QSKIP(qPrintable(m_skip));
         const QString base = m_root + QStringLiteral("/canceled-base");
