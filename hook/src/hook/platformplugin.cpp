@@ -4,4 +4,9 @@ namespace Wexel {
 
 PlatformPlugin::~PlatformPlugin() = default;
 
+FunctionCallResult<WindowManager *> PlatformPlugin::windowManager() const
+{
+    return FunctionCallResult<WindowManager *>::success(nullptr);
+}
+
 } // namespace Wexel
