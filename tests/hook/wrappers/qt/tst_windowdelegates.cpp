@@ -8,6 +8,7 @@
 #include "testclasses.h"
 #include "windowdelegates.h"
 #include "windowgeometrydelegate.h"
+#include "xvfbfixture.h"
 
 #include <QtGui/QWindow>
 #include <QtTest/QtTest>
@@ -26,6 +27,12 @@ using TestModel::TestClass;
 
 namespace {
 using Ints = QList<int>;
+const char ChildVariable[] = "TST_WINDOWDELEGATES_XCB";
+
+bool onXcb()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 // The script classes the adapter would make from the meta-objects, and
 // the delegates the hook's set-up makes.
@@ -102,6 +109,48 @@ private slots:
     {
         static Setup setup;
         QVERIFY(windows() && widgets() && geometryOf("QWindow") && geometryOf("QWidget"));
+    }
+
+    // The X server's subset runs in a child of this test on a private server.
+    void onXvfb()
+    {
+        if (onXcb())
+            QSKIP("The child's own run");
+        XvfbFixture xvfb;
+        QString error;
+        if (!xvfb.start(&error))
+            QSKIP(qPrintable(error));
+        QProcessEnvironment environment = xvfb.environment();
+        environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("xcbWindows")});
+        QVERIFY(child.waitForFinished(50000));
+        const QByteArray output = child.readAll();
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            QFAIL(output.constData());
+        QVERIFY2(output.contains("Totals: 3 passed"), output.constData());
+    }
+
+    // Without a window manager a window has no frame and is shown where it
+    // is put, at (0, 0) unless moved.
+    void xcbWindows()
+    {
+        if (!onXcb())
+            QSKIP("Runs on the private X server");
+        QWindow window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const SharedPtr<Object> object = wrapQObject(&window);
+        GeometryDelegate *geometry = geometryOf("QWindow");
+        QCOMPARE(ints(geometry->globalBounds(object)), Ints({0, 0, 200, 100, -1}));
+        QCOMPARE(window.frameGeometry(), window.geometry());
+        QVERIFY(!windows()->moveWindowTo(object, 30, 40).isError());
+        QTRY_COMPARE(ints(geometry->globalBounds(object)), Ints({30, 40, 200, 100, -1}));
+        QCOMPARE(ints(geometry->nativeGlobalBounds(object)), Ints({30, 40, 200, 100, -1}));
+        QCOMPARE(ints(windows()->windowGeometry(object).value()), Ints({30, 40, 200, 100}));
     }
 
     void hiddenWindowHasNoPlace()
