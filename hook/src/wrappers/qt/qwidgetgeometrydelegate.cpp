@@ -60,26 +60,27 @@ ViewGeometry localToViewGeometry(SharedPtr<Object> object, const QPoint &local)
 
 QWidgetGeometryDelegate::QWidgetGeometryDelegate(const QString &className) : GeometryDelegate(className) {}
 
+// Through the view's own delegate, in its global or native coordinates;
+// a widget shown in no view counts its global position as native.
 Rect<> QWidgetGeometryDelegate::globalBounds(SharedPtr<Object> object)
 {
-    QWidget *widget = visibleWidget(object);
-    if (!widget)
-        return invalidRect();
-    const ViewGeometry geometry = localToViewGeometry(object, QPoint(0, 0));
-    if (geometry.view)
-        return geometryDelegateMapToGlobal(geometry.view, geometry.rect);
-    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
-    return Rect<>(origin.x(), origin.y(), widget->width(), widget->height(), -1);
+    return boundsIn(object, false);
 }
 
 Rect<> QWidgetGeometryDelegate::nativeGlobalBounds(SharedPtr<Object> object)
 {
+    return boundsIn(object, true);
+}
+
+Rect<> QWidgetGeometryDelegate::boundsIn(SharedPtr<Object> object, bool native)
+{
     QWidget *widget = visibleWidget(object);
     if (!widget)
         return invalidRect();
     const ViewGeometry geometry = localToViewGeometry(object, QPoint(0, 0));
     if (geometry.view)
-        return geometryDelegateMapToNative(geometry.view, geometry.rect);
+        return native ? geometryDelegateMapToNative(geometry.view, geometry.rect)
+                      : geometryDelegateMapToGlobal(geometry.view, geometry.rect);
     const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
     return Rect<>(origin.x(), origin.y(), widget->width(), widget->height(), -1);
 }

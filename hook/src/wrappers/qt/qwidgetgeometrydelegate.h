@@ -34,6 +34,9 @@ public:
     Point<> relativeToNative(SharedPtr<Object> object, int x, int y) override;
     SharedPtr<Object> childAt(SharedPtr<Object> object, int x, int y) override;
     SharedPtr<Object> focusProxy(SharedPtr<Object> object) override;
+
+private:
+    static Rect<> boundsIn(SharedPtr<Object> object, bool native);
 };
 
 } // namespace QtWrapper

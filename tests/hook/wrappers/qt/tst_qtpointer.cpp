@@ -50,16 +50,9 @@ private Q_SLOTS:
         QString error;
         if (!xvfb.start(&error))
             QSKIP(qPrintable(error));
-        QProcessEnvironment environment = xvfb.environment();
-        environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("nativeFirst"), QStringLiteral("failingNativeFallsBack")});
-        QVERIFY(child.waitForFinished(50000));
-        const QByteArray output = child.readAll();
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        QByteArray output;
+        const QStringList functions{QStringLiteral("nativeFirst"), QStringLiteral("failingNativeFallsBack")};
+        if (!xvfb.runSelf(functions, ChildVariable, &output))
             QFAIL(output.constData());
         QVERIFY2(output.contains("Totals: 4 passed"), output.constData());
     }

@@ -120,15 +120,8 @@ private slots:
         QString error;
         if (!xvfb.start(&error))
             QSKIP(qPrintable(error));
-        QProcessEnvironment environment = xvfb.environment();
-        environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("xcbWindows")});
-        QVERIFY(child.waitForFinished(50000));
-        const QByteArray output = child.readAll();
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        QByteArray output;
+        if (!xvfb.runSelf({QStringLiteral("xcbWindows")}, ChildVariable, &output))
             QFAIL(output.constData());
         QVERIFY2(output.contains("Totals: 3 passed"), output.constData());
     }
