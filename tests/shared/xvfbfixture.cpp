@@ -70,6 +70,19 @@ void XvfbFixture::stop()
     m_display.clear();
 }
 
+bool XvfbFixture::runSelf(const QStringList &testFunctions, const char *childVariable, QByteArray *output) const
+{
+    QProcessEnvironment childEnvironment = environment();
+    childEnvironment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), testFunctions);
+    const bool finished = child.waitForFinished(50000);
+    *output = child.readAll();
+    return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+}
+
 QProcessEnvironment XvfbFixture::environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

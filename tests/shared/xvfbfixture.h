@@ -4,6 +4,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 // A private X server for the programs a test starts: Xvfb picks a free
 // display number and reports it; the fixture stops the server by its
@@ -23,6 +24,11 @@ public:
     QString display() const { return m_display; }
     // The environment for a child that is to show its windows on the server.
     QProcessEnvironment environment() const;
+
+    // Runs the running test program again on the server, limited to the
+    // given test functions and with childVariable set to "1"; true when it
+    // exited normally with 0. Its merged output goes to *output.
+    bool runSelf(const QStringList &testFunctions, const char *childVariable, QByteArray *output) const;
 
     // A PNG of the server's whole screen, taken by the running test program
     // started again in its grab mode, as a second client of the server.

@@ -3,6 +3,7 @@
 #include "argument.h"
 #include "constructor.h"
 #include "inspector.h"
+#include "intmember.h"
 #include "namespace.h"
 #include "property.h"
 
@@ -18,22 +19,6 @@ int *field(DateTime *value, int index)
 {
     int *const fields[] = {&value->year, &value->month, &value->day, &value->hour, &value->minute, &value->second};
     return value && index >= 0 && index < FieldCount ? fields[index] : nullptr;
-}
-
-const Class *intClass()
-{
-    return Inspector::self()->type(Inspector::Int);
-}
-
-Argument intArgument(const char *name)
-{
-    return Argument(QString::fromLatin1(name), intClass(), ObjectAttribute::Value(), nullptr);
-}
-
-Property *createIntProperty(const Class *cls, const char *name, int index)
-{
-    return new Property(cls, Argument(intClass(), ObjectAttribute::Value()), QString::fromLatin1(name),
-                        Property::Readable | Property::Writable, index);
 }
 
 DateTime *valueOf(const SharedPtr<Object> &object)

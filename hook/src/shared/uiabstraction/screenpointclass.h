@@ -22,6 +22,16 @@ class ScreenPointClass : public Class
 public:
     explicit ScreenPointClass(Namespace *ns);
     void deleteObjectData(void *data, const ObjectAttribute &attribute) const override;
+    Constructor *createConstructor(int index) const override;
+    Property *createProperty(int index) const override;
+    bool setProperty(int index, SharedPtr<Object> object, SharedPtr<Object> value,
+                     const Property *property) const override;
+    SharedPtr<Object> getProperty(int index, SharedPtr<Object> object, const Property *property) const override;
+    SharedPtr<Object> construct(int index, const ObjectList &args, const Constructor *constructor) const override;
+
+    using Class::construct;
+    using Class::getProperty;
+    using Class::setProperty;
 };
 
 // Looked up each time, so that it follows the inspector's namespace.

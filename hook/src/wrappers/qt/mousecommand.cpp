@@ -2,6 +2,7 @@
 
 #include "nativeinputstandins.h"
 #include "qteventtimestamp.h"
+#include "windowhelpers.h"
 #include "nativeinterface.h"
 
 #include <QtGui/QGuiApplication>

@@ -1,8 +1,8 @@
 #ifndef WEXEL_QTWRAPPER_NATIVEINPUTSTANDINS_H
 #define WEXEL_QTWRAPPER_NATIVEINPUTSTANDINS_H
 
-// Stand-ins for services that other parts of the Qt adapter provide: the
-// cursor-animation switch and the adapter's native interface. Each is the smallest form the native input
+// Stand-in for a service that another part of the Qt adapter provides: the
+// adapter's native interface. It is the smallest form the native input
 // code needs and goes once the real one is in.
 
 #include <QtCore/QtGlobal>
@@ -14,8 +14,6 @@ class NativeInterface;
 namespace Wexel {
 namespace QtWrapper {
 
-// True unless WEXEL_CURSOR_ANIMATION is "0"; read once.
-bool useCursorAnimation();
 // The native interface of the hook's platform plug-in; null without a hook.
 NativeInterface *applicationNativeInterface();
 

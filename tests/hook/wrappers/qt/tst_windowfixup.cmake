@@ -1,0 +1,3 @@
+# The small script classes are the object-model tests' own.
+target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/hook/objectmodel)
+include(${PROJECT_SOURCE_DIR}/tests/support/hooktestseam.cmake)
