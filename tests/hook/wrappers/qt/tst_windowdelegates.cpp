@@ -2,6 +2,7 @@
 #include "hook.h"
 #include "hooktestseam.h"
 #include "qobjectwrapper.h"
+#include "qtwrapper.h"
 #include "qwidgetgeometrydelegate.h"
 #include "qwindowwindowinteractiondelegate.h"
 #include "runnerglobalcall.h"
@@ -38,6 +39,9 @@ bool onXcb()
 // the delegates the hook's set-up makes.
 struct Setup
 {
+    // The adapter keeps the wrapper registry, which forgets a wrapper's
+    // QObject when the QObject goes.
+    Wexel::QtWrapper::Application adapter{false};
     TestClass widget{"QWidget"};
     TestClass window{"QWindow"};
     Setup()
@@ -186,8 +190,9 @@ private slots:
         QCOMPARE(failuresOf(windows(), inner), QStringList(10, nested));
         QCOMPARE(child.geometry(), QRect(10, 10, 50, 50));
 
+        // Only a filed wrapper learns that its window went.
         auto *gone = new QWindow;
-        const SharedPtr<Object> dead = wrapQObject(gone);
+        const SharedPtr<Object> dead = wrapAndRegisterQObject(gone);
         delete gone;
         QCOMPARE(failuresOf(windows(), dead),
                  QStringList(10, QStringLiteral("Cannot interact with null object of type QWindow")));
@@ -272,7 +277,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(failuresOf(widgets(), wrapQObject(&child)),
                  QStringList(10, QStringLiteral("Cannot replay window interaction on non-toplevel object of type "
-                                                "QWidget")));
+                                                "QLabel")));
 
         const SharedPtr<Object> object = wrapQObject(&window);
         QVERIFY(!widgets()->moveWindowTo(object, 100, 50).isError());
@@ -289,7 +294,7 @@ private slots:
         QVERIFY(!window.isVisible());
 
         auto *gone = new QWidget;
-        const SharedPtr<Object> dead = wrapQObject(gone);
+        const SharedPtr<Object> dead = wrapAndRegisterQObject(gone);
         delete gone;
         QCOMPARE(failuresOf(widgets(), dead),
                  QStringList(10, QStringLiteral("Cannot interact with null object of type QWidget")));
