@@ -36,6 +36,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <utility>
 #include <unistd.h>
 
 using namespace Wexel;
@@ -882,6 +883,13 @@ void tst_QtValueDelegates::propertyChain()
     QVERIFY(valid);
     QVERIFY(!valid->isWritable());
     QCOMPARE(valid->get(owned("QRegularExpression", QRegularExpression(QStringLiteral("("))))->toBoolean(), false);
+
+    for (const auto &[cls, property] : {std::pair{"QWidget", "contentsMargins"}, std::pair{"QPalette", "base"},
+                                        std::pair{"QLineEdit", "textMargins"}}) {
+        const Property *p = type(cls)->property(QString::fromLatin1(property));
+        QVERIFY2(p, property);
+        QVERIFY2(!p->isWritable(), property);
+    }
 
     // A class that had a delegate: the declared ones first, then the earlier.
     const QString name2 = QStringLiteral("QToolButton");
