@@ -7,6 +7,8 @@
 #include "methodlist.h"
 #include "property.h"
 #include "propertydeclaration.h"
+#include "qlistinit.h"
+#include "qmarginsclass.h"
 #include "wexelqtwrapper.h"
 
 #include <QAbstractItemView>
@@ -99,21 +101,6 @@ QString describe(SharedPtr<Object> r)
     return cls;
 }
 
-// The margins class comes with the property delegates; the widgets' margin
-// getters need a class of that name to resolve.
-class MarginsStandIn : public Class
-{
-public:
-    MarginsStandIn() : Class("QMargins", true)
-    {
-        setNumConstructors(0);
-        setNumMethods(0);
-        setNumProperties(0);
-        setNumEnums(0);
-    }
-    void deleteObjectData(void *data, const ObjectAttribute &) const override { delete static_cast<QMargins *>(data); }
-};
-
 const char *const boundClasses[] = {
     "Qt", "QObject", "QMetaObject", "QString", "QChar", "QLatin1Char", "QByteArray", "QBitArray", "QDate", "QTime",
     "QDateTime", "QUrl", "QPoint", "QPointF", "QSize", "QSizeF", "QRect", "QRectF", "QVariant",
@@ -138,10 +125,8 @@ private slots:
         wexelqtwrapper_init();
         // A second run registers nothing twice.
         wexelqtwrapper_init();
-        new MarginsStandIn;
-        // The string list is made with the list template by the value-type
-        // registration that follows this one.
-        new WexelClass_QList<QString>("QStringList");
+        new QtWrapper::QMarginsClass;
+        QtWrapper::initQListClasses();
     }
 
     void registration_data();
