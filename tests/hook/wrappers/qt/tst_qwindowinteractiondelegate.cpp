@@ -13,11 +13,7 @@ namespace {
 
 std::unique_ptr<InputWindow> shownWindow(const QString &title, const QSize &size = QSize(200, 100))
 {
-    auto window = std::make_unique<InputWindow>();
-    window->setTitle(title);
-    window->resize(size);
-    window->show();
-    return window;
+    return showInputWindow(QRect(QPoint(0, 0), size), title);
 }
 
 } // namespace

@@ -87,12 +87,9 @@ void forgetLastClick()
     mouseSingleClickCommands(&elsewhere, QPoint(-1, -1), Qt::NoButton, {}, 0);
 }
 
-std::unique_ptr<InputWindow> shownWindow(const QRect &geometry = QRect(40, 30, 200, 100))
+std::unique_ptr<InputWindow> shownWindow()
 {
-    auto window = std::make_unique<InputWindow>();
-    window->setGeometry(geometry);
-    window->show();
-    return window;
+    return showInputWindow(QRect(40, 30, 200, 100));
 }
 
 } // namespace

@@ -24,10 +24,7 @@ ObjectList argsOf(SharedPtr<Object> object, const QList<int> &values)
 
 std::unique_ptr<InputWindow> shownWindow()
 {
-    auto window = std::make_unique<InputWindow>();
-    window->setGeometry(100, 100, 200, 100);
-    window->show();
-    return window;
+    return showInputWindow(QRect(100, 100, 200, 100));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QtGui/QWindow>
 
 #include <functional>
+#include <memory>
 
 // Keeps its input as "press 150,100 1", "release ...", "dblclick ...",
 // "move ..." (with a button held), "wheel 0,120", "key <key hex> <text>". No Q_OBJECT: its class
@@ -94,6 +95,16 @@ public:
     Wexel::SharedPtr<Wexel::Object> childAt(Wexel::SharedPtr<Wexel::Object>, int, int) override { return {}; }
     Wexel::SharedPtr<Wexel::Object> focusProxy(Wexel::SharedPtr<Wexel::Object>) override { return {}; }
 };
+
+// A shown window; the caller waits for it as the test needs.
+inline std::unique_ptr<InputWindow> showInputWindow(const QRect &geometry, const QString &title = QString())
+{
+    auto window = std::make_unique<InputWindow>();
+    window->setTitle(title);
+    window->setGeometry(geometry);
+    window->show();
+    return window;
+}
 
 inline void registerWindowInput()
 {
