@@ -2,6 +2,7 @@
 #include "hooktestseam.h"
 #include "inspector.h"
 #include "primitive.h"
+#include "uiabstraction/touchbuilder.h"
 #include "windowinputfixture.h"
 
 #include <QtGui/QGuiApplication>
@@ -136,6 +137,34 @@ private Q_SLOTS:
             QStringLiteral("Cannot replay replay touch interaction on null object of type ")));
         QVERIFY(!mouseClickByObject(argsOf(object, {}), nullptr));
         QVERIFY(Inspector::self()->lastError().startsWith(QStringLiteral("Can't replay click on null object of type ")));
+    }
+
+    void onlyTheLastGestureReplays()
+    {
+        QtHookFixture fixture;
+        auto window = shownWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        TouchBuilder builder;
+        for (int at : {10, 20, 30}) {
+            TouchBuilder::MultiTouchInfo gesture;
+            for (quint32 stamp : {0u, 16u}) {
+                gesture.samples.emplace_back(stamp);
+                gesture.samples.back().points.emplace_back(0, float(at), float(at), -1.f, -1.f, TouchBuilder::Unset);
+            }
+            builder.gestures.push_back(std::move(gesture));
+        }
+        const SharedPtr<Object> gestures(new Object(&builder, Inspector::self()->type(QStringLiteral("QObject")),
+                                                    ObjectAttribute()));
+        QCOMPARE(gestureByQWindowObject(ObjectList{wrapped(window.get()), gestures}, nullptr),
+                 Inspector::self()->voidObject());
+        QTRY_COMPARE(window->events.size(), 2);
+        QCOMPARE(window->events, (QStringList{"press 30,30 1", "release 30,30 1"}));
+
+        TouchBuilder empty;
+        const SharedPtr<Object> none(new Object(&empty, Inspector::self()->type(QStringLiteral("QObject")),
+                                                ObjectAttribute()));
+        QVERIFY(!gestureByQWindowObject(ObjectList{wrapped(window.get()), none}, nullptr));
+        QCOMPARE(Inspector::self()->lastError(), QStringLiteral("Can't execute empty gesture on object of type QWindow"));
     }
 
     void windowOperations()
