@@ -1,0 +1,84 @@
+#include "grabwindow.h"
+
+#include "inspector.h"
+#include "qtwrapper.h"
+#include "screenshot.h"
+#include "wrapperconfig.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
+
+namespace Wexel {
+namespace QtWrapper {
+
+namespace {
+
+// The reason a window cannot be grabbed, or none.
+QString grabRefusal(QWindow *window)
+{
+    if (!window->isVisible())
+        return QStringLiteral("Cannot grab contents from invisible window");
+    if (!window->isExposed())
+        return QStringLiteral("Cannot grab contents from unexposed window");
+    if (window->windowState() == Qt::WindowMinimized)
+        return QStringLiteral("Cannot grab contents from minimized window");
+    return QString();
+}
+
+int displayRotation()
+{
+    const Application *application = Application::self();
+    const WrapperConfig *config = application ? application->wrapperConfig() : nullptr;
+    return config ? config->displayRotation() : 0;
+}
+
+} // namespace
+
+CursorCleaner::CursorCleaner()
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+}
+
+CursorCleaner::~CursorCleaner()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+bool isWindowGrabbable(QWindow *window, const QRect &)
+{
+    const QString refusal = grabRefusal(window);
+    if (refusal.isEmpty())
+        return true;
+    Inspector::self()->setError(refusal);
+    return false;
+}
+
+QPixmap nativeGrabWindow(QWindow *window, const QRect &rect)
+{
+    QScreen *screen = window->screen();
+    if (!screen)
+        return QPixmap();
+    return screen->grabWindow(window->winId(), rect.x(), rect.y(), rect.width(), rect.height());
+}
+
+FunctionCallResult<QPixmap> grabWindowPixmap(QWindow *window, const QRect &rect)
+{
+    const QString refusal = grabRefusal(window);
+    if (!refusal.isEmpty()) {
+        Inspector::self()->setError(refusal);
+        return FunctionCallResult<QPixmap>::error(refusal);
+    }
+    const CursorCleaner cleaner;
+    const QPixmap pixmap = Screenshot::rotated(nativeGrabWindow(window, rect), displayRotation());
+    if (pixmap.isNull()) {
+        const QString text = QStringLiteral("Grabbing contents from window returned no data");
+        Inspector::self()->setError(text);
+        return FunctionCallResult<QPixmap>::error(text);
+    }
+    return FunctionCallResult<QPixmap>::success(pixmap);
+}
+
+} // namespace QtWrapper
+} // namespace Wexel
