@@ -3,6 +3,7 @@
 #include "inspector.h"
 #include "qtwrapper.h"
 #include "screenshot.h"
+#include "windowhelpers.h"
 #include "wrapperconfig.h"
 
 #include <QtGui/QCursor>
@@ -35,16 +36,6 @@ int displayRotation()
 }
 
 } // namespace
-
-CursorCleaner::CursorCleaner()
-{
-    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-}
-
-CursorCleaner::~CursorCleaner()
-{
-    QGuiApplication::restoreOverrideCursor();
-}
 
 bool isWindowGrabbable(QWindow *window, const QRect &)
 {

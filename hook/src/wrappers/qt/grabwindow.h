@@ -20,17 +20,6 @@ QPixmap nativeGrabWindow(QWindow *window, const QRect &rect);
 // rotation; the error is also the inspector's.
 FunctionCallResult<QPixmap> grabWindowPixmap(QWindow *window, const QRect &rect);
 
-// Shows the blank cursor while it lives. Stand-in for the pointer helpers'
-// own guard.
-class CursorCleaner
-{
-public:
-    CursorCleaner();
-    ~CursorCleaner();
-    CursorCleaner(const CursorCleaner &) = delete;
-    CursorCleaner &operator=(const CursorCleaner &) = delete;
-};
-
 } // namespace QtWrapper
 } // namespace Wexel
 

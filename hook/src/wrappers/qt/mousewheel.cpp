@@ -7,6 +7,7 @@
 #include "qobjectwrapper.h"
 #include "sendqevent.h"
 #include "setcursor.h"
+#include "windowhelpers.h"
 
 #include <QtGui/QPointingDevice>
 #include <QtGui/QWheelEvent>

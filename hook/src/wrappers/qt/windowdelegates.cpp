@@ -1,6 +1,7 @@
 #include "windowdelegates.h"
 
 #include "qwidgetwindowinteractiondelegate.h"
+#include "qwindowinteractiondelegate.h"
 #include "qwindowwindowinteractiondelegate.h"
 #include "windowgeometrydelegate.h"
 
@@ -13,12 +14,12 @@ void initQWidgetDelegates()
     new QWidgetWindowInteractionDelegate;
 }
 
-// The window's input-replay and property-value delegates join these where
-// they are built.
+// The window's property-value delegate joins these where it is built.
 void initWindowDelegates()
 {
     new WindowGeometryDelegate;
     new QWindowWindowInteractionDelegate;
+    addQWindowInteractionDelegate();
 }
 
 } // namespace QtWrapper

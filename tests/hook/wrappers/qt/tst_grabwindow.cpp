@@ -1,4 +1,5 @@
 #include "grabwindow.h"
+#include "windowhelpers.h"
 #include "inspector.h"
 #include "qthookfixture.h"
 
