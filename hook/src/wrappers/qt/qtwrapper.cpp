@@ -11,7 +11,9 @@
 #include "log.h"
 #include "nativeeventfilter.h"
 #include "objecthierarchydelegate.h"
+#include "namegenerator.h"
 #include "objectmap.h"
+#include "qobjectdelegate.h"
 #include "qobjectwrapper.h"
 #include "screenshot.h"
 #include "widgetdesktopimage.h"
@@ -95,6 +97,7 @@ Application::~Application()
         current->cleanup();
     delete g_topLevelObjects;
     g_topLevelObjects = nullptr;
+    QObjectHierarchyDelegate::topLevelListChanged();
     delete m_wrappers;
     Application *expected = this;
     s_selfPtr.compare_exchange_strong(expected, nullptr);
@@ -105,11 +108,19 @@ Application *Application::self()
     return s_selfPtr.load();
 }
 
+// The base generator until the Qt one reads the toolkit's own properties.
+NameGenerator *Application::nameGenerator()
+{
+    static NameGenerator generator;
+    return &generator;
+}
+
 void Application::init()
 {
     reset();
     delete g_topLevelObjects;
     g_topLevelObjects = new QList<QObject *>;
+    QObjectHierarchyDelegate::topLevelListChanged();
     NativeEventFilter::installEventFilter();
 }
 

@@ -1,6 +1,7 @@
 #include "qtwrapper.h"
 
 #include "inspector.h"
+#include "qobjectdelegate.h"
 #include "qobjectwrapper.h"
 
 namespace Wexel {

@@ -4,6 +4,7 @@
 #include "hook.h"
 #include "inspector.h"
 #include "log.h"
+#include "qobjectdelegate.h"
 #include "wrapperconfig.h"
 
 namespace Wexel {
