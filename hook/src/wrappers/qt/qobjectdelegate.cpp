@@ -110,13 +110,19 @@ QString uniqueName(QObject *object)
         property = Inspector::self()->uniqueProperty(QString::fromLatin1(meta->className()));
     if (property.isEmpty())
         return QString();
+    // A Qt property is read as Qt gives it; others through the script class.
+    const QByteArray qtName = property.toLatin1();
+    if (object->metaObject()->indexOfProperty(qtName.constData()) >= 0) {
+        const QVariant value = object->property(qtName.constData());
+        return value.isValid() ? removeMnemonic(value.toString()) : QString();
+    }
     const SharedPtr<Object> wrapper = wrapQObject(object);
     if (!wrapper || !wrapper->type())
         return QString();
     const Property *declared = wrapper->type()->property(property);
     if (!declared)
         return QString();
-    const SharedPtr<Object> value = wrapper->type()->getProperty(wrapper, declared);
+    const SharedPtr<Object> value = declared->get(wrapper);
     if (!value || value->isNull())
         return QString();
     return removeMnemonic(value->toString());

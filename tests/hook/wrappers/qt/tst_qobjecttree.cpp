@@ -21,6 +21,7 @@
 #include <QtGui/QWindow>
 #include <QtQml/QQmlComponent>
 #include <QtQml/QQmlEngine>
+#include <QtQml/qqml.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -192,9 +193,12 @@ private Q_SLOTS:
         QCOMPARE(type, QStringLiteral("untouched"));
         QVERIFY(!dump->simplifiedType(SharedPtr<Object>(), &type));
 
+        // No QML module's import folder is installed: the engine gets a
+        // type of its own.
+        qmlRegisterType<QObject>("Plain", 1, 0, "Plain");
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData("import QtQml\nQtObject { property int extra: 1 }", QUrl());
+        component.setData("import Plain 1.0\nPlain { property int extra: 1 }", QUrl());
         std::unique_ptr<QObject> made(component.create());
         QVERIFY2(made, qPrintable(component.errorString()));
         QVERIFY(QByteArray(made->metaObject()->className()).startsWith("QObject_QML_"));
@@ -273,7 +277,7 @@ private Q_SLOTS:
 
     void names()
     {
-        QtHookFixture fixture;
+        QtHookFixture fixture(settingsWith(QByteArray()));
         QCOMPARE(ObjectHierarchyDelegateBase::escapeName(QStringLiteral("a.b\\c")), QStringLiteral("a\\.b\\\\c"));
         QObject lonely;
         QCOMPARE(nameOf(&lonely), QString());
@@ -522,7 +526,7 @@ private Q_SLOTS:
         const PropertyValueDelegate *first = propertyValueDelegate(windowClass);
         QVERIFY(first);
         WindowPropertyValueDelegate *second = nullptr;
-        const QByteArray refused = captureStderr([&] { second = new WindowPropertyValueDelegate; });
+        const QByteArray refused = TestSupport::captureStderr([&] { second = new WindowPropertyValueDelegate; });
         QCOMPARE(refused, QByteArrayLiteral("Duplicated delegate registration for class QWindow\n"));
         QCOMPARE(propertyValueDelegate(windowClass), first);
         fixture.takeLog();
