@@ -28,6 +28,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWizard>
 #include <QtWidgets/private/qwindowcontainer_p.h>
 
 using namespace Wexel;
@@ -389,6 +390,52 @@ private Q_SLOTS:
         QVERIFY(tree->contains(&timer));
         QCOMPARE(toplevels()->numChildren(SharedPtr<Object>()), int(seen.size()));
         QCOMPARE(Inspector::self()->numObjects(), int(seen.size()));
+    }
+
+    // The inspector lists a shown wizard; its page's buttons carry their names.
+    void wizardPageEndToEnd()
+    {
+        QtHookFixture fixture(settingsWith(QByteArray()));
+        HookTestSeam seam;
+        seam.setNamingScheme(1);
+        QWizard wizard;
+        wizard.setObjectName(QStringLiteral("wizard"));
+        auto *page = new QWizardPage;
+        page->setObjectName(QStringLiteral("page"));
+        auto *layout = new QVBoxLayout(page);
+        const QStringList names{"a", "b", "a"};
+        const QStringList texts{"One", "Two", "Three"};
+        QList<QPushButton *> buttons;
+        for (int i = 0; i < 3; ++i) {
+            buttons.append(new QPushButton(texts.at(i)));
+            buttons.last()->setObjectName(names.at(i));
+            layout->addWidget(buttons.last());
+        }
+        new QTimer(page);
+        wizard.addPage(page);
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        QShowEvent show;
+        fixture.application().notify(&wizard, &show, [](void *, QObject *, QEvent *) { return false; });
+
+        const ObjectList objects = Inspector::self()->objects();
+        SharedPtr<Object> shown;
+        for (const SharedPtr<Object> &o : objects) {
+            if (o->data() == &wizard)
+                shown = o;
+        }
+        QVERIFY(shown);
+        const SharedPtr<Object> wrappedPage = wrapAndRegisterQObject(page);
+        QStringList childNames;
+        for (const SharedPtr<Object> &c : wrappedPage->children()) {
+            if (qobject_cast<QPushButton *>(static_cast<QObject *>(c->data())))
+                childNames.append(c->name());
+            QVERIFY(!qobject_cast<QTimer *>(static_cast<QObject *>(c->data())));
+        }
+        QCOMPARE(childNames, (QStringList{"One", "b", "Three"}));
+        QCOMPARE(wrapAndRegisterQObject(buttons.at(2))->qualifiedName().section(QLatin1Char('.'), -2),
+                 QStringLiteral("page.Three"));
+        QCOMPARE(wrappedPage->childByName(QStringLiteral("Three"))->data(), static_cast<void *>(buttons.at(2)));
     }
 
     void alwaysAddTopLevels()
