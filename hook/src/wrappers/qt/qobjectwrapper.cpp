@@ -1,5 +1,6 @@
 #include "qobjectwrapper.h"
 
+#include "qobjectdelegate.h"
 #include "qtwrapperstandins.h"
 #include "qt4class.h"
 #include "qtwrapper.h"

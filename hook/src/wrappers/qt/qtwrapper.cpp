@@ -11,8 +11,10 @@
 #include "log.h"
 #include "nativeeventfilter.h"
 #include "objecthierarchydelegate.h"
+#include "namegenerator.h"
 #include "objectmap.h"
 #include "platformplugin.h"
+#include "qobjectdelegate.h"
 #include "qobjectwrapper.h"
 #include "screenshot.h"
 #include "widgetdesktopimage.h"
@@ -96,6 +98,7 @@ Application::~Application()
         current->cleanup();
     delete g_topLevelObjects;
     g_topLevelObjects = nullptr;
+    QObjectHierarchyDelegate::topLevelListChanged();
     delete m_wrappers;
     delete m_platformPlugin;
     Application *expected = this;
@@ -107,11 +110,19 @@ Application *Application::self()
     return s_selfPtr.load();
 }
 
+// The base generator until the Qt one reads the toolkit's own properties.
+NameGenerator *Application::nameGenerator()
+{
+    static NameGenerator generator;
+    return &generator;
+}
+
 void Application::init()
 {
     reset();
     delete g_topLevelObjects;
     g_topLevelObjects = new QList<QObject *>;
+    QObjectHierarchyDelegate::topLevelListChanged();
     NativeEventFilter::installEventFilter();
 }
 

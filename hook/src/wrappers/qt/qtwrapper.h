@@ -17,6 +17,7 @@ namespace Wexel {
 class ApplicationWrappers;
 class Hook;
 class LogInterface;
+class NameGenerator;
 class ObjectHierarchyDelegate;
 class PlatformPlugin;
 class RecordHint;
@@ -47,6 +48,8 @@ public:
     static Hook *hook();
     // True unless a hook names objects by another scheme than 0.
     static bool useMultiPropertyNaming();
+    // Makes the real names of objects; never null.
+    static NameGenerator *nameGenerator();
 
     // Whether Qt delivers the event untouched (notify's result), swallows it
     // (true without calling notify) or hands it to the recorder. Called for

@@ -2,6 +2,7 @@
 
 #include "hook.h"
 #include "inspector.h"
+#include "qobjectdelegate.h"
 #include "qobjectwrapper.h"
 
 namespace Wexel {

@@ -5,6 +5,7 @@
 #include "hook.h"
 #include "inspector.h"
 #include "log.h"
+#include "qobjectdelegate.h"
 #include "wrapperconfig.h"
 
 namespace Wexel {

@@ -76,29 +76,6 @@ void ObjectHighlighter::processBlockedEvent(QObject *receiver, QEvent *event)
                           + objectLabel(receiver));
 }
 
-void QObjectHierarchyDelegate::add_qobject(QObject *object)
-{
-    if (!g_topLevelObjects || g_topLevelObjects->contains(object))
-        return;
-    standInCalls().append(QStringLiteral("add_qobject ") + objectLabel(object));
-    g_topLevelObjects->append(object);
-    if (Application *application = Application::self())
-        QObject::connect(object, &QObject::destroyed, application, &Application::removeQObjectSlot,
-                         Qt::UniqueConnection);
-}
-
-void QObjectHierarchyDelegate::remove_qobject(QObject *object)
-{
-    standInCalls().append(QStringLiteral("remove_qobject ") + objectLabel(object));
-    if (g_topLevelObjects)
-        g_topLevelObjects->removeAll(object);
-}
-
-void QObjectHierarchyDelegate::resetTree()
-{
-    standInCalls().append(QStringLiteral("resetTree"));
-}
-
 void logQEvent(QObject *, QEvent *, const std::string &) {}
 
 ExtensionManager *ExtensionManager::self()

@@ -2,8 +2,8 @@
 #define WEXEL_QTWRAPPER_STANDINS_H
 
 // Stand-ins for services the Qt adapter calls whose own code comes later:
-// the widget recorder, the object highlighter, the QObject tree's top-level
-// list, the event log and the extension manager. Each keeps only what the adapter
+// the widget recorder, the object highlighter, the event log and the
+// extension manager. Each keeps only what the adapter
 // needs from it and says what it was asked in standInCalls(), so tests can
 // see that the adapter reached it. Replace each by the real one, then drop
 // it here.
@@ -54,15 +54,6 @@ public:
     FunctionCallResult<void> updateHighlightedWidget(bool update);
     void resetHighlightedObject();
     void processBlockedEvent(QObject *receiver, QEvent *event);
-};
-
-// The QObject tree's top-level list, kept in the adapter's list.
-class QObjectHierarchyDelegate
-{
-public:
-    static void add_qobject(QObject *object);
-    static void remove_qobject(QObject *object);
-    static void resetTree();
 };
 
 // Writes nothing.

@@ -1,36 +1,43 @@
 #include "widgetdesktopimage.h"
 
 #include <QtGui/QImage>
-#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 namespace Wexel {
 namespace QtWrapper {
 
+bool isNotOnScreen(QWidget *widget)
+{
+    return !widget->isVisible() || widget->isMinimized();
+}
+
+bool isLikelyFullscreen(QWidget *widget)
+{
+    if (widget->isFullScreen())
+        return true;
+    const QWindow *window = widget->windowHandle();
+    const QScreen *screen = window ? window->screen() : nullptr;
+    return screen && screen->size() == widget->size();
+}
+
 bool qWidgetDesktopImage(QImage *image, double *scale)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
-    QList<QWidget *> shown;
-    QRect extent;
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (QWidget *widget : windows) {
-        if (!widget->isVisible() || !widget->isWindow())
-            continue;
-        shown.append(widget);
-        extent |= widget->geometry();
-    }
-    if (shown.isEmpty() || extent.right() < 0 || extent.bottom() < 0)
+    QList<QWidget *> shown = QApplication::topLevelWidgets();
+    shown.removeIf(isNotOnScreen);
+    if (shown.size() != 1 || !isLikelyFullscreen(shown.front()))
         return false;
-    QImage painted(extent.right() + 1, extent.bottom() + 1, QImage::Format_ARGB32_Premultiplied);
-    painted.fill(Qt::black);
-    QPainter painter(&painted);
-    for (QWidget *widget : shown)
-        widget->render(&painter, widget->geometry().topLeft());
-    painter.end();
-    *image = painted;
-    *scale = 1.0;
+    QWidget *widget = shown.front();
+    *image = widget->grab(QRect(QPoint(0, 0), QSize(-1, -1))).toImage();
+    if (image->isNull())
+        return false;
+    if (scale && widget->width() > 0)
+        *scale = double(image->width()) / double(widget->width());
     return true;
 }
 

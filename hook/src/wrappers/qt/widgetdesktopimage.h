@@ -2,14 +2,18 @@
 #define WEXEL_QTWRAPPER_WIDGETDESKTOPIMAGE_H
 
 class QImage;
+class QWidget;
 
 namespace Wexel {
 namespace QtWrapper {
 
-// A desktop image painted from the visible top-level widgets, from the
-// desktop's origin to the farthest widget corner, without asking the screen;
-// false when no widget is visible.
+// The desktop as the one on-screen top-level widget paints itself, when it
+// fills its screen; false otherwise. scale, when given, is image pixels per
+// widget pixel.
 bool qWidgetDesktopImage(QImage *image, double *scale);
+bool isNotOnScreen(QWidget *widget);
+// Full screen, or exactly its screen's size.
+bool isLikelyFullscreen(QWidget *widget);
 
 } // namespace QtWrapper
 } // namespace Wexel

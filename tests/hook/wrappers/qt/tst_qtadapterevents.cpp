@@ -2,6 +2,7 @@
 #include "hook.h"
 #include "hooktestseam.h"
 #include "inspector.h"
+#include "qobjectdelegate.h"
 #include "qobjecttree.h"
 #include "qtconfiguration.h"
 #include "qtwrapper.h"
@@ -50,6 +51,23 @@ QStringList sideEffects(bool *recorded)
             effects.append(call);
     }
     return effects;
+}
+
+// What the adapter did to the top-level list since the snapshot, as
+// "add_qobject <name>" and "remove_qobject <name>".
+QStringList topLevelChanges(const QList<QObject *> &before)
+{
+    const QList<QObject *> now = *Wexel::QtWrapper::g_topLevelObjects;
+    QStringList changes;
+    for (QObject *object : now) {
+        if (!before.contains(object))
+            changes.append(QStringLiteral("add_qobject ") + object->objectName());
+    }
+    for (QObject *object : before) {
+        if (!now.contains(object))
+            changes.append(QStringLiteral("remove_qobject ") + object->objectName());
+    }
+    return changes;
 }
 
 void clearTraces()
@@ -181,19 +199,24 @@ private Q_SLOTS:
         m_app.eventQueue().append(pending);
         m_app.eventQueue().append(plain);
         QShowEvent show;
+        // Names kept for the window's children tell whether the tree was reset.
+        static auto *names = new QtWrapper::QObjectHierarchyDelegate(QStringLiteral("tst.names"));
+        names->createObjectNameMap(&window);
         {
             DroppingDelegate noHook;
             Inspector::self()->setEventRecordingEnabled(true);
             m_app.notify(&window, &show, deliver);
-            QVERIFY(!standInCalls().contains(QStringLiteral("resetTree")));
+            QVERIFY(QtWrapper::QObjectHierarchyDelegate::hasCachedNames(&window));
             QCOMPARE(m_app.eventQueue().front().extraData(), static_cast<void *>(&named));
         }
         HookTestSeam seam;
         seam.setEventRecordingEnabled(true);
         QVERIFY(seam.hook()->initializationCompleted());
         m_app.notify(&window, &show, deliver);
+        QVERIFY(!QtWrapper::QObjectHierarchyDelegate::hasCachedNames(&window));
+        names->createObjectNameMap(&window);
         m_app.notify(&window, &show, deliver);
-        QCOMPARE(standInCalls().count(QStringLiteral("resetTree")), 1);
+        QVERIFY(QtWrapper::QObjectHierarchyDelegate::hasCachedNames(&window));
         QCOMPARE(m_app.eventQueue().front().objectId(), QStringLiteral("named"));
         QCOMPARE(m_app.eventQueue().front().extraData(), nullptr);
         QCOMPARE(m_app.eventQueue().back().objectId(), QStringLiteral("plain"));
@@ -304,6 +327,11 @@ private Q_SLOTS:
         else if (receiver.startsWith(QLatin1String("worker")))
             target = &worker;
 
+        // A removal shows only for an object in the list.
+        for (const QString &effect : std::as_const(effects)) {
+            if (effect.startsWith(QLatin1String("remove_qobject ")))
+                QtWrapper::QObjectHierarchyDelegate::add_qobject(target);
+        }
         HookTestSeam seam;
         seam.setEventRecordingEnabled(recording);
         seam.setGuiBlocked(blocked);
@@ -313,6 +341,7 @@ private Q_SLOTS:
             m_app.notify(target, first.get(), deliver);
         }
         clearTraces();
+        const QList<QObject *> topLevelsBefore = *QtWrapper::g_topLevelObjects;
         g_alreadyExited = exited;
 
         auto sent = makeEvent(event);
@@ -328,7 +357,7 @@ private Q_SLOTS:
         thread.wait();
 
         bool recorded = false;
-        const QStringList calls = sideEffects(&recorded);
+        const QStringList calls = topLevelChanges(topLevelsBefore) + sideEffects(&recorded);
         const bool delivered = s_delivered.contains(qMakePair(target, int(sent->type())));
         QString seen = QStringLiteral("untouched");
         if (result && !delivered)

@@ -223,7 +223,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("alternative");
         QTest::addColumn<QSize>("size");
         QTest::newRow("screen") << false << QSize(800, 800);
-        QTest::newRow("widgets only") << true << QSize(130, 100);
+        QTest::newRow("the full-screen widget") << true << QSize(800, 800);
     }
     void desktopImage()
     {
@@ -233,8 +233,9 @@ private Q_SLOTS:
                                               .arg(alternative ? 1 : 0).toUtf8());
         const Settings settings(ini);
         m_app.setWrapperConfig(new QtWrapper::WrapperConfig(settings));
+        // The widgets' own image stands in only for a window that fills the screen.
         QWidget window;
-        window.setGeometry(10, 20, 120, 80);
+        window.setGeometry(0, 0, 800, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QVariantMap shot = m_app.desktopImage(0).toMap();
