@@ -17,6 +17,7 @@
 #include "screenpointclass.h"
 #include "screenrectangleclass.h"
 #include "sendeventdelegate.h"
+#include "wexelvariantclass.h"
 
 #include <QRegularExpression>
 
@@ -132,6 +133,8 @@ Inspector::Inspector()
     new ScreenPointClass(uiTypes);
     new ScreenRectangle_class(uiTypes);
     new DateTime_class(uiTypes);
+    // Before any GUI-object class, which looks it up by name.
+    new WexelVariantClass;
 }
 
 Inspector::~Inspector()

@@ -15,6 +15,9 @@ class WexelVariantClass : public Class
 public:
     WexelVariantClass();
 
+    using Class::construct;
+    using Class::invoke;
+
     SharedPtr<Object> invoke(int index, void *data, void **args, const Class *returnType) const override;
     // Refuses a value argument that is no variant with data, before any
     // slot is read.
