@@ -17,7 +17,6 @@
 #include "screenpointclass.h"
 #include "screenrectangleclass.h"
 #include "sendeventdelegate.h"
-#include "wexelvariantclass.h"
 
 #include <QRegularExpression>
 
@@ -133,8 +132,6 @@ Inspector::Inspector()
     new ScreenPointClass(uiTypes);
     new ScreenRectangle_class(uiTypes);
     new DateTime_class(uiTypes);
-    // Before any GUI-object class, which looks it up by name.
-    new WexelVariantClass;
 }
 
 Inspector::~Inspector()

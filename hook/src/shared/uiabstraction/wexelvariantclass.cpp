@@ -1,6 +1,7 @@
 #include "wexelvariantclass.h"
 
 #include "argument.h"
+#include "classregistrar.h"
 #include "constructor.h"
 #include "inspector.h"
 #include "method.h"
@@ -201,7 +202,12 @@ SharedPtr<Object> WexelVariantClass::castTo(SharedPtr<Object> object, const Clas
 
 const WexelVariantClass *wexelVariantClass()
 {
-    return dynamic_cast<const WexelVariantClass *>(Inspector::self()->type(QString::fromLatin1(WexelVariantClassName)));
+    const Class *known = Inspector::self()->type(QString::fromLatin1(WexelVariantClassName));
+    if (known)
+        return dynamic_cast<const WexelVariantClass *>(known);
+    // Announced to a connected runner when the scope ends.
+    ClassRegistrar scope;
+    return new WexelVariantClass;
 }
 
 SharedPtr<Object> nativePropertyAsVariant(NativeObjectAccessInterface *target, const char *name)

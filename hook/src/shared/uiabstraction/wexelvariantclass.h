@@ -35,7 +35,8 @@ public:
     static SharedPtr<Object> castStringToType(const QString &text, const Class *target);
 };
 
-// The registered class, null before it is made.
+// The class, made on first use: the GUI-object classes ask for it before
+// they are built.
 const WexelVariantClass *wexelVariantClass();
 
 // Sets a property of a native object from the slots of a setNativeProperty
