@@ -402,46 +402,26 @@ SharedPtr<Object> NativeObjectClass::castTo(SharedPtr<Object> object, const Clas
     return Inspector::self()->createPrimitive(text.toUtf8().constData());
 }
 
-NativeObjectType *NativeObjectType::primitiveShort()
+namespace {
+// Made on first use, kept to the end of the process.
+NativeObjectType *primitiveSingleton(NativeObjectType::PrimitiveType type)
 {
-    static auto *type = new PrimitiveNativeObjectType("PrimitiveShort", PrimitiveShort);
-    return type;
+    static const char *const names[] = {"PrimitiveShort",  "PrimitiveInt",    "PrimitiveLong",
+                                        "PrimitiveBoolean", "PrimitiveString", "PrimitiveDouble",
+                                        "PrimitiveUnsignedInt"};
+    static NativeObjectType *types[7] = {};
+    if (!types[type])
+        types[type] = new PrimitiveNativeObjectType(names[type], type);
+    return types[type];
+}
 }
 
-NativeObjectType *NativeObjectType::primitiveInt()
-{
-    static auto *type = new PrimitiveNativeObjectType("PrimitiveInt", PrimitiveInt);
-    return type;
-}
-
-NativeObjectType *NativeObjectType::primitiveLong()
-{
-    static auto *type = new PrimitiveNativeObjectType("PrimitiveLong", PrimitiveLong);
-    return type;
-}
-
-NativeObjectType *NativeObjectType::primitiveBoolean()
-{
-    static auto *type = new PrimitiveNativeObjectType("PrimitiveBoolean", PrimitiveBoolean);
-    return type;
-}
-
-NativeObjectType *NativeObjectType::primitiveString()
-{
-    static auto *type = new PrimitiveNativeObjectType("PrimitiveString", PrimitiveString);
-    return type;
-}
-
-NativeObjectType *NativeObjectType::primitiveDouble()
-{
-    static auto *type = new PrimitiveNativeObjectType("PrimitiveDouble", PrimitiveDouble);
-    return type;
-}
-
-NativeObjectType *NativeObjectType::primitiveUnsignedInt()
-{
-    static auto *type = new PrimitiveNativeObjectType("PrimitiveUnsignedInt", PrimitiveUnsignedInt);
-    return type;
-}
+NativeObjectType *NativeObjectType::primitiveShort() { return primitiveSingleton(PrimitiveShort); }
+NativeObjectType *NativeObjectType::primitiveInt() { return primitiveSingleton(PrimitiveInt); }
+NativeObjectType *NativeObjectType::primitiveLong() { return primitiveSingleton(PrimitiveLong); }
+NativeObjectType *NativeObjectType::primitiveBoolean() { return primitiveSingleton(PrimitiveBoolean); }
+NativeObjectType *NativeObjectType::primitiveString() { return primitiveSingleton(PrimitiveString); }
+NativeObjectType *NativeObjectType::primitiveDouble() { return primitiveSingleton(PrimitiveDouble); }
+NativeObjectType *NativeObjectType::primitiveUnsignedInt() { return primitiveSingleton(PrimitiveUnsignedInt); }
 
 } // namespace Wexel

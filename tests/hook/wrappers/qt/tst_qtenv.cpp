@@ -54,6 +54,7 @@ private slots:
     void loggerError();
     void loggerLevels();
     void interfaceStrings();
+    void hostInterfaces();
     void clicks();
 };
 
@@ -150,6 +151,22 @@ void tst_QtEnv::interfaceStrings()
     QVERIFY(IString("x") == IString::fromUtf8("x"));
     QVERIFY(IString() == IString(""));
     QVERIFY(IString("x") != IString("y"));
+}
+
+void tst_QtEnv::hostInterfaces()
+{
+    auto *graphics = static_cast<QGraphicsItemInterface *>(currentEnv()->queryInterface("graphicsitems"));
+    graphics->setIgnoreAllItems(true);
+    QVERIFY(QtWrapper::QtEnv::ignoreAllItems());
+    graphics->setIgnoreAllItems(false);
+    QVERIFY(!QtWrapper::QtEnv::ignoreAllItems());
+
+    auto *names = static_cast<QtObjectNameInterface *>(currentEnv()->queryInterface("qtobjectname"));
+    QCOMPARE(names->qualifiedObjectName(nullptr), QString());
+
+    void *memory = currentEnv()->allocateMemory(16);
+    QVERIFY(memory);
+    currentEnv()->freeMemory(memory);
 }
 
 void tst_QtEnv::clicks()
