@@ -39,6 +39,8 @@ public:
         return s;
     }
     const char *utf8() const { return m_bytes ? m_bytes : ""; }
+    bool operator==(const IString &other) const { return std::strcmp(utf8(), other.utf8()) == 0; }
+    bool operator!=(const IString &other) const { return !(*this == other); }
 
 private:
     void assign(const char *bytes)

@@ -32,6 +32,11 @@ void QtLogger::error(const IString &text)
     Inspector::self()->setError(QString::fromUtf8(text.utf8()));
 }
 
+void QtLogger::systemError(const IString &text)
+{
+    m_log->log(0, "%s", text.utf8());
+}
+
 std::string qtWrapperLogPrefix()
 {
     QString name;
@@ -40,6 +45,11 @@ std::string qtWrapperLogPrefix()
     if (name.isEmpty())
         name = QString::fromLocal8Bit(program_invocation_short_name);
     return name.toStdString() + '[' + std::to_string(::getpid()) + ']';
+}
+
+std::string qtWrapperLogPrefix(const QString &applicationPath, long long pid)
+{
+    return QFileInfo(applicationPath).fileName().toStdString() + '[' + std::to_string(pid) + ']';
 }
 
 } // namespace Wexel

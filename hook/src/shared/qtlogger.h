@@ -3,6 +3,8 @@
 
 #include "log.h"
 
+#include <QtCore/QString>
+
 #include <memory>
 #include <string>
 
@@ -22,6 +24,7 @@ public:
     void info(const IString &text) override;
     void warning(const IString &text) override;
     void error(const IString &text) override;
+    void systemError(const IString &text) override;
 
 private:
     std::unique_ptr<WrapperLog> m_log;
@@ -29,6 +32,7 @@ private:
 
 // The application's file name and process id: "installer[4711]".
 std::string qtWrapperLogPrefix();
+std::string qtWrapperLogPrefix(const QString &applicationPath, long long pid);
 
 } // namespace Wexel
 
