@@ -2,7 +2,33 @@
 
 #include "class.h"
 #include "inspector.h"
+#include "qflagsclass.h"
+#include "qflagsdelegate.h"
+#include "qlistinit.h"
+#include "qmarginsclass.h"
+#include "qmarginsfclass.h"
+#include "qstringdelegates.h"
+#include "qstringlisthierarchydelegate.h"
+#include "qstringlistmethoddelegate.h"
+#include "qstringmethoddelegate.h"
+#include "qt4class.h"
+#include "qtpropertydelegate.h"
 #include "qtwrapper.h"
+#include "qvaluehelpers.h"
+#include "qvariantdelegates.h"
+#include "qvariantmapclass.h"
+#include "qwidgetgeometrydelegate.h"
+#include "stdwrapper.h"
+#include "topleveldelegate.h"
+#include "wexelqtwrapper.h"
+#include "windowcontainerhierarchydelegate.h"
+#include "windowdelegates.h"
+#include "windowpropertyvaluedelegate.h"
+#include "windowstate.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 
 #include <initializer_list>
 #include <utility>
@@ -32,6 +58,14 @@ void standIn(const char *function, const char *row)
     note(function, QLatin1String(row) + QLatin1String(" (stand-in)"));
 }
 
+// A row that is built: runs it and notes it.
+template<typename Row>
+void row(const char *function, const char *name, Row &&run)
+{
+    run();
+    note(function, QLatin1String(name));
+}
+
 void standIns(const char *function, std::initializer_list<const char *> list)
 {
     for (const char *row : list)
@@ -48,15 +82,12 @@ void initQtTypes()
     static bool done = false;
     if (std::exchange(done, true))
         return;
-    standIns("initQtTypes", {
-        "wexelqtwrapper_init",
-        "Qt::KeyboardModifier mask",
-        "Qt::MouseButton mask",
-        "QMarginsClass",
-        "QMarginsFClass",
-        "wrapClass QScreen",
-        "wrapClass QWindow",
-    });
+    // The bindings make "KeyboardModifier" and "MouseButton" as masks.
+    row("initQtTypes", "wexelqtwrapper_init", [] { wexelqtwrapper_init(); });
+    row("initQtTypes", "QMarginsClass", [] { new QMarginsClass; });
+    row("initQtTypes", "QMarginsFClass", [] { new QMarginsFClass; });
+    row("initQtTypes", "wrapClass QScreen", [] { QtClass::wrapClass(&QScreen::staticMetaObject); });
+    row("initQtTypes", "wrapClass QWindow", [] { QtClass::wrapClass(&QWindow::staticMetaObject); });
 }
 
 void initQtFunctions()
@@ -115,27 +146,40 @@ void initQtDelegates()
     static bool done = false;
     if (std::exchange(done, true))
         return;
+    // The top-level, QObject hierarchy and dump-tree delegates come together.
+    row("initQtDelegates", "ToplevelDelegate Wexel::ToplevelQt, QObjectHierarchyDelegate QObject, "
+                           "QObjectDumpObjectTreeDelegate QObject",
+        [] { initQObjectTreeDelegates(); });
     standIns("initQtDelegates", {
-        "ToplevelDelegate Wexel::ToplevelQt",
-        "QObjectHierarchyDelegate QObject",
         "QObjectInteractionDelegate QObject",
         "QObjectMethodDelegate QObject",
-        "QObjectDumpObjectTreeDelegate QObject",
         "QObjectPropertyValueDelegate QObject",
-        "QColorConversionDelegate QColor",
-        "QUrlConversionDelegate QUrl",
+    });
+    row("initQtDelegates", "QColorConversionDelegate QColor", [] { initQColorDelegates(); });
+    row("initQtDelegates", "QUrlConversionDelegate QUrl", [] { initQUrlDelegates(); });
+    standIns("initQtDelegates", {
         "QtGUIObjectHierarchyDelegate, QtGUIObjectInteractionDelegate QtGUIObject",
         "GUIObjectComparisonDelegate, GUIObjectGeometryDelegate QtGUIObject",
-        "QWidgetGeometryDelegate, QWidgetInteractionDelegate QWidget",
-        "QWidgetWindowInteractionDelegate QWidget",
-        "window delegates",
+    });
+    row("initQtDelegates", "QWidgetGeometryDelegate QWidget",
+        [] { new QWidgetGeometryDelegate(QStringLiteral("QWidget")); });
+    standIn("initQtDelegates", "QWidgetInteractionDelegate QWidget");
+    row("initQtDelegates", "QWidgetWindowInteractionDelegate QWidget", [] { initQWidgetDelegates(); });
+    row("initQtDelegates", "window delegates", [] {
+        initWindowDelegates();
+        new WindowPropertyValueDelegate;
+    });
+    standIns("initQtDelegates", {
         "QGraphicsViewGeometryDelegate QGraphicsView",
         "QGraphicsItemGeometryDelegate QGraphicsItem, QGraphicsTextItem",
         "GraphicsItemInteractionDelegate QGraphicsItem, QGraphicsTextItem",
         "MenuItemGeometryDelegate QAction",
         "MenuGeometryDelegate QMenu",
         "MenuItemInteractionDelegate QAction",
-        "QAbstractItemModelStaticPropertyDelegate QAbstractItemModel",
+    });
+    row("initQtDelegates", "QAbstractItemModelStaticPropertyDelegate QAbstractItemModel",
+        [] { new QAbstractItemModelStaticPropertyDelegate; });
+    standIns("initQtDelegates", {
         "QModelIndex hierarchy, properties, comparison, interaction",
         "QAbstractItemViewGeometryDelegate QAbstractItemView",
         "QModelIndexGeometryDelegate QModelIndex",
@@ -158,10 +202,23 @@ void initQtDelegates()
         "QGraphicsObject properties, interaction, geometry",
         "ExtensionManager::init",
         "MenuBarGeometryDelegate QMenuBar",
-        "QString conversion, cast, comparison, methods",
-        "QStringList hierarchy, methods",
-        "QCharConstructorDelegate QChar",
-        "QVariant conversion, cast",
+    });
+    row("initQtDelegates", "QString conversion, cast, comparison, methods", [] {
+        new QStringConversionDelegate;
+        new QStringCastDelegate;
+        new QStringComparisonDelegate;
+        new QStringMethodDelegate;
+    });
+    row("initQtDelegates", "QStringList hierarchy, methods", [] {
+        new QStringListHierarchyDelegate;
+        new QStringListMethodDelegate;
+    });
+    row("initQtDelegates", "QCharConstructorDelegate QChar", [] { new QCharConstructorDelegate; });
+    row("initQtDelegates", "QVariant conversion, cast", [] {
+        new QVariantConversionDelegate;
+        new QVariantCastDelegate;
+    });
+    standIns("initQtDelegates", {
         "GraphicsItemCastDelegate QGraphicsItem",
         "ApplicationEventDelegate",
     });
@@ -173,32 +230,36 @@ void registerScriptTypes(Application *adapter, LogInterface *log)
     if (std::exchange(done, true))
         return;
     initQtTypes();
-    standIn("registerScriptTypes", "addQtPropertyDelegates");
+    row("registerScriptTypes", "addQtPropertyDelegates", [] { addQtPropertyDelegates(); });
     adapter->appwrapperinit(log);
     note("registerScriptTypes", QStringLiteral("appwrapperinit"));
     standIns("registerScriptTypes", {
         "registerNativeFunctions",
         "registerClipboardFunctions",
-        "StdWrapper::init",
-        "initQtGUIObject",
-        "WindowStateClass",
+    });
+    row("registerScriptTypes", "StdWrapper::init", [log] { StdWrapper::init(log); });
+    standIn("registerScriptTypes", "initQtGUIObject");
+    row("registerScriptTypes", "WindowStateClass", [] { new WindowStateClass; });
+    standIns("registerScriptTypes", {
         "registerTypes",
         "registerConsoleFunctions",
         "initQtEvents",
     });
     initQtFunctions();
     initQtDelegates();
-    standIns("registerScriptTypes", {
-        "initQWindowContainerDelegates",
-        "setupQWindowFunctions",
-        "wrapExistingMetaTypes",
-        "wrapClass application",
-        "QVariantMapClass QMap<QString,QVariant>",
-        "QVariantMapTypedefClass QVariantMap",
-        "initQFlagsClasses",
-        "initQFlagsDelegates",
-        "initQListClasses",
+    row("registerScriptTypes", "initQWindowContainerDelegates", [] { initQWindowContainerDelegates(); });
+    standIn("registerScriptTypes", "setupQWindowFunctions");
+    row("registerScriptTypes", "wrapExistingMetaTypes", [] { QtClass::wrapExistingMetaTypes(); });
+    row("registerScriptTypes", "wrapClass application", [] {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QtClass::wrapClass(application->metaObject());
     });
+    row("registerScriptTypes", "QVariantMapClass QMap<QString,QVariant>",
+        [] { new QVariantMapClass("QMap<QString,QVariant>"); });
+    row("registerScriptTypes", "QVariantMapTypedefClass QVariantMap", [] { new QVariantMapTypedefClass; });
+    row("registerScriptTypes", "initQFlagsClasses", [] { initQFlagsClasses(); });
+    row("registerScriptTypes", "initQFlagsDelegates", [] { initQFlagsDelegates(); });
+    row("registerScriptTypes", "initQListClasses", [] { initQListClasses(); });
     if (Class *text = const_cast<Class *>(Inspector::self()->type(QStringLiteral("QString")))) {
         text->addNature(StringNature);
         note("registerScriptTypes", QStringLiteral("QString nature"));

@@ -444,7 +444,3 @@ bool qtwrapper_isguithread()
     return app && QThread::currentThread() == app->thread()
         && QAbstractEventDispatcher::instance(app->thread()) != nullptr;
 }
-
-void wexel_register_qt_extensions()
-{
-}

@@ -33,8 +33,6 @@ void qtwrapper_postinitialize();
 void qtwrapper_preinitialize();
 void qtwrapper_cleanup();
 bool qtwrapper_isguithread();
-// Statically linked wrapper extensions register here; this program has none.
-void wexel_register_qt_extensions();
 
 namespace Wexel {
 namespace QtWrapper {

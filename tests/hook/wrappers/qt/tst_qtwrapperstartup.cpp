@@ -148,14 +148,21 @@ void tst_QtWrapperStartup::attachTwice()
 
     // The registration's families in their order.
     const QStringList rows = registrationRows();
-    const QStringList milestones = { "initQtTypes: wexelqtwrapper_init (stand-in)",
-                                     "registerScriptTypes: addQtPropertyDelegates (stand-in)",
+    const QStringList milestones = { "initQtTypes: wexelqtwrapper_init",
+                                     "initQtTypes: wrapClass QWindow",
+                                     "registerScriptTypes: addQtPropertyDelegates",
                                      "registerScriptTypes: appwrapperinit",
+                                     "registerScriptTypes: StdWrapper::init",
                                      "registerScriptTypes: initQtEvents (stand-in)",
                                      "initQtFunctions: initQtTableInterface (stand-in)",
-                                     "initQtDelegates: ToplevelDelegate Wexel::ToplevelQt (stand-in)",
+                                     "initQtDelegates: ToplevelDelegate Wexel::ToplevelQt, QObjectHierarchyDelegate "
+                                     "QObject, QObjectDumpObjectTreeDelegate QObject",
+                                     "initQtDelegates: window delegates",
+                                     "initQtDelegates: QVariant conversion, cast",
                                      "initQtDelegates: ApplicationEventDelegate (stand-in)",
-                                     "registerScriptTypes: initQListClasses (stand-in)" };
+                                     "registerScriptTypes: initQWindowContainerDelegates",
+                                     "registerScriptTypes: initQListClasses",
+                                     "registerScriptTypes: QString nature" };
     const QString rowOut = firstOutOfOrder(rows, milestones);
     QVERIFY2(rowOut.isEmpty(), qPrintable(rowOut + QLatin1String(" missing or out of order in\n")
                                           + rows.join(QLatin1Char('\n'))));
