@@ -33,13 +33,27 @@ QStringList &standInCalls()
     return calls;
 }
 
+// Off unless a test asks: the recorder sees every event of the process.
+static bool s_keepStandInCalls = false;
+
+bool keepsStandInCalls()
+{
+    return s_keepStandInCalls;
+}
+
+void setKeepsStandInCalls(bool keep)
+{
+    s_keepStandInCalls = keep;
+}
+
 WidgetRecorder::WidgetRecorder(FList<EventData> *queue, QObject *) : m_queue(queue) {}
 
 void WidgetRecorder::reset() {}
 
 bool WidgetRecorder::handleEvent(QObject *receiver, QEvent *event, NotifyFunction notify)
 {
-    standInCalls().append(QStringLiteral("recorder ") + eventName(event));
+    if (keepsStandInCalls())
+        standInCalls().append(QStringLiteral("recorder ") + eventName(event));
     return notify(QCoreApplication::instance(), receiver, event);
 }
 
@@ -55,24 +69,28 @@ bool ObjectHighlighter::supportsHighlight(SharedPtr<Object> object) const
 
 FunctionCallResult<void> ObjectHighlighter::highlightObject(SharedPtr<Object>)
 {
-    standInCalls().append(QStringLiteral("highlightObject"));
+    if (keepsStandInCalls())
+        standInCalls().append(QStringLiteral("highlightObject"));
     return FunctionCallResult<void>::success();
 }
 
 FunctionCallResult<void> ObjectHighlighter::updateHighlightedWidget(bool)
 {
-    standInCalls().append(QStringLiteral("updateHighlightedWidget"));
+    if (keepsStandInCalls())
+        standInCalls().append(QStringLiteral("updateHighlightedWidget"));
     return FunctionCallResult<void>::success();
 }
 
 void ObjectHighlighter::resetHighlightedObject()
 {
-    standInCalls().append(QStringLiteral("resetHighlightedObject"));
+    if (keepsStandInCalls())
+        standInCalls().append(QStringLiteral("resetHighlightedObject"));
 }
 
 void ObjectHighlighter::processBlockedEvent(QObject *receiver, QEvent *event)
 {
-    standInCalls().append(QStringLiteral("processBlockedEvent ") + eventName(event) + QLatin1Char(' ')
+    if (keepsStandInCalls())
+        standInCalls().append(QStringLiteral("processBlockedEvent ") + eventName(event) + QLatin1Char(' ')
                           + objectLabel(receiver));
 }
 

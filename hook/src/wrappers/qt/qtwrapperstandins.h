@@ -29,8 +29,10 @@ class Hook;
 namespace QtWrapper {
 
 // What the stand-ins were asked, in order ("recorder MouseButtonPress",
-// "add_qobject window", ...).
+// ...), kept only while a test has switched it on.
 QStringList &standInCalls();
+bool keepsStandInCalls();
+void setKeepsStandInCalls(bool keep);
 
 // The recorder only passes every event on.
 class WidgetRecorder

@@ -14,6 +14,7 @@
 #include "qtwrapper.h"
 #include "qtwrapperinitevent.h"
 #include "qtwrapperregistration.h"
+#include "replaycommand.h"
 #include "settings.h"
 #include "tcpconnection.h"
 #include "wexel.h"
@@ -250,6 +251,7 @@ void Application::qtwrapperinit(LogInterface *log)
             break;
         }
         Log::info("QPA replay delay: %ums", unsigned(m_config->replayDelay()));
+        ReplayCommand::setDefaultDelay(unsigned(m_config->replayDelay()));
     }
 
     if (!m_connect)

@@ -170,6 +170,7 @@ class tst_QtAdapterEvents : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        Wexel::QtWrapper::setKeepsStandInCalls(true);
         m_logPath = m_files.filePath(QStringLiteral("wrapper.log"));
         qputenv("WEXEL_LOG_WRAPPER_FILE", m_logPath.toLocal8Bit());
         qputenv("WEXEL_LOG_WRAPPER_LEVEL", "1");

@@ -4,6 +4,7 @@
 #include "createplatformplugin.h"
 #include "nativeinterface.h"
 #include "nullplatformplugin.h"
+#include "replaycommand.h"
 #include "qtwrapper.h"
 #include "qtwrapperinitevent.h"
 #include "qtwrapperregistration.h"
@@ -145,6 +146,8 @@ void tst_QtWrapperStartup::attachTwice()
         QVERIFY2(!QApplication::isEffectEnabled(effect), qPrintable(QString::number(effect)));
     QVERIFY(QGuiApplication::desktopSettingsAware());
     QCOMPARE(adapter->platformPlugin()->name(), QStringLiteral("null"));
+    // Replayed input waits what the configuration says.
+    QCOMPARE(ReplayCommand::defaultDelay(), unsigned(adapter->wrapperConfig()->replayDelay()));
 
     // The registration's families in their order.
     const QStringList rows = registrationRows();
