@@ -4,6 +4,8 @@
 #include "method.h"
 #include "qtarguments.h"
 
+#include <QtCore/QList>
+
 namespace Wexel {
 namespace QtWrapper {
 
