@@ -6,8 +6,8 @@
 
 #include "xvfbfixture.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QProcess>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
 
 struct XcbChildRun
 {
@@ -22,16 +22,8 @@ inline XcbChildRun runOnXvfb(const char *childVariable, const QStringList &funct
     QString error;
     if (!xvfb.start(&error))
         return XcbChildRun{true, error};
-    QProcessEnvironment environment = xvfb.environment();
-    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), functions);
-    if (!child.waitForFinished(50000))
-        return XcbChildRun{false, QStringLiteral("the child did not finish")};
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    const bool ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-        && output.contains(QStringLiteral("Totals: %1 passed").arg(passed));
-    return XcbChildRun{false, ok ? QString() : output};
+    QByteArray output;
+    const bool ok = xvfb.runSelf(functions, childVariable, &output)
+        && output.contains(QStringLiteral("Totals: %1 passed").arg(passed).toUtf8());
+    return XcbChildRun{false, ok ? QString() : QString::fromLocal8Bit(output)};
 }
