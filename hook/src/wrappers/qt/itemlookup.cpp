@@ -1,7 +1,6 @@
 #include "itemlookup.h"
 
-#include <QtWidgets/QMenu>
-#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QWidget>
 
 namespace Wexel {
 namespace QtWrapper {
@@ -23,14 +22,6 @@ QString typeName(QWidget *widget)
 {
     return widget ? QString::fromLatin1(widget->metaObject()->className()) : QStringLiteral("null");
 }
-}
-
-ItemResult ItemLookup::activateOrCheckItem(QWidget *widget, const QString &item, bool)
-{
-    if (qobject_cast<QMenu *>(widget) || qobject_cast<QMenuBar *>(widget))
-        return ItemResult::error(QStringLiteral("No item '%1' in menu '%2'").arg(item, widget->objectName()));
-    return ItemResult::error(QStringLiteral("Cannot find menu item '%1' in an object of type %2")
-                                 .arg(item, typeName(widget)));
 }
 
 ItemResult ItemLookup::clickOrCheckItem(QWidget *widget, const QString &item, int, int, int, int, bool, bool,

@@ -16,7 +16,7 @@ using ItemResult = FunctionCallResult<SharedPtr<Object>>;
 // Finds a named item inside a widget: a menu's or menu bar's action, or an
 // entry of an item container (combo box, item view, tab bar). With checkOnly
 // the item is only looked up, never activated or clicked. The current lookup
-// can be replaced; the built-in one knows no items yet and says so.
+// can be replaced; the built-in one knows menu and menu-bar entries only.
 class ItemLookup
 {
 public:

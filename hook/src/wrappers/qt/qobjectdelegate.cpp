@@ -26,6 +26,23 @@
 namespace Wexel {
 namespace QtWrapper {
 
+QString removeMnemonic(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+                out += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
 namespace {
 
 struct KnownName
@@ -85,23 +102,6 @@ QList<QObject *> objectChildren(QObject *parent)
     return tops ? *tops : QList<QObject *>();
 }
 
-// "&" marks a mnemonic, "&&" stands for the character itself.
-QString removeMnemonic(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&')) {
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
-                out += QLatin1Char('&');
-                ++i;
-            }
-            continue;
-        }
-        out += text.at(i);
-    }
-    return out;
-}
 
 QString uniqueName(QObject *object)
 {

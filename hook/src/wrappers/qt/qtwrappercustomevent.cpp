@@ -1,5 +1,6 @@
-// The adapter's own events. Only the deferred start is handled so far; the
-// menu queue and typed-text replay arrive with the input replay.
+// The adapter's own events: the deferred start and the menu activation
+// queue; typed-text replay arrives with the input replay.
+#include "menuactivatorqueue.h"
 #include "qtwrapper.h"
 #include "qtwrapperinitevent.h"
 
@@ -12,6 +13,10 @@ void Application::customEvent(QEvent *event)
         auto *start = static_cast<QtWrapperInitEvent *>(event);
         start->markAsReceived();
         qtwrapperinit(start->log());
+        return;
+    }
+    if (event->type() == QEvent::Type(ProcessActivateQueueEvent)) {
+        processActivateMenuQueue();
         return;
     }
     Wrapper::customEvent(event);

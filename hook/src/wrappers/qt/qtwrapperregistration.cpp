@@ -2,6 +2,8 @@
 
 #include "class.h"
 #include "inspector.h"
+#include "menugeometrydelegates.h"
+#include "menuhierarchydelegates.h"
 #include "qflagsclass.h"
 #include "qflagsdelegate.h"
 #include "qlistinit.h"
@@ -173,10 +175,12 @@ void initQtDelegates()
         "QGraphicsViewGeometryDelegate QGraphicsView",
         "QGraphicsItemGeometryDelegate QGraphicsItem, QGraphicsTextItem",
         "GraphicsItemInteractionDelegate QGraphicsItem, QGraphicsTextItem",
-        "MenuItemGeometryDelegate QAction",
-        "MenuGeometryDelegate QMenu",
-        "MenuItemInteractionDelegate QAction",
     });
+    row("initQtDelegates", "MenuItemGeometryDelegate QAction",
+        [] { new MenuItemGeometryDelegate(QStringLiteral("QAction")); });
+    row("initQtDelegates", "MenuGeometryDelegate QMenu", [] { new MenuGeometryDelegate; });
+    row("initQtDelegates", "MenuItemInteractionDelegate QAction",
+        [] { new MenuItemInteractionDelegate(QStringLiteral("QAction")); });
     row("initQtDelegates", "QAbstractItemModelStaticPropertyDelegate QAbstractItemModel",
         [] { new QAbstractItemModelStaticPropertyDelegate; });
     standIns("initQtDelegates", {
@@ -189,9 +193,13 @@ void initQtDelegates()
         "QTableViewDelegate QTableView",
         "QTreeViewDelegate QTreeView",
         "ConcreteItemViewDelegate QAbstractItemView",
-        "MenuBarDelegate QMenuBar",
-        "MenuDelegate QMenu",
-        "QActionPropertyDelegate QAction",
+    });
+    row("initQtDelegates", "MenuBarDelegate QMenuBar",
+        [] { new MenuBarDelegate(Application::s_qobjectDelegate); });
+    row("initQtDelegates", "MenuDelegate QMenu", [] { new MenuDelegate(QStringLiteral("QMenu")); });
+    row("initQtDelegates", "QActionPropertyDelegate QAction",
+        [] { new QActionPropertyDelegate(Application::s_qobjectDelegate); });
+    standIns("initQtDelegates", {
         "QGraphicsItemStaticPropertyDelegate QGraphicsItem",
         "QAbstractGraphicsShapeItemStaticPropertyDelegate QAbstractGraphicsShapeItem",
         "GraphicsViewHierarchyDelegate QGraphicsView",
@@ -201,8 +209,8 @@ void initQtDelegates()
         "QGraphicsWidget interaction, geometry, properties",
         "QGraphicsObject properties, interaction, geometry",
         "ExtensionManager::init",
-        "MenuBarGeometryDelegate QMenuBar",
     });
+    row("initQtDelegates", "MenuBarGeometryDelegate QMenuBar", [] { new MenuBarGeometryDelegate; });
     row("initQtDelegates", "QString conversion, cast, comparison, methods", [] {
         new QStringConversionDelegate;
         new QStringCastDelegate;
