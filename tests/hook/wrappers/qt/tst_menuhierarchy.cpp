@@ -328,6 +328,8 @@ private Q_SLOTS:
     {
         MenuWindow w;
         w.window.resize(600, 300);
+        // Room between the entries.
+        w.bar->setStyleSheet(QStringLiteral("QMenuBar { spacing: 10px; }"));
         QVERIFY(w.shown());
         const SharedPtr<Object> bar = wrapQObject(w.bar);
         GeometryDelegate *geometry = geometryOf("QMenuBar");
@@ -336,6 +338,9 @@ private Q_SLOTS:
             for (const QPoint &p : {r.topLeft(), r.bottomRight(), r.center()})
                 QCOMPARE(native(geometry->childAt(bar, p.x(), p.y())), static_cast<QObject *>(menu->menuAction()));
         }
+        const QRect first = w.bar->actionGeometry(w.file->menuAction());
+        QVERIFY(first.right() + 5 < w.bar->actionGeometry(w.edit->menuAction()).left());
+        QVERIFY(!geometry->childAt(bar, first.right() + 5, first.center().y()));
         const QRect last = w.bar->actionGeometry(w.view->menuAction());
         QVERIFY(last.right() + 20 < w.bar->width());
         QVERIFY(!geometry->childAt(bar, last.right() + 10, last.center().y()));
