@@ -400,10 +400,19 @@ private Q_SLOTS:
     }
 
     // The pointer jumps first; then seven moves, a press and a release,
-    // each marked as the window system's own.
+    // each marked as the window system's own, whether the jump worked or not.
+    void pointerSequence_data()
+    {
+        QTest::addColumn<QString>("warpError");
+
+        QTest::newRow("pointer jumps") << "";
+        QTest::newRow("jump fails") << "No pointer here";
+    }
     void pointerSequence()
     {
+        QFETCH(QString, warpError);
         TestSupport::RecordingPlatformPlugin plugin;
+        plugin.native()->failWith(QStringLiteral("pointerWarp"), warpError);
         TestSupport::HookTestSeam seam(nullptr, &plugin);
         MenuWindow w;
         QVERIFY(w.shown());
@@ -427,6 +436,9 @@ private Q_SLOTS:
                                                line("move", p), line("move", q), line("move", p), line("press", p),
                                                line("release", p)}));
         QCOMPARE(warpsBeforeFirstEvent, 1);
+        const QPoint global = w.bar->mapToGlobal(p);
+        QCOMPARE(plugin.native()->calls().filter(QStringLiteral("pointerWarp")),
+                 QStringList{QStringLiteral("pointerWarp %1 %2").arg(global.x()).arg(global.y())});
         QCOMPARE(shown.count(), 1);
         w.edit->close();
     }
