@@ -4,6 +4,9 @@
 #include "inspector.h"
 #include "qflagsclass.h"
 #include "qflagsdelegate.h"
+#include "qgraphicsitemdelegate.h"
+#include "qgraphicsitemextension.h"
+#include "qgraphicsviewgeometrydelegate.h"
 #include "qlistinit.h"
 #include "qmarginsclass.h"
 #include "qmarginsfclass.h"
@@ -29,6 +32,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtWidgets/QGraphicsItem>
 
 #include <initializer_list>
 #include <utility>
@@ -169,10 +173,14 @@ void initQtDelegates()
         initWindowDelegates();
         new WindowPropertyValueDelegate;
     });
+    row("initQtDelegates", "QGraphicsViewGeometryDelegate QGraphicsView", [] { initGraphicsViewGeometryDelegate(); });
+    row("initQtDelegates", "QGraphicsItemGeometryDelegate QGraphicsItem, QGraphicsTextItem",
+        [] { initGraphicsItemGeometryDelegates({"QGraphicsItem", "QGraphicsTextItem"}); });
+    row("initQtDelegates", "GraphicsItemInteractionDelegate QGraphicsItem, QGraphicsTextItem", [] {
+        new GraphicsItemInteractionDelegate(QStringLiteral("QGraphicsItem"));
+        new GraphicsItemInteractionDelegate(QStringLiteral("QGraphicsTextItem"));
+    });
     standIns("initQtDelegates", {
-        "QGraphicsViewGeometryDelegate QGraphicsView",
-        "QGraphicsItemGeometryDelegate QGraphicsItem, QGraphicsTextItem",
-        "GraphicsItemInteractionDelegate QGraphicsItem, QGraphicsTextItem",
         "MenuItemGeometryDelegate QAction",
         "MenuGeometryDelegate QMenu",
         "MenuItemInteractionDelegate QAction",
@@ -192,14 +200,28 @@ void initQtDelegates()
         "MenuBarDelegate QMenuBar",
         "MenuDelegate QMenu",
         "QActionPropertyDelegate QAction",
-        "QGraphicsItemStaticPropertyDelegate QGraphicsItem",
-        "QAbstractGraphicsShapeItemStaticPropertyDelegate QAbstractGraphicsShapeItem",
-        "GraphicsViewHierarchyDelegate QGraphicsView",
-        "GraphicsItemHierarchyDelegate, GraphicsItemPropertyValueDelegate graphics items",
-        "shape item static properties",
-        "QGraphicsProxyWidgetInteractionDelegate QGraphicsProxyWidget",
-        "QGraphicsWidget interaction, geometry, properties",
-        "QGraphicsObject properties, interaction, geometry",
+    });
+    row("initQtDelegates", "QGraphicsItemStaticPropertyDelegate QGraphicsItem",
+        [] { new QGraphicsItemStaticPropertyDelegate(QStringLiteral("QGraphicsItem")); });
+    row("initQtDelegates", "QAbstractGraphicsShapeItemStaticPropertyDelegate QAbstractGraphicsShapeItem",
+        [] { new QAbstractGraphicsShapeItemStaticPropertyDelegate(QStringLiteral("QAbstractGraphicsShapeItem")); });
+    row("initQtDelegates", "GraphicsViewHierarchyDelegate QGraphicsView", [] { initGraphicsViewHierarchyDelegate(); });
+    row("initQtDelegates", "GraphicsItemHierarchyDelegate, GraphicsItemPropertyValueDelegate graphics items",
+        [] { initGraphicsItemHierarchyDelegates(Application::nameGenerator()); });
+    row("initQtDelegates", "shape item static properties", [] { initGraphicsShapeStaticPropertyDelegates(); });
+    row("initQtDelegates", "QGraphicsProxyWidgetInteractionDelegate QGraphicsProxyWidget",
+        [] { new QGraphicsProxyWidgetInteractionDelegate; });
+    row("initQtDelegates", "QGraphicsWidget interaction, geometry, properties", [] {
+        new GraphicsItemInteractionDelegate(QStringLiteral("QGraphicsWidget"));
+        initGraphicsItemGeometryDelegates({"QGraphicsWidget"});
+        new QGraphicsWidgetStaticPropertyDelegate(QStringLiteral("QGraphicsWidget"));
+    });
+    row("initQtDelegates", "QGraphicsObject properties, interaction, geometry", [] {
+        new QGraphicsItemStaticPropertyDelegate(QStringLiteral("QGraphicsObject"));
+        new GraphicsItemInteractionDelegate(QStringLiteral("QGraphicsObject"));
+        initGraphicsItemGeometryDelegates({"QGraphicsObject"});
+    });
+    standIns("initQtDelegates", {
         "ExtensionManager::init",
         "MenuBarGeometryDelegate QMenuBar",
     });
@@ -218,10 +240,12 @@ void initQtDelegates()
         new QVariantConversionDelegate;
         new QVariantCastDelegate;
     });
-    standIns("initQtDelegates", {
-        "GraphicsItemCastDelegate QGraphicsItem",
-        "ApplicationEventDelegate",
+    // The cast needs the graphics objects' class, which no object made yet.
+    row("initQtDelegates", "GraphicsItemCastDelegate QGraphicsItem", [] {
+        QtClass::wrapClass(&QGraphicsObject::staticMetaObject);
+        initGraphicsCastDelegate();
     });
+    standIn("initQtDelegates", "ApplicationEventDelegate");
 }
 
 void registerScriptTypes(Application *adapter, LogInterface *log)
