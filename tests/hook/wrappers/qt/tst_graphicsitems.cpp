@@ -5,12 +5,16 @@
 #include "delegatefactory.h"
 #include "fmouseevent.h"
 #include "geometrydelegate.h"
+#include "globalclass.h"
 #include "grabwindow.h"
 #include "graphicsscenefixture.h"
+#include "hook.h"
+#include "hooktestseam.h"
 #include "inspector.h"
 #include "interactiondelegate.h"
 #include "objecthierarchydelegate.h"
 #include "property.h"
+#include "qtarguments.h"
 #include "propertydeclaration.h"
 #include "qgraphicsitemdelegate.h"
 #include "qgraphicsitemextension.h"
@@ -21,6 +25,7 @@
 #include "qt4class.h"
 #include "qthookfixture.h"
 #include "qwidgetgeometrydelegate.h"
+#include "runnerglobalcall.h"
 #include "topleveldelegate.h"
 #include "wexelqtwrapper.h"
 #include "windowdelegates.h"
@@ -107,7 +112,10 @@ void registerGraphics()
         QtClass::wrapClass(meta);
     initQObjectTreeDelegates();
     new QStringConversionDelegate;
-    Application::s_qobjectDelegate = new ContainerLookupStandIn(Application::s_qobjectDelegate);
+    auto *lookup = new ContainerLookupStandIn(Application::s_qobjectDelegate);
+    Application::s_qobjectDelegate = lookup;
+    Inspector::self()->numObjects(); // the top-level list exists from here on
+    Inspector::self()->addTopLevelHierarchyDelegate(lookup);
     new QWidgetGeometryDelegate(QStringLiteral("QWidget"));
     initWindowDelegates();
     initGraphicsViewGeometryDelegate();
@@ -203,6 +211,7 @@ private Q_SLOTS:
     void itemInfoForRecorder();
     void deadItemsAndViews();
     void windowGrabIsPicture();
+    void throughTheHook();
 };
 
 void tst_GraphicsItems::typeNames_data()
@@ -962,6 +971,53 @@ void tst_GraphicsItems::windowGrabIsPicture()
     widget.hide();
     QVERIFY(!grabQWindow({wrapAndRegisterQObject(window)}, nullptr));
     QCOMPARE(Inspector::self()->lastError(), QStringLiteral("Cannot grab contents from invisible window"));
+}
+
+void tst_GraphicsItems::throughTheHook()
+{
+    QtHookFixture fixture;
+    TestSupport::HookTestSeam seam(&fixture.application());
+    seam.clearMessages();
+    QGraphicsScene scene(0, 0, 400, 300);
+    scene.addRect(0, 0, 40, 40);
+    auto *target = new RecordingRect(0, 0, 120, 60);
+    target->setPos(330, 20);
+    scene.addItem(target);
+    SceneView shown(&scene);
+    QVERIFY(shown.show());
+    ObjectHierarchyDelegateBase::setKnownObjectName(wrapAndRegisterQObject(shown.view.get()), ViewName);
+
+    // The runner finds the second rectangle by the name generated for it.
+    const QString name = wrapGraphicsItem(target, shown.view.get())->qualifiedName();
+    QVERIFY2(name.contains(QLatin1String("occurrence='2'")), qPrintable(name));
+    TestSupport::RunnerGlobalCall runner(seam);
+    const QVariant reply = runner.reply(QStringLiteral("objectFind"), {name});
+    const int id = TestSupport::RunnerGlobalCall::idOf(reply);
+    const SharedPtr<Object> found = seam.hook()->objectById(id);
+    QVERIFY2(found, qPrintable(name + QLatin1Char(' ') + reply.toString() + QLatin1Char(' ') + runner.lastError()));
+    QCOMPARE(retrieveQGraphicsItem(found), static_cast<QGraphicsItem *>(target));
+
+    // A click reaches the item at its centre.
+    QVERIFY(delegateFor<InteractionDelegate>(found)->click(found));
+    QCOMPARE(target->presses.size(), 1);
+    QVERIFY(near(target->presses.first(), target->boundingRect().center()));
+
+    // grabWidget's callback gives the part the view shows.
+    auto *global = static_cast<GlobalClass *>(const_cast<Class *>(Inspector::self()->globalClass()));
+    static const bool added = [global] {
+        Signature one;
+        one.append(classArg("QGraphicsItem", QStringLiteral("object"), 0));
+        global->addMethod(new GlobalMethod(&grabGraphicsItem, classArg("QPixmap", QString(), 0),
+                                           QStringLiteral("grabWidget"), one));
+        return true;
+    }();
+    QVERIFY(added);
+    const QVariant picture = runner.call(QStringLiteral("grabWidget"), {id}, QStringLiteral("QGraphicsItem"));
+    const SharedPtr<Object> pixmap = seam.hook()->objectById(TestSupport::RunnerGlobalCall::idOf(picture));
+    QVERIFY2(pixmap, qPrintable(runner.lastError()));
+    // The pen's half pixel aligns the item outward to x 329..451, y 19..81;
+    // the view ends at x 399.
+    QCOMPARE(static_cast<QPixmap *>(pixmap->data())->size(), QSize(400 - 329, 63));
 }
 
 QTEST_MAIN(tst_GraphicsItems)
