@@ -280,50 +280,45 @@ QString GraphicsItemInteractionDelegate::disabledText() const
     return QStringLiteral("Graphics item is disabled");
 }
 
-bool GraphicsItemInteractionDelegate::click(SharedPtr<Object> object)
+namespace {
+
+// Clicks the viewport at the box's corner plus (x, y), or at the box's
+// centre when no point is given or the point lies outside the box.
+bool clickItem(SharedPtr<Object> object, const QPoint *offset, int button, int modifiers, int count)
 {
     QGraphicsItem *item;
     QGraphicsView *view;
     if (!findItemAndView(object, &item, &view))
         return false;
-    const QPoint centre = viewBoundingBox(item, view).center();
-    return clickImpl(view->viewport(), centre.x(), centre.y(), 0, 1, 1);
+    const QRect box = viewBoundingBox(item, view);
+    QPoint at = offset ? box.topLeft() + *offset : box.center();
+    if (!box.contains(at))
+        at = box.center();
+    return clickImpl(view->viewport(), at.x(), at.y(), modifiers, button, count);
+}
+
+} // namespace
+
+bool GraphicsItemInteractionDelegate::click(SharedPtr<Object> object)
+{
+    return clickItem(object, nullptr, 1, 0, 1);
 }
 
 bool GraphicsItemInteractionDelegate::click(SharedPtr<Object> object, int x, int y, int button, int modifiers)
 {
-    QGraphicsItem *item;
-    QGraphicsView *view;
-    if (!findItemAndView(object, &item, &view))
-        return false;
-    const QRect box = viewBoundingBox(item, view);
-    QPoint at = box.topLeft() + QPoint(x, y);
-    if (!box.contains(at))
-        at = box.center();
-    return clickImpl(view->viewport(), at.x(), at.y(), modifiers, button, 1);
+    const QPoint offset(x, y);
+    return clickItem(object, &offset, button, modifiers, 1);
 }
 
 bool GraphicsItemInteractionDelegate::doubleClick(SharedPtr<Object> object)
 {
-    QGraphicsItem *item;
-    QGraphicsView *view;
-    if (!findItemAndView(object, &item, &view))
-        return false;
-    const QPoint centre = viewBoundingBox(item, view).center();
-    return clickImpl(view->viewport(), centre.x(), centre.y(), 0, 1, 2);
+    return clickItem(object, nullptr, 1, 0, 2);
 }
 
 bool GraphicsItemInteractionDelegate::doubleClick(SharedPtr<Object> object, int x, int y, int button, int modifiers)
 {
-    QGraphicsItem *item;
-    QGraphicsView *view;
-    if (!findItemAndView(object, &item, &view))
-        return false;
-    const QRect box = viewBoundingBox(item, view);
-    QPoint at = box.topLeft() + QPoint(x, y);
-    if (!box.contains(at))
-        at = box.center();
-    return clickImpl(view->viewport(), at.x(), at.y(), modifiers, button, 2);
+    const QPoint offset(x, y);
+    return clickItem(object, &offset, button, modifiers, 2);
 }
 
 FunctionCallResult<void> GraphicsItemInteractionDelegate::mousePress(SharedPtr<Object> object, int x, int y,
