@@ -192,6 +192,8 @@ private Q_SLOTS:
     void treeBelowViewAndItems();
     void namesAndChildByName();
     void twoViews();
+    void generatedValues_data();
+    void generatedValues();
     void realNames_data();
     void realNames();
     void occurrencesCountEveryVisit();
@@ -419,13 +421,85 @@ void tst_GraphicsItems::twoViews()
     QCOMPARE(Inspector::self()->lastError(), QStringLiteral("openContextMenu: Invalid object of type QGraphicsRectItem"));
 }
 
+namespace {
+
+// kind: 0 rect (dashed red pen 3 wide, solid blue brush, at 12.5), 1 custom
+// object, 2 pixmap, 3 editable text item.
+struct NamedScene
+{
+    NamedScene()
+    {
+        rect = scene.addRect(0, 0, 10, 10, QPen(QColor(255, 0, 0), 3, Qt::DashLine), QBrush(QColor(0, 0, 255)));
+        rect->setX(12.5);
+        rect->setZValue(2);
+        rect->setCursor(Qt::PointingHandCursor);
+        rect->setToolTip(QStringLiteral("tip"));
+        custom = new CustomObject;
+        scene.addItem(custom);
+        pixmap = scene.addPixmap(QPixmap(4, 4));
+        text = scene.addText(QStringLiteral("words"));
+        text->setTextInteractionFlags(Qt::TextEditorInteraction);
+    }
+    QGraphicsItem *item(int kind) const
+    {
+        QGraphicsItem *items[] = {rect, custom, pixmap, text};
+        return items[kind];
+    }
+    QGraphicsScene scene;
+    QGraphicsRectItem *rect;
+    CustomObject *custom;
+    QGraphicsPixmapItem *pixmap;
+    QGraphicsTextItem *text;
+};
+
+} // namespace
+
+void tst_GraphicsItems::generatedValues_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("type") << 0 << "type" << "QGraphicsRectItem";
+    QTest::newRow("user type") << 0 << "userType" << "-1";
+    QTest::newRow("dashed pen has a width") << 0 << "lineWidth" << "3";
+    QTest::newRow("pen with a solid brush has a colour") << 0 << "lineColor" << "#ff0000";
+    QTest::newRow("solid fill") << 0 << "fillColor" << "#0000ff";
+    QTest::newRow("cursor") << 0 << "cursor" << "PointingHand";
+    QTest::newRow("not movable") << 0 << "movable" << "no";
+    QTest::newRow("tool tip") << 0 << "toolTip" << "tip";
+    QTest::newRow("x from the script property") << 0 << "x" << "12.5";
+    QTest::newRow("no pen: no width") << 2 << "lineWidth" << QString();
+    QTest::newRow("no brush: no fill") << 2 << "fillColor" << QString();
+    QTest::newRow("editable text") << 3 << "editable" << "yes";
+    QTest::newRow("text item text") << 3 << "text" << "words";
+    QTest::newRow("graphics object type") << 1 << "type" << "CustomObject";
+    QTest::newRow("object without the property") << 1 << "text" << "";
+    QTest::newRow("object property") << 1 << "objectName" << "custom";
+}
+
+void tst_GraphicsItems::generatedValues()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    QtHookFixture fixture;
+    NamedScene named;
+    named.custom->setObjectName(QStringLiteral("custom"));
+    SceneView shown(&named.scene);
+    QVERIFY(shown.show());
+    const QString actual =
+        generator().getPropertyValue(property, wrapGraphicsItem(named.item(kind), shown.view.get()), false);
+    QCOMPARE(actual.isNull(), value.isNull());
+    QCOMPARE(actual, value);
+}
+
 void tst_GraphicsItems::realNames_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("matches");
     QTest::addColumn<QString>("recorded");
-    // kind: 0 rect (dashed red pen, solid blue brush, at 12.5), 1 custom object, 2 pixmap, 3 text item
+    // kind as in NamedScene
     QTest::newRow("object type matches any graphics object") << 1 << "{type='QGraphicsObject'}" << true << "";
     QTest::newRow("rect is its own type") << 0 << "{type='QGraphicsRectItem'}" << true << "";
     QTest::newRow("rect is not a plain item by type") << 0 << "{type='QGraphicsItem'}" << false << "type";
@@ -459,21 +533,10 @@ void tst_GraphicsItems::realNames()
     QFETCH(bool, matches);
     QFETCH(QString, recorded);
     QtHookFixture fixture;
-    QGraphicsScene scene;
-    QPen pen(QColor(255, 0, 0), 3, Qt::DashLine);
-    auto *rect = scene.addRect(0, 0, 10, 10, pen, QBrush(QColor(0, 0, 255)));
-    rect->setX(12.5);
-    rect->setZValue(2);
-    rect->setCursor(Qt::PointingHandCursor);
-    rect->setToolTip(QStringLiteral("tip"));
-    auto *custom = new CustomObject;
-    scene.addItem(custom);
-    auto *pixmap = scene.addPixmap(QPixmap(4, 4));
-    auto *text = scene.addText(QStringLiteral("words"));
-    text->setTextInteractionFlags(Qt::TextEditorInteraction);
-    SceneView shown(&scene);
+    NamedScene named;
+    SceneView shown(&named.scene);
     QVERIFY(shown.show());
-    QGraphicsItem *items[] = {rect, custom, pixmap, text};
+    QGraphicsItem *items[] = {named.item(0), named.item(1), named.item(2), named.item(3)};
 
     const ObjectName parsed(name);
     QVERIFY(parsed.isValid());
