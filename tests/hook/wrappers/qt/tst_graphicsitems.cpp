@@ -642,6 +642,14 @@ void tst_GraphicsItems::properties()
     QCOMPARE(cls->property(QStringLiteral("type"))->get(object)->toInteger(), 3);
     const SharedPtr<Object> userObject = wrapGraphicsItem(user, shown.view.get());
     QCOMPARE(userObject->type()->property(QStringLiteral("userType"))->get(userObject)->toInteger(), 7);
+    // A graphics object reads them through its QObject.
+    auto *custom = new CustomObject;
+    scene.addItem(custom);
+    const SharedPtr<Object> customObject = wrapGraphicsItem(custom, shown.view.get());
+    // Its type() is the base's UserType.
+    const Property *userType = customObject->type()->property(QStringLiteral("userType"));
+    QVERIFY(userType);
+    QCOMPARE(userType->get(customObject)->toInteger(), 0);
 
     const Property *x = cls->property(QStringLiteral("x"));
     QVERIFY(x->isWritable());
@@ -718,6 +726,14 @@ void tst_GraphicsItems::clicksAndDrags()
     QVERIFY(near(rect->presses.last(), QPointF(10, 5)));
     QVERIFY(input->click(object));
     QVERIFY(near(rect->presses.last(), centre));
+
+    // A double click presses twice (Qt turns the second into a press on the item).
+    const int single = rect->presses.size();
+    QVERIFY(input->doubleClick(object, 500, 5, 1, 0));
+    QCOMPARE(rect->presses.size(), single + 2);
+    QVERIFY(near(rect->presses.last(), centre));
+    QVERIFY(input->doubleClick(object));
+    QCOMPARE(rect->presses.size(), single + 4);
 
     // A drag starts where asked even outside the box; the press then misses the item.
     const int before = rect->presses.size();
