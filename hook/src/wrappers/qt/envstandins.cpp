@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QWidget>
 
 namespace Wexel {
@@ -51,6 +52,23 @@ bool openContextMenuImpl(QWidget *widget, int x, int y, int modifiers)
     const QPoint at(x, y);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at), qtModifiers(modifiers));
     QCoreApplication::sendEvent(widget, &event);
+    return true;
+}
+
+bool dragItemImpl(QWidget *widget, int x, int y, int dx, int dy, int modifiers, int button, int)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
+        widget = area->viewport();
+    if (!widget)
+        return false;
+    const auto qtButton = Qt::MouseButton(button);
+    const Qt::KeyboardModifiers mods = qtModifiers(modifiers);
+    const QPoint from(x, y);
+    const QPoint to(x + dx, y + dy);
+    sendMouse(widget, QEvent::MouseButtonPress, from, qtButton, qtButton, mods);
+    sendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, qtButton, mods);
+    sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, qtButton, mods);
+    sendMouse(widget, QEvent::MouseButtonRelease, to, qtButton, Qt::NoButton, mods);
     return true;
 }
 

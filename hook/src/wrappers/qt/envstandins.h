@@ -15,6 +15,9 @@ namespace QtWrapper {
 bool clickImpl(QWidget *widget, int x, int y, int modifiers, int button, int clickCount);
 // Sends a context-menu event at the point. False for a null widget.
 bool openContextMenuImpl(QWidget *widget, int x, int y, int modifiers);
+// Presses at the point, moves by (dx, dy) and releases there, on the event
+// widget (a scroll area's viewport). False for a null widget.
+bool dragItemImpl(QWidget *widget, int x, int y, int dx, int dy, int modifiers, int button, int last);
 
 } // namespace QtWrapper
 } // namespace Wexel

@@ -1,10 +1,12 @@
 #include "grabwindow.h"
 
 #include "inspector.h"
+#include "qobjectwrapper.h"
 #include "qtwrapper.h"
 #include "screenshot.h"
 #include "windowhelpers.h"
 #include "wrapperconfig.h"
+#include "wrapvalue.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
@@ -28,14 +30,14 @@ QString grabRefusal(QWindow *window)
     return QString();
 }
 
-int displayRotation()
+} // namespace
+
+int configuredDisplayRotation()
 {
     const Application *application = Application::self();
     const WrapperConfig *config = application ? application->wrapperConfig() : nullptr;
     return config ? config->displayRotation() : 0;
 }
-
-} // namespace
 
 bool isWindowGrabbable(QWindow *window, const QRect &)
 {
@@ -62,13 +64,43 @@ FunctionCallResult<QPixmap> grabWindowPixmap(QWindow *window, const QRect &rect)
         return FunctionCallResult<QPixmap>::error(refusal);
     }
     const CursorCleaner cleaner;
-    const QPixmap pixmap = Screenshot::rotated(nativeGrabWindow(window, rect), displayRotation());
+    const QPixmap pixmap = Screenshot::rotated(nativeGrabWindow(window, rect), configuredDisplayRotation());
     if (pixmap.isNull()) {
         const QString text = QStringLiteral("Grabbing contents from window returned no data");
         Inspector::self()->setError(text);
         return FunctionCallResult<QPixmap>::error(text);
     }
     return FunctionCallResult<QPixmap>::success(pixmap);
+}
+
+SharedPtr<Object> createResultObject(const QPixmap &pixmap)
+{
+    const QPixmap turned = Screenshot::rotated(pixmap, configuredDisplayRotation());
+    if (turned.isNull()) {
+        Inspector::self()->setError(QStringLiteral("Grabbing contents from window returned no data"));
+        return SharedPtr<Object>();
+    }
+    return wrapValue<QPixmap>("QPixmap", turned);
+}
+
+SharedPtr<Object> grabWindow(QWindow *window, const QRect &rect)
+{
+    if (!isWindowGrabbable(window, rect))
+        return SharedPtr<Object>();
+    const CursorCleaner cleaner;
+    return createResultObject(nativeGrabWindow(window, rect));
+}
+
+SharedPtr<Object> grabQWindow(const ObjectList &args, const Class *)
+{
+    const SharedPtr<Object> object = args.empty() ? SharedPtr<Object>() : args.at(0);
+    QWindow *window = unwrapQObject<QWindow>(object);
+    if (!window) {
+        Inspector::self()->setError(QStringLiteral("Cannot create screenshot for null object of type %1")
+                                        .arg(object ? object->className() : QString()));
+        return SharedPtr<Object>();
+    }
+    return grabWindow(window, QRect(QPoint(0, 0), window->size()));
 }
 
 } // namespace QtWrapper

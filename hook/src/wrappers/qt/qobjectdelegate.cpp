@@ -7,6 +7,7 @@
 #include "namegenerator.h"
 #include "objectname.h"
 #include "objectnamecache.h"
+#include "qgraphicsitemdelegate.h"
 #include "property.h"
 #include "qobjectfilter.h"
 #include "qobjectwrapper.h"
@@ -554,7 +555,34 @@ SharedPtr<Object> QObjectHierarchyDelegate::childByName(SharedPtr<Object> object
         if (it->name == name)
             return wrapAndRegisterQObject(it.key());
     }
-    return SharedPtr<Object>();
+    // A scene item by its number among all of the view's scene items.
+    auto *view = qobject_cast<QGraphicsView *>(parent);
+    const qsizetype underscore = name.lastIndexOf(QLatin1Char('_'));
+    if (!view || underscore < 0)
+        return SharedPtr<Object>();
+    bool ok = false;
+    const int index = name.mid(underscore + 1).toInt(&ok, 10);
+    const QList<QGraphicsItem *> items = GraphicsViewHierarchyDelegate::sceneItems(view->scene());
+    if (!ok || index < 0 || index >= items.size())
+        return SharedPtr<Object>();
+    return wrapGraphicsItem(items.at(index), view);
+}
+
+int QObjectHierarchyDelegate::numChildren(SharedPtr<Object> object)
+{
+    const int n = QObjectHierarchyDelegateBase::numChildren(object);
+    auto *view = qobject_cast<QGraphicsView *>(qobjectOf(object));
+    return view ? n + int(GraphicsViewHierarchyDelegate::rootItems(view).size()) : n;
+}
+
+SharedPtr<Object> QObjectHierarchyDelegate::child(SharedPtr<Object> object, int i)
+{
+    const int n = QObjectHierarchyDelegateBase::numChildren(object);
+    if (i < n)
+        return QObjectHierarchyDelegateBase::child(object, i);
+    auto *view = qobject_cast<QGraphicsView *>(qobjectOf(object));
+    const QList<QGraphicsItem *> roots = GraphicsViewHierarchyDelegate::rootItems(view);
+    return view && i - n < roots.size() ? wrapGraphicsItem(roots.at(i - n), view) : SharedPtr<Object>();
 }
 
 QString QObjectHierarchyDelegate::name(SharedPtr<Object> object)

@@ -76,6 +76,9 @@ public:
     explicit QObjectHierarchyDelegate(const QString &className);
     ~QObjectHierarchyDelegate() override;
 
+    // A graphics view's children end with its scene's root items.
+    int numChildren(SharedPtr<Object> object) override;
+    SharedPtr<Object> child(SharedPtr<Object> object, int i) override;
     SharedPtr<Object> childByName(SharedPtr<Object> object, const QString &name) override;
     QString name(SharedPtr<Object> object) override;
     QString qualifiedName(SharedPtr<Object> object) override;

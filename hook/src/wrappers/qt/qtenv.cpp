@@ -5,6 +5,7 @@
 #include "envstandins.h"
 #include "geometrydelegate.h"
 #include "inspector.h"
+#include "qgraphicsitemdelegate.h"
 #include "qobjectwrapper.h"
 #include "qtwrapper.h"
 
@@ -14,10 +15,6 @@
 #include <cstring>
 
 namespace Wexel {
-
-namespace {
-bool s_ignoreAllItems = false;
-}
 
 ExtensionEnvironment *currentEnv()
 {
@@ -104,12 +101,12 @@ bool QtEnv::rect(QWidget *widget, int *x, int *y, int *width, int *height)
 
 void QtEnv::setIgnoreAllItems(bool ignore)
 {
-    s_ignoreAllItems = ignore;
+    GraphicsItemHierarchyDelegate::setIgnoreAllItems(ignore);
 }
 
 bool QtEnv::ignoreAllItems()
 {
-    return s_ignoreAllItems;
+    return GraphicsItemHierarchyDelegate::ignoreAllItems();
 }
 
 QString QtEnv::qualifiedObjectName(QObject *object)

@@ -6,6 +6,9 @@
 #include "menuhierarchydelegates.h"
 #include "qflagsclass.h"
 #include "qflagsdelegate.h"
+#include "qgraphicsitemdelegate.h"
+#include "qgraphicsitemextension.h"
+#include "qgraphicsviewgeometrydelegate.h"
 #include "qlistinit.h"
 #include "qmarginsclass.h"
 #include "qmarginsfclass.h"
@@ -31,6 +34,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtWidgets/QGraphicsItem>
 
 #include <initializer_list>
 #include <utility>
@@ -171,10 +175,12 @@ void initQtDelegates()
         initWindowDelegates();
         new WindowPropertyValueDelegate;
     });
-    standIns("initQtDelegates", {
-        "QGraphicsViewGeometryDelegate QGraphicsView",
-        "QGraphicsItemGeometryDelegate QGraphicsItem, QGraphicsTextItem",
-        "GraphicsItemInteractionDelegate QGraphicsItem, QGraphicsTextItem",
+    row("initQtDelegates", "QGraphicsViewGeometryDelegate QGraphicsView", [] { initGraphicsViewGeometryDelegate(); });
+    row("initQtDelegates", "QGraphicsItemGeometryDelegate QGraphicsItem, QGraphicsTextItem",
+        [] { initGraphicsItemGeometryDelegates({"QGraphicsItem", "QGraphicsTextItem"}); });
+    row("initQtDelegates", "GraphicsItemInteractionDelegate QGraphicsItem, QGraphicsTextItem", [] {
+        new GraphicsItemInteractionDelegate(QStringLiteral("QGraphicsItem"));
+        new GraphicsItemInteractionDelegate(QStringLiteral("QGraphicsTextItem"));
     });
     row("initQtDelegates", "MenuItemGeometryDelegate QAction",
         [] { new MenuItemGeometryDelegate(QStringLiteral("QAction")); });
@@ -199,15 +205,27 @@ void initQtDelegates()
     row("initQtDelegates", "MenuDelegate QMenu", [] { new MenuDelegate(QStringLiteral("QMenu")); });
     row("initQtDelegates", "QActionPropertyDelegate QAction",
         [] { new QActionPropertyDelegate(Application::s_qobjectDelegate); });
+    row("initQtDelegates", "QGraphicsItemStaticPropertyDelegate QGraphicsItem",
+        [] { new QGraphicsItemStaticPropertyDelegate(QStringLiteral("QGraphicsItem")); });
+    row("initQtDelegates", "QAbstractGraphicsShapeItemStaticPropertyDelegate QAbstractGraphicsShapeItem",
+        [] { new QAbstractGraphicsShapeItemStaticPropertyDelegate(QStringLiteral("QAbstractGraphicsShapeItem")); });
+    row("initQtDelegates", "GraphicsViewHierarchyDelegate QGraphicsView", [] { initGraphicsViewHierarchyDelegate(); });
+    row("initQtDelegates", "GraphicsItemHierarchyDelegate, GraphicsItemPropertyValueDelegate graphics items",
+        [] { initGraphicsItemHierarchyDelegates(Application::nameGenerator()); });
+    row("initQtDelegates", "shape item static properties", [] { initGraphicsShapeStaticPropertyDelegates(); });
+    row("initQtDelegates", "QGraphicsProxyWidgetInteractionDelegate QGraphicsProxyWidget",
+        [] { new QGraphicsProxyWidgetInteractionDelegate; });
+    row("initQtDelegates", "QGraphicsWidget interaction, geometry, properties", [] {
+        new GraphicsItemInteractionDelegate(QStringLiteral("QGraphicsWidget"));
+        initGraphicsItemGeometryDelegates({"QGraphicsWidget"});
+        new QGraphicsWidgetStaticPropertyDelegate(QStringLiteral("QGraphicsWidget"));
+    });
+    row("initQtDelegates", "QGraphicsObject properties, interaction, geometry", [] {
+        new QGraphicsItemStaticPropertyDelegate(QStringLiteral("QGraphicsObject"));
+        new GraphicsItemInteractionDelegate(QStringLiteral("QGraphicsObject"));
+        initGraphicsItemGeometryDelegates({"QGraphicsObject"});
+    });
     standIns("initQtDelegates", {
-        "QGraphicsItemStaticPropertyDelegate QGraphicsItem",
-        "QAbstractGraphicsShapeItemStaticPropertyDelegate QAbstractGraphicsShapeItem",
-        "GraphicsViewHierarchyDelegate QGraphicsView",
-        "GraphicsItemHierarchyDelegate, GraphicsItemPropertyValueDelegate graphics items",
-        "shape item static properties",
-        "QGraphicsProxyWidgetInteractionDelegate QGraphicsProxyWidget",
-        "QGraphicsWidget interaction, geometry, properties",
-        "QGraphicsObject properties, interaction, geometry",
         "ExtensionManager::init",
     });
     row("initQtDelegates", "MenuBarGeometryDelegate QMenuBar", [] { new MenuBarGeometryDelegate; });
@@ -226,10 +244,12 @@ void initQtDelegates()
         new QVariantConversionDelegate;
         new QVariantCastDelegate;
     });
-    standIns("initQtDelegates", {
-        "GraphicsItemCastDelegate QGraphicsItem",
-        "ApplicationEventDelegate",
+    // The cast needs the graphics objects' class, which no object made yet.
+    row("initQtDelegates", "GraphicsItemCastDelegate QGraphicsItem", [] {
+        QtClass::wrapClass(&QGraphicsObject::staticMetaObject);
+        initGraphicsCastDelegate();
     });
+    standIn("initQtDelegates", "ApplicationEventDelegate");
 }
 
 void registerScriptTypes(Application *adapter, LogInterface *log)

@@ -31,8 +31,8 @@ void wexelqtwrapper_init()
                       wexelinit_qtreewidget, wexelinit_qcolordialog, wexelinit_qdatetimeedit,
                       wexelinit_qdialogbuttonbox, wexelinit_qdockwidget, wexelinit_qfiledialog,
                       wexelinit_qfontcombobox, wexelinit_qfontdialog, wexelinit_qgraphicsview,
-                      wexelinit_qinputdialog, wexelinit_qmainwindow, wexelinit_qmessagebox, wexelinit_qtextedit,
-                      wexelinit_qwizard})
+                      wexelinit_qgraphicsitem, wexelinit_qinputdialog, wexelinit_qmainwindow,
+                      wexelinit_qmessagebox, wexelinit_qtextedit, wexelinit_qwizard})
         init();
     for (auto init : {wexelginit_qrgb})
         init();

@@ -67,6 +67,7 @@ void wexelinit_qfiledialog();
 void wexelinit_qfontcombobox();
 void wexelinit_qfontdialog();
 void wexelinit_qgraphicsview();
+void wexelinit_qgraphicsitem();
 void wexelinit_qinputdialog();
 void wexelinit_qmainwindow();
 void wexelinit_qmessagebox();
