@@ -274,7 +274,8 @@ private Q_SLOTS:
         auto window = shownWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         replayMouseSingleClick(window.get(), QPoint(10, 10), Qt::LeftButton, Qt::NoModifier, 0);
-        QTRY_COMPARE(window->events.size(), 2);
+        // Qt may add a double click after the previous row's press at the same point.
+        QTRY_VERIFY(window->events.contains(QStringLiteral("release 10,10 1")));
         const ReplayCommandQueue queue = mouseSingleClickCommands(window.get(), pos, Qt::MouseButton(button),
                                                                   Qt::KeyboardModifiers(modifiers), 0);
         const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
