@@ -1,6 +1,8 @@
 #include "qtwrapperregistration.h"
 
 #include "class.h"
+#include "extensionmanager.h"
+#include "guiobjectdelegates.h"
 #include "inspector.h"
 #include "qflagsclass.h"
 #include "qflagsdelegate.h"
@@ -12,6 +14,7 @@
 #include "qstringlistmethoddelegate.h"
 #include "qstringmethoddelegate.h"
 #include "qt4class.h"
+#include "qtguiobject.h"
 #include "qtpropertydelegate.h"
 #include "qtwrapper.h"
 #include "qvaluehelpers.h"
@@ -20,6 +23,7 @@
 #include "qwidgetgeometrydelegate.h"
 #include "stdwrapper.h"
 #include "topleveldelegate.h"
+#include "wexelvariantclass.h"
 #include "wexelqtwrapper.h"
 #include "windowcontainerhierarchydelegate.h"
 #include "windowdelegates.h"
@@ -157,9 +161,13 @@ void initQtDelegates()
     });
     row("initQtDelegates", "QColorConversionDelegate QColor", [] { initQColorDelegates(); });
     row("initQtDelegates", "QUrlConversionDelegate QUrl", [] { initQUrlDelegates(); });
-    standIns("initQtDelegates", {
-        "QtGUIObjectHierarchyDelegate, QtGUIObjectInteractionDelegate QtGUIObject",
-        "GUIObjectComparisonDelegate, GUIObjectGeometryDelegate QtGUIObject",
+    row("initQtDelegates", "QtGUIObjectHierarchyDelegate, QtGUIObjectInteractionDelegate QtGUIObject", [] {
+        new QtGUIObjectHierarchyDelegate;
+        new QtGUIObjectInteractionDelegate;
+    });
+    row("initQtDelegates", "GUIObjectComparisonDelegate, GUIObjectGeometryDelegate QtGUIObject", [] {
+        new GUIObjectComparisonDelegate(QString::fromLatin1(QtGUIObjectClassName));
+        new GUIObjectGeometryDelegate(QString::fromLatin1(QtGUIObjectClassName));
     });
     row("initQtDelegates", "QWidgetGeometryDelegate QWidget",
         [] { new QWidgetGeometryDelegate(QStringLiteral("QWidget")); });
@@ -200,9 +208,10 @@ void initQtDelegates()
         "QGraphicsProxyWidgetInteractionDelegate QGraphicsProxyWidget",
         "QGraphicsWidget interaction, geometry, properties",
         "QGraphicsObject properties, interaction, geometry",
-        "ExtensionManager::init",
-        "MenuBarGeometryDelegate QMenuBar",
     });
+    // The first self() loads the extensions; the second init() does nothing.
+    row("initQtDelegates", "ExtensionManager::init", [] { ExtensionManager::self()->init(); });
+    standIn("initQtDelegates", "MenuBarGeometryDelegate QMenuBar");
     row("initQtDelegates", "QString conversion, cast, comparison, methods", [] {
         new QStringConversionDelegate;
         new QStringCastDelegate;
@@ -238,7 +247,9 @@ void registerScriptTypes(Application *adapter, LogInterface *log)
         "registerClipboardFunctions",
     });
     row("registerScriptTypes", "StdWrapper::init", [log] { StdWrapper::init(log); });
-    standIn("registerScriptTypes", "initQtGUIObject");
+    // Before any GUI-object class, whose native-property methods name it.
+    row("registerScriptTypes", "WexelVariantClass", [] { wexelVariantClass(); });
+    row("registerScriptTypes", "initQtGUIObject", [] { initQtGUIObject(); });
     row("registerScriptTypes", "WindowStateClass", [] { new WindowStateClass; });
     standIns("registerScriptTypes", {
         "registerTypes",

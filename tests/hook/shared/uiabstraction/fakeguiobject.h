@@ -4,6 +4,7 @@
 // listed interfaces and records the ids it was asked for; the interface
 // fakes record what they were called with.
 
+#include "extension.h"
 #include "guiobject.h"
 
 #include <QtCore/QStringList>
@@ -19,13 +20,13 @@ template<typename... Interfaces>
 class FakeGUIObject : public Wexel::GUIObject, public Interfaces...
 {
 public:
-    explicit FakeGUIObject(const char *type = "FakeItem", const void *extension = nullptr)
+    explicit FakeGUIObject(const char *type = "FakeItem", const Wexel::Extension *extension = nullptr)
         : m_type(type), m_extension(extension)
     {
     }
     ~FakeGUIObject() override { ++fakeObjectsDestroyed(); }
 
-    const void *extension() const override { return m_extension; }
+    const Wexel::Extension *extension() const override { return m_extension; }
     const char *type() const override { return m_type; }
     Wexel::GUIObjectInterface *getInterface(int id) override
     {
@@ -39,7 +40,7 @@ public:
 
 private:
     const char *m_type;
-    const void *m_extension;
+    const Wexel::Extension *m_extension;
 };
 
 struct FakeGeometry : Wexel::GeometryInterface
