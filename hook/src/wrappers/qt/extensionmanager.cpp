@@ -130,42 +130,51 @@ void ExtensionManager::registerDesktopImage(DesktopImageFunction function)
         m_desktopImages.push_back(function);
 }
 
-void ExtensionManager::registerHandlesEvent(const char *className, HandlesEventFunction function)
+namespace {
+// One more function for a class name, in registration order.
+template<typename Function>
+void addFunction(std::map<std::string, std::vector<Function>> &table, const char *className, Function function,
+                 const char *kind)
 {
     if (!function) {
-        Log::error("Null handlesEvent function passed for type '%s'\n", className ? className : "");
+        Log::error("Null %s function passed for type '%s'\n", kind, className ? className : "");
         return;
     }
-    m_handlesEvent[className ? className : ""].push_back(function);
+    table[className ? className : ""].push_back(function);
+}
+
+// The script class first, so the class name is known to scripts.
+template<typename Function>
+void addFunction(std::map<std::string, std::vector<Function>> &table, const QMetaObject *type, Function function,
+                 const char *kind)
+{
+    if (!type) {
+        Log::error("Invalid type passed for %s function\n", kind);
+        return;
+    }
+    QtClass::wrapClass(type);
+    addFunction(table, type->className(), function, kind);
+}
+} // namespace
+
+void ExtensionManager::registerHandlesEvent(const char *className, HandlesEventFunction function)
+{
+    addFunction(m_handlesEvent, className, function, "handlesEvent");
 }
 
 void ExtensionManager::registerHandlesEvent(const QMetaObject *type, HandlesEventFunction function)
 {
-    if (!type) {
-        Log::error("Invalid type passed to registerHandlesEvent()\n");
-        return;
-    }
-    QtClass::wrapClass(type);
-    registerHandlesEvent(type->className(), function);
+    addFunction(m_handlesEvent, type, function, "handlesEvent");
 }
 
 void ExtensionManager::registerPassiveEventListener(const char *className, PassiveEventListener function)
 {
-    if (!function) {
-        Log::error("Null PassiveEventListener function passed for type '%s'\n", className ? className : "");
-        return;
-    }
-    m_listeners[className ? className : ""].push_back(function);
+    addFunction(m_listeners, className, function, "PassiveEventListener");
 }
 
 void ExtensionManager::registerPassiveEventListener(const QMetaObject *type, PassiveEventListener function)
 {
-    if (!type) {
-        Log::error("Invalid type passed to registerPassiveEventListener()\n");
-        return;
-    }
-    QtClass::wrapClass(type);
-    registerPassiveEventListener(type->className(), function);
+    addFunction(m_listeners, type, function, "PassiveEventListener");
 }
 
 void ExtensionManager::registerCleanup(CleanupFunction function)

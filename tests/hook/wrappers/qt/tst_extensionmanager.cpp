@@ -1,4 +1,5 @@
 #include "delegatefactory.h"
+#include "eventnotifydelegate.h"
 #include "extensionmanager.h"
 #include "fakeguiobject.h"
 #include "geometrydelegate.h"
@@ -15,6 +16,7 @@
 #include "qobjectwrapper.h"
 #include "qt4class.h"
 #include "qtguiobject.h"
+#include "qtwrapperstandins.h"
 #include "qthookfixture.h"
 #include "staticextensionregistry.h"
 #include "topleveldelegate.h"
@@ -27,6 +29,7 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 
 using namespace Wexel;
 using namespace Wexel::QtWrapper;
@@ -168,6 +171,12 @@ bool buttonHandles(QObject *, QEvent *)
     return g_buttonAnswer;
 }
 
+bool areaHandles(QObject *receiver, QEvent *)
+{
+    g_asked << QStringLiteral("QScrollArea ") + receiver->objectName();
+    return true;
+}
+
 bool widgetHandles(QObject *, QEvent *)
 {
     g_asked << QStringLiteral("QWidget");
@@ -197,6 +206,13 @@ bool smallImage(QImage *image, double *scale)
     *scale = 2.0;
     return true;
 }
+
+// Recording needs someone to hand records to; nobody here.
+class DroppingDelegate : public EventNotifyDelegate
+{
+public:
+    void recordEvent(const EventData &) override {}
+};
 
 int g_registered = 0;
 int g_flushed = 0;
@@ -445,6 +461,36 @@ private slots:
         manager->cleanup();
         manager->cleanup();
         QCOMPARE(g_cleanups, cleanups + 2);
+    }
+
+    // While recording, what an extension claims never reaches the recorder;
+    // for a viewport its scroll area is asked too.
+    void claimedEventsAreNotRecorded()
+    {
+        QtHookFixture fixture;
+        ExtensionManager::self()->registerHandlesEvent(&QScrollArea::staticMetaObject, areaHandles);
+        QPushButton button;
+        QScrollArea area;
+        area.setObjectName(QStringLiteral("area"));
+        QEvent event(QEvent::User);
+        const auto deliver = [](void *, QObject *, QEvent *) { return false; };
+        setKeepsStandInCalls(true);
+        DroppingDelegate noHook;
+        Inspector::self()->setEventRecordingEnabled(true);
+        const auto recorded = [&](QObject *receiver) {
+            standInCalls().clear();
+            g_asked.clear();
+            fixture.application().notify(receiver, &event, deliver);
+            return !standInCalls().filter(QStringLiteral("recorder")).isEmpty();
+        };
+        g_buttonAnswer = true;
+        QVERIFY(!recorded(&button));
+        g_buttonAnswer = false;
+        QVERIFY(recorded(&button));
+        QVERIFY(!recorded(area.viewport()));
+        QVERIFY(g_asked.contains(QStringLiteral("QScrollArea area")));
+        Inspector::self()->setEventRecordingEnabled(false);
+        setKeepsStandInCalls(false);
     }
 
     // Passive listeners hear the adapter's events only under GUI coverage.
