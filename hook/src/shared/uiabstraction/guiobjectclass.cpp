@@ -346,8 +346,10 @@ SharedPtr<Object> GUIObjectClass::invoke(int index, SharedPtr<Object> self, cons
         for (auto a = signature.begin(); a != signature.end() && k < args.size(); ++a, ++k) {
             const Class *declared = a->type();
             const SharedPtr<Object> &value = args.at(k);
-            const bool fits = declared && value && value->type() && value->isA(declared)
-                              && (declared != classNamed(WexelVariantClassName) || isVariantWithValue(value));
+            // An argument of no class is passed on as an empty text, unread.
+            const bool fits = !declared
+                              || (value && value->type() && value->isA(declared)
+                                  && (declared != classNamed(WexelVariantClassName) || isVariantWithValue(value)));
             if (!fits) {
                 Inspector::self()->setError(QStringLiteral("Cannot call %1(): argument %2 is of another class")
                                                 .arg(m_methods[size_t(own)].name)

@@ -254,6 +254,20 @@ private slots:
         QVERIFY(!call(self, 6, ObjectList{text("colour"), Inspector::self()->createPrimitive(3)}));
     }
 
+    // A parameter of a kind the interface does not know takes any value and
+    // reaches the extension as an empty text.
+    void unknownParameterKind()
+    {
+        auto *item = new FakeGUIObject<FakeMethods>("OddCaller");
+        item->addMethod("odd", MethodInterface::Text, {7, MethodInterface::Integer});
+        const SharedPtr<Object> self = wrap(item);
+        QVERIFY(call(self, 0, ObjectList{text("ignored"), Inspector::self()->createPrimitive(4)}));
+        QCOMPARE(item->calls, QStringList{"odd(, 4)"});
+        // A known kind still wants its own class.
+        QVERIFY(!call(self, 0, ObjectList{text("ignored"), text("4")}));
+        QCOMPARE(item->calls.size(), 1);
+    }
+
     // A value argument is read as a variant's value only when it is one.
     void variantArgumentChecked_data()
     {
