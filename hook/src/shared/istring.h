@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace Wexel {
@@ -41,6 +44,32 @@ public:
     const char *utf8() const { return m_bytes ? m_bytes : ""; }
     bool operator==(const IString &other) const { return std::strcmp(utf8(), other.utf8()) == 0; }
     bool operator!=(const IString &other) const { return !(*this == other); }
+
+    static IString fromBool(bool value) { return IString(value ? "true" : "false"); }
+    static IString fromInt(int value)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", value);
+        return IString(text);
+    }
+    // The leading decimal number, 0 without one.
+    int toInt() const { return std::atoi(utf8()); }
+    // Byte by byte, as the C library lowers them.
+    IString toLower() const
+    {
+        IString lower(*this);
+        if (lower.m_bytes) {
+            for (char *c = lower.m_bytes; *c; ++c)
+                *c = char(std::tolower(static_cast<unsigned char>(*c)));
+        }
+        return lower;
+    }
+    // False for "", "0" and any case of "false".
+    bool toBool() const
+    {
+        const char *text = utf8();
+        return *text && std::strcmp(text, "0") != 0 && std::strcmp(toLower().utf8(), "false") != 0;
+    }
 
 private:
     void assign(const char *bytes)

@@ -10,6 +10,7 @@
 
 namespace Wexel {
 
+class Extension;
 class ObjectQuery;
 
 // The base of every ability a GUI object offers; the object owns what it
@@ -31,7 +32,7 @@ public:
     GUIObject(const GUIObject &) = delete;
     GUIObject &operator=(const GUIObject &) = delete;
 
-    virtual const void *extension() const { return nullptr; }
+    virtual const Extension *extension() const { return nullptr; }
     virtual const char *type() const = 0;
     virtual GUIObjectInterface *getInterface(int id) { (void)id; return nullptr; }
 
@@ -85,6 +86,19 @@ private:
     GUIObject *m_object = nullptr;
 };
 
+// The object's interface of T's id; null for no object or none.
+template<typename T>
+T *iface_cast(GUIObject *object)
+{
+    return object ? dynamic_cast<T *>(object->getInterface(T::Id)) : nullptr;
+}
+
+template<typename T>
+T *iface_cast(const GUIObjectPtr &object)
+{
+    return iface_cast<T>(object.object());
+}
+
 // Interface 10001: the object's place in its tree.
 class TraversalInterface : public GUIObjectInterface
 {
@@ -106,6 +120,8 @@ public:
     };
     virtual std::list<Property> properties() const = 0;
     virtual IString property(const std::string &name) const = 0;
+    // A property text that means the property has no value.
+    static IString UndefinedPropertyValue() { return IString("__wexel__undefined__property__value__"); }
 };
 
 // Interface 10003: the object's rectangle.
@@ -235,6 +251,24 @@ public:
     virtual bool canContainObjectType(const IString &type) = 0;
     virtual bool hasOptimizedLookupFor(ObjectQuery *query) = 0;
     virtual GUIObjectPtr performOptimizedLookup(ObjectQuery *query) = 0;
+};
+
+// Interface 10015: the script namespace the object's class goes in.
+class NamespaceInterface : public GUIObjectInterface
+{
+public:
+    static constexpr int Id = 10015;
+    virtual IString nameSpace() const = 0;
+};
+
+// Interface 10018: a splitter handle's place.
+class SplitterInterface : public GUIObjectInterface
+{
+public:
+    static constexpr int Id = 10018;
+    enum Orientation { Horizontal = 1, Vertical = 2 };
+    virtual int position() const = 0;
+    virtual int orientation() const = 0;
 };
 
 } // namespace Wexel

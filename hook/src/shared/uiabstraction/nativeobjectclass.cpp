@@ -2,6 +2,7 @@
 
 #include "argument.h"
 #include "classregistrar.h"
+#include "guiobjectclass.h"
 #include "hook.h"
 #include "inspector.h"
 #include "method.h"
@@ -36,17 +37,6 @@ private:
     bool m_set = false;
     QString m_text;
 };
-
-QByteArray normalizedIdentifier(const char *name)
-{
-    QByteArray result(name);
-    for (char &c : result) {
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!keep)
-            c = '_';
-    }
-    return result;
-}
 
 const Class *primitive(Inspector::PrimitiveTypes type)
 {

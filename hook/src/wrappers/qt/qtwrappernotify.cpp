@@ -2,6 +2,7 @@
 #include "qtwrapperstartup.h"
 
 #include "class.h"
+#include "extensionmanager.h"
 #include "hook.h"
 #include "inspector.h"
 #include "qobjectdelegate.h"
@@ -63,7 +64,7 @@ bool Application::notify(QObject *receiver, QEvent *event, NotifyFunction notify
 
     if (m_logQtEvents)
         logQEvent(receiver, event, "notify");
-    if (guiCoverageEnabled() && ExtensionManager::self()->initialized())
+    if (guiCoverageEnabled() && ExtensionManager::initialized())
         ExtensionManager::self()->notifyPassiveEventListeners(receiver, event);
 
     const int type = event->type();
@@ -126,7 +127,7 @@ bool Application::notify(QObject *receiver, QEvent *event, NotifyFunction notify
     const bool recording = Inspector::self()->isEventRecordingEnabled();
     if (recording && !s_eventQueueFixed && current && current->initializationCompleted())
         fixEventQueue();
-    if (recording) {
+    if (recording && ExtensionManager::initialized()) {
         // An extension that handles an event records it itself.
         ExtensionManager *extensions = ExtensionManager::self();
         if (extensions->handlesEvent(receiver, event))

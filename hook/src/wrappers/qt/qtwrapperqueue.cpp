@@ -1,5 +1,6 @@
 #include "qtwrapper.h"
 
+#include "extensionmanager.h"
 #include "hook.h"
 #include "inspector.h"
 #include "qobjectdelegate.h"
@@ -49,9 +50,8 @@ void Application::removeEventData(const EventData &data)
 
 void Application::flushEventQueue()
 {
-    ExtensionManager *extensions = ExtensionManager::self();
-    if (extensions->initialized())
-        extensions->flushEventQueue();
+    if (ExtensionManager::initialized())
+        ExtensionManager::self()->flushEventQueue();
     // The queue may grow while a record is handed on; only what was queued
     // now goes, in order.
     const FList<EventData> queued = std::exchange(m_eventQueue, FList<EventData>());

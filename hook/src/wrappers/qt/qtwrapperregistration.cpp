@@ -1,6 +1,8 @@
 #include "qtwrapperregistration.h"
 
 #include "class.h"
+#include "extensionmanager.h"
+#include "guiobjectdelegates.h"
 #include "inspector.h"
 #include "menugeometrydelegates.h"
 #include "menuhierarchydelegates.h"
@@ -17,6 +19,7 @@
 #include "qstringlistmethoddelegate.h"
 #include "qstringmethoddelegate.h"
 #include "qt4class.h"
+#include "qtguiobject.h"
 #include "qtpropertydelegate.h"
 #include "qtwrapper.h"
 #include "qvaluehelpers.h"
@@ -25,6 +28,7 @@
 #include "qwidgetgeometrydelegate.h"
 #include "stdwrapper.h"
 #include "topleveldelegate.h"
+#include "wexelvariantclass.h"
 #include "wexelqtwrapper.h"
 #include "windowcontainerhierarchydelegate.h"
 #include "windowdelegates.h"
@@ -163,9 +167,13 @@ void initQtDelegates()
     });
     row("initQtDelegates", "QColorConversionDelegate QColor", [] { initQColorDelegates(); });
     row("initQtDelegates", "QUrlConversionDelegate QUrl", [] { initQUrlDelegates(); });
-    standIns("initQtDelegates", {
-        "QtGUIObjectHierarchyDelegate, QtGUIObjectInteractionDelegate QtGUIObject",
-        "GUIObjectComparisonDelegate, GUIObjectGeometryDelegate QtGUIObject",
+    row("initQtDelegates", "QtGUIObjectHierarchyDelegate, QtGUIObjectInteractionDelegate QtGUIObject", [] {
+        new QtGUIObjectHierarchyDelegate;
+        new QtGUIObjectInteractionDelegate;
+    });
+    row("initQtDelegates", "GUIObjectComparisonDelegate, GUIObjectGeometryDelegate QtGUIObject", [] {
+        new GUIObjectComparisonDelegate(QString::fromLatin1(QtGUIObjectClassName));
+        new GUIObjectGeometryDelegate(QString::fromLatin1(QtGUIObjectClassName));
     });
     row("initQtDelegates", "QWidgetGeometryDelegate QWidget",
         [] { new QWidgetGeometryDelegate(QStringLiteral("QWidget")); });
@@ -225,9 +233,8 @@ void initQtDelegates()
         new GraphicsItemInteractionDelegate(QStringLiteral("QGraphicsObject"));
         initGraphicsItemGeometryDelegates({"QGraphicsObject"});
     });
-    standIns("initQtDelegates", {
-        "ExtensionManager::init",
-    });
+    // The first self() loads the extensions; the second init() does nothing.
+    row("initQtDelegates", "ExtensionManager::init", [] { ExtensionManager::self()->init(); });
     row("initQtDelegates", "MenuBarGeometryDelegate QMenuBar", [] { new MenuBarGeometryDelegate; });
     row("initQtDelegates", "QString conversion, cast, comparison, methods", [] {
         new QStringConversionDelegate;
@@ -266,7 +273,9 @@ void registerScriptTypes(Application *adapter, LogInterface *log)
         "registerClipboardFunctions",
     });
     row("registerScriptTypes", "StdWrapper::init", [log] { StdWrapper::init(log); });
-    standIn("registerScriptTypes", "initQtGUIObject");
+    // Before any GUI-object class, whose native-property methods name it.
+    row("registerScriptTypes", "WexelVariantClass", [] { wexelVariantClass(); });
+    row("registerScriptTypes", "initQtGUIObject", [] { initQtGUIObject(); });
     row("registerScriptTypes", "WindowStateClass", [] { new WindowStateClass; });
     standIns("registerScriptTypes", {
         "registerTypes",

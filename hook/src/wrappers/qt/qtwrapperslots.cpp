@@ -2,6 +2,7 @@
 #include "qtwrapperstartup.h"
 
 #include "activateapplication.h"
+#include "extensionmanager.h"
 #include "hook.h"
 #include "inspector.h"
 #include "log.h"
@@ -45,7 +46,7 @@ void Application::exitReceived()
 {
     if (g_attached_to_application)
         write_event_queue();
-    else if (ExtensionManager::self()->initialized())
+    else if (ExtensionManager::initialized())
         ExtensionManager::self()->cleanup();
 }
 

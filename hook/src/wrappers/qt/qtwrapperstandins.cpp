@@ -96,22 +96,5 @@ void ObjectHighlighter::processBlockedEvent(QObject *receiver, QEvent *event)
 
 void logQEvent(QObject *, QEvent *, const std::string &) {}
 
-ExtensionManager *ExtensionManager::self()
-{
-    static ExtensionManager manager;
-    return &manager;
-}
-
-bool ExtensionManager::handlesEvent(QObject *, QEvent *)
-{
-    return false;
-}
-
-void ExtensionManager::notifyPassiveEventListeners(QObject *, const QEvent *) {}
-
-void ExtensionManager::flushEventQueue() {}
-
-void ExtensionManager::cleanup() {}
-
 } // namespace QtWrapper
 } // namespace Wexel

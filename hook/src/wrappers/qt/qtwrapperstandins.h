@@ -2,8 +2,7 @@
 #define WEXEL_QTWRAPPER_STANDINS_H
 
 // Stand-ins for services the Qt adapter calls whose own code comes later:
-// the widget recorder, the object highlighter, the event log and the
-// extension manager. Each keeps only what the adapter
+// the widget recorder, the object highlighter and the event log. Each keeps only what the adapter
 // needs from it and says what it was asked in standInCalls(), so tests can
 // see that the adapter reached it. Replace each by the real one, then drop
 // it here.
@@ -60,18 +59,6 @@ public:
 
 // Writes nothing.
 void logQEvent(QObject *receiver, QEvent *event, const std::string &context);
-
-// Never initialised: no extension handles, hears or flushes anything.
-class ExtensionManager
-{
-public:
-    static ExtensionManager *self();
-    bool initialized() const { return false; }
-    bool handlesEvent(QObject *receiver, QEvent *event);
-    void notifyPassiveEventListeners(QObject *receiver, const QEvent *event);
-    void flushEventQueue();
-    void cleanup();
-};
 
 } // namespace QtWrapper
 } // namespace Wexel

@@ -3,6 +3,7 @@
 #include "attachwatchersocket.h"
 #include "autprocess.h"
 #include "environment.h"
+#include "extensionmanager.h"
 #include "fhostaddress.h"
 #include "fsocket.h"
 #include "hook.h"
@@ -182,7 +183,7 @@ void write_event_queue()
         else
             hook->notifyApplicationExit();
     }
-    if (ExtensionManager::self()->initialized())
+    if (ExtensionManager::initialized())
         ExtensionManager::self()->cleanup();
 }
 

@@ -180,7 +180,7 @@ void tst_GUIObjectProxy::notReady()
 
 void tst_GUIObjectProxy::sameAs()
 {
-    static const int extensionA = 0, extensionB = 0;
+    static const Extension extensionA, extensionB;
     const GUIObjectProxy a{GUIObjectPtr(new FakeGUIObject<FakeIdentity>("Item", &extensionA))};
     const GUIObjectProxy sameKind{GUIObjectPtr(new FakeGUIObject<FakeIdentity>("Item", &extensionA))};
     const GUIObjectProxy otherExtension{GUIObjectPtr(new FakeGUIObject<FakeIdentity>("Item", &extensionB))};
