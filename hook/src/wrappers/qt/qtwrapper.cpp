@@ -16,6 +16,7 @@
 #include "platformplugin.h"
 #include "qobjectdelegate.h"
 #include "qobjectwrapper.h"
+#include "qtnamegenerator.h"
 #include "screenshot.h"
 #include "widgetdesktopimage.h"
 #include "wrapperconfig.h"
@@ -113,8 +114,14 @@ Application *Application::self()
 // The base generator until the Qt one reads the toolkit's own properties.
 NameGenerator *Application::nameGenerator()
 {
-    static NameGenerator generator;
-    return &generator;
+    Application *adapter = self();
+    if (!adapter) {
+        static QtNameGenerator unowned;
+        return &unowned;
+    }
+    if (!adapter->m_nameGenerator)
+        adapter->m_nameGenerator.reset(new QtNameGenerator(adapter));
+    return adapter->m_nameGenerator.data();
 }
 
 void Application::init()

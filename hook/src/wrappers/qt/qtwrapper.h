@@ -48,7 +48,8 @@ public:
     static Hook *hook();
     // True unless a hook names objects by another scheme than 0.
     static bool useMultiPropertyNaming();
-    // Makes the real names of objects; never null.
+    // Makes the real names of objects: the adapter's own, or one without a
+    // wrapper while there is no adapter; never null.
     static NameGenerator *nameGenerator();
 
     // Whether Qt delivers the event untouched (notify's result), swallows it
@@ -162,6 +163,7 @@ private:
     ObjectHighlighter m_highlighter;
     WidgetRecorder m_recorder;
     PlatformPlugin *m_platformPlugin = nullptr;
+    QScopedPointer<NameGenerator> m_nameGenerator;
 };
 
 // The recorded record goes to the hook's recorder and to the queue's end,
