@@ -11,7 +11,11 @@
 #include "qtnamegenerator.h"
 #include "qtwrapperregistration.h"
 
+#include <QtQml/QQmlComponent>
+#include <QtQml/QQmlEngine>
+#include <QtQml/qqml.h>
 #include <QtTest/QtTest>
+#include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -144,6 +148,20 @@ private Q_SLOTS:
         QCOMPARE(value(named, "hasUniqueProperty"), QStringLiteral("true"));
         QCOMPARE(value(hidden, "hasUniqueProperty"), QStringLiteral("false"));
         QCOMPARE(windowForWidget(&menu), nullptr);
+    }
+
+    void qmlType()
+    {
+        // No QML module's import folder is installed: the engine gets a
+        // type of its own.
+        qmlRegisterType<QObject>("Plain", 1, 0, "Plain");
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import Plain 1.0\nPlain { property int extra: 1 }", QUrl());
+        std::unique_ptr<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        QVERIFY(QByteArray(made->metaObject()->className()).startsWith("QObject_QML_"));
+        QCOMPARE(value(made.get(), "type"), QStringLiteral("QObject"));
     }
 
     void parentWidgetOfComboEditor()
@@ -317,6 +335,21 @@ private Q_SLOTS:
         // Two misses: rejected at the second, the list stays the first's.
         QVERIFY(!qObjectMatches(second, name, unmatched));
         QCOMPARE(unmatched, QList<QString>{ "text" });
+    }
+
+    // Labels name widgets only: an action has no buddy, whatever its window.
+    void buddyOfNonWidget()
+    {
+        QWidget window;
+        auto *label = new QLabel(QStringLiteral("&Find"), &window);
+        auto *edit = new QLineEdit(&window);
+        label->setBuddy(edit);
+        QAction action(QStringLiteral("Find"), &window);
+        const ObjectName name(QStringLiteral("{buddyText='Find'}"));
+        QList<QString> unmatched;
+        QVERIFY(qObjectMatches(edit, name, unmatched));
+        QVERIFY(!qObjectMatches(&action, name, unmatched));
+        QCOMPARE(unmatched.mid(0, 3), (QList<QString>{ "buddy", "buddyName", "buddyText" }));
     }
 
     void skipMissingProperties()
