@@ -124,6 +124,13 @@ NameGenerator *Application::nameGenerator()
     return adapter->m_nameGenerator.data();
 }
 
+void Application::parseDescriptorData(const QByteArray &data)
+{
+    if (!m_nameGenerator)
+        m_nameGenerator.reset(new QtNameGenerator(this));
+    m_nameGenerator->parseDescriptorData(data);
+}
+
 void Application::init()
 {
     reset();

@@ -24,6 +24,7 @@ class RecordHint;
 
 namespace QtWrapper {
 
+class QtNameGenerator;
 class WrapperConfig;
 
 // The Qt toolkit's wrapper, one per process. Readiness and input go through
@@ -77,6 +78,8 @@ public:
     bool possibleNameMatch(const PropertyMap &a, const PropertyMap &b) const override;
     void flushEventQueue() override;
     void exitAUT(int code) override;
+    // The runner's object descriptors go to the adapter's name generator.
+    void parseDescriptorData(const QByteArray &data) override;
     FunctionCallResult<void> highlightObject(SharedPtr<Object> object) override;
     bool supportsHighlight(SharedPtr<Object> object) override;
     QVariant desktopImage(int screen) override;
@@ -163,7 +166,7 @@ private:
     ObjectHighlighter m_highlighter;
     WidgetRecorder m_recorder;
     PlatformPlugin *m_platformPlugin = nullptr;
-    QScopedPointer<NameGenerator> m_nameGenerator;
+    QScopedPointer<QtNameGenerator> m_nameGenerator;
 };
 
 // The recorded record goes to the hook's recorder and to the queue's end,

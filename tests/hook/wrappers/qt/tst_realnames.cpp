@@ -115,7 +115,8 @@ private Q_SLOTS:
     {
         m_fixture = std::make_unique<QtHookFixture>(settings());
         QVERIFY(!generator()->objectDescriptorDataParsed());
-        generator()->parseDescriptorData(Descriptors);
+        // As the hook hands them over when the runner sends them.
+        m_fixture->application().parseDescriptorData(Descriptors);
         QVERIFY(generator()->objectDescriptorDataParsed());
     }
     void cleanup() { m_fixture.reset(); }
