@@ -1,5 +1,6 @@
 #include "qtnamegenerator.h"
 
+#include "actionparentstandin.h"
 #include "class.h"
 #include "delegatefactory.h"
 #include "inspector.h"
@@ -42,17 +43,6 @@ QList<QLabel *> &labelGuard()
 const Class *qobjectClass()
 {
     return Inspector::self()->type(QStringLiteral("QObject"));
-}
-
-// The widget an action is shown in: the first that lists it, else its parent.
-QObject *parentForAction(QAction *action)
-{
-    const QList<QObject *> objects = action->associatedObjects();
-    for (QObject *object : objects) {
-        if (object->isWidgetType())
-            return object;
-    }
-    return action->parent();
 }
 
 bool inheritsAny(const QObject *object, std::initializer_list<const char *> names)
@@ -143,7 +133,7 @@ QString QtNameGenerator::qobjectPropertyValue(const QString &name, SharedPtr<Obj
     }
     if (name == QLatin1String("container") && isObjectProperty) {
         if (auto *action = qobject_cast<QAction *>(native)) {
-            if (QObject *parent = parentForAction(action))
+            if (QObject *parent = parentForActionStandIn(action))
                 return getAndCacheRealName(wrapQObject(parent));
         } else if (widget) {
             // Widgets inside graphics scenes are named with their scene's items.
