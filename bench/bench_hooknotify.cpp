@@ -5,6 +5,9 @@
 // - listening: the attach port open,
 // - detached: a runner attached and left again,
 // - attached: a runner attached, recording off.
+// The "toplevels" cases send the same events to the last of 50 shown
+// top-level widgets instead, so that every event passes the adapter's
+// top-level bookkeeping, each against its own bare peer.
 // Each run is a fresh child of this program (--case <name>) that prints the
 // nanoseconds per event of its fastest pass; cases alternate, medians of BENCH_RUNS (9), and the
 // ratios to bare. Goals: listening and detached within 1.05, attached 1.3.
@@ -31,9 +34,36 @@
 namespace {
 
 constexpr int Widgets = 200;
+constexpr int TopLevels = 50;
 constexpr int Events = 200000;
-const QStringList scCases = { QStringLiteral("bare"), QStringLiteral("listening"), QStringLiteral("detached"),
-                              QStringLiteral("attached") };
+
+enum class Mode { Bare, Listening, Detached, Attached };
+
+// Each case with its peer and the goal of its ratio to that peer.
+const struct Case {
+    const char *name;
+    Mode mode;
+    bool topLevels;
+    const char *peer;
+    double goal;
+} scCases[] = {
+    { "bare", Mode::Bare, false, nullptr, 0 },
+    { "listening", Mode::Listening, false, "bare", 1.05 },
+    { "detached", Mode::Detached, false, "bare", 1.05 },
+    { "attached", Mode::Attached, false, "bare", 1.3 },
+    { "toplevels_bare", Mode::Bare, true, nullptr, 0 },
+    { "toplevels_listening", Mode::Listening, true, "toplevels_bare", 1.05 },
+    { "toplevels_attached", Mode::Attached, true, "toplevels_bare", 1.3 },
+};
+
+const Case *findCase(const QString &name)
+{
+    for (const Case &c : scCases) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
 
 // Ten levels of twenty widgets, each level inside the one before.
 std::vector<QWidget *> widgetTree(QWidget *root)
@@ -99,23 +129,33 @@ double deliver(const std::vector<QWidget *> &widgets)
 
 int runCase(int argc, char **argv, const QString &name)
 {
+    const Case *which = findCase(name);
+    if (!which)
+        return 5;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::vector<std::unique_ptr<QWidget>> others;
+    if (which->topLevels) {
+        for (int i = 0; i < TopLevels - 1; ++i) {
+            others.push_back(std::make_unique<QWidget>());
+            others.back()->show();
+        }
+    }
     QWidget root;
-    const std::vector<QWidget *> widgets = widgetTree(&root);
+    const std::vector<QWidget *> widgets = which->topLevels ? std::vector<QWidget *>{ &root } : widgetTree(&root);
     root.show();
 
     std::unique_ptr<RunnerStandInThread> runner;
-    if (name != QLatin1String("bare")) {
+    if (which->mode != Mode::Bare) {
         const quint16 port = RunnerStandIn::unusedPort();
         if (!Wexel::allowAttaching(port))
             return 2;
-        if (name != QLatin1String("listening")) {
+        if (which->mode != Mode::Listening) {
             runner = std::make_unique<RunnerStandInThread>();
             if (!runner->attachAndHookUp(port))
                 return 3;
         }
-        if (name == QLatin1String("detached")) {
+        if (which->mode == Mode::Detached) {
             runner->closeConnections();
             if (!QTest::qWaitFor([] { return Wexel::Hook::instance() == nullptr; }, 20000))
                 return 4;
@@ -157,26 +197,28 @@ int main(int argc, char **argv)
     const int runs = Bench::runsFromEnvironment(9);
     QHash<QString, QList<double>> times;
     for (int run = 0; run < runs; ++run) {
-        for (const QString &name : scCases) {
+        for (const Case &c : scCases) {
+            const QString name = QLatin1String(c.name);
             const double ns = runChild(name);
             if (ns < 0) {
-                std::fprintf(stderr, "case %s failed\n", qPrintable(name));
+                std::fprintf(stderr, "case %s failed\n", c.name);
                 return 1;
             }
             times[name].append(ns);
         }
     }
-    const double bare = Bench::median(times.value(QStringLiteral("bare")));
-    for (const QString &name : scCases)
-        Bench::print(QStringLiteral("hooknotify_%1_ns_per_event").arg(name), Bench::median(times.value(name)), "ns");
-    const struct {
-        const char *name;
-        double goal;
-    } ratios[] = { { "listening", 1.05 }, { "detached", 1.05 }, { "attached", 1.3 } };
-    for (const auto &ratio : ratios) {
-        const double value = Bench::median(times.value(QLatin1String(ratio.name))) / bare;
-        Bench::print(QStringLiteral("hooknotify_%1_to_bare").arg(QLatin1String(ratio.name)), value, "x");
-        std::printf("  goal <= %.2fx: %s\n", ratio.goal, value <= ratio.goal ? "met" : "missed");
+    for (const Case &c : scCases) {
+        Bench::print(QStringLiteral("hooknotify_%1_ns_per_event").arg(QLatin1String(c.name)),
+                     Bench::median(times.value(QLatin1String(c.name))), "ns");
+    }
+    for (const Case &c : scCases) {
+        if (!c.peer)
+            continue;
+        const double value =
+            Bench::median(times.value(QLatin1String(c.name))) / Bench::median(times.value(QLatin1String(c.peer)));
+        Bench::print(QStringLiteral("hooknotify_%1_to_%2").arg(QLatin1String(c.name), QLatin1String(c.peer)), value,
+                     "x");
+        std::printf("  goal <= %.2fx: %s\n", c.goal, value <= c.goal ? "met" : "missed");
     }
     return 0;
 }

@@ -13,4 +13,10 @@ bool isQmlObject(QObject *object)
     return d && !d->isDeletingChildren && d->declarativeData;
 }
 
+bool objectNameStartsWith(const QObject *object, const QLatin1String &prefix)
+{
+    const QObjectPrivate *d = QObjectPrivate::get(object);
+    return d->extraData && d->extraData->objectName.value().startsWith(prefix);
+}
+
 } // namespace QCorePrivateHeaders

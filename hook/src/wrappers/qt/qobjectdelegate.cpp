@@ -70,6 +70,12 @@ QSet<QObject *> &topLevelSet()
 const QList<QObject *> *topLevelSetFor = nullptr;
 bool addedToplevels = false;
 
+// The object the last add found or put in the list: events come in runs to
+// one top-level, and those need no lookup while the list is unchanged.
+QObject *lastPresent = nullptr;
+const QList<QObject *> *lastPresentList = nullptr;
+qsizetype lastPresentSize = -1;
+
 // The set follows the adapter's list even when the list was made anew.
 QSet<QObject *> &syncedTopLevelSet()
 {
@@ -401,18 +407,25 @@ void QObjectHierarchyDelegate::add_qobject(QObject *object)
 {
     if (!g_topLevelObjects || !object)
         return;
-    QSet<QObject *> &set = syncedTopLevelSet();
-    if (set.contains(object))
+    if (object == lastPresent && g_topLevelObjects == lastPresentList && g_topLevelObjects->size() == lastPresentSize)
         return;
-    g_topLevelObjects->append(object);
-    set.insert(object);
-    if (Application *application = Application::self())
-        QObject::connect(object, &QObject::destroyed, application, &Application::removeQObjectSlot,
-                         Qt::UniqueConnection);
+    QSet<QObject *> &set = syncedTopLevelSet();
+    if (!set.contains(object)) {
+        g_topLevelObjects->append(object);
+        set.insert(object);
+        if (Application *application = Application::self())
+            QObject::connect(object, &QObject::destroyed, application, &Application::removeQObjectSlot,
+                             Qt::UniqueConnection);
+    }
+    lastPresent = object;
+    lastPresentList = g_topLevelObjects;
+    lastPresentSize = g_topLevelObjects->size();
 }
 
 void QObjectHierarchyDelegate::remove_qobject(QObject *object)
 {
+    if (object == lastPresent)
+        lastPresent = nullptr;
     if (!g_topLevelObjects)
         return;
     QSet<QObject *> &set = syncedTopLevelSet();
@@ -450,6 +463,7 @@ void QObjectHierarchyDelegate::topLevelListChanged()
     addedToplevels = false;
     topLevelSet().clear();
     topLevelSetFor = nullptr;
+    lastPresent = nullptr;
 }
 
 QList<QObject *> QObjectHierarchyDelegate::siblings(QObject *object)

@@ -82,6 +82,14 @@ public:
     SharedPtr<Object> childByName(SharedPtr<Object> object, const QString &name) override;
     QString name(SharedPtr<Object> object) override;
     QString qualifiedName(SharedPtr<Object> object) override;
+    // The object a multi-property name denotes below parent, or in the whole
+    // application; misses leave their reasons with the inspector.
+    SharedPtr<Object> objectByQualifiedName(SharedPtr<Object> parent, const ObjectName &name) override;
+    // Appends the matches in root's subtree in search order, root last.
+    static void qObjectByQualifiedName(QObject *root, const ObjectName &name, QList<QObject *> *found,
+                                       QList<QString> &unmatched);
+    static bool matches(QObject *object, const ObjectName &name);
+    static bool matches(QObject *object, const ObjectName &name, QList<QString> &unmatched);
 
     static void add_qobject(QObject *object);
     static void remove_qobject(QObject *object);

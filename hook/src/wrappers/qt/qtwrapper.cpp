@@ -17,6 +17,7 @@
 #include "platformplugin.h"
 #include "qobjectdelegate.h"
 #include "qobjectwrapper.h"
+#include "qtnamegenerator.h"
 #include "screenshot.h"
 #include "widgetdesktopimage.h"
 #include "wrapperconfig.h"
@@ -114,8 +115,21 @@ Application *Application::self()
 // The base generator until the Qt one reads the toolkit's own properties.
 NameGenerator *Application::nameGenerator()
 {
-    static NameGenerator generator;
-    return &generator;
+    Application *adapter = self();
+    if (!adapter) {
+        static QtNameGenerator unowned;
+        return &unowned;
+    }
+    if (!adapter->m_nameGenerator)
+        adapter->m_nameGenerator.reset(new QtNameGenerator(adapter));
+    return adapter->m_nameGenerator.data();
+}
+
+void Application::parseDescriptorData(const QByteArray &data)
+{
+    if (!m_nameGenerator)
+        m_nameGenerator.reset(new QtNameGenerator(this));
+    m_nameGenerator->parseDescriptorData(data);
 }
 
 void Application::init()

@@ -24,6 +24,7 @@ class RecordHint;
 
 namespace QtWrapper {
 
+class QtNameGenerator;
 class WrapperConfig;
 
 // The Qt toolkit's wrapper, one per process. Readiness and input go through
@@ -48,7 +49,8 @@ public:
     static Hook *hook();
     // True unless a hook names objects by another scheme than 0.
     static bool useMultiPropertyNaming();
-    // Makes the real names of objects; never null.
+    // Makes the real names of objects: the adapter's own, or one without a
+    // wrapper while there is no adapter; never null.
     static NameGenerator *nameGenerator();
 
     // Whether Qt delivers the event untouched (notify's result), swallows it
@@ -76,6 +78,8 @@ public:
     bool possibleNameMatch(const PropertyMap &a, const PropertyMap &b) const override;
     void flushEventQueue() override;
     void exitAUT(int code) override;
+    // The runner's object descriptors go to the adapter's name generator.
+    void parseDescriptorData(const QByteArray &data) override;
     FunctionCallResult<void> highlightObject(SharedPtr<Object> object) override;
     bool supportsHighlight(SharedPtr<Object> object) override;
     QVariant desktopImage(int screen) override;
@@ -162,6 +166,7 @@ private:
     ObjectHighlighter m_highlighter;
     WidgetRecorder m_recorder;
     PlatformPlugin *m_platformPlugin = nullptr;
+    QScopedPointer<QtNameGenerator> m_nameGenerator;
 };
 
 // The recorded record goes to the hook's recorder and to the queue's end,

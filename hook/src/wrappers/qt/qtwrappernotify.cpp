@@ -5,6 +5,7 @@
 #include "extensionmanager.h"
 #include "hook.h"
 #include "inspector.h"
+#include "qcoreprivateheaders.h"
 #include "qobjectdelegate.h"
 #include "recordhint.h"
 
@@ -24,8 +25,13 @@ namespace {
 // once rather than on every event.
 void registerType(QObject *receiver)
 {
+    // Runs of events go to objects of one class: the last one is checked first.
+    static const QMetaObject *last = nullptr;
     static QSet<const QMetaObject *> registered;
     const QMetaObject *meta = receiver->metaObject();
+    if (meta == last)
+        return;
+    last = meta;
     if (registered.contains(meta))
         return;
     registered.insert(meta);
@@ -48,6 +54,13 @@ bool ignoreEventType(QEvent::Type type)
 }
 
 const QLatin1String HighlighterPrefix("___wexel_highlighter_");
+
+// Read in place: a copy of the name per event is what the common path
+// would pay for otherwise.
+bool hasHighlighterName(const QObject *receiver)
+{
+    return QCorePrivateHeaders::objectNameStartsWith(receiver, HighlighterPrefix);
+}
 } // namespace
 
 bool Application::notify(QObject *receiver, QEvent *event, NotifyFunction notify)
@@ -67,11 +80,11 @@ bool Application::notify(QObject *receiver, QEvent *event, NotifyFunction notify
     if (guiCoverageEnabled() && ExtensionManager::initialized())
         ExtensionManager::self()->notifyPassiveEventListeners(receiver, event);
 
+    Inspector *inspector = Inspector::self();
     const int type = event->type();
     if (type == QEvent::InputMethod && static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
         return passOn();
-    if (type == RecordHintEvent::EventType && receiver == application
-        && Inspector::self()->isEventRecordingEnabled()) {
+    if (type == RecordHintEvent::EventType && receiver == application && inspector->isEventRecordingEnabled()) {
         processRecordHint(static_cast<RecordHintEvent *>(event)->recordHint());
         return passOn();
     }
@@ -82,7 +95,7 @@ bool Application::notify(QObject *receiver, QEvent *event, NotifyFunction notify
             QObjectHierarchyDelegate::add_qobject(receiver);
         else
             QObjectHierarchyDelegate::remove_qobject(receiver);
-        Inspector::self()->invalidateObjectCache(receiver);
+        inspector->invalidateObjectCache(receiver);
     }
     if (type == QEvent::Destroy) {
         QObjectHierarchyDelegate::remove_qobject(receiver);
@@ -94,7 +107,7 @@ bool Application::notify(QObject *receiver, QEvent *event, NotifyFunction notify
         QObjectHierarchyDelegate::add_qobject(receiver);
 
     // The highlighter's own windows are never blocked nor recorded.
-    if (receiver->objectName().startsWith(HighlighterPrefix))
+    if (hasHighlighterName(receiver))
         return passOn();
 
     Hook *current = hook();
@@ -124,7 +137,7 @@ bool Application::notify(QObject *receiver, QEvent *event, NotifyFunction notify
         qAddPostRoutine(write_event_queue);
     }
 
-    const bool recording = Inspector::self()->isEventRecordingEnabled();
+    const bool recording = inspector->isEventRecordingEnabled();
     if (recording && !s_eventQueueFixed && current && current->initializationCompleted())
         fixEventQueue();
     if (recording && ExtensionManager::initialized()) {

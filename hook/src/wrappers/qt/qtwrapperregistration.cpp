@@ -14,6 +14,8 @@
 #include "qlistinit.h"
 #include "qmarginsclass.h"
 #include "qmarginsfclass.h"
+#include "qobjectmethoddelegate.h"
+#include "qobjectpropertyvaluedelegate.h"
 #include "qstringdelegates.h"
 #include "qstringlisthierarchydelegate.h"
 #include "qstringlistmethoddelegate.h"
@@ -160,11 +162,9 @@ void initQtDelegates()
     row("initQtDelegates", "ToplevelDelegate Wexel::ToplevelQt, QObjectHierarchyDelegate QObject, "
                            "QObjectDumpObjectTreeDelegate QObject",
         [] { initQObjectTreeDelegates(); });
-    standIns("initQtDelegates", {
-        "QObjectInteractionDelegate QObject",
-        "QObjectMethodDelegate QObject",
-        "QObjectPropertyValueDelegate QObject",
-    });
+    standIn("initQtDelegates", "QObjectInteractionDelegate QObject");
+    row("initQtDelegates", "QObjectMethodDelegate QObject", [] { new QObjectMethodDelegate; });
+    row("initQtDelegates", "QObjectPropertyValueDelegate QObject", [] { new QObjectPropertyValueDelegate; });
     row("initQtDelegates", "QColorConversionDelegate QColor", [] { initQColorDelegates(); });
     row("initQtDelegates", "QUrlConversionDelegate QUrl", [] { initQUrlDelegates(); });
     row("initQtDelegates", "QtGUIObjectHierarchyDelegate, QtGUIObjectInteractionDelegate QtGUIObject", [] {
