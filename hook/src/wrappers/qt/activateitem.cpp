@@ -5,9 +5,9 @@
 #include "itemlookup.h"
 #include "menuactivatorqueue.h"
 #include "menuitem.h"
-#include "menustandins.h"
 #include "qobjectwrapper.h"
 #include "qtarguments.h"
+#include "qtwutil.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
@@ -100,14 +100,14 @@ void registerActivateItemFunctions()
 {
     auto *global = const_cast<GlobalClass *>(static_cast<const GlobalClass *>(Inspector::self()->globalClass()));
     const QString name = QStringLiteral("activateItem");
-    const Argument item = stringArg(QStringLiteral("item"));
+    const Argument item = charArg(QStringLiteral("item"), ObjectAttribute::PointerFlag);
     global->addMethod(new GlobalMethod(&activateItemByName, voidArg(), name,
-                                       Signature(stringArg(QStringLiteral("object")), item), true));
+                                       Signature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag), item), true));
     global->addMethod(new GlobalMethod(&activateItemByObject, voidArg(), name,
-                                       Signature(pointerArg(QStringLiteral("QWidget"), QStringLiteral("object")), item),
+                                       Signature(classArg("QWidget", QStringLiteral("object"), ObjectAttribute::PointerFlag), item),
                                        true));
     auto *byAction = new GlobalMethod(&activateItemByAction, voidArg(), name,
-                                      Signature(pointerArg(QStringLiteral("QAction"), QStringLiteral("object"))));
+                                      Signature(classArg("QAction", QStringLiteral("object"), ObjectAttribute::PointerFlag)));
     global->addMethod(byAction);
     s_activateItemMethod = byAction;
 }

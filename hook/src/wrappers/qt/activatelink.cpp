@@ -2,7 +2,6 @@
 
 #include "globalclass.h"
 #include "inspector.h"
-#include "menustandins.h"
 #include "qobjectwrapper.h"
 #include "qtarguments.h"
 
@@ -74,15 +73,15 @@ void registerActivateLinkFunctions()
 {
     auto *global = const_cast<GlobalClass *>(static_cast<const GlobalClass *>(Inspector::self()->globalClass()));
     const QString name = QStringLiteral("activateLink");
-    const Argument url = stringArg(QStringLiteral("url"));
+    const Argument url = charArg(QStringLiteral("url"), ObjectAttribute::PointerFlag);
     const QString object = QStringLiteral("object");
     global->addMethod(new GlobalMethod(static_cast<GlobalMethod::RawFunction>(&activateLinkByName), voidArg(),
-                                       name, Signature(stringArg(object), url), true));
+                                       name, Signature(charArg(object, ObjectAttribute::PointerFlag), url), true));
     global->addMethod(new GlobalMethod(static_cast<GlobalMethod::RawFunction>(&activateTextBrowserLink),
                                        voidArg(), name,
-                                       Signature(pointerArg(QStringLiteral("QTextBrowser"), object), url), true));
+                                       Signature(classArg("QTextBrowser", object, ObjectAttribute::PointerFlag), url), true));
     global->addMethod(new GlobalMethod(static_cast<GlobalMethod::RawFunction>(&activateLabelLink), voidArg(),
-                                       name, Signature(pointerArg(QStringLiteral("QLabel"), object), url), true));
+                                       name, Signature(classArg("QLabel", object, ObjectAttribute::PointerFlag), url), true));
 }
 
 } // namespace QtWrapper

@@ -1,10 +1,11 @@
 // Menu and menu-bar entries by their text, the built-in lookup's menu half.
 #include "itemlookup.h"
 
+#include "matchtext.h"
 #include "menuactivatorqueue.h"
 #include "menuitem.h"
-#include "menustandins.h"
 #include "qobjectwrapper.h"
+#include "qtwutil.h"
 
 #include <QtCore/QMap>
 #include <QtGui/QAction>

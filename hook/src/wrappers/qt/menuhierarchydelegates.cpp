@@ -4,8 +4,8 @@
 #include "delegatefactory.h"
 #include "inspector.h"
 #include "menuitem.h"
-#include "menustandins.h"
 #include "objectname.h"
+#include "qobjectmatch.h"
 #include "qobjectwrapper.h"
 
 #include <QtGui/QAction>

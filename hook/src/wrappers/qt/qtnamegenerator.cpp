@@ -1,6 +1,6 @@
 #include "qtnamegenerator.h"
 
-#include "actionparentstandin.h"
+#include "menuitem.h"
 #include "class.h"
 #include "delegatefactory.h"
 #include "inspector.h"
@@ -133,7 +133,7 @@ QString QtNameGenerator::qobjectPropertyValue(const QString &name, SharedPtr<Obj
     }
     if (name == QLatin1String("container") && isObjectProperty) {
         if (auto *action = qobject_cast<QAction *>(native)) {
-            if (QObject *parent = parentForActionStandIn(action))
+            if (QObject *parent = parentForAction(action, false))
                 return getAndCacheRealName(wrapQObject(parent));
         } else if (widget) {
             // Widgets inside graphics scenes are named with their scene's items.
