@@ -1,7 +1,9 @@
-// The adapter's own events. Only the deferred start is handled so far; the
-// menu queue and typed-text replay arrive with the input replay.
+// The adapter's own events: the deferred start and typed text. The menu
+// queue arrives with the menus.
+#include "inspector.h"
 #include "qtwrapper.h"
 #include "qtwrapperinitevent.h"
+#include "replaytypetext.h"
 
 namespace Wexel {
 namespace QtWrapper {
@@ -12,6 +14,13 @@ void Application::customEvent(QEvent *event)
         auto *start = static_cast<QtWrapperInitEvent *>(event);
         start->markAsReceived();
         qtwrapperinit(start->log());
+        return;
+    }
+    if (event->type() == ReplayTypeTextEvent::registeredType()) {
+        auto *typing = static_cast<ReplayTypeTextEvent *>(event);
+        const FunctionCallResult<void> typed = replayTypeText(typing->widget(), typing->text(), true);
+        if (typed.isError())
+            Inspector::self()->setError(typed.errorMessage());
         return;
     }
     Wrapper::customEvent(event);
