@@ -40,7 +40,7 @@
 // The input events a widget received, one line each:
 //   mouse: "<kind> x,y button buttons modifiers(hex)" with kind move,
 //   press, release or double; "context x,y modifiers(hex)";
-//   keys: "keypress|keyrelease <key hex> <modifiers hex> <text>".
+//   keys: "keypress|keyrelease|keyoverride <key hex> <modifiers hex> <text>".
 class EventLog : public QObject
 {
 public:
@@ -89,13 +89,21 @@ protected:
             break;
         }
         case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: {
+            // Qt offers every key press to the shortcuts first: only the
+            // spontaneous overrides are the replay's own.
+            if (event->type() == QEvent::ShortcutOverride && !event->spontaneous())
+                break;
             auto *key = static_cast<QKeyEvent *>(event);
+            static const QHash<int, QString> kinds = {{QEvent::KeyPress, QStringLiteral("keypress")},
+                                                      {QEvent::KeyRelease, QStringLiteral("keyrelease")},
+                                                      {QEvent::ShortcutOverride, QStringLiteral("keyoverride")}};
             lines << QStringLiteral("%1 %2 %3 %4")
-                         .arg(event->type() == QEvent::KeyPress ? QStringLiteral("keypress")
-                                                                 : QStringLiteral("keyrelease"))
+                         .arg(kinds.value(event->type()))
                          .arg(QString::number(key->key(), 16))
-                         .arg(QString::number(int(key->modifiers()), 16))
+                         // As posted: Qt's own reading flips a modifier key's own bit.
+                         .arg(QString::number(int(key->QInputEvent::modifiers()), 16))
                          .arg(key->text());
             break;
         }
