@@ -13,6 +13,7 @@
 #include "qobjectinteractiondelegate.h"
 #include "windowhelpers.h"
 #include "qobjectwrapper.h"
+#include "topleveldelegate.h"
 #include "qt4class.h"
 #include "qtinteractiondelegate.h"
 #include "qthookfixture.h"
@@ -140,6 +141,7 @@ inline void registerOnce()
             Wexel::QtClass::wrapClass(meta);
         new Wexel::QtWrapper::QWidgetGeometryDelegate(QStringLiteral("QWidget"));
         Wexel::QtWrapper::initWindowDelegates();
+        Wexel::QtWrapper::initQObjectTreeDelegates();
         new Wexel::QtWrapper::QObjectInteractionDelegate;
         new Wexel::QWidgetInteractionDelegate;
     });
