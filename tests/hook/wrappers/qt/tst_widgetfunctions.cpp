@@ -17,6 +17,8 @@
 #include "widgetinputfixture.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedWidget>
 
 using namespace Wexel;
 using namespace Wexel::QtWrapper;
@@ -226,6 +228,55 @@ private Q_SLOTS:
                     QStringLiteral("QWidget"));
         QCOMPARE(runner.lastError(), QString());
         QTRY_COMPARE(log.lines.filter(QStringLiteral("press")), QStringList{"press 5,6 1 1 0"});
+    }
+
+    // The runner's case: it finds the Next button by its name, clicks it, types a path into the next page's field and
+    // maximizes the window.
+    void wizardThroughTheRunner()
+    {
+        QtHookFixture fixture;
+        TestSupport::HookTestSeam seam;
+        TestSupport::RunnerGlobalCall runner(seam);
+        seam.setNamingScheme(1);
+        QWidget window;
+        window.setObjectName(QStringLiteral("wizard"));
+        auto *pages = new QStackedWidget(&window);
+        pages->setGeometry(0, 0, 300, 150);
+        pages->addWidget(new QLabel(QStringLiteral("Welcome")));
+        auto *folder = new QLineEdit;
+        folder->setObjectName(QStringLiteral("targetFolder"));
+        pages->addWidget(folder);
+        auto *next = new QPushButton(QStringLiteral("Next"), &window);
+        next->setObjectName(QStringLiteral("next"));
+        next->setGeometry(200, 160, 80, 30);
+        connect(next, &QPushButton::clicked, pages, [pages] { pages->setCurrentIndex(1); });
+        QVERIFY(WidgetInput::show(window, QSize(300, 200)));
+
+        const QVariant button = runner.reply(QStringLiteral("objectFind"),
+                                             {QStringLiteral("wizard.next")});
+        const SharedPtr<Object> found = seam.hook()->objectById(runner.idOf(button));
+        QVERIFY2(found && found->data() == next, qPrintable(button.toString() + runner.lastError()));
+        // Its text property is the button's (the value itself needs the
+        // QString class, which this test does not make).
+        QVERIFY(found->type()->property(QStringLiteral("text")));
+
+        runner.call(QStringLiteral("clickButton"), {runner.idOf(button)}, QStringLiteral("QAbstractButton"));
+        QCOMPARE(runner.lastError(), QString());
+        QTRY_COMPARE(pages->currentIndex(), 1);
+
+        const QString path = QStringLiteral("/opt/sdk/Tools 1.0");
+        const int field = runner.object(WidgetInput::wrapped(folder));
+        const int typed = runner.idOf(runner.reply(QStringLiteral("createPrimitive"), {QStringLiteral("char*"), path}));
+        seam.clearMessages();
+        runner.call(QStringLiteral("type"), {field, typed}, QStringLiteral("QWidget"));
+        QCOMPARE(runner.lastError(), QString());
+        QTRY_COMPARE(folder->text(), path);
+        QTRY_COMPARE(seam.messagesNamed(QStringLiteral("waitForFinishDone")).size(), 1);
+
+        runner.call(QStringLiteral("setWindowState"), {runner.object(WidgetInput::wrapped(&window)), runner.integer(2)},
+                    QStringLiteral("QWidget"));
+        QCOMPARE(runner.lastError(), QString());
+        QTRY_COMPARE(window.windowState(), Qt::WindowMaximized);
     }
 
     void descriptors()
