@@ -9,6 +9,7 @@
 #include "functioncallresult.h"
 #include "globalclass.h"
 #include "object.h"
+#include "qobjectwrapper.h"
 
 #include <QtCore/QString>
 
@@ -51,6 +52,20 @@ InteractionDelegate *interactionDelegateOf(SharedPtr<Object> object);
 QString classNameOf(SharedPtr<Object> object);
 // "invalid type (<class>) for object name '<name>'"
 QString invalidTypeText(SharedPtr<Object> object, const QString &name);
+
+// The T an UTF-8 name in a raw argument names; null once the lookup or the
+// invalid-type text has set the error.
+template<typename T>
+T *findQObjectByName(void *utf8Name)
+{
+    const SharedPtr<Object> object = findObjectByName(utf8Name);
+    if (!object)
+        return nullptr;
+    T *found = unwrapQObject<T>(object);
+    if (!found)
+        failWith(invalidTypeText(object, nameArgument(utf8Name)));
+    return found;
+}
 
 } // namespace QtWrapper
 } // namespace Wexel

@@ -41,13 +41,8 @@ SharedPtr<Object> scrollToByQWidget(void **args, const Class *)
 
 SharedPtr<Object> scrollToByName(void **args, const Class *)
 {
-    const SharedPtr<Object> object = findObjectByName(args[0]);
-    if (!object)
-        return SharedPtr<Object>();
-    QWidget *widget = unwrapQObject<QWidget>(object);
-    if (!widget)
-        return failWith(invalidTypeText(object, nameArgument(args[0])));
-    return scrollToImpl(getEventWidget(widget), *static_cast<int *>(args[1]));
+    QWidget *widget = findQObjectByName<QWidget>(args[0]);
+    return widget ? scrollToImpl(getEventWidget(widget), *static_cast<int *>(args[1])) : SharedPtr<Object>();
 }
 
 Signature scrollToSignature(const Argument &object)

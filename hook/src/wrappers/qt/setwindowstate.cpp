@@ -47,13 +47,9 @@ SharedPtr<Object> setWindowStateByObject(void **args, const Class *)
 
 SharedPtr<Object> setWindowStateByName(void **args, const Class *)
 {
-    const SharedPtr<Object> object = findObjectByName(args[0]);
-    if (!object)
-        return SharedPtr<Object>();
-    QWidget *widget = unwrapQObject<QWidget>(object);
-    if (!widget)
-        return failWith(invalidTypeText(object, nameArgument(args[0])));
-    return setWindowStateImpl(getEventWidget(widget), WindowState::Value(*static_cast<int *>(args[1])));
+    QWidget *widget = findQObjectByName<QWidget>(args[0]);
+    return widget ? setWindowStateImpl(getEventWidget(widget), WindowState::Value(*static_cast<int *>(args[1])))
+                  : SharedPtr<Object>();
 }
 
 GlobalMethod *setWindowStateByNameMethod()

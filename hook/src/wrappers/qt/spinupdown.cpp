@@ -14,13 +14,8 @@ namespace QtWrapper {
 namespace {
 SharedPtr<Object> spinByName(void **args, bool up)
 {
-    const SharedPtr<Object> object = findObjectByName(args[0]);
-    if (!object)
-        return SharedPtr<Object>();
-    auto *spinBox = unwrapQObject<QSpinBox>(object);
-    if (!spinBox)
-        return failWith(invalidTypeText(object, nameArgument(args[0])));
-    return spinUpDownImpl(spinBox, up);
+    auto *spinBox = findQObjectByName<QSpinBox>(args[0]);
+    return spinBox ? spinUpDownImpl(spinBox, up) : SharedPtr<Object>();
 }
 
 GlobalMethod *spinMethod(GlobalMethod::RawFunction function, const char *name, const Argument &object)

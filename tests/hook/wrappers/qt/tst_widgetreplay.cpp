@@ -4,6 +4,7 @@
 #include "recordingnativeinterface.h"
 #include "replay_widget.h"
 #include "widgetinputfixture.h"
+#include "xcbchild.h"
 
 #include <QtTest/QtTest>
 
@@ -11,6 +12,7 @@ using namespace Wexel;
 using namespace Wexel::QtWrapper;
 
 namespace {
+const char ChildVariable[] = "TST_WIDGETREPLAY_XCB";
 const int Shift = int(Qt::ShiftModifier);
 
 QByteArray nativeSettings()
@@ -38,6 +40,19 @@ class tst_WidgetReplay : public QObject
 
 private Q_SLOTS:
     void initTestCase() { WidgetInput::registerOnce(); }
+
+    // The posted clicks and the corner once more on a private X server,
+    // where a top-level shown without a window manager sits at (0, 0).
+    void onXvfb()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QSKIP("The child's own run");
+        const XcbChildRun run =
+            runOnXvfb(ChildVariable, {QStringLiteral("postedClicks"), QStringLiteral("cornerAtTheOrigin")}, 6);
+        if (run.skipped)
+            QSKIP(qPrintable(run.message));
+        QVERIFY2(run.message.isEmpty(), qPrintable(run.message));
+    }
 
     void postedClicks_data()
     {
@@ -67,6 +82,20 @@ private Q_SLOTS:
         EventLog log(&widget);
         QVERIFY(clickImpl(&widget, 5, 6, modifiers, button, clickCount));
         QTRY_COMPARE(log.lines, received);
+    }
+
+    // A window's corner at the screen's origin is a place like any other.
+    void cornerAtTheOrigin()
+    {
+        QtHookFixture fixture;
+        QWidget widget;
+        widget.move(0, 0);
+        QVERIFY(WidgetInput::show(widget));
+        if (widget.mapToGlobal(QPoint(0, 0)) != QPoint(0, 0))
+            QSKIP("The platform placed the window elsewhere");
+        EventLog log(&widget);
+        QVERIFY(clickImpl(&widget, 0, 0, 0, Qt::LeftButton, 1));
+        QTRY_COMPARE(log.lines, (QStringList{"move 0,0 0 0 0", "press 0,0 1 1 0", "release 0,0 1 0 0"}));
     }
 
     // A click into an item view lands on its viewport, at the same point.
