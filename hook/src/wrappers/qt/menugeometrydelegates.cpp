@@ -1,6 +1,6 @@
 #include "menugeometrydelegates.h"
 
-#include "envstandins.h"
+#include "replay_widget.h"
 #include "menuitem.h"
 #include "windowhelpers.h"
 

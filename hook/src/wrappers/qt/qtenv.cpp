@@ -2,7 +2,7 @@
 
 #include "class.h"
 #include "delegatefactory.h"
-#include "envstandins.h"
+#include "replay_widget.h"
 #include "geometrydelegate.h"
 #include "inspector.h"
 #include "qgraphicsitemdelegate.h"

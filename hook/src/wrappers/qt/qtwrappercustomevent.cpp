@@ -1,8 +1,10 @@
-// The adapter's own events: the deferred start and the menu activation
-// queue; typed-text replay arrives with the input replay.
+// The adapter's own events: the deferred start, the menu activation queue
+// and typed text.
+#include "inspector.h"
 #include "menuactivatorqueue.h"
 #include "qtwrapper.h"
 #include "qtwrapperinitevent.h"
+#include "replaytypetext.h"
 
 namespace Wexel {
 namespace QtWrapper {
@@ -17,6 +19,13 @@ void Application::customEvent(QEvent *event)
     }
     if (event->type() == QEvent::Type(ProcessActivateQueueEvent)) {
         processActivateMenuQueue();
+        return;
+    }
+    if (event->type() == ReplayTypeTextEvent::registeredType()) {
+        auto *typing = static_cast<ReplayTypeTextEvent *>(event);
+        const FunctionCallResult<void> typed = replayTypeText(typing->widget(), typing->text(), true);
+        if (typed.isError())
+            Inspector::self()->setError(typed.errorMessage());
         return;
     }
     Wrapper::customEvent(event);

@@ -1,11 +1,18 @@
 #include "qtwrapperregistration.h"
 
+#include "activateitem.h"
+#include "activatelink.h"
 #include "class.h"
+#include "clickbutton.h"
 #include "extensionmanager.h"
+#include "globalmethods.h"
 #include "guiobjectdelegates.h"
+#include "hidekeyboard.h"
 #include "inspector.h"
 #include "menugeometrydelegates.h"
 #include "menuhierarchydelegates.h"
+#include "mouseclick.h"
+#include "nativemouseclick.h"
 #include "qflagsclass.h"
 #include "qflagsdelegate.h"
 #include "qgraphicsitemdelegate.h"
@@ -14,24 +21,32 @@
 #include "qlistinit.h"
 #include "qmarginsclass.h"
 #include "qmarginsfclass.h"
+#include "qobjectinteractiondelegate.h"
 #include "qobjectmethoddelegate.h"
 #include "qobjectpropertyvaluedelegate.h"
+#include "qobjectwrapper.h"
 #include "qstringdelegates.h"
 #include "qstringlisthierarchydelegate.h"
 #include "qstringlistmethoddelegate.h"
 #include "qstringmethoddelegate.h"
 #include "qt4class.h"
 #include "qtguiobject.h"
+#include "qtinteractiondelegate.h"
 #include "qtpropertydelegate.h"
 #include "qtwrapper.h"
 #include "qvaluehelpers.h"
 #include "qvariantdelegates.h"
 #include "qvariantmapclass.h"
 #include "qwidgetgeometrydelegate.h"
+#include "scroll.h"
+#include "setfocus.h"
+#include "setwindowstate.h"
+#include "spinupdown.h"
 #include "stdwrapper.h"
 #include "topleveldelegate.h"
-#include "wexelvariantclass.h"
+#include "typetext.h"
 #include "wexelqtwrapper.h"
+#include "wexelvariantclass.h"
 #include "windowcontainerhierarchydelegate.h"
 #include "windowdelegates.h"
 #include "windowpropertyvaluedelegate.h"
@@ -40,6 +55,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QGraphicsItem>
 
 #include <initializer_list>
@@ -102,55 +118,97 @@ void initQtTypes()
     row("initQtTypes", "wrapClass QWindow", [] { QtClass::wrapClass(&QWindow::staticMetaObject); });
 }
 
+namespace {
+
+// The click forms of one class, in the order the overloads are picked.
+void addClickForms(const QString &className)
+{
+    addGlobalMethod(createDoubleClickOCMBMethod(className));
+    addGlobalMethod(createDoubleClickOMethod(className));
+    addGlobalMethod(createMouseClickOCMBMethod(className));
+    addGlobalMethod(createMouseClickOMethod(className));
+}
+
+} // namespace
+
 void initQtFunctions()
 {
     static bool done = false;
     if (std::exchange(done, true))
         return;
+    standIn("initQtFunctions", "initQtTableInterface");
+    // By name, in the order of the rows.
+    row("initQtFunctions", "clickButton(name)", [] { addGlobalMethod(clickButtonByNameMethod()); });
+    row("initQtFunctions", "doubleClick(name)", [] { addGlobalMethod(doubleClickOByNameMethod()); });
+    row("initQtFunctions", "doubleClick(name, x, y, modifier, button)",
+        [] { addGlobalMethod(doubleClickOCMBByNameMethod()); });
     standIns("initQtFunctions", {
-        "initQtTableInterface",
-        // By name, in the order of the rows.
-        "clickButton(name)",
-        "doubleClick(name)",
-        "doubleClick(name, x, y, modifier, button)",
         "dragAndDrop(name, sx, sy, target name, tx, ty, action, button)",
         "dragAndDrop(name, sx, sy, target name, tx, ty, action)",
         "dragItemBy(name, x, y, dx, dy, modifier, button)",
         "dropOn(name, x, y, action)",
-        "mouseClick(name)",
-        "mouseClick(name, x, y, modifier, button)",
+    });
+    row("initQtFunctions", "mouseClick(name)", [] { addGlobalMethod(mouseClickOByNameMethod()); });
+    row("initQtFunctions", "mouseClick(name, x, y, modifier, button)",
+        [] { addGlobalMethod(mouseClickOCMBByNameMethod()); });
+    standIns("initQtFunctions", {
         "mouseDrag(name, x, y, dx, dy, modifier, button)",
         "openContextMenu(name, x, y, modifier)",
-        "setFocus(name)",
-        "startDrag(name, x, y)",
-        "type(name, text)",
-        // Typed forms, type by type.
-        "clickButton(QAbstractButton)",
-        "activateItem(name, item)",
-        "activateItem(QWidget, item)",
-        "activateItem(QAction)",
-        "QWidget forms",
-        "QGraphicsItem forms",
-        "QGraphicsTextItem forms",
-        "QGraphicsObject forms",
-        "QModelIndex forms",
-        "QtGUIObject forms",
-        // The families.
+    });
+    row("initQtFunctions", "setFocus(name)", [] { addGlobalMethod(setFocusByNameMethod()); });
+    standIn("initQtFunctions", "startDrag(name, x, y)");
+    row("initQtFunctions", "type(name, text)", [] { addGlobalMethod(typeTextByNameMethod()); });
+    // Typed forms, type by type.
+    row("initQtFunctions", "clickButton(QAbstractButton)",
+        [] { addGlobalMethod(createClickButtonByObjectMethod(classOfQObjectType<QAbstractButton>())); });
+    row("initQtFunctions", "activateItem(name, item), activateItem(QWidget, item), activateItem(QAction)",
+        [] { registerActivateItemFunctions(); });
+    row("initQtFunctions", "QWidget forms: doubleClick, mouseClick, setFocus, type", [] {
+        addClickForms(QStringLiteral("QWidget"));
+        addGlobalMethod(createSetFocusByObjectMethod(Inspector::self()->type(QStringLiteral("QWidget"))));
+        addGlobalMethod(createTypeTextByObjectMethod(QStringLiteral("QWidget")));
+    });
+    standIn("initQtFunctions", "QWidget forms: drags, drops, openContextMenu");
+    row("initQtFunctions", "QGraphicsItem forms: doubleClick, mouseClick",
+        [] { addClickForms(QStringLiteral("QGraphicsItem")); });
+    standIn("initQtFunctions", "QGraphicsItem forms: drags, drops, openContextMenu");
+    row("initQtFunctions", "QGraphicsTextItem forms: doubleClick, mouseClick, type", [] {
+        addClickForms(QStringLiteral("QGraphicsTextItem"));
+        addGlobalMethod(createTypeTextByObjectMethod(QStringLiteral("QGraphicsTextItem")));
+    });
+    row("initQtFunctions", "QGraphicsObject forms: doubleClick, mouseClick, type", [] {
+        addClickForms(QStringLiteral("QGraphicsObject"));
+        addGlobalMethod(createTypeTextByObjectMethod(QStringLiteral("QGraphicsObject")));
+    });
+    standIn("initQtFunctions", "QGraphicsObject forms: dragItemBy, openContextMenu");
+    row("initQtFunctions", "QModelIndex forms: doubleClick, mouseClick",
+        [] { addClickForms(QStringLiteral("QModelIndex")); });
+    standIn("initQtFunctions", "QModelIndex forms: drags, drops, openContextMenu");
+    row("initQtFunctions", "QtGUIObject forms: doubleClick, mouseClick",
+        [] { addClickForms(QStringLiteral("QtGUIObject")); });
+    standIn("initQtFunctions", "QtGUIObject forms: drags, drops, openContextMenu");
+    // The families. The lead wires the stand-in ones to their own
+    // register functions.
+    standIns("initQtFunctions", {
         "signal handlers",
         "item clicks",
         "tabs",
-        "nativeMouseClick",
-        "scrollTo",
-        "spinUp, spinDown",
-        "mouseClick(QAction)",
-        "mouseClick(QAction, x, y, modifier, button)",
+    });
+    row("initQtFunctions", "nativeMouseClick", [] { registerNativeMouseClickFunctions(); });
+    row("initQtFunctions", "scrollTo", [] { registerScrollMethods(); });
+    row("initQtFunctions", "spinUp, spinDown", [] { registerSpinUpDownFunctions(); });
+    row("initQtFunctions", "mouseClick(QAction, x, y, modifier, button)",
+        [] { addGlobalMethod(createMouseClickOCMBMethod(QStringLiteral("QAction"))); });
+    row("initQtFunctions", "mouseClick(QAction)",
+        [] { addGlobalMethod(createMouseClickOMethod(QStringLiteral("QAction"))); });
+    standIns("initQtFunctions", {
         "touch",
         "grabWidget",
-        "setWindowState",
-        "activateLink",
-        "hideKeyboard",
-        "castToQObject, qVersion, qtTrId",
     });
+    row("initQtFunctions", "setWindowState", [] { registerSetWindowStateFunctions(); });
+    row("initQtFunctions", "activateLink", [] { registerActivateLinkFunctions(); });
+    row("initQtFunctions", "hideKeyboard", [] { registerHideKeyboardFunctions(); });
+    standIn("initQtFunctions", "castToQObject, qVersion, qtTrId");
 }
 
 void initQtDelegates()
@@ -162,7 +220,7 @@ void initQtDelegates()
     row("initQtDelegates", "ToplevelDelegate Wexel::ToplevelQt, QObjectHierarchyDelegate QObject, "
                            "QObjectDumpObjectTreeDelegate QObject",
         [] { initQObjectTreeDelegates(); });
-    standIn("initQtDelegates", "QObjectInteractionDelegate QObject");
+    row("initQtDelegates", "QObjectInteractionDelegate QObject", [] { new QObjectInteractionDelegate; });
     row("initQtDelegates", "QObjectMethodDelegate QObject", [] { new QObjectMethodDelegate; });
     row("initQtDelegates", "QObjectPropertyValueDelegate QObject", [] { new QObjectPropertyValueDelegate; });
     row("initQtDelegates", "QColorConversionDelegate QColor", [] { initQColorDelegates(); });
@@ -175,9 +233,10 @@ void initQtDelegates()
         new GUIObjectComparisonDelegate(QString::fromLatin1(QtGUIObjectClassName));
         new GUIObjectGeometryDelegate(QString::fromLatin1(QtGUIObjectClassName));
     });
-    row("initQtDelegates", "QWidgetGeometryDelegate QWidget",
-        [] { new QWidgetGeometryDelegate(QStringLiteral("QWidget")); });
-    standIn("initQtDelegates", "QWidgetInteractionDelegate QWidget");
+    row("initQtDelegates", "QWidgetGeometryDelegate, QWidgetInteractionDelegate QWidget", [] {
+        new QWidgetGeometryDelegate(QStringLiteral("QWidget"));
+        new QWidgetInteractionDelegate;
+    });
     row("initQtDelegates", "QWidgetWindowInteractionDelegate QWidget", [] { initQWidgetDelegates(); });
     row("initQtDelegates", "window delegates", [] {
         initWindowDelegates();

@@ -10,7 +10,8 @@ namespace QtWrapper {
 class WindowState
 {
 public:
-    enum Value { None = 0, Normal = 1, Maximize = 2, Minimize = 3, Fullscreen = 4 };
+    // Fixed underlying type: scripts pass any int.
+    enum Value : int { None = 0, Normal = 1, Maximize = 2, Minimize = 3, Fullscreen = 4 };
     // Ended by -1.
     static const int *values();
     // Null for any other value.

@@ -1,6 +1,7 @@
 #include "inspector.h"
 #include "qtenv.h"
 #include "qthookfixture.h"
+#include "widgetinputfixture.h"
 #include "qtwrapperinterface.h"
 
 #include <QtTest/QtTest>
@@ -60,8 +61,9 @@ private slots:
 
 void tst_QtEnv::initTestCase()
 {
-    // Points the wrapper log at the fixture's file before anything logs.
-    QtHookFixture::registerOnce([] {});
+    // Points the wrapper log at the fixture's file before anything logs;
+    // the widget classes let clicks map their points.
+    WidgetInput::registerOnce();
 }
 
 void tst_QtEnv::logPrefix()
@@ -171,14 +173,17 @@ void tst_QtEnv::hostInterfaces()
 
 void tst_QtEnv::clicks()
 {
+    QtHookFixture fixture;
     PressRecorder widget;
     widget.resize(40, 30);
     widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    // The replay posts its events: they arrive from the event loop.
     QVERIFY(currentEnv()->click(&widget, 3, 4, 0, Qt::LeftButton));
-    QCOMPARE(widget.events, QStringList({"press 3,4 1", "release 3,4 1"}));
+    QTRY_COMPARE(widget.events, QStringList({"press 3,4 1", "release 3,4 1"}));
     widget.events.clear();
     QVERIFY(currentEnv()->doubleclick(&widget, 5, 6, 0, Qt::RightButton));
-    QCOMPARE(widget.events, QStringList({"press 5,6 2", "release 5,6 2", "double 5,6 2", "release 5,6 2"}));
+    QTRY_COMPARE(widget.events, QStringList({"press 5,6 2", "release 5,6 2", "double 5,6 2", "release 5,6 2"}));
     QVERIFY(!currentEnv()->click(nullptr, 0, 0, 0, Qt::LeftButton));
     QVERIFY(!currentEnv()->openContextMenu(nullptr, 0, 0, 0));
 }
