@@ -3,6 +3,7 @@
 #include "class.h"
 #include "delegatefactory.h"
 #include "inspector.h"
+#include "matchtext.h"
 #include "menuitem.h"
 #include "objectname.h"
 #include "qobjectmatch.h"

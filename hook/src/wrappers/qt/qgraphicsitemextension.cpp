@@ -3,7 +3,7 @@
 #include "class.h"
 #include "delegatefactory.h"
 #include "replay_widget.h"
-#include "fmouseevent.h"
+#include "finputevents.h"
 #include "inspector.h"
 #include "propertydeclaration.h"
 #include "qgraphicsitemdelegate.h"

@@ -4,6 +4,7 @@
 #include "delegatefactory.h"
 #include "inspector.h"
 #include "log.h"
+#include "matchtext.h"
 #include "namegenerator.h"
 #include "objectname.h"
 #include "objectnamecache.h"
@@ -26,23 +27,6 @@
 
 namespace Wexel {
 namespace QtWrapper {
-
-QString removeMnemonic(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&')) {
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
-                out += QLatin1Char('&');
-                ++i;
-            }
-            continue;
-        }
-        out += text.at(i);
-    }
-    return out;
-}
 
 namespace {
 

@@ -10,9 +10,6 @@
 namespace Wexel {
 namespace QtWrapper {
 
-// The text without mnemonic markers: each "&" goes, "&&" becomes one "&".
-QString removeMnemonic(const QString &text);
-
 // A child's name among its siblings: its own objectName, or one made up
 // from its unique property or its class and a counter.
 struct QtObjectName

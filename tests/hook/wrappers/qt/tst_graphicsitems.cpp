@@ -3,7 +3,7 @@
 
 #include "class.h"
 #include "delegatefactory.h"
-#include "fmouseevent.h"
+#include "finputevents.h"
 #include "geometrydelegate.h"
 #include "globalclass.h"
 #include "grabwindow.h"
