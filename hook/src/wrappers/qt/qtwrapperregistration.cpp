@@ -1,6 +1,7 @@
 #include "qtwrapperregistration.h"
 
 #include "class.h"
+#include "commonwrapperapi.h"
 #include "inspector.h"
 #include "qflagsclass.h"
 #include "qflagsdelegate.h"
@@ -233,18 +234,14 @@ void registerScriptTypes(Application *adapter, LogInterface *log)
     row("registerScriptTypes", "addQtPropertyDelegates", [] { addQtPropertyDelegates(); });
     adapter->appwrapperinit(log);
     note("registerScriptTypes", QStringLiteral("appwrapperinit"));
-    standIns("registerScriptTypes", {
-        "registerNativeFunctions",
-        "registerClipboardFunctions",
-    });
+    row("registerScriptTypes", "registerNativeFunctions", [] { CommonWrapperAPI::registerNativeFunctions(); });
+    row("registerScriptTypes", "registerClipboardFunctions", [] { CommonWrapperAPI::registerClipboardFunctions(); });
     row("registerScriptTypes", "StdWrapper::init", [log] { StdWrapper::init(log); });
     standIn("registerScriptTypes", "initQtGUIObject");
     row("registerScriptTypes", "WindowStateClass", [] { new WindowStateClass; });
-    standIns("registerScriptTypes", {
-        "registerTypes",
-        "registerConsoleFunctions",
-        "initQtEvents",
-    });
+    row("registerScriptTypes", "registerTypes", [] { CommonWrapperAPI::registerTypes(); });
+    row("registerScriptTypes", "registerConsoleFunctions", [] { CommonWrapperAPI::registerConsoleFunctions(); });
+    standIn("registerScriptTypes", "initQtEvents");
     initQtFunctions();
     initQtDelegates();
     row("registerScriptTypes", "initQWindowContainerDelegates", [] { initQWindowContainerDelegates(); });
