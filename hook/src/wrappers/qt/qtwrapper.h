@@ -17,6 +17,7 @@ namespace Wexel {
 class ApplicationWrappers;
 class Hook;
 class LogInterface;
+class NativeInterface;
 class NameGenerator;
 class ObjectHierarchyDelegate;
 class PlatformPlugin;
@@ -128,6 +129,9 @@ public:
     void installBuiltinHookEventFilter();
     // Null before the first qtwrapperinit.
     PlatformPlugin *platformPlugin() const;
+    // The plug-in's native interface; until the start-up made the plug-in,
+    // the hook's. Null without either.
+    NativeInterface *nativeInterface() const;
     bool eventFilter(QObject *object, QEvent *event) override;
     // Set by the built-in start; the event-notify callback goes in then.
     static bool s_builtin_hooked;
