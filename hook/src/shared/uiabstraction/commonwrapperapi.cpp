@@ -74,21 +74,42 @@ int intAt(const ObjectList &args, int index, int fallback)
     return args.size() > index && args.at(index) ? args.at(index)->toInteger() : fallback;
 }
 
+// The position of the first argument and the native modifiers of the
+// second, checked in that order; the interface to act on, if all is well.
+struct PointedCall
+{
+    QString error;
+    NativePoint point;
+    int modifiers = 0;
+    NativeInterface *interface = nullptr;
+};
+
+PointedCall pointedCall(const ObjectList &args)
+{
+    PointedCall call;
+    const FunctionCallResult<NativePoint> point = pointFromArgument(argAt(args, 0));
+    const FunctionCallResult<int> modifiers = modifiersAt(args, 1);
+    call.interface = native();
+    if (point.isError())
+        call.error = point.errorMessage();
+    else if (modifiers.isError())
+        call.error = modifiers.errorMessage();
+    else if (!call.interface)
+        call.error = NoPlugin;
+    call.point = point.value();
+    call.modifiers = modifiers.value();
+    return call;
+}
+
 SharedPtr<Object> consoleClickImpl(const ObjectList &args, bool doubleClick)
 {
-    const FunctionCallResult<NativePoint> point = pointFromArgument(argAt(args, 0));
-    if (point.isError())
-        return fail(point.errorMessage());
-    const FunctionCallResult<int> modifiers = modifiersAt(args, 1);
-    if (modifiers.isError())
-        return fail(modifiers.errorMessage());
+    const PointedCall call = pointedCall(args);
+    if (!call.error.isEmpty())
+        return fail(call.error);
     const auto button = MouseButton::Value(intAt(args, 2, MouseButton::LeftButton));
-    NativeInterface *interface = native();
-    if (!interface)
-        return fail(NoPlugin);
     if (doubleClick)
-        return answer(interface->doubleClick(button, point.value(), modifiers.value()));
-    return answer(interface->pointerClick(button, point.value(), modifiers.value(), 1));
+        return answer(call.interface->doubleClick(button, call.point, call.modifiers));
+    return answer(call.interface->pointerClick(button, call.point, call.modifiers, 1));
 }
 
 SharedPtr<Object> consoleMouseClick(const ObjectList &args, const Class *)
@@ -103,16 +124,10 @@ SharedPtr<Object> consoleDoubleClick(const ObjectList &args, const Class *)
 
 SharedPtr<Object> consoleTapObject(const ObjectList &args, const Class *)
 {
-    const FunctionCallResult<NativePoint> point = pointFromArgument(argAt(args, 0));
-    if (point.isError())
-        return fail(point.errorMessage());
-    const FunctionCallResult<int> modifiers = modifiersAt(args, 1);
-    if (modifiers.isError())
-        return fail(modifiers.errorMessage());
-    NativeInterface *interface = native();
-    if (!interface)
-        return fail(NoPlugin);
-    return answer(interface->tap(point.value(), modifiers.value()));
+    const PointedCall call = pointedCall(args);
+    if (!call.error.isEmpty())
+        return fail(call.error);
+    return answer(call.interface->tap(call.point, call.modifiers));
 }
 
 SharedPtr<Object> consoleTouchInput(const ObjectList &args, TouchType type)

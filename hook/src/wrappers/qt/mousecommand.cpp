@@ -71,8 +71,7 @@ MouseCursorCommand::~MouseCursorCommand() = default;
 
 void MouseCursorCommand::execute(QWindow *window, ReplayState &) const
 {
-    Application *application = Application::self();
-    NativeInterface *native = application ? application->nativeInterface() : nullptr;
+    NativeInterface *native = adapterNativeInterface();
     if (!native)
         return;
     const QPointF scaled = QPointF(m_position) * screenRatio(window ? window->screen() : nullptr);
@@ -82,8 +81,7 @@ void MouseCursorCommand::execute(QWindow *window, ReplayState &) const
 ReplayCommandQueue mouseCursorMoveTo(const QPoint &target)
 {
     ReplayCommandQueue chain;
-    Application *application = Application::self();
-    NativeInterface *native = application ? application->nativeInterface() : nullptr;
+    NativeInterface *native = adapterNativeInterface();
     if (useCursorAnimation() && native) {
         const FunctionCallResult<NativePoint> position = native->pointerPosition();
         if (!position.isError()) {

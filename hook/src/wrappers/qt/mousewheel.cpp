@@ -25,8 +25,7 @@ bool objectMouseWheel(SharedPtr<Object> object, int x, int y, int dx, int dy, in
     }
     const Point<> global = geometry->relativeToGlobal(object, x, y);
     const Point<> native = geometry->relativeToNative(object, x, y);
-    Application *application = Application::self();
-    if (NativeInterface *interface = application ? application->nativeInterface() : nullptr)
+    if (NativeInterface *interface = adapterNativeInterface())
         set_cursor(interface, NativePoint(native.x, native.y, native.extra), useCursorAnimation(), nullptr, false);
     if (!target)
         return false;

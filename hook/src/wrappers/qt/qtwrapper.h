@@ -173,6 +173,9 @@ private:
 void logEvent(const EventData &data);
 void logEvent(FList<EventData>::Iterator position, const EventData &data);
 
+// The adapter's native interface; without an adapter, the hook's.
+NativeInterface *adapterNativeInterface();
+
 // Records queued before the hook-up completed name their objects once.
 void fixEventQueue();
 

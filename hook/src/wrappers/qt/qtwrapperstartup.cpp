@@ -334,6 +334,14 @@ NativeInterface *Application::nativeInterface() const
     return running ? running->nativeInterface() : nullptr;
 }
 
+NativeInterface *adapterNativeInterface()
+{
+    if (const Application *application = Application::self())
+        return application->nativeInterface();
+    Hook *running = Hook::instance();
+    return running ? running->nativeInterface() : nullptr;
+}
+
 bool Application::eventFilter(QObject *object, QEvent *event)
 {
     return notify(object, event, dummyNotifyFunc);
