@@ -380,6 +380,12 @@ private Q_SLOTS:
         QCOMPARE(copy->pointerMove(NativePoint(1, 1, -1)).errorMessage(), Reason);
         QCOMPARE(copy->keyboardPressRelease(QStringLiteral("a"), true).errorMessage(), Reason);
 
+        // Made before any adapter, the adapter's own operations refuse.
+        QtNativeInterface unbound(Reason, nullptr);
+        const auto window = showInjectedWindow();
+        QVERIFY(window);
+        QCOMPARE(unbound.pointerClick(MouseButton::LeftButton, NativePoint(150, 150, -1), 0, 1).errorMessage(), Reason);
+
         QtPlatformPlugin plugin(Reason);
         QCOMPARE(plugin.name(), QStringLiteral("qt"));
         QCOMPARE(reasonOf(&plugin), Reason);
