@@ -1,7 +1,7 @@
 #include "mousecommand.h"
 
-#include "nativeinputstandins.h"
 #include "qteventtimestamp.h"
+#include "qtwrapper.h"
 #include "windowhelpers.h"
 #include "nativeinterface.h"
 
@@ -71,7 +71,7 @@ MouseCursorCommand::~MouseCursorCommand() = default;
 
 void MouseCursorCommand::execute(QWindow *window, ReplayState &) const
 {
-    NativeInterface *native = applicationNativeInterface();
+    NativeInterface *native = adapterNativeInterface();
     if (!native)
         return;
     const QPointF scaled = QPointF(m_position) * screenRatio(window ? window->screen() : nullptr);
@@ -81,7 +81,7 @@ void MouseCursorCommand::execute(QWindow *window, ReplayState &) const
 ReplayCommandQueue mouseCursorMoveTo(const QPoint &target)
 {
     ReplayCommandQueue chain;
-    NativeInterface *native = applicationNativeInterface();
+    NativeInterface *native = adapterNativeInterface();
     if (useCursorAnimation() && native) {
         const FunctionCallResult<NativePoint> position = native->pointerPosition();
         if (!position.isError()) {

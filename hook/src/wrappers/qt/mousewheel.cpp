@@ -3,10 +3,10 @@
 #include "delegatefactory.h"
 #include "geometrydelegate.h"
 #include "inspector.h"
-#include "nativeinputstandins.h"
 #include "qobjectwrapper.h"
 #include "sendqevent.h"
 #include "setcursor.h"
+#include "qtwrapper.h"
 #include "windowhelpers.h"
 
 #include <QtGui/QPointingDevice>
@@ -25,7 +25,7 @@ bool objectMouseWheel(SharedPtr<Object> object, int x, int y, int dx, int dy, in
     }
     const Point<> global = geometry->relativeToGlobal(object, x, y);
     const Point<> native = geometry->relativeToNative(object, x, y);
-    if (NativeInterface *interface = applicationNativeInterface())
+    if (NativeInterface *interface = adapterNativeInterface())
         set_cursor(interface, NativePoint(native.x, native.y, native.extra), useCursorAnimation(), nullptr, false);
     if (!target)
         return false;

@@ -1,5 +1,6 @@
 #include "qguiprivateheaders.h"
 
+#include <QtCore/QThread>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
@@ -94,6 +95,13 @@ void handleExtendedKeyEvent(QEvent::Type type, int key, Qt::KeyboardModifiers mo
         window = windowAt(QCursor::pos());
     QWindowSystemInterface::handleExtendedKeyEvent(window, timestamp(), type, key, modifiers, nativeScanCode,
                                                    nativeVirtualKey, 0, text);
+}
+
+void deliverQueuedInput()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread())
+        QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
 }
 
 void handleKeyEvent(QWindow *window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,

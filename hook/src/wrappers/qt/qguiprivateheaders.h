@@ -32,6 +32,9 @@ void handleMouseEvent(const QPointF &position, Qt::MouseButtons buttons, Qt::Key
 void handleWheelEvent(int delta, Qt::KeyboardModifiers modifiers);
 void handleExtendedKeyEvent(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, unsigned int nativeScanCode,
                             unsigned int nativeVirtualKey, const QString &text);
+// Delivers the queued window-system input now on the GUI thread; on any
+// other thread it stays queued for the GUI thread, which is never waited for.
+void deliverQueuedInput();
 // One key event for the window, delivered at once.
 void handleKeyEvent(QWindow *window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
                     const QString &text, bool autoRepeat, unsigned short count);

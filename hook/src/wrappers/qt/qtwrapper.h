@@ -17,6 +17,7 @@ namespace Wexel {
 class ApplicationWrappers;
 class Hook;
 class LogInterface;
+class NativeInterface;
 class NameGenerator;
 class ObjectHierarchyDelegate;
 class PlatformPlugin;
@@ -132,6 +133,9 @@ public:
     void installBuiltinHookEventFilter();
     // Null before the first qtwrapperinit.
     PlatformPlugin *platformPlugin() const;
+    // The plug-in's native interface; until the start-up made the plug-in,
+    // the hook's. Null without either.
+    NativeInterface *nativeInterface() const;
     bool eventFilter(QObject *object, QEvent *event) override;
     // Set by the built-in start; the event-notify callback goes in then.
     static bool s_builtin_hooked;
@@ -173,6 +177,9 @@ private:
 // or before position.
 void logEvent(const EventData &data);
 void logEvent(FList<EventData>::Iterator position, const EventData &data);
+
+// The adapter's native interface; without an adapter, the hook's.
+NativeInterface *adapterNativeInterface();
 
 // Records queued before the hook-up completed name their objects once.
 void fixEventQueue();

@@ -4,6 +4,7 @@
 #include "activatelink.h"
 #include "class.h"
 #include "clickbutton.h"
+#include "commonwrapperapi.h"
 #include "extensionmanager.h"
 #include "globalmethods.h"
 #include "guiobjectdelegates.h"
@@ -327,20 +328,16 @@ void registerScriptTypes(Application *adapter, LogInterface *log)
     row("registerScriptTypes", "addQtPropertyDelegates", [] { addQtPropertyDelegates(); });
     adapter->appwrapperinit(log);
     note("registerScriptTypes", QStringLiteral("appwrapperinit"));
-    standIns("registerScriptTypes", {
-        "registerNativeFunctions",
-        "registerClipboardFunctions",
-    });
+    row("registerScriptTypes", "registerNativeFunctions", [] { CommonWrapperAPI::registerNativeFunctions(); });
+    row("registerScriptTypes", "registerClipboardFunctions", [] { CommonWrapperAPI::registerClipboardFunctions(); });
     row("registerScriptTypes", "StdWrapper::init", [log] { StdWrapper::init(log); });
     // Before any GUI-object class, whose native-property methods name it.
     row("registerScriptTypes", "WexelVariantClass", [] { wexelVariantClass(); });
     row("registerScriptTypes", "initQtGUIObject", [] { initQtGUIObject(); });
     row("registerScriptTypes", "WindowStateClass", [] { new WindowStateClass; });
-    standIns("registerScriptTypes", {
-        "registerTypes",
-        "registerConsoleFunctions",
-        "initQtEvents",
-    });
+    row("registerScriptTypes", "registerTypes", [] { CommonWrapperAPI::registerTypes(); });
+    row("registerScriptTypes", "registerConsoleFunctions", [] { CommonWrapperAPI::registerConsoleFunctions(); });
+    standIn("registerScriptTypes", "initQtEvents");
     initQtFunctions();
     initQtDelegates();
     row("registerScriptTypes", "initQWindowContainerDelegates", [] { initQWindowContainerDelegates(); });

@@ -327,6 +327,22 @@ PlatformPlugin *Application::platformPlugin() const
     return m_platformPlugin;
 }
 
+NativeInterface *Application::nativeInterface() const
+{
+    if (m_platformPlugin)
+        return m_platformPlugin->nativeInterface();
+    Hook *running = Hook::instance();
+    return running ? running->nativeInterface() : nullptr;
+}
+
+NativeInterface *adapterNativeInterface()
+{
+    if (const Application *application = Application::self())
+        return application->nativeInterface();
+    Hook *running = Hook::instance();
+    return running ? running->nativeInterface() : nullptr;
+}
+
 bool Application::eventFilter(QObject *object, QEvent *event)
 {
     return notify(object, event, dummyNotifyFunc);

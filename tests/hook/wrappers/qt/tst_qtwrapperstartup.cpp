@@ -145,7 +145,7 @@ void tst_QtWrapperStartup::attachTwice()
     for (Qt::UIEffect effect : scEffects)
         QVERIFY2(!QApplication::isEffectEnabled(effect), qPrintable(QString::number(effect)));
     QVERIFY(QGuiApplication::desktopSettingsAware());
-    QCOMPARE(adapter->platformPlugin()->name(), QStringLiteral("null"));
+    QCOMPARE(adapter->platformPlugin()->name(), QStringLiteral("qpa"));
     // Replayed input waits what the configuration says.
     QCOMPARE(ReplayCommand::defaultDelay(), unsigned(adapter->wrapperConfig()->replayDelay()));
 
@@ -155,7 +155,11 @@ void tst_QtWrapperStartup::attachTwice()
                                      "initQtTypes: wrapClass QWindow",
                                      "registerScriptTypes: addQtPropertyDelegates",
                                      "registerScriptTypes: appwrapperinit",
+                                     "registerScriptTypes: registerNativeFunctions",
+                                     "registerScriptTypes: registerClipboardFunctions",
                                      "registerScriptTypes: StdWrapper::init",
+                                     "registerScriptTypes: registerTypes",
+                                     "registerScriptTypes: registerConsoleFunctions",
                                      "registerScriptTypes: initQtEvents (stand-in)",
                                      "initQtFunctions: initQtTableInterface (stand-in)",
                                      "initQtDelegates: ToplevelDelegate Wexel::ToplevelQt, QObjectHierarchyDelegate "
@@ -200,14 +204,14 @@ void tst_QtWrapperStartup::attachTwice()
     QVERIFY(waitForLog("Uninstalling event filter for builtin-hook", 2));
 }
 
-// Without a native layer every native call says which platform lacks it.
+// Without a native layer every native call gives the plug-in's reason.
 void tst_QtWrapperStartup::nullPlatformPlugin()
 {
-    const std::unique_ptr<PlatformPlugin> plugin(createPlatformPlugin());
+    const QString expected = QStringLiteral("Not supported in terminal applications");
+    const std::unique_ptr<PlatformPlugin> plugin(new NullPlatformPlugin(expected));
     QCOMPARE(plugin->name(), QStringLiteral("null"));
     NativeInterface *native = plugin->nativeInterface();
     QVERIFY(native);
-    const QString expected = QStringLiteral("Native functions are not supported on QPA platform 'offscreen'");
     const QList<FunctionCallResult<void>> results = {
         native->pointerMove(NativePoint(1, 2, 0)),
         native->pointerButton(MouseButton::Value(1), true, NativePoint(1, 2, 0), 1),

@@ -1,0 +1,30 @@
+#include "qpaplatformplugin.h"
+
+#include "widgethighlighter.h"
+
+namespace Wexel {
+namespace QtWrapper {
+
+QPAPlatformPlugin::QPAPlatformPlugin() = default;
+
+QPAPlatformPlugin::~QPAPlatformPlugin() = default;
+
+QString QPAPlatformPlugin::name() const
+{
+    return QStringLiteral("qpa");
+}
+
+NativeInterface *QPAPlatformPlugin::nativeInterface() const
+{
+    return &m_native;
+}
+
+WidgetHighlighter *QPAPlatformPlugin::widgetHighlighter() const
+{
+    if (!m_highlighter)
+        m_highlighter.reset(new NullWidgetHighlighter);
+    return m_highlighter.data();
+}
+
+} // namespace QtWrapper
+} // namespace Wexel
