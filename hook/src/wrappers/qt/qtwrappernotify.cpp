@@ -4,6 +4,7 @@
 #include "class.h"
 #include "hook.h"
 #include "inspector.h"
+#include "logqevent.h"
 #include "qobjectdelegate.h"
 #include "recordhint.h"
 

@@ -12,6 +12,7 @@
 #include "qstringlistmethoddelegate.h"
 #include "qstringmethoddelegate.h"
 #include "qt4class.h"
+#include "qteventdelegate.h"
 #include "qtpropertydelegate.h"
 #include "qtwrapper.h"
 #include "qvaluehelpers.h"
@@ -218,10 +219,8 @@ void initQtDelegates()
         new QVariantConversionDelegate;
         new QVariantCastDelegate;
     });
-    standIns("initQtDelegates", {
-        "GraphicsItemCastDelegate QGraphicsItem",
-        "ApplicationEventDelegate",
-    });
+    standIn("initQtDelegates", "GraphicsItemCastDelegate QGraphicsItem");
+    row("initQtDelegates", "ApplicationEventDelegate", [] { new ApplicationEventDelegate; });
 }
 
 void registerScriptTypes(Application *adapter, LogInterface *log)
@@ -243,8 +242,8 @@ void registerScriptTypes(Application *adapter, LogInterface *log)
     standIns("registerScriptTypes", {
         "registerTypes",
         "registerConsoleFunctions",
-        "initQtEvents",
     });
+    row("registerScriptTypes", "initQtEvents", [] { ApplicationEventDelegate::initQtEvents(); });
     initQtFunctions();
     initQtDelegates();
     row("registerScriptTypes", "initQWindowContainerDelegates", [] { initQWindowContainerDelegates(); });
