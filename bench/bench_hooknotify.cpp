@@ -9,14 +9,13 @@
 // nanoseconds per event of its fastest pass; cases alternate, medians of BENCH_RUNS (9), and the
 // ratios to bare. Goals: listening and detached within 1.05, attached 1.3.
 
-#include "benchutils.h"
+#include "childcases.h"
 
 #include "hook.h"
 #include "runnerstandin.h"
 #include "wexel.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QProcess>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -134,17 +133,6 @@ int runCase(int argc, char **argv, const QString &name)
     return 0;
 }
 
-double runChild(const QString &name)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--case"), name });
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return -1;
-    const QByteArray out = child.readAllStandardOutput();
-    const qsizetype at = out.lastIndexOf("ns: ");
-    return at < 0 ? -1 : out.mid(at + 4).trimmed().toDouble();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -154,29 +142,6 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     Bench::unsetProxyVariables();
-    const int runs = Bench::runsFromEnvironment(9);
-    QHash<QString, QList<double>> times;
-    for (int run = 0; run < runs; ++run) {
-        for (const QString &name : scCases) {
-            const double ns = runChild(name);
-            if (ns < 0) {
-                std::fprintf(stderr, "case %s failed\n", qPrintable(name));
-                return 1;
-            }
-            times[name].append(ns);
-        }
-    }
-    const double bare = Bench::median(times.value(QStringLiteral("bare")));
-    for (const QString &name : scCases)
-        Bench::print(QStringLiteral("hooknotify_%1_ns_per_event").arg(name), Bench::median(times.value(name)), "ns");
-    const struct {
-        const char *name;
-        double goal;
-    } ratios[] = { { "listening", 1.05 }, { "detached", 1.05 }, { "attached", 1.3 } };
-    for (const auto &ratio : ratios) {
-        const double value = Bench::median(times.value(QLatin1String(ratio.name))) / bare;
-        Bench::print(QStringLiteral("hooknotify_%1_to_bare").arg(QLatin1String(ratio.name)), value, "x");
-        std::printf("  goal <= %.2fx: %s\n", ratio.goal, value <= ratio.goal ? "met" : "missed");
-    }
-    return 0;
+    return Bench::runChildCases(QStringLiteral("hooknotify"), "ns_per_event", scCases,
+                                { { "listening", 1.05 }, { "detached", 1.05 }, { "attached", 1.3 } });
 }

@@ -9,15 +9,13 @@
 // BENCH_RUNS (9), and the ratios to none. Goals: uninstalled and waited
 // within 1.2, other within 2.
 
-#include "benchutils.h"
+#include "childcases.h"
 
 #include "qtsignalhandler.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QHash>
 #include <QtCore/QObject>
-#include <QtCore/QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -80,27 +78,16 @@ int runCase(int argc, char **argv, const QString &name)
         Wexel::QtWrapper::addSignalHandler(&other, QString(), QStringLiteral("text(QString)"),
                                            QStringLiteral("handler"));
     }
-    // The fastest of a few passes after a warm-up: other load on the
-    // machine only ever adds.
+    // The fastest of twenty passes after a warm-up: other load on the
+    // machine only ever adds, and a pass takes only milliseconds.
     pass(emitter);
     double best = pass(emitter);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 19; ++i)
         best = std::min(best, pass(emitter));
     std::printf("ns: %.3f\n", best);
     std::fflush(stdout);
     Wexel::QtWrapper::clearSignalHandlers();
     return receiver.sum != 0 ? 0 : 5;
-}
-
-double runChild(const QString &name)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--case"), name });
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return -1;
-    const QByteArray out = child.readAllStandardOutput();
-    const qsizetype at = out.lastIndexOf("ns: ");
-    return at < 0 ? -1 : out.mid(at + 4).trimmed().toDouble();
 }
 
 } // namespace
@@ -111,31 +98,8 @@ int main(int argc, char **argv)
         return runCase(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication app(argc, argv);
-    const int runs = Bench::runsFromEnvironment(9);
-    QHash<QString, QList<double>> times;
-    for (int run = 0; run < runs; ++run) {
-        for (const QString &name : scCases) {
-            const double ns = runChild(name);
-            if (ns < 0) {
-                std::fprintf(stderr, "case %s failed\n", qPrintable(name));
-                return 1;
-            }
-            times[name].append(ns);
-        }
-    }
-    const double none = Bench::median(times.value(QStringLiteral("none")));
-    for (const QString &name : scCases)
-        Bench::print(QStringLiteral("signalspy_%1_ns_per_emission").arg(name), Bench::median(times.value(name)), "ns");
-    const struct {
-        const char *name;
-        double goal;
-    } ratios[] = { { "uninstalled", 1.2 }, { "waited", 1.2 }, { "other", 2.0 } };
-    for (const auto &ratio : ratios) {
-        const double value = Bench::median(times.value(QLatin1String(ratio.name))) / none;
-        Bench::print(QStringLiteral("signalspy_%1_to_none").arg(QLatin1String(ratio.name)), value, "x");
-        std::printf("  goal <= %.2fx: %s\n", ratio.goal, value <= ratio.goal ? "met" : "missed");
-    }
-    return 0;
+    return Bench::runChildCases(QStringLiteral("signalspy"), "ns_per_emission", scCases,
+                                { { "uninstalled", 1.2 }, { "waited", 1.2 }, { "other", 2.0 } });
 }
 
 #include "bench_signalspy.moc"

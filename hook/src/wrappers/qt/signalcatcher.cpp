@@ -8,6 +8,8 @@
 #include <QtCore/QThread>
 #include <QtCore/private/qobject_p.h>
 
+#include <utility>
+
 namespace Wexel {
 
 SignalCatcher *SignalCatcher::m_instance = nullptr;
@@ -116,8 +118,9 @@ SignalCatcher::SignalCatcher(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("Wexel::SignalCatcher"));
     m_instance = this;
-    if (QCoreApplication *application = QCoreApplication::instance())
-        m_guiThread = application->thread();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread())
+        m_guiThread = QThread::currentThreadId();
     qt_register_signal_spy_callbacks(&s_callbacks);
 }
 
@@ -133,30 +136,43 @@ void SignalCatcher::onSignalBegin(QObject *caller, int signalIndex, void **argv)
         return;
     SignalCatcher *catcher = m_instance;
     // Other threads stop before touching anything of the catcher's.
-    if (!catcher || !catcher->m_guiThread || QThread::currentThread() != catcher->m_guiThread)
+    if (!catcher || !catcher->m_guiThread || QThread::currentThreadId() != catcher->m_guiThread)
         return;
     if (caller == catcher)
         return;
-    const Caught &entry = catcher->caught(caller->metaObject(), signalIndex);
-    if (entry.signature.isEmpty() || !catcher->m_watched.contains(entry.name))
+    Caught &entry = catcher->caught(caller->metaObject(), signalIndex);
+    if (entry.generation != catcher->m_generation) {
+        entry.watched = !entry.signature.isEmpty() && catcher->m_watched.contains(entry.name);
+        entry.generation = catcher->m_generation;
+    }
+    if (!entry.watched)
         return;
     // A copy: a handler's own emissions may grow the cache meanwhile.
     const QString signature = entry.signature;
     Q_EMIT catcher->caughtSignal(caller, signature, signalIndex, argv);
 }
 
-const SignalCatcher::Caught &SignalCatcher::caught(const QMetaObject *meta, int signalIndex)
+size_t SignalCatcher::KeyHash::operator()(const Key &key) const
 {
-    const QPair<const QMetaObject *, int> key(meta, signalIndex);
-    auto it = m_cache.constFind(key);
-    if (it == m_cache.constEnd()) {
+    return (reinterpret_cast<quintptr>(key.meta) >> 4) ^ (size_t(key.index) * 0x9e3779b9u);
+}
+
+SignalCatcher::Caught &SignalCatcher::caught(const QMetaObject *meta, int signalIndex)
+{
+    const Key key{meta, signalIndex};
+    Memo &memo = m_memo[KeyHash()(key) % MemoSize];
+    if (memo.meta == meta && memo.index == signalIndex)
+        return *memo.entry;
+    auto it = m_cache.find(key);
+    if (it == m_cache.end()) {
         Caught entry;
         if (meta)
             entry.signature = signatureOfMetaMethod(signalMethod(meta, signalIndex));
         entry.name = nameOf(entry.signature);
-        it = m_cache.insert(key, entry);
+        it = m_cache.emplace(key, std::move(entry)).first;
     }
-    return *it;
+    memo = Memo{meta, signalIndex, &it->second};
+    return it->second;
 }
 
 QMetaMethod SignalCatcher::signalMethod(const QMetaObject *meta, int signalIndex)

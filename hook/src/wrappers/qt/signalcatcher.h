@@ -3,13 +3,12 @@
 
 #include "objectlist.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QMetaMethod>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 
-class QThread;
+#include <unordered_map>
 
 namespace Wexel {
 
@@ -31,7 +30,11 @@ public:
 
     // The signal names worth re-emitting; every other emission stops at one
     // set lookup.
-    void setWatchedSignalNames(const QSet<QString> &names) { m_watched = names; }
+    void setWatchedSignalNames(const QSet<QString> &names)
+    {
+        m_watched = names;
+        ++m_generation;
+    }
 
     static void onSignalBegin(QObject *caller, int signalIndex, void **argv);
     // The signal at that position among the class's signals, inherited ones
@@ -54,14 +57,40 @@ private:
     {
         QString signature;
         QString name;
+        // Whether the name is watched, as of that generation of the set.
+        bool watched = false;
+        quint64 generation = 0;
     };
-    // Per class and signal: the walk and the normalization run once.
-    const Caught &caught(const QMetaObject *meta, int signalIndex);
+    // Per class and signal: the walk and the normalization run once, the
+    // name's lookup once per change of the watched names.
+    Caught &caught(const QMetaObject *meta, int signalIndex);
+
+    struct Key
+    {
+        const QMetaObject *meta;
+        int index;
+        bool operator==(const Key &other) const { return meta == other.meta && index == other.index; }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &key) const;
+    };
+    // A small table in front of the full cache, whose entries never move.
+    struct Memo
+    {
+        const QMetaObject *meta = nullptr;
+        int index = -1;
+        Caught *entry = nullptr;
+    };
+    static constexpr size_t MemoSize = 256;
 
     static SignalCatcher *m_instance;
-    QThread *m_guiThread = nullptr;
+    // The GUI thread's, taken when made there; other threads never match.
+    Qt::HANDLE m_guiThread = nullptr;
     QSet<QString> m_watched;
-    QHash<QPair<const QMetaObject *, int>, Caught> m_cache;
+    quint64 m_generation = 1;
+    std::unordered_map<Key, Caught, KeyHash> m_cache;
+    Memo m_memo[MemoSize];
 };
 
 } // namespace Wexel
