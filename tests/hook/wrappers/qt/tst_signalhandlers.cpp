@@ -18,6 +18,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsRectItem>
+#include <QtWidgets/QGraphicsTextItem>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 
@@ -377,6 +378,11 @@ private Q_SLOTS:
         void *item[] = {static_cast<QGraphicsItem *>(&plain)};
         QVERIFY(!castQGraphicsItemToQObject(item, nullptr));
         QCOMPARE(Inspector::self()->lastError(), QStringLiteral("Cannot cast QGraphicsItem without QObject"));
+        QGraphicsTextItem textItem;
+        void *objectItem[] = {static_cast<QGraphicsItem *>(&textItem)};
+        const SharedPtr<Object> itemObject = castQGraphicsItemToQObject(objectItem, nullptr);
+        QCOMPARE(itemObject->className(), QStringLiteral("QGraphicsTextItem"));
+        QCOMPARE(retrieveQObject(itemObject), static_cast<QObject *>(&textItem));
 
         const Class *text = Inspector::self()->type(Inspector::Char);
         QCOMPARE(qVersionInvoke(nullptr, text)->toString(), QStringLiteral("6.4.2"));
