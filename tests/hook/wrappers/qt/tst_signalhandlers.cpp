@@ -206,6 +206,8 @@ private Q_SLOTS:
         }, Qt::BlockingQueuedConnection);
         worker.quit();
         worker.wait();
+        // Nothing was queued over to this thread either.
+        QCoreApplication::processEvents();
         QVERIFY(emitted);
         QVERIFY(seam.messagesNamed(QStringLiteral("callBack")).isEmpty());
         // The same signal on this thread does arrive.
