@@ -12,14 +12,13 @@
 // nanoseconds per event of its fastest pass; cases alternate, medians of BENCH_RUNS (9), and the
 // ratios to bare. Goals: listening and detached within 1.05, attached 1.3.
 
-#include "benchutils.h"
+#include "childcases.h"
 
 #include "hook.h"
 #include "runnerstandin.h"
 #include "wexel.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QProcess>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -174,17 +173,6 @@ int runCase(int argc, char **argv, const QString &name)
     return 0;
 }
 
-double runChild(const QString &name)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--case"), name });
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return -1;
-    const QByteArray out = child.readAllStandardOutput();
-    const qsizetype at = out.lastIndexOf("ns: ");
-    return at < 0 ? -1 : out.mid(at + 4).trimmed().toDouble();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -199,7 +187,7 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         for (const Case &c : scCases) {
             const QString name = QLatin1String(c.name);
-            const double ns = runChild(name);
+            const double ns = Bench::childCaseNs(name);
             if (ns < 0) {
                 std::fprintf(stderr, "case %s failed\n", c.name);
                 return 1;

@@ -1,6 +1,6 @@
 #include "clickbutton.h"
 
-#include "globalmethods.h"
+#include "globalfunctions.h"
 #include "interactiondelegate.h"
 #include "windowhelpers.h"
 

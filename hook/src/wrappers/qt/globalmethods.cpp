@@ -1,131 +1,111 @@
 #include "globalmethods.h"
 
-#include "class.h"
-#include "delegatefactory.h"
-#include "enum.h"
+#include "globalclass.h"
 #include "inspector.h"
-#include "interactiondelegate.h"
+#include "qobjectwrapper.h"
 #include "qtarguments.h"
+#include "signature.h"
 
-#include <atomic>
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QGraphicsObject>
+
+#include <utility>
 
 namespace Wexel {
+
+Argument constStringArg(const char *name)
+{
+    return Argument(QString::fromLatin1(name), Inspector::self()->type(Inspector::Char),
+                    ObjectAttribute(ObjectAttribute::Const | ObjectAttribute::PointerFlag, 0), nullptr);
+}
+
 namespace QtWrapper {
 
 namespace {
-// Kept once found: an enumerator asked for before its class is registered
-// is looked up again next time.
-const Enum *enumOf(std::atomic<const Enum *> &kept, const char *className, const char *enumName)
-{
-    if (const Enum *e = kept.load())
-        return e;
-    const Class *cls = Inspector::self()->type(QLatin1String(className));
-    const Enum *e = cls ? cls->enumerator(QLatin1String(enumName)) : nullptr;
-    if (e)
-        kept.store(e);
-    return e;
-}
-}
 
-Argument pointerArg(const Class *cls, const QString &name)
+SharedPtr<Object> failed(const QString &message)
 {
-    return Argument(name, cls, ObjectAttribute::Pointer(), nullptr);
-}
-
-Argument pointerArg(const QString &className, const QString &name)
-{
-    return pointerArg(Inspector::self()->type(className), name);
-}
-
-Argument enumArg(const Enum *e, const QString &name)
-{
-    static const Class *const intClass = Inspector::self()->type(Inspector::Int);
-    return Argument(name, intClass, ObjectAttribute::Value(), e);
-}
-
-Argument modifierArg()
-{
-    static std::atomic<const Enum *> kept{nullptr};
-    return enumArg(enumOf(kept, "Qt", "KeyboardModifier"), QStringLiteral("modifier"));
-}
-
-Argument buttonArg()
-{
-    static std::atomic<const Enum *> kept{nullptr};
-    return enumArg(enumOf(kept, "Qt", "MouseButton"), QStringLiteral("button"));
-}
-
-Argument actionArg()
-{
-    static std::atomic<const Enum *> kept{nullptr};
-    return enumArg(enumOf(kept, "Qt", "DropAction"), QStringLiteral("action"));
-}
-
-Argument windowStateArg()
-{
-    static std::atomic<const Enum *> kept{nullptr};
-    return enumArg(enumOf(kept, "WindowState", "WindowStateValue"), QStringLiteral("state"));
-}
-
-Argument stringArg(const QString &name)
-{
-    return charArg(name, ObjectAttribute::PointerFlag);
-}
-
-Argument voidReturn()
-{
-    return voidArg();
-}
-
-void addGlobalMethod(GlobalMethod *method)
-{
-    const_cast<GlobalClass *>(static_cast<const GlobalClass *>(Inspector::self()->globalClass()))->addMethod(method);
-}
-
-SharedPtr<Object> failWith(const QString &text)
-{
-    Inspector::self()->setError(text);
+    Inspector::self()->setError(message);
     return SharedPtr<Object>();
 }
 
-SharedPtr<Object> succeeded()
+SharedPtr<Object> translated(const char *id, int n, const Class *returnType)
 {
-    return Inspector::self()->voidObject();
+    if (!returnType)
+        return SharedPtr<Object>();
+    auto *text = new QString(qtTrId(id, n));
+    SharedPtr<Object> object = returnType->wrap(text, ObjectAttribute::Value());
+    if (!object) {
+        delete text;
+        return object;
+    }
+    object->setAutoDelete(true);
+    return object;
 }
 
-SharedPtr<Object> resultOf(const FunctionCallResult<void> &result)
+} // namespace
+
+SharedPtr<Object> castQObjectToQObject(void **args, const Class *)
 {
-    return result.isError() ? failWith(result.errorMessage()) : succeeded();
+    QObject *object = static_cast<QObject *>(args[0]);
+    if (!object)
+        return failed(QStringLiteral("Cannot cast null QObject"));
+    SharedPtr<Object> wrapper = wrapQObject(object);
+    registerQObject(object, wrapper);
+    return wrapper;
 }
 
-SharedPtr<Object> resultOf(bool done)
+SharedPtr<Object> castQGraphicsItemToQObject(void **args, const Class *)
 {
-    return done ? succeeded() : SharedPtr<Object>();
+    auto *item = static_cast<QGraphicsItem *>(args[0]);
+    if (!item)
+        return failed(QStringLiteral("Cannot cast null QGraphicsItem"));
+    QGraphicsObject *object = item->toGraphicsObject();
+    if (!object)
+        return failed(QStringLiteral("Cannot cast QGraphicsItem without QObject"));
+    return wrapAndRegisterQObject(object);
 }
 
-QString nameArgument(void *utf8Name)
+SharedPtr<Object> qVersionInvoke(void **, const Class *returnType)
 {
-    return QString::fromUtf8(static_cast<const char *>(utf8Name));
+    if (!returnType)
+        return SharedPtr<Object>();
+    return returnType->wrap(const_cast<char *>(qVersion()),
+                            ObjectAttribute(ObjectAttribute::Const | ObjectAttribute::PointerFlag, 0));
 }
 
-SharedPtr<Object> findObjectByName(void *utf8Name)
+SharedPtr<Object> qtTrIdInvoke1(void **args, const Class *returnType)
 {
-    return Inspector::self()->findObject(nameArgument(utf8Name));
+    return translated(static_cast<const char *>(args[0]), -1, returnType);
 }
 
-InteractionDelegate *interactionDelegateOf(SharedPtr<Object> object)
+SharedPtr<Object> qtTrIdInvoke2(void **args, const Class *returnType)
 {
-    return object && object->type() ? getDelegate<InteractionDelegate>(object->type()) : nullptr;
+    return translated(static_cast<const char *>(args[0]), *static_cast<int *>(args[1]), returnType);
 }
 
-QString classNameOf(SharedPtr<Object> object)
+void registerGlobalMethods()
 {
-    return object ? object->className() : QString();
-}
-
-QString invalidTypeText(SharedPtr<Object> object, const QString &name)
-{
-    return QStringLiteral("invalid type (%1) for object name '%2'").arg(classNameOf(object), name);
+    static bool done = false;
+    if (std::exchange(done, true))
+        return;
+    auto *global = const_cast<GlobalClass *>(static_cast<const GlobalClass *>(Inspector::self()->globalClass()));
+    const Argument qobject = classArg("QObject", QString(), ObjectAttribute::PointerFlag);
+    const Argument text = qstringArg(QString(), 0);
+    global->addMethod(new GlobalMethod(castQObjectToQObject, qobject, QStringLiteral("castToQObject"),
+                                       Signature(classArg("QObject", QStringLiteral("object"),
+                                                          ObjectAttribute::PointerFlag)),
+                                       true));
+    global->addMethod(new GlobalMethod(castQGraphicsItemToQObject, qobject, QStringLiteral("castToQObject"),
+                                       Signature(classArg("QGraphicsItem", QStringLiteral("object"),
+                                                          ObjectAttribute::PointerFlag)),
+                                       true));
+    global->addMethod(new GlobalMethod(qVersionInvoke, constStringArg(""), QStringLiteral("qVersion"), Signature(),
+                                       true));
+    global->addMethod(new GlobalMethod(qtTrIdInvoke1, text, QStringLiteral("qtTrId"),
+                                       Signature(constStringArg("id")), true));
+    global->addMethod(new GlobalMethod(qtTrIdInvoke2, text, QStringLiteral("qtTrId"),
+                                       Signature(constStringArg("id"), intArg(QStringLiteral("n"))), true));
 }
 
 } // namespace QtWrapper

@@ -1,6 +1,6 @@
 #include "hidekeyboard.h"
 
-#include "globalmethods.h"
+#include "globalfunctions.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QInputMethod>

@@ -1,8 +1,8 @@
 #include "menuactivator.h"
 
 #include "inspector.h"
-#include "nativeinputstandins.h"
 #include "nativeinterface.h"
+#include "qtwrapper.h"
 #include "sendqevent.h"
 #include "windowhelpers.h"
 
@@ -56,7 +56,7 @@ bool MenuActivatorBase::clickMenu()
         return deletedDuringClick();
     const QPoint at = relativePoint();
     // The pointer jumps; the events below do not depend on it.
-    if (NativeInterface *native = applicationNativeInterface())
+    if (NativeInterface *native = adapterNativeInterface())
         native->pointerWarp(nativePoint());
     for (int i = 0; i < 7; ++i) {
         if (!target)

@@ -1,6 +1,6 @@
 #include "mouseclick.h"
 
-#include "globalmethods.h"
+#include "globalfunctions.h"
 #include "interactiondelegate.h"
 #include "qtarguments.h"
 #include "windowhelpers.h"

@@ -1,12 +1,12 @@
 #include "nativemouseclick.h"
 
-#include "globalmethods.h"
+#include "globalfunctions.h"
 #include "inputconstants.h"
 #include "inspector.h"
-#include "nativeinputstandins.h"
 #include "nativeinterface.h"
 #include "qobjectwrapper.h"
 #include "qtarguments.h"
+#include "qtwrapper.h"
 #include "qtwutil.h"
 #include "replay_widget.h"
 #include "windowhelpers.h"
@@ -46,7 +46,7 @@ SharedPtr<Object> nativeMouseClickImpl(SharedPtr<Object> object, int x, int y, i
     const Point<> point = geometryDelegateMapToNative(widget, QPoint(x, y));
     if (!point.isValid())
         return failWith(QStringLiteral("No geometry found for object"));
-    NativeInterface *native = applicationNativeInterface();
+    NativeInterface *native = adapterNativeInterface();
     if (!native)
         return failWith(QStringLiteral("Platform plugin not set"));
     return resultOf(

@@ -151,6 +151,10 @@ public Q_SLOTS:
     void removeQObjectSlot(QObject *object);
     // Forgets the wrappers of a destroyed object.
     void removeQObjectFromWrappedObjects(QObject *object);
+    // The signal catcher's caught signals: to the script handlers, and to
+    // a running wait.
+    void onSignalCaught(QObject *sender, const QString &signature, int signalIndex, void **argv);
+    void onWaitForSignalCaught(QObject *sender, const QString &signature);
 
 protected:
     // Starts the adapter on its deferred start event.

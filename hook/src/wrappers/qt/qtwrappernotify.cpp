@@ -5,6 +5,7 @@
 #include "extensionmanager.h"
 #include "hook.h"
 #include "inspector.h"
+#include "logqevent.h"
 #include "qcoreprivateheaders.h"
 #include "qobjectdelegate.h"
 #include "recordhint.h"

@@ -6,6 +6,7 @@
 #include "clickbutton.h"
 #include "commonwrapperapi.h"
 #include "extensionmanager.h"
+#include "globalfunctions.h"
 #include "globalmethods.h"
 #include "guiobjectdelegates.h"
 #include "hidekeyboard.h"
@@ -31,6 +32,7 @@
 #include "qstringlistmethoddelegate.h"
 #include "qstringmethoddelegate.h"
 #include "qt4class.h"
+#include "qteventdelegate.h"
 #include "qtguiobject.h"
 #include "qtinteractiondelegate.h"
 #include "qtpropertydelegate.h"
@@ -42,6 +44,7 @@
 #include "scroll.h"
 #include "setfocus.h"
 #include "setwindowstate.h"
+#include "signalhandler.h"
 #include "spinupdown.h"
 #include "stdwrapper.h"
 #include "topleveldelegate.h"
@@ -190,8 +193,8 @@ void initQtFunctions()
     standIn("initQtFunctions", "QtGUIObject forms: drags, drops, openContextMenu");
     // The families. The lead wires the stand-in ones to their own
     // register functions.
+    row("initQtFunctions", "signal handlers", [] { registerSignalHandlerFunctions(); });
     standIns("initQtFunctions", {
-        "signal handlers",
         "item clicks",
         "tabs",
     });
@@ -209,7 +212,7 @@ void initQtFunctions()
     row("initQtFunctions", "setWindowState", [] { registerSetWindowStateFunctions(); });
     row("initQtFunctions", "activateLink", [] { registerActivateLinkFunctions(); });
     row("initQtFunctions", "hideKeyboard", [] { registerHideKeyboardFunctions(); });
-    standIn("initQtFunctions", "castToQObject, qVersion, qtTrId");
+    row("initQtFunctions", "castToQObject, qVersion, qtTrId", [] { registerGlobalMethods(); });
 }
 
 void initQtDelegates()
@@ -316,7 +319,7 @@ void initQtDelegates()
         QtClass::wrapClass(&QGraphicsObject::staticMetaObject);
         initGraphicsCastDelegate();
     });
-    standIn("initQtDelegates", "ApplicationEventDelegate");
+    row("initQtDelegates", "ApplicationEventDelegate", [] { new ApplicationEventDelegate; });
 }
 
 void registerScriptTypes(Application *adapter, LogInterface *log)
@@ -337,7 +340,7 @@ void registerScriptTypes(Application *adapter, LogInterface *log)
     row("registerScriptTypes", "WindowStateClass", [] { new WindowStateClass; });
     row("registerScriptTypes", "registerTypes", [] { CommonWrapperAPI::registerTypes(); });
     row("registerScriptTypes", "registerConsoleFunctions", [] { CommonWrapperAPI::registerConsoleFunctions(); });
-    standIn("registerScriptTypes", "initQtEvents");
+    row("registerScriptTypes", "initQtEvents", [] { ApplicationEventDelegate::initQtEvents(); });
     initQtFunctions();
     initQtDelegates();
     row("registerScriptTypes", "initQWindowContainerDelegates", [] { initQWindowContainerDelegates(); });

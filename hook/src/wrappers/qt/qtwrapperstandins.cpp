@@ -1,6 +1,7 @@
 #include "qtwrapperstandins.h"
 
 #include "class.h"
+#include "eventhandler.h"
 #include "hook.h"
 #include "inspector.h"
 #include "nativeeventfilter.h"
@@ -9,6 +10,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QMetaEnum>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 namespace Wexel {
@@ -54,7 +56,14 @@ bool WidgetRecorder::handleEvent(QObject *receiver, QEvent *event, NotifyFunctio
 {
     if (keepsStandInCalls())
         standInCalls().append(QStringLiteral("recorder ") + eventName(event));
-    return notify(QCoreApplication::instance(), receiver, event);
+    const QPointer<QObject> guard(receiver);
+    const bool result = notify(QCoreApplication::instance(), receiver, event);
+    // While nothing records, delivered events reach the script handlers.
+    if (guard && !Inspector::self()->isEventRecordingEnabled() && !Application::s_shuttingDown
+        && !receiver->isWindowType() && !receiver->inherits("QGraphicsObject")
+        && !receiver->inherits("QGraphicsScene"))
+        triggerEventHandlers(receiver, event);
+    return result;
 }
 
 bool ObjectHighlighter::supportsHighlight(SharedPtr<Object> object) const
@@ -93,8 +102,6 @@ void ObjectHighlighter::processBlockedEvent(QObject *receiver, QEvent *event)
         standInCalls().append(QStringLiteral("processBlockedEvent ") + eventName(event) + QLatin1Char(' ')
                           + objectLabel(receiver));
 }
-
-void logQEvent(QObject *, QEvent *, const std::string &) {}
 
 } // namespace QtWrapper
 } // namespace Wexel

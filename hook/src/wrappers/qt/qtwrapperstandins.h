@@ -2,8 +2,8 @@
 #define WEXEL_QTWRAPPER_STANDINS_H
 
 // Stand-ins for services the Qt adapter calls whose own code comes later:
-// the widget recorder, the object highlighter and the event log. Each keeps only what the adapter
-// needs from it and says what it was asked in standInCalls(), so tests can
+// the widget recorder and the object highlighter. Each keeps only what the
+// adapter needs from it and says what it was asked in standInCalls(), so tests can
 // see that the adapter reached it. Replace each by the real one, then drop
 // it here.
 
@@ -56,9 +56,6 @@ public:
     void resetHighlightedObject();
     void processBlockedEvent(QObject *receiver, QEvent *event);
 };
-
-// Writes nothing.
-void logQEvent(QObject *receiver, QEvent *event, const std::string &context);
 
 } // namespace QtWrapper
 } // namespace Wexel

@@ -12,6 +12,8 @@
 #include "nativeeventfilter.h"
 #include "createplatformplugin.h"
 #include "nullplatformplugin.h"
+#include "objectwatcher.h"
+#include "qtsignalhandler.h"
 #include "qtwrapper.h"
 #include "qtwrapperinitevent.h"
 #include "qtwrapperregistration.h"
@@ -171,6 +173,7 @@ void installAtExitHandler()
 void write_event_queue()
 {
     Application::s_shuttingDown = true;
+    clearSignalHandlers();
     NativeEventFilter::removeEventFilter();
     Application *adapter = Application::self();
     if (adapter)
@@ -390,6 +393,8 @@ void qtwrapper_initialize_impl(bool connect, LogInterface *log, bool directStart
         {
             const std::unique_ptr<WrapperConfig> config(createWrapperConfig());
             Log::info("QObject lifetime tracking is %s", onOff(config->trackQObjectLifetime()));
+            if (config->trackQObjectLifetime())
+                ObjectWatcher::init();
         }
         if (port > 0xffff) {
             Log::error("Could not listen on port %d for incoming connections, attaching to this process will "

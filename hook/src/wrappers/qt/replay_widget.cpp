@@ -5,7 +5,6 @@
 #include "finputevents.h"
 #include "inputconstants.h"
 #include "inspector.h"
-#include "nativeinputstandins.h"
 #include "nativeinterface.h"
 #include "qtwrapper.h"
 #include "qtwutil.h"
@@ -37,7 +36,7 @@ NativePoint nativeOf(const Point<> &point)
 // The pointer's travel; where it fails the input still follows.
 void movePointer(QWidget *widget, const QPoint &local)
 {
-    NativeInterface *native = applicationNativeInterface();
+    NativeInterface *native = adapterNativeInterface();
     if (!native)
         return;
     set_cursor(native, nativeOf(geometryDelegateMapToNative(widget, local)), useCursorAnimation(), widget, true);
@@ -45,7 +44,7 @@ void movePointer(QWidget *widget, const QPoint &local)
 
 bool runNative(const CommandQueue &queue)
 {
-    NativeInterface *native = applicationNativeInterface();
+    NativeInterface *native = adapterNativeInterface();
     const FunctionCallResult<void> result =
         native ? queue.executeWith(native) : FunctionCallResult<void>::error(QStringLiteral("Platform plugin not set"));
     if (result.isError()) {

@@ -1,10 +1,10 @@
 #include "scroll.h"
 
-#include "globalmethods.h"
-#include "nativeinputstandins.h"
+#include "globalfunctions.h"
 #include "nativeinterface.h"
 #include "qobjectwrapper.h"
 #include "qtarguments.h"
+#include "qtwrapper.h"
 #include "qtwutil.h"
 #include "setcursor.h"
 #include "windowhelpers.h"
@@ -20,7 +20,7 @@ SharedPtr<Object> scrollToImpl(QWidget *widget, int value)
         return failWith(QStringLiteral("scrollTo: invalid widget"));
     if (blockedByModal(widget, false))
         return SharedPtr<Object>();
-    if (NativeInterface *native = applicationNativeInterface()) {
+    if (NativeInterface *native = adapterNativeInterface()) {
         const Point<> centre = geometryDelegateMapToNative(widget, widget->rect().center());
         if (centre.isValid())
             set_cursor(native, NativePoint(centre.x, centre.y, centre.extra), useCursorAnimation(), widget, true);

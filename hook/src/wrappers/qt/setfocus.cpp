@@ -1,6 +1,6 @@
 #include "setfocus.h"
 
-#include "globalmethods.h"
+#include "globalfunctions.h"
 #include "interactiondelegate.h"
 #include "windowhelpers.h"
 

@@ -1,6 +1,6 @@
 #include "setwindowstate.h"
 
-#include "globalmethods.h"
+#include "globalfunctions.h"
 #include "qobjectwrapper.h"
 #include "qtwutil.h"
 

@@ -1,6 +1,6 @@
 #include "spinupdown.h"
 
-#include "globalmethods.h"
+#include "globalfunctions.h"
 #include "qobjectwrapper.h"
 #include "replay_widget.h"
 

@@ -1,6 +1,6 @@
 #include "typetext.h"
 
-#include "globalmethods.h"
+#include "globalfunctions.h"
 #include "inspector.h"
 #include "interactiondelegate.h"
 #include "windowhelpers.h"

@@ -2,6 +2,7 @@
 #include "hook.h"
 #include "hooktestseam.h"
 #include "inspector.h"
+#include "notifycallback.h"
 #include "qobjectdelegate.h"
 #include "qobjecttree.h"
 #include "qtconfiguration.h"
@@ -127,39 +128,6 @@ QStringList logLines(const QString &path)
     }
     return lines;
 }
-
-// Routes Qt's events through the adapter, as the start-up does.
-class NotifyCallback
-{
-public:
-    explicit NotifyCallback(Application *adapter)
-    {
-        s_adapter = adapter;
-        QInternal::registerCallback(QInternal::EventNotifyCallback, callback);
-    }
-    ~NotifyCallback()
-    {
-        QInternal::unregisterCallback(QInternal::EventNotifyCallback, callback);
-        s_adapter = nullptr;
-    }
-    NotifyCallback(const NotifyCallback &) = delete;
-    NotifyCallback &operator=(const NotifyCallback &) = delete;
-
-private:
-    static bool callback(void **data)
-    {
-        auto *receiver = static_cast<QObject *>(data[0]);
-        auto *event = static_cast<QEvent *>(data[1]);
-        if (s_adapter && s_adapter->notify(receiver, event, deliver)) {
-            *static_cast<bool *>(data[2]) = true;
-            return true;
-        }
-        return false;
-    }
-    static Application *s_adapter;
-};
-
-Application *NotifyCallback::s_adapter = nullptr;
 
 } // namespace
 
@@ -379,7 +347,7 @@ private Q_SLOTS:
     // The top-level list follows parent changes and destruction.
     void topLevelListFollowsTheTree()
     {
-        const NotifyCallback callback(&m_app);
+        const NotifyCallback callback(&m_app, deliver);
         auto *window = new QWidget;
         window->setObjectName(QStringLiteral("window"));
         QShowEvent show;
@@ -496,7 +464,7 @@ private Q_SLOTS:
         QCoreApplication::postEvent(qApp, new RecordHintEvent(RecordHint(RecordHint::Comment,
                                                                          QStringLiteral("posted"))));
         {
-            const NotifyCallback callback(&m_app);
+            const NotifyCallback callback(&m_app, deliver);
             QCoreApplication::sendPostedEvents(qApp, RecordHintEvent::EventType);
         }
         QCOMPARE(m_app.eventQueue().count(), 2);

@@ -160,13 +160,13 @@ void tst_QtWrapperStartup::attachTwice()
                                      "registerScriptTypes: StdWrapper::init",
                                      "registerScriptTypes: registerTypes",
                                      "registerScriptTypes: registerConsoleFunctions",
-                                     "registerScriptTypes: initQtEvents (stand-in)",
+                                     "registerScriptTypes: initQtEvents",
                                      "initQtFunctions: initQtTableInterface (stand-in)",
                                      "initQtDelegates: ToplevelDelegate Wexel::ToplevelQt, QObjectHierarchyDelegate "
                                      "QObject, QObjectDumpObjectTreeDelegate QObject",
                                      "initQtDelegates: window delegates",
                                      "initQtDelegates: QVariant conversion, cast",
-                                     "initQtDelegates: ApplicationEventDelegate (stand-in)",
+                                     "initQtDelegates: ApplicationEventDelegate",
                                      "registerScriptTypes: initQWindowContainerDelegates",
                                      "registerScriptTypes: initQListClasses",
                                      "registerScriptTypes: QString nature" };

@@ -1,0 +1,73 @@
+#ifndef WEXEL_QTWRAPPER_GLOBALFUNCTIONS_H
+#define WEXEL_QTWRAPPER_GLOBALFUNCTIONS_H
+
+// The common shape of the global script functions: argument descriptors,
+// the result convention (the void object, or a null handle with the
+// inspector's error) and the name lookup of the raw callbacks.
+
+#include "argument.h"
+#include "functioncallresult.h"
+#include "globalclass.h"
+#include "object.h"
+#include "qobjectwrapper.h"
+
+#include <QtCore/QString>
+
+namespace Wexel {
+
+class Enum;
+class InteractionDelegate;
+
+namespace QtWrapper {
+
+// The argument "name" of the class of that name, pointer attribute; an
+// unknown class gives the class "undefined".
+Argument pointerArg(const QString &className, const QString &name);
+Argument pointerArg(const Class *cls, const QString &name);
+// An int argument carrying the enum.
+Argument enumArg(const Enum *e, const QString &name);
+Argument modifierArg();
+Argument buttonArg();
+Argument actionArg();
+Argument windowStateArg();
+// The script's string: the class "char" as a pointer.
+Argument stringArg(const QString &name);
+Argument voidReturn();
+
+// Adds the method to the inspector's global class.
+void addGlobalMethod(GlobalMethod *method);
+
+SharedPtr<Object> failWith(const QString &text);
+SharedPtr<Object> succeeded();
+SharedPtr<Object> resultOf(const FunctionCallResult<void> &result);
+SharedPtr<Object> resultOf(bool done);
+
+// The object an UTF-8 name in a raw argument names; null after the lookup
+// set its error.
+SharedPtr<Object> findObjectByName(void *utf8Name);
+QString nameArgument(void *utf8Name);
+// The interaction delegate of the object's class or its nearest super class.
+InteractionDelegate *interactionDelegateOf(SharedPtr<Object> object);
+// The object's class name; empty for an empty handle.
+QString classNameOf(SharedPtr<Object> object);
+// "invalid type (<class>) for object name '<name>'"
+QString invalidTypeText(SharedPtr<Object> object, const QString &name);
+
+// The T an UTF-8 name in a raw argument names; null once the lookup or the
+// invalid-type text has set the error.
+template<typename T>
+T *findQObjectByName(void *utf8Name)
+{
+    const SharedPtr<Object> object = findObjectByName(utf8Name);
+    if (!object)
+        return nullptr;
+    T *found = unwrapQObject<T>(object);
+    if (!found)
+        failWith(invalidTypeText(object, nameArgument(utf8Name)));
+    return found;
+}
+
+} // namespace QtWrapper
+} // namespace Wexel
+
+#endif // WEXEL_QTWRAPPER_GLOBALFUNCTIONS_H
