@@ -215,7 +215,7 @@ UIElement *createUIElementFor(SharedPtr<Object> object, bool isRoot, const Rect<
             continue;
         if (delegate && delegate->setProperty(property, object, element, info.type))
             continue;
-        if (!isRecordedType(property->propertyClass()))
+        if (!isRecordedType(property->type().type()))
             continue;
         const QString value = propertyValueAsString(property, object);
         if (info.type == FilterObject::PropertyInfo::IdentifyingProperty)

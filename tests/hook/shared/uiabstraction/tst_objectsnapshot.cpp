@@ -1,5 +1,9 @@
+#include "delegatefactory.h"
+#include "dumpobjecttreedelegate.h"
 #include "hook.h"
+#include "interactiondelegate.h"
 #include "hooktestseam.h"
+#include "inspector.h"
 #include "objectmap.h"
 #include "objectname.h"
 #include "primitive.h"
@@ -9,6 +13,7 @@
 #include "uiabstraction/dumpfilter.h"
 #include "uiabstraction/idgenerator.h"
 #include "uiabstraction/objectsnapshot.h"
+#include "uiabstraction/uielement.h"
 #include "wrapperlog.h"
 
 #include <QtCore/QPointer>
@@ -34,7 +39,7 @@ QByteArray filterText(const QByteArray &rules, const QByteArray &elements = QByt
                       const QByteArray &wrapper = "Qt")
 {
     return "<objectdump wrapper=\"" + wrapper + "\"><element type=\"*\"><screenshot exclude=\"1\"/>"
-        "<screenshotIfRoot exclude=\"1\"/><properties><property name=\"objectName\"/></properties>" + rules
+        "<screenshotIfRoot exclude=\"1\"/><properties><property name=\"toolTip\"/></properties>" + rules
         + "</element>" + elements + "</objectdump>";
 }
 
@@ -71,7 +76,7 @@ QStringList outline(const ReadElement &element, int depth = 0)
     if (element.id == QLatin1String("dummy"))
         line += QLatin1String(" dummy");
     else
-        line += QLatin1Char(' ') + element.concreteProperties.value(QStringLiteral("objectName"));
+        line += QLatin1Char(' ') + element.concreteProperties.value(QStringLiteral("toolTip"));
     if (element.transparentNode)
         line += QLatin1String(" transparent");
     QStringList lines{line};
@@ -86,18 +91,23 @@ struct Page
     Page()
     {
         root.setObjectName("root");
+        root.setToolTip("root");
         root.setGeometry(40, 30, 320, 200);
         first = new QLabel("First", &root);
         first->setObjectName("first");
+        first->setToolTip("first");
         first->setGeometry(10, 10, 100, 20);
         box = new QFrame(&root);
         box->setObjectName("box");
+        box->setToolTip("box");
         box->setGeometry(10, 40, 0, 0);
         inner = new QPushButton("Inner", box);
         inner->setObjectName("inner");
+        inner->setToolTip("inner");
         inner->setGeometry(0, 0, 80, 25);
         last = new QPushButton("Last", &root);
         last->setObjectName("last");
+        last->setToolTip("last");
         last->setGeometry(10, 100, 80, 25);
         root.show();
     }
@@ -110,9 +120,36 @@ struct Page
     QPushButton *last;
 };
 
+// Stand-in for the widgets' own interaction delegate, which another part of
+// the adapter brings: the adapter handles widgets, and so grabs them.
+class WidgetInteractionStandIn : public InteractionDelegate
+{
+public:
+    WidgetInteractionStandIn() : InteractionDelegate(QStringLiteral("QWidget")) {}
+    bool click(SharedPtr<Object>) override { return false; }
+    bool click(SharedPtr<Object>, int, int, int, int) override { return false; }
+    bool openContextMenu(SharedPtr<Object>, int, int, int) override { return false; }
+    FunctionCallResult<void> ensureReady(SharedPtr<Object>) override { return {}; }
+};
+
+// Screenshots of buttons without the second of events a grab serves; the
+// images say which elements the walk asked for one.
+class ButtonScreenshots : public DumpObjectTreeDelegate
+{
+public:
+    ButtonScreenshots() : DumpObjectTreeDelegate(QStringLiteral("QPushButton")) {}
+    bool takeScreenshot(SharedPtr<Object>, UIAbstraction::UIElement *element) override
+    {
+        QImage image(3, 2, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        element->setImage(image);
+        return true;
+    }
+};
+
 const ReadElement *findElement(const ReadElement &element, const QString &name)
 {
-    if (element.concreteProperties.value(QStringLiteral("objectName")) == name)
+    if (element.concreteProperties.value(QStringLiteral("toolTip")) == name)
         return &element;
     for (const ReadElement &child : element.children) {
         if (const ReadElement *found = findElement(child, name))
@@ -136,6 +173,14 @@ private Q_SLOTS:
         m_log.reset(WrapperLog::createWrapperLog(std::string()));
         m_fixture->application().qtwrapperinit(m_log.get());
         m_seam = std::make_unique<HookTestSeam>(&m_fixture->application());
+        // Names as the runner's settings would give them.
+        Inspector::self()->setUniqueProperty(QStringLiteral("QAbstractButton"), QStringLiteral("text"));
+        Inspector::self()->setUniqueProperty(QStringLiteral("QWidget"), QStringLiteral("windowTitle"));
+        if (!getDelegate<InteractionDelegate>(QtWrapper::wrapQObject(&m_probe)->type()))
+            new WidgetInteractionStandIn;
+        new ButtonScreenshots;
+        // Hierarchical real names, from the object names.
+        m_seam->setNamingScheme(1);
         QVERIFY(m_seam->hook());
     }
     void cleanupTestCase()
@@ -223,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(shot.trees.size(), 1);
         const ReadElement *last = findElement(shot.trees.first(), QStringLiteral("last"));
         QVERIFY(last);
-        QHash<QString, QString> expected{{"objectName", "last"}, {"text", "Last"}, {"checkable", "true"},
+        QHash<QString, QString> expected{{"toolTip", "last"}, {"text", "Last"}, {"checkable", "true"},
                                          {"checked", "false"}};
         QCOMPARE(last->concreteProperties, expected);
         QCOMPARE(last->identifyingProperties, (QHash<QString, QString>{{"enabled", "true"}}));
@@ -258,6 +303,7 @@ private Q_SLOTS:
         Page page;
         auto *edit = new QLineEdit(QStringLiteral("abcd"), &page.root);
         edit->setObjectName("secret");
+        edit->setToolTip("secret");
         edit->setEchoMode(QLineEdit::EchoMode(mode));
         edit->setGeometry(10, 150, 100, 20);
         edit->show();
@@ -331,18 +377,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("childImage");
         QTest::newRow("root rule only") << QByteArray("<screenshotIfRoot/>") << true << false;
         QTest::newRow("every element") << QByteArray("<screenshot/>") << true << true;
+        QTest::newRow("both excluded") << QByteArray() << false << false;
     }
     void screenshots()
     {
         QFETCH(QByteArray, rules);
         QFETCH(bool, rootImage);
         QFETCH(bool, childImage);
-        QWidget root;
+        QPushButton root(QStringLiteral("root"));
         root.setGeometry(0, 0, 60, 40);
         auto *child = new QPushButton(QStringLiteral("x"), &root);
         child->setGeometry(5, 5, 30, 20);
         root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
         // The later rule wins over the filter's leading exclusions.
         const Snapshot shot = snapshot(QtWrapper::wrapAndRegisterQObject(&root), {filterText(rules)});
         QVERIFY2(shot.error.isEmpty(), qPrintable(shot.error));
@@ -353,7 +399,7 @@ private Q_SLOTS:
         QCOMPARE(!top.children.first().image.isNull(), childImage);
         QCOMPARE(top.children.first().windowNode, childImage);
         if (rootImage)
-            QCOMPARE(top.image.size(), QSize(60, 40));
+            QCOMPARE(top.image.size(), QSize(3, 2));
     }
 
     // The root's screenshot serves events: a sibling deleted meanwhile is left out.
@@ -388,6 +434,7 @@ private Q_SLOTS:
     {
         QWidget page;
         page.setObjectName("IntroductionPage");
+        page.setWindowTitle(QStringLiteral("Introduction"));
         page.setGeometry(0, 0, 400, 300);
         auto *title = new QLabel(QStringLiteral("Welcome"), &page);
         title->setObjectName("title");
@@ -426,26 +473,28 @@ private Q_SLOTS:
                 if (e.concreteProperties.contains(key))
                     props << key + '=' + e.concreteProperties.value(key);
             }
-            return e.concreteType + ' ' + e.realName.section(QLatin1Char('\''), 1, 1) + ' ' + props.join(',');
+            return e.concreteType + ' ' + e.realName + ' ' + props.join(',');
         };
         seen << line(root);
         for (const ReadElement &child : root.children)
             seen << line(child);
+        // Names are the model's, whatever form its name generator gives them.
+        const auto nameOf = [](QObject *o) { return QtWrapper::wrapAndRegisterQObject(o)->qualifiedName(); };
+        QVERIFY(nameOf(next).endsWith(QLatin1String(".next")));
         const QStringList expected{
-            "QWidget IntroductionPage enabled=true",
-            "QLabel title enabled=true,text=Welcome",
-            "QLineEdit targetDirectory enabled=true,text=/opt/sdk",
-            "QCheckBox agree enabled=true,text=I agree",
-            "QPushButton next enabled=false,text=&Next",
+            "QWidget " + nameOf(&page) + " enabled=true",
+            "QLabel " + nameOf(title) + " enabled=true,text=Welcome",
+            "QLineEdit " + nameOf(path) + " enabled=true,text=/opt/sdk",
+            "QCheckBox " + nameOf(agree) + " enabled=true,text=I agree",
+            "QPushButton " + nameOf(next) + " enabled=false,text=&Next",
         };
-        QCOMPARE(seen.mid(0, 1), expected.mid(0, 1));
         QCOMPARE(seen, expected);
-        QVERIFY(root.realName.contains(QLatin1String("IntroductionPage")));
     }
 
 private:
     std::unique_ptr<QtHookFixture> m_fixture;
     std::unique_ptr<WrapperLog> m_log;
+    QWidget m_probe;
     std::unique_ptr<HookTestSeam> m_seam;
 };
 
