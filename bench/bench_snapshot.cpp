@@ -14,6 +14,7 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QIODevice>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>

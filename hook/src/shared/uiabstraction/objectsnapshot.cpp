@@ -15,8 +15,11 @@
 #include "wrapper.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QHash>
+#include <QtCore/QPair>
 
 #include <memory>
+#include <vector>
 
 namespace Wexel {
 
@@ -39,6 +42,81 @@ QByteArray wrapperNameOf(int kind)
 bool isGone(const SharedPtr<Object> &object)
 {
     return !object || object->isNull();
+}
+
+// What one walk learns of a class once: its super types and the properties
+// a filter keeps for it. Filters answer the same for a name every time.
+struct WalkCache
+{
+    struct Kept
+    {
+        const Property *property;
+        FilterObject::PropertyInfo info;
+    };
+    QHash<const Class *, QStringList> superTypes;
+    QHash<QPair<FilterObject *, const Class *>, std::vector<Kept>> properties;
+};
+WalkCache *s_walk = nullptr;
+
+// The walk's cache for as long as the outermost walk runs.
+class WalkScope
+{
+public:
+    WalkScope() : m_own(!s_walk)
+    {
+        if (m_own)
+            s_walk = &m_cache;
+    }
+    ~WalkScope()
+    {
+        if (m_own)
+            s_walk = nullptr;
+    }
+    WalkScope(const WalkScope &) = delete;
+    WalkScope &operator=(const WalkScope &) = delete;
+
+private:
+    bool m_own;
+    WalkCache m_cache;
+};
+
+QStringList superTypesOf(const Class *cls)
+{
+    const auto compute = [cls] {
+        QStringList names;
+        for (const Class *super = cls->super(); super; super = super->super())
+            names.append(super->fullyQualifiedClassName());
+        return names;
+    };
+    if (!s_walk)
+        return compute();
+    auto found = s_walk->superTypes.find(cls);
+    if (found == s_walk->superTypes.end())
+        found = s_walk->superTypes.insert(cls, compute());
+    return *found;
+}
+
+std::vector<WalkCache::Kept> keptProperties(FilterObject *filter, const Class *cls)
+{
+    const auto compute = [filter, cls] {
+        std::vector<WalkCache::Kept> kept;
+        for (int i = 0; i < cls->numProperties(); ++i) {
+            const Property *property = cls->property(i);
+            if (!property || property->isStatic())
+                continue;
+            FilterObject::PropertyInfo info{FilterObject::PropertyInfo::ConcreteProperty, FilterObject::Excluded};
+            if (filter->isMatchedProperty(property->name(), &info))
+                kept.push_back({property, info});
+        }
+        return kept;
+    };
+    if (!s_walk)
+        return compute();
+    const QPair<FilterObject *, const Class *> key(filter, cls);
+    auto found = s_walk->properties.find(key);
+    if (found == s_walk->properties.end())
+        found = s_walk->properties.insert(key, compute());
+    return *found;
 }
 
 bool isRecordedType(const Class *cls)
@@ -66,6 +144,7 @@ QByteArray dumpObjectTreeToByteArray(SharedPtr<Object> object, const DumpFilters
 
 UIElement *dumpObjectTree(SharedPtr<Object> object, const DumpFilters &filters, QString *error)
 {
+    const WalkScope walk;
     auto *delegate = getDelegate<DumpObjectTreeDelegate>(object->type());
     if (!delegate)
         return dumpObjectTreeImpl(object, true, filters, error);
@@ -170,10 +249,7 @@ UIElement *createUIElementFor(SharedPtr<Object> object, bool isRoot, const Rect<
     QString simplified;
     if (delegate && delegate->simplifiedType(object, &simplified))
         element->setSimplifiedType(simplified);
-    QStringList superTypes;
-    for (const Class *super = cls->super(); super; super = super->super())
-        superTypes.append(super->fullyQualifiedClassName());
-    element->setSuperTypes(superTypes);
+    element->setSuperTypes(superTypesOf(cls));
     if (bounds.width >= 0 && bounds.height >= 0) {
         element->setGeometry(UIAbstraction::ElementGeometry(
             QRect(QPoint(bounds.x, bounds.y), QPoint(bounds.x + bounds.width - 1, bounds.y + bounds.height - 1)),
@@ -206,13 +282,9 @@ UIElement *createUIElementFor(SharedPtr<Object> object, bool isRoot, const Rect<
     }
     element->setWindowNode(element->isImageSet());
 
-    for (int i = 0; i < cls->numProperties(); ++i) {
-        const Property *property = cls->property(i);
-        if (!property || property->isStatic())
-            continue;
-        FilterObject::PropertyInfo info{FilterObject::PropertyInfo::ConcreteProperty, FilterObject::Excluded};
-        if (!filter->isMatchedProperty(property->name(), &info))
-            continue;
+    for (const WalkCache::Kept &kept : keptProperties(filter, cls)) {
+        const Property *property = kept.property;
+        const FilterObject::PropertyInfo &info = kept.info;
         if (delegate && delegate->setProperty(property, object, element, info.type))
             continue;
         if (!isRecordedType(property->type().type()))
