@@ -224,16 +224,22 @@ QImage Wrapper::grabObjectScreenshot(SharedPtr<Object> object, int grabOptions, 
     if (delay > 0) {
         QElapsedTimer elapsed;
         elapsed.start();
-        // Wakes the blocking passes below once the delay is over.
+        // Wakes the blocking passes below once the delay is over; a timer
+        // that fired a little early is started again for the rest.
         QTimer wake;
         wake.setSingleShot(true);
-        wake.start(delay);
-        while (elapsed.elapsed() < delay) {
+        wake.setTimerType(Qt::PreciseTimer);
+        for (qint64 left = delay; left > 0; left = delay - elapsed.elapsed()) {
+            if (!wake.isActive())
+                wake.start(int(left));
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (!Hook::instance())
                 return QImage();
         }
     }
+    // The events served may have taken the object with them.
+    if (object->isNull())
+        return QImage();
     return grabWidget(object, grabOptions);
 }
 

@@ -90,7 +90,8 @@ public:
     {
         return nodeOf(object) ? nodeOf(object)->qualified : QString();
     }
-    int wrapperType() override { return 0; }
+    // The Qt toolkit's kind, so that snapshots take the nodes.
+    int wrapperType() override { return 5; }
 };
 
 class WidgetText : public ConversionDelegate

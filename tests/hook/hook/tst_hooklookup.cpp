@@ -149,9 +149,27 @@ RecordClass *recordClass()
     return cls;
 }
 
+// Without screenshots, which would serve events a second each.
+QByteArray filterWith(const char *wrapper, const QByteArray &rules)
+{
+    return QByteArray("<objectdump wrapper=\"") + wrapper + "\"><element type=\"*\"><screenshot exclude=\"1\"/>"
+        + rules + "</element></objectdump>";
+}
 QByteArray filterText(const char *wrapper)
 {
-    return QByteArray("<objectdump wrapper=\"") + wrapper + "\"><element type=\"*\"/></objectdump>";
+    return filterWith(wrapper, QByteArray());
+}
+QByteArray childless(const char *wrapper)
+{
+    return filterWith(wrapper, "<children exclude=\"true\"/>");
+}
+QByteArray nameless(const char *wrapper)
+{
+    return filterWith(wrapper, "<realname exclude=\"yes\"/>");
+}
+QByteArray childlessAndNameless(const char *wrapper)
+{
+    return filterWith(wrapper, "<children exclude=\"true\"/><realname exclude=\"yes\"/>");
 }
 
 } // namespace
@@ -444,38 +462,34 @@ private Q_SLOTS:
         QTest::newRow("wildcard first") << QList<QByteArray>{filterText("*"), filterText("Qt")} << false
                                         << "Error in snapshot filters order, wildcard filter in between wrapper "
                                            "specific filters";
-        QTest::newRow("wildcard last") << QList<QByteArray>{filterText("Qt"), filterText("Web"), filterText("*")}
-                                       << false << "dump *: Qt:* Web:*";
-        QTest::newRow("same wrapper") << QList<QByteArray>{filterText("Qt"), filterText("Qt")} << false
-                                      << "dump Qt:Qt";
-        QTest::newRow("writer fails") << QList<QByteArray>{filterText("Fail")} << false << "no dump";
+        QTest::newRow("wildcard last") << QList<QByteArray>{filterText("Qt"), filterText("Web"), childless("*")}
+                                       << false << QString::fromLatin1(childless("Qt"));
+        QTest::newRow("same wrapper") << QList<QByteArray>{childless("Qt"), nameless("Qt")} << false
+                                      << QString::fromLatin1(childlessAndNameless("Qt"));
+        QTest::newRow("writer fails") << QList<QByteArray>{filterText("Web")} << false
+                                      << "Unable to find dump filter for Qt wrapper";
     }
     void dumpObject()
     {
         QFETCH(QList<QByteArray>, filters);
         QFETCH(bool, absent);
         QFETCH(QString, reply);
-        // The writer's stand-in lists each set with what was merged into it.
-        setObjectSnapshotStandIn([](SharedPtr<Object> object, const DumpFilters &sets, QString *error) {
-            if (sets.count("Fail")) {
-                *error = QStringLiteral("no dump");
-                return QByteArray("partial");
-            }
-            QByteArray dump = "dump";
-            for (const auto &set : sets)
-                dump += ' ' + set.second->wrapperName() + ':' + set.second->mergedFrom().join(',');
-            return ServicesModel::nodeOf(object) == &mainNode ? dump : QByteArray("wrong object");
-        });
         HookTestSeam seam(m_wrapper.get());
         ArgumentList arguments{absent ? 999 : held(seam, ServicesModel::wrap(&mainNode))};
         for (const QByteArray &filter : filters)
             arguments.append(filter);
         const QByteArray framed = ask(seam, "dumpObject", arguments).toByteArray();
-        setObjectSnapshotStandIn({});
         QVERIFY(!framed.isEmpty());
-        if (reply.startsWith(QLatin1String("dump"))) {
+        if (reply.startsWith(QLatin1String("<objectdump"))) {
+            // The merged sets snapshot as the one text that says it all.
+            DumpFilter expected;
+            QString error;
+            QVERIFY(parseDumpFilter(reply.toUtf8(), &expected, &error));
+            const QByteArray dump =
+                dumpObjectTreeToByteArray(ServicesModel::wrap(&mainNode), {{"Qt", &expected}}, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
             QCOMPARE(framed.at(0), char(0xC5));
-            QCOMPARE(QString::fromUtf8(framed.mid(1)), reply);
+            QCOMPARE(framed.mid(1), dump);
             return;
         }
         QCOMPARE(framed.at(0), char(0xC4));

@@ -1,36 +1,50 @@
 #pragma once
 
+#include "filterobject.h"
+
 #include <QtCore/QByteArray>
-#include <QtCore/QList>
 #include <QtCore/QString>
+
+#include <map>
 
 namespace Wexel {
 
+class Class;
+
 // The snapshot filter set of one toolkit wrapper, named by the wrapper it
-// applies to ("*" for every wrapper).
-//
-// Stand-in until the element filters come: a set keeps its wrapper name
-// and the wrapper names of the sets merged into it, in merge order.
+// applies to ("*" for every wrapper). It owns its element filters.
 class DumpFilter
 {
 public:
     DumpFilter() = default;
+    ~DumpFilter();
+    DumpFilter(const DumpFilter &) = delete;
+    DumpFilter &operator=(const DumpFilter &) = delete;
 
     QByteArray wrapperName() const { return m_wrapperName; }
     void setWrapperName(const QByteArray &name) { m_wrapperName = name; }
-    void mergeWith(const DumpFilter *other);
-    void clear();
+    int size() const { return int(m_classFilters.size()) + (m_default ? 1 : 0); }
+    FilterObject *defaultFilter() const { return m_default; }
 
-    QList<QByteArray> mergedFrom() const { return m_mergedFrom; }
+    // Takes the filter; one of a class already present is merged into it.
+    void addFilter(FilterObject *filter);
+    FilterObject *findFilterByName(const Class *cls) const;
+    FilterObject *findAndAssembleFilterHierarchy(const Class *cls);
+    // The filter for the class, none when it excludes the class's objects.
+    FilterObject *findFilter(const Class *cls);
+    // Lays another set over this one; other stays the caller's.
+    void mergeWith(const DumpFilter *other);
+    // Destroys the element filters; the wrapper name stays.
+    void clear();
 
 private:
     QByteArray m_wrapperName;
-    QList<QByteArray> m_mergedFrom;
+    std::map<QString, FilterObject *> m_classFilters;
+    FilterObject *m_default = nullptr;
 };
 
 // Parses one filter text into the empty set; false, with the message in
-// error, when the text is no filter. Stand-in: it reads the root and its
-// wrapper name only.
+// error and the set emptied, when the text is no filter.
 bool parseDumpFilter(const QByteArray &data, DumpFilter *filter, QString *error);
 
 } // namespace Wexel

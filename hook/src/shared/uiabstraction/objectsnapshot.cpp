@@ -1,27 +1,307 @@
 #include "objectsnapshot.h"
 
+#include "class.h"
+#include "delegatefactory.h"
+#include "dumpfilter.h"
+#include "dumpobjecttreedelegate.h"
+#include "geometrydelegate.h"
+#include "hook.h"
+#include "idgenerator.h"
+#include "inspector.h"
+#include "namespace.h"
+#include "objectmap.h"
+#include "property.h"
+#include "uielement.h"
+#include "wrapper.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QHash>
+#include <QtCore/QPair>
+
+#include <memory>
+#include <vector>
+
 namespace Wexel {
 
+using UIAbstraction::StandardType;
+using UIAbstraction::UIElement;
+
 namespace {
-ObjectSnapshotStandIn &standIn()
+constexpr int QtWrapperKind = 5;
+// Every screenshot serves events this long first.
+constexpr int ScreenshotDelayMs = 1000;
+constexpr int StringNature = 4;
+
+QByteArray wrapperNameOf(int kind)
 {
-    static ObjectSnapshotStandIn function;
-    return function;
-}
+    return kind == QtWrapperKind ? QByteArrayLiteral("Qt") : QByteArray();
 }
 
-void setObjectSnapshotStandIn(const ObjectSnapshotStandIn &function)
+// Screenshots serve events: an object may die meanwhile, its script
+// object turning null.
+bool isGone(const SharedPtr<Object> &object)
 {
-    standIn() = function;
+    return !object || object->isNull();
 }
+
+// What one walk learns of a class once: its super types and the properties
+// a filter keeps for it. Filters answer the same for a name every time.
+struct WalkCache
+{
+    struct Kept
+    {
+        const Property *property;
+        FilterObject::PropertyInfo info;
+    };
+    QHash<const Class *, QStringList> superTypes;
+    QHash<QPair<FilterObject *, const Class *>, std::vector<Kept>> properties;
+};
+WalkCache *s_walk = nullptr;
+
+// The walk's cache for as long as the outermost walk runs.
+class WalkScope
+{
+public:
+    WalkScope() : m_own(!s_walk)
+    {
+        if (m_own)
+            s_walk = &m_cache;
+    }
+    ~WalkScope()
+    {
+        if (m_own)
+            s_walk = nullptr;
+    }
+    WalkScope(const WalkScope &) = delete;
+    WalkScope &operator=(const WalkScope &) = delete;
+
+private:
+    bool m_own;
+    WalkCache m_cache;
+};
+
+QStringList superTypesOf(const Class *cls)
+{
+    const auto compute = [cls] {
+        QStringList names;
+        for (const Class *super = cls->super(); super; super = super->super())
+            names.append(super->fullyQualifiedClassName());
+        return names;
+    };
+    if (!s_walk)
+        return compute();
+    auto found = s_walk->superTypes.find(cls);
+    if (found == s_walk->superTypes.end())
+        found = s_walk->superTypes.insert(cls, compute());
+    return *found;
+}
+
+std::vector<WalkCache::Kept> keptProperties(FilterObject *filter, const Class *cls)
+{
+    const auto compute = [filter, cls] {
+        std::vector<WalkCache::Kept> kept;
+        for (int i = 0; i < cls->numProperties(); ++i) {
+            const Property *property = cls->property(i);
+            if (!property || property->isStatic())
+                continue;
+            FilterObject::PropertyInfo info{FilterObject::PropertyInfo::ConcreteProperty, FilterObject::Excluded};
+            if (filter->isMatchedProperty(property->name(), &info))
+                kept.push_back({property, info});
+        }
+        return kept;
+    };
+    if (!s_walk)
+        return compute();
+    const QPair<FilterObject *, const Class *> key(filter, cls);
+    auto found = s_walk->properties.find(key);
+    if (found == s_walk->properties.end())
+        found = s_walk->properties.insert(key, compute());
+    return *found;
+}
+
+bool isRecordedType(const Class *cls)
+{
+    if (!cls)
+        return false;
+    const int id = cls->classId();
+    if (id >= Inspector::Short && id <= Inspector::Undefined && id != Inspector::Void)
+        return true;
+    return cls->natures() & (1 << StringNature);
+}
+} // namespace
 
 QByteArray dumpObjectTreeToByteArray(SharedPtr<Object> object, const DumpFilters &filters, QString *error)
 {
-    if (!standIn()) {
-        *error = QStringLiteral("Object snapshots are not available");
-        return QByteArray();
+    std::unique_ptr<UIElement> root(object ? dumpObjectTree(object, filters, error) : nullptr);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_6);
+    stream << qint32(root ? 1 : 0);
+    if (root)
+        root->serialize(stream);
+    return bytes;
+}
+
+UIElement *dumpObjectTree(SharedPtr<Object> object, const DumpFilters &filters, QString *error)
+{
+    const WalkScope walk;
+    auto *delegate = getDelegate<DumpObjectTreeDelegate>(object->type());
+    if (!delegate)
+        return dumpObjectTreeImpl(object, true, filters, error);
+    if (!delegate->enterDump(object, filters, error))
+        return nullptr;
+    UIElement *element = nullptr;
+    if (!delegate->dumpObject(object, true, &element, filters, error))
+        element = dumpObjectTreeImpl(object, true, filters, error);
+    if (!delegate->leaveDump(error)) {
+        delete element;
+        return nullptr;
     }
-    return standIn()(object, filters, error);
+    return element;
+}
+
+FilterObject *filterObjectForWexelObject(SharedPtr<Object> object, const DumpFilters &filters, QString *error)
+{
+    const int kind = object->wrapperType();
+    const QByteArray name = wrapperNameOf(kind);
+    if (name.isEmpty()) {
+        *error = QStringLiteral("Unknown wrapper Type: %1").arg(kind);
+        return nullptr;
+    }
+    const auto found = filters.find(name.toStdString());
+    if (found == filters.end()) {
+        *error = QStringLiteral("Unable to find dump filter for %1 wrapper").arg(QString::fromLatin1(name));
+        return nullptr;
+    }
+    return found->second ? found->second->findFilter(object->type()) : nullptr;
+}
+
+UIElement *dumpObjectTreeImpl(SharedPtr<Object> object, bool isRoot, const DumpFilters &filters, QString *error)
+{
+    FilterObject *filter = filterObjectForWexelObject(object, filters, error);
+    if (!filter)
+        return nullptr;
+    const Class *cls = object->type();
+    auto *delegate = getDelegate<DumpObjectTreeDelegate>(cls);
+    Rect<> bounds(0, 0, -1, -1, -1);
+    if (!delegate || !delegate->visibleGlobalBounds(object, &bounds)) {
+        if (auto *geometry = getDelegate<GeometryDelegate>(cls))
+            bounds = geometry->globalBounds(object);
+    }
+    const bool transparent =
+        bounds.width <= 0 || bounds.height <= 0 || (delegate && delegate->isTransparent(object));
+    std::unique_ptr<UIElement> element;
+    if (transparent && filter->areTransparentNodesExcluded()) {
+        if (isRoot) {
+            *error = QStringLiteral("Requested object has invalid geometry or is invisible. Please select visible "
+                                    "object with dimensions greater than 0.");
+            return nullptr;
+        }
+        element = std::make_unique<UIElement>(cls->className(), StandardType(), QStringLiteral("dummy"));
+        element->setTransparentNode(true);
+    } else {
+        element.reset(createUIElementFor(object, isRoot, bounds, transparent, filter, delegate));
+        if (isGone(object))
+            return nullptr;
+    }
+
+    ObjectList children;
+    if (!filter->isChildNodesExcluded() && !(delegate && delegate->children(object, &children)))
+        children = object->children();
+    const bool dissolve = filter->areTransparentNodesExcluded();
+    for (const SharedPtr<Object> &child : children) {
+        if (isGone(child))
+            continue;
+        auto *childDelegate = getDelegate<DumpObjectTreeDelegate>(child->type());
+        if (childDelegate && !childDelegate->enterDump(child, filters, error))
+            return nullptr;
+        UIElement *made = nullptr;
+        if (!childDelegate || !childDelegate->dumpObject(child, false, &made, filters, error))
+            made = dumpObjectTreeImpl(child, false, filters, error);
+        std::unique_ptr<UIElement> childElement(made);
+        if (childDelegate && !childDelegate->leaveDump(error))
+            return nullptr;
+        // A deeper screenshot may have taken this object with it.
+        if (isGone(object))
+            return nullptr;
+        if (!childElement)
+            continue;
+        if (dissolve && childElement->isTransparentNode()) {
+            while (UIElement *grandChild = childElement->takeFirstChild())
+                element->addChild(grandChild);
+        } else {
+            element->addChild(childElement.release());
+        }
+    }
+    return element.release();
+}
+
+UIElement *createUIElementFor(SharedPtr<Object> object, bool isRoot, const Rect<> &bounds, bool transparent,
+                              FilterObject *filter, DumpObjectTreeDelegate *delegate)
+{
+    IdGenerator *ids = IdGenerator::instance();
+    if (isRoot)
+        ids->reset();
+    const Class *cls = object->type();
+    auto *element = new UIElement(cls->className(), StandardType(), ids->getID());
+    if (const Namespace *space = cls->nameSpace())
+        element->setNameSpace(space->fullyQualifiedName());
+    QString simplified;
+    if (delegate && delegate->simplifiedType(object, &simplified))
+        element->setSimplifiedType(simplified);
+    element->setSuperTypes(superTypesOf(cls));
+    if (bounds.width >= 0 && bounds.height >= 0) {
+        element->setGeometry(UIAbstraction::ElementGeometry(
+            QRect(QPoint(bounds.x, bounds.y), QPoint(bounds.x + bounds.width - 1, bounds.y + bounds.height - 1)),
+            false));
+    }
+    element->setTransparentNode(transparent);
+
+    const bool realName = !filter->isRealNameExcluded();
+    const bool symbolicName = !filter->isSymbolicNameExcluded();
+    if (realName || symbolicName) {
+        const QString qualified = object->qualifiedName();
+        if (realName)
+            element->setRealName(qualified);
+        ObjectMap *map = symbolicName ? ObjectMap::self() : nullptr;
+        if (map) {
+            const QString symbolic = map->symbolicName(qualified, false);
+            if (symbolic.startsWith(QLatin1Char(':')))
+                element->setSymbolicName(symbolic);
+        }
+    }
+
+    if ((isRoot && !filter->isScreenshotIfRootExcluded()) || !filter->isScreenshotExcluded()) {
+        if (!delegate || !delegate->takeScreenshot(object, element)) {
+            Hook *hook = Hook::instance();
+            if (Wrapper *wrapper = hook ? wrapperForObject(hook->wrappers(), object) : nullptr)
+                element->setImage(wrapper->grabObjectScreenshot(object, 0, ScreenshotDelayMs));
+        }
+        if (isGone(object))
+            return element;
+    }
+    element->setWindowNode(element->isImageSet());
+
+    for (const WalkCache::Kept &kept : keptProperties(filter, cls)) {
+        const Property *property = kept.property;
+        const FilterObject::PropertyInfo &info = kept.info;
+        if (delegate && delegate->setProperty(property, object, element, info.type))
+            continue;
+        if (!isRecordedType(property->type().type()))
+            continue;
+        const QString value = propertyValueAsString(property, object);
+        if (info.type == FilterObject::PropertyInfo::IdentifyingProperty)
+            element->setIdentifyingProperty(property->name(), value);
+        else
+            element->setConcreteProperty(property->name(), value);
+    }
+    return element;
+}
+
+QString propertyValueAsString(const Property *property, SharedPtr<Object> object)
+{
+    const SharedPtr<Object> value = property->get(object);
+    return value ? value->toString() : QString();
 }
 
 } // namespace Wexel

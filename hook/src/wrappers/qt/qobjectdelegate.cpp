@@ -318,6 +318,20 @@ SharedPtr<Object> QObjectHierarchyDelegateBase::child(SharedPtr<Object> object, 
     return wrapAndRegisterQObject(list.at(i));
 }
 
+ObjectList QObjectHierarchyDelegateBase::children(SharedPtr<Object> object)
+{
+    const QList<QObject *> list = visibleChildren(object);
+    // A subclass that counts other children too lists them its own way.
+    if (numChildren(object) != list.size())
+        return ObjectHierarchyDelegate::children(object);
+    ObjectList out;
+    for (QObject *entry : list) {
+        if (SharedPtr<Object> wrapped = wrapAndRegisterQObject(entry))
+            out.push_back(wrapped);
+    }
+    return out;
+}
+
 SharedPtr<Object> QObjectHierarchyDelegateBase::childByName(SharedPtr<Object> object, const QString &name)
 {
     if (!object && isBracedName(name))

@@ -48,6 +48,8 @@ public:
     explicit QObjectHierarchyDelegateBase(const QString &className);
     int numChildren(SharedPtr<Object> object) override;
     SharedPtr<Object> child(SharedPtr<Object> object, int i) override;
+    // The list made once rather than once per child.
+    ObjectList children(SharedPtr<Object> object) override;
     SharedPtr<Object> childByName(SharedPtr<Object> object, const QString &name) override;
     QString name(SharedPtr<Object> object) override;
     SharedPtr<Object> parent(SharedPtr<Object> object) override;

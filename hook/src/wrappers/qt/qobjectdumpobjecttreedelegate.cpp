@@ -1,7 +1,13 @@
 #include "qobjectdumpobjecttreedelegate.h"
 
+#include "passwordinputstandin.h"
+#include "property.h"
 #include "qmlclassnames.h"
 #include "qobjectwrapper.h"
+#include "uiabstraction/filterobject.h"
+#include "uiabstraction/uielement.h"
+
+#include <QtWidgets/QLineEdit>
 
 namespace Wexel {
 namespace QtWrapper {
@@ -18,6 +24,20 @@ bool QObjectDumpObjectTreeDelegate::simplifiedType(SharedPtr<Object> object, QSt
     if (clean == name)
         return false;
     *type = QString::fromUtf8(clean);
+    return true;
+}
+
+bool QObjectDumpObjectTreeDelegate::setProperty(const Property *property, SharedPtr<Object> object,
+                                                UIAbstraction::UIElement *element, int kind)
+{
+    const auto *edit = qobject_cast<const QLineEdit *>(unwrapQObject<QObject>(object));
+    if (!edit || !isPasswordInput(edit) || property->name() != QLatin1String("text"))
+        return false;
+    const QString hidden(edit->text().size(), QLatin1Char('*'));
+    if (kind == FilterObject::PropertyInfo::IdentifyingProperty)
+        element->setIdentifyingProperty(property->name(), hidden);
+    else
+        element->setConcreteProperty(property->name(), hidden);
     return true;
 }
 
