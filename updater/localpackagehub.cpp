@@ -11,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QVariant>
 #include <QtXml/QDomDocument>
 
@@ -28,6 +29,7 @@ struct LocalPackageHub::PackagesInfoData
     // Each package's entry as last written: the registry is written after
     // every installed component, so only changed entries are built again.
     QHash<QString, QByteArray> writtenEntries;
+    QByteArray writeBuffer;
 
     void setError(int code, const QString &text)
     {
@@ -409,16 +411,26 @@ bool LocalPackageHub::writeToDisk()
     if (d->packages.isEmpty() && !QFile::exists(d->fileName))
         return true;
 
-    // The same bytes as one document of the whole registry.
-    QByteArray data = documentBytes(d->applicationName, d->applicationVersion, nullptr);
-    data.chop(rootEnd().size());
+    // The same bytes as one document of the whole registry, put together in
+    // a buffer that keeps its room from one write to the next.
+    const QByteArray head = documentBytes(d->applicationName, d->applicationVersion, nullptr);
+    qsizetype size = head.size();
+    QList<QByteArray> entries; // shared with the table, which may grow meanwhile
+    entries.reserve(d->packages.size());
     for (const LocalPackage &info : std::as_const(d->packages)) {
         auto entry = d->writtenEntries.find(info.name);
         if (entry == d->writtenEntries.end())
             entry = d->writtenEntries.insert(info.name, packageEntry(info));
-        data += entry.value();
+        entries.append(entry.value());
+        size += entry->size();
     }
-    data += rootEnd();
+    QByteArray &data = d->writeBuffer;
+    data.resize(0);
+    data.reserve(size);
+    data.append(head.constData(), head.size() - rootEnd().size());
+    for (const QByteArray &entry : std::as_const(entries))
+        data.append(entry);
+    data.append(rootEnd());
 
     // Written beside the old file and renamed over it, so a failed or short
     // write leaves the old registry intact.
