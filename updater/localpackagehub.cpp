@@ -10,6 +10,8 @@
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QVariant>
 #include <QtXml/QDomDocument>
 
@@ -24,6 +26,10 @@ struct LocalPackageHub::PackagesInfoData
     QString applicationVersion;
     bool modified = false;
     QMap<QString, LocalPackage> packages;
+    // Each package's entry as last written: the registry is written after
+    // every installed component, so only changed entries are built again.
+    QHash<QString, QByteArray> writtenEntries;
+    QByteArray writeBuffer;
 
     void setError(int code, const QString &text)
     {
@@ -145,6 +151,41 @@ void writePackage(QDomDocument &doc, QDomElement &root, const LocalPackage &info
     root.appendChild(package);
 }
 
+QByteArray documentBytes(const QString &applicationName, const QString &applicationVersion,
+                         const LocalPackage *package)
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Packages"));
+    doc.appendChild(root);
+    if (!package) {
+        addTextChild(doc, root, QStringLiteral("ApplicationName"), applicationName);
+        addTextChild(doc, root, QStringLiteral("ApplicationVersion"), applicationVersion);
+    } else {
+        writePackage(doc, root, *package);
+    }
+    return doc.toByteArray(4);
+}
+
+const QByteArray &rootStart()
+{
+    static const QByteArray start = "<Packages>\n";
+    return start;
+}
+
+const QByteArray &rootEnd()
+{
+    static const QByteArray end = "</Packages>\n";
+    return end;
+}
+
+// A package's entry exactly as a whole document writes it: a document of that
+// entry alone without the root's own lines.
+QByteArray packageEntry(const LocalPackage &package)
+{
+    const QByteArray bytes = documentBytes(QString(), QString(), &package);
+    return bytes.mid(rootStart().size(), bytes.size() - rootStart().size() - rootEnd().size());
+}
+
 } // namespace
 
 LocalPackageHub::LocalPackageHub()
@@ -235,6 +276,7 @@ void LocalPackageHub::refresh()
     d->applicationName.clear();
     d->applicationVersion.clear();
     d->packages.clear();
+    d->writtenEntries.clear();
     d->modified = false;
 
     QFile file(d->fileName);
@@ -319,6 +361,7 @@ void LocalPackageHub::addPackage(const QString &name, const QString &version, co
         info.installDate = QDate::currentDate();
         d->packages.insert(name, info);
     }
+    d->writtenEntries.remove(name);
     d->modified = true;
 }
 
@@ -327,6 +370,7 @@ void LocalPackageHub::restorePackage(const LocalPackage &package)
     const bool pending = d->packages.value(package.name).pending;
     LocalPackage &entry = d->packages.insert(package.name, package).value();
     entry.pending = entry.pending || pending;
+    d->writtenEntries.remove(package.name);
     d->modified = true;
 }
 
@@ -337,6 +381,7 @@ bool LocalPackageHub::markPending(const QString &name)
         return false;
     if (!it->pending) {
         it->pending = true;
+        d->writtenEntries.remove(name);
         d->modified = true;
     }
     return true;
@@ -346,6 +391,7 @@ bool LocalPackageHub::removePackage(const QString &name)
 {
     if (d->packages.remove(name) == 0)
         return false;
+    d->writtenEntries.remove(name);
     d->modified = true;
     return true;
 }
@@ -353,6 +399,7 @@ bool LocalPackageHub::removePackage(const QString &name)
 void LocalPackageHub::clearPackageInfos()
 {
     d->packages.clear();
+    d->writtenEntries.clear();
     d->modified = true;
 }
 
@@ -364,13 +411,26 @@ bool LocalPackageHub::writeToDisk()
     if (d->packages.isEmpty() && !QFile::exists(d->fileName))
         return true;
 
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("Packages"));
-    doc.appendChild(root);
-    addTextChild(doc, root, QStringLiteral("ApplicationName"), d->applicationName);
-    addTextChild(doc, root, QStringLiteral("ApplicationVersion"), d->applicationVersion);
-    for (const LocalPackage &info : std::as_const(d->packages))
-        writePackage(doc, root, info);
+    // The same bytes as one document of the whole registry, put together in
+    // a buffer that keeps its room from one write to the next.
+    const QByteArray head = documentBytes(d->applicationName, d->applicationVersion, nullptr);
+    qsizetype size = head.size();
+    QList<QByteArray> entries; // shared with the table, which may grow meanwhile
+    entries.reserve(d->packages.size());
+    for (const LocalPackage &info : std::as_const(d->packages)) {
+        auto entry = d->writtenEntries.find(info.name);
+        if (entry == d->writtenEntries.end())
+            entry = d->writtenEntries.insert(info.name, packageEntry(info));
+        entries.append(entry.value());
+        size += entry->size();
+    }
+    QByteArray &data = d->writeBuffer;
+    data.resize(0);
+    data.reserve(size);
+    data.append(head.constData(), head.size() - rootEnd().size());
+    for (const QByteArray &entry : std::as_const(entries))
+        data.append(entry);
+    data.append(rootEnd());
 
     // Written beside the old file and renamed over it, so a failed or short
     // write leaves the old registry intact.
@@ -382,7 +442,6 @@ bool LocalPackageHub::writeToDisk()
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
-    const QByteArray data = doc.toByteArray(4);
     const qint64 written = file.device()->write(data);
     if (written != data.size()) {
         file.cancelWriting();

@@ -4,6 +4,7 @@
 #include <QtTest/QtTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 using LumoUpdater::LocalPackage;
@@ -311,6 +312,56 @@ private Q_SLOTS:
         QVERIFY(!hub.packageInfo(QStringLiteral("p")).pending);
         QVERIFY(hub.writeToDisk());
         QVERIFY(!readAll(path).contains("<Pending>"));
+    }
+
+    // Written after every change, the registry holds the same bytes as one
+    // written once from the same entries: no entry is written as it was.
+    void writtenAfterEveryChange()
+    {
+        LocalPackage restored;
+        restored.name = QStringLiteral("b");
+        restored.title = QStringLiteral("b <restored>");
+        restored.version = QStringLiteral("0.9");
+        restored.dependencies = { QStringLiteral("c") };
+        const QList<std::function<void(LocalPackageHub &)>> steps = {
+            [](LocalPackageHub &hub) { addSimple(hub, QStringLiteral("a")); },
+            [](LocalPackageHub &hub) { addSimple(hub, QStringLiteral("c")); },
+            [](LocalPackageHub &hub) { addSimple(hub, QStringLiteral("b")); },
+            [](LocalPackageHub &hub) { addSimple(hub, QStringLiteral("a"), QStringLiteral("2.0")); },
+            [](LocalPackageHub &hub) { hub.markPending(QStringLiteral("c")); },
+            [&restored](LocalPackageHub &hub) { hub.restorePackage(restored); },
+            [](LocalPackageHub &hub) { addSimple(hub, QStringLiteral("c"), QStringLiteral("3.0")); },
+            [](LocalPackageHub &hub) { hub.removePackage(QStringLiteral("a")); },
+            [](LocalPackageHub &hub) { hub.setApplicationVersion(QStringLiteral("2.0")); },
+            [](LocalPackageHub &hub) {
+                hub.clearPackageInfos();
+                addSimple(hub, QStringLiteral("b"), QStringLiteral("4.0"));
+            },
+        };
+        const QString path = freshPath();
+        LocalPackageHub hub;
+        hub.setFileName(path);
+        hub.setApplicationName(QStringLiteral("App"));
+        for (int done = 0; done < steps.size(); ++done) {
+            steps.at(done)(hub);
+            if (done == 8) // not a package change: written with the next one
+                addSimple(hub, QStringLiteral("d"));
+            QVERIFY(hub.writeToDisk());
+
+            const QString once = freshPath();
+            {
+                LocalPackageHub fresh;
+                fresh.setFileName(once);
+                fresh.setApplicationName(QStringLiteral("App"));
+                for (int step = 0; step <= done; ++step) {
+                    steps.at(step)(fresh);
+                    if (step == 8)
+                        addSimple(fresh, QStringLiteral("d"));
+                }
+            }
+            QCOMPARE(readAll(path), readAll(once));
+        }
+        QVERIFY(readAll(path).contains("<Version>4.0</Version>"));
     }
 
     void writesOnlyWhenModified()
