@@ -4,6 +4,7 @@
 #include "packagemanagercore.h"
 #include "packagemanagercore_p.h"
 
+#include "adminrights.h"
 #include "binarycontent.h"
 #include "component.h"
 #include "downloadarchivesjob.h"
@@ -62,8 +63,15 @@ int PackageManagerCore::downloadNeededArchives(double partProgressSize)
     int registered = 0;
     connect(&job, &DownloadArchivesJob::fileDownloadReady, this, [&registered] { ++registered; });
 
+    // The archives go to the user's own temporary folder: fetched with the
+    // user's rights, they stay the user's and need no server round trips.
+    const bool elevated = AdminRights::isClientActive();
+    if (elevated)
+        dropAdminRights();
     job.start();
     job.waitForFinished();
+    if (elevated)
+        gainAdminRights();
 
     if (job.error() == JobError::Canceled)
         interrupt();

@@ -92,7 +92,9 @@ void CopyFileTask::doTask(QFutureInterface<FileTaskResult> &fi)
         };
 
         const bool checksumFile = output->fileName().endsWith(QLatin1String(".sha1"));
-        while (!source.atEnd() && source.error() == QFileDevice::NoError && !fi.isCanceled()) {
+        // The end is a read of nothing: asking atEnd costs a size request per
+        // block when the source is served by the elevated server.
+        while (source.error() == QFileDevice::NoError && !fi.isCanceled()) {
             if (fi.isSuspending() || fi.isSuspended()) {
                 fi.reportSuspended();
                 fi.waitForResume();

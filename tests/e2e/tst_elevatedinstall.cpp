@@ -481,6 +481,19 @@ private Q_SLOTS:
         QVERIFY(log.contains("RESULT destroyed"));
         checkStep(log);
 
+        // The archives were fetched into nobody's own cache with nobody's
+        // rights: nobody can replace and remove them later.
+        int archives = 0;
+        const QMap<QString, Entry> cached = entriesBelow(m_site.cache());
+        for (auto it = cached.cbegin(); it != cached.cend(); ++it) {
+            if (it.key().endsWith(QLatin1String("content.7z"))
+                || it.key().endsWith(QLatin1String(".sha1"))) {
+                ++archives;
+                QVERIFY2(it.value().owner == 65534, qPrintable(it.key()));
+            }
+        }
+        QVERIFY(archives > 0);
+
         // The sample's files, as the archives hold them.
         const QString reference = m_root + QStringLiteral("/reference");
         QVERIFY(QDir().mkpath(reference));
