@@ -28,6 +28,7 @@ function(tavlo_add_library name)
     add_library(${name} ${TAVLO_LIBRARY_TYPE} ${sources})
     tavlo_autogen_follows_sources(${name} "${sources}")
     tavlo_library_pch(${name})
+    tavlo_unity_build(${name})
     target_include_directories(${name} PUBLIC ${folders})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     if(TAVLO_LIBRARY_TYPE STREQUAL "SHARED")
@@ -46,6 +47,31 @@ function(tavlo_library_pch name)
     # The header's time stamp would keep ccache from reusing it.
     target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
     target_precompile_headers(${name} PRIVATE <QtCore/QtCore>)
+endfunction()
+
+# The test tree compiles a library's sources in batches of a few files each:
+# every batch reads the headers and instantiates their templates once, which
+# roughly halves what the sanitized build of a library costs. A file that
+# cannot share a batch (a name of file scope that another file also uses)
+# sets SKIP_UNITY_BUILD_INCLUSION; files with a compile setting of their own
+# stay apart anyway.
+# A batch size of 0 puts each library in one batch, which shows every clash
+# at once.
+option(TAVLO_UNITY_BUILD "Compile the libraries' sources in batches" ${TAVLO_SANITIZE})
+set(TAVLO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of the libraries' unity build")
+function(tavlo_unity_build name)
+    if(TAVLO_UNITY_BUILD)
+        set_target_properties(${name} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVLO_UNITY_BATCH_SIZE})
+    endif()
+endfunction()
+
+# tavlo_unity_apart(<sources...>)
+# Keeps the given sources of the current folder out of the batches: each
+# declares a name of file scope that another source of its library declares
+# too.
+function(tavlo_unity_apart)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # Moc's step only reruns when a file in its dependency file changes, and a
@@ -84,42 +110,60 @@ endfunction()
 
 # tavlo_add_test_pch()
 # The Qt headers every test program includes, compiled once and reused by each
-# of them (clang only). Clang takes a precompiled header whose macros are a
-# subset of the program's own, so this target defines none of the per-program
-# paths (QtTest's QT_TESTCASE_* among them): it takes QtTest's include
-# folders, not the library.
+# of them (clang only): one set against the framework and one against the test
+# hook, whose tests must not wait for the framework. Clang takes a precompiled
+# header whose macros are a subset of the program's own, so these targets
+# define none of the per-program paths (QtTest's QT_TESTCASE_* among them):
+# they take QtTest's include folders, not the library.
 function(tavlo_add_test_pch)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         return()
     endif()
-    set(source ${CMAKE_CURRENT_BINARY_DIR}/testpch.cpp)
+    tavlo_test_pch_target(tavlo_testpch tavlo_framework
+        <QtTest/QtTest> <QtNetwork/QtNetwork> <QtXml/QtXml> <QtConcurrent/QtConcurrent>)
+    tavlo_test_pch_target(tavlo_hooktestpch tavlo_hook
+        <QtTest/QtTest> <QtWidgets/QtWidgets> <QtNetwork/QtNetwork>)
+endfunction()
+
+# tavlo_test_pch_target(<target> <library> <headers...>)
+function(tavlo_test_pch_target name library)
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
     if(NOT EXISTS ${source})
         file(WRITE ${source} "// The translation unit of the tests' precompiled headers.\n")
     endif()
-    add_library(tavlo_testpch OBJECT ${source})
-    set_target_properties(tavlo_testpch PROPERTIES AUTOMOC OFF)
-    target_link_libraries(tavlo_testpch PRIVATE tavlo_framework)
-    target_include_directories(tavlo_testpch PRIVATE
+    add_library(${name} OBJECT ${source})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(${name} PRIVATE ${library})
+    target_include_directories(${name} PRIVATE
         $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
-    target_compile_definitions(tavlo_testpch PRIVATE QT_TESTLIB_LIB)
+    target_compile_definitions(${name} PRIVATE QT_TESTLIB_LIB)
     # The header's time stamp would keep ccache from reusing it.
-    target_compile_options(tavlo_testpch PRIVATE -Xclang -fno-pch-timestamp)
-    tavlo_test_compile_options(tavlo_testpch)
-    target_precompile_headers(tavlo_testpch PRIVATE
-        <QtTest/QtTest> <QtNetwork/QtNetwork> <QtXml/QtXml> <QtConcurrent/QtConcurrent>)
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    tavlo_test_compile_options(${name})
+    target_precompile_headers(${name} PRIVATE ${ARGN})
 endfunction()
 
-# Makes a program of the test tree reuse the tests' precompiled headers, when
-# there are any.
+# tavlo_use_test_pch(<target> [<pch target>])
+# Makes a program of the test tree reuse the tests' precompiled headers (the
+# framework's set unless another is named), when there are any.
 function(tavlo_use_test_pch target)
-    if(NOT TARGET tavlo_testpch)
+    set(pch tavlo_testpch)
+    if(ARGC GREATER 1)
+        set(pch ${ARGV1})
+    endif()
+    if(NOT TARGET ${pch})
         return()
     endif()
-    target_precompile_headers(${target} REUSE_FROM tavlo_testpch)
+    target_precompile_headers(${target} REUSE_FROM ${pch})
     # Moc would read the whole of Qt through the header, for nothing.
     set_source_files_properties(
-        ${PROJECT_BINARY_DIR}/tests/CMakeFiles/tavlo_testpch.dir/cmake_pch.hxx
+        ${PROJECT_BINARY_DIR}/tests/CMakeFiles/${pch}.dir/cmake_pch.hxx
         PROPERTIES SKIP_AUTOGEN ON)
+    # A test's moc file is mostly empty (its own moc output is included by
+    # the test's source): loading the header would cost more than it saves.
+    set_source_files_properties(
+        ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # tavlo_add_tests([NO_PCH] [LIBS <libs...>])
@@ -127,7 +171,8 @@ endfunction()
 # tst_<name>. A file tst_<name>.cmake beside it, when present, is included
 # after the target exists, for extra sources, libraries or properties.
 # NO_PCH leaves out the shared precompiled headers, which are built against
-# the framework: the hook's tests must not wait for it.
+# the framework: the hook's tests must not wait for it. Programs that link
+# the hook take the hook's own set instead.
 function(tavlo_add_tests)
     cmake_parse_arguments(ARG "NO_PCH" "" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -144,6 +189,8 @@ function(tavlo_add_tests)
         tavlo_test_compile_options(${target})
         if(NOT ARG_NO_PCH)
             tavlo_use_test_pch(${target})
+        elseif(tavlo_hook IN_LIST ARG_LIBS)
+            tavlo_use_test_pch(${target} tavlo_hooktestpch)
         endif()
         target_compile_definitions(${target} PRIVATE
             TAVLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
