@@ -1,7 +1,7 @@
 #ifndef WEXEL_QTWRAPPER_OBJECTWATCHER_H
 #define WEXEL_QTWRAPPER_OBJECTWATCHER_H
 
-class QMetaObject;
+struct QMetaObject;
 class QObject;
 
 namespace Wexel {
