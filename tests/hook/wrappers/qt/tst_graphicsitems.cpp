@@ -31,6 +31,7 @@
 #include "windowdelegates.h"
 #include "wrapvalue.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
 #include <QtGui/QTransform>
@@ -719,27 +720,32 @@ void tst_GraphicsItems::clicksAndDrags()
     const QPointF centre = centreOf(rect->boundingRect());
 
     // Outside the box: the centre instead.
+    // Clicks are posted: wait for each press before looking at it.
     QVERIFY(input->click(object, 500, 5, 1, 0));
-    QCOMPARE(rect->presses.size(), 1);
+    QTRY_COMPARE(rect->presses.size(), 1);
     QVERIFY2(near(rect->presses.last(), centre), qPrintable(QString::number(rect->presses.last().x())));
     QVERIFY(input->click(object, 10, 5, 1, 0));
+    QTRY_COMPARE(rect->presses.size(), 2);
     QVERIFY(near(rect->presses.last(), QPointF(10, 5)));
     QVERIFY(input->click(object));
+    QTRY_COMPARE(rect->presses.size(), 3);
     QVERIFY(near(rect->presses.last(), centre));
 
     // A double click presses twice (Qt turns the second into a press on the item).
     const int single = rect->presses.size();
     QVERIFY(input->doubleClick(object, 500, 5, 1, 0));
-    QCOMPARE(rect->presses.size(), single + 2);
+    QTRY_COMPARE(rect->presses.size(), single + 2);
     QVERIFY(near(rect->presses.last(), centre));
     QVERIFY(input->doubleClick(object));
-    QCOMPARE(rect->presses.size(), single + 4);
+    QTRY_COMPARE(rect->presses.size(), single + 4);
 
     // A drag starts where asked even outside the box; the press then misses the item.
     const int before = rect->presses.size();
+    const int releasedBefore = rect->releases.size();
     QVERIFY(input->dragItemBy(object, 3, 4, 20, 10, 1, 0));
-    QVERIFY(near(rect->presses.last(), QPointF(3, 4)));
+    QTRY_COMPARE(rect->releases.size(), releasedBefore + 1);
     QCOMPARE(rect->presses.size(), before + 1);
+    QVERIFY(near(rect->presses.last(), QPointF(3, 4)));
     QVERIFY(near(rect->releases.last(), QPointF(3, 4) + QPointF(20, 10) - QPointF(0, 0), 40));
 
     // A posted press at the box's corner plus (x, y), with Shift.
@@ -752,10 +758,16 @@ void tst_GraphicsItems::clicksAndDrags()
 
     // The corner of an ellipse's box lies outside its shape: the menu opens at the centre.
     const SharedPtr<Object> ellipseObject = wrapGraphicsItem(ellipse, shown.view.get());
+    // The menu event carries the pointer's position, which the platform
+    // plug-in moves; without one here the test puts it there.
+    const QRect ellipseBox = viewBoundingBox(ellipse, shown.view.get());
+    QCursor::setPos(shown.view->viewport()->mapToGlobal(ellipseBox.center()));
     QVERIFY(input->openContextMenu(ellipseObject, 2, 2, 0));
-    QCOMPARE(ellipse->menus.size(), 1);
+    QTRY_COMPARE(ellipse->menus.size(), 1);
     QVERIFY(near(ellipse->menus.last(), centreOf(ellipse->boundingRect())));
+    QCursor::setPos(shown.view->viewport()->mapToGlobal(ellipseBox.topLeft() + QPoint(40, 40)));
     QVERIFY(input->openContextMenu(ellipseObject, 40, 40, 0));
+    QTRY_COMPARE(ellipse->menus.size(), 2);
     QVERIFY(near(ellipse->menus.last(), QPointF(40, 40)));
 }
 
@@ -1078,7 +1090,7 @@ void tst_GraphicsItems::throughTheHook()
 
     // A click reaches the item at its centre.
     QVERIFY(delegateFor<InteractionDelegate>(found)->click(found));
-    QCOMPARE(target->presses.size(), 1);
+    QTRY_COMPARE(target->presses.size(), 1);
     QVERIFY(near(target->presses.first(), target->boundingRect().center()));
 
     // grabWidget's callback gives the part the view shows.

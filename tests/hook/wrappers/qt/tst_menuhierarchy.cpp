@@ -1,5 +1,6 @@
 #include "delegatefactory.h"
 #include "geometrydelegate.h"
+#include "inspector.h"
 #include "interactiondelegate.h"
 #include "menufixture.h"
 #include "menuitem.h"
@@ -36,9 +37,10 @@ QObject *native(const SharedPtr<Object> &object)
     return object ? static_cast<QObject *>(object->data()) : nullptr;
 }
 
+// Clicks are posted as the window system's own input.
 QString at(const QPoint &p)
 {
-    return QStringLiteral("press %1 %2").arg(p.x()).arg(p.y());
+    return QStringLiteral("press %1 %2 spontaneous").arg(p.x()).arg(p.y());
 }
 }
 
@@ -274,12 +276,12 @@ private Q_SLOTS:
         // The centre rounds down, from the item's left and top.
         QVERIFY(interaction()->click(edit));
         const QPoint centre(r.x() + r.width() / 2, r.y() + r.height() / 2);
-        QCOMPARE(recorder.presses(), QStringList{at(centre)});
+        QTRY_COMPARE(recorder.presses(), QStringList{at(centre)});
         w.edit->close();
 
         recorder.events.clear();
         QVERIFY(interaction()->click(edit, 3, 4, 1, 0));
-        QCOMPARE(recorder.presses(), QStringList{at(r.topLeft() + QPoint(3, 4))});
+        QTRY_COMPARE(recorder.presses(), QStringList{at(r.topLeft() + QPoint(3, 4))});
         w.edit->close();
     }
 
@@ -294,11 +296,11 @@ private Q_SLOTS:
         const QRect r = w.file->actionGeometry(w.quit);
         QVERIFY(r.y() > 0);
         QVERIFY(interaction()->click(quit, 3, 4, 1, 0));
-        QCOMPARE(recorder.presses(), QStringList{at(QPoint(r.x() + 3, r.y() + 4))});
+        QTRY_COMPARE(recorder.presses(), QStringList{at(QPoint(r.x() + 3, r.y() + 4))});
     }
 
-    // A hidden menu's item has no bounds but is still clicked; an item
-    // without record neither.
+    // A hidden menu's item has no bounds but is still handed to the widget
+    // click; an item without record is not.
     void hiddenAndUnrecordedItems()
     {
         MenuWindow w;
@@ -308,9 +310,11 @@ private Q_SLOTS:
         QVERIFY(!geometryOf("QAction")->globalBounds(quit).isValid());
         QVERIFY(!geometryOf("QAction")->nativeGlobalBounds(quit).isValid());
         QVERIFY(!geometryOf("QAction")->relativeToNative(quit, 1, 1).isValid());
-        QVERIFY(interaction()->click(quit));
-        const QRect r = w.file->actionGeometry(w.quit);
-        QCOMPARE(recorder.presses(), QStringList{at(QPoint(r.x() + r.width() / 2, r.y() + r.height() / 2))});
+        // The widget click then refuses the hidden menu and says so.
+        QVERIFY(!interaction()->click(quit));
+        QCOMPARE(Inspector::self()->lastError(), QStringLiteral("Widget '' is hidden"));
+        QCoreApplication::processEvents();
+        QVERIFY(recorder.presses().isEmpty());
 
         QAction loose(QStringLiteral("Loose"));
         const SharedPtr<Object> unrecorded = wrapAndRegisterQObject(&loose);
