@@ -109,5 +109,21 @@ FunctionCallResult<void> specialKeyTextToKeyEventInfo(const QString &name, Qt::K
     return FunctionCallResult<void>::success();
 }
 
+Qt::KeyboardModifiers modifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    case Qt::Key_Meta:
+        return Qt::MetaModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
 } // namespace QtWrapper
 } // namespace Wexel

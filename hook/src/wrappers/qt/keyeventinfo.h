@@ -36,6 +36,8 @@ bool singleModifierKeyToKeyEventInfo(const QString &name, std::vector<KeyEventIn
 void tryHandleNumPad(QString &name, Qt::KeyboardModifiers &modifiers);
 Qt::Key keyFromSequence(int combined);
 Qt::KeyboardModifiers modifiersFromSequence(int combined);
+// The modifier a modifier key itself holds down; none for other keys.
+Qt::KeyboardModifiers modifierOfKey(int key);
 
 } // namespace QtWrapper
 } // namespace Wexel

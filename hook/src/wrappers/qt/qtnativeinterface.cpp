@@ -3,6 +3,7 @@
 #include "delegatefactory.h"
 #include "geometrydelegate.h"
 #include "interactiondelegate.h"
+#include "keyeventinfo.h"
 #include "nativemodifiers.h"
 #include "qobjectwrapper.h"
 #include "qtwrapper.h"
@@ -62,21 +63,6 @@ InteractionDelegate *interactionOf(SharedPtr<Object> object)
     return getDelegate<InteractionDelegate>(object->type());
 }
 
-Qt::KeyboardModifiers modifierOfKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Control:
-        return Qt::ControlModifier;
-    case Qt::Key_Shift:
-        return Qt::ShiftModifier;
-    case Qt::Key_Alt:
-        return Qt::AltModifier;
-    case Qt::Key_Meta:
-        return Qt::MetaModifier;
-    default:
-        return Qt::NoModifier;
-    }
-}
 } // namespace
 
 QtNativeInterface::QtNativeInterface(const QString &reason, Application *application)

@@ -2,6 +2,7 @@
 
 #include "finputevents.h"
 #include "hook.h"
+#include "keyeventinfo.h"
 #include "qtwrapper.h"
 #include "qtwutil.h"
 #include "qwindowinteractiondelegate.h"
@@ -47,22 +48,6 @@ Result activateToplevel(QWidget *widget)
     return Result();
 }
 
-Qt::KeyboardModifiers ownModifier(int key)
-{
-    switch (key) {
-    case Qt::Key_Control:
-        return Qt::ControlModifier;
-    case Qt::Key_Shift:
-        return Qt::ShiftModifier;
-    case Qt::Key_Alt:
-        return Qt::AltModifier;
-    case Qt::Key_Meta:
-        return Qt::MetaModifier;
-    default:
-        return Qt::NoModifier;
-    }
-}
-
 void postKey(QObject *receiver, QEvent::Type type, int key, int state, const QString &text)
 {
     postInputEvent(receiver, FKeyEvent::construct(type, key, 0, state, text, false, 1));
@@ -85,7 +70,7 @@ Result typeSpecialKey(QWidget *target, const QString &text, AsyncCallHolder &hol
         // Keys above Latin-1 have no text of their own.
         eventText = code > 0 && code < 256 ? QString(QChar(code)) : QString();
     }
-    const int modifiers = state | int(ownModifier(key));
+    const int modifiers = state | int(modifierOfKey(key));
     if (type == QEvent::ShortcutOverride) {
         postKey(target, type, key, modifiers, eventText);
         holder.setResult(true);
