@@ -52,7 +52,8 @@ bool textMatches(const PropertyValue &value, const QString &text, QObject *objec
 }
 
 // Candidates of one lookup share their class, so the last property found is
-// asked for first; classes and their properties live for the process.
+// asked for first; classes and their properties live for the process (the
+// inspector that owns them is never deleted), so the pointers stay valid.
 SharedPtr<Object> scriptProperty(SharedPtr<Object> object, const QString &key)
 {
     if (key.contains(QLatin1Char('.')) || !object || !object->type())

@@ -6,6 +6,7 @@
 #include "qt4class.h"
 #include "qthookfixture.h"
 #include "qtsignalhandler.h"
+#include "qtwrapperregistration.h"
 #include "runnerglobalcall.h"
 #include "signalcatcher.h"
 #include "signalhandler.h"
@@ -85,9 +86,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         QtHookFixture::registerOnce([] {
-            QtLayerTest::registerValueClasses({QtLayerTest::valueClassEntry<QString>("QString")});
+            // The real value classes and delegates: a name's "text" is read
+            // through the button's script property, as in the hook.
+            initQtTypes();
+            initQtDelegates();
             QtClass::wrapClass(&QObject::staticMetaObject);
             QtClass::wrapClass(&QWidget::staticMetaObject);
+            QtClass::wrapClass(&QAbstractButton::staticMetaObject);
             initQObjectTreeDelegates();
             registerSignalHandlerFunctions();
             registerGlobalMethods();
