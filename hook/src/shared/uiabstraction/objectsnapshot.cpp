@@ -16,6 +16,7 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QHash>
+#include <QtCore/QIODevice>
 #include <QtCore/QPair>
 
 #include <memory>

@@ -15,6 +15,7 @@
 #include "signature.h"
 #include "windowhelpers.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPointingDevice>
