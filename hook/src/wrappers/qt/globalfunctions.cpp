@@ -10,6 +10,12 @@
 #include <atomic>
 
 namespace Wexel {
+
+void deprecateGrabWidget(GlobalMethod *method)
+{
+    method->deprecate(QStringLiteral("grabWidget() is deprecated. Please use object.grabScreenshot() instead."));
+}
+
 namespace QtWrapper {
 
 namespace {
@@ -35,6 +41,11 @@ Argument pointerArg(const Class *cls, const QString &name)
 Argument pointerArg(const QString &className, const QString &name)
 {
     return pointerArg(Inspector::self()->type(className), name);
+}
+
+Argument valueArg(const QString &className, const QString &name)
+{
+    return Argument(name, Inspector::self()->type(className), ObjectAttribute::Value(), nullptr);
 }
 
 Argument enumArg(const Enum *e, const QString &name)

@@ -18,12 +18,17 @@ namespace Wexel {
 class Enum;
 class InteractionDelegate;
 
+// grabWidget's forms point to the objects' own screenshots.
+void deprecateGrabWidget(GlobalMethod *method);
+
 namespace QtWrapper {
 
 // The argument "name" of the class of that name, pointer attribute; an
 // unknown class gives the class "undefined".
 Argument pointerArg(const QString &className, const QString &name);
 Argument pointerArg(const Class *cls, const QString &name);
+// The same held by value.
+Argument valueArg(const QString &className, const QString &name);
 // An int argument carrying the enum.
 Argument enumArg(const Enum *e, const QString &name);
 Argument modifierArg();

@@ -6,6 +6,7 @@
 #include <QtGui/QWindow>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qhighdpiscaling_p.h>
+#include <QtGui/qpa/qplatformintegration.h>
 #include <QtGui/qpa/qwindowsysteminterface.h>
 #include <QtGui/qpa/qwindowsysteminterface_p.h>
 
@@ -58,6 +59,17 @@ QPoint toNativePixels(const QPoint &point, QWindow *window)
 QRect toNativePixels(const QRect &rect, QWindow *window)
 {
     return QHighDpi::toNativePixels(rect, window);
+}
+
+QRect fromNativePixels(const QRect &rect)
+{
+    return QHighDpi::fromNativePixels(rect, static_cast<const QScreen *>(nullptr));
+}
+
+bool platformHasMultipleWindows()
+{
+    const QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+    return integration && integration->hasCapability(QPlatformIntegration::MultipleWindows);
 }
 
 void handleMouseEvent(const QPointF &position, Qt::MouseButtons buttons, Qt::MouseButton button, bool press,

@@ -23,6 +23,11 @@ void setCursorPos(const QPoint &position);
 void postFakeWindowActivation(QWindow *window);
 QPoint toNativePixels(const QPoint &point, QWindow *window);
 QRect toNativePixels(const QRect &rect, QWindow *window);
+// Native pixels to device-independent ones by the scaling of no particular
+// screen.
+QRect fromNativePixels(const QRect &rect);
+// Whether a platform integration exists and reports several windows.
+bool platformHasMultipleWindows();
 
 // Mouse, wheel and key input at the top-level window under the global
 // logical position (the pointer's for the wheel and the keys).

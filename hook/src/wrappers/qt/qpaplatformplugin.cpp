@@ -1,6 +1,6 @@
 #include "qpaplatformplugin.h"
 
-#include "widgethighlighter.h"
+#include "qtwidgethighlighter.h"
 
 namespace Wexel {
 namespace QtWrapper {
@@ -22,7 +22,7 @@ NativeInterface *QPAPlatformPlugin::nativeInterface() const
 WidgetHighlighter *QPAPlatformPlugin::widgetHighlighter() const
 {
     if (!m_highlighter)
-        m_highlighter.reset(new NullWidgetHighlighter);
+        m_highlighter.reset(new QtWidgetHighlighter);
     return m_highlighter.data();
 }
 

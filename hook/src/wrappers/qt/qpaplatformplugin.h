@@ -8,7 +8,7 @@
 
 namespace Wexel {
 
-class NullWidgetHighlighter;
+class QtWidgetHighlighter;
 
 namespace QtWrapper {
 
@@ -26,7 +26,7 @@ public:
     WidgetHighlighter *widgetHighlighter() const override;
 
 private:
-    mutable QScopedPointer<NullWidgetHighlighter> m_highlighter;
+    mutable QScopedPointer<QtWidgetHighlighter> m_highlighter;
     mutable QPANativeInterface m_native;
 };
 

@@ -1,13 +1,17 @@
 #include "qtplatformplugin.h"
 
+#include "qtwidgethighlighter.h"
 #include "qtwrapper.h"
 
 namespace Wexel {
 namespace QtWrapper {
 
-QtPlatformPlugin::QtPlatformPlugin(const QString &reason) : m_native(reason, Application::self())
+QtPlatformPlugin::QtPlatformPlugin(const QString &reason)
+    : m_native(reason, Application::self()), m_highlighter(std::make_unique<QtWidgetHighlighter>())
 {
 }
+
+QtPlatformPlugin::~QtPlatformPlugin() = default;
 
 QString QtPlatformPlugin::name() const
 {
@@ -21,7 +25,7 @@ NativeInterface *QtPlatformPlugin::nativeInterface() const
 
 WidgetHighlighter *QtPlatformPlugin::widgetHighlighter() const
 {
-    return &m_highlighter;
+    return m_highlighter.get();
 }
 
 } // namespace QtWrapper

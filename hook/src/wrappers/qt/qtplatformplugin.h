@@ -3,9 +3,13 @@
 
 #include "platformplugin.h"
 #include "qtnativeinterface.h"
-#include "widgethighlighter.h"
+
+#include <memory>
 
 namespace Wexel {
+
+class QtWidgetHighlighter;
+
 namespace QtWrapper {
 
 // The plug-in "qt" of platforms without injection: input through Qt's own
@@ -14,6 +18,7 @@ class QtPlatformPlugin : public PlatformPlugin
 {
 public:
     explicit QtPlatformPlugin(const QString &reason);
+    ~QtPlatformPlugin() override;
 
     QString name() const override;
     NativeInterface *nativeInterface() const override;
@@ -21,7 +26,7 @@ public:
 
 private:
     mutable QtNativeInterface m_native;
-    mutable NullWidgetHighlighter m_highlighter;
+    std::unique_ptr<QtWidgetHighlighter> m_highlighter;
 };
 
 } // namespace QtWrapper

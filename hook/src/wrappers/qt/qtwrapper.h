@@ -2,6 +2,7 @@
 #define WEXEL_QTWRAPPER_APPLICATION_H
 
 #include "flist.h"
+#include "objecthighlighter.h"
 #include "qtevents.h"
 #include "qtwrapperinterface.h"
 #include "qtwrapperstandins.h"

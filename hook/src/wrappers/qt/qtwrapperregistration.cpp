@@ -6,6 +6,7 @@
 #include "clickbutton.h"
 #include "commonwrapperapi.h"
 #include "extensionmanager.h"
+#include "functions_grabwidget.h"
 #include "globalfunctions.h"
 #include "globalmethods.h"
 #include "guiobjectdelegates.h"
@@ -207,8 +208,8 @@ void initQtFunctions()
         [] { addGlobalMethod(createMouseClickOMethod(QStringLiteral("QAction"))); });
     standIns("initQtFunctions", {
         "touch",
-        "grabWidget",
     });
+    row("initQtFunctions", "grabWidget", [] { registerGrabWidgetFunctions(); });
     row("initQtFunctions", "setWindowState", [] { registerSetWindowStateFunctions(); });
     row("initQtFunctions", "activateLink", [] { registerActivateLinkFunctions(); });
     row("initQtFunctions", "hideKeyboard", [] { registerHideKeyboardFunctions(); });

@@ -22,11 +22,6 @@ QString eventName(const QEvent *event)
     const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
     return name ? QString::fromLatin1(name) : QString::number(int(event->type()));
 }
-
-QString objectLabel(const QObject *object)
-{
-    return object ? object->objectName() : QStringLiteral("null");
-}
 }
 
 QStringList &standInCalls()
@@ -64,43 +59,6 @@ bool WidgetRecorder::handleEvent(QObject *receiver, QEvent *event, NotifyFunctio
         && !receiver->inherits("QGraphicsScene"))
         triggerEventHandlers(receiver, event);
     return result;
-}
-
-bool ObjectHighlighter::supportsHighlight(SharedPtr<Object> object) const
-{
-    if (!object)
-        return false;
-    const Class *widgetClass = Inspector::self()->type(QStringLiteral("QWidget"));
-    if (widgetClass && object->isA(widgetClass) && object->data())
-        return static_cast<QWidget *>(object->data())->isVisible();
-    return true;
-}
-
-FunctionCallResult<void> ObjectHighlighter::highlightObject(SharedPtr<Object>)
-{
-    if (keepsStandInCalls())
-        standInCalls().append(QStringLiteral("highlightObject"));
-    return FunctionCallResult<void>::success();
-}
-
-FunctionCallResult<void> ObjectHighlighter::updateHighlightedWidget(bool)
-{
-    if (keepsStandInCalls())
-        standInCalls().append(QStringLiteral("updateHighlightedWidget"));
-    return FunctionCallResult<void>::success();
-}
-
-void ObjectHighlighter::resetHighlightedObject()
-{
-    if (keepsStandInCalls())
-        standInCalls().append(QStringLiteral("resetHighlightedObject"));
-}
-
-void ObjectHighlighter::processBlockedEvent(QObject *receiver, QEvent *event)
-{
-    if (keepsStandInCalls())
-        standInCalls().append(QStringLiteral("processBlockedEvent ") + eventName(event) + QLatin1Char(' ')
-                          + objectLabel(receiver));
 }
 
 } // namespace QtWrapper

@@ -2,9 +2,9 @@
 #define WEXEL_QTWRAPPER_STANDINS_H
 
 // Stand-ins for services the Qt adapter calls whose own code comes later:
-// the widget recorder and the object highlighter. Each keeps only what the
-// adapter needs from it and says what it was asked in standInCalls(), so tests can
-// see that the adapter reached it. Replace each by the real one, then drop
+// the widget recorder. Each keeps only what the adapter needs from it and
+// says what it was asked in standInCalls(), so tests can see that the
+// adapter reached it. Replace each by the real one, then drop
 // it here.
 
 #include "eventdata.h"
@@ -44,17 +44,6 @@ public:
 
 private:
     FList<EventData> *m_queue;
-};
-
-// Draws nothing; records what it is asked.
-class ObjectHighlighter
-{
-public:
-    bool supportsHighlight(SharedPtr<Object> object) const;
-    FunctionCallResult<void> highlightObject(SharedPtr<Object> object);
-    FunctionCallResult<void> updateHighlightedWidget(bool update);
-    void resetHighlightedObject();
-    void processBlockedEvent(QObject *receiver, QEvent *event);
 };
 
 } // namespace QtWrapper

@@ -241,6 +241,8 @@ void Application::qtwrapperinit(LogInterface *log)
             Inspector::self()->setUniqueProperty(QString::fromStdString(className), QString::fromStdString(property));
         Log::info("Logging of Qt events is %s", onOff(m_config->logQtEvents()));
         Log::info("Object Highlighter display is %s", onOff(m_config->displayHighlighter()));
+        m_highlighter.setDisplayHighlighter(m_config->displayHighlighter());
+        m_highlighter.setTooltipStyle(HighlighterTooltipStyle(m_config->highlighterTooltipStyle()));
         switch (m_config->highlighterTooltipStyle()) {
         case 0:
             Log::info("Object Highlighter tooltip style: None");

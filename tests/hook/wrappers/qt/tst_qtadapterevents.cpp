@@ -5,10 +5,12 @@
 #include "notifycallback.h"
 #include "qobjectdelegate.h"
 #include "qobjecttree.h"
+#include "qobjectwrapper.h"
 #include "qtconfiguration.h"
 #include "qtwrapper.h"
 #include "qtwrapperstartup.h"
 #include "recordhint.h"
+#include "recordingnativeinterface.h"
 #include "settings.h"
 #include "temporaryfiles.h"
 #include "wrapperconfig.h"
@@ -233,9 +235,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("add_qobject ___wexel_highlighter_frame")} << 0;
         QTest::newRow("blocked mouse, spying")
             << "window" << "mouse" << "" << true << true << false << false << "consumed"
-            << QStringList{QStringLiteral("add_qobject window"),
-                           QStringLiteral("processBlockedEvent MouseButtonPress window")}
-            << 0;
+            << QStringList{QStringLiteral("add_qobject window")} << 0;
         QTest::newRow("blocked key") << "window" << "key" << "" << true << false << false << false << "consumed"
                                      << window << 0;
         QTest::newRow("blocked mouse to a child") << "child" << "mouse" << "" << true << false << false << false
@@ -248,7 +248,7 @@ private Q_SLOTS:
                                                          << false << "consumed" << none << 0;
         QTest::newRow("blocked move, spying")
             << "window" << "move" << "" << true << true << false << false << "recorder"
-            << QStringList{QStringLiteral("add_qobject window"), QStringLiteral("updateHighlightedWidget")} << 0;
+            << QStringList{QStringLiteral("add_qobject window"), QStringLiteral("highlighter hide")} << 0;
         QTest::newRow("disabled widget") << "disabled" << "mouse" << "" << false << false << true << false
                                          << "untouched" << QStringList{QStringLiteral("add_qobject disabled")} << 0;
         QTest::newRow("after the exit writer") << "window" << "mouse" << "" << false << false << true << true
@@ -301,7 +301,8 @@ private Q_SLOTS:
             if (effect.startsWith(QLatin1String("remove_qobject ")))
                 QtWrapper::QObjectHierarchyDelegate::add_qobject(target);
         }
-        HookTestSeam seam;
+        TestSupport::RecordingPlatformPlugin plugin;
+        HookTestSeam seam(nullptr, &plugin);
         seam.setEventRecordingEnabled(recording);
         seam.setGuiBlocked(blocked);
         seam.setSpyGui(spy);
@@ -326,7 +327,9 @@ private Q_SLOTS:
         thread.wait();
 
         bool recorded = false;
-        const QStringList calls = topLevelChanges(topLevelsBefore) + sideEffects(&recorded);
+        QStringList calls = topLevelChanges(topLevelsBefore) + sideEffects(&recorded);
+        for (const QString &call : plugin.highlighter()->calls())
+            calls.append(QStringLiteral("highlighter ") + call);
         const bool delivered = s_delivered.contains(qMakePair(target, int(sent->type())));
         QString seen = QStringLiteral("untouched");
         if (result && !delivered)
@@ -362,15 +365,21 @@ private Q_SLOTS:
         QVERIFY(!QtWrapper::g_topLevelObjects->contains(window));
     }
 
+    // Leaving picking mode forgets the framed object and hides the frame.
     void pickingMode()
     {
+        TestSupport::RecordingPlatformPlugin plugin;
+        HookTestSeam seam(nullptr, &plugin);
+        QWidget framed;
+        m_app.highlighter().highlightObject(QtWrapper::wrapAndRegisterQObject(&framed));
+        QVERIFY(m_app.highlighter().highlightedObject());
         m_app.setPickingMode(true);
         QVERIFY(m_app.pickingMode());
-        QCOMPARE(standInCalls(), QStringList());
+        plugin.highlighter()->clearCalls();
         m_app.setPickingMode(false);
         QVERIFY(!m_app.pickingMode());
-        QCOMPARE(standInCalls(), (QStringList{QStringLiteral("resetHighlightedObject"),
-                                              QStringLiteral("updateHighlightedWidget")}));
+        QVERIFY(!m_app.highlighter().highlightedObject());
+        QCOMPARE(plugin.highlighter()->calls(), QStringList{QStringLiteral("hide")});
         const QStringList lines = logLines(m_logPath);
         const int on = lines.lastIndexOf(QStringLiteral("Picking mode enabled"));
         QVERIFY(on >= 0);
