@@ -31,8 +31,10 @@
 #include "qthookfixture.h"
 #include "qtinteractiondelegate.h"
 #include "qtitemdelegate.h"
+#include "qvariantdelegates.h"
 #include "qwidgetgeometrydelegate.h"
 #include "runnerglobalcall.h"
+#include "signalcatcher.h"
 #include "staticpropertydelegate.h"
 #include "wexelqtwrapper.h"
 #include "windowdelegates.h"
@@ -196,6 +198,7 @@ private slots:
     void itemFollowsItsRow();
     void itemOutlivesItsModel();
     void indexesCrossCalls();
+    void signalsAndVariantsCarryItems();
     void viewDataByKindOfView_data();
     void viewDataByKindOfView();
     void comboEntries();
@@ -302,6 +305,39 @@ void tst_ItemViewItems::indexesCrossCalls()
     model->removeRow(0);
     QCOMPARE(retrieveModelIndex(made), model->index(1, 1));
     QCOMPARE(retrieveModelIndex(current), model->index(1, 1));
+}
+
+// A view's signal and a variant hand on indexes as items too.
+void tst_ItemViewItems::signalsAndVariantsCarryItems()
+{
+    QtHookFixture fixture;
+    auto model = grid(3, 2);
+    QTableView view;
+    view.setModel(model.get());
+    int clicked = -1;
+    for (int i = 0; SignalCatcher::signalMethod(view.metaObject(), i).isValid(); ++i) {
+        if (SignalCatcher::signalMethod(view.metaObject(), i).methodSignature() == "clicked(QModelIndex)")
+            clicked = i;
+    }
+    QVERIFY(clicked >= 0);
+    QModelIndex index = model->index(2, 1);
+    void *argv[] = {nullptr, &index};
+    const ObjectList arguments = SignalCatcher::argumentValues(&view, clicked, argv);
+    QCOMPARE(int(arguments.size()), 1);
+    const SharedPtr<Object> argument = arguments.at(0);
+    QCOMPARE(argument->className(), QStringLiteral("QModelIndex"));
+    model->removeRow(0);
+    QCOMPARE(retrieveModelIndex(argument), model->index(1, 1));
+
+    QVariantCastDelegate cast;
+    const SharedPtr<Object> variant = cast.castFrom(argument, modelIndexClass());
+    QVERIFY(variant);
+    QCOMPARE(variantOf(variant).value<QModelIndex>(), model->index(1, 1));
+    const SharedPtr<Object> back = cast.castTo(variant, modelIndexClass());
+    QVERIFY(back);
+    QCOMPARE(retrieveModelIndex(back), model->index(1, 1));
+    model->removeRow(1);
+    QVERIFY(!retrieveModelIndex(back).isValid());
 }
 
 void tst_ItemViewItems::viewDataByKindOfView_data()
