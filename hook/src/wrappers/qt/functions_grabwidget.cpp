@@ -7,9 +7,12 @@
 #include "grabwidget.h"
 #include "guiobject.h"
 #include "inspector.h"
+#include "modelindexobject.h"
 #include "qgraphicsitemgeometrydelegate.h"
 #include "qtarguments.h"
+#include "qtitemdelegate.h"
 
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -88,6 +91,21 @@ SharedPtr<Object> grabWidgetUsingGeometryDelegate(const ObjectList &args, const 
     return wrapGrabbedPixmap(grabWidgetFromDesktopRectangle(top, toQRect(bounds)));
 }
 
+SharedPtr<Object> grabModelIndex(const ObjectList &args, const Class *)
+{
+    const SharedPtr<Object> object = args.empty() ? SharedPtr<Object>() : args.at(0);
+    if (!object || object->isNull())
+        return failWith(QStringLiteral("grabWidget: Invalid QModelIndex"));
+    const AbstractViewData *viewData = viewDataOf(object);
+    QAbstractItemView *view = viewData ? viewData->itemView() : nullptr;
+    if (!view)
+        return failWith(QStringLiteral("grabWidget: Cannot grab QModelIndex without a view"));
+    const QRect rect = view->visualRect(retrieveModelIndex(object));
+    if (rect.isEmpty())
+        return failWith(QStringLiteral("grabWidget: Cannot determine geometry of QModelIndex"));
+    return wrapGrabbedPixmap(grabWidget(view->viewport(), rect, KeepFocus));
+}
+
 void registerGrabWidgetFunctions()
 {
     using Raw = SharedPtr<Object> (*)(void **, const Class *);
@@ -96,6 +114,7 @@ void registerGrabWidgetFunctions()
                Signature(objectArg("QWidget"), intArg(QStringLiteral("grabOptions"))));
     addRawForm(&grabWidgetByGUIObject, Signature(objectArg("QtGUIObject")));
     addListForm(&grabWidgetUsingGeometryDelegate, "QAction");
+    addListForm(&grabModelIndex, "QModelIndex");
     addListForm(&grabGraphicsItem, "QGraphicsItem");
     addListForm(&grabGraphicsItem, "QGraphicsObject");
 }

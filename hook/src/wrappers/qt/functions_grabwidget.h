@@ -11,7 +11,7 @@ class Class;
 namespace QtWrapper {
 
 // grabWidget's script forms: a widget, with grab options, an extension GUI
-// object, an action, and graphics items, all deprecated.
+// object, an action, a model index and graphics items, all deprecated.
 void registerGrabWidgetFunctions();
 
 SharedPtr<Object> grabWidget(void **args, const Class *returnType);
@@ -19,6 +19,8 @@ SharedPtr<Object> grabWidgetWithOptions(void **args, const Class *returnType);
 SharedPtr<Object> grabWidgetByGUIObject(void **args, const Class *returnType);
 // Objects that only know their rectangle on the screen.
 SharedPtr<Object> grabWidgetUsingGeometryDelegate(const ObjectList &args, const Class *returnType);
+// An item from its view's viewport; the focus stays.
+SharedPtr<Object> grabModelIndex(const ObjectList &args, const Class *returnType);
 
 } // namespace QtWrapper
 } // namespace Wexel

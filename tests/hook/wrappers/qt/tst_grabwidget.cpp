@@ -5,17 +5,20 @@
 #include "inspector.h"
 #include "menugeometrydelegates.h"
 #include "methodlist.h"
+#include "modelindexobject.h"
 #include "qtguiobject.h"
 #include "qtwrapperregistration.h"
 #include "widgetinputfixture.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QPainter>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsObject>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QTableView>
 
 using namespace Wexel;
 using namespace Wexel::QtWrapper;
@@ -47,6 +50,20 @@ protected:
         QPainter painter(this);
         painter.fillRect(QRect(0, 0, width() / 2, height()), Qt::red);
         painter.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), Qt::blue);
+    }
+};
+
+class FocusOutCount : public QObject
+{
+public:
+    explicit FocusOutCount(QObject *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::FocusOut ? 1 : 0;
+        return false;
     }
 };
 
@@ -106,11 +123,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         qputenv("WEXEL_GRABWINDOW_CLASSES", " MyGLView , Other,,");
-        WidgetInput::registerOnce();
         QtHookFixture fixture;
+        // The bound classes first, so that the widget classes build on them.
         initQtTypes();
+        WidgetInput::registerOnce();
         for (const QMetaObject *meta : {&QMenu::staticMetaObject, &QAction::staticMetaObject,
-                                        &QTimer::staticMetaObject, &QGraphicsObject::staticMetaObject})
+                                        &QTimer::staticMetaObject, &QGraphicsObject::staticMetaObject,
+                                        &QTableView::staticMetaObject})
             QtClass::wrapClass(meta);
         initQtGUIObject();
         new MenuItemGeometryDelegate(QStringLiteral("QAction"));
@@ -118,8 +137,7 @@ private Q_SLOTS:
         initQtFunctions();
     }
 
-    // Seven forms once the model-index form is there; each deprecated and
-    // answering a "QPixmap" value.
+    // Seven forms, each deprecated and answering a "QPixmap" value.
     void registered()
     {
         const MethodList methods = Inspector::self()->globalClass()->methods(QStringLiteral("grabWidget"));
@@ -132,8 +150,8 @@ private Q_SLOTS:
             firsts << method->signature().first().type()->className() + QLatin1Char('/')
                     + QString::number(method->signature().size());
         }
-        for (const char *form : {"QWidget/1", "QWidget/2", "QtGUIObject/1", "QAction/1", "QGraphicsItem/1",
-                                 "QGraphicsObject/1"})
+        for (const char *form : {"QWidget/1", "QWidget/2", "QtGUIObject/1", "QAction/1", "QModelIndex/1",
+                                 "QGraphicsItem/1", "QGraphicsObject/1"})
             QVERIFY2(firsts.contains(QLatin1String(form)), qPrintable(firsts.join(QLatin1Char(' '))));
     }
 
@@ -360,6 +378,62 @@ private Q_SLOTS:
         }
         QVERIFY(!result);
         QCOMPARE(Inspector::self()->lastError(), error);
+    }
+
+    void modelIndex_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("cell") << "cell" << "";
+        QTest::newRow("no item") << "none" << "grabWidget: Invalid QModelIndex";
+        QTest::newRow("null item") << "null" << "grabWidget: Invalid QModelIndex";
+        QTest::newRow("without a view") << "no view" << "grabWidget: Cannot grab QModelIndex without a view";
+        QTest::newRow("hidden row") << "hidden" << "grabWidget: Cannot determine geometry of QModelIndex";
+    }
+
+    // A cell from its view's viewport; the focus stays where it is.
+    void modelIndex()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, error);
+        QtHookFixture fixture;
+        QStandardItemModel model(3, 2);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 2; ++column)
+                model.setItem(row, column, new QStandardItem(QStringLiteral("r%1c%2").arg(row).arg(column)));
+        }
+        model.item(1, 1)->setBackground(Qt::red);
+        QWidget top;
+        auto *edit = new QLineEdit(&top);
+        auto *view = new QTableView(&top);
+        view->setModel(&model);
+        view->setGeometry(0, 30, 260, 150);
+        view->setRowHidden(2, true);
+        QVERIFY(WidgetInput::show(top, QSize(280, 200)));
+        top.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&top));
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        const FocusOutCount focusOuts(edit);
+        SharedPtr<Object> object;
+        if (item == QLatin1String("cell"))
+            object = wrapModelIndex(view, model.index(1, 1));
+        else if (item == QLatin1String("null"))
+            object = Inspector::self()->createNull(modelIndexClass());
+        else if (item == QLatin1String("no view"))
+            object = wrapModelIndex(model.index(1, 1));
+        else if (item == QLatin1String("hidden"))
+            object = wrapModelIndex(view, model.index(2, 1));
+        Inspector::self()->setError(QString());
+        const SharedPtr<Object> result = grabModelIndex({object}, nullptr);
+        QCOMPARE(Inspector::self()->lastError(), error);
+        QCOMPARE(bool(result), error.isEmpty());
+        QCOMPARE(focusOuts.count, 0);
+        if (!result)
+            return;
+        const QImage image = pixmapOf(result).toImage();
+        QCOMPARE(image.size(), view->visualRect(model.index(1, 1)).size());
+        QCOMPARE(image.pixelColor(image.width() / 2, 1), QColor(Qt::red));
     }
 
     // Zero width is a valid rectangle for a delegate, and the screen is
