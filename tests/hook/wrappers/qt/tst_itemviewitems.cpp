@@ -928,6 +928,12 @@ void tst_ItemViewItems::headerClicks()
     QCOMPARE(recorder.presses.last(), QPoint(header->sectionViewportPosition(1) + 13, 5));
     QTRY_COMPARE(pressed.size(), 1);
     QCOMPARE(pressed.first().first().toInt(), 1);
+
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    QSignalSpy menu(header, &QWidget::customContextMenuRequested);
+    QVERIFY(item.openContextMenu(4, 2, 0));
+    QTRY_COMPARE(menu.size(), 1);
+    QCOMPARE(menu.first().first().toPoint(), QPoint(header->sectionViewportPosition(1) + 7, 2));
 }
 
 void tst_ItemViewItems::clicksOnItems()
