@@ -218,6 +218,7 @@ private slots:
     void deadHeader();
     void headerClicks();
     void clicksOnItems();
+    void tapOnItem();
     void comboEntryClick();
     void contextMenuDoesNotScroll();
     void refusals();
@@ -980,6 +981,27 @@ void tst_ItemViewItems::clicksOnItems()
     const SharedPtr<Object> near = wrapModelIndex(&view, model->index(0, 0));
     QVERIFY(input->ensureVisible(near, 0, 0));
     QCOMPARE(view.verticalScrollBar()->value(), 0);
+}
+
+// A tap scrolls like a click and lands on the item's centre in the viewport.
+void tst_ItemViewItems::tapOnItem()
+{
+    QtHookFixture fixture;
+    auto model = grid(60, 2);
+    QTableView view;
+    view.setModel(model.get());
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    PressRecorder recorder(view.viewport());
+    const SharedPtr<Object> far = wrapModelIndex(&view, model->index(45, 1));
+    auto *input = getDelegate<InteractionDelegate>(modelIndexClass());
+    const FunctionCallResult<void> tapped = input->tapObject(far, -1, -1, 0, 0);
+    QVERIFY2(!tapped.isError(), qPrintable(tapped.errorMessage()));
+    QVERIFY(view.verticalScrollBar()->value() > 0);
+    QTRY_COMPARE(recorder.presses.size(), 1);
+    const QRect cell = view.visualRect(model->index(45, 1));
+    QCOMPARE(recorder.presses.first(), cell.topLeft() + QPoint(cell.width() / 2, cell.height() / 2));
 }
 
 void tst_ItemViewItems::comboEntryClick()
