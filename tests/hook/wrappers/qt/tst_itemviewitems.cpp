@@ -445,6 +445,9 @@ void tst_ItemViewItems::itemAtPoint()
     auto *sectionItem = dynamic_cast<HeaderViewItem *>(GUIObjectClass::unwrapGUIObject(section).object());
     QVERIFY(sectionItem);
     QCOMPARE(sectionItem->section(), 1);
+    // Scripts read the section's properties through its class.
+    QCOMPARE(valueText(section, QStringLiteral("section")), QStringLiteral("1"));
+    QCOMPARE(valueText(section, QStringLiteral("text")), QStringLiteral("2"));
     QVERIFY(createQAbstractItemViewItem(headerObject, left + 3, 5));
     QVERIFY(!createQAbstractItemViewItem(headerObject, left + 2, 5));
     QVERIFY(!createQAbstractItemViewItem(headerObject, left - 3, 5));
