@@ -218,6 +218,7 @@ private slots:
     void deadHeader();
     void headerClicks();
     void clicksOnItems();
+    void tapOnItem();
     void comboEntryClick();
     void contextMenuDoesNotScroll();
     void refusals();
@@ -444,6 +445,9 @@ void tst_ItemViewItems::itemAtPoint()
     auto *sectionItem = dynamic_cast<HeaderViewItem *>(GUIObjectClass::unwrapGUIObject(section).object());
     QVERIFY(sectionItem);
     QCOMPARE(sectionItem->section(), 1);
+    // Scripts read the section's properties through its class.
+    QCOMPARE(valueText(section, QStringLiteral("section")), QStringLiteral("1"));
+    QCOMPARE(valueText(section, QStringLiteral("text")), QStringLiteral("2"));
     QVERIFY(createQAbstractItemViewItem(headerObject, left + 3, 5));
     QVERIFY(!createQAbstractItemViewItem(headerObject, left + 2, 5));
     QVERIFY(!createQAbstractItemViewItem(headerObject, left - 3, 5));
@@ -928,6 +932,12 @@ void tst_ItemViewItems::headerClicks()
     QCOMPARE(recorder.presses.last(), QPoint(header->sectionViewportPosition(1) + 13, 5));
     QTRY_COMPARE(pressed.size(), 1);
     QCOMPARE(pressed.first().first().toInt(), 1);
+
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    QSignalSpy menu(header, &QWidget::customContextMenuRequested);
+    QVERIFY(item.openContextMenu(4, 2, 0));
+    QTRY_COMPARE(menu.size(), 1);
+    QCOMPARE(menu.first().first().toPoint(), QPoint(header->sectionViewportPosition(1) + 7, 2));
 }
 
 void tst_ItemViewItems::clicksOnItems()
@@ -974,6 +984,27 @@ void tst_ItemViewItems::clicksOnItems()
     const SharedPtr<Object> near = wrapModelIndex(&view, model->index(0, 0));
     QVERIFY(input->ensureVisible(near, 0, 0));
     QCOMPARE(view.verticalScrollBar()->value(), 0);
+}
+
+// A tap scrolls like a click and lands on the item's centre in the viewport.
+void tst_ItemViewItems::tapOnItem()
+{
+    QtHookFixture fixture;
+    auto model = grid(60, 2);
+    QTableView view;
+    view.setModel(model.get());
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    PressRecorder recorder(view.viewport());
+    const SharedPtr<Object> far = wrapModelIndex(&view, model->index(45, 1));
+    auto *input = getDelegate<InteractionDelegate>(modelIndexClass());
+    const FunctionCallResult<void> tapped = input->tapObject(far, -1, -1, 0, 0);
+    QVERIFY2(!tapped.isError(), qPrintable(tapped.errorMessage()));
+    QVERIFY(view.verticalScrollBar()->value() > 0);
+    QTRY_COMPARE(recorder.presses.size(), 1);
+    const QRect cell = view.visualRect(model->index(45, 1));
+    QCOMPARE(recorder.presses.first(), cell.topLeft() + QPoint(cell.width() / 2, cell.height() / 2));
 }
 
 void tst_ItemViewItems::comboEntryClick()
