@@ -1,0 +1,355 @@
+#include "createplatformplugin.h"
+#include "drag.h"
+#include "draganddrop.h"
+#include "hook.h"
+#include "hooktestseam.h"
+#include "inspector.h"
+#include "primitive.h"
+#include "qpaplatformplugin.h"
+#include "qtwrapperregistration.h"
+#include "recordingnativeinterface.h"
+#include "runnerglobalcall.h"
+#include "selfchild.h"
+#include "widgetinputfixture.h"
+#include "xcbchild.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QTimer>
+#include <QtGui/QDrag>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+
+#include <memory>
+
+using namespace Wexel;
+using namespace Wexel::QtWrapper;
+
+namespace {
+const char MinimalChild[] = "TAVLO_DRAGANDDROP_ON_MINIMAL";
+const char XcbChild[] = "TAVLO_DRAGANDDROP_ON_XCB";
+
+bool onMinimal()
+{
+    return qEnvironmentVariableIsSet(MinimalChild);
+}
+
+bool onXcb()
+{
+    return qEnvironmentVariableIsSet(XcbChild);
+}
+
+bool inChild()
+{
+    return onMinimal() || onXcb();
+}
+
+// Starts a real drag once the pressed pointer has moved far enough.
+class DragSource : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    Qt::DropAction result = Qt::IgnoreAction;
+    int drags = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { m_pressed = event->position().toPoint(); }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton) || drags > 0
+            || (event->position().toPoint() - m_pressed).manhattanLength() < QApplication::startDragDistance())
+            return;
+        ++drags;
+        auto *drag = new QDrag(this);
+        auto *data = new QMimeData;
+        data->setText(QStringLiteral("dragged"));
+        drag->setMimeData(data);
+        result = drag->exec(Qt::CopyAction | Qt::MoveAction);
+    }
+
+private:
+    QPoint m_pressed;
+};
+
+class DropTarget : public QWidget
+{
+public:
+    explicit DropTarget(QWidget *parent) : QWidget(parent) { setAcceptDrops(true); }
+    int enters = 0;
+    int drops = 0;
+    QString text;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        ++enters;
+        event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        ++drops;
+        text = event->mimeData()->text();
+        event->acceptProposedAction();
+    }
+};
+
+struct Scene
+{
+    QtHookFixture fixture;
+    TestSupport::HookTestSeam seam;
+    TestSupport::RunnerGlobalCall runner{seam};
+    QWidget top;
+    DragSource *source = new DragSource(&top);
+
+    explicit Scene(PlatformPlugin *plugin) : seam(nullptr, plugin)
+    {
+        seam.setNamingScheme(1);
+        top.setObjectName(QStringLiteral("top"));
+        source->setObjectName(QStringLiteral("source"));
+        source->setGeometry(10, 10, 80, 80);
+    }
+    bool shown() { return WidgetInput::show(top, QSize(300, 120)); }
+    int text(const QString &value)
+    {
+        return runner.idOf(runner.reply(QStringLiteral("createPrimitive"), {QStringLiteral("char*"), value}));
+    }
+    // dragAndDrop by names, the left button, a move.
+    void dragByNames(const QString &target)
+    {
+        runner.call(QStringLiteral("dragAndDrop"),
+                    {text(QStringLiteral("top.source")), runner.integer(40), runner.integer(40), text(target),
+                     runner.integer(20), runner.integer(20), runner.integer(int(Qt::MoveAction))},
+                    QStringLiteral("char"));
+    }
+    int count(const char *name) const { return seam.messagesNamed(QLatin1String(name)).size(); }
+    // The call has ended; true when without a value, as a success ends.
+    bool endedWithoutValue() const
+    {
+        const auto done = seam.messagesNamed(QStringLiteral("waitForFinishDone"));
+        return done.size() == 1 && done.first().arguments.isEmpty();
+    }
+};
+} // namespace
+
+// Drags and drops through the native interface: refusals before any input
+// on offscreen, a real drop on the minimal platform, the refusal of xcb.
+class tst_DragAndDrop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        WidgetInput::registerOnce();
+        initQtFunctions();
+    }
+
+    void nativeModifiers_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("mask");
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("copy") << int(Qt::CopyAction) << 2;
+        QTest::newRow("move") << int(Qt::MoveAction) << 1;
+        QTest::newRow("link") << int(Qt::LinkAction) << 4;
+        QTest::newRow("copy and move") << int(Qt::CopyAction | Qt::MoveAction) << 1;
+        QTest::newRow("copy and link") << int(Qt::CopyAction | Qt::LinkAction) << 6;
+        QTest::newRow("move and link") << int(Qt::MoveAction | Qt::LinkAction) << 5;
+    }
+
+    void nativeModifiers()
+    {
+        QFETCH(int, action);
+        QFETCH(int, mask);
+        QCOMPARE(DragAndDrop::nativeModifiers(action), mask);
+    }
+
+    void nativeButtons_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("native");
+        QTest::newRow("left") << int(Qt::LeftButton) << int(MouseButton::LeftButton);
+        QTest::newRow("right") << int(Qt::RightButton) << int(MouseButton::RightButton);
+        QTest::newRow("middle") << int(Qt::MiddleButton) << int(MouseButton::MiddleButton);
+        QTest::newRow("back is left") << int(Qt::BackButton) << int(MouseButton::LeftButton);
+    }
+
+    void nativeButtons()
+    {
+        QFETCH(int, button);
+        QFETCH(int, native);
+        QCOMPARE(int(DragAndDrop::nativeButton(button)), native);
+    }
+
+    // What cannot take part fails at once: no worker, no wait for the runner.
+    void refusedBeforeAnyInput()
+    {
+        if (inChild())
+            QSKIP("The parent's case");
+        TestSupport::RecordingPlatformPlugin plugin;
+        Scene scene(&plugin);
+        QVERIFY(scene.shown());
+        QWidget hidden(&scene.top);
+        hidden.setGeometry(100, 10, 50, 50);
+        hidden.hide();
+        const SharedPtr<Object> null = Inspector::self()->createNull(Inspector::self()->type(QStringLiteral("QWidget")));
+        const SharedPtr<Object> source = WidgetInput::wrapped(scene.source);
+        const SharedPtr<Object> unseen = WidgetInput::wrapped(&hidden);
+        scene.seam.clearMessages();
+
+        QVERIFY(!startDragImpl(null, QPoint(1, 1), Qt::LeftButton));
+        QCOMPARE(Inspector::self()->lastError(), QStringLiteral("invalid type (QWidget) of source object"));
+        QVERIFY(!startDragImpl(unseen, QPoint(1, 1), Qt::LeftButton));
+        QCOMPARE(Inspector::self()->lastError(), QStringLiteral("invalid type (QWidget) of source object"));
+        QVERIFY(!dropOnImpl(unseen, QPoint(1, 1), Qt::MoveAction, Qt::LeftButton));
+        QCOMPARE(Inspector::self()->lastError(), QStringLiteral("invalid type (QWidget) of target object"));
+        QVERIFY(!dragAndDropImpl(source, QPoint(1, 1), unseen, QPoint(1, 1), Qt::MoveAction, Qt::LeftButton));
+        QCOMPARE(Inspector::self()->lastError(), QStringLiteral("invalid type (QWidget) of target object"));
+        QVERIFY(!dragAndDropImpl(null, QPoint(1, 1), QStringLiteral("top.later"), QPoint(1, 1), Qt::MoveAction,
+                                 Qt::LeftButton));
+        QCOMPARE(Inspector::self()->lastError(), QStringLiteral("invalid type (QWidget) of source object"));
+
+        // An object source with a target name that does not resolve: the
+        // lookup's error, before any input.
+        Inspector::self()->setError(QString());
+        QVERIFY(!Inspector::self()->findObject(QStringLiteral("top.nowhere")));
+        const QString lookup = Inspector::self()->lastError();
+        const std::unique_ptr<GlobalMethod> method(createDragAndDropOCNCAMethod(QStringLiteral("QWidget")));
+        const ObjectList args{source, wrap(1), wrap(1), Inspector::self()->createPrimitive("top.nowhere"),
+                              wrap(1), wrap(1), wrap(int(Qt::MoveAction))};
+        QVERIFY(!method->listFunction()(args, nullptr));
+        QCOMPARE(Inspector::self()->lastError(), lookup);
+
+        QCOMPARE(scene.count("waitForFinish"), 0);
+        QCOMPARE(scene.count("waitForFinishDone"), 0);
+    }
+
+    // A named target that cannot be used at drop time: its error, the
+    // button let go in place, one call opened and ended without success.
+    void namedTargetUnusable_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("never there") << "top.never" << "object not found: 'top.never'";
+        QTest::newRow("disabled") << "top.disabled" << "object 'top.disabled' not ready: ";
+    }
+
+    void namedTargetUnusable()
+    {
+        if (inChild())
+            QSKIP("The parent's case");
+        QFETCH(QString, target);
+        QFETCH(QString, error);
+        TestSupport::RecordingPlatformPlugin plugin;
+        Scene scene(&plugin);
+        auto *disabled = new QWidget(&scene.top);
+        disabled->setObjectName(QStringLiteral("disabled"));
+        disabled->setGeometry(150, 10, 50, 50);
+        disabled->setEnabled(false);
+        QVERIFY(scene.shown());
+        scene.seam.clearMessages();
+
+        scene.dragByNames(target);
+        QCOMPARE(scene.count("waitForFinish"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(scene.count("waitForFinishDone"), 1, 10000);
+        QVERIFY(!scene.endedWithoutValue());
+        QVERIFY2(Inspector::self()->lastError().startsWith(error), qPrintable(Inspector::self()->lastError()));
+        QCOMPARE(scene.count("waitForFinish"), 1);
+    }
+
+    // A refused begin ends the call with the refusal and drops nothing.
+    void refusedBeginFailsTheCall()
+    {
+        if (inChild())
+            QSKIP("The parent's case");
+        TestSupport::RecordingPlatformPlugin plugin;
+        plugin.native()->failWith(QStringLiteral("pointerDragAndDropBegin"), QStringLiteral("no pointer here"));
+        Scene scene(&plugin);
+        auto *target = new DropTarget(&scene.top);
+        target->setObjectName(QStringLiteral("target"));
+        target->setGeometry(150, 10, 80, 80);
+        QVERIFY(scene.shown());
+        scene.seam.clearMessages();
+
+        scene.dragByNames(QStringLiteral("top.target"));
+        QTRY_COMPARE_WITH_TIMEOUT(scene.count("waitForFinishDone"), 1, 10000);
+        QVERIFY(!scene.endedWithoutValue());
+        QCOMPARE(Inspector::self()->lastError(), QStringLiteral("no pointer here"));
+        QCOMPARE(scene.count("waitForFinish"), 1);
+    }
+
+    void onMinimalPlatform()
+    {
+        if (inChild())
+            QSKIP("The child's own run");
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+        const QByteArray output = TestSupport::runSelfChild(MinimalChild, {QStringLiteral("dropOnLateTarget")}, extra);
+        QVERIFY2(output.contains("Totals: 3 passed, 0 failed"), output.constData());
+    }
+
+    // End to end: by names, onto a target that comes 300 ms after the call.
+    void dropOnLateTarget()
+    {
+        if (!onMinimal())
+            QSKIP("Runs on the minimal platform");
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("minimal"));
+        QPAPlatformPlugin plugin;
+        Scene scene(&plugin);
+        QVERIFY(scene.shown());
+        DropTarget *target = nullptr;
+        QTimer::singleShot(300, &scene.top, [&] {
+            target = new DropTarget(&scene.top);
+            target->setObjectName(QStringLiteral("later"));
+            target->setGeometry(180, 10, 80, 80);
+            target->show();
+        });
+        scene.seam.clearMessages();
+
+        scene.dragByNames(QStringLiteral("top.later"));
+        QCOMPARE(Inspector::self()->lastError(), QString());
+        QCOMPARE(scene.count("waitForFinish"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(scene.count("waitForFinishDone"), 1, 15000);
+        QVERIFY2(scene.endedWithoutValue(), qPrintable(Inspector::self()->lastError()));
+        QVERIFY(target);
+        QCOMPARE(target->drops, 1);
+        QCOMPARE(target->text, QStringLiteral("dragged"));
+        QCOMPARE(scene.source->result, Qt::MoveAction);
+        QCOMPARE(scene.count("waitForFinish"), 1);
+    }
+
+    void onXvfb()
+    {
+        if (inChild())
+            QSKIP("The child's own run");
+        const XcbChildRun run = runOnXvfb(XcbChild, {QStringLiteral("xcbRefusalReachesTheRunner")}, 3);
+        if (run.skipped)
+            QSKIP(qPrintable(run.message));
+        QVERIFY2(run.message.isEmpty(), qPrintable(run.message));
+    }
+
+    // The platform's refusal ends the call as failed, with its text.
+    void xcbRefusalReachesTheRunner()
+    {
+        if (!onXcb())
+            QSKIP("Runs on the private X server");
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        const std::unique_ptr<PlatformPlugin> plugin(createPlatformPlugin());
+        Scene scene(plugin.get());
+        auto *target = new DropTarget(&scene.top);
+        target->setGeometry(150, 10, 80, 80);
+        QVERIFY(scene.shown());
+        scene.seam.clearMessages();
+
+        QCOMPARE(dragAndDropImpl(WidgetInput::wrapped(scene.source), QPoint(40, 40), WidgetInput::wrapped(target),
+                                 QPoint(20, 20), Qt::MoveAction, Qt::LeftButton),
+                 Inspector::self()->voidObject());
+        QTRY_COMPARE_WITH_TIMEOUT(scene.count("waitForFinishDone"), 1, 10000);
+        QVERIFY(!scene.endedWithoutValue());
+        QCOMPARE(Inspector::self()->lastError(),
+                 QStringLiteral("Native functions not supported: Wexel compiled without Xlib support"));
+        QCOMPARE(target->drops, 0);
+    }
+};
+
+QTEST_MAIN(tst_DragAndDrop)
+#include "tst_draganddrop.moc"
