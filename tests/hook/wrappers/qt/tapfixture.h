@@ -3,10 +3,10 @@
 // Taps on a QDial only written down by its interaction delegate, as
 // "x y modifiers delayAfterPress"; other widgets keep the widget delegate.
 //
-//     QtClass::wrapClass(&QDial::staticMetaObject);
-//     auto *recorder = new TapRecorder;
+//     TapRecorder *recorder = tapRecorder();
 //     ... recorder->taps == QStringList{"-1 -1 0 0"}
 
+#include "qt4class.h"
 #include "qtinteractiondelegate.h"
 
 #include <QtCore/QStringList>
@@ -24,3 +24,13 @@ public:
         return Wexel::FunctionCallResult<void>();
     }
 };
+
+// QDial's class and its recorder, made once per binary.
+inline TapRecorder *tapRecorder()
+{
+    static TapRecorder *const recorder = [] {
+        Wexel::QtClass::wrapClass(&QDial::staticMetaObject);
+        return new TapRecorder;
+    }();
+    return recorder;
+}

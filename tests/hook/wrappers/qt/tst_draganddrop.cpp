@@ -277,6 +277,42 @@ private Q_SLOTS:
         QCOMPARE(scene.count("waitForFinish"), 1);
     }
 
+    // A drag ends the call of the hook that opened it, never a later
+    // hook's: that one hears only its own call end.
+    void endsOnlyItsOwnCall()
+    {
+        if (inChild())
+            QSKIP("The parent's case");
+        TestSupport::RecordingPlatformPlugin plugin;
+        QtHookFixture fixture;
+        QWidget top;
+        auto *source = new QWidget(&top);
+        source->setGeometry(10, 10, 50, 50);
+        auto *target = new QWidget(&top);
+        target->setGeometry(100, 10, 50, 50);
+        QVERIFY(WidgetInput::show(top, QSize(200, 100)));
+        const SharedPtr<Object> from = WidgetInput::wrapped(source);
+        const SharedPtr<Object> to = WidgetInput::wrapped(target);
+        const auto drag = [&] {
+            return dragAndDropImpl(from, QPoint(5, 5), to, QPoint(5, 5), Qt::CopyAction, Qt::LeftButton);
+        };
+        // The first drag fails at once, while the second hook lives; the
+        // second succeeds after settling.
+        plugin.native()->failWith(QStringLiteral("pointerDragAndDropBegin"), QStringLiteral("refused"));
+        {
+            TestSupport::HookTestSeam first(nullptr, &plugin);
+            QCOMPARE(drag(), Inspector::self()->voidObject());
+            QCOMPARE(first.messagesNamed(QStringLiteral("waitForFinish")).size(), 1);
+        }
+        plugin.native()->failWith(QStringLiteral("pointerDragAndDropBegin"), QString());
+        TestSupport::HookTestSeam second(nullptr, &plugin);
+        second.clearMessages();
+        QCOMPARE(drag(), Inspector::self()->voidObject());
+        QTRY_COMPARE_WITH_TIMEOUT(second.messagesNamed(QStringLiteral("waitForFinishDone")).size(), 1, 10000);
+        QCOMPARE(second.messagesNamed(QStringLiteral("waitForFinish")).size(), 1);
+        QCOMPARE(second.messagesNamed(QStringLiteral("waitForFinishDone")).first().arguments, ArgumentList());
+    }
+
     void onMinimalPlatform()
     {
         if (inChild())

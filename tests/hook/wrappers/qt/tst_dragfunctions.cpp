@@ -1,5 +1,6 @@
 #include "clicktab.h"
 #include "fakeguiobject.h"
+#include "globalcallfixture.h"
 #include "hooktestseam.h"
 #include "inspector.h"
 #include "mousedrag.h"
@@ -23,50 +24,6 @@ using namespace Wexel;
 using namespace Wexel::QtWrapper;
 
 namespace {
-QString outcome(SharedPtr<Object> result)
-{
-    return result == Inspector::self()->voidObject() ? QStringLiteral("<done>") : Inspector::self()->lastError();
-}
-
-const Class *widgetClass()
-{
-    return Inspector::self()->type(QStringLiteral("QWidget"));
-}
-
-// Raw arguments as the object model hands them: a name or pointer first.
-struct RawArgs
-{
-    QByteArray name;
-    QByteArray text;
-    QList<int> ints;
-    std::vector<void *> pointers;
-
-    RawArgs(const QString &objectName, const QList<int> &values) : name(objectName.toUtf8()), ints(values)
-    {
-        pointers.push_back(name.data());
-        for (int &value : ints)
-            pointers.push_back(&value);
-    }
-    RawArgs(const QString &objectName, const QString &second) : name(objectName.toUtf8()), text(second.toUtf8())
-    {
-        pointers.push_back(name.data());
-        pointers.push_back(text.data());
-    }
-    RawArgs(void *object, const QString &second) : text(second.toUtf8())
-    {
-        pointers.push_back(object);
-        pointers.push_back(text.data());
-    }
-    void **data() { return pointers.data(); }
-};
-
-ObjectList listOf(SharedPtr<Object> object, const QList<int> &values)
-{
-    ObjectList args{object};
-    for (int value : values)
-        args.push_back(wrap(value));
-    return args;
-}
 
 // Answers the context menu itself, or refuses it.
 struct FakeQtInteraction : QtInteractionInterface
@@ -124,27 +81,6 @@ TouchBuilder::MultiTouchInfo tapGesture(int x, int y)
     return gesture;
 }
 
-struct Scene
-{
-    QtHookFixture fixture;
-    TestSupport::HookTestSeam seam;
-    QWidget top;
-
-    Scene()
-    {
-        seam.setNamingScheme(1);
-        top.setObjectName(QStringLiteral("top"));
-    }
-    template<typename W>
-    W *add(const char *name, const QRect &geometry = QRect(0, 0, 60, 30))
-    {
-        auto *widget = new W(&top);
-        widget->setObjectName(QLatin1String(name));
-        widget->setGeometry(geometry);
-        return widget;
-    }
-    bool shown() { return WidgetInput::show(top, QSize(300, 200)); }
-};
 } // namespace
 
 // mouseDrag, dragItemBy, openContextMenu, clickTab and the touch functions
@@ -157,15 +93,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         WidgetInput::registerOnce();
-        QtHookFixture::registerOnce([] {});
-        static bool once = false;
-        if (!std::exchange(once, true)) {
-            for (const QMetaObject *meta : {&QDial::staticMetaObject, &QTabWidget::staticMetaObject,
-                                            &QTabBar::staticMetaObject, &QListView::staticMetaObject})
+        m_taps = tapRecorder();
+        // The fixture's own once covers the widget classes only.
+        static const bool registered = [] {
+            for (const QMetaObject *meta :
+                 {&QTabWidget::staticMetaObject, &QTabBar::staticMetaObject, &QListView::staticMetaObject})
                 QtClass::wrapClass(meta);
-            m_taps = new TapRecorder;
             initQtGUIObject();
-        }
+            return true;
+        }();
+        Q_UNUSED(registered)
         initQtFunctions();
     }
 
@@ -188,7 +125,7 @@ private Q_SLOTS:
                 first = log.lines;
             QCOMPARE(log.lines, first);
         }
-        QVERIFY(first.first().startsWith(QLatin1String("move 5,6")) || first.contains(QStringLiteral("press 5,6 1 1 0")));
+        QCOMPARE(first.filter(QStringLiteral("press")), QStringList{"press 5,6 1 1 0"});
         QCOMPARE(first.filter(QStringLiteral("release")), QStringList{"release 35,26 1 0 0"});
         for (const char *name : {"mouseDrag", "dragItemBy"}) {
             log.lines.clear();
@@ -291,7 +228,7 @@ private Q_SLOTS:
             tabs->addTab(new QWidget, QLatin1String(text));
         QVERIFY(scene.shown());
         EventLog log(tabs->tabBar());
-        RawArgs args(QStringLiteral("top.tabs"), tab);
+        RawArgs args(QStringLiteral("top.tabs"), Text{tab});
         const SharedPtr<Object> result = clickTabByName(args.data(), nullptr);
         if (!error.isEmpty()) {
             QCOMPARE(outcome(result), error);
@@ -310,10 +247,10 @@ private Q_SLOTS:
         Scene scene;
         auto *button = scene.add<QPushButton>("button");
         QVERIFY(scene.shown());
-        RawArgs onButton(button, QStringLiteral("One"));
+        RawArgs onButton(button, Text{QStringLiteral("One")});
         QCOMPARE(outcome(clickTabByObject(onButton.data(), nullptr)),
                  QStringLiteral("clickTab(): can't click tab on 'QPushButton'"));
-        RawArgs none(nullptr, QStringLiteral("One"));
+        RawArgs none(static_cast<void *>(nullptr), Text{QStringLiteral("One")});
         QCOMPARE(outcome(clickTabByObject(none.data(), nullptr)), QStringLiteral("clickTab() got null or invalid object"));
     }
 
@@ -328,12 +265,12 @@ private Q_SLOTS:
         QCOMPARE(outcome(touchTapByObject(ObjectList{WidgetInput::wrapped(pad)}, nullptr)), QStringLiteral("<done>"));
         QCOMPARE(outcome(touchTapByObject(listOf(WidgetInput::wrapped(pad), {3, 4, 0, 50}), nullptr)),
                  QStringLiteral("<done>"));
-        RawArgs byName(QStringLiteral("top.pad"), QList<int>{9, 8});
+        RawArgs byName(QStringLiteral("top.pad"), {9, 8});
         QCOMPARE(outcome(tapObjectMethodWithXY ? findTapByName(2)->rawFunction()(byName.data(), nullptr)
                                                : SharedPtr<Object>()),
                  QStringLiteral("<done>"));
         QCOMPARE(m_taps->taps, (QStringList{"-1 -1 0 0", "3 4 0 50", "9 8 0 0"}));
-        RawArgs missing(QStringLiteral("top.nothere"), QList<int>());
+        RawArgs missing(QStringLiteral("top.nothere"), {});
         QVERIFY(!findTapByName(0)->rawFunction()(missing.data(), nullptr));
         QCOMPARE(Inspector::self()->lastError(), QStringLiteral("Object not found: 'top.nothere'"));
     }
@@ -354,6 +291,34 @@ private Q_SLOTS:
         QCOMPARE(outcome(widgetGesture(list, &empty)), QStringLiteral("Empty GestureBuilder"));
         QVERIFY(!touchGestureByObject(ObjectList{WidgetInput::wrapped(list), SharedPtr<Object>()}, nullptr));
         QCOMPARE(Inspector::self()->lastError(), QStringLiteral("Can't execute null gesture on object list"));
+    }
+
+    // A name that finds no widget: the by-name gesture refuses it.
+    void gestureByNameOnAWindow()
+    {
+        Scene scene;
+        QWindow window;
+        window.setObjectName(QStringLiteral("win"));
+        window.setGeometry(20, 20, 100, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TouchBuilder builder;
+        builder.gestures = {tapGesture(5, 5)};
+        GlobalMethod *byName = nullptr;
+        for (const Method *method : Inspector::self()->globalClass()->methods(QStringLiteral("gesture"))) {
+            const Signature &signature = method->signature();
+            if (signature.first().type() && signature.first().type()->className() == QLatin1String("char"))
+                byName = const_cast<GlobalMethod *>(static_cast<const GlobalMethod *>(method));
+        }
+        QVERIFY(byName);
+        QByteArray name("win");
+        void *args[] = {name.data(), &builder};
+        QVERIFY(!byName->rawFunction()(args, nullptr));
+        QCOMPARE(Inspector::self()->lastError(), QStringLiteral("invalid type (QWindow) for object name 'win'"));
+        QByteArray missing("nowhere");
+        void *none[] = {missing.data(), &builder};
+        QVERIFY(!byName->rawFunction()(none, nullptr));
+        QCOMPARE(Inspector::self()->lastError(), QStringLiteral("Object not found: 'nowhere'"));
     }
 
 private:

@@ -63,15 +63,15 @@ private Q_SLOTS:
     void initTestCase()
     {
         WidgetInput::registerOnce();
-        QtHookFixture::registerOnce([] {});
-        static bool once = false;
-        if (!std::exchange(once, true)) {
-            for (const QMetaObject *meta : {&QPaintDeviceWindow::staticMetaObject, &QRasterWindow::staticMetaObject,
-                                            &QDial::staticMetaObject})
-                QtClass::wrapClass(meta);
-            m_taps = new TapRecorder;
+        m_taps = tapRecorder();
+        // The fixture's own once covers the widget classes only.
+        static const bool registered = [] {
+            QtClass::wrapClass(&QPaintDeviceWindow::staticMetaObject);
+            QtClass::wrapClass(&QRasterWindow::staticMetaObject);
             new WindowStateClass;
-        }
+            return true;
+        }();
+        Q_UNUSED(registered)
         initQtFunctions();
     }
 
