@@ -7,7 +7,6 @@
 #include "interactiondelegate.h"
 #include "qtarguments.h"
 #include "qtguiobject.h"
-#include "qtinteractioninterface.h"
 
 namespace Wexel {
 namespace QtWrapper {

@@ -20,6 +20,7 @@
 #include "multitypeglobalfunctionregistrar.h"
 #include "nativemouseclick.h"
 #include "opencontextmenu.h"
+#include "qabstractitemviewgeometrydelegate.h"
 #include "qflagsclass.h"
 #include "qflagsdelegate.h"
 #include "qgraphicsitemdelegate.h"
@@ -28,6 +29,11 @@
 #include "qlistinit.h"
 #include "qmarginsclass.h"
 #include "qmarginsfclass.h"
+#include "qmodelindexcomparisondelegate.h"
+#include "qmodelindexgeometrydelegate.h"
+#include "qmodelindexhierarchydelegate.h"
+#include "qmodelindexinteractiondelegate.h"
+#include "qmodelindexstaticpropertydelegate.h"
 #include "qobjectinteractiondelegate.h"
 #include "qobjectmethoddelegate.h"
 #include "qobjectpropertyvaluedelegate.h"
@@ -223,7 +229,14 @@ void initQtFunctions()
     });
     row("initQtFunctions", "QModelIndex forms: doubleClick, mouseClick",
         [] { addClickForms(QStringLiteral("QModelIndex")); });
-    standIn("initQtFunctions", "QModelIndex forms: drags, drops, openContextMenu");
+    row("initQtFunctions", "QModelIndex forms: drags, drops, openContextMenu", [] {
+        const QString index = QStringLiteral("QModelIndex");
+        addDropForms(index);
+        addGlobalMethod(createDragAndDropOCOCAMethod(index));
+        addGlobalMethod(createDragAndDropOCNCAMethod(index));
+        addGlobalMethod(createDragAndDropOCNCABMethod(index));
+        addGlobalMethod(createOpenContextMenuByObjectMethod(index));
+    });
     row("initQtFunctions", "QtGUIObject forms: doubleClick, mouseClick",
         [] { addClickForms(QStringLiteral("QtGUIObject")); });
     row("initQtFunctions", "QtGUIObject forms: drags, drops, openContextMenu", [] {
@@ -297,10 +310,16 @@ void initQtDelegates()
         [] { new MenuItemInteractionDelegate(QStringLiteral("QAction")); });
     row("initQtDelegates", "QAbstractItemModelStaticPropertyDelegate QAbstractItemModel",
         [] { new QAbstractItemModelStaticPropertyDelegate; });
+    row("initQtDelegates", "QModelIndex hierarchy, properties, comparison, interaction", [] {
+        new QModelIndexHierarchyDelegate;
+        new QModelIndexStaticPropertyDelegate;
+        new QModelIndexComparisonDelegate;
+        new QModelIndexInteractionDelegate;
+    });
+    row("initQtDelegates", "QAbstractItemViewGeometryDelegate QAbstractItemView",
+        [] { new QAbstractItemViewGeometryDelegate; });
+    row("initQtDelegates", "QModelIndexGeometryDelegate QModelIndex", [] { new QModelIndexGeometryDelegate; });
     standIns("initQtDelegates", {
-        "QModelIndex hierarchy, properties, comparison, interaction",
-        "QAbstractItemViewGeometryDelegate QAbstractItemView",
-        "QModelIndexGeometryDelegate QModelIndex",
         "QHeaderViewDelegate QHeaderView",
         "QListViewDelegate QListView",
         "QComboBoxDelegate QComboBox",

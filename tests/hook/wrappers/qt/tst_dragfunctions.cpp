@@ -7,7 +7,6 @@
 #include "opencontextmenu.h"
 #include "primitive.h"
 #include "qtguiobject.h"
-#include "qtinteractioninterface.h"
 #include "qtwrapperregistration.h"
 #include "tapfixture.h"
 #include "touchsupport.h"
@@ -28,9 +27,9 @@ namespace {
 // Answers the context menu itself, or refuses it.
 struct FakeQtInteraction : QtInteractionInterface
 {
-    QStringList calls;
+    mutable QStringList calls;
     bool answer = true;
-    bool openContextMenu(int x, int y, int modifier) override
+    bool openContextMenu(int x, int y, int modifier) const override
     {
         calls << QStringLiteral("openContextMenu %1 %2 %3").arg(x).arg(y).arg(modifier);
         return answer;
