@@ -1,4 +1,9 @@
 #include "createplatformplugin.h"
+#include "modelindexobject.h"
+#include "opencontextmenu.h"
+#include "qabstractitemviewgeometrydelegate.h"
+#include "qmodelindexgeometrydelegate.h"
+#include "qmodelindexinteractiondelegate.h"
 #include "drag.h"
 #include "draganddrop.h"
 #include "hook.h"
@@ -10,14 +15,17 @@
 #include "recordingnativeinterface.h"
 #include "runnerglobalcall.h"
 #include "selfchild.h"
+#include "wexelqtwrapper.h"
 #include "widgetinputfixture.h"
 #include "xcbchild.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtGui/QDrag>
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QListView>
 
 #include <memory>
 
@@ -139,7 +147,13 @@ class tst_DragAndDrop : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The bindings make the item class before the widget classes.
+        wexelqtwrapper_init();
         WidgetInput::registerOnce();
+        QtClass::wrapClass(&QListView::staticMetaObject);
+        new QModelIndexInteractionDelegate;
+        new QAbstractItemViewGeometryDelegate;
+        new QModelIndexGeometryDelegate;
         initQtFunctions();
     }
 
@@ -221,6 +235,45 @@ private Q_SLOTS:
 
         QCOMPARE(scene.count("waitForFinish"), 0);
         QCOMPARE(scene.count("waitForFinishDone"), 0);
+    }
+
+    // Items of a view: refused while the view is hidden, dragged from item
+    // to item once shown; the context menu opens at the item's point.
+    void modelIndexes()
+    {
+        if (inChild())
+            QSKIP("The parent's case");
+        TestSupport::RecordingPlatformPlugin plugin;
+        Scene scene(&plugin);
+        QStandardItemModel model;
+        for (const char *text : {"a", "b", "c"})
+            model.appendRow(new QStandardItem(QLatin1String(text)));
+        auto *view = new QListView(&scene.top);
+        view->setModel(&model);
+        view->setGeometry(100, 0, 150, 110);
+        view->hide();
+        const SharedPtr<Object> first = wrapModelIndex(view, model.index(0, 0));
+        const SharedPtr<Object> third = wrapModelIndex(view, model.index(2, 0));
+        QVERIFY(first);
+        QVERIFY(scene.shown());
+        scene.seam.clearMessages();
+        QVERIFY(!startDragImpl(first, QPoint(2, 2), Qt::LeftButton));
+        QCOMPARE(Inspector::self()->lastError(), QStringLiteral("invalid type (QModelIndex) of source object"));
+        QCOMPARE(scene.count("waitForFinish"), 0);
+
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scene.top));
+        QCOMPARE(dragAndDropImpl(first, QPoint(2, 2), third, QPoint(2, 2), Qt::MoveAction, Qt::LeftButton),
+                 Inspector::self()->voidObject());
+        QCOMPARE(scene.count("waitForFinish"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(scene.count("waitForFinishDone"), 1, 10000);
+        QVERIFY(scene.endedWithoutValue());
+
+        EventLog log(view->viewport());
+        QCOMPARE(openContextMenu(third, 3, 4, 0), Inspector::self()->voidObject());
+        const QPoint at = view->visualRect(model.index(2, 0)).topLeft() + QPoint(3, 4);
+        QTRY_COMPARE(log.lines.filter(QStringLiteral("context")),
+                     QStringList{QStringLiteral("context %1,%2 0").arg(at.x()).arg(at.y())});
     }
 
     // A named target that cannot be used at drop time: its error, the
