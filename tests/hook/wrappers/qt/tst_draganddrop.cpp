@@ -20,6 +20,7 @@
 #include "xcbchild.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QMutex>
 #include <QtCore/QTimer>
 #include <QtGui/QDrag>
 #include <QtGui/QStandardItemModel>
@@ -100,6 +101,68 @@ protected:
     }
 };
 
+// The worker drives a copy of the interface: every copy writes its drag
+// steps into one log, read once the call has ended.
+class DragLog
+{
+public:
+    void add(const QString &line)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lines << line;
+    }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
+class DragLogNativeInterface : public TestSupport::RecordingNativeInterface
+{
+public:
+    explicit DragLogNativeInterface(std::shared_ptr<DragLog> log) : m_log(std::move(log)) {}
+    FunctionCallResult<void> pointerDragAndDropBegin(const NativePoint &point, MouseButton::Value button,
+                                                     int stepFactor) override
+    {
+        m_log->add(QStringLiteral("begin %1,%2 button %3 factor %4")
+                       .arg(point.x)
+                       .arg(point.y)
+                       .arg(int(button))
+                       .arg(stepFactor));
+        return RecordingNativeInterface::pointerDragAndDropBegin(point, button, stepFactor);
+    }
+    FunctionCallResult<void> pointerDragAndDropEnd(const NativePoint &point, MouseButton::Value button,
+                                                   int nativeModifiers, bool drop) override
+    {
+        m_log->add(QStringLiteral("end %1,%2 button %3 modifiers %4 %5")
+                       .arg(point.x)
+                       .arg(point.y)
+                       .arg(int(button))
+                       .arg(nativeModifiers)
+                       .arg(drop ? QStringLiteral("drop") : QStringLiteral("release")));
+        return RecordingNativeInterface::pointerDragAndDropEnd(point, button, nativeModifiers, drop);
+    }
+    NativeInterface *threadSafeCopy() override { return new DragLogNativeInterface(m_log); }
+
+private:
+    std::shared_ptr<DragLog> m_log;
+};
+
+class DragLogPlugin : public TestSupport::RecordingPlatformPlugin
+{
+public:
+    NativeInterface *nativeInterface() const override { return &m_native; }
+    const std::shared_ptr<DragLog> log = std::make_shared<DragLog>();
+
+private:
+    mutable DragLogNativeInterface m_native{log};
+};
+
 struct Scene
 {
     QtHookFixture fixture;
@@ -139,7 +202,8 @@ struct Scene
 } // namespace
 
 // Drags and drops through the native interface: refusals before any input
-// on offscreen, a real drop on the minimal platform, the refusal of xcb.
+// on offscreen, a real drop on the minimal platform, and the platforms'
+// own refusals on minimal and xcb.
 class tst_DragAndDrop : public QObject
 {
     Q_OBJECT
@@ -276,6 +340,73 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("context %1,%2 0").arg(at.x()).arg(at.y())});
     }
 
+    // The phases the worker drives, with the native button and modifier
+    // mask; "S" and "T" stand for the source's and target's native points.
+    void nativeSteps_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("by names, left by default")
+            << "names" << QStringList{"begin S button 1 factor 9", "end T button 1 modifiers 1 drop"};
+        QTest::newRow("by names, right button")
+            << "names right" << QStringList{"begin S button 4 factor 9", "end T button 4 modifiers 1 drop"};
+        QTest::newRow("by names, button 8 is left")
+            << "names 8" << QStringList{"begin S button 1 factor 9", "end T button 1 modifiers 1 drop"};
+        QTest::newRow("onto itself")
+            << "itself" << QStringList{"begin S button 1 factor 9", "end S button 1 modifiers 6 drop"};
+        QTest::newRow("start drag") << "start" << QStringList{"begin S button 1 factor 9"};
+        QTest::newRow("drop on") << "drop" << QStringList{"end T button 1 modifiers 5 drop"};
+    }
+
+    void nativeSteps()
+    {
+        if (inChild())
+            QSKIP("The parent's case");
+        QFETCH(QString, call);
+        QFETCH(QStringList, steps);
+        DragLogPlugin plugin;
+        Scene scene(&plugin);
+        auto *target = new DropTarget(&scene.top);
+        target->setObjectName(QStringLiteral("target"));
+        target->setGeometry(150, 10, 80, 80);
+        QVERIFY(scene.shown());
+        const SharedPtr<Object> source = WidgetInput::wrapped(scene.source);
+        const SharedPtr<Object> to = WidgetInput::wrapped(target);
+        scene.seam.clearMessages();
+        const auto names = [&](int button) {
+            QList<int> ids{scene.text(QStringLiteral("top.source")), scene.runner.integer(40),
+                           scene.runner.integer(40), scene.text(QStringLiteral("top.target")),
+                           scene.runner.integer(20), scene.runner.integer(20),
+                           scene.runner.integer(int(Qt::MoveAction))};
+            if (button)
+                ids << scene.runner.integer(button);
+            scene.runner.call(QStringLiteral("dragAndDrop"), ids, QStringLiteral("char"));
+        };
+        if (call == QLatin1String("names"))
+            names(0);
+        else if (call == QLatin1String("names right"))
+            names(int(Qt::RightButton));
+        else if (call == QLatin1String("names 8"))
+            names(8);
+        else if (call == QLatin1String("itself"))
+            dragAndDropImpl(source, QPoint(40, 40), source, QPoint(40, 40), Qt::CopyAction | Qt::LinkAction,
+                            Qt::LeftButton);
+        else if (call == QLatin1String("start"))
+            startDragImpl(source, QPoint(40, 40), Qt::LeftButton);
+        else
+            dropOnImpl(to, QPoint(20, 20), Qt::MoveAction | Qt::LinkAction, Qt::LeftButton);
+        QCOMPARE(Inspector::self()->lastError(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(scene.count("waitForFinishDone"), 1, 10000);
+        QVERIFY(scene.endedWithoutValue());
+        const NativePoint from = dndTarget(source, QPoint(40, 40));
+        const NativePoint at = dndTarget(to, QPoint(20, 20));
+        QStringList expected;
+        for (QString step : steps)
+            expected << step.replace(QLatin1String(" S "), QStringLiteral(" %1,%2 ").arg(from.x).arg(from.y))
+                            .replace(QLatin1String(" T "), QStringLiteral(" %1,%2 ").arg(at.x).arg(at.y));
+        QCOMPARE(plugin.log->lines(), expected);
+    }
+
     // A named target that cannot be used at drop time: its error, the
     // button let go in place, one call opened and ended without success.
     void namedTargetUnusable_data()
@@ -372,8 +503,9 @@ private Q_SLOTS:
             QSKIP("The child's own run");
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
-        const QByteArray output = TestSupport::runSelfChild(MinimalChild, {QStringLiteral("dropOnLateTarget")}, extra);
-        QVERIFY2(output.contains("Totals: 3 passed, 0 failed"), output.constData());
+        const QByteArray output = TestSupport::runSelfChild(
+            MinimalChild, {QStringLiteral("dropOnLateTarget"), QStringLiteral("refusalReachesTheRunner")}, extra);
+        QVERIFY2(output.contains("Totals: 4 passed, 0 failed"), output.constData());
     }
 
     // End to end: by names, onto a target that comes 300 ms after the call.
@@ -410,18 +542,22 @@ private Q_SLOTS:
     {
         if (inChild())
             QSKIP("The child's own run");
-        const XcbChildRun run = runOnXvfb(XcbChild, {QStringLiteral("xcbRefusalReachesTheRunner")}, 3);
+        const XcbChildRun run = runOnXvfb(XcbChild, {QStringLiteral("refusalReachesTheRunner")}, 3);
         if (run.skipped)
             QSKIP(qPrintable(run.message));
         QVERIFY2(run.message.isEmpty(), qPrintable(run.message));
     }
 
-    // The platform's refusal ends the call as failed, with its text.
-    void xcbRefusalReachesTheRunner()
+    // The platform's own plug-in refuses native input: the call ends as
+    // failed, with the refusal's text.
+    void refusalReachesTheRunner()
     {
-        if (!onXcb())
-            QSKIP("Runs on the private X server");
-        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        if (!inChild())
+            QSKIP("Runs on the private X server and on the minimal platform");
+        const QString refusal = onXcb()
+            ? QStringLiteral("Native functions not supported: Wexel compiled without Xlib support")
+            : QStringLiteral("Native functions are not supported on QPA platform 'minimal'");
+        QCOMPARE(QGuiApplication::platformName(), onXcb() ? QStringLiteral("xcb") : QStringLiteral("minimal"));
         const std::unique_ptr<PlatformPlugin> plugin(createPlatformPlugin());
         Scene scene(plugin.get());
         auto *target = new DropTarget(&scene.top);
@@ -434,8 +570,7 @@ private Q_SLOTS:
                  Inspector::self()->voidObject());
         QTRY_COMPARE_WITH_TIMEOUT(scene.count("waitForFinishDone"), 1, 10000);
         QVERIFY(!scene.endedWithoutValue());
-        QCOMPARE(Inspector::self()->lastError(),
-                 QStringLiteral("Native functions not supported: Wexel compiled without Xlib support"));
+        QCOMPARE(Inspector::self()->lastError(), refusal);
         QCOMPARE(target->drops, 0);
     }
 };
