@@ -258,6 +258,22 @@ private Q_SLOTS:
         QCOMPARE(int(DragAndDrop::nativeButton(button)), native);
     }
 
+    // The object forms with a target object, by their two classes.
+    void objectPairs()
+    {
+        QStringList pairs;
+        for (const Method *method : Inspector::self()->globalClass()->methods(QStringLiteral("dragAndDrop"))) {
+            QStringList classes;
+            for (const Argument &argument : method->signature())
+                classes << (argument.type() ? argument.type()->className() : QString());
+            if (classes.size() == 7 && classes.at(3) != QLatin1String("char"))
+                pairs << classes.at(0) + QLatin1String(" to ") + classes.at(3);
+        }
+        for (const char *pair : {"QWidget to QWidget", "QGraphicsItem to QGraphicsItem", "QGraphicsItem to QWidget",
+                                 "QWidget to QGraphicsItem", "QModelIndex to QModelIndex"})
+            QVERIFY2(pairs.count(QLatin1String(pair)) == 1, qPrintable(pairs.join(QLatin1String(", "))));
+    }
+
     // What cannot take part fails at once: no worker, no wait for the runner.
     void refusedBeforeAnyInput()
     {
