@@ -5,6 +5,7 @@
 #include "inspector.h"
 #include "interactiondelegate.h"
 #include "qobjectwrapper.h"
+#include "replaydraganddrop.h"
 #include "replay_touch.h"
 #include "uiabstraction/touchbuilder.h"
 
@@ -330,6 +331,37 @@ SharedPtr<Object> setWindowStateByObject(const ObjectList &args, const Class *)
         return fail(QStringLiteral("setWindowState: Unknown state '%1'.").arg(windowStateName(value)));
     window->setWindowState(states[value - 1]);
     return done();
+}
+
+namespace {
+
+SharedPtr<Object> objectAt(const ObjectList &args, int index)
+{
+    return index < args.size() ? args[index] : SharedPtr<Object>();
+}
+
+} // namespace
+
+SharedPtr<Object> dragAndDropOO(const ObjectList &args, const Class *)
+{
+    return replayDragAndDrop(objectAt(args, 0), objectAt(args, 1));
+}
+
+SharedPtr<Object> dragAndDropOOA(const ObjectList &args, const Class *)
+{
+    return replayDragAndDrop(objectAt(args, 0), objectAt(args, 1), intAt(args, 2));
+}
+
+SharedPtr<Object> dragAndDropOCOC(const ObjectList &args, const Class *)
+{
+    return replayDragAndDrop(objectAt(args, 0), intAt(args, 1), intAt(args, 2), objectAt(args, 3), intAt(args, 4),
+                             intAt(args, 5));
+}
+
+SharedPtr<Object> dragAndDropOCOCA(const ObjectList &args, const Class *)
+{
+    return replayDragAndDrop(objectAt(args, 0), intAt(args, 1), intAt(args, 2), objectAt(args, 3), intAt(args, 4),
+                             intAt(args, 5), intAt(args, 6));
 }
 
 } // namespace QtWrapper

@@ -30,6 +30,12 @@ SharedPtr<Object> closeWindowByObject(const ObjectList &args, const Class *);
 SharedPtr<Object> moveWindowByObject(const ObjectList &args, const Class *);
 SharedPtr<Object> setWindowSizeByObject(const ObjectList &args, const Class *);
 SharedPtr<Object> setWindowStateByObject(const ObjectList &args, const Class *);
+// dragAndDrop with the source first: (source, target), (source, target,
+// action), (source, sx, sy, target, tx, ty) and with the action last.
+SharedPtr<Object> dragAndDropOO(const ObjectList &args, const Class *);
+SharedPtr<Object> dragAndDropOOA(const ObjectList &args, const Class *);
+SharedPtr<Object> dragAndDropOCOC(const ObjectList &args, const Class *);
+SharedPtr<Object> dragAndDropOCOCA(const ObjectList &args, const Class *);
 
 // Click, long click and double click: by the count of arguments, the
 // object included, (button), (modifier, button), (x, y, button) or

@@ -4,7 +4,9 @@
 #include "activatelink.h"
 #include "class.h"
 #include "clickbutton.h"
+#include "clicktab.h"
 #include "commonwrapperapi.h"
+#include "drag.h"
 #include "extensionmanager.h"
 #include "functions_grabwidget.h"
 #include "globalfunctions.h"
@@ -15,7 +17,10 @@
 #include "menugeometrydelegates.h"
 #include "menuhierarchydelegates.h"
 #include "mouseclick.h"
+#include "mousedrag.h"
+#include "multitypeglobalfunctionregistrar.h"
 #include "nativemouseclick.h"
+#include "opencontextmenu.h"
 #include "qabstractitemviewgeometrydelegate.h"
 #include "qflagsclass.h"
 #include "qflagsdelegate.h"
@@ -55,6 +60,7 @@
 #include "spinupdown.h"
 #include "stdwrapper.h"
 #include "topleveldelegate.h"
+#include "touchsupport.h"
 #include "typetext.h"
 #include "wexelqtwrapper.h"
 #include "wexelvariantclass.h"
@@ -140,6 +146,13 @@ void addClickForms(const QString &className)
     addGlobalMethod(createMouseClickOMethod(className));
 }
 
+// startDrag and dropOn on one class.
+void addDropForms(const QString &className)
+{
+    addGlobalMethod(createStartDragOCMethod(className));
+    addGlobalMethod(createDropOnOCAMethod(className));
+}
+
 } // namespace
 
 void initQtFunctions()
@@ -153,21 +166,22 @@ void initQtFunctions()
     row("initQtFunctions", "doubleClick(name)", [] { addGlobalMethod(doubleClickOByNameMethod()); });
     row("initQtFunctions", "doubleClick(name, x, y, modifier, button)",
         [] { addGlobalMethod(doubleClickOCMBByNameMethod()); });
-    standIns("initQtFunctions", {
-        "dragAndDrop(name, sx, sy, target name, tx, ty, action, button)",
-        "dragAndDrop(name, sx, sy, target name, tx, ty, action)",
-        "dragItemBy(name, x, y, dx, dy, modifier, button)",
-        "dropOn(name, x, y, action)",
-    });
+    row("initQtFunctions", "dragAndDrop(name, sx, sy, target name, tx, ty, action, button)",
+        [] { addGlobalMethod(dragAndDropNCNCABMethod()); });
+    row("initQtFunctions", "dragAndDrop(name, sx, sy, target name, tx, ty, action)",
+        [] { addGlobalMethod(dragAndDropNCNCAMethod()); });
+    row("initQtFunctions", "dragItemBy(name, x, y, dx, dy, modifier, button)",
+        [] { addGlobalMethod(dragItemByByNameMethod()); });
+    row("initQtFunctions", "dropOn(name, x, y, action)", [] { addGlobalMethod(dropOnByNameMethod()); });
     row("initQtFunctions", "mouseClick(name)", [] { addGlobalMethod(mouseClickOByNameMethod()); });
     row("initQtFunctions", "mouseClick(name, x, y, modifier, button)",
         [] { addGlobalMethod(mouseClickOCMBByNameMethod()); });
-    standIns("initQtFunctions", {
-        "mouseDrag(name, x, y, dx, dy, modifier, button)",
-        "openContextMenu(name, x, y, modifier)",
-    });
+    row("initQtFunctions", "mouseDrag(name, x, y, dx, dy, modifier, button)",
+        [] { addGlobalMethod(mouseDragByNameMethod()); });
+    row("initQtFunctions", "openContextMenu(name, x, y, modifier)",
+        [] { addGlobalMethod(openContextMenuByNameMethod()); });
     row("initQtFunctions", "setFocus(name)", [] { addGlobalMethod(setFocusByNameMethod()); });
-    standIn("initQtFunctions", "startDrag(name, x, y)");
+    row("initQtFunctions", "startDrag(name, x, y)", [] { addGlobalMethod(startDragByNameMethod()); });
     row("initQtFunctions", "type(name, text)", [] { addGlobalMethod(typeTextByNameMethod()); });
     // Typed forms, type by type.
     row("initQtFunctions", "clickButton(QAbstractButton)",
@@ -179,10 +193,29 @@ void initQtFunctions()
         addGlobalMethod(createSetFocusByObjectMethod(Inspector::self()->type(QStringLiteral("QWidget"))));
         addGlobalMethod(createTypeTextByObjectMethod(QStringLiteral("QWidget")));
     });
-    standIn("initQtFunctions", "QWidget forms: drags, drops, openContextMenu");
+    row("initQtFunctions", "QWidget forms: drags, drops, openContextMenu", [] {
+        const QString widget = QStringLiteral("QWidget");
+        addDropForms(widget);
+        addGlobalMethod(createDragAndDropOCOCAMethod(widget));
+        addGlobalMethod(createDragAndDropOCNCAMethod(widget));
+        addGlobalMethod(createMouseDragByObjectMethod(widget));
+        addGlobalMethod(createDragItemByByObjectMethod(widget));
+        addGlobalMethod(createOpenContextMenuByObjectMethod(widget));
+    });
     row("initQtFunctions", "QGraphicsItem forms: doubleClick, mouseClick",
         [] { addClickForms(QStringLiteral("QGraphicsItem")); });
-    standIn("initQtFunctions", "QGraphicsItem forms: drags, drops, openContextMenu");
+    row("initQtFunctions", "QGraphicsItem forms: drags, drops, openContextMenu", [] {
+        const QString item = QStringLiteral("QGraphicsItem");
+        const Class *itemClass = Inspector::self()->type(item);
+        const Class *widgetClass = Inspector::self()->type(QStringLiteral("QWidget"));
+        addDropForms(item);
+        addGlobalMethod(createDragAndDropOCOCAMethod(item));
+        addGlobalMethod(createDragAndDropOCOCAMethod(itemClass, widgetClass));
+        addGlobalMethod(createDragAndDropOCOCAMethod(widgetClass, itemClass));
+        addGlobalMethod(createDragAndDropOCNCAMethod(item));
+        addGlobalMethod(createDragItemByByObjectMethod(item));
+        addGlobalMethod(createOpenContextMenuByObjectMethod(item));
+    });
     row("initQtFunctions", "QGraphicsTextItem forms: doubleClick, mouseClick, type", [] {
         addClickForms(QStringLiteral("QGraphicsTextItem"));
         addGlobalMethod(createTypeTextByObjectMethod(QStringLiteral("QGraphicsTextItem")));
@@ -191,20 +224,33 @@ void initQtFunctions()
         addClickForms(QStringLiteral("QGraphicsObject"));
         addGlobalMethod(createTypeTextByObjectMethod(QStringLiteral("QGraphicsObject")));
     });
-    standIn("initQtFunctions", "QGraphicsObject forms: dragItemBy, openContextMenu");
+    row("initQtFunctions", "QGraphicsObject forms: dragItemBy, openContextMenu", [] {
+        addGlobalMethod(createDragItemByByObjectMethod(QStringLiteral("QGraphicsObject")));
+        addGlobalMethod(createOpenContextMenuByObjectMethod(QStringLiteral("QGraphicsObject")));
+    });
     row("initQtFunctions", "QModelIndex forms: doubleClick, mouseClick",
         [] { addClickForms(QStringLiteral("QModelIndex")); });
-    standIn("initQtFunctions", "QModelIndex forms: drags, drops, openContextMenu");
+    row("initQtFunctions", "QModelIndex forms: drags, drops, openContextMenu", [] {
+        const QString index = QStringLiteral("QModelIndex");
+        addDropForms(index);
+        addGlobalMethod(createDragAndDropOCOCAMethod(index));
+        addGlobalMethod(createDragAndDropOCNCAMethod(index));
+        addGlobalMethod(createDragAndDropOCNCABMethod(index));
+        addGlobalMethod(createOpenContextMenuByObjectMethod(index));
+    });
     row("initQtFunctions", "QtGUIObject forms: doubleClick, mouseClick",
         [] { addClickForms(QStringLiteral("QtGUIObject")); });
-    standIn("initQtFunctions", "QtGUIObject forms: drags, drops, openContextMenu");
+    row("initQtFunctions", "QtGUIObject forms: drags, drops, openContextMenu", [] {
+        const QString gui = QString::fromLatin1(QtGUIObjectClassName);
+        addDropForms(gui);
+        addGlobalMethod(createDragAndDropOCOCAMethod(gui));
+        addGlobalMethod(createOpenContextMenuByObjectMethod(gui));
+    });
     // The families. The lead wires the stand-in ones to their own
     // register functions.
     row("initQtFunctions", "signal handlers", [] { registerSignalHandlerFunctions(); });
-    standIns("initQtFunctions", {
-        "item clicks",
-        "tabs",
-    });
+    standIn("initQtFunctions", "item clicks");
+    row("initQtFunctions", "tabs", [] { registerClickTabFunctions(); });
     row("initQtFunctions", "nativeMouseClick", [] { registerNativeMouseClickFunctions(); });
     row("initQtFunctions", "scrollTo", [] { registerScrollMethods(); });
     row("initQtFunctions", "spinUp, spinDown", [] { registerSpinUpDownFunctions(); });
@@ -212,9 +258,7 @@ void initQtFunctions()
         [] { addGlobalMethod(createMouseClickOCMBMethod(QStringLiteral("QAction"))); });
     row("initQtFunctions", "mouseClick(QAction)",
         [] { addGlobalMethod(createMouseClickOMethod(QStringLiteral("QAction"))); });
-    standIns("initQtFunctions", {
-        "touch",
-    });
+    row("initQtFunctions", "touch", [] { initTouchFunctions(); });
     row("initQtFunctions", "grabWidget", [] { registerGrabWidgetFunctions(); });
     row("initQtFunctions", "setWindowState", [] { registerSetWindowStateFunctions(); });
     row("initQtFunctions", "activateLink", [] { registerActivateLinkFunctions(); });
@@ -357,7 +401,7 @@ void registerScriptTypes(Application *adapter, LogInterface *log)
     initQtFunctions();
     initQtDelegates();
     row("registerScriptTypes", "initQWindowContainerDelegates", [] { initQWindowContainerDelegates(); });
-    standIn("registerScriptTypes", "setupQWindowFunctions");
+    row("registerScriptTypes", "setupQWindowFunctions", [] { setupQWindowFunctions(); });
     row("registerScriptTypes", "wrapExistingMetaTypes", [] { QtClass::wrapExistingMetaTypes(); });
     row("registerScriptTypes", "wrapClass application", [] {
         if (QCoreApplication *application = QCoreApplication::instance())

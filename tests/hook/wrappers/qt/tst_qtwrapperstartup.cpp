@@ -168,6 +168,7 @@ void tst_QtWrapperStartup::attachTwice()
                                      "initQtDelegates: QVariant conversion, cast",
                                      "initQtDelegates: ApplicationEventDelegate",
                                      "registerScriptTypes: initQWindowContainerDelegates",
+                                     "registerScriptTypes: setupQWindowFunctions",
                                      "registerScriptTypes: initQListClasses",
                                      "registerScriptTypes: QString nature" };
     const QString rowOut = firstOutOfOrder(rows, milestones);

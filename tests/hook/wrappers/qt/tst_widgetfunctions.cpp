@@ -1,6 +1,7 @@
 #include "clickbutton.h"
 #include "hidekeyboard.h"
 #include "hook.h"
+#include "globalcallfixture.h"
 #include "hooktestseam.h"
 #include "inspector.h"
 #include "mouseclick.h"
@@ -22,71 +23,6 @@
 
 using namespace Wexel;
 using namespace Wexel::QtWrapper;
-
-namespace {
-const Class *widgetClass()
-{
-    return Inspector::self()->type(QStringLiteral("QWidget"));
-}
-
-QString outcome(SharedPtr<Object> result)
-{
-    return result == Inspector::self()->voidObject() ? QStringLiteral("<done>") : Inspector::self()->lastError();
-}
-
-// Raw arguments as the object model hands them: the UTF-8 name first.
-struct RawArgs
-{
-    QByteArray name;
-    QList<int> ints;
-    std::vector<void *> pointers;
-
-    RawArgs(const QString &objectName, const QList<int> &values) : name(objectName.toUtf8()), ints(values)
-    {
-        pointers.push_back(name.data());
-        for (int &value : ints)
-            pointers.push_back(&value);
-    }
-    RawArgs(void *object, const QList<int> &values) : ints(values)
-    {
-        pointers.push_back(object);
-        for (int &value : ints)
-            pointers.push_back(&value);
-    }
-    void **data() { return pointers.data(); }
-};
-
-ObjectList listOf(SharedPtr<Object> object, const QList<int> &values)
-{
-    ObjectList args{object};
-    for (int value : values)
-        args.push_back(wrap(value));
-    return args;
-}
-
-// A top-level "top" holding the named widgets, found by their names.
-struct Scene
-{
-    QtHookFixture fixture;
-    TestSupport::HookTestSeam seam;
-    QWidget top;
-
-    Scene()
-    {
-        seam.setNamingScheme(1);
-        top.setObjectName(QStringLiteral("top"));
-    }
-    template<typename W>
-    W *add(const char *name, const QRect &geometry = QRect(0, 0, 60, 30))
-    {
-        auto *widget = new W(&top);
-        widget->setObjectName(QLatin1String(name));
-        widget->setGeometry(geometry);
-        return widget;
-    }
-    bool shown() { return WidgetInput::show(top, QSize(300, 200)); }
-};
-} // namespace
 
 // The global functions on widgets.
 class tst_WidgetFunctions : public QObject

@@ -1,0 +1,3 @@
+# The fake GUI objects are the extension tests' own.
+target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/hook/shared/uiabstraction)
+include(${PROJECT_SOURCE_DIR}/tests/support/hooktestseam.cmake)
