@@ -7,6 +7,7 @@
 #include "interactiondelegate.h"
 #include "qtarguments.h"
 #include "qtguiobject.h"
+#include "qtinteractioninterface.h"
 
 namespace Wexel {
 namespace QtWrapper {

@@ -42,6 +42,13 @@ QPoint centreOf(QWindow *window)
     return window ? QPoint(window->width() / 2, window->height() / 2) : QPoint(0, 0);
 }
 
+// A script that gives no point gets (-1, -1): the window's centre, as for
+// widgets. Only the pair means that; -1 alone is an offset.
+QPoint pointIn(QWindow *window, int x, int y)
+{
+    return x == -1 && y == -1 ? centreOf(window) : QPoint(x, y);
+}
+
 Qt::MouseButton buttonOf(int button)
 {
     return Qt::MouseButton(button);
@@ -131,7 +138,7 @@ bool QWindowInteractionDelegate::click(SharedPtr<Object> object, int x, int y, i
     QWindow *window = windowOf(object);
     if (!window)
         return failed(QStringLiteral("mouseClick"), object);
-    replayMouseSingleClick(window, QPoint(x, y), buttonOf(button), modifiersOf(modifiers), 0);
+    replayMouseSingleClick(window, pointIn(window, x, y), buttonOf(button), modifiersOf(modifiers), 0);
     return true;
 }
 
@@ -159,7 +166,7 @@ bool QWindowInteractionDelegate::doubleClick(SharedPtr<Object> object, int x, in
     QWindow *window = windowOf(object);
     if (!window)
         return failed(QStringLiteral("mouseClick"), object);
-    replayMouseDoubleClick(window, QPoint(x, y), buttonOf(button), modifiersOf(modifiers));
+    replayMouseDoubleClick(window, pointIn(window, x, y), buttonOf(button), modifiersOf(modifiers));
     return true;
 }
 
@@ -261,7 +268,7 @@ FunctionCallResult<void> QWindowInteractionDelegate::longMouseClick(SharedPtr<Ob
     QWindow *window = windowOf(object);
     if (!window)
         return error(QStringLiteral("longMouseClick"), object);
-    replayMouseSingleClick(window, QPoint(x, y), buttonOf(button), modifiersOf(modifiers), 1000);
+    replayMouseSingleClick(window, pointIn(window, x, y), buttonOf(button), modifiersOf(modifiers), 1000);
     return FunctionCallResult<void>::success();
 }
 

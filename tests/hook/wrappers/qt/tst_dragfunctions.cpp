@@ -7,6 +7,7 @@
 #include "opencontextmenu.h"
 #include "primitive.h"
 #include "qtguiobject.h"
+#include "qtinteractioninterface.h"
 #include "qtwrapperregistration.h"
 #include "tapfixture.h"
 #include "touchsupport.h"
@@ -29,7 +30,7 @@ struct FakeQtInteraction : QtInteractionInterface
 {
     mutable QStringList calls;
     bool answer = true;
-    bool openContextMenu(int x, int y, int modifier) const override
+    bool openContextMenu(int x, int y, int modifier) override
     {
         calls << QStringLiteral("openContextMenu %1 %2 %3").arg(x).arg(y).arg(modifier);
         return answer;

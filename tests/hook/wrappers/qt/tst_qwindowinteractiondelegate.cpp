@@ -36,6 +36,30 @@ private Q_SLOTS:
         QCOMPARE(window->events, (QStringList{"press 150,100 1", "release 150,100 1"}));
     }
 
+    // What a script's mouseClick(window) hands on when it gives no point.
+    void noPointIsTheCentre_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<QString>("at");
+        QTest::newRow("no point") << -1 << -1 << "50,30";
+        QTest::newRow("x offset alone") << -1 << 5 << "-1,5";
+        QTest::newRow("point") << 7 << 9 << "7,9";
+    }
+
+    void noPointIsTheCentre()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(QString, at);
+        QtHookFixture fixture;
+        auto window = shownWindow(QStringLiteral("Target"), QSize(101, 61));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(windowDelegate()->click(wrapped(window.get()), x, y, Qt::LeftButton, Qt::NoModifier));
+        QTRY_COMPARE(window->events.size(), 2);
+        QCOMPARE(window->events, (QStringList{"press " + at + " 1", "release " + at + " 1"}));
+    }
+
     void formattedNames()
     {
         QWindow window;
