@@ -48,24 +48,6 @@ void setKeepsStandInCalls(bool keep)
     s_keepStandInCalls = keep;
 }
 
-WidgetRecorder::WidgetRecorder(FList<EventData> *queue, QObject *) : m_queue(queue) {}
-
-void WidgetRecorder::reset() {}
-
-bool WidgetRecorder::handleEvent(QObject *receiver, QEvent *event, NotifyFunction notify)
-{
-    if (keepsStandInCalls())
-        standInCalls().append(QStringLiteral("recorder ") + eventName(event));
-    const QPointer<QObject> guard(receiver);
-    const bool result = notify(QCoreApplication::instance(), receiver, event);
-    // While nothing records, delivered events reach the script handlers.
-    if (guard && !Inspector::self()->isEventRecordingEnabled() && !Application::s_shuttingDown
-        && !receiver->isWindowType() && !receiver->inherits("QGraphicsObject")
-        && !receiver->inherits("QGraphicsScene"))
-        triggerEventHandlers(receiver, event);
-    return result;
-}
-
 bool ObjectHighlighter::supportsHighlight(SharedPtr<Object> object) const
 {
     if (!object)

@@ -2,7 +2,7 @@
 #define WEXEL_QTWRAPPER_STANDINS_H
 
 // Stand-ins for services the Qt adapter calls whose own code comes later:
-// the widget recorder and the object highlighter. Each keeps only what the
+// the object highlighter. Each keeps only what the
 // adapter needs from it and says what it was asked in standInCalls(), so tests can
 // see that the adapter reached it. Replace each by the real one, then drop
 // it here.
@@ -32,19 +32,6 @@ namespace QtWrapper {
 QStringList &standInCalls();
 bool keepsStandInCalls();
 void setKeepsStandInCalls(bool keep);
-
-// The recorder only passes every event on.
-class WidgetRecorder
-{
-public:
-    WidgetRecorder(FList<EventData> *queue, QObject *parent);
-    void reset();
-    bool handleEvent(QObject *receiver, QEvent *event, NotifyFunction notify);
-    FList<EventData> *queue() const { return m_queue; }
-
-private:
-    FList<EventData> *m_queue;
-};
 
 // Draws nothing; records what it is asked.
 class ObjectHighlighter
