@@ -119,6 +119,8 @@ private Q_SLOTS:
     void forgetObject(QObject *object);
 
 private:
+    // Clears the click flags; false for no entry.
+    bool startMenuActivation(int index);
     QMap<QObject *, bool> &objectSet(ObjectSet set);
     const QMap<QObject *, bool> &objectSet(ObjectSet set) const;
 

@@ -46,12 +46,6 @@ SharedPtr<Object> textValue(const QString &text)
     return Inspector::self()->createPrimitive(text.toUtf8().constData());
 }
 
-QString nameOf(QObject *object)
-{
-    const SharedPtr<Object> wrapped = object ? wrapQObject(object) : SharedPtr<Object>();
-    return wrapped ? wrapped->qualifiedName() : QString();
-}
-
 bool isItemView(QObject *object)
 {
     QObject *view = nullptr;
@@ -297,7 +291,7 @@ bool WidgetRecorder::recordGraphicsViewMouseDrag(QObject *object, QMouseEvent *e
     removeAllRelatedMouseEvents(record);
     removeMousePressEventIfNeeded();
     const bool itemDrag = !m_state.isMousePressOidEmpty();
-    m_dragSourceName = itemDrag ? m_state.mousePressOid() : nameOf(view);
+    m_dragSourceName = itemDrag ? m_state.mousePressOid() : qualifiedNameOf(view);
     m_dragStartPos = press;
     if (itemDrag) {
         const QPoint p = view->mapFromScene(item.scenePos);
@@ -459,17 +453,22 @@ bool WidgetRecorder::recordTabWidgetClickTab(const EventData &record, QTabWidget
     const int index = bar->tabAt(QPoint(x, y));
     if (index < 0)
         return false;
-    logMouseClickEvent(record, clickTabByNameMethod(), widget, nameOf(widget),
+    logMouseClickEvent(record, clickTabByNameMethod(), widget, qualifiedNameOf(widget),
                        ObjectList{textValue(tab_name(bar, index))}, QString());
     return true;
 }
 
-void WidgetRecorder::recordMenuActivate(const EventData &record, int index, QMenuBar *bar, QObject *object)
+bool WidgetRecorder::startMenuActivation(int index)
 {
     m_clickJustLogged = false;
     m_eatNextRelease = false;
     m_pressPending = false;
-    if (index == -1)
+    return index != -1;
+}
+
+void WidgetRecorder::recordMenuActivate(const EventData &record, int index, QMenuBar *bar, QObject *object)
+{
+    if (!startMenuActivation(index))
         return;
     EventData call = createEventData(activateItemByNameMethod(), record.objectId(), ObjectList(), object);
     call.setItemText(item_name(bar, index));
@@ -478,20 +477,17 @@ void WidgetRecorder::recordMenuActivate(const EventData &record, int index, QMen
 
 void WidgetRecorder::recordMenuActivate(const EventData &record, int index, QMenu *menu, QObject *object)
 {
-    m_clickJustLogged = false;
-    m_eatNextRelease = false;
-    m_pressPending = false;
-    if (index == -1)
+    if (!startMenuActivation(index))
         return;
     QList<MenuItem> chain;
     for (QAction *action = menu->menuAction(); action;) {
         QWidget *parent = parentForAction(action, true);
         if (auto *parentMenu = qobject_cast<QMenu *>(parent)) {
-            chain.prepend({nameOf(parentMenu), parentMenu,
+            chain.prepend({qualifiedNameOf(parentMenu), parentMenu,
                            item_name(parentMenu, activeMenuItemIndex(parentMenu, true))});
             action = parentMenu->menuAction();
         } else if (auto *parentBar = qobject_cast<QMenuBar *>(parent)) {
-            chain.prepend({nameOf(parentBar), parentBar, item_name(parentBar, activeMenuItemIndex(parentBar))});
+            chain.prepend({qualifiedNameOf(parentBar), parentBar, item_name(parentBar, activeMenuItemIndex(parentBar))});
             break;
         } else {
             break;

@@ -7,6 +7,7 @@
 #include "geometrydelegate.h"
 #include "globalclass.h"
 #include "inspector.h"
+#include "menuitem.h"
 #include "qgraphicsitemdelegate.h"
 #include "qobjectwrapper.h"
 #include "qtwrapper.h"
@@ -26,12 +27,6 @@ namespace Wexel {
 namespace QtWrapper {
 
 namespace {
-QString nameOf(QObject *object)
-{
-    const SharedPtr<Object> wrapped = object ? wrapQObject(object) : SharedPtr<Object>();
-    return wrapped ? wrapped->qualifiedName() : QString();
-}
-
 GeometryDelegate *geometryOf(const SharedPtr<Object> &object)
 {
     return object ? getDelegate<GeometryDelegate>(object->type()) : nullptr;
@@ -156,7 +151,7 @@ ViewItem WidgetRecorder::getPressedItem(QObject *object, QWidget **view, const Q
             }
             *view = itemView;
             if (!peek)
-                m_state.setMousePressInfo(nameOf(itemView), point, ViewItem(), true);
+                m_state.setMousePressInfo(qualifiedNameOf(itemView), point, ViewItem(), true);
             return getAbstractViewItemName(point.x(), point.y(), itemView);
         }
         *view = area;
@@ -176,7 +171,7 @@ ViewItem WidgetRecorder::getPressedItem(QObject *object, QWidget **view, const Q
             } else {
                 const QPoint inViewport = mapBetween(object, graphicsView->viewport(), point);
                 item.kind = ViewItem::Widget;
-                item.name = nameOf(graphicsView);
+                item.name = qualifiedNameOf(graphicsView);
                 item.relX = inViewport.x();
                 item.relY = inViewport.y();
                 m_state.setMousePressInfo(item.name, inViewport, item, true);
@@ -186,13 +181,13 @@ ViewItem WidgetRecorder::getPressedItem(QObject *object, QWidget **view, const Q
     }
     const bool widget = object->isWidgetType();
     if (!peek && widget)
-        m_state.setMousePressInfo(nameOf(object), point, ViewItem(), true);
+        m_state.setMousePressInfo(qualifiedNameOf(object), point, ViewItem(), true);
     *view = nullptr;
     if (!widget)
         return ViewItem();
     ViewItem item;
     item.kind = ViewItem::Widget;
-    item.name = nameOf(object);
+    item.name = qualifiedNameOf(object);
     item.relX = point.x();
     item.relY = point.y();
     return item;
@@ -221,7 +216,7 @@ void WidgetRecorder::generateMousePressInfo(QObject *object, QWidget **view, con
         m_lastPressName = oid;
         m_dragStartPos = pos;
     } else {
-        m_lastPressName = nameOf(object);
+        m_lastPressName = qualifiedNameOf(object);
         m_dragStartPos = point;
     }
     m_state.setMousePressInfo(oid, pos, item, true);
@@ -236,8 +231,8 @@ QString WidgetRecorder::generateQualifiedName(QObject *object, const QEvent *eve
         auto *graphicsView = isViewType(object, "QAbstractScrollArea", &found)
                                  ? qobject_cast<QGraphicsView *>(found) : nullptr;
         if (!graphicsView)
-            return nameOf(object);
-        return hasPosition || !isKeyEvent(event) ? nameOf(graphicsView) : keyTargetName(graphicsView);
+            return qualifiedNameOf(object);
+        return hasPosition || !isKeyEvent(event) ? qualifiedNameOf(graphicsView) : keyTargetName(graphicsView);
     }
 
     QObject *target = nullptr;
@@ -264,17 +259,17 @@ QString WidgetRecorder::generateQualifiedName(QObject *object, const QEvent *eve
     if (item.kind == ViewItem::NamedItem) {
         name = item.name;
     } else if (QObject *combo = qobject_cast<QMenu *>(object) ? nullptr : isComboList(object)) {
-        name = nameOf(combo);
+        name = qualifiedNameOf(combo);
         target = combo;
     } else {
-        name = nameOf(object);
+        name = qualifiedNameOf(object);
     }
 
     if (auto *graphicsView = qobject_cast<QGraphicsView *>(target)) {
         if (hasPosition)
-            name = item.kind == ViewItem::GraphicsItem ? m_state.mousePressOid() : nameOf(graphicsView);
+            name = item.kind == ViewItem::GraphicsItem ? m_state.mousePressOid() : qualifiedNameOf(graphicsView);
         else
-            name = isKeyEvent(event) ? keyTargetName(graphicsView) : nameOf(graphicsView);
+            name = isKeyEvent(event) ? keyTargetName(graphicsView) : qualifiedNameOf(graphicsView);
     }
 
     QGraphicsProxyWidget *proxy = m_state.graphicsViewProxyItem();
@@ -287,7 +282,7 @@ QString WidgetRecorder::generateQualifiedName(QObject *object, const QEvent *eve
                 name = wrapped->qualifiedName();
         }
     }
-    return name.isEmpty() ? nameOf(object) : name;
+    return name.isEmpty() ? qualifiedNameOf(object) : name;
 }
 
 QString WidgetRecorder::calculateRealName(QObject *object, const QString &name)
