@@ -94,7 +94,9 @@ ViewItem WidgetRecorder::getPressedItem(QObject *object, QWidget **view, const Q
         m_state.clearMousePressInfo();
     auto *area = qobject_cast<QWidget *>(dragRealWidget(object, "QAbstractScrollArea"));
     if (area) {
-        if (extensionsFirst && ExtensionManager::self()->hasRegisteredChildAt(area->metaObject())) {
+        // Asked without making the manager: none made, none registered.
+        if (extensionsFirst && ExtensionManager::initialized()
+            && ExtensionManager::self()->hasRegisteredChildAt(area->metaObject())) {
             const SharedPtr<Object> wrapped = wrapQObject(area);
             GeometryDelegate *delegate = geometryOf(wrapped);
             const SharedPtr<Object> child = delegate ? delegate->childAt(wrapped, point.x(), point.y())

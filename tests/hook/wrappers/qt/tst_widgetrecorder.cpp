@@ -2,6 +2,7 @@
 #include "hook.h"
 #include "hooktestseam.h"
 #include "inspector.h"
+#include "menuitem.h"
 #include "objectmap.h"
 #include "objectname.h"
 #include "qgraphicsitemdelegate.h"
@@ -25,6 +26,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 
 using namespace Wexel;
@@ -186,8 +188,8 @@ private Q_SLOTS:
         for (const QMetaObject *meta :
              {&QAbstractScrollArea::staticMetaObject, &QAbstractItemView::staticMetaObject,
               &QListView::staticMetaObject, &QTableView::staticMetaObject, &QGraphicsView::staticMetaObject,
-              &QComboBox::staticMetaObject, &QTabBar::staticMetaObject, &QDockWidget::staticMetaObject,
-              &QMenu::staticMetaObject, &QMenuBar::staticMetaObject})
+              &QComboBox::staticMetaObject, &QTabBar::staticMetaObject, &QTabWidget::staticMetaObject,
+              &QDockWidget::staticMetaObject, &QMenu::staticMetaObject, &QMenuBar::staticMetaObject})
             QtClass::wrapClass(meta);
         initGraphicsViewGeometryDelegate();
         ApplicationEventDelegate::initQtEvents();
@@ -530,6 +532,23 @@ private Q_SLOTS:
         }
         QCOMPARE(rendered(scene.queue()), expected);
         QVERIFY(!scene.recorder.pressPending());
+    }
+
+    // A tab widget's tab is clicked on the widget, not on its bar.
+    void tabWidgetClicks()
+    {
+        Scene scene;
+        auto *tabs = scene.add<QTabWidget>("pages", QRect(0, 0, 300, 200));
+        tabs->addTab(new QWidget, QStringLiteral("Page"));
+        tabs->addTab(new QWidget, QStringLiteral("P&age"));
+        QVERIFY(scene.shown());
+        QTabBar *bar = tabs->tabBar();
+        const QPoint at = bar->tabRect(1).center();
+        const EventData release = scene.mouse.click(bar, at, at, Qt::LeftButton);
+        QVERIFY(!scene.recorder.recordTabWidgetClickTab(release, tabs, bar, -5, -5));
+        QVERIFY(scene.recorder.recordTabWidgetClickTab(release, tabs, bar, at.x(), at.y()));
+        replaceEventDataWithLast(release);
+        QCOMPARE(rendered(scene.queue()), QStringList{"clickTab(" + qualifiedNameOf(tabs) + ", Page_2)"});
     }
 
     void keys_data()
