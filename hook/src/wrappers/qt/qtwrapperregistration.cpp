@@ -16,6 +16,7 @@
 #include "menuhierarchydelegates.h"
 #include "mouseclick.h"
 #include "nativemouseclick.h"
+#include "qabstractitemviewgeometrydelegate.h"
 #include "qflagsclass.h"
 #include "qflagsdelegate.h"
 #include "qgraphicsitemdelegate.h"
@@ -24,6 +25,11 @@
 #include "qlistinit.h"
 #include "qmarginsclass.h"
 #include "qmarginsfclass.h"
+#include "qmodelindexcomparisondelegate.h"
+#include "qmodelindexgeometrydelegate.h"
+#include "qmodelindexhierarchydelegate.h"
+#include "qmodelindexinteractiondelegate.h"
+#include "qmodelindexstaticpropertydelegate.h"
 #include "qobjectinteractiondelegate.h"
 #include "qobjectmethoddelegate.h"
 #include "qobjectpropertyvaluedelegate.h"
@@ -261,11 +267,15 @@ void initQtDelegates()
         [] { new MenuItemInteractionDelegate(QStringLiteral("QAction")); });
     row("initQtDelegates", "QAbstractItemModelStaticPropertyDelegate QAbstractItemModel",
         [] { new QAbstractItemModelStaticPropertyDelegate; });
-    standIns("initQtDelegates", {
-        "QModelIndex hierarchy, properties, comparison, interaction",
-        "QAbstractItemViewGeometryDelegate QAbstractItemView",
-        "QModelIndexGeometryDelegate QModelIndex",
+    row("initQtDelegates", "QModelIndex hierarchy, properties, comparison, interaction", [] {
+        new QModelIndexHierarchyDelegate;
+        new QModelIndexStaticPropertyDelegate;
+        new QModelIndexComparisonDelegate;
+        new QModelIndexInteractionDelegate;
     });
+    row("initQtDelegates", "QAbstractItemViewGeometryDelegate QAbstractItemView",
+        [] { new QAbstractItemViewGeometryDelegate; });
+    row("initQtDelegates", "QModelIndexGeometryDelegate QModelIndex", [] { new QModelIndexGeometryDelegate; });
     row("initQtDelegates", "QHeaderViewDelegate QHeaderView", [] { new QHeaderViewDelegate; });
     row("initQtDelegates", "QListViewDelegate QListView", [] { new QListViewDelegate; });
     row("initQtDelegates", "QComboBoxDelegate QComboBox", [] { new QComboBoxDelegate; });
