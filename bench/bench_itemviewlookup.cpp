@@ -8,6 +8,7 @@
 #include "benchutils.h"
 
 #include "clickorcheckitem.h"
+#include "delegatefactory.h"
 #include "modelindexobject.h"
 #include "objecthierarchydelegate.h"
 #include "objectname.h"
@@ -60,7 +61,7 @@ int main(int argc, char **argv)
     const QString text = QStringLiteral("Item %1").arg(Rows - 1);
     const QModelIndex last = model.index(Rows - 1, 0);
     const Wexel::SharedPtr<Wexel::Object> viewObject = Wexel::QtWrapper::wrapAndRegisterQObject(&view);
-    Wexel::ObjectHierarchyDelegate *hierarchy = viewObject->hierarchyDelegate();
+    Wexel::ObjectHierarchyDelegate *hierarchy = Wexel::getDelegate<Wexel::ObjectHierarchyDelegate>(viewObject->type());
     const Wexel::ObjectName name(QStringLiteral("{type='QModelIndex' text='%1'}").arg(text));
 
     const int rounds = Bench::runsFromEnvironment(9);

@@ -173,8 +173,8 @@ private slots:
         QCOMPARE(r.rowCount(), rows);
         QCOMPARE(r.columnCount(), columns);
         QCOMPARE(QString::fromStdString(r.text(0, 0)), firstCell);
-        // Cells beyond the table read empty.
-        QCOMPARE(r.text(rows, columns), std::string());
+        // Bounds are not clipped: cells beyond the table read empty.
+        QCOMPARE(r.text(10, 10), std::string());
     }
 
     void xml_data()
@@ -184,7 +184,7 @@ private slots:
         QTest::newRow("none") << 0 << "";
         QTest::newRow("texts") << 1
                                << "<table hasText=\"1\"><row><cell><text>1</text></cell><cell><text>&lt;b&gt;</text>"
-                                  "</cell></row><row><cell><text /></cell><cell><text>x &amp; y</text></cell></row></table>";
+                                  "</cell></row><row><cell><text></text></cell><cell><text>x &amp; y</text></cell></row></table>";
         QTest::newRow("colours") << 2
                                  << "<table hasBackgroundColor=\"1\"><row><cell><backgroundColor>#FFFF0000"
                                     "</backgroundColor></cell><cell /></row><row><cell /><cell><backgroundColor>"
@@ -192,7 +192,7 @@ private slots:
         QTest::newRow("both") << 3
                               << "<table hasText=\"1\" hasBackgroundColor=\"1\"><row><cell><text>1</text>"
                                  "<backgroundColor>#FFFF0000</backgroundColor></cell><cell><text>&lt;b&gt;</text>"
-                                 "</cell></row><row><cell><text /></cell><cell><text>x &amp; y</text>"
+                                 "</cell></row><row><cell><text></text></cell><cell><text>x &amp; y</text>"
                                  "<backgroundColor>#010203FF</backgroundColor></cell></row></table>";
     }
     void xml()

@@ -1,12 +1,12 @@
 #include "clickitem.h"
+#include "hook.h"
 #include "hooktestseam.h"
 #include "inspector.h"
+#include "itemviewfixture.h"
 #include "itemlookup.h"
+#include "method.h"
 #include "qobjectwrapper.h"
-#include "qtadapterfixture.h"
 #include "qtguiobject.h"
-#include "qthookfixture.h"
-#include "qtwrapperregistration.h"
 #include "runnerglobalcall.h"
 
 #include <QtGui/QStandardItemModel>
@@ -119,16 +119,12 @@ class tst_ClickItem : public QObject
 {
     Q_OBJECT
 
-    QtHookFixture m_fixture;
+    QtHookFixture m_fixture{ItemViewFixture::settings()};
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QtHookFixture::registerOnce([] {
-            initQtTypes();
-            initQtFunctions();
-            initQtDelegates();
-        });
+        ItemViewFixture::registerOnce();
     }
     void cleanup()
     {
@@ -311,7 +307,9 @@ private Q_SLOTS:
                                               {tableObject->type()->classId(), tableId, QStringLiteral("Table")});
         const SharedPtr<Object> table = seam.hook()->objectById(TestSupport::RunnerGlobalCall::idOf(asTable));
         QVERIFY(table);
-        const int getRange = table->type()->methods(QStringLiteral("getRange")).first()->id();
+        int getRange = -1;
+        for (const Method *m : table->type()->methods(QStringLiteral("getRange")))
+            getRange = m->id();
         const QVariant range = runner.reply(QStringLiteral("invoke"),
                                             {TestSupport::RunnerGlobalCall::idOf(asTable), getRange,
                                              runner.integer(0), runner.integer(0), runner.integer(2),

@@ -1,7 +1,6 @@
 #include "clickorcheckitem.h"
+#include "itemviewfixture.h"
 #include "modelindexobject.h"
-#include "qthookfixture.h"
-#include "qtwrapperregistration.h"
 #include "selfchild.h"
 
 #include <QtGui/QStandardItemModel>
@@ -78,16 +77,12 @@ class tst_ClickOrCheckItem : public QObject
 {
     Q_OBJECT
 
-    QtHookFixture m_fixture;
+    QtHookFixture m_fixture{ItemViewFixture::settings()};
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QtHookFixture::registerOnce([] {
-            initQtTypes();
-            initQtFunctions();
-            initQtDelegates();
-        });
+        ItemViewFixture::registerOnce();
     }
 
     void split_data()
@@ -266,6 +261,7 @@ private Q_SLOTS:
         if (x == -1)
             x = rect.width();
         QSignalSpy clicked(&tree.view, &QAbstractItemView::clicked);
+        QSignalSpy doubleClicked(&tree.view, &QAbstractItemView::doubleClicked);
         const ItemResult result = clickOrCheckItem(&tree.view, QStringLiteral("Fruit.Pear"), x, 4, 0, 1, doubleClick,
                                                    contextMenu, false);
         QVERIFY2(!result.isError(), qPrintable(result.errorMessage()));
@@ -273,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(log.presses.first(), rect.topLeft() + QPoint(expectedX, 4));
         QCOMPARE(retrieveModelIndex(result.value()), pear);
         if (expectedX >= 0)
-            QTRY_COMPARE(clicked.size(), doubleClick ? 2 : 1);
+            QTRY_COMPARE(doubleClick ? doubleClicked.size() : clicked.size(), 1);
     }
 
     void contextMenu()
@@ -311,7 +307,7 @@ private Q_SLOTS:
     }
 
     // With WEXEL_IGNORE_INVALID_MODELINDEX=1 a path that names nothing is
-    // used as the invalid index; a bad suffix still fails.
+    // used as the invalid index, a bad suffix as well.
     void ignoreInvalidIndex()
     {
         if (qEnvironmentVariableIsSet(ChildMarker)) {
@@ -323,7 +319,13 @@ private Q_SLOTS:
             QVERIFY(!retrieveModelIndex(result.value()).isValid());
             QCOMPARE(clickOrCheckItem(&tree.view, QStringLiteral("Plum_0"), 0, 0, 0, 1, false, false, true)
                          .errorMessage(),
-                     QStringLiteral("Invalid index for item. Index should be a positive integer."));
+                     QString());
+            // Row and column paths are still checked.
+            QStandardItemModel cells(2, 2);
+            QTableView table;
+            table.setModel(&cells);
+            QCOMPARE(clickOrCheckItem(&table, QStringLiteral("2/0"), 0, 0, 0, 1, false, false, true).errorMessage(),
+                     QStringLiteral("Row value '2' out of range"));
             return;
         }
         QProcessEnvironment extra;

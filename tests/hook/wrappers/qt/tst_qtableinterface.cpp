@@ -1,12 +1,11 @@
 #include "inspector.h"
+#include "itemviewfixture.h"
 #include "method.h"
 #include "modelindexobject.h"
 #include "property.h"
 #include "qobjectwrapper.h"
 #include "qtableinterface.h"
-#include "qthookfixture.h"
 #include "qtitemdelegate.h"
-#include "qtwrapperregistration.h"
 
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QtTest>
@@ -64,16 +63,12 @@ class tst_QTableInterface : public QObject
 {
     Q_OBJECT
 
-    QtHookFixture m_fixture;
+    QtHookFixture m_fixture{ItemViewFixture::settings()};
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QtHookFixture::registerOnce([] {
-            initQtTypes();
-            initQtFunctions();
-            initQtDelegates();
-        });
+        ItemViewFixture::registerOnce();
     }
 
     // Hidden rows are left out and moved columns read in their place.
@@ -144,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(range);
         QCOMPARE(call(range, "contentAsXml", {1})->toString(),
                  QLatin1String(Declaration)
-                     + QLatin1String("<table hasText=\"1\"><row><cell><text>r0c0</text></cell><cell><text />"
+                     + QLatin1String("<table hasText=\"1\"><row><cell><text>r0c0</text></cell><cell><text></text>"
                                      "</cell></row><row><cell><text>r1c0</text></cell><cell><text>&lt;b&gt;"
                                      "</text></cell></row></table>"));
         const SharedPtr<Object> open = call(object, "getRange", {-1, -1, -1, -1});
@@ -153,8 +148,8 @@ private Q_SLOTS:
                  QLatin1String(Declaration) + QLatin1String("<table hasText=\"1\" />"));
         QCOMPARE(call(range, "contentAsXml", {3})->toString(),
                  QLatin1String(Declaration)
-                     + QLatin1String("<table hasText=\"1\" hasBackgroundColor=\"1\"><row><cell><text /></cell>"
-                                     "<cell><text /></cell></row><row><cell><text /></cell><cell><text /></cell>"
+                     + QLatin1String("<table hasText=\"1\" hasBackgroundColor=\"1\"><row><cell><text></text></cell>"
+                                     "<cell><text></text></cell></row><row><cell><text></text></cell><cell><text></text></cell>"
                                      "</row></table>"));
     }
 

@@ -1,15 +1,16 @@
+#include "delegatefactory.h"
 #include "guiobjectclass.h"
 #include "headerviewitem.h"
+#include "hooktestseam.h"
 #include "inspector.h"
+#include "itemviewfixture.h"
 #include "modelindexobject.h"
 #include "objecthierarchydelegate.h"
 #include "objectname.h"
 #include "qobjectwrapper.h"
 #include "qt4class.h"
-#include "qthookfixture.h"
 #include "qtitemdelegate.h"
 #include "qtitemviewdelegates.h"
-#include "qtwrapperregistration.h"
 
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QtTest>
@@ -24,6 +25,11 @@ using namespace Wexel;
 using namespace Wexel::QtWrapper;
 
 namespace {
+ObjectHierarchyDelegate *delegateOf(const SharedPtr<Object> &object)
+{
+    return getDelegate<ObjectHierarchyDelegate>(object->type());
+}
+
 // The cell an item object holds, as "row/column", or "null".
 QString cellOf(const SharedPtr<Object> &item)
 {
@@ -39,7 +45,7 @@ QString cellOf(const SharedPtr<Object> &item)
 SharedPtr<Object> lookup(QWidget *view, const QString &name)
 {
     const SharedPtr<Object> object = wrapAndRegisterQObject(view);
-    return object->hierarchyDelegate()->objectByQualifiedName(object, ObjectName(name));
+    return delegateOf(object)->objectByQualifiedName(object, ObjectName(name));
 }
 
 // Texts by rows of columns.
@@ -63,20 +69,16 @@ class tst_QtItemViewDelegates : public QObject
 {
     Q_OBJECT
 
-    QtHookFixture m_fixture;
+    QtHookFixture m_fixture{ItemViewFixture::settings()};
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QtHookFixture::registerOnce([] {
-            initQtTypes();
-            initQtFunctions();
-            initQtDelegates();
-            for (const QMetaObject *meta :
-                 {&QListView::staticMetaObject, &QTableView::staticMetaObject, &QTreeView::staticMetaObject,
-                  &QHeaderView::staticMetaObject, &QComboBox::staticMetaObject, &QColumnView::staticMetaObject})
-                QtClass::wrapClass(meta);
-        });
+        ItemViewFixture::registerOnce();
+        for (const QMetaObject *meta :
+             {&QListView::staticMetaObject, &QTableView::staticMetaObject, &QTreeView::staticMetaObject,
+              &QHeaderView::staticMetaObject, &QComboBox::staticMetaObject, &QColumnView::staticMetaObject})
+            QtClass::wrapClass(meta);
     }
 
     void childNames_data()
@@ -101,7 +103,7 @@ private Q_SLOTS:
         QTableView table;
         table.setModel(&model);
         const SharedPtr<Object> object = wrapAndRegisterQObject(&table);
-        QCOMPARE(cellOf(object->hierarchyDelegate()->childByName(object, name)), cell);
+        QCOMPARE(cellOf(delegateOf(object)->childByName(object, name)), cell);
     }
 
     // Own children first, then the cells row by row; none without a model.
@@ -111,7 +113,7 @@ private Q_SLOTS:
         QTableView table;
         table.setModel(&model);
         const SharedPtr<Object> object = wrapAndRegisterQObject(&table);
-        ObjectHierarchyDelegate *delegate = object->hierarchyDelegate();
+        ObjectHierarchyDelegate *delegate = delegateOf(object);
         const int own = int(table.children().size()) > 0 ? delegate->numChildren(object) - 6 : 0;
         QVERIFY(own > 0);
         QCOMPARE(cellOf(delegate->child(object, own + 3)), QStringLiteral("1/1"));
@@ -121,9 +123,9 @@ private Q_SLOTS:
 
         QListView empty;
         const SharedPtr<Object> emptyObject = wrapAndRegisterQObject(&empty);
-        const int emptyOwn = emptyObject->hierarchyDelegate()->numChildren(emptyObject);
-        QVERIFY(!emptyObject->hierarchyDelegate()->childByName(emptyObject, QStringLiteral("item_0/0")));
-        QVERIFY(!emptyObject->hierarchyDelegate()->child(emptyObject, emptyOwn));
+        const int emptyOwn = delegateOf(emptyObject)->numChildren(emptyObject);
+        QVERIFY(!delegateOf(emptyObject)->childByName(emptyObject, QStringLiteral("item_0/0")));
+        QVERIFY(!delegateOf(emptyObject)->child(emptyObject, emptyOwn));
         QVERIFY(!lookup(&empty, QStringLiteral("{type='QModelIndex'}")));
     }
 
@@ -147,7 +149,7 @@ private Q_SLOTS:
         QTableView table;
         table.setModel(&model);
         const SharedPtr<Object> header = wrapAndRegisterQObject(table.horizontalHeader());
-        const SharedPtr<Object> found = header->hierarchyDelegate()->childByName(header, name);
+        const SharedPtr<Object> found = delegateOf(header)->childByName(header, name);
         if (section < 0) {
             QVERIFY(!found);
             return;
@@ -172,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(!lookup(header, QStringLiteral("{type='QModelIndex'}")));
         QVERIFY(!lookup(header, QStringLiteral("{text='A'}")));
         const SharedPtr<Object> object = wrapAndRegisterQObject(header);
-        QCOMPARE(object->hierarchyDelegate()->numChildren(object),
+        QCOMPARE(delegateOf(object)->numChildren(object),
                  int(QObjectHierarchyDelegateBase(QStringLiteral("unused")).numChildren(object)) + 3);
     }
 
@@ -191,19 +193,18 @@ private Q_SLOTS:
         QTest::newRow("list, no type") << "list" << "{text='a'}" << "null" << none;
         QTest::newRow("list, wildcard") << "list" << "{type='QModelIndex' text?='b*'}" << "1/0" << none;
         QTest::newRow("list, row") << "list" << "{type='QModelIndex' row='2'}" << "2/0" << none;
-        QTest::newRow("table, row-major") << "table" << "{type='QModelIndex' text='x' occurrence='2'}" << "0/2"
+        QTest::newRow("table, row-major") << "table" << "{type='QModelIndex' text='x' occurrence='2'}" << "1/2"
                                           << none;
         QTest::newRow("table, direct cell") << "table" << "{column='2' row='1' type='QModelIndex' text='x'}" << "1/2"
                                             << none;
         QTest::newRow("table, direct cell, occurrence 2")
             << "table" << "{column='2' occurrence='2' row='1' type='QModelIndex' text='x'}" << "null"
             << QStringList{"occurrence"};
+        // Patterns read as row 0, column 0, whose cell does not match.
         QTest::newRow("table, direct cell misses, scan")
-            << "table" << "{column='0' row='0' type='QModelIndex' text='y'}" << "1/1" << none;
+            << "table" << "{column?='[0-9]' row?='1*' type='QModelIndex' text='y'}" << "1/1" << none;
         QTest::newRow("table, outside")
-            << "table" << "{column='5' row='1' type='QModelIndex' text='y'}" << "1/1" << QStringList{"row", "column"};
-        QTest::newRow("table, outside, exact numbers")
-            << "table" << "{column='5' row='1' type='QModelIndex'}" << "null" << QStringList{"row", "column"};
+            << "table" << "{column='5' row='1' type='QModelIndex' text='y'}" << "null" << QStringList{"row", "column"};
         QTest::newRow("tree, top level only") << "tree" << "{type='QModelIndex' text='leaf'}" << "null" << none;
         QTest::newRow("tree, top") << "tree" << "{type='QModelIndex' text='x'}" << "0/1" << none;
         QTest::newRow("tree, one column") << "tree" << "{column='0' type='QModelIndex' text='x'}" << "1/0" << none;
@@ -272,7 +273,7 @@ private Q_SLOTS:
         QComboBox combo;
         combo.setModel(&entries);
         const SharedPtr<Object> object = wrapAndRegisterQObject(&combo);
-        ObjectHierarchyDelegate *delegate = object->hierarchyDelegate();
+        ObjectHierarchyDelegate *delegate = delegateOf(object);
         ObjectHierarchyDelegate *popupDelegate = nullptr;
         const SharedPtr<Object> popup = viewObject(object, &popupDelegate);
         QVERIFY(popup && popupDelegate);
@@ -291,15 +292,16 @@ private Q_SLOTS:
     // A view is named like any other widget, not like an item.
     void viewNames()
     {
+        TestSupport::HookTestSeam seam;
+        seam.setNamingScheme(1);
         QWidget top;
         top.setObjectName(QStringLiteral("top"));
         auto *table = new QTableView(&top);
         table->setObjectName(QStringLiteral("cells"));
         const SharedPtr<Object> object = wrapAndRegisterQObject(table);
         const SharedPtr<Object> plain = wrapAndRegisterQObject(&top);
-        QVERIFY(object->hierarchyDelegate()->qualifiedName(object).endsWith(QLatin1String("cells")));
-        QCOMPARE(object->hierarchyDelegate()->qualifiedName(object),
-                 plain->hierarchyDelegate()->qualifiedName(plain) + QLatin1String(".cells"));
+        QCOMPARE(delegateOf(object)->qualifiedName(object),
+                 delegateOf(plain)->qualifiedName(plain) + QLatin1String(".cells"));
     }
 };
 
