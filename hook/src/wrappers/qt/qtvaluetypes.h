@@ -22,6 +22,9 @@ struct ValueType
     // A new default value, for a call's result.
     void *(*create)();
     void (*destroy)(void *value);
+    // The held value is not of the meta type (a "QModelIndex" object holds a
+    // persistent index): calls pass and read a converted copy.
+    bool converted = false;
 };
 
 const QList<ValueType> &valueTypes();

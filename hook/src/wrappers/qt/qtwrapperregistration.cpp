@@ -4,6 +4,7 @@
 #include "activatelink.h"
 #include "class.h"
 #include "clickbutton.h"
+#include "clickitem.h"
 #include "commonwrapperapi.h"
 #include "extensionmanager.h"
 #include "globalfunctions.h"
@@ -15,6 +16,7 @@
 #include "menuhierarchydelegates.h"
 #include "mouseclick.h"
 #include "nativemouseclick.h"
+#include "qabstractitemviewgeometrydelegate.h"
 #include "qflagsclass.h"
 #include "qflagsdelegate.h"
 #include "qgraphicsitemdelegate.h"
@@ -23,6 +25,11 @@
 #include "qlistinit.h"
 #include "qmarginsclass.h"
 #include "qmarginsfclass.h"
+#include "qmodelindexcomparisondelegate.h"
+#include "qmodelindexgeometrydelegate.h"
+#include "qmodelindexhierarchydelegate.h"
+#include "qmodelindexinteractiondelegate.h"
+#include "qmodelindexstaticpropertydelegate.h"
 #include "qobjectinteractiondelegate.h"
 #include "qobjectmethoddelegate.h"
 #include "qobjectpropertyvaluedelegate.h"
@@ -31,10 +38,12 @@
 #include "qstringlisthierarchydelegate.h"
 #include "qstringlistmethoddelegate.h"
 #include "qstringmethoddelegate.h"
+#include "qtableinterface.h"
 #include "qt4class.h"
 #include "qteventdelegate.h"
 #include "qtguiobject.h"
 #include "qtinteractiondelegate.h"
+#include "qtitemviewdelegates.h"
 #include "qtpropertydelegate.h"
 #include "qtwrapper.h"
 #include "qvaluehelpers.h"
@@ -140,7 +149,7 @@ void initQtFunctions()
     static bool done = false;
     if (std::exchange(done, true))
         return;
-    standIn("initQtFunctions", "initQtTableInterface");
+    row("initQtFunctions", "initQtTableInterface", [] { initQtTableInterface(); });
     // By name, in the order of the rows.
     row("initQtFunctions", "clickButton(name)", [] { addGlobalMethod(clickButtonByNameMethod()); });
     row("initQtFunctions", "doubleClick(name)", [] { addGlobalMethod(doubleClickOByNameMethod()); });
@@ -194,10 +203,8 @@ void initQtFunctions()
     // The families. The lead wires the stand-in ones to their own
     // register functions.
     row("initQtFunctions", "signal handlers", [] { registerSignalHandlerFunctions(); });
-    standIns("initQtFunctions", {
-        "item clicks",
-        "tabs",
-    });
+    row("initQtFunctions", "item clicks", [] { registerClickItemFunctions(); });
+    standIn("initQtFunctions", "tabs");
     row("initQtFunctions", "nativeMouseClick", [] { registerNativeMouseClickFunctions(); });
     row("initQtFunctions", "scrollTo", [] { registerScrollMethods(); });
     row("initQtFunctions", "spinUp, spinDown", [] { registerSpinUpDownFunctions(); });
@@ -260,17 +267,21 @@ void initQtDelegates()
         [] { new MenuItemInteractionDelegate(QStringLiteral("QAction")); });
     row("initQtDelegates", "QAbstractItemModelStaticPropertyDelegate QAbstractItemModel",
         [] { new QAbstractItemModelStaticPropertyDelegate; });
-    standIns("initQtDelegates", {
-        "QModelIndex hierarchy, properties, comparison, interaction",
-        "QAbstractItemViewGeometryDelegate QAbstractItemView",
-        "QModelIndexGeometryDelegate QModelIndex",
-        "QHeaderViewDelegate QHeaderView",
-        "QListViewDelegate QListView",
-        "QComboBoxDelegate QComboBox",
-        "QTableViewDelegate QTableView",
-        "QTreeViewDelegate QTreeView",
-        "ConcreteItemViewDelegate QAbstractItemView",
+    row("initQtDelegates", "QModelIndex hierarchy, properties, comparison, interaction", [] {
+        new QModelIndexHierarchyDelegate;
+        new QModelIndexStaticPropertyDelegate;
+        new QModelIndexComparisonDelegate;
+        new QModelIndexInteractionDelegate;
     });
+    row("initQtDelegates", "QAbstractItemViewGeometryDelegate QAbstractItemView",
+        [] { new QAbstractItemViewGeometryDelegate; });
+    row("initQtDelegates", "QModelIndexGeometryDelegate QModelIndex", [] { new QModelIndexGeometryDelegate; });
+    row("initQtDelegates", "QHeaderViewDelegate QHeaderView", [] { new QHeaderViewDelegate; });
+    row("initQtDelegates", "QListViewDelegate QListView", [] { new QListViewDelegate; });
+    row("initQtDelegates", "QComboBoxDelegate QComboBox", [] { new QComboBoxDelegate; });
+    row("initQtDelegates", "QTableViewDelegate QTableView", [] { new QTableViewDelegate; });
+    row("initQtDelegates", "QTreeViewDelegate QTreeView", [] { new QTreeViewDelegate; });
+    row("initQtDelegates", "ConcreteItemViewDelegate QAbstractItemView", [] { new ConcreteItemViewDelegate; });
     row("initQtDelegates", "MenuBarDelegate QMenuBar",
         [] { new MenuBarDelegate(Application::s_qobjectDelegate); });
     row("initQtDelegates", "MenuDelegate QMenu", [] { new MenuDelegate(QStringLiteral("QMenu")); });
