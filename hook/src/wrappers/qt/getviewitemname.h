@@ -1,7 +1,7 @@
 #ifndef WEXEL_QTWRAPPER_GETVIEWITEMNAME_H
 #define WEXEL_QTWRAPPER_GETVIEWITEMNAME_H
 
-#include "viewitemstandin.h"
+#include "viewitem.h"
 
 class QAbstractItemView;
 class QModelIndex;

@@ -3,7 +3,6 @@
 #include "globalfunctions.h"
 #include "qtarguments.h"
 
-#include <QtWidgets/QAbstractItemView>
 
 namespace Wexel {
 namespace QtWrapper {
@@ -60,31 +59,6 @@ GlobalMethod *clickTabByNameMethod()
     static GlobalMethod *const method = standInMethod(
         "clickTab", Signature(stringArg(QStringLiteral("object")), stringArg(QStringLiteral("tab"))));
     return method;
-}
-
-SharedPtr<Object> createQAbstractItemViewItem(SharedPtr<Object>, int, int)
-{
-    return SharedPtr<Object>();
-}
-
-ViewItem getAbstractViewItemName(int x, int y, const QAbstractItemView *view)
-{
-    ViewItem item;
-    const QModelIndex index = view ? view->indexAt(QPoint(x, y)) : QModelIndex();
-    if (!index.isValid())
-        return item;
-    const QRect rect = view->visualRect(index);
-    item.kind = ViewItem::ItemViewItem;
-    item.name = index.data().toString();
-    if (item.name.isNull())
-        item.name = QStringLiteral("");
-    item.itemTop = rect.top();
-    item.itemHeight = rect.height();
-    item.relX = x - rect.left();
-    item.relY = y - rect.top();
-    item.viewX = x;
-    item.viewY = y;
-    return item;
 }
 
 } // namespace QtWrapper

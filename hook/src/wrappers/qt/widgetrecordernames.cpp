@@ -5,14 +5,15 @@
 #include "delegatefactory.h"
 #include "extensionmanager.h"
 #include "geometrydelegate.h"
+#include "getviewitemname.h"
 #include "globalclass.h"
 #include "inspector.h"
 #include "menuitem.h"
 #include "qgraphicsitemdelegate.h"
 #include "qobjectwrapper.h"
 #include "qtwrapper.h"
+#include "qtitemdelegate.h"
 #include "qtwutil.h"
-#include "recordedcallsstandin.h"
 #include "windowhelpers.h"
 
 #include <QtGui/QContextMenuEvent>

@@ -7,9 +7,15 @@
 #include "objectname.h"
 #include "qgraphicsitemdelegate.h"
 #include "qgraphicsviewgeometrydelegate.h"
+#include "qmodelindexgeometrydelegate.h"
+#include "qmodelindexhierarchydelegate.h"
+#include "qmodelindexstaticpropertydelegate.h"
 #include "qt4class.h"
+#include "qtguiobject.h"
+#include "qtitemdelegate.h"
 #include "qteventdelegate.h"
 #include "qtwrapperregistration.h"
+#include "wexelqtwrapper.h"
 #include "widgetinputfixture.h"
 #include "widgetrecorder.h"
 #include "windowstate.h"
@@ -22,6 +28,7 @@
 #include <QtWidgets/QGraphicsProxyWidget>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -183,14 +190,20 @@ class tst_WidgetRecorder : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The wrapper's own classes first: the widget classes build on them.
+        wexelqtwrapper_init();
+        initQtGUIObject();
         WidgetInput::registerOnce();
-        QtHookFixture::registerOnce([] {});
         for (const QMetaObject *meta :
              {&QAbstractScrollArea::staticMetaObject, &QAbstractItemView::staticMetaObject,
               &QListView::staticMetaObject, &QTableView::staticMetaObject, &QGraphicsView::staticMetaObject,
               &QComboBox::staticMetaObject, &QTabBar::staticMetaObject, &QTabWidget::staticMetaObject,
-              &QDockWidget::staticMetaObject, &QMenu::staticMetaObject, &QMenuBar::staticMetaObject})
+              &QDockWidget::staticMetaObject, &QMenu::staticMetaObject, &QMenuBar::staticMetaObject,
+              &QHeaderView::staticMetaObject, &QStandardItemModel::staticMetaObject})
             QtClass::wrapClass(meta);
+        new QModelIndexHierarchyDelegate;
+        new QModelIndexStaticPropertyDelegate;
+        new QModelIndexGeometryDelegate;
         initGraphicsViewGeometryDelegate();
         ApplicationEventDelegate::initQtEvents();
         new WindowStateClass;
@@ -264,10 +277,16 @@ private Q_SLOTS:
         QCOMPARE(view, table);
         const ViewItem item = scene.recorder.state().mousePressViewItem();
         QCOMPARE(item.kind, int(ViewItem::ItemViewItem));
-        QCOMPARE(item.name, QStringLiteral("row 22"));
+        QCOMPARE(item.name, QStringLiteral("1/2"));
         QCOMPARE(QPoint(item.relX, item.relY), QPoint(7, 5));
         QCOMPARE(QPoint(item.viewX, item.viewY), point);
         QCOMPARE(item.itemTop, cell.top());
+        // The press names the cell's item object, the drag starts in the cell.
+        const SharedPtr<Object> cellObject = createQAbstractItemViewItem(wrapQObject(table), point.x(), point.y());
+        QVERIFY(cellObject);
+        QCOMPARE(scene.recorder.lastPressName(), cellObject->qualifiedName());
+        QCOMPARE(scene.recorder.dragStartPos(), QPoint(7, 5));
+        QCOMPARE(scene.recorder.state().mousePressOid(), scene.recorder.lastPressName());
     }
 
     void graphicsViewBackgroundIsTheView()
