@@ -33,9 +33,12 @@ GeometryDelegate *geometryOf(const SharedPtr<Object> &object)
     return object ? getDelegate<GeometryDelegate>(object->type()) : nullptr;
 }
 
+// Kept once found: a press before the class registers must not keep a miss.
 const Class *guiObjectClass()
 {
-    static const Class *const cls = Inspector::self()->type(QStringLiteral("QtGUIObject"));
+    static const Class *cls = nullptr;
+    if (!cls)
+        cls = Inspector::self()->type(QStringLiteral("QtGUIObject"));
     return cls;
 }
 

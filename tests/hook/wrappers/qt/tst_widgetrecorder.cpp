@@ -759,6 +759,25 @@ private Q_SLOTS:
         const EventData elsewhere(menuEvent, nameOf(other), ObjectList());
         logEvent(elsewhere);
         QVERIFY(!scene.recorder.recordContextMenu(5, 6, 0, elsewhere, other));
+        scene.queue().clear();
+
+        // A menu entry activated in between: the press's place and time go
+        // to the menu's call, the activation stays after it.
+        const EventData press =
+            scene.mouse.record(plain, QEvent::MouseButtonPress, QPoint(5, 6), Qt::RightButton, Qt::RightButton);
+        logEvent(EventData(QStringLiteral("activateItem"), QStringLiteral(":menu"), ObjectList()));
+        const EventData late(menuEvent, nameOf(plain), ObjectList());
+        logEvent(late);
+        QVERIFY(scene.recorder.recordContextMenu(5, 6, 0, late, plain));
+        QCOMPARE(rendered(scene.queue()), (QStringList{"openContextMenu(" + nameOf(plain) + ", 5, 6, 0)",
+                                                       "activateItem(:menu)", "QContextMenuEvent(" + nameOf(plain) + ")"}));
+        QCOMPARE(scene.queue().front().timeStamp(), press.timeStamp());
+        scene.queue().clear();
+
+        // Nothing before the activation either: nothing.
+        logEvent(EventData(QStringLiteral("activateItem"), QStringLiteral(":menu"), ObjectList()));
+        logEvent(late);
+        QVERIFY(!scene.recorder.recordContextMenu(5, 6, 0, late, plain));
     }
 
     void menuChains()
@@ -786,6 +805,21 @@ private Q_SLOTS:
                                                     "activateItem(" + nameOf(exportMenu) + ") [Save As]"}));
         exportMenu->hide();
         file->hide();
+    }
+
+    // A menu bar's entry is one call; an index of -1 records nothing.
+    void menuBarEntries()
+    {
+        Scene scene;
+        auto *bar = scene.add<QMenuBar>("bar", QRect(0, 0, 300, 25));
+        bar->addMenu(QStringLiteral("&Edit"));
+        bar->addMenu(QStringLiteral("E&dit"));
+        const EventData record(Inspector::self()->globalClass()->event(QStringLiteral("QMouseEvent")), nameOf(bar),
+                               ObjectList());
+        scene.recorder.recordMenuActivate(record, -1, bar, bar);
+        QVERIFY(scene.queue().isEmpty());
+        scene.recorder.recordMenuActivate(record, 1, bar, bar);
+        QCOMPARE(rendered(scene.queue()), QStringList{"activateItem(" + nameOf(bar) + ") [Edit_2]"});
     }
 
     // End to end through the hook: a button's click and a password typed
