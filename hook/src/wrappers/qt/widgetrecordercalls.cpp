@@ -298,7 +298,9 @@ bool WidgetRecorder::recordGraphicsViewMouseDrag(QObject *object, QMouseEvent *e
         m_graphicsItemPos += p - m_dragStartPos;
         m_dragStartPos = p;
     }
-    const int modifier = int(event->button() ^ event->buttons()) | int(event->modifiers());
+    // The buttons held besides the one that acted: on a release that one is
+    // no longer among buttons(), so an XOR would put it back in.
+    const int modifier = int(event->buttons() & ~event->button()) | int(event->modifiers());
     recordMouseDrag(position.x(), position.y(), modifier, int(event->button()), itemDrag, record);
     return true;
 }

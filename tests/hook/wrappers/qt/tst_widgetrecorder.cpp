@@ -714,6 +714,49 @@ private Q_SLOTS:
                               "mouseDrag(:source, 3, 4, 10, 20, 0, 1)"}));
     }
 
+    // A drag of a graphics item starts relative to the item; one shorter
+    // than the drag distance is none.
+    void graphicsItemDrags()
+    {
+        Scene scene;
+        auto *view = scene.add<QGraphicsView>("canvas", QRect(0, 0, 200, 150));
+        view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view->setFrameShape(QFrame::NoFrame);
+        QGraphicsScene graphics(0, 0, 180, 130);
+        view->setScene(&graphics);
+        QGraphicsRectItem *item = graphics.addRect(0, 0, 40, 30);
+        item->setPos(20, 20);
+        QVERIFY(scene.shown());
+        QWidget *viewport = view->viewport();
+        QCOMPARE(view->mapFromScene(item->pos()), QPoint(20, 20));
+
+        scene.mouse.record(viewport, QEvent::MouseButtonPress, QPoint(30, 30), Qt::LeftButton, Qt::LeftButton);
+        const ViewItem pressed = scene.recorder.state().mousePressViewItem();
+        QCOMPARE(pressed.kind, int(ViewItem::GraphicsItem));
+        QVERIFY(!pressed.name.isEmpty());
+        QCOMPARE(QPoint(pressed.relX, pressed.relY), QPoint(10, 10));
+
+        const QPoint near(31, 31);
+        QMouseEvent small(QEvent::MouseButtonRelease, near, viewport->mapToGlobal(near), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+        const EventData smallRecord = scene.mouse.record(viewport, QEvent::MouseButtonRelease, near, Qt::LeftButton,
+                                                         Qt::NoButton);
+        QVERIFY(!scene.recorder.recordGraphicsViewMouseDrag(viewport, &small, smallRecord, view));
+        scene.queue().remove(scene.queue().findRev(smallRecord));
+
+        for (const QPoint &point : {QPoint(40, 38), QPoint(50, 45)})
+            scene.mouse.record(viewport, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton);
+        const QPoint end(60, 50);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, viewport->mapToGlobal(end), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        const EventData record =
+            scene.mouse.record(viewport, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(scene.recorder.recordGraphicsViewMouseDrag(viewport, &release, record, view));
+        replaceEventDataWithLast(record);
+        QCOMPARE(rendered(scene.queue()), QStringList{"dragItemBy(" + pressed.name + ", 10, 10, 30, 20, 0, 1)"});
+        QCOMPARE(scene.recorder.dragSourceName(), QString());
+    }
+
     // A double click takes the click before it; its release is eaten.
     void doubleClickReplacesTheClick()
     {
