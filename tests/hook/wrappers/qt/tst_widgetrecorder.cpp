@@ -776,6 +776,22 @@ private Q_SLOTS:
         QVERIFY(!scene.recorder.clickJustLogged());
     }
 
+    // A double click on a list's row names the row as its item.
+    void doubleClickOnARow()
+    {
+        Scene scene;
+        auto *list = scene.add<QListView>("list", QRect(0, 0, 200, 200));
+        list->setModel(rows(list, 5));
+        QVERIFY(scene.shown());
+        const QRect row = list->visualRect(list->model()->index(2, 0));
+        const QPoint at = row.topLeft() + QPoint(9, 3);
+        const EventData twice = scene.mouse.record(list->viewport(), QEvent::MouseButtonDblClick, at,
+                                                   Qt::LeftButton, Qt::LeftButton);
+        scene.recorder.recordMouseDoubleClick(at.x(), at.y(), 0, 1, twice, list->viewport());
+        replaceEventDataWithLast(twice);
+        QCOMPARE(rendered(scene.queue()), QStringList{"doubleClick(" + twice.objectId() + ", 9, 3, 0, 1) [row 3]"});
+    }
+
     // With nothing before its record there is no telling where a context
     // menu came from: nothing is recorded and the raw record stays.
     void contextMenus()
