@@ -792,6 +792,27 @@ private Q_SLOTS:
         QCOMPARE(rendered(scene.queue()), QStringList{"doubleClick(" + twice.objectId() + ", 9, 3, 0, 1) [row 3]"});
     }
 
+    // A click in a combo box's list keeps the point in the entry and names it.
+    void comboListClick()
+    {
+        Scene scene;
+        auto *combo = scene.add<QComboBox>("combo", QRect(0, 0, 120, 30));
+        combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        QVERIFY(scene.shown());
+        combo->showPopup();
+        QAbstractItemView *list = combo->view();
+        QTRY_VERIFY(list->viewport()->isVisible());
+        const QRect entry = list->visualRect(list->model()->index(1, 0));
+        const QPoint at = entry.topLeft() + QPoint(6, 4);
+        const EventData release = scene.mouse.click(list->viewport(), at, at, Qt::LeftButton);
+        bool recorded = false;
+        scene.recorder.recordMouseClick(at.x(), at.y(), 0, 1, release, list->viewport(), &recorded);
+        QVERIFY(recorded);
+        replaceEventDataWithLast(release);
+        QCOMPARE(rendered(scene.queue()), QStringList{"mouseClick(" + release.objectId() + ", 6, 4, 0, 1) [two]"});
+        combo->hidePopup();
+    }
+
     // With nothing before its record there is no telling where a context
     // menu came from: nothing is recorded and the raw record stays.
     void contextMenus()
