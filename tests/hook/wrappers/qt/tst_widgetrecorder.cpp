@@ -1,4 +1,6 @@
 #include "eventqueuehelpers.h"
+#include "guiobjectdelegates.h"
+#include "headerviewitem.h"
 #include "hook.h"
 #include "hooktestseam.h"
 #include "inspector.h"
@@ -204,6 +206,7 @@ private Q_SLOTS:
         new QModelIndexHierarchyDelegate;
         new QModelIndexStaticPropertyDelegate;
         new QModelIndexGeometryDelegate;
+        new GUIObjectGeometryDelegate(QString::fromLatin1(QtGUIObjectClassName));
         initGraphicsViewGeometryDelegate();
         ApplicationEventDelegate::initQtEvents();
         new WindowStateClass;
@@ -790,6 +793,32 @@ private Q_SLOTS:
         scene.recorder.recordMouseDoubleClick(at.x(), at.y(), 0, 1, twice, list->viewport());
         replaceEventDataWithLast(twice);
         QCOMPARE(rendered(scene.queue()), QStringList{"doubleClick(" + twice.objectId() + ", 9, 3, 0, 1) [row 3]"});
+    }
+
+    // A header section is a named item: the click is recorded on it.
+    void headerSectionClick()
+    {
+        Scene scene;
+        auto *table = scene.add<QTableView>("table", QRect(0, 0, 300, 200));
+        table->setModel(rows(table, 3, 3));
+        QVERIFY(scene.shown());
+        QHeaderView *header = table->horizontalHeader();
+        const int left = header->sectionViewportPosition(1);
+        const QPoint at(left + 12, 5);
+        const EventData release = scene.mouse.click(header->viewport(), at, at, Qt::LeftButton);
+        const ViewItem item = scene.recorder.state().mousePressViewItem();
+        QCOMPARE(item.kind, int(ViewItem::NamedItem));
+        QCOMPARE(scene.recorder.lastPressName(), item.name);
+        bool recorded = false;
+        scene.recorder.recordMouseClick(at.x(), at.y(), 0, 1, release, header->viewport(), &recorded);
+        replaceEventDataWithLast(release);
+        QCOMPARE(rendered(scene.queue()), QStringList{QStringLiteral("mouseClick(%1, %2, %3, 0, 1)")
+                                                          .arg(item.name)
+                                                          .arg(item.relX)
+                                                          .arg(item.relY)});
+        // Relative to the section as it is clicked, its resize handles left out.
+        const QRect section = HeaderViewItem::rectWithoutHandles(header, 1);
+        QCOMPARE(QPoint(item.relX, item.relY), at - section.topLeft());
     }
 
     // A click in a combo box's list keeps the point in the entry and names it.
