@@ -2,6 +2,7 @@
 
 #include "istring.h"
 #include "log.h"
+#include "rgbcolor.h"
 
 #include <cstddef>
 #include <list>
@@ -259,6 +260,26 @@ class NamespaceInterface : public GUIObjectInterface
 public:
     static constexpr int Id = 10015;
     virtual IString nameSpace() const = 0;
+};
+
+// Interface 10016: a table's cells as the user sees them.
+class TableInterface : public GUIObjectInterface
+{
+public:
+    static constexpr int Id = 10016;
+    virtual int rowCount() const = 0;
+    virtual int columnCount() const = 0;
+    virtual std::string text(int row, int column) const = 0;
+    virtual RgbColor backgroundColor(int row, int column) const = 0;
+};
+
+// Interface 10017: the table a cell belongs to.
+class TableCellInterface : public GUIObjectInterface
+{
+public:
+    static constexpr int Id = 10017;
+    // Empty when there is none.
+    virtual GUIObjectPtr parentTable() const = 0;
 };
 
 // Interface 10018: a splitter handle's place.

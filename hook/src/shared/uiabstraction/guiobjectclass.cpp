@@ -3,6 +3,7 @@
 #include "classregistrar.h"
 #include "extension.h"
 #include "guiobjectproxy.h"
+#include "guiobjecttableinterface.h"
 #include "hook.h"
 #include "inspector.h"
 #include "method.h"
@@ -248,7 +249,10 @@ GUIObjectClass *GUIObjectClass::createClassFromObject(const GUIObjectPtr &object
         wexelVariantClass();
     Namespace *ns = namespaceFor(object ? namespaceName(object) : QString(), true);
     auto *cls = new GUIObjectClass(object, normalizedClassName(object), ns, super, nativeBase);
-    // Table interfaces join here once they exist.
+    if (iface_cast<TableInterface>(object))
+        cls->addInterface(new GUIObjectTableInterfaceClass(cls->className()));
+    if (iface_cast<TableCellInterface>(object))
+        cls->addInterface(new GUIObjectTableCellInterfaceClass(cls->className()));
     return cls;
 }
 

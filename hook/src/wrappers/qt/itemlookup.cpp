@@ -17,17 +17,6 @@ ItemLookup *&replaced()
     static ItemLookup *lookup = nullptr;
     return lookup;
 }
-
-QString typeName(QWidget *widget)
-{
-    return widget ? QString::fromLatin1(widget->metaObject()->className()) : QStringLiteral("null");
-}
-}
-
-ItemResult ItemLookup::clickOrCheckItem(QWidget *widget, const QString &item, int, int, int, int, bool, bool,
-                                        bool)
-{
-    return ItemResult::error(QStringLiteral("No item '%1' in an object of type %2").arg(item, typeName(widget)));
 }
 
 ItemLookup *ItemLookup::current()
@@ -45,10 +34,10 @@ ItemResult activateOrCheckItem(QWidget *widget, const QString &item, bool checkO
     return ItemLookup::current()->activateOrCheckItem(widget, item, checkOnly);
 }
 
-ItemResult clickOrCheckItem(QWidget *widget, const QString &item, int x, int y, int button, int modifiers,
-                            bool atPosition, bool doubleClick, bool checkOnly)
+ItemResult clickOrCheckItem(QWidget *widget, const QString &item, int x, int y, int modifiers, int button,
+                            bool doubleClick, bool contextMenu, bool checkOnly)
 {
-    return ItemLookup::current()->clickOrCheckItem(widget, item, x, y, button, modifiers, atPosition, doubleClick,
+    return ItemLookup::current()->clickOrCheckItem(widget, item, x, y, modifiers, button, doubleClick, contextMenu,
                                                    checkOnly);
 }
 

@@ -1,6 +1,7 @@
 #include "logqevent.h"
 
 #include "log.h"
+#include "passwordinput.h"
 
 #include <QtCore/QTextStream>
 #include <QtGui/QInputMethodEvent>
@@ -9,7 +10,6 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindowStateChangeEvent>
 #include <QtGui/QTabletEvent>
-#include <QtWidgets/QLineEdit>
 
 namespace Wexel {
 namespace QtWrapper {
@@ -130,16 +130,10 @@ private:
     QTextStream m_stream;
 };
 
-// A password field's typed characters stay out of the log.
-bool masksKeys(QObject *receiver)
-{
-    auto *edit = qobject_cast<QLineEdit *>(receiver);
-    return edit && edit->echoMode() != QLineEdit::Normal;
-}
-
 void keyText(Line &line, QObject *receiver, const QKeyEvent *e)
 {
-    const bool masked = masksKeys(receiver) && !e->text().isEmpty();
+    // A password field's typed characters stay out of the log.
+    const bool masked = isPasswordInput(receiver) && !e->text().isEmpty();
     const QString text = masked ? QString(e->text().size(), QLatin1Char('*')) : e->text();
     line.inputEvent(e);
     line.stream() << " key:0x";

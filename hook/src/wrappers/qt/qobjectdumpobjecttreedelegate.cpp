@@ -1,6 +1,6 @@
 #include "qobjectdumpobjecttreedelegate.h"
 
-#include "passwordinputstandin.h"
+#include "passwordinput.h"
 #include "property.h"
 #include "qmlclassnames.h"
 #include "qobjectwrapper.h"

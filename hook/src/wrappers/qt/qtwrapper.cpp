@@ -86,7 +86,7 @@ QByteArray utf8(const QString &text)
 }
 
 Application::Application(bool connect)
-    : m_connect(connect), m_recorder(&m_eventQueue, nullptr)
+    : m_connect(connect), m_recorder(&m_eventQueue, this)
 {
     init();
     s_selfPtr = this;

@@ -6,6 +6,7 @@
 #include "qtevents.h"
 #include "qtwrapperinterface.h"
 #include "qtwrapperstandins.h"
+#include "widgetrecorder.h"
 #include "wrapper.h"
 
 #include <QtCore/QList>
@@ -111,6 +112,9 @@ public:
     bool logsQtEvents() const { return m_logQtEvents; }
     void setLogQtEvents(bool on) { m_logQtEvents = on; }
     ObjectHighlighter &highlighter() { return m_highlighter; }
+    WidgetRecorder &recorder() { return m_recorder; }
+    // Set once the records queued during the hook-up name their objects.
+    static bool eventQueueFixed() { return s_eventQueueFixed; }
     // The extra wrapper libraries; the adapter owns them.
     ApplicationWrappers *applicationWrappers() const { return m_wrappers; }
     void setApplicationWrappers(ApplicationWrappers *wrappers);
@@ -179,9 +183,9 @@ private:
 };
 
 // The recorded record goes to the hook's recorder and to the queue's end,
-// or before position.
-void logEvent(const EventData &data);
-void logEvent(FList<EventData>::Iterator position, const EventData &data);
+// or before position; its queue position (a singular one without adapter).
+FList<EventData>::Iterator logEvent(const EventData &data);
+FList<EventData>::Iterator logEvent(FList<EventData>::Iterator position, const EventData &data);
 
 // The adapter's native interface; without an adapter, the hook's.
 NativeInterface *adapterNativeInterface();

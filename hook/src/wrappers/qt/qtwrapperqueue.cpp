@@ -11,24 +11,22 @@ namespace QtWrapper {
 
 bool Application::s_eventQueueFixed = false;
 
-void logEvent(const EventData &data)
+FList<EventData>::Iterator logEvent(const EventData &data)
 {
     Application *application = Application::self();
     if (!application)
-        return;
-    if (Hook *hook = Application::hook())
-        hook->logEvent(data);
-    application->eventQueue().append(data);
+        return FList<EventData>::Iterator();
+    return logEvent(application->eventQueue().end(), data);
 }
 
-void logEvent(FList<EventData>::Iterator position, const EventData &data)
+FList<EventData>::Iterator logEvent(FList<EventData>::Iterator position, const EventData &data)
 {
     Application *application = Application::self();
     if (!application)
-        return;
+        return FList<EventData>::Iterator();
     if (Hook *hook = Application::hook())
         hook->logEvent(data);
-    application->eventQueue().insert(position, data);
+    return application->eventQueue().insert(position, data);
 }
 
 void Application::addToEventQueue(EventData data)

@@ -4,6 +4,7 @@
 #include "activatelink.h"
 #include "class.h"
 #include "clickbutton.h"
+#include "clickitem.h"
 #include "clicktab.h"
 #include "commonwrapperapi.h"
 #include "drag.h"
@@ -43,10 +44,12 @@
 #include "qstringlisthierarchydelegate.h"
 #include "qstringlistmethoddelegate.h"
 #include "qstringmethoddelegate.h"
+#include "qtableinterface.h"
 #include "qt4class.h"
 #include "qteventdelegate.h"
 #include "qtguiobject.h"
 #include "qtinteractiondelegate.h"
+#include "qtitemviewdelegates.h"
 #include "qtpropertydelegate.h"
 #include "qtwrapper.h"
 #include "qvaluehelpers.h"
@@ -160,7 +163,7 @@ void initQtFunctions()
     static bool done = false;
     if (std::exchange(done, true))
         return;
-    standIn("initQtFunctions", "initQtTableInterface");
+    row("initQtFunctions", "initQtTableInterface", [] { initQtTableInterface(); });
     // By name, in the order of the rows.
     row("initQtFunctions", "clickButton(name)", [] { addGlobalMethod(clickButtonByNameMethod()); });
     row("initQtFunctions", "doubleClick(name)", [] { addGlobalMethod(doubleClickOByNameMethod()); });
@@ -249,7 +252,7 @@ void initQtFunctions()
     // The families. The lead wires the stand-in ones to their own
     // register functions.
     row("initQtFunctions", "signal handlers", [] { registerSignalHandlerFunctions(); });
-    standIn("initQtFunctions", "item clicks");
+    row("initQtFunctions", "item clicks", [] { registerClickItemFunctions(); });
     row("initQtFunctions", "tabs", [] { registerClickTabFunctions(); });
     row("initQtFunctions", "nativeMouseClick", [] { registerNativeMouseClickFunctions(); });
     row("initQtFunctions", "scrollTo", [] { registerScrollMethods(); });
@@ -320,14 +323,12 @@ void initQtDelegates()
     row("initQtDelegates", "QAbstractItemViewGeometryDelegate QAbstractItemView",
         [] { new QAbstractItemViewGeometryDelegate; });
     row("initQtDelegates", "QModelIndexGeometryDelegate QModelIndex", [] { new QModelIndexGeometryDelegate; });
-    standIns("initQtDelegates", {
-        "QHeaderViewDelegate QHeaderView",
-        "QListViewDelegate QListView",
-        "QComboBoxDelegate QComboBox",
-        "QTableViewDelegate QTableView",
-        "QTreeViewDelegate QTreeView",
-        "ConcreteItemViewDelegate QAbstractItemView",
-    });
+    row("initQtDelegates", "QHeaderViewDelegate QHeaderView", [] { new QHeaderViewDelegate; });
+    row("initQtDelegates", "QListViewDelegate QListView", [] { new QListViewDelegate; });
+    row("initQtDelegates", "QComboBoxDelegate QComboBox", [] { new QComboBoxDelegate; });
+    row("initQtDelegates", "QTableViewDelegate QTableView", [] { new QTableViewDelegate; });
+    row("initQtDelegates", "QTreeViewDelegate QTreeView", [] { new QTreeViewDelegate; });
+    row("initQtDelegates", "ConcreteItemViewDelegate QAbstractItemView", [] { new ConcreteItemViewDelegate; });
     row("initQtDelegates", "MenuBarDelegate QMenuBar",
         [] { new MenuBarDelegate(Application::s_qobjectDelegate); });
     row("initQtDelegates", "MenuDelegate QMenu", [] { new MenuDelegate(QStringLiteral("QMenu")); });

@@ -1,50 +1,20 @@
 #ifndef WEXEL_QTWRAPPER_STANDINS_H
 #define WEXEL_QTWRAPPER_STANDINS_H
 
-// Stand-ins for services the Qt adapter calls whose own code comes later:
-// the widget recorder. Each keeps only what the adapter needs from it and
-// says what it was asked in standInCalls(), so tests can see that the
-// adapter reached it. Replace each by the real one, then drop
-// it here.
-
-#include "eventdata.h"
-#include "flist.h"
-#include "functioncallresult.h"
-#include "object.h"
-#include "qtevents.h"
+// The widget recorder still passes real events on untouched; until it takes
+// them in itself, it says what it was handed in standInCalls(), so tests can
+// see that the adapter reached it. Drop this with that pass-through.
 
 #include <QtCore/QStringList>
 
-#include <atomic>
-#include <string>
-
-class QEvent;
-class QObject;
-
 namespace Wexel {
-
-class Hook;
-
 namespace QtWrapper {
 
-// What the stand-ins were asked, in order ("recorder MouseButtonPress",
+// What the recorder was handed, in order ("recorder MouseButtonPress",
 // ...), kept only while a test has switched it on.
 QStringList &standInCalls();
 bool keepsStandInCalls();
 void setKeepsStandInCalls(bool keep);
-
-// The recorder only passes every event on.
-class WidgetRecorder
-{
-public:
-    WidgetRecorder(FList<EventData> *queue, QObject *parent);
-    void reset();
-    bool handleEvent(QObject *receiver, QEvent *event, NotifyFunction notify);
-    FList<EventData> *queue() const { return m_queue; }
-
-private:
-    FList<EventData> *m_queue;
-};
 
 } // namespace QtWrapper
 } // namespace Wexel

@@ -296,5 +296,23 @@ void leftAndAboveNeighbor(QObject *object, QWidget **left, QWidget **above)
     hood.leftAndAboveNeighbor(own, left, above);
 }
 
+bool allowKeyEventCompression(QObject *object)
+{
+    if (!object)
+        return false;
+    const Inspector *inspector = Inspector::self();
+    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
+        const int allowed = inspector->isKeyEventCompressionAllowed(QString::fromLatin1(meta->className()));
+        if (allowed != -1)
+            return allowed == 1;
+    }
+    return false;
+}
+
+bool canRecordMouseDrag(QObject *object)
+{
+    return !object || Inspector::self()->hasRecordMouseDrag(QString::fromLatin1(object->metaObject()->className()));
+}
+
 } // namespace QtWrapper
 } // namespace Wexel

@@ -114,6 +114,12 @@ QRect buttonRect(QAbstractButton *button);
 QString widgetText(QWidget *widget);
 // The nearest visible siblings to the left and above; untouched without a parent.
 void leftAndAboveNeighbor(QObject *object, QWidget **left, QWidget **above);
+// Whether typed text merges into one call: the setting of the most derived
+// class that has one; false without any.
+bool allowKeyEventCompression(QObject *object);
+// Whether drags are recorded: the setting of the object's own class; true
+// without one.
+bool canRecordMouseDrag(QObject *object);
 
 } // namespace QtWrapper
 } // namespace Wexel

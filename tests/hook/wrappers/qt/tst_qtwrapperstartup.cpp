@@ -161,7 +161,7 @@ void tst_QtWrapperStartup::attachTwice()
                                      "registerScriptTypes: registerTypes",
                                      "registerScriptTypes: registerConsoleFunctions",
                                      "registerScriptTypes: initQtEvents",
-                                     "initQtFunctions: initQtTableInterface (stand-in)",
+                                     "initQtFunctions: initQtTableInterface",
                                      "initQtDelegates: ToplevelDelegate Wexel::ToplevelQt, QObjectHierarchyDelegate "
                                      "QObject, QObjectDumpObjectTreeDelegate QObject",
                                      "initQtDelegates: window delegates",

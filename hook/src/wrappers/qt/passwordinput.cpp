@@ -1,4 +1,4 @@
-#include "passwordinputstandin.h"
+#include "passwordinput.h"
 
 #include <QtWidgets/QLineEdit>
 
@@ -9,6 +9,14 @@ bool isPasswordInput(const QObject *object)
 {
     const auto *edit = qobject_cast<const QLineEdit *>(object);
     return edit && edit->echoMode() != QLineEdit::Normal;
+}
+
+QString recordableText(const QObject *object, const QString &text)
+{
+    if (!isPasswordInput(object))
+        return text;
+    // Per character, not per UTF-16 unit.
+    return QString(text.toUcs4().size(), QLatin1Char('*'));
 }
 
 } // namespace QtWrapper

@@ -1,0 +1,157 @@
+#ifndef WEXEL_QTWRAPPER_WIDGETRECORDER_H
+#define WEXEL_QTWRAPPER_WIDGETRECORDER_H
+
+#include "eventdata.h"
+#include "flist.h"
+#include "object.h"
+#include "objectlist.h"
+#include "qtevents.h"
+#include "recordingstate.h"
+#include "viewitem.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QPoint>
+#include <QtCore/QString>
+#include <QtCore/QTime>
+
+class QEvent;
+class QGraphicsView;
+class QMenu;
+class QMenuBar;
+class QMouseEvent;
+class QTabBar;
+class QTabWidget;
+class QWidget;
+
+namespace Wexel {
+
+class Event;
+class Method;
+
+namespace QtWrapper {
+
+// Turns what the user does while the runner records into script calls in
+// the adapter's queue of recorded entries. One per adapter; its fields
+// carry a recording's state from one event to the next and from one
+// recording to the next.
+class WidgetRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The objects the recorder keeps a flag for; a destroyed one is forgotten.
+    enum ObjectSet { KeyPressedObjects, PressedObjects, MovedObjects, ResizedObjects };
+
+    // The queue stays the adapter's.
+    WidgetRecorder(FList<EventData> *queue, QObject *parent);
+
+    // Empties the flags, names, maps and times; the nesting state and the
+    // open type() call's position stay.
+    void reset();
+    // Delivers the event.
+    bool handleEvent(QObject *receiver, QEvent *event, NotifyFunction notify);
+    FList<EventData> *queue() const { return m_eventQueue; }
+
+    // A record whose name is the object's real name; until the hook-up is
+    // complete it also carries the object.
+    EventData createEventData(const Event *event, const QString &name, const ObjectList &args, QObject *object);
+    EventData createEventData(const Method *method, const QString &name, const ObjectList &args,
+                              QObject *object);
+    void associateObjectWithEventData(EventData &data, QObject *object);
+
+    // The press, the names.
+    RecordingState &state() { return m_state; }
+    // peek: the level's press information is neither cleared nor written.
+    ViewItem getPressedItem(QObject *object, QWidget **view, const QPoint &point, bool peek, bool extensionsFirst);
+    void generateMousePressInfo(QObject *object, QWidget **view, const QMouseEvent *event);
+    QString generateQualifiedName(QObject *object, const QEvent *event);
+    QString calculateRealName(QObject *object, const QString &name);
+    // Appends type, x, y, button, buttons and modifiers.
+    const Event *convertMouseEvent(const QMouseEvent *event, ObjectList *args);
+
+    // The recorded calls; record is the raw record of the event that
+    // completes the action.
+    void recordMouseClick(int x, int y, int modifier, int button, const EventData &record, QObject *object,
+                          bool *recorded);
+    void recordMouseDoubleClick(int x, int y, int modifier, int button, const EventData &record, QObject *object);
+    void recordMouseDrag(int x, int y, int modifier, int button, bool itemDrag, const EventData &record);
+    bool recordGraphicsViewMouseDrag(QObject *object, QMouseEvent *event, const EventData &record,
+                                     QGraphicsView *view);
+    void recordDragAndDrop(const QString &targetName, int x, int y, int action);
+    bool recordContextMenu(int x, int y, int modifier, const EventData &record, QObject *object);
+    bool recordTypeKey(int key, int modifiers, int eventType, const EventData &record, QObject *object);
+    void recordTypeText(const QString &text, const QString &objectName, QObject *object);
+    bool recordTabBarClickTab(const EventData &record, QTabBar *bar, int x, int y);
+    bool recordTabWidgetClickTab(const EventData &record, QTabWidget *widget, QTabBar *bar, int x, int y);
+    void recordMenuActivate(const EventData &record, int index, QMenuBar *bar, QObject *object);
+    void recordMenuActivate(const EventData &record, int index, QMenu *menu, QObject *object);
+    bool recordWindowStateChanged(QEvent *event, QWidget *widget);
+    void logMouseClickEvent(const EventData &record, const Method *method, QObject *object, const QString &name,
+                            const ObjectList &args, const QString &itemText);
+    // Appends the item-relative x and y; false for an invalid item.
+    bool prepareRecordAbstractItemViewClick(const ViewItem &item, ObjectList *args, QString *itemText);
+
+    // What the intake and the tests read and set between events.
+    QString lastPressName() const { return m_lastPressName; }
+    QPoint dragStartPos() const { return m_dragStartPos; }
+    void setDragStart(const QString &sourceName, const QPoint &position);
+    QString dragSourceName() const { return m_dragSourceName; }
+    bool clickJustLogged() const { return m_clickJustLogged; }
+    bool eatNextRelease() const { return m_eatNextRelease; }
+    bool pressPending() const { return m_pressPending; }
+    void setPressPending(bool pending) { m_pressPending = pending; }
+    bool typingOpen() const { return m_typingOpen; }
+    QString typedText() const { return m_typedText; }
+    bool contextMenuOpened() const { return m_contextMenuOpened; }
+    bool menuBarPressRecorded() const { return m_menuBarPressRecorded; }
+    QPoint graphicsItemPos() const { return m_graphicsItemPos; }
+    bool objectFlag(ObjectSet set, QObject *object) const;
+    bool hasObjectFlag(ObjectSet set, QObject *object) const;
+    void setObjectFlag(ObjectSet set, QObject *object, bool value);
+
+public Q_SLOTS:
+    // Clears the object of the first queued record that carries the
+    // destroyed sender, until the adapter has fixed its queue.
+    void removeObjectFromExtraData();
+
+private Q_SLOTS:
+    void forgetObject(QObject *object);
+
+private:
+    // Clears the click flags; false for no entry.
+    bool startMenuActivation(int index);
+    QMap<QObject *, bool> &objectSet(ObjectSet set);
+    const QMap<QObject *, bool> &objectSet(ObjectSet set) const;
+
+    QPoint m_graphicsItemPos;
+    RecordingState m_state;
+    QString m_lastPressName;
+    QPoint m_dragStartPos;
+    FList<EventData> *m_eventQueue;
+    bool m_clickJustLogged = false;
+    QString m_dragSourceName;
+    bool m_eatNextRelease = false;
+    bool m_pressPending = false;
+    bool m_typingOpen = false;
+    QString m_typedText;
+    // The open type() call, found by its number: a flush or a removal
+    // leaves no stale position behind.
+    int m_typingRecord = -1;
+    bool m_contextMenuOpened = false;
+    bool m_menuBarPressRecorded = false;
+    QString m_sliderName;
+    QMap<QObject *, bool> m_keyPressedObjects;
+    QMap<QObject *, bool> m_pressedObjects;
+    QMap<QObject *, bool> m_movedObjects;
+    QMap<QObject *, bool> m_resizedObjects;
+    bool m_moveBurst = false;
+    QTime m_lastMoveTime;
+    bool m_resizeBurst = false;
+    QTime m_lastResizeTime;
+};
+
+} // namespace QtWrapper
+} // namespace Wexel
+
+#endif // WEXEL_QTWRAPPER_WIDGETRECORDER_H

@@ -1,0 +1,981 @@
+#include "eventqueuehelpers.h"
+#include "guiobjectdelegates.h"
+#include "headerviewitem.h"
+#include "hook.h"
+#include "hooktestseam.h"
+#include "inspector.h"
+#include "menuitem.h"
+#include "objectmap.h"
+#include "objectname.h"
+#include "qgraphicsitemdelegate.h"
+#include "qgraphicsviewgeometrydelegate.h"
+#include "qmodelindexgeometrydelegate.h"
+#include "qmodelindexhierarchydelegate.h"
+#include "qmodelindexstaticpropertydelegate.h"
+#include "qt4class.h"
+#include "qtguiobject.h"
+#include "qtitemdelegate.h"
+#include "qteventdelegate.h"
+#include "qtwrapperregistration.h"
+#include "wexelqtwrapper.h"
+#include "widgetinputfixture.h"
+#include "widgetrecorder.h"
+#include "windowstate.h"
+
+#include <QtGui/QStandardItemModel>
+#include <QtGui/QWindowStateChangeEvent>
+#include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QGraphicsProxyWidget>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+
+using namespace Wexel;
+using namespace Wexel::QtWrapper;
+using TestSupport::HookTestSeam;
+
+namespace {
+QString nameOf(QObject *object)
+{
+    return wrapQObject(object)->qualifiedName();
+}
+
+// "method(object, arg, ...)" and " [item text]" when the call has one.
+QString render(const EventData &data)
+{
+    QStringList parts{data.objectId()};
+    for (int i = 0; i < data.numArguments(); ++i)
+        parts << data.argument(i).valueText();
+    const QString name = data.type() == EventData::ScriptEvent ? data.eventName() : data.methodName();
+    QString line = name + QLatin1Char('(') + parts.join(QLatin1String(", ")) + QLatin1Char(')');
+    if (!data.itemText().isNull())
+        line += QStringLiteral(" [") + data.itemText() + QLatin1Char(']');
+    return line;
+}
+
+QStringList rendered(const EventQueue &queue)
+{
+    QStringList lines;
+    for (const EventData &data : queue)
+        lines << render(data);
+    return lines;
+}
+
+// The queue's calls only.
+QStringList calls(const EventQueue &queue)
+{
+    QStringList lines;
+    for (const EventData &data : queue) {
+        if (data.type() == EventData::MethodCall)
+            lines << render(data);
+    }
+    return lines;
+}
+
+// Mouse records as the intake makes them: the press information first,
+// then the raw record, queued.
+struct Mouse
+{
+    WidgetRecorder &recorder;
+
+    EventData record(QWidget *widget, QEvent::Type type, const QPoint &point, Qt::MouseButton button,
+                     Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QMouseEvent event(type, point, widget->mapToGlobal(point), button, buttons, modifiers);
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            QWidget *view = nullptr;
+            recorder.generateMousePressInfo(widget, &view, &event);
+        }
+        ObjectList args;
+        const Event *descriptor = recorder.convertMouseEvent(&event, &args);
+        const EventData data =
+            recorder.createEventData(descriptor, recorder.generateQualifiedName(widget, &event), args, widget);
+        logEvent(data);
+        return data;
+    }
+    // Press, three moves and the release; the release's record.
+    EventData click(QWidget *widget, const QPoint &point, const QPoint &releaseAt, Qt::MouseButton button,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        record(widget, QEvent::MouseButtonPress, point, button, button, modifiers);
+        for (int step = 1; step <= 3; ++step)
+            record(widget, QEvent::MouseMove, point + (releaseAt - point) * step / 3, Qt::NoButton, button, modifiers);
+        return record(widget, QEvent::MouseButtonRelease, releaseAt, button, Qt::NoButton, modifiers);
+    }
+};
+
+// A key's raw record: only its object matters to the calls.
+EventData keyRecord(WidgetRecorder &recorder, QObject *object)
+{
+    const EventData data = recorder.createEventData(
+        Inspector::self()->globalClass()->event(QStringLiteral("QKeyEvent")), nameOf(object), ObjectList(), object);
+    logEvent(data);
+    return data;
+}
+
+bool anyMessageHolds(const QList<HookTestSeam::Message> &messages, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray utf16be;
+    for (const QChar c : text)
+        utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    for (const auto &message : messages) {
+        for (const QVariant &argument : message.arguments) {
+            const QByteArray bytes = argument.toByteArray();
+            if (argument.toString().contains(text) || bytes.contains(utf8) || bytes.contains(utf16)
+                || bytes.contains(utf16be))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A top-level window with the widgets under test, shown.
+// Objects are named by the hook's hierarchical scheme unless it has none.
+struct Scene
+{
+    QtHookFixture fixture;
+    std::unique_ptr<HookTestSeam> seam;
+    QWidget top;
+    WidgetRecorder &recorder = fixture.application().recorder();
+    Mouse mouse{recorder};
+
+    explicit Scene(bool withHook = true)
+    {
+        top.setObjectName(QStringLiteral("top"));
+        if (!withHook)
+            return;
+        seam = std::make_unique<HookTestSeam>();
+        seam->setNamingScheme(1);
+    }
+    ~Scene()
+    {
+        if (seam)
+            seam->setNamingScheme(0);
+    }
+    template<typename W>
+    W *add(const char *name, const QRect &geometry)
+    {
+        auto *widget = new W(&top);
+        widget->setObjectName(QLatin1String(name));
+        widget->setGeometry(geometry);
+        return widget;
+    }
+    bool shown() { return WidgetInput::show(top, QSize(400, 300)); }
+    EventQueue &queue() { return fixture.application().eventQueue(); }
+};
+
+QStandardItemModel *rows(QObject *parent, int count, int columns = 1)
+{
+    auto *model = new QStandardItemModel(count, columns, parent);
+    for (int r = 0; r < count; ++r) {
+        for (int c = 0; c < columns; ++c)
+            model->setItem(r, c, new QStandardItem(QStringLiteral("row %1").arg(r + 1) + (c ? QString::number(c) : QString())));
+    }
+    return model;
+}
+} // namespace
+
+class tst_WidgetRecorder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The wrapper's own classes first: the widget classes build on them.
+        wexelqtwrapper_init();
+        initQtGUIObject();
+        WidgetInput::registerOnce();
+        for (const QMetaObject *meta :
+             {&QAbstractScrollArea::staticMetaObject, &QAbstractItemView::staticMetaObject,
+              &QListView::staticMetaObject, &QTableView::staticMetaObject, &QGraphicsView::staticMetaObject,
+              &QComboBox::staticMetaObject, &QTabBar::staticMetaObject, &QTabWidget::staticMetaObject,
+              &QDockWidget::staticMetaObject, &QMenu::staticMetaObject, &QMenuBar::staticMetaObject,
+              &QHeaderView::staticMetaObject, &QStandardItemModel::staticMetaObject})
+            QtClass::wrapClass(meta);
+        new QModelIndexHierarchyDelegate;
+        new QModelIndexStaticPropertyDelegate;
+        new QModelIndexGeometryDelegate;
+        new GUIObjectGeometryDelegate(QString::fromLatin1(QtGUIObjectClassName));
+        initGraphicsViewGeometryDelegate();
+        ApplicationEventDelegate::initQtEvents();
+        new WindowStateClass;
+        initQtFunctions();
+    }
+
+    // A nested delivery has its own press; the outer one survives it.
+    void nestedLevelsKeepTheirPress()
+    {
+        RecordingState state;
+        ViewItem outer;
+        outer.kind = ViewItem::Widget;
+        outer.name = QStringLiteral("outer");
+        state.setMousePressInfo(QStringLiteral("outer"), QPoint(1, 2), outer, false);
+        for (int depth = 0; depth < 5; ++depth) // past the three slots made at first
+            state.incrementLevel();
+        QVERIFY(state.isMousePressOidEmpty());
+        QVERIFY(state.mouseRecordCoordinates());
+        state.setMousePressInfo(QStringLiteral("inner"), QPoint(3, 4), ViewItem(), true);
+        QCOMPARE(state.mousePressOid(), QStringLiteral("inner"));
+        for (int depth = 0; depth < 5; ++depth)
+            state.decrementLevel();
+        QCOMPARE(state.level(), std::size_t(0));
+        QCOMPARE(state.mousePressOid(), QStringLiteral("outer"));
+        QCOMPARE(state.mousePressPos(), QPoint(1, 2));
+        QVERIFY(state.mousePressViewItem() == outer);
+        QVERIFY(!state.mouseRecordCoordinates());
+        state.invalidateMousePressViewItem();
+        QVERIFY(!state.mousePressViewItem().isValid());
+        QCOMPARE(state.mousePressOid(), QStringLiteral("outer"));
+    }
+
+    // A proxy or view that is gone reads as none.
+    void proxyInfoForgetsDestroyedObjects()
+    {
+        RecordingState state;
+        auto *view = new QGraphicsView;
+        auto *proxy = new QGraphicsProxyWidget;
+        state.setGraphicsViewProxyInfo(proxy, view);
+        QCOMPARE(state.graphicsViewProxyView(), view);
+        delete proxy;
+        delete view;
+        QCOMPARE(state.graphicsViewProxyItem(), nullptr);
+        QCOMPARE(state.graphicsViewProxyView(), nullptr);
+    }
+
+    void dockWidgetGivesNoItem()
+    {
+        Scene scene;
+        auto *dock = scene.add<QDockWidget>("dock", QRect(0, 0, 100, 80));
+        QVERIFY(scene.shown());
+        QWidget *view = dock;
+        const ViewItem item = scene.recorder.getPressedItem(dock, &view, QPoint(10, 10), false, true);
+        QVERIFY(!item.isValid());
+        QCOMPARE(view, nullptr);
+        QVERIFY(scene.recorder.state().isMousePressOidEmpty());
+    }
+
+    void tableCellIsRelativeToTheCell()
+    {
+        Scene scene;
+        auto *table = scene.add<QTableView>("table", QRect(0, 0, 300, 200));
+        table->setModel(rows(table, 3, 3));
+        QVERIFY(scene.shown());
+        const QRect cell = table->visualRect(table->model()->index(1, 2));
+        const QPoint point = cell.topLeft() + QPoint(7, 5);
+        const QMouseEvent press(QEvent::MouseButtonPress, point, table->viewport()->mapToGlobal(point),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QWidget *view = nullptr;
+        scene.recorder.generateMousePressInfo(table->viewport(), &view, &press);
+        QCOMPARE(view, table);
+        const ViewItem item = scene.recorder.state().mousePressViewItem();
+        QCOMPARE(item.kind, int(ViewItem::ItemViewItem));
+        QCOMPARE(item.name, QStringLiteral("1/2"));
+        QCOMPARE(QPoint(item.relX, item.relY), QPoint(7, 5));
+        QCOMPARE(QPoint(item.viewX, item.viewY), point);
+        QCOMPARE(item.itemTop, cell.top());
+        // The press names the cell's item object, the drag starts in the cell.
+        const SharedPtr<Object> cellObject = createQAbstractItemViewItem(wrapQObject(table), point.x(), point.y());
+        QVERIFY(cellObject);
+        QCOMPARE(scene.recorder.lastPressName(), cellObject->qualifiedName());
+        QCOMPARE(scene.recorder.dragStartPos(), QPoint(7, 5));
+        QCOMPARE(scene.recorder.state().mousePressOid(), scene.recorder.lastPressName());
+    }
+
+    void graphicsViewBackgroundIsTheView()
+    {
+        Scene scene;
+        auto *view = scene.add<QGraphicsView>("canvas", QRect(0, 0, 200, 150));
+        QGraphicsScene graphics(0, 0, 180, 130);
+        view->setScene(&graphics);
+        QVERIFY(scene.shown());
+        QWidget *result = nullptr;
+        const ViewItem item =
+            scene.recorder.getPressedItem(view->viewport(), &result, QPoint(10, 12), false, false);
+        QCOMPARE(item.kind, int(ViewItem::Widget));
+        QCOMPARE(item.name, nameOf(view));
+        QCOMPARE(QPoint(item.relX, item.relY), QPoint(10, 12));
+        QCOMPARE(result, view);
+        QCOMPARE(scene.recorder.state().mousePressOid(), nameOf(view));
+        QCOMPARE(scene.recorder.state().mousePressPos(), QPoint(10, 12));
+        // A peek writes nothing.
+        scene.recorder.state().clearMousePressInfo();
+        QVERIFY(!scene.recorder.getPressedItem(view->viewport(), &result, QPoint(10, 12), true, false).isValid());
+        QVERIFY(scene.recorder.state().isMousePressOidEmpty());
+    }
+
+    void comboPopupClickIsNamedAfterTheBox()
+    {
+        Scene scene;
+        scene.seam->hook()->enableEventCompression(QStringLiteral("*"), true);
+        auto *combo = scene.add<QComboBox>("combo", QRect(0, 0, 120, 30));
+        combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        QVERIFY(scene.shown());
+        combo->showPopup();
+        QWidget *list = combo->view()->viewport();
+        QTRY_VERIFY(list->isVisible());
+        const QMouseEvent release(QEvent::MouseButtonRelease, QPoint(5, 5), list->mapToGlobal(QPoint(5, 5)),
+                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCOMPARE(scene.recorder.generateQualifiedName(list, &release), nameOf(combo));
+        combo->hidePopup();
+        scene.seam->hook()->enableEventCompression(QStringLiteral("*"), false);
+    }
+
+    void keyOnGraphicsViewGoesToItsFocusProxy()
+    {
+        Scene scene;
+        auto *view = scene.add<QGraphicsView>("canvas", QRect(0, 0, 200, 150));
+        QGraphicsScene graphics(0, 0, 180, 130);
+        view->setScene(&graphics);
+        auto *edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("embedded"));
+        QGraphicsProxyWidget *proxy = graphics.addWidget(edit);
+        QVERIFY(scene.shown());
+        view->setFocus();
+        proxy->setFocus();
+        QTRY_VERIFY(graphics.focusItem() == proxy);
+        const QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        const QString expected = wrapEmbeddedWidget(proxy, view, edit)->qualifiedName();
+        QVERIFY(expected != nameOf(view));
+        QCOMPARE(scene.recorder.generateQualifiedName(view->viewport(), &key), expected);
+        // A positioned event stays the view's.
+        const QMouseEvent press(QEvent::MouseButtonPress, QPoint(3, 3), view->mapToGlobal(QPoint(3, 3)),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(scene.recorder.generateQualifiedName(view->viewport(), &press), nameOf(view));
+    }
+
+    // A multi-property name already in the map for the object is reused;
+    // another naming scheme takes the name as it is.
+    void recordedNamesAreReused()
+    {
+        Scene scene(false);
+        auto *button = scene.add<QPushButton>("ok", QRect(0, 0, 60, 30));
+        const QString generated = QStringLiteral("{type='QPushButton' name='ok'}");
+        ObjectMap map;
+        map.add(ObjectName(QStringLiteral("{name='ok' type='QPushButton'}")), QStringLiteral(":ok"));
+        const QString existing = ObjectName(parseNameByProperties(generated, nullptr)).qualifiedName();
+        QVERIFY(Application::useMultiPropertyNaming());
+        QCOMPARE(scene.recorder.calculateRealName(button, generated), existing);
+        QCOMPARE(scene.recorder.calculateRealName(button, QStringLiteral(":plain")), QStringLiteral(":plain"));
+        HookTestSeam seam;
+        seam.setNamingScheme(1);
+        QCOMPARE(scene.recorder.calculateRealName(button, generated), generated);
+        seam.setNamingScheme(0);
+    }
+
+    // Until "initDone" records carry their object; its destruction clears
+    // every one of them until the queue is fixed.
+    void startupRecordsCarryTheirObject()
+    {
+        Scene scene(false);
+        auto *early = new QObject;
+        auto *late = new QObject;
+        const Event *key = Inspector::self()->globalClass()->event(QStringLiteral("QKeyEvent"));
+        for (int i = 0; i < 3; ++i)
+            logEvent(scene.recorder.createEventData(key, QStringLiteral("early"), ObjectList(), early));
+        logEvent(scene.recorder.createEventData(key, QStringLiteral("late"), ObjectList(), late));
+        for (const EventData &data : scene.queue())
+            QCOMPARE(data.extraData(), data.objectId() == QLatin1String("early") ? static_cast<void *>(early) : late);
+        delete early;
+        for (const EventData &data : scene.queue())
+            QCOMPARE(data.extraData(), data.objectId() == QLatin1String("early") ? nullptr : static_cast<void *>(late));
+        fixEventQueue();
+        QVERIFY(Application::eventQueueFixed());
+        logEvent(scene.recorder.createEventData(key, QStringLiteral("late"), ObjectList(), late));
+        delete late; // the fixed queue is left alone
+        QCOMPARE(scene.queue().back().extraData(), static_cast<void *>(late));
+
+        HookTestSeam seam;
+        QVERIFY(seam.hook()->initializationCompleted());
+        auto *after = new QObject;
+        QCOMPARE(scene.recorder.createEventData(key, QStringLiteral("x"), ObjectList(), after).extraData(), nullptr);
+        delete after;
+    }
+
+    // Flags and maps carry over from one recording to the next; a
+    // destroyed object's flags go with it.
+    void recordingsShareTheRecordersState()
+    {
+        Scene scene;
+        HookTestSeam &seam = *scene.seam;
+        auto *button = scene.add<QPushButton>("b", QRect(0, 0, 60, 30));
+        auto *gone = new QObject;
+        seam.setEventRecordingEnabled(true);
+        scene.recorder.setPressPending(true);
+        scene.recorder.setDragStart(QStringLiteral("source"), QPoint(4, 5));
+        scene.recorder.setObjectFlag(WidgetRecorder::PressedObjects, button, true);
+        scene.recorder.setObjectFlag(WidgetRecorder::KeyPressedObjects, gone, true);
+        scene.recorder.setObjectFlag(WidgetRecorder::MovedObjects, gone, false);
+        seam.setEventRecordingEnabled(false);
+        delete gone;
+        QVERIFY(!scene.recorder.hasObjectFlag(WidgetRecorder::KeyPressedObjects, gone));
+        QVERIFY(!scene.recorder.hasObjectFlag(WidgetRecorder::MovedObjects, gone));
+        seam.setEventRecordingEnabled(true);
+        QVERIFY(scene.recorder.pressPending());
+        QCOMPARE(scene.recorder.dragSourceName(), QStringLiteral("source"));
+        QVERIFY(scene.recorder.objectFlag(WidgetRecorder::PressedObjects, button));
+        seam.setEventRecordingEnabled(false);
+        scene.fixture.application().reset();
+        QVERIFY(!scene.recorder.pressPending());
+        QVERIFY(!scene.recorder.hasObjectFlag(WidgetRecorder::PressedObjects, button));
+    }
+
+    void clicks_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("coordinates");
+        QTest::addColumn<QStringList>("queue");
+
+        const int left = Qt::LeftButton;
+        const int right = Qt::RightButton;
+        // "@" stands for the name the release is recorded against.
+        QTest::newRow("left on a button") << "button" << QPoint(5, 6) << QPoint(5, 6) << left << 0 << true
+                                          << QStringList{"clickButton(@)"};
+        QTest::newRow("right on a button") << "button" << QPoint(5, 6) << QPoint(8, 9) << right << 0 << true
+                                           << QStringList{"mouseClick(@, 8, 9, 0, 2)"};
+        QTest::newRow("with a modifier") << "button" << QPoint(5, 6) << QPoint(5, 6) << left
+                                         << int(Qt::ShiftModifier) << true
+                                         << QStringList{QStringLiteral("mouseClick(@, 5, 6, %1, 1)")
+                                                            .arg(int(Qt::ShiftModifier))};
+        // Nothing: the press, moves and release records stay.
+        QTest::newRow("released outside the button")
+            << "button" << QPoint(5, 6) << QPoint(150, 6) << left << 0 << true << QStringList();
+        QTest::newRow("without coordinates") << "button" << QPoint(5, 6) << QPoint(5, 6) << right << 0 << false
+                                             << QStringList{"mouseClick(@)"};
+        QTest::newRow("a plain widget") << "plain" << QPoint(5, 6) << QPoint(7, 6) << left << 0 << true
+                                        << QStringList{"mouseClick(@, 7, 6, 0, 1)"};
+        QTest::newRow("upper half of a spin box") << "spin" << QPoint(5, 6) << QPoint(5, 15) << left << 0 << true
+                                                  << QStringList{"spinUp(@)"};
+        QTest::newRow("lower half of a spin box") << "spin" << QPoint(5, 20) << QPoint(5, 16) << left << 0 << true
+                                                  << QStringList{"spinDown(@)"};
+        QTest::newRow("third row of a list") << "list" << QPoint(9, -1) << QPoint(9, -1) << left << 0 << true
+                                             << QStringList{"mouseClick(@, 9, 3, 0, 1) [row 3]"};
+        QTest::newRow("a y past the row") << "list" << QPoint(9, -2) << QPoint(9, -2) << left << 0 << true
+                                          << QStringList{"mouseClick(@, 9, #, 0, 1) [row 3]"};
+        QTest::newRow("a doubled tab title") << "tabs" << QPoint(-3, 5) << QPoint(-3, 5) << left << 0 << true
+                                             << QStringList{"clickTab(@, Files_2)"};
+        QTest::newRow("an underscore in a tab title") << "tabs" << QPoint(-2, 5) << QPoint(-2, 5) << left << 0
+                                                      << true << QStringList{"clickTab(@, Tab\\_1)"};
+    }
+
+    // Press, moves and release as the intake records them, then the click.
+    void clicks()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QPoint, press);
+        QFETCH(QPoint, release);
+        QFETCH(int, button);
+        QFETCH(int, modifiers);
+        QFETCH(bool, coordinates);
+        QFETCH(QStringList, queue);
+
+        Scene scene;
+        QWidget *target = nullptr;
+        QListView *list = nullptr;
+        QTabBar *tabs = nullptr;
+        if (widget == QLatin1String("button")) {
+            target = scene.add<QPushButton>("button", QRect(0, 0, 100, 30));
+        } else if (widget == QLatin1String("plain")) {
+            target = scene.add<QWidget>("plain", QRect(0, 0, 100, 30));
+        } else if (widget == QLatin1String("spin")) {
+            target = scene.add<QSpinBox>("spin", QRect(0, 0, 100, 31));
+        } else if (widget == QLatin1String("list")) {
+            list = scene.add<QListView>("list", QRect(0, 0, 200, 200));
+            list->setModel(rows(list, 5));
+            target = list->viewport();
+        } else {
+            tabs = scene.add<QTabBar>("tabs", QRect(0, 0, 300, 30));
+            for (const char *title : {"Files", "Tab_1", "&Files"})
+                tabs->addTab(QString::fromLatin1(title));
+            target = tabs;
+        }
+        QVERIFY(scene.shown());
+        int height = 0;
+        auto resolve = [&](QPoint p) {
+            if (list && p.y() < 0) {
+                const QRect rect = list->visualRect(list->model()->index(2, 0));
+                height = rect.height();
+                return QPoint(rect.left() + p.x(), rect.top() + 3);
+            }
+            if (tabs && p.x() < 0)
+                return tabs->tabRect(-p.x() - 1).center();
+            return p;
+        };
+        const QPoint at = resolve(press);
+        const QPoint to = resolve(release);
+        const auto qtButton = Qt::MouseButton(button);
+        const auto qtModifiers = Qt::KeyboardModifiers(modifiers);
+        scene.mouse.record(target, QEvent::MouseButtonPress, at, qtButton, qtButton, qtModifiers);
+        if (!coordinates) {
+            RecordingState &state = scene.recorder.state();
+            state.setMousePressInfo(state.mousePressOid(), state.mousePressPos(), state.mousePressViewItem(), false);
+        }
+        if (press.y() == -2) {
+            RecordingState &state = scene.recorder.state();
+            ViewItem item = state.mousePressViewItem();
+            item.relY = item.itemHeight + 4;
+            state.setMousePressInfo(state.mousePressOid(), state.mousePressPos(), item, true);
+        }
+        for (int step = 1; step <= 3; ++step)
+            scene.mouse.record(target, QEvent::MouseMove, at + (to - at) * step / 3, Qt::NoButton, qtButton,
+                               qtModifiers);
+        const EventData record =
+            scene.mouse.record(target, QEvent::MouseButtonRelease, to, qtButton, Qt::NoButton, qtModifiers);
+        bool recorded = true;
+        scene.recorder.recordMouseClick(to.x(), to.y(), modifiers, button, record, target, &recorded);
+        if (recorded)
+            replaceEventDataWithLast(record);
+        QCOMPARE(recorded, !queue.isEmpty());
+        QCOMPARE(scene.recorder.clickJustLogged(), recorded);
+        if (!recorded) {
+            QCOMPARE(calls(scene.queue()), QStringList());
+            QCOMPARE(scene.queue().count(), 5);
+            return;
+        }
+        QStringList expected;
+        for (QString line : queue) {
+            line.replace(QLatin1Char('@'), record.objectId());
+            line.replace(QLatin1Char('#'), QString::number(height - 1));
+            expected << line;
+        }
+        QCOMPARE(rendered(scene.queue()), expected);
+        QVERIFY(!scene.recorder.pressPending());
+    }
+
+    // A tab widget's tab is clicked on the widget, not on its bar.
+    void tabWidgetClicks()
+    {
+        Scene scene;
+        auto *tabs = scene.add<QTabWidget>("pages", QRect(0, 0, 300, 200));
+        tabs->addTab(new QWidget, QStringLiteral("Page"));
+        tabs->addTab(new QWidget, QStringLiteral("P&age"));
+        QVERIFY(scene.shown());
+        QTabBar *bar = tabs->tabBar();
+        const QPoint at = bar->tabRect(1).center();
+        const EventData release = scene.mouse.click(bar, at, at, Qt::LeftButton);
+        QVERIFY(!scene.recorder.recordTabWidgetClickTab(release, tabs, bar, -5, -5));
+        QVERIFY(scene.recorder.recordTabWidgetClickTab(release, tabs, bar, at.x(), at.y()));
+        replaceEventDataWithLast(release);
+        QCOMPARE(rendered(scene.queue()), QStringList{"clickTab(" + qualifiedNameOf(tabs) + ", Page_2)"});
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<bool>("compression");
+        QTest::addColumn<QStringList>("input");
+        QTest::addColumn<QStringList>("queue");
+
+        const QStringList abc{"a", "b", "c"};
+        QTest::newRow("typing merges") << "edit" << true << abc << QStringList{"type(@, abc)"};
+        QTest::newRow("typing without compression")
+            << "edit" << false << abc << QStringList{"type(@, a)", "type(@, b)", "type(@, c)"};
+        QTest::newRow("a key between two texts ends the first")
+            << "edit" << true << QStringList{"a", "key Return", "b", "c"}
+            << QStringList{"type(@, a)", "type(@, <Return>)", "type(@, bc)"};
+        QTest::newRow("Ctrl+S") << "edit" << true << QStringList{"key Ctrl+S"} << QStringList{"type(@, <Ctrl+S>)"};
+        QTest::newRow("keypad Enter") << "edit" << true << QStringList{"key NumPadEnter"}
+                                      << QStringList{"type(@, <NumPadEnter>)"};
+        QTest::newRow("accelerator event") << "edit" << true << QStringList{"key30 Ctrl+S"}
+                                           << QStringList{"type(@, <<Ctrl+S>>)"};
+        QTest::newRow("a lone Shift merges away") << "edit" << true << QStringList{"key Shift"} << QStringList();
+        QTest::newRow("a lone Shift without compression")
+            << "edit" << false << QStringList{"key Shift"} << QStringList{"type(@, <Shift>)"};
+        QTest::newRow("a password field's text") << "password" << true << QStringList{"se", "cret"}
+                                                 << QStringList{"type(@, ******)"};
+        QTest::newRow("a password field's input-method commit, per character")
+            << "password" << false << QStringList{QString::fromUtf8("\xc3\xa9\xf0\x9f\x94\x91")}
+            << QStringList{"type(@, **)"};
+        QTest::newRow("a password field's keys that are no text")
+            << "password" << true << QStringList{"key Return", "key Ctrl+A"}
+            << QStringList{"type(@, <Return>)", "type(@, <Ctrl+A>)"};
+        QTest::newRow("a password field's character keys")
+            << "password" << true << QStringList{"key Shift+X", "key NumPad5"} << QStringList{"type(@, *)", "type(@, *)"};
+    }
+
+    void keys()
+    {
+        QFETCH(QString, widget);
+        QFETCH(bool, compression);
+        QFETCH(QStringList, input);
+        QFETCH(QStringList, queue);
+
+        Scene scene;
+        auto *edit = scene.add<QLineEdit>("edit", QRect(0, 0, 100, 30));
+        if (widget == QLatin1String("password"))
+            edit->setEchoMode(QLineEdit::Password);
+        Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), compression);
+        const QString name = nameOf(edit);
+        for (const QString &step : input) {
+            if (!step.startsWith(QLatin1String("key"))) {
+                scene.recorder.recordTypeText(step, name, edit);
+                continue;
+            }
+            const QString keyText = step.section(QLatin1Char(' '), 1);
+            const bool keypad = keyText.startsWith(QLatin1String("NumPad"));
+            QKeyCombination combination = QKeySequence::fromString(keypad ? keyText.mid(6) : keyText)[0];
+            if (keyText == QLatin1String("Shift"))
+                combination = QKeyCombination(Qt::Key_Shift);
+            const int modifiers = int(combination.keyboardModifiers()) | (keypad ? int(Qt::KeypadModifier) : 0);
+            const EventData record = keyRecord(scene.recorder, edit);
+            const bool recorded = scene.recorder.recordTypeKey(int(combination.key()), modifiers,
+                                                               step.startsWith(QLatin1String("key30")) ? 30 : 6,
+                                                               record, edit);
+            scene.queue().remove(scene.queue().findRev(record));
+            QCOMPARE(recorded, keyText != QLatin1String("Shift") || !compression);
+        }
+        QStringList expected;
+        for (QString line : queue)
+            expected << line.replace(QLatin1Char('@'), name);
+        QCOMPARE(rendered(scene.queue()), expected);
+        Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), false);
+    }
+
+    // The open type() call is found by its number: once the queue is
+    // flushed a new call starts.
+    void typingAfterAFlushStartsANewCall()
+    {
+        Scene scene;
+        auto *edit = scene.add<QLineEdit>("edit", QRect(0, 0, 100, 30));
+        Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), true);
+        scene.recorder.recordTypeText(QStringLiteral("ab"), nameOf(edit), edit);
+        scene.fixture.application().flushEventQueue();
+        scene.recorder.recordTypeText(QStringLiteral("c"), nameOf(edit), edit);
+        QCOMPARE(rendered(scene.queue()), QStringList{"type(" + nameOf(edit) + ", c)"});
+        QCOMPARE(scene.recorder.typedText(), QStringLiteral("c"));
+        Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), false);
+    }
+
+    void windowStates_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("queue");
+
+        const QStringList trailing{"QShowEvent(@)", "QMoveEvent(@)", "QResizeEvent(@)"};
+        QTest::newRow("maximized drops a trailing resize, move and show")
+            << int(Qt::WindowNoState) << int(Qt::WindowMaximized) << QStringList{"setWindowState(@, 2)"};
+        QTest::newRow("minimized keeps them")
+            << int(Qt::WindowNoState) << int(Qt::WindowMinimized) << (trailing + QStringList{"setWindowState(@, 3)"});
+        QTest::newRow("restored") << int(Qt::WindowMaximized) << int(Qt::WindowNoState)
+                                  << QStringList{"setWindowState(@, 1)"};
+        QTest::newRow("full screen") << int(Qt::WindowNoState) << int(Qt::WindowFullScreen)
+                                     << QStringList{"setWindowState(@, 4)"};
+        QTest::newRow("normal to normal") << int(Qt::WindowNoState) << int(Qt::WindowNoState) << trailing;
+    }
+
+    void windowStates()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, queue);
+
+        Scene scene;
+        scene.top.setWindowState(Qt::WindowStates(to));
+        const QString name = wrapAndRegisterQObject(&scene.top)->qualifiedName();
+        for (const char *event : {"QShowEvent", "QMoveEvent", "QResizeEvent"})
+            logEvent(EventData(Inspector::self()->globalClass()->event(QLatin1String(event)), name, ObjectList()));
+        QWindowStateChangeEvent change{Qt::WindowStates(from)};
+        QCOMPARE(scene.recorder.recordWindowStateChanged(&change, &scene.top), from != to);
+        // The same state once more is kept once.
+        scene.recorder.recordWindowStateChanged(&change, &scene.top);
+        QStringList expected;
+        for (QString line : queue)
+            expected << line.replace(QLatin1Char('@'), name);
+        QCOMPARE(rendered(scene.queue()), expected);
+    }
+
+    void dragsAndDrops()
+    {
+        Scene scene;
+        scene.recorder.setDragStart(QStringLiteral(":source"), QPoint(3, 4));
+        scene.recorder.recordDragAndDrop(QStringLiteral(":target"), 7, 8, 2);
+        QCOMPARE(scene.recorder.dragSourceName(), QString());
+        scene.recorder.setDragStart(QStringLiteral(":source"), QPoint(3, 4));
+        const EventData release(Inspector::self()->globalClass()->event(QStringLiteral("QMouseEvent")),
+                                QStringLiteral(":source"), ObjectList());
+        logEvent(EventData(QStringLiteral("openContextMenu"), QStringLiteral(":source"), ObjectList()));
+        logEvent(release);
+        scene.recorder.recordMouseDrag(13, 24, 0, 1, false, release);
+        scene.queue().remove(scene.queue().findRev(release));
+        QCOMPARE(calls(scene.queue()),
+                 (QStringList{"dragAndDrop(:source, 3, 4, :[__wexel__symbolic__name__]:target, 7, 8, 2)",
+                              "mouseDrag(:source, 3, 4, 10, 20, 0, 1)"}));
+    }
+
+    // A drag of a graphics item starts relative to the item; one shorter
+    // than the drag distance is none.
+    void graphicsItemDrags()
+    {
+        Scene scene;
+        auto *view = scene.add<QGraphicsView>("canvas", QRect(0, 0, 200, 150));
+        view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view->setFrameShape(QFrame::NoFrame);
+        QGraphicsScene graphics(0, 0, 180, 130);
+        view->setScene(&graphics);
+        QGraphicsRectItem *item = graphics.addRect(0, 0, 40, 30);
+        item->setPos(20, 20);
+        QVERIFY(scene.shown());
+        QWidget *viewport = view->viewport();
+        QCOMPARE(view->mapFromScene(item->pos()), QPoint(20, 20));
+
+        scene.mouse.record(viewport, QEvent::MouseButtonPress, QPoint(30, 30), Qt::LeftButton, Qt::LeftButton);
+        const ViewItem pressed = scene.recorder.state().mousePressViewItem();
+        QCOMPARE(pressed.kind, int(ViewItem::GraphicsItem));
+        QVERIFY(!pressed.name.isEmpty());
+        QCOMPARE(QPoint(pressed.relX, pressed.relY), QPoint(10, 10));
+
+        const QPoint near(31, 31);
+        QMouseEvent small(QEvent::MouseButtonRelease, near, viewport->mapToGlobal(near), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+        const EventData smallRecord = scene.mouse.record(viewport, QEvent::MouseButtonRelease, near, Qt::LeftButton,
+                                                         Qt::NoButton);
+        QVERIFY(!scene.recorder.recordGraphicsViewMouseDrag(viewport, &small, smallRecord, view));
+        scene.queue().remove(scene.queue().findRev(smallRecord));
+
+        for (const QPoint &point : {QPoint(40, 38), QPoint(50, 45)})
+            scene.mouse.record(viewport, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton);
+        const QPoint end(60, 50);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, viewport->mapToGlobal(end), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        const EventData record =
+            scene.mouse.record(viewport, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(scene.recorder.recordGraphicsViewMouseDrag(viewport, &release, record, view));
+        replaceEventDataWithLast(record);
+        QCOMPARE(rendered(scene.queue()), QStringList{"dragItemBy(" + pressed.name + ", 10, 10, 30, 20, 0, 1)"});
+        QCOMPARE(scene.recorder.dragSourceName(), QString());
+    }
+
+    // A double click takes the click before it; its release is eaten.
+    void doubleClickReplacesTheClick()
+    {
+        Scene scene;
+        auto *plain = scene.add<QWidget>("plain", QRect(0, 0, 100, 30));
+        QVERIFY(scene.shown());
+        const EventData release = scene.mouse.click(plain, QPoint(5, 6), QPoint(5, 6), Qt::LeftButton);
+        bool recorded = false;
+        scene.recorder.recordMouseClick(5, 6, 0, 1, release, plain, &recorded);
+        replaceEventDataWithLast(release);
+        const EventData twice = scene.mouse.record(plain, QEvent::MouseButtonDblClick, QPoint(5, 6), Qt::LeftButton,
+                                                   Qt::LeftButton);
+        scene.recorder.recordMouseDoubleClick(5, 6, 0, 1, twice, plain);
+        replaceEventDataWithLast(twice);
+        QCOMPARE(rendered(scene.queue()), QStringList{"doubleClick(" + release.objectId() + ", 5, 6, 0, 1)"});
+        QVERIFY(scene.recorder.eatNextRelease());
+        QVERIFY(!scene.recorder.clickJustLogged());
+    }
+
+    // A double click on a list's row names the row as its item.
+    void doubleClickOnARow()
+    {
+        Scene scene;
+        auto *list = scene.add<QListView>("list", QRect(0, 0, 200, 200));
+        list->setModel(rows(list, 5));
+        QVERIFY(scene.shown());
+        const QRect row = list->visualRect(list->model()->index(2, 0));
+        const QPoint at = row.topLeft() + QPoint(9, 3);
+        const EventData twice = scene.mouse.record(list->viewport(), QEvent::MouseButtonDblClick, at,
+                                                   Qt::LeftButton, Qt::LeftButton);
+        scene.recorder.recordMouseDoubleClick(at.x(), at.y(), 0, 1, twice, list->viewport());
+        replaceEventDataWithLast(twice);
+        QCOMPARE(rendered(scene.queue()), QStringList{"doubleClick(" + twice.objectId() + ", 9, 3, 0, 1) [row 3]"});
+    }
+
+    // A header section is a named item: the click is recorded on it.
+    void headerSectionClick()
+    {
+        Scene scene;
+        auto *table = scene.add<QTableView>("table", QRect(0, 0, 300, 200));
+        table->setModel(rows(table, 3, 3));
+        QVERIFY(scene.shown());
+        QHeaderView *header = table->horizontalHeader();
+        const int left = header->sectionViewportPosition(1);
+        const QPoint at(left + 12, 5);
+        const EventData release = scene.mouse.click(header->viewport(), at, at, Qt::LeftButton);
+        const ViewItem item = scene.recorder.state().mousePressViewItem();
+        QCOMPARE(item.kind, int(ViewItem::NamedItem));
+        QCOMPARE(scene.recorder.lastPressName(), item.name);
+        bool recorded = false;
+        scene.recorder.recordMouseClick(at.x(), at.y(), 0, 1, release, header->viewport(), &recorded);
+        replaceEventDataWithLast(release);
+        QCOMPARE(rendered(scene.queue()), QStringList{QStringLiteral("mouseClick(%1, %2, %3, 0, 1)")
+                                                          .arg(item.name)
+                                                          .arg(item.relX)
+                                                          .arg(item.relY)});
+        // Relative to the section as it is clicked, its resize handles left out.
+        const QRect section = HeaderViewItem::rectWithoutHandles(header, 1);
+        QCOMPARE(QPoint(item.relX, item.relY), at - section.topLeft());
+    }
+
+    // A click in a combo box's list keeps the point in the entry and names it.
+    void comboListClick()
+    {
+        Scene scene;
+        auto *combo = scene.add<QComboBox>("combo", QRect(0, 0, 120, 30));
+        combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        QVERIFY(scene.shown());
+        combo->showPopup();
+        QAbstractItemView *list = combo->view();
+        QTRY_VERIFY(list->viewport()->isVisible());
+        const QRect entry = list->visualRect(list->model()->index(1, 0));
+        const QPoint at = entry.topLeft() + QPoint(6, 4);
+        const EventData release = scene.mouse.click(list->viewport(), at, at, Qt::LeftButton);
+        bool recorded = false;
+        scene.recorder.recordMouseClick(at.x(), at.y(), 0, 1, release, list->viewport(), &recorded);
+        QVERIFY(recorded);
+        replaceEventDataWithLast(release);
+        QCOMPARE(rendered(scene.queue()), QStringList{"mouseClick(" + release.objectId() + ", 6, 4, 0, 1) [two]"});
+        combo->hidePopup();
+    }
+
+    // With nothing before its record there is no telling where a context
+    // menu came from: nothing is recorded and the raw record stays.
+    void contextMenus()
+    {
+        Scene scene;
+        auto *plain = scene.add<QWidget>("plain", QRect(0, 0, 100, 30));
+        QVERIFY(scene.shown());
+        const Event *menuEvent = Inspector::self()->globalClass()->event(QStringLiteral("QContextMenuEvent"));
+        const EventData alone(menuEvent, nameOf(plain), ObjectList());
+        logEvent(alone);
+        QVERIFY(!scene.recorder.recordContextMenu(5, 6, 0, alone, plain));
+        QCOMPARE(scene.queue().count(), 1);
+        scene.queue().clear();
+
+        scene.mouse.record(plain, QEvent::MouseButtonPress, QPoint(5, 6), Qt::RightButton, Qt::RightButton);
+        const EventData record(menuEvent, nameOf(plain), ObjectList());
+        logEvent(record);
+        QVERIFY(scene.recorder.recordContextMenu(5, 6, 0, record, plain));
+        replaceEventDataWithLast(record);
+        QCOMPARE(rendered(scene.queue()), QStringList{"openContextMenu(" + nameOf(plain) + ", 5, 6, 0)"});
+
+        // Another object's record before it: nothing.
+        auto *other = scene.add<QWidget>("other", QRect(0, 40, 100, 30));
+        const EventData elsewhere(menuEvent, nameOf(other), ObjectList());
+        logEvent(elsewhere);
+        QVERIFY(!scene.recorder.recordContextMenu(5, 6, 0, elsewhere, other));
+        scene.queue().clear();
+
+        // A menu entry activated in between: the press's place and time go
+        // to the menu's call, the activation stays after it.
+        const EventData press =
+            scene.mouse.record(plain, QEvent::MouseButtonPress, QPoint(5, 6), Qt::RightButton, Qt::RightButton);
+        logEvent(EventData(QStringLiteral("activateItem"), QStringLiteral(":menu"), ObjectList()));
+        const EventData late(menuEvent, nameOf(plain), ObjectList());
+        logEvent(late);
+        QVERIFY(scene.recorder.recordContextMenu(5, 6, 0, late, plain));
+        QCOMPARE(rendered(scene.queue()), (QStringList{"openContextMenu(" + nameOf(plain) + ", 5, 6, 0)",
+                                                       "activateItem(:menu)", "QContextMenuEvent(" + nameOf(plain) + ")"}));
+        QCOMPARE(scene.queue().front().timeStamp(), press.timeStamp());
+        scene.queue().clear();
+
+        // Nothing before the activation either: nothing.
+        logEvent(EventData(QStringLiteral("activateItem"), QStringLiteral(":menu"), ObjectList()));
+        logEvent(late);
+        QVERIFY(!scene.recorder.recordContextMenu(5, 6, 0, late, plain));
+    }
+
+    void menuChains()
+    {
+        Scene scene;
+        auto *bar = scene.add<QMenuBar>("bar", QRect(0, 0, 300, 25));
+        QMenu *file = bar->addMenu(QStringLiteral("&File"));
+        file->setObjectName(QStringLiteral("file"));
+        file->addAction(QStringLiteral("Open\tCtrl+O"));
+        QMenu *exportMenu = file->addMenu(QStringLiteral("Export"));
+        exportMenu->setObjectName(QStringLiteral("export"));
+        exportMenu->addAction(QStringLiteral("PDF"));
+        QAction *saveAs = exportMenu->addAction(QStringLiteral("Save As"));
+        QVERIFY(scene.shown());
+        bar->setActiveAction(file->menuAction());
+        QTRY_VERIFY(file->isVisible());
+        file->setActiveAction(exportMenu->menuAction());
+        QTRY_VERIFY(exportMenu->isVisible());
+        exportMenu->setActiveAction(saveAs);
+        const EventData record(Inspector::self()->globalClass()->event(QStringLiteral("QMouseEvent")),
+                               nameOf(exportMenu), ObjectList());
+        scene.recorder.recordMenuActivate(record, exportMenu->actions().indexOf(saveAs), exportMenu, exportMenu);
+        QCOMPARE(calls(scene.queue()), (QStringList{"activateItem(" + nameOf(bar) + ") [File]",
+                                                    "activateItem(" + nameOf(file) + ") [Export]",
+                                                    "activateItem(" + nameOf(exportMenu) + ") [Save As]"}));
+        exportMenu->hide();
+        file->hide();
+    }
+
+    // A menu bar's entry is one call; an index of -1 records nothing.
+    void menuBarEntries()
+    {
+        Scene scene;
+        auto *bar = scene.add<QMenuBar>("bar", QRect(0, 0, 300, 25));
+        bar->addMenu(QStringLiteral("&Edit"));
+        bar->addMenu(QStringLiteral("E&dit"));
+        const EventData record(Inspector::self()->globalClass()->event(QStringLiteral("QMouseEvent")), nameOf(bar),
+                               ObjectList());
+        scene.recorder.recordMenuActivate(record, -1, bar, bar);
+        QVERIFY(scene.queue().isEmpty());
+        scene.recorder.recordMenuActivate(record, 1, bar, bar);
+        QCOMPARE(rendered(scene.queue()), QStringList{"activateItem(" + nameOf(bar) + ") [Edit_2]"});
+    }
+
+    // End to end through the hook: a button's click and a password typed
+    // reach the runner as calls, the password never in the clear.
+    void passwordNeverLeavesInTheClear()
+    {
+        Scene scene;
+        HookTestSeam &seam = *scene.seam;
+        auto *button = scene.add<QPushButton>("login", QRect(0, 0, 100, 30));
+        auto *password = scene.add<QLineEdit>("password", QRect(0, 40, 100, 30));
+        password->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+        QVERIFY(scene.shown());
+        seam.setEventRecordingEnabled(true);
+        seam.clearMessages();
+        Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), true);
+
+        const EventData release = scene.mouse.click(button, QPoint(5, 6), QPoint(6, 7), Qt::LeftButton);
+        bool recorded = false;
+        scene.recorder.recordMouseClick(6, 7, 0, 1, release, button, &recorded);
+        replaceEventDataWithLast(release);
+        for (const char *typed : {"sec", "r", "et"})
+            scene.recorder.recordTypeText(QLatin1String(typed), nameOf(password), password);
+        const QString clickLine = "clickButton(" + release.objectId() + ")";
+        const QString typeLine = "type(" + nameOf(password) + ", ******)";
+        QCOMPARE(rendered(scene.queue()), (QStringList{clickLine, typeLine}));
+
+        QStringList logged;
+        for (const auto &message : seam.messagesNamed(QStringLiteral("log")))
+            logged << message.arguments.value(0).toString();
+        QVERIFY(logged.contains(QStringLiteral("clickButton")));
+        QVERIFY(logged.contains(QStringLiteral("type")));
+
+        scene.fixture.application().flushEventQueue();
+        QStringList sent;
+        for (const auto &message : seam.messagesNamed(QStringLiteral("recordEvent"))) {
+            QDataStream stream(message.arguments.value(0).toByteArray());
+            stream.setVersion(3);
+            EventData back;
+            back.readObject(stream);
+            sent << render(back);
+        }
+        QCOMPARE(sent, (QStringList{clickLine, typeLine}));
+        QVERIFY(!anyMessageHolds(seam.messages(), QStringLiteral("secret")));
+        Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), false);
+        seam.setEventRecordingEnabled(false);
+    }
+};
+
+QTEST_MAIN(tst_WidgetRecorder)
+#include "tst_widgetrecorder.moc"
