@@ -95,7 +95,7 @@ bool HeaderViewItem::doubleclick(int x, int y, int modifiers, int button) const
     return clicks(x, y, modifiers, button, 2);
 }
 
-bool HeaderViewItem::openContextMenu(int x, int y, int modifiers) const
+bool HeaderViewItem::openContextMenu(int x, int y, int modifiers)
 {
     QPoint local;
     return target(x, y, &local) && openContextMenuImpl(m_header, local.x(), local.y(), modifiers);

@@ -3,6 +3,7 @@
 
 #include "guiobject.h"
 #include "qtguiobject.h"
+#include "qtinteractioninterface.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
@@ -44,7 +45,7 @@ public:
     // handles; there is no centre default.
     bool click(int x, int y, int modifiers, int button) const override;
     bool doubleclick(int x, int y, int modifiers, int button) const override;
-    bool openContextMenu(int x, int y, int modifiers) const override;
+    bool openContextMenu(int x, int y, int modifiers) override;
     bool isObjectReady() const override;
     std::list<Property> properties() const override;
     IString property(const std::string &name) const override;

@@ -19,23 +19,6 @@ public:
     virtual QObject *container() const = 0;
 };
 
-// Interface 11002: input on parts of a Qt object; refused by default.
-class QtInteractionInterface : public GUIObjectInterface
-{
-public:
-    static constexpr int Id = 11002;
-    virtual bool clickItem(const char *item, int x, int y, int modifiers, int button) const
-    {
-        (void)item, (void)x, (void)y, (void)modifiers, (void)button;
-        return false;
-    }
-    virtual bool openContextMenu(int x, int y, int modifiers) const
-    {
-        (void)x, (void)y, (void)modifiers;
-        return false;
-    }
-};
-
 namespace QtWrapper {
 
 constexpr const char *QtGUIObjectClassName = "QtGUIObject";

@@ -98,6 +98,18 @@ const ValueType *valueTypeOfMetaType(int metaType)
     return nullptr;
 }
 
+void *convertedCopy(int metaType, const void *value)
+{
+    const ValueType *type = valueTypeOfMetaType(metaType);
+    return type && type->converted ? type->fromVariant(QVariant(QMetaType(metaType), value)) : nullptr;
+}
+
+QVariant convertedVariant(int metaType, const void *held)
+{
+    const ValueType *type = valueTypeOfMetaType(metaType);
+    return type && type->converted && held ? type->toVariant(held) : QVariant();
+}
+
 const Class *valueClass(const ValueType &type)
 {
     return Inspector::self()->type(QString::fromLatin1(type.className));

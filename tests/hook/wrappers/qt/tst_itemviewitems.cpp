@@ -31,8 +31,10 @@
 #include "qthookfixture.h"
 #include "qtinteractiondelegate.h"
 #include "qtitemdelegate.h"
+#include "qvariantdelegates.h"
 #include "qwidgetgeometrydelegate.h"
 #include "runnerglobalcall.h"
+#include "signalcatcher.h"
 #include "staticpropertydelegate.h"
 #include "wexelqtwrapper.h"
 #include "windowdelegates.h"
@@ -196,6 +198,7 @@ private slots:
     void itemFollowsItsRow();
     void itemOutlivesItsModel();
     void indexesCrossCalls();
+    void signalsAndVariantsCarryItems();
     void viewDataByKindOfView_data();
     void viewDataByKindOfView();
     void comboEntries();
@@ -215,6 +218,7 @@ private slots:
     void deadHeader();
     void headerClicks();
     void clicksOnItems();
+    void tapOnItem();
     void comboEntryClick();
     void contextMenuDoesNotScroll();
     void refusals();
@@ -302,6 +306,39 @@ void tst_ItemViewItems::indexesCrossCalls()
     model->removeRow(0);
     QCOMPARE(retrieveModelIndex(made), model->index(1, 1));
     QCOMPARE(retrieveModelIndex(current), model->index(1, 1));
+}
+
+// A view's signal and a variant hand on indexes as items too.
+void tst_ItemViewItems::signalsAndVariantsCarryItems()
+{
+    QtHookFixture fixture;
+    auto model = grid(3, 2);
+    QTableView view;
+    view.setModel(model.get());
+    int clicked = -1;
+    for (int i = 0; SignalCatcher::signalMethod(view.metaObject(), i).isValid(); ++i) {
+        if (SignalCatcher::signalMethod(view.metaObject(), i).methodSignature() == "clicked(QModelIndex)")
+            clicked = i;
+    }
+    QVERIFY(clicked >= 0);
+    QModelIndex index = model->index(2, 1);
+    void *argv[] = {nullptr, &index};
+    const ObjectList arguments = SignalCatcher::argumentValues(&view, clicked, argv);
+    QCOMPARE(int(arguments.size()), 1);
+    const SharedPtr<Object> argument = arguments.at(0);
+    QCOMPARE(argument->className(), QStringLiteral("QModelIndex"));
+    model->removeRow(0);
+    QCOMPARE(retrieveModelIndex(argument), model->index(1, 1));
+
+    QVariantCastDelegate cast;
+    const SharedPtr<Object> variant = cast.castFrom(argument, modelIndexClass());
+    QVERIFY(variant);
+    QCOMPARE(variantOf(variant).value<QModelIndex>(), model->index(1, 1));
+    const SharedPtr<Object> back = cast.castTo(variant, modelIndexClass());
+    QVERIFY(back);
+    QCOMPARE(retrieveModelIndex(back), model->index(1, 1));
+    model->removeRow(1);
+    QVERIFY(!retrieveModelIndex(back).isValid());
 }
 
 void tst_ItemViewItems::viewDataByKindOfView_data()
@@ -408,6 +445,9 @@ void tst_ItemViewItems::itemAtPoint()
     auto *sectionItem = dynamic_cast<HeaderViewItem *>(GUIObjectClass::unwrapGUIObject(section).object());
     QVERIFY(sectionItem);
     QCOMPARE(sectionItem->section(), 1);
+    // Scripts read the section's properties through its class.
+    QCOMPARE(valueText(section, QStringLiteral("section")), QStringLiteral("1"));
+    QCOMPARE(valueText(section, QStringLiteral("text")), QStringLiteral("2"));
     QVERIFY(createQAbstractItemViewItem(headerObject, left + 3, 5));
     QVERIFY(!createQAbstractItemViewItem(headerObject, left + 2, 5));
     QVERIFY(!createQAbstractItemViewItem(headerObject, left - 3, 5));
@@ -892,6 +932,12 @@ void tst_ItemViewItems::headerClicks()
     QCOMPARE(recorder.presses.last(), QPoint(header->sectionViewportPosition(1) + 13, 5));
     QTRY_COMPARE(pressed.size(), 1);
     QCOMPARE(pressed.first().first().toInt(), 1);
+
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    QSignalSpy menu(header, &QWidget::customContextMenuRequested);
+    QVERIFY(item.openContextMenu(4, 2, 0));
+    QTRY_COMPARE(menu.size(), 1);
+    QCOMPARE(menu.first().first().toPoint(), QPoint(header->sectionViewportPosition(1) + 7, 2));
 }
 
 void tst_ItemViewItems::clicksOnItems()
@@ -938,6 +984,27 @@ void tst_ItemViewItems::clicksOnItems()
     const SharedPtr<Object> near = wrapModelIndex(&view, model->index(0, 0));
     QVERIFY(input->ensureVisible(near, 0, 0));
     QCOMPARE(view.verticalScrollBar()->value(), 0);
+}
+
+// A tap scrolls like a click and lands on the item's centre in the viewport.
+void tst_ItemViewItems::tapOnItem()
+{
+    QtHookFixture fixture;
+    auto model = grid(60, 2);
+    QTableView view;
+    view.setModel(model.get());
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    PressRecorder recorder(view.viewport());
+    const SharedPtr<Object> far = wrapModelIndex(&view, model->index(45, 1));
+    auto *input = getDelegate<InteractionDelegate>(modelIndexClass());
+    const FunctionCallResult<void> tapped = input->tapObject(far, -1, -1, 0, 0);
+    QVERIFY2(!tapped.isError(), qPrintable(tapped.errorMessage()));
+    QVERIFY(view.verticalScrollBar()->value() > 0);
+    QTRY_COMPARE(recorder.presses.size(), 1);
+    const QRect cell = view.visualRect(model->index(45, 1));
+    QCOMPARE(recorder.presses.first(), cell.topLeft() + QPoint(cell.width() / 2, cell.height() / 2));
 }
 
 void tst_ItemViewItems::comboEntryClick()
