@@ -6,6 +6,7 @@
 #include "itemlookup.h"
 #include "qtarguments.h"
 #include "qtguiobject.h"
+#include "qtinteractioninterface.h"
 #include "qtwutil.h"
 
 #include <QtWidgets/QWidget>
@@ -26,12 +27,11 @@ QString textAt(void **args, int index)
 
 SharedPtr<Object> clickGUIObjectItem(GUIObject *object, const QString &item, int x, int y, int modifier, int button)
 {
-    const auto *interaction = iface_cast<QtInteractionInterface>(object);
+    auto *interaction = iface_cast<QtInteractionInterface>(object);
     if (!interaction)
         return failWith(QStringLiteral("Could not find QtInteractionInterface"));
     // A refusal keeps whatever error was set before.
-    return interaction->clickItem(item.toUtf8().constData(), x, y, modifier, button) ? succeeded()
-                                                                                   : SharedPtr<Object>();
+    return interaction->clickItem(item, x, y, modifier, button) ? succeeded() : SharedPtr<Object>();
 }
 
 const Class *guiObjectClass()

@@ -7,6 +7,7 @@
 #include "method.h"
 #include "qobjectwrapper.h"
 #include "qtguiobject.h"
+#include "qtinteractioninterface.h"
 #include "runnerglobalcall.h"
 
 #include <QtGui/QStandardItemModel>
