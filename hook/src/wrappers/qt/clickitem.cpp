@@ -31,8 +31,7 @@ SharedPtr<Object> clickGUIObjectItem(GUIObject *object, const QString &item, int
     if (!interaction)
         return failWith(QStringLiteral("Could not find QtInteractionInterface"));
     // A refusal keeps whatever error was set before.
-    return interaction->clickItem(item.toUtf8().constData(), x, y, modifier, button) ? succeeded()
-                                                                                   : SharedPtr<Object>();
+    return interaction->clickItem(item, x, y, modifier, button) ? succeeded() : SharedPtr<Object>();
 }
 
 const Class *guiObjectClass()

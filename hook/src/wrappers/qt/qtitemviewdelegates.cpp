@@ -62,15 +62,21 @@ public:
         const PropertyMap &properties = name.properties();
         for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
             const int source = sourceOf(it.key());
-            if (source != None)
-                m_tests.push_back({source, &it.value()});
+            if (source == None)
+                continue;
+            // An exact text that names no object compares as it stands.
+            const PropertyValue &value = it.value();
+            const bool plain = value.matchingMode() == PropertyValue::Exact && !value.isObject()
+                && !value.stringValue().startsWith(QLatin1Char(':'));
+            m_tests.push_back({source, &value, plain, value.stringValue()});
         }
     }
 
     bool passes(const QModelIndex &index) const
     {
         for (const Test &test : m_tests) {
-            if (!test.value->matches(valueOf(index, test.source)))
+            const QString candidate = valueOf(index, test.source);
+            if (test.plain ? candidate != test.expected : !test.value->matches(candidate))
                 return false;
         }
         return true;
@@ -82,6 +88,8 @@ private:
     {
         int source;
         const PropertyValue *value;
+        bool plain;
+        QString expected;
     };
 
     static int sourceOf(const QString &key)
@@ -470,7 +478,8 @@ SharedPtr<Object> viewObject(SharedPtr<Object> combo, ObjectHierarchyDelegate **
     auto *box = qobject_cast<QComboBox *>(unwrapQObject<QObject>(combo));
     if (!box || !box->view())
         return SharedPtr<Object>();
-    SharedPtr<Object> popup = wrapQObject(box->view());
+    // The shared wrapper unless the popup carries user data of its own.
+    SharedPtr<Object> popup = combo->userData() ? wrapQObject(box->view()) : wrapAndRegisterQObject(box->view());
     if (!popup)
         return SharedPtr<Object>();
     if (combo->userData())

@@ -10,6 +10,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
 
 using namespace Wexel;
 using namespace Wexel::QtWrapper;
