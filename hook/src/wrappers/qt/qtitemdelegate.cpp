@@ -3,7 +3,7 @@
 #include "headerviewitem.h"
 #include "qobjectwrapper.h"
 #include "qtguiobject.h"
-#include "treechildstandin.h"
+#include "qtitemviewdelegates.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -105,7 +105,7 @@ SharedPtr<Object> TreeViewData::parent(const QModelIndex &index) const
 
 SharedPtr<Object> TreeViewData::child(const QModelIndex &index, const ObjectName &name) const
 {
-    return m_view ? treeChildByObjectName(m_view, index, name) : SharedPtr<Object>();
+    return m_view ? QTreeViewDelegate::childByObjectName(m_view, index, name) : SharedPtr<Object>();
 }
 
 AbstractViewData *viewDataOf(SharedPtr<Object> item)
