@@ -88,6 +88,17 @@ bool writeScript(const QString &path)
             > 0;
 }
 
+// What the installing subjects give their core besides its content: the
+// server program, the base binary, the answers and nobody's cache.
+void prepareInstallingCore(PackageManagerCore &core, const QStringList &a)
+{
+    RemoteClient::instance().setServerCommand(QLatin1String(TAVLO_INSTALLER));
+    core.setTavloBaseBinary(a.at(0));
+    core.autoAcceptMessageBoxes();
+    core.settings().setLocalCachePath(a.at(2));
+    core.resetLocalCache(true);
+}
+
 // Subject, as nobody: a copy of this program that carries the sample
 // installer's content. Arguments: base binary, target, cache, socket, key.
 // A canceled run stops its elevated program once it runs.
@@ -101,11 +112,7 @@ int runSubject(const QStringList &a, bool cancel)
         PackageManagerCore core(content.marker, content.operations, QString(), a.at(3), a.at(4),
                                 Protocol::Mode::Production,
                                 { { QStringLiteral("TargetDir"), a.at(1) } }, false);
-        RemoteClient::instance().setServerCommand(QLatin1String(TAVLO_INSTALLER));
-        core.setTavloBaseBinary(a.at(0));
-        core.autoAcceptMessageBoxes();
-        core.settings().setLocalCachePath(a.at(2));
-        core.resetLocalCache(true);
+        prepareInstallingCore(core, a);
         say(QStringLiteral("fetch %1").arg(core.fetchRemotePackagesTree() ? "true" : "false"));
         core.selectComponent(QStringLiteral("sample.tools"));
         core.calculateComponentsToInstall();
@@ -165,11 +172,7 @@ int runOfflineSubject(const QStringList &a)
         PackageManagerCore core(content.marker, content.operations, QString(), a.at(3), a.at(4),
                                 Protocol::Mode::Production,
                                 { { QStringLiteral("TargetDir"), a.at(1) } }, false);
-        RemoteClient::instance().setServerCommand(QLatin1String(TAVLO_INSTALLER));
-        core.setTavloBaseBinary(a.at(0));
-        core.autoAcceptMessageBoxes();
-        core.settings().setLocalCachePath(a.at(2));
-        core.resetLocalCache(true);
+        prepareInstallingCore(core, a);
         PackageManagerCore::setCreateLocalRepositoryFromBinary(true);
         say(QStringLiteral("offline %1").arg(core.isOfflineOnly() ? "true" : "false"));
         say(QStringLiteral("fetch %1").arg(core.fetchRemotePackagesTree() ? "true" : "false"));
