@@ -238,8 +238,10 @@ void Component::updateModelData(const QString &key, const QString &value)
         tooltip += QLatin1String("<br>") + tr("There was an error loading the selected "
                                               "component. This component cannot be installed.");
     }
+    // Most descriptions hold no link: the expression is not run for them.
     static const QRegularExpression externalLink(QStringLiteral("{external-link}='(.*?)'"));
-    tooltip.replace(externalLink, QStringLiteral("<a href=\"\\1\">\\1</a>"));
+    if (tooltip.contains(QLatin1String("{external-link}='")))
+        tooltip.replace(externalLink, QStringLiteral("<a href=\"\\1\">\\1</a>"));
     setData(tooltip, Qt::ToolTipRole);
 }
 

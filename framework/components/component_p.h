@@ -3,6 +3,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -64,7 +65,9 @@ public:
     QStringList m_stopProcessForUpdateRequests;
     QHash<QString, QPointer<QWidget>> m_userInterfaces;
     QHash<QString, QVariant> m_scriptHash;
-    QHash<QString, QVariantMap> m_licenses;
+    // A map: a component has one licence or two, and a hash's first insert
+    // allocates room for dozens.
+    QMap<QString, QVariantMap> m_licenses;
     QList<std::pair<QString, bool>> m_pathsForUninstallation;
 };
 

@@ -276,7 +276,10 @@ QStringList Component::userInterfaces() const
 
 QHash<QString, QVariantMap> Component::licenses() const
 {
-    return d->m_licenses;
+    QHash<QString, QVariantMap> licenses;
+    for (auto it = d->m_licenses.cbegin(); it != d->m_licenses.cend(); ++it)
+        licenses.insert(it.key(), it.value());
+    return licenses;
 }
 
 } // namespace Tavlo

@@ -2,6 +2,7 @@
 #define TAVLO_CACHEABLEITEM_H
 
 #include <QtCore/QByteArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QString>
 
 namespace Tavlo {
@@ -28,6 +29,15 @@ public:
     virtual bool isActive() const = 0;
     // Whether this item makes other superfluous.
     virtual bool obsoletes(CacheableItem *other) = 0;
+
+    // What the item saw of its files when it last checked their content,
+    // kept in the manifest so that a later run can trust files that did not
+    // change since. An item that keeps nothing leaves these as they are.
+    virtual QJsonObject fileStamps() const { return QJsonObject(); }
+    virtual void setFileStamps(const QJsonObject &stamps) { Q_UNUSED(stamps) }
+    // Whether fileStamps() changed since they were set or last written.
+    virtual bool hasNewFileStamps() const { return false; }
+    virtual void setFileStampsWritten() {}
 
 private:
     QString m_path;

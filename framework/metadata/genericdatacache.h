@@ -22,6 +22,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QString>
 
+#include <algorithm>
 #include <memory>
 
 namespace Tavlo {
@@ -344,6 +345,9 @@ private:
         }
 
         const QJsonArray items = manifest.value(QLatin1String("items")).toArray();
+        // Missing in a manifest of an older version: the items check all
+        // their files once and record them.
+        const QJsonObject stamps = manifest.value(QLatin1String("stamps")).toObject();
         bool exact = true;
         for (const QJsonValue &value : items) {
             const QString name = value.toString();
@@ -358,7 +362,9 @@ private:
                 exact = false;
                 continue;
             }
-            m_items.insert(checksum, new T(m_path + QLatin1Char('/') + name));
+            T *item = new T(m_path + QLatin1Char('/') + name);
+            item->setFileStamps(stamps.value(name).toObject());
+            m_items.insert(checksum, item);
         }
         m_onDisk = exact;
         return true;
@@ -369,7 +375,9 @@ private:
     bool toDisk()
     {
         // A run that changed nothing leaves the manifest as it found it.
-        if (m_onDisk && QFileInfo::exists(manifestPath()))
+        const bool newStamps = std::any_of(m_items.cbegin(), m_items.cend(),
+            [](const T *item) { return item->hasNewFileStamps(); });
+        if (m_onDisk && !newStamps && QFileInfo::exists(manifestPath()))
             return true;
         QSaveFile file(manifestPath());
         if (!file.open(QIODevice::WriteOnly)) {
@@ -377,10 +385,18 @@ private:
             return false;
         }
         QJsonArray items;
-        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
-            items.append(QString::fromLatin1(it.key()));
+        QJsonObject stamps;
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+            const QString name = QString::fromLatin1(it.key());
+            items.append(name);
+            const QJsonObject itemStamps = it.value()->fileStamps();
+            if (!itemStamps.isEmpty())
+                stamps.insert(name, itemStamps);
+        }
         QJsonObject manifest;
         manifest.insert(QLatin1String("items"), items);
+        if (!stamps.isEmpty())
+            manifest.insert(QLatin1String("stamps"), stamps);
         manifest.insert(QLatin1String("version"), m_version);
         if (!m_type.isEmpty())
             manifest.insert(QLatin1String("type"), m_type);
@@ -390,6 +406,8 @@ private:
             setErrorString(tr("Cannot write contents for manifest file: %1").arg(file.errorString()));
             return false;
         }
+        for (T *item : std::as_const(m_items))
+            item->setFileStampsWritten();
         m_onDisk = true;
         return true;
     }

@@ -14,6 +14,12 @@
 #include <QtCore/QXmlStreamReader>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
+#include <cctype>
+
+#include <sys/stat.h>
+#include <time.h>
+
 namespace Tavlo {
 
 namespace {
@@ -32,23 +38,95 @@ void warnCannotOpen(const QLoggingCategory &category, const QFile &file, const c
 
 enum class MetaFileState { Matches, InvalidName, Unreadable, UnexpectedChecksum };
 
+bool isSafeMetaFileName(const QString &fileName)
+{
+    // The name comes from the repository: it must stay in the package directory.
+    return !QDir::isAbsolutePath(fileName)
+        && !QDir::cleanPath(fileName).split(QLatin1Char('/')).contains(QLatin1String(".."));
+}
+
+QString markerPath(const QString &directory, const QByteArray &sha1)
+{
+    return directory + QLatin1Char('/') + QString::fromLatin1(sha1) + QLatin1String(".sha1");
+}
+
 // Whether a meta file is there with the checksum its marker names; the file
 // is left open on failure for the caller's message.
 MetaFileState metaFileState(const QString &directory, const QString &fileName, QFile *file)
 {
     if (fileName.isEmpty())
         return MetaFileState::Matches;
-    // The name comes from the repository: it must stay in the package directory.
-    if (QDir::isAbsolutePath(fileName)
-            || QDir::cleanPath(fileName).split(QLatin1Char('/')).contains(QLatin1String(".."))) {
+    if (!isSafeMetaFileName(fileName))
         return MetaFileState::InvalidName;
-    }
     file->setFileName(directory + QLatin1Char('/') + fileName);
     if (!file->open(QIODevice::ReadOnly))
         return MetaFileState::Unreadable;
-    const QString marker = directory + QLatin1Char('/') + QString::fromLatin1(sha1Hex(file))
-            + QLatin1String(".sha1");
-    return QFileInfo::exists(marker) ? MetaFileState::Matches : MetaFileState::UnexpectedChecksum;
+    return QFileInfo::exists(markerPath(directory, sha1Hex(file))) ? MetaFileState::Matches
+                                                                   : MetaFileState::UnexpectedChecksum;
+}
+
+qint64 nanoseconds(const struct timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// Size, modification time, inode and change time: a rewrite changes at least
+// the change time, a replacement the inode as well.
+QByteArray statStamp(const struct stat &status)
+{
+    return QByteArray::number(qint64(status.st_size)) + ' '
+        + QByteArray::number(nanoseconds(status.st_mtim)) + ' '
+        + QByteArray::number(quint64(status.st_ino)) + ' '
+        + QByteArray::number(nanoseconds(status.st_ctim));
+}
+
+// The start of the second the file system's clock is in. A file changed
+// before it has times that a later change cannot repeat, even on a file
+// system that keeps whole seconds; a file changed within it is not stamped.
+qint64 settledBefore()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return qint64(now.tv_sec) * 1000000000;
+}
+
+struct StampedCheck {
+    bool matches = false;
+    QByteArray stat;
+    QByteArray sha1;
+};
+
+// A meta file whose stamp is the one recorded is trusted without reading it,
+// as long as its marker is there. Any other is read; its stamp is kept when
+// it matches and has not changed within the current second.
+StampedCheck stampedCheck(const QString &directory, const QString &fileName,
+                          const QByteArray &knownStat, const QByteArray &knownSha1, qint64 settled)
+{
+    StampedCheck result;
+    if (fileName.isEmpty()) {
+        result.matches = true;
+        return result;
+    }
+    if (!isSafeMetaFileName(fileName))
+        return result;
+    const QString path = directory + QLatin1Char('/') + fileName;
+    struct stat status {};
+    if (!knownStat.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0
+            && statStamp(status) == knownStat && QFileInfo::exists(markerPath(directory, knownSha1))) {
+        result = { true, knownStat, knownSha1 };
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &status) != 0)
+        return result;
+    const QByteArray digest = sha1Hex(&file);
+    result.matches = QFileInfo::exists(markerPath(directory, digest));
+    if (result.matches && nanoseconds(status.st_mtim) < settled
+            && nanoseconds(status.st_ctim) < settled) {
+        result.stat = statStamp(status);
+        result.sha1 = digest;
+    }
+    return result;
 }
 
 // Below this many files the pool costs more than it saves.
@@ -187,20 +265,42 @@ bool Metadata::verifyMetaFiles(QFile *updateFile) const
     // streamed pass is much cheaper than building its document. Anything
     // the pass cannot judge exactly as the document would is left to it.
     const qint64 start = updateFile->pos();
-    QList<std::pair<QString, QString>> checks;
+    QList<MetaFileCheck> checks;
     if (collectMetaFiles(updateFile, &checks)) {
-        // Each check reads and hashes a file: many are run on the pool, and
-        // the first that fails is then checked again in order for its message.
-        QList<bool> matches;
-        if (checks.size() >= ParallelMetaFileChecks) {
-            matches = QtConcurrent::blockingMapped(checks, [](const std::pair<QString, QString> &check) {
-                QFile file;
-                return metaFileState(check.first, check.second, &file) == MetaFileState::Matches;
-            });
+        QHash<QString, FileStamp> known;
+        {
+            QMutexLocker locker(&m_mutex);
+            known = m_fileStamps;
         }
+        const qint64 settled = settledBefore();
+        const auto check = [&known, settled](const MetaFileCheck &file) {
+            const auto stamp = known.constFind(file.key);
+            return stamp == known.cend()
+                ? stampedCheck(file.directory, file.fileName, QByteArray(), QByteArray(), settled)
+                : stampedCheck(file.directory, file.fileName, stamp->stat, stamp->sha1, settled);
+        };
+        // A check that reads hashes a file: many are run on the pool, and the
+        // first that fails is then checked again in order for its message.
+        QList<StampedCheck> results;
+        if (checks.size() >= ParallelMetaFileChecks) {
+            results = QtConcurrent::blockingMapped(checks, check);
+        } else {
+            results.reserve(checks.size());
+            for (const MetaFileCheck &file : std::as_const(checks))
+                results.append(check(file));
+        }
+        QHash<QString, FileStamp> stamps;
         for (qsizetype i = 0; i < checks.size(); ++i) {
-            if (!matches.value(i, false) && !verifyMetaFile(checks.at(i).first, checks.at(i).second))
+            const StampedCheck &result = results.at(i);
+            if (!result.matches && !verifyMetaFile(checks.at(i).directory, checks.at(i).fileName))
                 return false;
+            if (result.matches && !result.stat.isEmpty())
+                stamps.insert(checks.at(i).key, { result.stat, result.sha1 });
+        }
+        QMutexLocker locker(&m_mutex);
+        if (stamps != m_fileStamps) {
+            m_fileStamps = stamps;
+            m_newFileStamps = true;
         }
         return true;
     }
@@ -208,8 +308,7 @@ bool Metadata::verifyMetaFiles(QFile *updateFile) const
     return verifyMetaFilesOfDocument(updateFile);
 }
 
-bool Metadata::collectMetaFiles(QIODevice *updateFile,
-                                QList<std::pair<QString, QString>> *checks) const
+bool Metadata::collectMetaFiles(QIODevice *updateFile, QList<MetaFileCheck> *checks) const
 {
     QXmlStreamReader reader(updateFile);
     reader.setNamespaceProcessing(false);
@@ -316,7 +415,7 @@ bool Metadata::collectMetaFiles(QIODevice *updateFile,
         const QString directory = QFileInfo(QStringLiteral("%1/%2/").arg(path(), name)).absoluteFilePath();
         for (const QStringList *files : { &scripts, &licenses, &interfaces, &translations }) {
             for (const QString &file : *files)
-                checks->append({ directory, file });
+                checks->append({ directory, file, name + QLatin1Char('/') + file });
         }
     }
     return !reader.hasError();
@@ -367,6 +466,46 @@ bool Metadata::verifyMetaFilesOfDocument(QFile *updateFile) const
         }
     }
     return true;
+}
+
+QJsonObject Metadata::fileStamps() const
+{
+    QMutexLocker locker(&m_mutex);
+    QJsonObject stamps;
+    for (auto it = m_fileStamps.cbegin(); it != m_fileStamps.cend(); ++it)
+        stamps.insert(it.key(), QString::fromLatin1(it->sha1 + ' ' + it->stat));
+    return stamps;
+}
+
+void Metadata::setFileStamps(const QJsonObject &stamps)
+{
+    QMutexLocker locker(&m_mutex);
+    m_fileStamps.clear();
+    m_fileStamps.reserve(stamps.size());
+    for (auto it = stamps.constBegin(); it != stamps.constEnd(); ++it) {
+        const QByteArray text = it.value().toString().toLatin1();
+        // A digest, a space and four numbers; anything else is checked again.
+        const QList<QByteArray> fields = text.split(' ');
+        const QByteArray &sha1 = fields.first();
+        if (fields.size() != 5 || sha1.size() != 40
+                || !std::all_of(sha1.cbegin(), sha1.cend(), [](char c) { return std::isxdigit(uchar(c)); })) {
+            continue;
+        }
+        m_fileStamps.insert(it.key(), { text.mid(41), fields.first() });
+    }
+    m_newFileStamps = false;
+}
+
+bool Metadata::hasNewFileStamps() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_newFileStamps;
+}
+
+void Metadata::setFileStampsWritten()
+{
+    QMutexLocker locker(&m_mutex);
+    m_newFileStamps = false;
 }
 
 bool Metadata::isActive() const

@@ -4,6 +4,7 @@
 #include "cacheableitem.h"
 #include "repository.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMutex>
 #include <QtXml/QDomDocument>
@@ -49,10 +50,24 @@ public:
 
     bool containsRepositoryUpdates() const;
 
+    // Keyed by the meta file's path below the item: "<digest> <size>
+    // <modification ns> <inode> <change ns>" as seen when its content last
+    // matched its marker. A file seen the same again is not read.
+    QJsonObject fileStamps() const override;
+    void setFileStamps(const QJsonObject &stamps) override;
+    bool hasNewFileStamps() const override;
+    void setFileStampsWritten() override;
+
 private:
-    // The (package directory, file name) pairs to check, in the order the
-    // document check takes them; false where only the document can tell.
-    bool collectMetaFiles(QIODevice *updateFile, QList<std::pair<QString, QString>> *checks) const;
+    struct MetaFileCheck {
+        QString directory;
+        QString fileName;
+        // The file's path below the item, the key of its stamp.
+        QString key;
+    };
+    // The meta files to check, in the order the document check takes them;
+    // false where only the document can tell.
+    bool collectMetaFiles(QIODevice *updateFile, QList<MetaFileCheck> *checks) const;
     bool verifyMetaFilesOfDocument(QFile *updateFile) const;
     QString updatesFilePath() const;
     QString repositoryFilePath() const;
@@ -63,6 +78,15 @@ private:
     Repository m_repository;
     QString m_persistentRepositoryPath;
     mutable QByteArray m_checksum;
+    // The stamps without their digest, and the digest, by path below the item.
+    struct FileStamp {
+        QByteArray stat;
+        QByteArray sha1;
+        bool operator==(const FileStamp &other) const
+        { return stat == other.stat && sha1 == other.sha1; }
+    };
+    mutable QHash<QString, FileStamp> m_fileStamps;
+    mutable bool m_newFileStamps = false;
     bool m_fromDefaultRepository = false;
 };
 

@@ -265,17 +265,25 @@ private slots:
         auto core = makeCore();
         MetadataRepository repository;
         repository.addFile(QStringLiteral("A/license.txt"), "Terms");
+        repository.addFile(QStringLiteral("A/privacy.txt"), "Privacy");
         const auto updates = repository.updates({ package(
             QStringLiteral("A"),
-            QStringLiteral("<Licenses><License name=\"Terms\" file=\"license.txt\"/></Licenses>")) });
+            QStringLiteral("<Licenses><License name=\"Terms\" file=\"license.txt\"/>"
+                           "<License name=\"Privacy\" file=\"privacy.txt\"/></Licenses>")) });
         QCOMPARE(updates.size(), size_t(1));
         Component a(core.get());
         a.loadDataFromPackage(updates.front());
+        const auto byName = a.licenses();
+        QCOMPARE(byName.size(), 2);
+        QCOMPARE(byName.value(QStringLiteral("Privacy")).value(QStringLiteral("content")).toString(),
+                 QStringLiteral("Privacy"));
 
         const QList<UpdateOperation *> install = a.operations(UpdateOperation::Install);
         QCOMPARE(names(install), QStringList({ "MinimumProgress", "License" }));
         const QVariantMap licenses = install.last()->value(QStringLiteral("licenses")).toMap();
+        QCOMPARE(licenses.size(), 2);
         QCOMPARE(licenses.value(QStringLiteral("license.txt")).toString(), QStringLiteral("Terms"));
+        QCOMPARE(licenses.value(QStringLiteral("privacy.txt")).toString(), QStringLiteral("Privacy"));
         QCOMPARE(install.last()->value(QStringLiteral("component")).toString(),
                  QStringLiteral("A"));
     }

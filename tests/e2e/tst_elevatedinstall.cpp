@@ -40,6 +40,7 @@ namespace {
 const char SubjectOption[] = "--install-subject";
 const char MaintenanceOption[] = "--maintenance-subject";
 const char CancelOption[] = "--cancel-subject";
+const char OfflineOption[] = "--offline-subject";
 
 void say(const QString &line)
 {
@@ -87,6 +88,17 @@ bool writeScript(const QString &path)
             > 0;
 }
 
+// What the installing subjects give their core besides its content: the
+// server program, the base binary, the answers and nobody's cache.
+void prepareInstallingCore(PackageManagerCore &core, const QStringList &a)
+{
+    RemoteClient::instance().setServerCommand(QLatin1String(TAVLO_INSTALLER));
+    core.setTavloBaseBinary(a.at(0));
+    core.autoAcceptMessageBoxes();
+    core.settings().setLocalCachePath(a.at(2));
+    core.resetLocalCache(true);
+}
+
 // Subject, as nobody: a copy of this program that carries the sample
 // installer's content. Arguments: base binary, target, cache, socket, key.
 // A canceled run stops its elevated program once it runs.
@@ -100,11 +112,7 @@ int runSubject(const QStringList &a, bool cancel)
         PackageManagerCore core(content.marker, content.operations, QString(), a.at(3), a.at(4),
                                 Protocol::Mode::Production,
                                 { { QStringLiteral("TargetDir"), a.at(1) } }, false);
-        RemoteClient::instance().setServerCommand(QLatin1String(TAVLO_INSTALLER));
-        core.setTavloBaseBinary(a.at(0));
-        core.autoAcceptMessageBoxes();
-        core.settings().setLocalCachePath(a.at(2));
-        core.resetLocalCache(true);
+        prepareInstallingCore(core, a);
         say(QStringLiteral("fetch %1").arg(core.fetchRemotePackagesTree() ? "true" : "false"));
         core.selectComponent(QStringLiteral("sample.tools"));
         core.calculateComponentsToInstall();
@@ -146,6 +154,32 @@ int runSubject(const QStringList &a, bool cancel)
         say(QStringLiteral("status %1").arg(int(core.status())));
         say(QStringLiteral("script %1").arg(core.value(QStringLiteral("ScriptExecute"))));
         say(QStringLiteral("left %1").arg(canceledProgramsRunning()));
+    }
+    say(QStringLiteral("destroyed"));
+    return installed ? 0 : 1;
+}
+
+// Subject, as nobody: an offline installer (this program with the offline
+// content the online installer wrote) that leaves a local repository in the
+// target. Arguments: base binary, target, cache, socket, key.
+int runOfflineSubject(const QStringList &a)
+{
+    startSubject();
+    const TestSupport::InstallerContent content = TestSupport::registerInstallerContent(
+        QCoreApplication::applicationFilePath(), BinaryContent::BinaryCookie);
+    bool installed = false;
+    {
+        PackageManagerCore core(content.marker, content.operations, QString(), a.at(3), a.at(4),
+                                Protocol::Mode::Production,
+                                { { QStringLiteral("TargetDir"), a.at(1) } }, false);
+        prepareInstallingCore(core, a);
+        PackageManagerCore::setCreateLocalRepositoryFromBinary(true);
+        say(QStringLiteral("offline %1").arg(core.isOfflineOnly() ? "true" : "false"));
+        say(QStringLiteral("fetch %1").arg(core.fetchRemotePackagesTree() ? "true" : "false"));
+        core.selectComponent(QStringLiteral("sample.tools"));
+        core.calculateComponentsToInstall();
+        installed = core.runInstaller();
+        say(QStringLiteral("install %1 %2").arg(installed ? "true" : "false", core.error()));
     }
     say(QStringLiteral("destroyed"));
     return installed ? 0 : 1;
@@ -302,6 +336,7 @@ private:
         QFile saved(QCoreApplication::applicationDirPath() + QStringLiteral("/elevatedinstall-")
                     + (option == QLatin1String(SubjectOption) ? QStringLiteral("install")
                        : option == QLatin1String(CancelOption) ? QStringLiteral("cancel")
+                       : option == QLatin1String(OfflineOption) ? QStringLiteral("offline")
                                                                : arguments.last())
                     + QStringLiteral(".log"));
         if (saved.open(QIODevice::WriteOnly))
@@ -339,13 +374,18 @@ private:
 
     void checkStep(const QByteArray &log)
     {
+        checkStepOf(log, m_target);
+    }
+
+    void checkStepOf(const QByteArray &log, const QString &target)
+    {
         checkServerEnded(log);
         if (QTest::currentTestFailed())
             return;
-        if (!QFileInfo::exists(m_target))
+        if (!QFileInfo::exists(target))
             return;
-        QCOMPARE(QFileInfo(m_target).ownerId(), 0u);
-        const QMap<QString, Entry> entries = entriesBelow(m_target);
+        QCOMPARE(QFileInfo(target).ownerId(), 0u);
+        const QMap<QString, Entry> entries = entriesBelow(target);
         for (auto it = entries.cbegin(); it != entries.cend(); ++it)
             QVERIFY2(it.value().owner == 0, qPrintable(it.key()));
 
@@ -353,21 +393,21 @@ private:
         list.setProcessEnvironment(m_site.environment());
         list.start(QStringLiteral("setpriv"),
                    { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                     QStringLiteral("--clear-groups"), m_target + QStringLiteral("/maintenancetool"),
+                     QStringLiteral("--clear-groups"), target + QStringLiteral("/maintenancetool"),
                      QStringLiteral("list") });
         QVERIFY(list.waitForFinished(60000));
         const QByteArray listed = list.readAllStandardOutput();
         QCOMPARE(list.exitCode(), 0);
-        QVERIFY(!registered().isEmpty());
+        QVERIFY(!registered(target).isEmpty());
         QCOMPARE(packagesIn(listed, QStringLiteral("name=\"([^\"]+)\"[^>]*version=\"([^\"]+)\"")),
-                 registered());
+                 registered(target));
     }
 
     // Name and version of each package in the registry.
-    QMap<QString, QString> registered() const
+    QMap<QString, QString> registered(const QString &target = QString()) const
     {
         QMap<QString, QString> packages;
-        QFile registry(m_target + QStringLiteral("/components.xml"));
+        QFile registry((target.isEmpty() ? m_target : target) + QStringLiteral("/components.xml"));
         QDomDocument document;
         if (!registry.open(QIODevice::ReadOnly) || !document.setContent(&registry))
             return packages;
@@ -465,6 +505,67 @@ private Q_SLOTS:
         QCOMPARE(canceledProgramsRunning(), 0);
         // The roll-back took the target with everything the run made.
         QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // An offline installer that also leaves its packages as a repository:
+    // nobody unpacks its metadata into a temporary folder of its own, which
+    // is gone afterwards, and root writes the repository into the target.
+    void offlineInstall()
+    {
+        if (longWaitRunsApart())
+            QSKIP("runs as e2e_tst_elevatedinstall_offline");
+        if (!m_skip.isEmpty())
+            QSKIP(qPrintable(m_skip));
+        // The online installer writes this program with the offline content,
+        // as the subject above carries the online one.
+        const QString out = m_root + QStringLiteral("/offline");
+        const QString offline = out + QStringLiteral("/offline-subject");
+        const QString script = m_root + QStringLiteral("/offline-base.qs");
+        {
+            QFile file(script);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("function Controller() { installer.setOfflineBaseBinary(\"@OfflineBase@\"); }\n");
+        }
+        QProcess create;
+        create.setProcessEnvironment(m_site.environment());
+        create.setProcessChannelMode(QProcess::MergedChannels);
+        create.start(m_site.installer(),
+                     { QStringLiteral("create-offline"), QStringLiteral("sample.tools"),
+                       QStringLiteral("--root"), out, QStringLiteral("--offline-installer-name"), offline,
+                       QStringLiteral("--script"), script,
+                       QStringLiteral("OfflineBase=%1").arg(QCoreApplication::applicationFilePath()),
+                       QStringLiteral("--cache-path"), m_root + QStringLiteral("/offline-cache"),
+                       QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
+        QVERIFY(create.waitForFinished(120000));
+        QVERIFY2(create.exitCode() == 0 && QFileInfo(offline).isExecutable(),
+                 create.readAll().constData());
+
+        const QString base = m_root + QStringLiteral("/offline-base");
+        QVERIFY(QFile::copy(QStringLiteral(TAVLO_INSTALLER), base));
+        const QString target = m_root + QStringLiteral("/opt/OfflineSDK");
+        const QString temporary = m_root + QStringLiteral("/tmp");
+        const QStringList temporaryBefore = QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                      | QDir::Hidden);
+        int exitCode = -1;
+        const QByteArray log = runLogged(QLatin1String(OfflineOption),
+                                         { base, target, m_site.cache(), m_socket, m_key }, offline,
+                                         &exitCode);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(log.contains("RESULT offline true"));
+        QVERIFY(log.contains("RESULT fetch true"));
+        QVERIFY(log.contains("RESULT install true"));
+        QVERIFY(log.contains("RESULT destroyed"));
+        checkStepOf(log, target);
+        QCOMPARE(registered(target).keys(), QStringList({ "sample.base", "sample.tools" }));
+        for (const char *package : { "sample.base", "sample.tools" }) {
+            const QString meta = target + QStringLiteral("/repository/") + QLatin1String(package)
+                + QStringLiteral("/1.0.0meta.7z");
+            QVERIFY2(QFileInfo(meta).isFile(), qPrintable(meta));
+        }
+        QCOMPARE(QFileInfo(target + QStringLiteral("/repository/Updates.xml")).ownerId(), 0u);
+        // Nobody's copy of the metadata went with the run.
+        QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 temporaryBefore);
     }
 
     void install()
@@ -576,6 +677,12 @@ int main(int argc, char **argv)
     if (fixture >= 0)
         return fixture;
     // Nobody's own folders come last, set before Qt reads them.
+    if (argc == 9 && qstrcmp(argv[1], OfflineOption) == 0) {
+        qputenv("HOME", argv[7]);
+        qputenv("TMPDIR", argv[8]);
+        QCoreApplication app(argc, argv);
+        return runOfflineSubject(app.arguments().mid(2));
+    }
     if (argc == 9 && (qstrcmp(argv[1], SubjectOption) == 0 || qstrcmp(argv[1], CancelOption) == 0)) {
         qputenv("HOME", argv[7]);
         qputenv("TMPDIR", argv[8]);

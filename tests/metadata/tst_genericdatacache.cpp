@@ -181,6 +181,64 @@ private slots:
         QCOMPARE(CacheFixture::manifest(root).value("items").toArray().size(), items);
     }
 
+    // The manifest keeps what an item saw of its files: a later run reads
+    // only files without a usable stamp, then records them once; a run that
+    // reads nothing writes nothing.
+    void fileStampsAreKeptInTheManifest_data()
+    {
+        QTest::addColumn<QJsonValue>("stamps");
+        QTest::addColumn<QStringList>("read");
+
+        const QStringList both{ "l0.txt", "l1.txt" };
+        QTest::newRow("manifest without stamps") << QJsonValue() << both;
+        QTest::newRow("stamp not of the form")
+            << QJsonValue(QJsonObject{ { "pkg/l0.txt", "x" }, { "pkg/l1.txt", 3 } }) << both;
+        QTest::newRow("digest out of the item")
+            << QJsonValue(QJsonObject{ { "pkg/l0.txt", QString(40, '.') + " 9 1 2 3" } }) << both;
+        QTest::newRow("stamp of other times")
+            << QJsonValue(QJsonObject{ { "pkg/l1.txt", QString::fromLatin1(sha1Hex("licence 1")) + " 9 1 2 3" } })
+            << both;
+    }
+
+    void fileStampsAreKeptInTheManifest()
+    {
+        QFETCH(QJsonValue, stamps);
+        QFETCH(QStringList, read);
+
+        const QString root = freshDir() + "/cache";
+        const QString name = QString::fromLatin1(sha1Hex(updatesXml("licences",
+            "<PackageUpdate><Name>pkg</Name><Version>1.0</Version><Licenses><License file=\"l0.txt\"/>"
+            "<License file=\"l1.txt\"/></Licenses></PackageUpdate>")));
+        QCOMPARE(QString::fromLatin1(makeItemWithLicences(root + "/" + name, 2)), name);
+        QJsonObject manifest = QJsonDocument::fromJson(manifestText({ name })).object();
+        if (!stamps.isUndefined())
+            manifest.insert("stamps", QJsonObject{ { name, stamps } });
+        QVERIFY(writeFile(root + "/manifest.json", QJsonDocument(manifest).toJson()));
+        QVERIFY(waitUntilSettled(root + "/" + name + "/pkg/l1.txt"));
+        OpenedFiles opened(root + "/" + name + "/pkg");
+        QVERIFY(opened.isValid());
+
+        for (const QStringList &expected : { read, QStringList(), QStringList() }) {
+            const QByteArray before = readFile(root + "/manifest.json");
+            {
+                MetadataCache cache(root);
+                QVERIFY2(cache.isValid(), qPrintable(cache.errorString()));
+                Metadata *item = cache.itemByChecksum(name.toLatin1());
+                QVERIFY(item);
+                QVERIFY(item->isValid());
+            }
+            QStringList names = opened.take();
+            names.sort();
+            QCOMPARE(names, expected);
+            const QByteArray after = readFile(root + "/manifest.json");
+            QCOMPARE(after != before, !expected.isEmpty());
+            const QJsonObject written = CacheFixture::manifest(root).value("stamps").toObject()
+                .value(name).toObject();
+            QCOMPARE(written.keys(), QStringList({ "pkg/l0.txt", "pkg/l1.txt" }));
+            QVERIFY(written.value("pkg/l0.txt").toString().startsWith(QString::fromLatin1(sha1Hex("licence 0")) + " 9 "));
+        }
+    }
+
     void secondProcessCannotUseTheCache()
     {
         const QString root = freshDir();

@@ -226,6 +226,135 @@ private slots:
         QVERIFY(item.updatesDocument().isNull());
     }
 
+    // A second check, in this run or a later one given the stamps, opens no
+    // meta file that has not changed since the first.
+    void unchangedFilesAreTrustedWithoutReading_data()
+    {
+        QTest::addColumn<int>("count");
+
+        QTest::newRow("a few files") << 3;
+        QTest::newRow("checked on the pool") << 100;
+    }
+
+    void unchangedFilesAreTrustedWithoutReading()
+    {
+        QFETCH(int, count);
+
+        Metadata item(freshDir() + "/item");
+        makeItemWithLicences(item.path(), count);
+        QVERIFY(waitUntilSettled(item.path() + "/pkg/l" + QString::number(count - 1) + ".txt"));
+        OpenedFiles opened(item.path() + "/pkg");
+        QVERIFY(opened.isValid());
+
+        QVERIFY(item.isValid());
+        QStringList read = opened.take();
+        read.sort();
+        QStringList all;
+        for (int i = 0; i < count; ++i)
+            all.append("l" + QString::number(i) + ".txt");
+        all.sort();
+        QCOMPARE(read, all);
+        QVERIFY(item.hasNewFileStamps());
+        const QJsonObject stamps = item.fileStamps();
+        QCOMPARE(stamps.size(), count);
+        const QStringList fields = stamps.value("pkg/l0.txt").toString().split(' ');
+        QCOMPARE(fields.size(), 5);
+        QCOMPARE(fields.first(), QString::fromLatin1(sha1Hex("licence 0")));
+        QCOMPARE(fields.at(1), QString("9"));
+
+        item.setFileStampsWritten();
+        QVERIFY(item.isValid());
+        QVERIFY(!item.hasNewFileStamps());
+        Metadata later(item.path());
+        later.setFileStamps(stamps);
+        QVERIFY(later.isValid());
+        QVERIFY(!later.hasNewFileStamps());
+        QCOMPARE(opened.take(), QStringList());
+    }
+
+    // After a first check has stamped every file, one file is changed in a
+    // way its size and modification time do not show: it is read again, the
+    // others are still trusted.
+    void changedFilesAreReadAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("settle");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QStringList>("read");
+        QTest::addColumn<QString>("warning");
+
+        const QString unexpected("^Unexpected checksum for file \"l1.txt\"");
+        QTest::newRow("rewritten in place") << "rewrite" << true << false << QStringList{ "l1.txt" }
+            << unexpected;
+        QTest::newRow("replaced by another file") << "replace" << true << false << QStringList{ "l1.txt" }
+            << unexpected;
+        QTest::newRow("rewritten to content with a marker") << "rewrite marked" << true << true
+            << QStringList{ "l1.txt" } << QString();
+        QTest::newRow("marker removed") << "remove marker" << true << false << QStringList{ "l1.txt" }
+            << unexpected;
+        QTest::newRow("file removed") << "remove" << true << false << QStringList()
+            << QString("^Cannot open .*l1.txt\" for reading:");
+        // Checked within the second of its writing (unless the second ended
+        // in between): its times could repeat, so it was not stamped.
+        QTest::newRow("rewritten in the second of the first check") << "rewrite" << false << false
+            << QStringList{ "l1.txt" } << unexpected;
+    }
+
+    void changedFilesAreReadAgain()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, settle);
+        QFETCH(bool, valid);
+        QFETCH(QStringList, read);
+        QFETCH(QString, warning);
+
+        Metadata item(freshDir() + "/item");
+        makeItemWithLicences(item.path(), 3);
+        const QString file = item.path() + "/pkg/l1.txt";
+        if (settle)
+            QVERIFY(waitUntilSettled(item.path() + "/pkg/l2.txt"));
+        QVERIFY(item.isValid());
+        if (settle)
+            QCOMPARE(item.fileStamps().size(), 3);
+
+        // Same size as "licence 1".
+        const QByteArray changed = "changed 1";
+        if (change == "rewrite") {
+            QVERIFY(rewriteKeepingTime(file, changed));
+        } else if (change == "replace") {
+            QVERIFY(replaceKeepingTime(file, changed));
+        } else if (change == "rewrite marked") {
+            QVERIFY(rewriteKeepingTime(file, changed));
+            QVERIFY(writeFile(item.path() + "/pkg/" + sha1Hex(changed) + ".sha1", ""));
+        } else if (change == "remove marker") {
+            QVERIFY(QFile::remove(item.path() + "/pkg/" + sha1Hex("licence 1") + ".sha1"));
+        } else if (change == "remove") {
+            QVERIFY(QFile::remove(file));
+        }
+
+        OpenedFiles opened(item.path() + "/pkg");
+        QVERIFY(opened.isValid());
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QCOMPARE(item.isValid(), valid);
+        QStringList names = opened.take();
+        names.removeDuplicates();
+        names.sort();
+        if (settle)
+            QCOMPARE(names, read);
+        else
+            QVERIFY2(names.contains(read.first()), qPrintable(names.join(' ')));
+        if (valid) {
+            // Changed within this second, so in all likelihood not stamped
+            // until settled; never with the old digest.
+            QVERIFY(item.hasNewFileStamps());
+            const QJsonObject stamps = item.fileStamps();
+            QVERIFY(stamps.contains("pkg/l0.txt") && stamps.contains("pkg/l2.txt"));
+            QVERIFY(!stamps.contains("pkg/l1.txt") || stamps.value("pkg/l1.txt").toString()
+                    .startsWith(QString::fromLatin1(sha1Hex(changed))));
+        }
+    }
+
     void persistentRepositoryPath()
     {
         const QString dir = freshDir();
