@@ -26,6 +26,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -147,6 +148,23 @@ public:
     }
 };
 
+// A label's screenshot runs what a test gives, as the events a real grab
+// serves would.
+class LabelScreenshots : public DumpObjectTreeDelegate
+{
+public:
+    LabelScreenshots() : DumpObjectTreeDelegate(QStringLiteral("QLabel")) {}
+    bool takeScreenshot(SharedPtr<Object>, UIAbstraction::UIElement *) override
+    {
+        if (!during)
+            return false;
+        during();
+        return true;
+    }
+    static std::function<void()> during;
+};
+std::function<void()> LabelScreenshots::during;
+
 const ReadElement *findElement(const ReadElement &element, const QString &name)
 {
     if (element.concreteProperties.value(QStringLiteral("toolTip")) == name)
@@ -179,6 +197,7 @@ private Q_SLOTS:
         if (!getDelegate<InteractionDelegate>(QtWrapper::wrapQObject(&m_probe)->type()))
             new WidgetInteractionStandIn;
         new ButtonScreenshots;
+        new LabelScreenshots;
         // Hierarchical real names, from the object names.
         m_seam->setNamingScheme(1);
         QVERIFY(m_seam->hook());
@@ -414,6 +433,21 @@ private Q_SLOTS:
         QVERIFY2(shot.error.isEmpty(), qPrintable(shot.error));
         QCOMPARE(outline(shot.trees.value(0)), (QStringList{"QWidget root", "  QLabel first", "  QFrame box transparent",
                                                             "    QPushButton inner"}));
+    }
+
+    // Events a screenshot serves may rename objects: names made after it follow.
+    void renamedDuringScreenshot()
+    {
+        Page page;
+        LabelScreenshots::during = [&page] { page.last->setObjectName(QStringLiteral("renamed")); };
+        const Snapshot shot =
+            snapshot(page.object(), {filterText("", "<element type=\"QLabel\"><screenshot/></element>")});
+        LabelScreenshots::during = nullptr;
+        QVERIFY2(shot.error.isEmpty(), qPrintable(shot.error));
+        const ReadElement *last = findElement(shot.trees.value(0), QStringLiteral("last"));
+        QVERIFY(last);
+        QVERIFY2(last->realName.endsWith(QLatin1String(".renamed")), qPrintable(last->realName));
+        QCOMPARE(last->realName, QtWrapper::wrapAndRegisterQObject(page.last)->qualifiedName());
     }
 
     void rootDiesDuringScreenshot()
