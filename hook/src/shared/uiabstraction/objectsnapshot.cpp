@@ -18,9 +18,11 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QHash>
 #include <QtCore/QIODevice>
-#include <QtCore/QPair>
 
+#include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Wexel {
@@ -65,8 +67,9 @@ struct WalkCache
         const Property *property;
         FilterObject::PropertyInfo info;
     };
-    QHash<const Class *, ClassFacts> classes;
-    QHash<QPair<FilterObject *, const Class *>, std::vector<Kept>> properties;
+    // Node-based, so that references stay valid while more are added.
+    std::unordered_map<const Class *, ClassFacts> classes;
+    std::map<std::pair<FilterObject *, const Class *>, std::vector<Kept>> properties;
     // The filters of the walk's set and wrapper kind, by class.
     const DumpFilters *filterSet = nullptr;
     int filterKind = 0;
@@ -74,7 +77,7 @@ struct WalkCache
 };
 WalkCache *s_walk = nullptr;
 
-// The walk's cache for as long as the outermost walk runs.
+// The walk's cache for as long as the outermost walk (or entry point) runs.
 class WalkScope
 {
 public:
@@ -99,53 +102,39 @@ private:
     StableNamesScope m_names;
 };
 
-ClassFacts factsOf(const Class *cls)
+// Asked inside a walk scope only.
+const ClassFacts &factsOf(const Class *cls)
 {
-    const auto compute = [cls] {
-        ClassFacts facts;
-        facts.className = cls->className();
-        if (const Namespace *space = cls->nameSpace())
-            facts.nameSpace = space->fullyQualifiedName();
-        for (const Class *super = cls->super(); super; super = super->super())
-            facts.superTypes.append(super->fullyQualifiedClassName());
-        facts.dump = getDelegate<DumpObjectTreeDelegate>(cls);
-        facts.geometry = getDelegate<GeometryDelegate>(cls);
-        return facts;
-    };
-    if (!s_walk)
-        return compute();
     auto found = s_walk->classes.find(cls);
-    if (found == s_walk->classes.end())
-        found = s_walk->classes.insert(cls, compute());
-    return *found;
+    if (found != s_walk->classes.end())
+        return found->second;
+    ClassFacts facts;
+    facts.className = cls->className();
+    if (const Namespace *space = cls->nameSpace())
+        facts.nameSpace = space->fullyQualifiedName();
+    for (const Class *super = cls->super(); super; super = super->super())
+        facts.superTypes.append(super->fullyQualifiedClassName());
+    facts.dump = getDelegate<DumpObjectTreeDelegate>(cls);
+    facts.geometry = getDelegate<GeometryDelegate>(cls);
+    return s_walk->classes.emplace(cls, std::move(facts)).first->second;
 }
 
-DumpObjectTreeDelegate *dumpDelegateOf(const Class *cls)
+const std::vector<WalkCache::Kept> &keptProperties(FilterObject *filter, const Class *cls)
 {
-    return s_walk ? factsOf(cls).dump : getDelegate<DumpObjectTreeDelegate>(cls);
-}
-
-std::vector<WalkCache::Kept> keptProperties(FilterObject *filter, const Class *cls)
-{
-    const auto compute = [filter, cls] {
-        std::vector<WalkCache::Kept> kept;
-        for (int i = 0; i < cls->numProperties(); ++i) {
-            const Property *property = cls->property(i);
-            if (!property || property->isStatic())
-                continue;
-            FilterObject::PropertyInfo info{FilterObject::PropertyInfo::ConcreteProperty, FilterObject::Excluded};
-            if (filter->isMatchedProperty(property->name(), &info))
-                kept.push_back({property, info});
-        }
-        return kept;
-    };
-    if (!s_walk)
-        return compute();
-    const QPair<FilterObject *, const Class *> key(filter, cls);
+    const std::pair<FilterObject *, const Class *> key(filter, cls);
     auto found = s_walk->properties.find(key);
-    if (found == s_walk->properties.end())
-        found = s_walk->properties.insert(key, compute());
-    return *found;
+    if (found != s_walk->properties.end())
+        return found->second;
+    std::vector<WalkCache::Kept> kept;
+    for (int i = 0; i < cls->numProperties(); ++i) {
+        const Property *property = cls->property(i);
+        if (!property || property->isStatic())
+            continue;
+        FilterObject::PropertyInfo info{FilterObject::PropertyInfo::ConcreteProperty, FilterObject::Excluded};
+        if (filter->isMatchedProperty(property->name(), &info))
+            kept.push_back({property, info});
+    }
+    return s_walk->properties.emplace(key, std::move(kept)).first->second;
 }
 
 bool isRecordedType(const Class *cls)
@@ -174,7 +163,7 @@ QByteArray dumpObjectTreeToByteArray(SharedPtr<Object> object, const DumpFilters
 UIElement *dumpObjectTree(SharedPtr<Object> object, const DumpFilters &filters, QString *error)
 {
     const WalkScope walk;
-    auto *delegate = dumpDelegateOf(object->type());
+    auto *delegate = factsOf(object->type()).dump;
     if (!delegate)
         return dumpObjectTreeImpl(object, true, filters, error);
     if (!delegate->enterDump(object, filters, error))
@@ -220,11 +209,12 @@ FilterObject *filterObjectForWexelObject(SharedPtr<Object> object, const DumpFil
 
 UIElement *dumpObjectTreeImpl(SharedPtr<Object> object, bool isRoot, const DumpFilters &filters, QString *error)
 {
+    const WalkScope walk;
     FilterObject *filter = filterObjectForWexelObject(object, filters, error);
     if (!filter)
         return nullptr;
     const Class *cls = object->type();
-    const ClassFacts facts = factsOf(cls);
+    const ClassFacts &facts = factsOf(cls);
     DumpObjectTreeDelegate *delegate = facts.dump;
     Rect<> bounds(0, 0, -1, -1, -1);
     if (!delegate || !delegate->visibleGlobalBounds(object, &bounds)) {
@@ -255,7 +245,7 @@ UIElement *dumpObjectTreeImpl(SharedPtr<Object> object, bool isRoot, const DumpF
     for (const SharedPtr<Object> &child : children) {
         if (isGone(child))
             continue;
-        DumpObjectTreeDelegate *childDelegate = dumpDelegateOf(child->type());
+        DumpObjectTreeDelegate *childDelegate = factsOf(child->type()).dump;
         if (childDelegate && !childDelegate->enterDump(child, filters, error))
             return nullptr;
         UIElement *made = nullptr;
@@ -282,11 +272,12 @@ UIElement *dumpObjectTreeImpl(SharedPtr<Object> object, bool isRoot, const DumpF
 UIElement *createUIElementFor(SharedPtr<Object> object, bool isRoot, const Rect<> &bounds, bool transparent,
                               FilterObject *filter, DumpObjectTreeDelegate *delegate)
 {
+    const WalkScope walk;
     IdGenerator *ids = IdGenerator::instance();
     if (isRoot)
         ids->reset();
     const Class *cls = object->type();
-    const ClassFacts facts = factsOf(cls);
+    const ClassFacts &facts = factsOf(cls);
     auto *element = new UIElement(facts.className, StandardType(), ids->getID());
     if (cls->nameSpace())
         element->setNameSpace(facts.nameSpace);

@@ -318,6 +318,9 @@ int ObjectHierarchyDelegateBase::wrapperType()
 
 QString ObjectHierarchyDelegateBase::escapeName(const QString &name)
 {
+    // Most names need nothing: no copy is made for them.
+    if (!name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('.')))
+        return name;
     QString escaped = name;
     escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     escaped.replace(QLatin1Char('.'), QLatin1String("\\."));
