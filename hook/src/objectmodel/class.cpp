@@ -923,7 +923,8 @@ bool Class::setProperty(int index, SharedPtr<Object> object, SharedPtr<Object> v
     if (const Method *write = declaration->writeMethod())
         write->invoke(object, ObjectList{value});
     else if (declaration->writeFunction())
-        declaration->writeFunction()(object, value);
+        // A write the target refused is reported as refused.
+        return declaration->writeFunction()(object, value);
     return true;
 }
 

@@ -188,10 +188,18 @@ void Qt4Class::fillArgument(InvokeArgument *slot, SharedPtr<Object> argument, co
         return;
     }
     for (const QtWrapper::ValueType &type : QtWrapper::valueTypes()) {
-        if (cls == QtWrapper::valueClass(type)) {
+        if (cls != QtWrapper::valueClass(type))
+            continue;
+        if (type.converted && own) {
+            const QVariant value = type.toVariant(own);
+            auto *record = new Qt4Class::MetaArgument{QMetaType(type.metaType).create(value.constData()), type.metaType};
+            slot->value = record;
+            slot->release = &Qt4Class::metaArgumentDeleter;
+            pass(type.className, record->value);
+        } else {
             pass(type.className, own);
-            return;
         }
+        return;
     }
     if (isClass(cls, "QObject") || isClass(cls, "QWidget") || isClass(cls, "QTreeWidgetItem")) {
         slot->pointer = own;
@@ -388,6 +396,14 @@ SharedPtr<Object> Qt4Class::callAndConvert(SharedPtr<Object> self, const QMetaMe
     for (const QtWrapper::ValueType &type : QtWrapper::valueTypes()) {
         if (ret != QtWrapper::valueClass(type))
             continue;
+        if (type.converted) {
+            const QMetaType meta(type.metaType);
+            void *native = meta.create();
+            const bool called = call(type.className, native);
+            void *value = called ? type.fromVariant(QVariant(meta, native)) : nullptr;
+            meta.destroy(native);
+            return value ? owned(ret, value) : unsupported();
+        }
         void *value = type.create();
         if (call(type.className, value))
             return owned(ret, value);

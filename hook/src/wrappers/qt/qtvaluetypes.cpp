@@ -54,13 +54,26 @@ ValueType entry(const char *name)
         []() -> void * { return new T(); },
         [](void *value) { delete static_cast<T *>(value); }};
 }
+
+// Items that scripts keep follow their row and never reach a dead model.
+ValueType persistentModelIndexEntry()
+{
+    return ValueType{
+        "QModelIndex", QMetaType::fromType<QModelIndex>().id(),
+        [](const QVariant &variant) -> void * { return new QPersistentModelIndex(qvariant_cast<QModelIndex>(variant)); },
+        [](const void *value) {
+            return QVariant::fromValue(QModelIndex(*static_cast<const QPersistentModelIndex *>(value)));
+        },
+        []() -> void * { return new QPersistentModelIndex(); },
+        [](void *value) { delete static_cast<QPersistentModelIndex *>(value); }, true};
+}
 }
 
 const QList<ValueType> &valueTypes()
 {
     static const QList<ValueType> types{
         entry<QBitmap>("QBitmap"), entry<QBrush>("QBrush"), entry<QColor>("QColor"),
-        entry<QCursor>("QCursor"), entry<QImage>("QImage"), entry<QModelIndex>("QModelIndex"),
+        entry<QCursor>("QCursor"), entry<QImage>("QImage"), persistentModelIndexEntry(),
         entry<QPersistentModelIndex>("QPersistentModelIndex"), entry<QPalette>("QPalette"),
         entry<QPixmap>("QPixmap"), entry<QPolygon>("QPolygon"), entry<QRegion>("QRegion"),
         entry<QPen>("QPen"), entry<QKeySequence>("QKeySequence"), entry<QSizePolicy>("QSizePolicy"),
@@ -83,6 +96,18 @@ const ValueType *valueTypeOfMetaType(int metaType)
             return &type;
     }
     return nullptr;
+}
+
+void *convertedCopy(int metaType, const void *value)
+{
+    const ValueType *type = valueTypeOfMetaType(metaType);
+    return type && type->converted ? type->fromVariant(QVariant(QMetaType(metaType), value)) : nullptr;
+}
+
+QVariant convertedVariant(int metaType, const void *held)
+{
+    const ValueType *type = valueTypeOfMetaType(metaType);
+    return type && type->converted && held ? type->toVariant(held) : QVariant();
 }
 
 const Class *valueClass(const ValueType &type)

@@ -15,6 +15,7 @@
 #include "menuhierarchydelegates.h"
 #include "mouseclick.h"
 #include "nativemouseclick.h"
+#include "qabstractitemviewgeometrydelegate.h"
 #include "qflagsclass.h"
 #include "qflagsdelegate.h"
 #include "qgraphicsitemdelegate.h"
@@ -23,6 +24,11 @@
 #include "qlistinit.h"
 #include "qmarginsclass.h"
 #include "qmarginsfclass.h"
+#include "qmodelindexcomparisondelegate.h"
+#include "qmodelindexgeometrydelegate.h"
+#include "qmodelindexhierarchydelegate.h"
+#include "qmodelindexinteractiondelegate.h"
+#include "qmodelindexstaticpropertydelegate.h"
 #include "qobjectinteractiondelegate.h"
 #include "qobjectmethoddelegate.h"
 #include "qobjectpropertyvaluedelegate.h"
@@ -260,10 +266,16 @@ void initQtDelegates()
         [] { new MenuItemInteractionDelegate(QStringLiteral("QAction")); });
     row("initQtDelegates", "QAbstractItemModelStaticPropertyDelegate QAbstractItemModel",
         [] { new QAbstractItemModelStaticPropertyDelegate; });
+    row("initQtDelegates", "QModelIndex hierarchy, properties, comparison, interaction", [] {
+        new QModelIndexHierarchyDelegate;
+        new QModelIndexStaticPropertyDelegate;
+        new QModelIndexComparisonDelegate;
+        new QModelIndexInteractionDelegate;
+    });
+    row("initQtDelegates", "QAbstractItemViewGeometryDelegate QAbstractItemView",
+        [] { new QAbstractItemViewGeometryDelegate; });
+    row("initQtDelegates", "QModelIndexGeometryDelegate QModelIndex", [] { new QModelIndexGeometryDelegate; });
     standIns("initQtDelegates", {
-        "QModelIndex hierarchy, properties, comparison, interaction",
-        "QAbstractItemViewGeometryDelegate QAbstractItemView",
-        "QModelIndexGeometryDelegate QModelIndex",
         "QHeaderViewDelegate QHeaderView",
         "QListViewDelegate QListView",
         "QComboBoxDelegate QComboBox",

@@ -3,6 +3,7 @@
 #include "class.h"
 #include "inspector.h"
 #include "qobjectwrapper.h"
+#include "qtvaluetypes.h"
 
 #include <QtCore/QMetaType>
 #include <QtCore/QUrl>
@@ -38,23 +39,21 @@ bool canCastQVariant(const Class *cls)
     return metaTypeNamed(name).isValid() || metaTypeNamed(name + '*').isValid();
 }
 
+QVariant *valueToNewQVariant(void *value, const QByteArray &className)
+{
+    const QMetaType valueType = metaTypeNamed(className);
+    if (!valueType.isValid() || !value)
+        return nullptr;
+    const QVariant converted = convertedVariant(valueType.id(), value);
+    return converted.isValid() ? new QVariant(converted) : new QVariant(valueType, value);
+}
+
 QVariant *pointerToNewQVariant(void *pointer, const QByteArray &className)
 {
     const QMetaType pointerType = metaTypeNamed(className + '*');
     if (pointerType.isValid())
         return new QVariant(pointerType, &pointer);
-    const QMetaType valueType = metaTypeNamed(className);
-    if (valueType.isValid() && pointer)
-        return new QVariant(valueType, pointer);
-    return nullptr;
-}
-
-QVariant *valueToNewQVariant(void *value, const QByteArray &className)
-{
-    const QMetaType valueType = metaTypeNamed(className);
-    if (valueType.isValid() && value)
-        return new QVariant(valueType, value);
-    return nullptr;
+    return valueToNewQVariant(pointer, className);
 }
 
 SharedPtr<Object> owning(SharedPtr<Object> object)
@@ -152,8 +151,10 @@ SharedPtr<Object> QVariantCastDelegate::castTo(SharedPtr<Object> object, const C
         return SharedPtr<Object>();
     const QByteArray name = target->className().toLatin1();
     const QMetaType valueType = metaTypeNamed(name);
-    if (valueType.isValid() && valueType.id() == userType)
-        return owning(target->wrap(valueType.create(v->constData()), ObjectAttribute::Value()));
+    if (valueType.isValid() && valueType.id() == userType) {
+        void *held = convertedCopy(userType, v->constData());
+        return owning(target->wrap(held ? held : valueType.create(v->constData()), ObjectAttribute::Value()));
+    }
     if (target == Inspector::self()->type(QStringLiteral("QObject")) && v->canConvert<QObject *>()) {
         QObject *qobject = v->value<QObject *>();
         return qobject ? wrapAndRegisterQObject(qobject) : target->createNull();

@@ -3,6 +3,7 @@
 #include "class.h"
 #include "inspector.h"
 #include "qobjectwrapper.h"
+#include "qtvaluetypes.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -83,7 +84,8 @@ SharedPtr<Object> argumentValue(const QMetaType &type, const QByteArray &typeNam
             return cls->wrap(pointer, ObjectAttribute::Pointer());
         }
         if (type.isValid()) {
-            SharedPtr<Object> copy = cls->wrap(type.create(value), ObjectAttribute::Value());
+            void *held = QtWrapper::convertedCopy(type.id(), value);
+            SharedPtr<Object> copy = cls->wrap(held ? held : type.create(value), ObjectAttribute::Value());
             if (copy)
                 copy->setAutoDelete(true);
             return copy;

@@ -8,7 +8,9 @@
 
 #include <QFlags>
 #include <QMetaType>
+#include <QModelIndex>
 #include <QObject>
+#include <QPersistentModelIndex>
 
 #include <type_traits>
 #include <utility>
@@ -27,6 +29,11 @@ struct IsFlags<QFlags<E>> : std::true_type
 
 template<typename T>
 using Plain = std::remove_cv_t<std::remove_reference_t<T>>;
+
+// A "QModelIndex" object holds a persistent index, so that a kept item
+// follows its row and reads as invalid once its row or model is gone.
+template<typename T>
+constexpr bool IsModelIndex = std::is_same_v<Plain<T>, QModelIndex>;
 
 template<typename T>
 constexpr bool IsQObjectPointer =
@@ -73,9 +80,10 @@ TypeSpec typeSpec()
         return {TypeSpec::Named, metaTypeName<std::remove_cv_t<std::remove_pointer_t<D>>>(), 0,
                 TypeSpec::PointerFlag, nullptr};
     } else {
-        // A reference result refers to data the callee keeps.
+        // A reference result refers to data the callee keeps; a model index
+        // is always held as a persistent copy.
         return {TypeSpec::Named, metaTypeName<D>(), 0,
-                std::is_lvalue_reference_v<T> ? TypeSpec::ReferenceFlag : 0u, nullptr};
+                std::is_lvalue_reference_v<T> && !IsModelIndex<T> ? TypeSpec::ReferenceFlag : 0u, nullptr};
     }
 }
 
@@ -120,6 +128,8 @@ decltype(auto) native(void *p)
         return static_cast<D>(static_cast<QObject *>(p));
     } else if constexpr (std::is_pointer_v<D>) {
         return static_cast<D>(p);
+    } else if constexpr (IsModelIndex<D>) {
+        return QModelIndex(*static_cast<const QPersistentModelIndex *>(p));
     } else {
         return static_cast<D &>(*static_cast<D *>(p));
     }
@@ -156,6 +166,8 @@ void *result(R &&r)
         return static_cast<QObject *>(const_cast<std::remove_cv_t<std::remove_pointer_t<D>> *>(r));
     } else if constexpr (std::is_pointer_v<D>) {
         return const_cast<void *>(static_cast<const void *>(r));
+    } else if constexpr (IsModelIndex<D>) {
+        return new QPersistentModelIndex(r);
     } else if constexpr (std::is_lvalue_reference_v<R>) {
         return const_cast<D *>(&r);
     } else {

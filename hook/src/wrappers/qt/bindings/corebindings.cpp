@@ -397,18 +397,19 @@ WEXEL_BINDING_CLASS(QEasingCurve, valueTables<QEasingCurve>(WEXEL_ROWS(easingCur
                                                             WEXEL_ROWS(easingCurveMethods),
                                                             WEXEL_ROWS(easingCurveEnums)))
 
-// Model indexes
+// Model indexes. A "QModelIndex" object holds a QPersistentModelIndex (see
+// IsModelIndex), so its members are the persistent index's.
 
-const ConstructorRow modelIndexConstructors[] = {constructor<QModelIndex>()};
+const ConstructorRow modelIndexConstructors[] = {constructor<QPersistentModelIndex>()};
 const MethodRow modelIndexMethods[] = {
-    WEXEL_METHOD(QModelIndex, isValid),
-    WEXEL_METHOD(QModelIndex, row),
-    WEXEL_METHOD(QModelIndex, column),
-    WEXEL_METHOD(QModelIndex, parent),
-    WEXEL_METHOD(QModelIndex, data),
+    WEXEL_METHOD(QPersistentModelIndex, isValid),
+    WEXEL_METHOD(QPersistentModelIndex, row),
+    WEXEL_METHOD(QPersistentModelIndex, column),
+    WEXEL_METHOD(QPersistentModelIndex, parent),
+    WEXEL_METHOD(QPersistentModelIndex, data),
 };
-WEXEL_BINDING_CLASS(QModelIndex,
-                    valueTables<QModelIndex>(WEXEL_ROWS(modelIndexConstructors), WEXEL_ROWS(modelIndexMethods)))
+WEXEL_BINDING_CLASS(QModelIndex, valueTables<QPersistentModelIndex>(WEXEL_ROWS(modelIndexConstructors),
+                                                                    WEXEL_ROWS(modelIndexMethods)))
 
 const ConstructorRow persistentModelIndexConstructors[] = {
     constructor<QPersistentModelIndex>(), constructor<QPersistentModelIndex, const QModelIndex &>()};

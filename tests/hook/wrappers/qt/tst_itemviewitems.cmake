@@ -1,0 +1,2 @@
+# The end-to-end case goes through the hook test seam.
+include(${PROJECT_SOURCE_DIR}/tests/support/hooktestseam.cmake)
