@@ -11,15 +11,18 @@
 #include "namespace.h"
 #include "objectmap.h"
 #include "property.h"
+#include "stablenamescope.h"
 #include "uielement.h"
 #include "wrapper.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QHash>
 #include <QtCore/QIODevice>
-#include <QtCore/QPair>
 
+#include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Wexel {
@@ -45,8 +48,18 @@ bool isGone(const SharedPtr<Object> &object)
     return !object || object->isNull();
 }
 
-// What one walk learns of a class once: its super types and the properties
-// a filter keeps for it. Filters answer the same for a name every time.
+// What one walk learns of a class once: its names, delegates, super types
+// and the properties a filter keeps for it. Delegates and filters answer
+// the same for a class every time.
+struct ClassFacts
+{
+    QString className;
+    QString nameSpace;
+    QStringList superTypes;
+    DumpObjectTreeDelegate *dump = nullptr;
+    GeometryDelegate *geometry = nullptr;
+};
+
 struct WalkCache
 {
     struct Kept
@@ -54,12 +67,17 @@ struct WalkCache
         const Property *property;
         FilterObject::PropertyInfo info;
     };
-    QHash<const Class *, QStringList> superTypes;
-    QHash<QPair<FilterObject *, const Class *>, std::vector<Kept>> properties;
+    // Node-based, so that references stay valid while more are added.
+    std::unordered_map<const Class *, ClassFacts> classes;
+    std::map<std::pair<FilterObject *, const Class *>, std::vector<Kept>> properties;
+    // The filters of the walk's set and wrapper kind, by class.
+    const DumpFilters *filterSet = nullptr;
+    int filterKind = 0;
+    QHash<const Class *, FilterObject *> filters;
 };
 WalkCache *s_walk = nullptr;
 
-// The walk's cache for as long as the outermost walk runs.
+// The walk's cache for as long as the outermost walk (or entry point) runs.
 class WalkScope
 {
 public:
@@ -79,45 +97,44 @@ public:
 private:
     bool m_own;
     WalkCache m_cache;
+    // No events are served between screenshots, so names need working
+    // out once per object.
+    StableNamesScope m_names;
 };
 
-QStringList superTypesOf(const Class *cls)
+// Asked inside a walk scope only.
+const ClassFacts &factsOf(const Class *cls)
 {
-    const auto compute = [cls] {
-        QStringList names;
-        for (const Class *super = cls->super(); super; super = super->super())
-            names.append(super->fullyQualifiedClassName());
-        return names;
-    };
-    if (!s_walk)
-        return compute();
-    auto found = s_walk->superTypes.find(cls);
-    if (found == s_walk->superTypes.end())
-        found = s_walk->superTypes.insert(cls, compute());
-    return *found;
+    auto found = s_walk->classes.find(cls);
+    if (found != s_walk->classes.end())
+        return found->second;
+    ClassFacts facts;
+    facts.className = cls->className();
+    if (const Namespace *space = cls->nameSpace())
+        facts.nameSpace = space->fullyQualifiedName();
+    for (const Class *super = cls->super(); super; super = super->super())
+        facts.superTypes.append(super->fullyQualifiedClassName());
+    facts.dump = getDelegate<DumpObjectTreeDelegate>(cls);
+    facts.geometry = getDelegate<GeometryDelegate>(cls);
+    return s_walk->classes.emplace(cls, std::move(facts)).first->second;
 }
 
-std::vector<WalkCache::Kept> keptProperties(FilterObject *filter, const Class *cls)
+const std::vector<WalkCache::Kept> &keptProperties(FilterObject *filter, const Class *cls)
 {
-    const auto compute = [filter, cls] {
-        std::vector<WalkCache::Kept> kept;
-        for (int i = 0; i < cls->numProperties(); ++i) {
-            const Property *property = cls->property(i);
-            if (!property || property->isStatic())
-                continue;
-            FilterObject::PropertyInfo info{FilterObject::PropertyInfo::ConcreteProperty, FilterObject::Excluded};
-            if (filter->isMatchedProperty(property->name(), &info))
-                kept.push_back({property, info});
-        }
-        return kept;
-    };
-    if (!s_walk)
-        return compute();
-    const QPair<FilterObject *, const Class *> key(filter, cls);
+    const std::pair<FilterObject *, const Class *> key(filter, cls);
     auto found = s_walk->properties.find(key);
-    if (found == s_walk->properties.end())
-        found = s_walk->properties.insert(key, compute());
-    return *found;
+    if (found != s_walk->properties.end())
+        return found->second;
+    std::vector<WalkCache::Kept> kept;
+    for (int i = 0; i < cls->numProperties(); ++i) {
+        const Property *property = cls->property(i);
+        if (!property || property->isStatic())
+            continue;
+        FilterObject::PropertyInfo info{FilterObject::PropertyInfo::ConcreteProperty, FilterObject::Excluded};
+        if (filter->isMatchedProperty(property->name(), &info))
+            kept.push_back({property, info});
+    }
+    return s_walk->properties.emplace(key, std::move(kept)).first->second;
 }
 
 bool isRecordedType(const Class *cls)
@@ -146,7 +163,7 @@ QByteArray dumpObjectTreeToByteArray(SharedPtr<Object> object, const DumpFilters
 UIElement *dumpObjectTree(SharedPtr<Object> object, const DumpFilters &filters, QString *error)
 {
     const WalkScope walk;
-    auto *delegate = getDelegate<DumpObjectTreeDelegate>(object->type());
+    auto *delegate = factsOf(object->type()).dump;
     if (!delegate)
         return dumpObjectTreeImpl(object, true, filters, error);
     if (!delegate->enterDump(object, filters, error))
@@ -169,25 +186,40 @@ FilterObject *filterObjectForWexelObject(SharedPtr<Object> object, const DumpFil
         *error = QStringLiteral("Unknown wrapper Type: %1").arg(kind);
         return nullptr;
     }
+    const Class *cls = object->type();
+    const bool cached = s_walk && (!s_walk->filterSet || (s_walk->filterSet == &filters && s_walk->filterKind == kind));
+    if (cached) {
+        const auto known = s_walk->filters.constFind(cls);
+        if (known != s_walk->filters.constEnd())
+            return *known;
+    }
     const auto found = filters.find(name.toStdString());
     if (found == filters.end()) {
         *error = QStringLiteral("Unable to find dump filter for %1 wrapper").arg(QString::fromLatin1(name));
         return nullptr;
     }
-    return found->second ? found->second->findFilter(object->type()) : nullptr;
+    FilterObject *filter = found->second ? found->second->findFilter(cls) : nullptr;
+    if (cached) {
+        s_walk->filterSet = &filters;
+        s_walk->filterKind = kind;
+        s_walk->filters.insert(cls, filter);
+    }
+    return filter;
 }
 
 UIElement *dumpObjectTreeImpl(SharedPtr<Object> object, bool isRoot, const DumpFilters &filters, QString *error)
 {
+    const WalkScope walk;
     FilterObject *filter = filterObjectForWexelObject(object, filters, error);
     if (!filter)
         return nullptr;
     const Class *cls = object->type();
-    auto *delegate = getDelegate<DumpObjectTreeDelegate>(cls);
+    const ClassFacts &facts = factsOf(cls);
+    DumpObjectTreeDelegate *delegate = facts.dump;
     Rect<> bounds(0, 0, -1, -1, -1);
     if (!delegate || !delegate->visibleGlobalBounds(object, &bounds)) {
-        if (auto *geometry = getDelegate<GeometryDelegate>(cls))
-            bounds = geometry->globalBounds(object);
+        if (facts.geometry)
+            bounds = facts.geometry->globalBounds(object);
     }
     const bool transparent =
         bounds.width <= 0 || bounds.height <= 0 || (delegate && delegate->isTransparent(object));
@@ -198,7 +230,7 @@ UIElement *dumpObjectTreeImpl(SharedPtr<Object> object, bool isRoot, const DumpF
                                     "object with dimensions greater than 0.");
             return nullptr;
         }
-        element = std::make_unique<UIElement>(cls->className(), StandardType(), QStringLiteral("dummy"));
+        element = std::make_unique<UIElement>(facts.className, StandardType(), QStringLiteral("dummy"));
         element->setTransparentNode(true);
     } else {
         element.reset(createUIElementFor(object, isRoot, bounds, transparent, filter, delegate));
@@ -213,7 +245,7 @@ UIElement *dumpObjectTreeImpl(SharedPtr<Object> object, bool isRoot, const DumpF
     for (const SharedPtr<Object> &child : children) {
         if (isGone(child))
             continue;
-        auto *childDelegate = getDelegate<DumpObjectTreeDelegate>(child->type());
+        DumpObjectTreeDelegate *childDelegate = factsOf(child->type()).dump;
         if (childDelegate && !childDelegate->enterDump(child, filters, error))
             return nullptr;
         UIElement *made = nullptr;
@@ -240,17 +272,19 @@ UIElement *dumpObjectTreeImpl(SharedPtr<Object> object, bool isRoot, const DumpF
 UIElement *createUIElementFor(SharedPtr<Object> object, bool isRoot, const Rect<> &bounds, bool transparent,
                               FilterObject *filter, DumpObjectTreeDelegate *delegate)
 {
+    const WalkScope walk;
     IdGenerator *ids = IdGenerator::instance();
     if (isRoot)
         ids->reset();
     const Class *cls = object->type();
-    auto *element = new UIElement(cls->className(), StandardType(), ids->getID());
-    if (const Namespace *space = cls->nameSpace())
-        element->setNameSpace(space->fullyQualifiedName());
+    const ClassFacts &facts = factsOf(cls);
+    auto *element = new UIElement(facts.className, StandardType(), ids->getID());
+    if (cls->nameSpace())
+        element->setNameSpace(facts.nameSpace);
     QString simplified;
     if (delegate && delegate->simplifiedType(object, &simplified))
         element->setSimplifiedType(simplified);
-    element->setSuperTypes(superTypesOf(cls));
+    element->setSuperTypes(facts.superTypes);
     if (bounds.width >= 0 && bounds.height >= 0) {
         element->setGeometry(UIAbstraction::ElementGeometry(
             QRect(QPoint(bounds.x, bounds.y), QPoint(bounds.x + bounds.width - 1, bounds.y + bounds.height - 1)),
@@ -278,6 +312,7 @@ UIElement *createUIElementFor(SharedPtr<Object> object, bool isRoot, const Rect<
             if (Wrapper *wrapper = hook ? wrapperForObject(hook->wrappers(), object) : nullptr)
                 element->setImage(wrapper->grabObjectScreenshot(object, 0, ScreenshotDelayMs));
         }
+        StableNamesScope::renew();
         if (isGone(object))
             return element;
     }

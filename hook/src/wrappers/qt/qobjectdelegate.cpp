@@ -13,9 +13,11 @@
 #include "qobjectfilter.h"
 #include "qobjectwrapper.h"
 #include "qtwrapper.h"
+#include "stablenamescope.h"
 #include "wrapperconfig.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtGui/QGuiApplication>
@@ -44,6 +46,76 @@ std::map<Object *, KnownName> &knownObjectNames()
 }
 
 QMap<QObject *, QtObjectNameMap> *objectTree = nullptr;
+
+// Inside a stable-names scope a parent's names stay as last made while its
+// child list is still the list they were made from (Qt detaches a shared
+// list on any change) and every child got a name: snapshots ask for them
+// once per object and ancestor.
+struct NamedFrom
+{
+    QList<QObject *> children;
+    quint64 generation = 0;
+};
+QHash<QObject *, NamedFrom> *namedFrom = nullptr;
+
+void rememberNamedFrom(QObject *parent, const QList<QObject *> &children, const QtObjectNameMap &map)
+{
+    const quint64 generation = StableNamesScope::generation();
+    if (!generation)
+        return;
+    if (!namedFrom)
+        namedFrom = new QHash<QObject *, NamedFrom>;
+    if (map.size() == children.size())
+        namedFrom->insert(parent, NamedFrom{children, generation});
+    else
+        namedFrom->remove(parent);
+}
+
+bool namesUpToDate(QObject *parent, const QList<QObject *> &children)
+{
+    const quint64 generation = StableNamesScope::generation();
+    if (!generation || !namedFrom)
+        return false;
+    const auto found = namedFrom->constFind(parent);
+    return found != namedFrom->constEnd() && found->generation == generation
+        && found->children.isSharedWith(children);
+}
+
+// Hierarchical names of ancestors, for one generation of the scope.
+QHash<QObject *, QString> *ancestorNames = nullptr;
+quint64 ancestorNamesGeneration = 0;
+
+QString ancestorName(QObject *object)
+{
+    const quint64 generation = StableNamesScope::generation();
+    if (!generation)
+        return QObjectHierarchyDelegateBase::hierarchicalName(object);
+    if (!ancestorNames)
+        ancestorNames = new QHash<QObject *, QString>;
+    if (ancestorNamesGeneration != generation) {
+        ancestorNames->clear();
+        ancestorNamesGeneration = generation;
+    }
+    const auto found = ancestorNames->constFind(object);
+    if (found != ancestorNames->constEnd())
+        return *found;
+    const QString name = QObjectHierarchyDelegateBase::hierarchicalName(object);
+    ancestorNames->insert(object, name);
+    return name;
+}
+
+// What was kept of a parent's names, and of the top level, which may also
+// list it.
+void forgetNamesOf(QObject *object, QObject *parent)
+{
+    if (namedFrom) {
+        namedFrom->remove(object);
+        namedFrom->remove(parent);
+        namedFrom->remove(nullptr);
+    }
+    if (ancestorNames)
+        ancestorNames->remove(object);
+}
 
 // Beside the top-level list so that the event path tests membership at once.
 QSet<QObject *> &topLevelSet()
@@ -246,6 +318,9 @@ int ObjectHierarchyDelegateBase::wrapperType()
 
 QString ObjectHierarchyDelegateBase::escapeName(const QString &name)
 {
+    // Most names need nothing: no copy is made for them.
+    if (!name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('.')))
+        return name;
     QString escaped = name;
     escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     escaped.replace(QLatin1Char('.'), QLatin1String("\\."));
@@ -371,12 +446,9 @@ QString QObjectHierarchyDelegateBase::hierarchicalName(QObject *object)
     if (!object)
         return QString();
     const SharedPtr<Object> self = wrapQObject(object);
-    QString name = escapeName(self ? self->name() : QString());
-    for (QObject *p = object->parent(); p; p = p->parent()) {
-        const SharedPtr<Object> wrapped = wrapQObject(p);
-        name.prepend(escapeName(wrapped ? wrapped->name() : QString()) + QLatin1Char('.'));
-    }
-    return name;
+    const QString own = escapeName(self ? self->name() : QString());
+    QObject *parent = object->parent();
+    return parent ? ancestorName(parent) + QLatin1Char('.') + own : own;
 }
 
 // ---- QObjectHierarchyDelegate
@@ -479,6 +551,10 @@ void QObjectHierarchyDelegate::destroyTree()
 {
     delete objectTree;
     objectTree = nullptr;
+    delete namedFrom;
+    namedFrom = nullptr;
+    delete ancestorNames;
+    ancestorNames = nullptr;
 }
 
 void QObjectHierarchyDelegate::resetTree()
@@ -495,17 +571,22 @@ bool QObjectHierarchyDelegate::hasCachedNames(QObject *parent)
 QtObjectNameMap QObjectHierarchyDelegate::createObjectNameMap(QObject *parent)
 {
     createTree();
+    const QList<QObject *> children = objectChildren(parent);
     const auto found = objectTree->find(parent);
     if (found != objectTree->end()) {
-        updateObjectNameMap(parent, &found.value());
+        if (!namesUpToDate(parent, children)) {
+            updateObjectNameMap(parent, &found.value());
+            rememberNamedFrom(parent, children, found.value());
+        }
         return found.value();
     }
     if (parent)
         connect(parent, SIGNAL(destroyed()), this, SLOT(objectDestroyed()), Qt::UniqueConnection);
-    const QtObjectNameMap map = makeObjectNameMap(objectChildren(parent));
+    const QtObjectNameMap map = makeObjectNameMap(children);
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         connect(it.key(), SIGNAL(destroyed()), this, SLOT(objectDestroyed()), Qt::UniqueConnection);
     objectTree->insert(parent, map);
+    rememberNamedFrom(parent, children, map);
     return map;
 }
 
@@ -540,6 +621,7 @@ void QObjectHierarchyDelegate::objectDestroyed()
         return;
     objectTree->remove(object);
     QObject *parent = object->parent();
+    forgetNamesOf(object, parent);
     auto entry = parent ? objectTree->find(parent) : objectTree->end();
     if (entry != objectTree->end()) {
         entry->remove(object);
@@ -624,7 +706,13 @@ QString QObjectHierarchyDelegate::qualifiedName(SharedPtr<Object> object)
         q = q->parent();
         object = wrapQObject(q);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Once per stretch without events is enough.
+    static quint64 deletedIn = 0;
+    const quint64 generation = StableNamesScope::generation();
+    if (!generation || generation != deletedIn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        deletedIn = generation;
+    }
     if (!q) {
         Log::warning("QObject of type %s deleted during name generation",
                      object ? object->className().toLocal8Bit().constData() : "");

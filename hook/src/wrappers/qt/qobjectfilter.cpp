@@ -55,12 +55,11 @@ bool isIgnored(const QObject *object)
 
 bool isViewportWidget(const QObject *object)
 {
-    if (!object)
+    // The parent first: it rules out nearly every object at once.
+    if (!object || !qobject_cast<const QAbstractScrollArea *>(object->parent()))
         return false;
-    if (object->objectName() != QLatin1String("qt_scrollarea_viewport")
-        && !object->inherits("QAbstractScrollAreaViewport"))
-        return false;
-    return qobject_cast<const QAbstractScrollArea *>(object->parent()) != nullptr;
+    return object->objectName() == QLatin1String("qt_scrollarea_viewport")
+        || object->inherits("QAbstractScrollAreaViewport");
 }
 
 bool isTransparentChildWidget(const QObject *object)

@@ -9,6 +9,7 @@
 #include "primitive.h"
 #include "qobjectwrapper.h"
 #include "qthookfixture.h"
+#include "qtitemdelegate.h"
 #include "snapshotreader.h"
 #include "uiabstraction/dumpfilter.h"
 #include "uiabstraction/idgenerator.h"
@@ -25,7 +26,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -147,6 +150,23 @@ public:
     }
 };
 
+// A label's screenshot runs what a test gives, as the events a real grab
+// serves would.
+class LabelScreenshots : public DumpObjectTreeDelegate
+{
+public:
+    LabelScreenshots() : DumpObjectTreeDelegate(QStringLiteral("QLabel")) {}
+    bool takeScreenshot(SharedPtr<Object>, UIAbstraction::UIElement *) override
+    {
+        if (!during)
+            return false;
+        during();
+        return true;
+    }
+    static std::function<void()> during;
+};
+std::function<void()> LabelScreenshots::during;
+
 const ReadElement *findElement(const ReadElement &element, const QString &name)
 {
     if (element.concreteProperties.value(QStringLiteral("toolTip")) == name)
@@ -179,6 +199,7 @@ private Q_SLOTS:
         if (!getDelegate<InteractionDelegate>(QtWrapper::wrapQObject(&m_probe)->type()))
             new WidgetInteractionStandIn;
         new ButtonScreenshots;
+        new LabelScreenshots;
         // Hierarchical real names, from the object names.
         m_seam->setNamingScheme(1);
         QVERIFY(m_seam->hook());
@@ -416,6 +437,21 @@ private Q_SLOTS:
                                                             "    QPushButton inner"}));
     }
 
+    // Events a screenshot serves may rename objects: names made after it follow.
+    void renamedDuringScreenshot()
+    {
+        Page page;
+        LabelScreenshots::during = [&page] { page.last->setObjectName(QStringLiteral("renamed")); };
+        const Snapshot shot =
+            snapshot(page.object(), {filterText("", "<element type=\"QLabel\"><screenshot/></element>")});
+        LabelScreenshots::during = nullptr;
+        QVERIFY2(shot.error.isEmpty(), qPrintable(shot.error));
+        const ReadElement *last = findElement(shot.trees.value(0), QStringLiteral("last"));
+        QVERIFY(last);
+        QVERIFY2(last->realName.endsWith(QLatin1String(".renamed")), qPrintable(last->realName));
+        QCOMPARE(last->realName, QtWrapper::wrapAndRegisterQObject(page.last)->qualifiedName());
+    }
+
     void rootDiesDuringScreenshot()
     {
         auto *root = new QWidget;
@@ -427,6 +463,76 @@ private Q_SLOTS:
         const Snapshot shot = snapshot(object, {filterText("<screenshotIfRoot/>")});
         QVERIFY(object->isNull());
         QCOMPARE(shot.bytes.toHex(), QByteArray("00000000"));
+    }
+
+    // An item of a view is written with its cell on screen and its child
+    // items below it; items without a cell are transparent.
+    void itemViewItems_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<QByteArray>("rules");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("rootTransparent");
+        QTest::addColumn<int>("children");
+        const QByteArray dissolve = "<transparentNodes exclude=\"1\"/>";
+        QTest::newRow("expanded") << true << true << QByteArray() << QString() << false << 2;
+        QTest::newRow("collapsed") << true << false << QByteArray() << QString() << false << 2;
+        QTest::newRow("collapsed, transparent left out") << true << false << dissolve << QString() << false << 0;
+        QTest::newRow("view hidden") << false << true << QByteArray() << QString() << true << 2;
+        QTest::newRow("view hidden, transparent left out")
+            << false << true << dissolve
+            << "Requested object has invalid geometry or is invisible. Please select visible object with dimensions "
+               "greater than 0."
+            << true << 0;
+    }
+    void itemViewItems()
+    {
+        QFETCH(bool, shown);
+        QFETCH(bool, expanded);
+        QFETCH(QByteArray, rules);
+        QFETCH(QString, error);
+        QFETCH(bool, rootTransparent);
+        QFETCH(int, children);
+        QTreeWidget tree;
+        tree.setGeometry(50, 60, 300, 200);
+        auto *top = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("Top")});
+        new QTreeWidgetItem(top, QStringList{QStringLiteral("One")});
+        new QTreeWidgetItem(top, QStringList{QStringLiteral("Two")});
+        top->setExpanded(expanded);
+        if (shown) {
+            tree.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        }
+        const QModelIndex index = tree.model()->index(0, 0);
+        const SharedPtr<Object> item =
+            QtWrapper::wrapQModelIndex(index, QtWrapper::createAbstractViewData(&tree));
+        QVERIFY(item);
+        const Snapshot shot = snapshot(item, {filterText(rules)});
+        QCOMPARE(shot.error, error);
+        if (!error.isEmpty()) {
+            QCOMPARE(shot.bytes.toHex(), QByteArray("00000000"));
+            return;
+        }
+        const auto cellOf = [&tree](const QModelIndex &at) {
+            const QRect cell = tree.visualRect(at);
+            return QRect(tree.viewport()->mapToGlobal(cell.topLeft()), cell.size());
+        };
+        const ReadElement &root = shot.trees.value(0);
+        QCOMPARE(root.concreteType, item->className());
+        QCOMPARE(root.transparentNode, rootTransparent);
+        if (shown)
+            QCOMPARE(root.rect, cellOf(index));
+        QCOMPARE(root.realName, item->qualifiedName());
+        QVERIFY2(root.realName.endsWith(QLatin1String("item_0/0")), qPrintable(root.realName));
+        QCOMPARE(root.children.size(), children);
+        for (int row = 0; row < children; ++row) {
+            const ReadElement &child = root.children.at(row);
+            const bool cell = shown && expanded;
+            QCOMPARE(child.transparentNode, !cell);
+            if (cell)
+                QCOMPARE(child.rect, cellOf(tree.model()->index(row, 0, index)));
+        }
     }
 
     // The runner's request of a page: status byte, then a snapshot it reads back.

@@ -8,6 +8,7 @@
 #include "qobjectwrapper.h"
 #include "qt4class.h"
 #include "qthookfixture.h"
+#include "stablenamescope.h"
 #include "stdoutcapture.h"
 #include "topleveldelegate.h"
 #include "widgetdesktopimage.h"
@@ -15,6 +16,7 @@
 #include "windowpropertyvaluedelegate.h"
 #include "windowstate.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
@@ -349,6 +351,70 @@ private Q_SLOTS:
         fixture.takeLog();
         QCOMPARE(qobjectTree()->qualifiedName(wrapped), QString());
         QVERIFY(fixture.takeLog().contains("QObject of type QWidget deleted during name generation"));
+    }
+
+    // Inside a stable-names scope names are reused, yet they come out as
+    // they would outside it when siblings come and go, and after a renewal
+    // also when deferred deletions run and objects are renamed.
+    void namesInsideStableScope_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("renew");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("nothing changes") << "" << false
+                                         << QStringList{"top.QWidget1", "top.QWidget2", "top.QWidget3", "top.own"};
+        QTest::newRow("a sibling deleted")
+            << "delete" << false << QStringList{"top.QWidget1", "top.QWidget3", "top.own"};
+        QTest::newRow("a child added") << "add" << false
+                                       << QStringList{"top.QWidget1", "top.QWidget2", "top.QWidget3", "top.own",
+                                                      "top.QWidget4"};
+        QTest::newRow("a deferred deletion, then events")
+            << "deleteLater" << true << QStringList{"top.QWidget1", "top.QWidget3", "top.own"};
+        QTest::newRow("a rename, then events")
+            << "rename" << true << QStringList{"top.QWidget1", "top.QWidget2", "top.QWidget3", "top.renamed"};
+    }
+    void namesInsideStableScope()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, renew);
+        QFETCH(QStringList, names);
+        QtHookFixture fixture;
+        HookTestSeam seam;
+        seam.setNamingScheme(1);
+        QWidget top;
+        top.setObjectName(QStringLiteral("top"));
+        QList<QPointer<QWidget>> children;
+        for (int i = 0; i < 3; ++i)
+            children.append(new QWidget(&top));
+        auto *own = new QWidget(&top);
+        own->setObjectName(QStringLiteral("own"));
+        children.append(own);
+        const auto qualified = [&children] {
+            QStringList out;
+            for (QWidget *child : std::as_const(children)) {
+                if (child)
+                    out.append(wrapAndRegisterQObject(child)->qualifiedName());
+            }
+            return out;
+        };
+        QStringList inside;
+        {
+            const StableNamesScope scope;
+            QCOMPARE(qualified().size(), 4);
+            if (change == QLatin1String("delete"))
+                delete children.at(1);
+            else if (change == QLatin1String("add"))
+                children.append(new QWidget(&top));
+            else if (change == QLatin1String("deleteLater"))
+                children.at(1)->deleteLater();
+            else if (change == QLatin1String("rename"))
+                own->setObjectName(QStringLiteral("renamed"));
+            if (renew)
+                StableNamesScope::renew();
+            inside = qualified();
+        }
+        QCOMPARE(inside, names);
+        QCOMPARE(qualified(), names);
     }
 
     void topLevels()
