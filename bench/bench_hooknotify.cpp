@@ -4,13 +4,16 @@
 // - bare: no hook,
 // - listening: the attach port open,
 // - detached: a runner attached and left again,
-// - attached: a runner attached, recording off.
+// - attached: a runner attached, recording off,
+// - callback: no hook, only a do-nothing event callback registered with Qt
+//   the way the hook registers its own: the floor under "attached".
 // The "toplevels" cases send the same events to the last of 50 shown
 // top-level widgets instead, so that every event passes the adapter's
 // top-level bookkeeping, each against its own bare peer.
 // Each run is a fresh child of this program (--case <name>) that prints the
 // nanoseconds per event of its fastest pass; cases alternate, medians of BENCH_RUNS (9), and the
-// ratios to bare. Goals: listening and detached within 1.05, attached 1.3.
+// ratios to bare. Goals: listening and detached within 1.05, attached 1.3;
+// attached is also shown against its callback floor.
 
 #include "childcases.h"
 
@@ -19,6 +22,7 @@
 #include "wexel.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/qnamespace.h>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -36,9 +40,10 @@ constexpr int Widgets = 200;
 constexpr int TopLevels = 50;
 constexpr int Events = 200000;
 
-enum class Mode { Bare, Listening, Detached, Attached };
+enum class Mode { Bare, Listening, Detached, Attached, Callback };
 
-// Each case with its peer and the goal of its ratio to that peer.
+// Each case with its peer and the goal of its ratio to that peer (none
+// for the floors).
 const struct Case {
     const char *name;
     Mode mode;
@@ -50,10 +55,26 @@ const struct Case {
     { "listening", Mode::Listening, false, "bare", 1.05 },
     { "detached", Mode::Detached, false, "bare", 1.05 },
     { "attached", Mode::Attached, false, "bare", 1.3 },
+    { "callback", Mode::Callback, false, "bare", 0 },
     { "toplevels_bare", Mode::Bare, true, nullptr, 0 },
     { "toplevels_listening", Mode::Listening, true, "toplevels_bare", 1.05 },
     { "toplevels_attached", Mode::Attached, true, "toplevels_bare", 1.3 },
+    { "toplevels_callback", Mode::Callback, true, "toplevels_bare", 0 },
 };
+
+// What the hook adds above Qt's own callback dispatch.
+const struct Floor {
+    const char *name;
+    const char *floor;
+} scFloors[] = {
+    { "attached", "callback" },
+    { "toplevels_attached", "toplevels_callback" },
+};
+
+bool doNothing(void **)
+{
+    return false;
+}
 
 const Case *findCase(const QString &name)
 {
@@ -145,7 +166,9 @@ int runCase(int argc, char **argv, const QString &name)
     root.show();
 
     std::unique_ptr<RunnerStandInThread> runner;
-    if (which->mode != Mode::Bare) {
+    if (which->mode == Mode::Callback)
+        QInternal::registerCallback(QInternal::EventNotifyCallback, doNothing);
+    if (which->mode != Mode::Bare && which->mode != Mode::Callback) {
         const quint16 port = RunnerStandIn::unusedPort();
         if (!Wexel::allowAttaching(port))
             return 2;
@@ -206,7 +229,14 @@ int main(int argc, char **argv)
             Bench::median(times.value(QLatin1String(c.name))) / Bench::median(times.value(QLatin1String(c.peer)));
         Bench::print(QStringLiteral("hooknotify_%1_to_%2").arg(QLatin1String(c.name), QLatin1String(c.peer)), value,
                      "x");
-        std::printf("  goal <= %.2fx: %s\n", c.goal, value <= c.goal ? "met" : "missed");
+        if (c.goal > 0)
+            std::printf("  goal <= %.2fx: %s\n", c.goal, value <= c.goal ? "met" : "missed");
+    }
+    for (const Floor &f : scFloors) {
+        const double value = Bench::median(times.value(QLatin1String(f.name)))
+            / Bench::median(times.value(QLatin1String(f.floor)));
+        Bench::print(QStringLiteral("hooknotify_%1_to_%2").arg(QLatin1String(f.name), QLatin1String(f.floor)), value,
+                     "x");
     }
     return 0;
 }

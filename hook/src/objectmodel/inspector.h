@@ -95,6 +95,8 @@ public:
     void invalidateObjectCache(void *nativeObject);
     // Asked for every toolkit event, so it stays one lookup.
     bool mightHaveEventHandler(const QString &eventName) const { return m_handledEventNames.contains(eventName); }
+    // No handler of any name was ever installed: events need no look-up.
+    bool mightHaveEventHandlers() const { return !m_handledEventNames.isEmpty(); }
     // The handler to call for the object, for an object of the class, or for
     // any object; a null text when none matches.
     QString eventHandler(SharedPtr<Object> object, const QString &eventName) const;

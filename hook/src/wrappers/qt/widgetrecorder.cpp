@@ -13,6 +13,8 @@
 #include <QtCore/QEvent>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QPointer>
+#include <QtWidgets/QGraphicsObject>
+#include <QtWidgets/QGraphicsScene>
 
 namespace Wexel {
 namespace QtWrapper {
@@ -51,12 +53,15 @@ bool WidgetRecorder::handleEvent(QObject *receiver, QEvent *event, NotifyFunctio
         standInCalls().append(QStringLiteral("recorder ")
                               + (name ? QString::fromLatin1(name) : QString::number(int(event->type()))));
     }
-    const QPointer<QObject> guard(receiver);
+    // While nothing records, delivered events reach the script handlers. This
+    // runs for every event: the receiver is guarded only when a handler may
+    // run, and its class is tested by meta-object, not by name.
+    const QMetaObject *meta = receiver->metaObject();
+    const bool handlers = Inspector::self()->mightHaveEventHandlers() && !receiver->isWindowType()
+        && !meta->inherits(&QGraphicsObject::staticMetaObject) && !meta->inherits(&QGraphicsScene::staticMetaObject);
+    const QPointer<QObject> guard(handlers ? receiver : nullptr);
     const bool result = notify(QCoreApplication::instance(), receiver, event);
-    // While nothing records, delivered events reach the script handlers.
-    if (guard && !Inspector::self()->isEventRecordingEnabled() && !Application::s_shuttingDown
-        && !receiver->isWindowType() && !receiver->inherits("QGraphicsObject")
-        && !receiver->inherits("QGraphicsScene"))
+    if (guard && !Inspector::self()->isEventRecordingEnabled() && !Application::s_shuttingDown)
         triggerEventHandlers(receiver, event);
     return result;
 }

@@ -11,6 +11,7 @@
 #include "menugeometrydelegates.h"
 #include "menuhierarchydelegates.h"
 #include "qt4class.h"
+#include "qstringdelegates.h"
 #include "qthookfixture.h"
 #include "qtwrapper.h"
 #include "qwidgetgeometrydelegate.h"
@@ -39,6 +40,8 @@ inline void registerMenuSupport()
                                         &QScrollArea::staticMetaObject, &QMainWindow::staticMetaObject})
             Wexel::QtClass::wrapClass(meta);
         initQObjectTreeDelegates();
+        // Entries' texts are read as "QString" objects.
+        new QStringConversionDelegate;
         new QWidgetGeometryDelegate(QStringLiteral("QWidget"));
         initQWidgetDelegates();
         initWindowDelegates();

@@ -188,10 +188,6 @@ private Q_SLOTS:
         }
         for (QWidget *widget : {static_cast<QWidget *>(&bar), static_cast<QWidget *>(&menu)}) {
             const SharedPtr<Object> found = wrapAndRegisterQObject(widget)->childByName(name);
-            // The matcher reads "text" as a property of the entry's script class, which the
-            // "QAction" class does not declare yet.
-            if (entry >= 0)
-                QEXPECT_FAIL("", "an entry's text is not a property of its script class yet", Abort);
             QCOMPARE(native(found), entry < 0 ? nullptr : static_cast<QObject *>(widget->actions().at(entry)));
             if (found)
                 QCOMPARE(menuItemWidget(found), widget);

@@ -7,12 +7,17 @@
 #include "qt4class.h"
 #include "qthookfixture.h"
 
+#include <QtGui/QWindow>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+
+#include <memory>
 
 using namespace Wexel;
 using namespace Wexel::QtWrapper;
@@ -38,6 +43,10 @@ QStringList callBacks(TestSupport::HookTestSeam &seam)
     }
     return calls;
 }
+
+class SceneSubclass : public QGraphicsScene
+{
+};
 
 } // namespace
 
@@ -109,6 +118,47 @@ private Q_SLOTS:
         seam.clearMessages();
         QCoreApplication::sendEvent(&label, &move);
         QVERIFY(callBacks(seam).isEmpty());
+    }
+
+    // Windows, graphics objects and scenes, subclasses too, never reach the
+    // handlers; other objects do.
+    void receiversWithoutHandlers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("called");
+        QTest::newRow("plain object") << "object" << true;
+        QTest::newRow("widget") << "widget" << true;
+        QTest::newRow("window") << "window" << false;
+        QTest::newRow("graphics object") << "graphicsWidget" << false;
+        QTest::newRow("scene") << "scene" << false;
+        QTest::newRow("scene subclass") << "sceneSubclass" << false;
+    }
+    void receiversWithoutHandlers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, called);
+        QtHookFixture fixture;
+        TestSupport::HookTestSeam seam;
+        const NotifyCallback callback(&fixture.application(), passOn);
+        std::unique_ptr<QObject> receiver;
+        if (kind == QLatin1String("object"))
+            receiver = std::make_unique<QObject>();
+        else if (kind == QLatin1String("widget"))
+            receiver = std::make_unique<QWidget>();
+        else if (kind == QLatin1String("window"))
+            receiver = std::make_unique<QWindow>();
+        else if (kind == QLatin1String("graphicsWidget"))
+            receiver = std::make_unique<QGraphicsWidget>();
+        else if (kind == QLatin1String("scene"))
+            receiver = std::make_unique<QGraphicsScene>();
+        else
+            receiver = std::make_unique<SceneSubclass>();
+        receiver->setObjectName(kind);
+        QVERIFY(Inspector::self()->installGlobalEventHandler(QStringLiteral("QEvent"), QStringLiteral("onStyle")));
+        seam.clearMessages();
+        QEvent style(QEvent::StyleChange);
+        QCoreApplication::sendEvent(receiver.get(), &style);
+        QCOMPARE(callBacks(seam), called ? QStringList{ QStringLiteral("onStyle ") + kind } : QStringList());
     }
 
     void shownWindowsGetTheirSyntheticName()

@@ -23,7 +23,9 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -56,6 +58,11 @@ const QByteArray Descriptors = R"(<objectdescriptors>
   <descriptor><type name="QLabel"/>
     <realidentifiers><property>type</property><property>text</property><object>aboveWidget</object>
       </realidentifiers></descriptor>
+  <descriptor><type name="QAction"/>
+    <realidentifiers><property>type</property><property>text</property><object>container</object>
+      </realidentifiers></descriptor>
+  <descriptor><type name="QMenu"/>
+    <realidentifiers><property>type</property><property>title</property></realidentifiers></descriptor>
   <descriptor><type name="QWidget"/>
     <realidentifiers><property>type</property><property>name</property><property>visible</property>
       </realidentifiers></descriptor>
@@ -104,7 +111,8 @@ private Q_SLOTS:
                    &QLabel::staticMetaObject, &QLineEdit::staticMetaObject, &QGroupBox::staticMetaObject,
                    &QDialog::staticMetaObject, &QWizard::staticMetaObject, &QComboBox::staticMetaObject,
                    &QFrame::staticMetaObject, &QTabWidget::staticMetaObject, &QTableWidget::staticMetaObject,
-                   &QMenu::staticMetaObject, &SpecialPanel::staticMetaObject, &DerivedPanel::staticMetaObject })
+                   &QMenu::staticMetaObject, &QMenuBar::staticMetaObject, &QMainWindow::staticMetaObject,
+                   &SpecialPanel::staticMetaObject, &DerivedPanel::staticMetaObject })
                 QtClass::wrapClass(meta);
             Inspector::self()->setUniqueProperty(QStringLiteral("QAbstractButton"), QStringLiteral("text"));
             Inspector::self()->setUniqueProperty(QStringLiteral("QLabel"), QStringLiteral("text"));
@@ -506,6 +514,28 @@ private Q_SLOTS:
         QCOMPARE(twinName.property(QStringLiteral("occurrence")).stringValue(), QStringLiteral("2"));
         QCOMPARE(lookUp(firstName.qualifiedName()), first);
         QCOMPARE(lookUp(twinName.qualifiedName()), twin);
+    }
+
+    // Menu entries too, by their text inside their menu; a twin gets an
+    // occurrence and the same text in another menu stays apart.
+    void generatedEntryNamesFindTheirEntries()
+    {
+        QMainWindow window;
+        QMenu *edit = window.menuBar()->addMenu(QStringLiteral("&Edit"));
+        QAction *first = edit->addAction(QStringLiteral("Copy"));
+        QAction *twin = edit->addAction(QStringLiteral("Copy"));
+        QAction *paste = edit->addAction(QStringLiteral("&Paste"));
+        QMenu *view = window.menuBar()->addMenu(QStringLiteral("View"));
+        QAction *elsewhere = view->addAction(QStringLiteral("Copy"));
+        window.show();
+        QCOMPARE(lookUp(realName(edit)), edit);
+        for (QAction *action : { first, twin, paste, elsewhere }) {
+            const QString name = realName(action);
+            QVERIFY2(name.contains(QLatin1String("text=")), qPrintable(name));
+            QCOMPARE(lookUp(name), action);
+        }
+        QCOMPARE(ObjectName(realName(twin)).property(QStringLiteral("occurrence")).stringValue(), QStringLiteral("2"));
+        QVERIFY(!ObjectName(realName(elsewhere)).properties().contains(QStringLiteral("occurrence")));
     }
 
 private:

@@ -322,6 +322,24 @@ const MethodRow actionMethods[] = {
 };
 WEXEL_BINDING_CLASS(QAction, qobjectTables<QAction>(WEXEL_ROWS(actionMethods)))
 
+// The Qt properties of an entry, by their Qt names, so that names written
+// with them ("text") are matched against them.
+const PropertyRow actionProperties[] = {
+    {"QString", "text", "text", "setText"},
+    {"QString", "iconText", "iconText", nullptr},
+    {"QString", "toolTip", "toolTip", nullptr},
+    {"bool", "enabled", "isEnabled", "setEnabled"},
+    {"bool", "visible", "isVisible", "setVisible"},
+    {"bool", "checkable", "isCheckable", nullptr},
+    {"bool", "checked", "isChecked", "setChecked"},
+    {"QKeySequence", "shortcut", "shortcut", nullptr},
+};
+class WexelPropertyDelegate_QAction : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QAction() : BindingPropertyDelegate("QAction", WEXEL_ROWS(actionProperties)) {}
+};
+
 // Free functions of the colour value header.
 SharedPtr<Object> rgbPart(void **args, int (*part)(QRgb))
 {
@@ -349,7 +367,11 @@ void wexelinit_qvector3d() { new WexelClass_QVector3D; }
 void wexelinit_qvector4d() { new WexelClass_QVector4D; }
 void wexelinit_qquaternion() { new WexelClass_QQuaternion; }
 void wexelinit_qpainter() { new WexelClass_QPainter; }
-void wexelinit_qaction() { new WexelClass_QAction; }
+void wexelinit_qaction()
+{
+    new WexelClass_QAction;
+    new WexelPropertyDelegate_QAction;
+}
 
 void wexelginit_qrgb()
 {

@@ -269,6 +269,14 @@ const MethodRow menuMethods[] = {
 };
 WEXEL_BINDING_CLASS(QMenu, qobjectTables<QMenu>(WEXEL_ROWS(menuMethods)))
 
+// Menus are named by their title.
+const PropertyRow menuProperties[] = {{"QString", "title", "title", nullptr}};
+class WexelPropertyDelegate_QMenu : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QMenu() : BindingPropertyDelegate("QMenu", WEXEL_ROWS(menuProperties)) {}
+};
+
 // QSizePolicy
 
 const ConstructorRow sizePolicyConstructors[] = {
@@ -430,7 +438,11 @@ void wexelinit_qlineedit()
     new WexelClass_QLineEdit;
     new WexelPropertyDelegate_QLineEdit;
 }
-void wexelinit_qmenu() { new WexelClass_QMenu; }
+void wexelinit_qmenu()
+{
+    new WexelClass_QMenu;
+    new WexelPropertyDelegate_QMenu;
+}
 void wexelinit_qsizepolicy() { new WexelClass_QSizePolicy; }
 void wexelinit_qtreewidget() { new WexelClass_QTreeWidgetItem; }
 void wexelinit_qcolordialog() { new WexelClass_QColorDialog; }
