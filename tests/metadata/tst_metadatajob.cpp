@@ -1,6 +1,7 @@
 #include "binarymarker.h"
 #include "engineaccess.h"
 #include "joberror.h"
+#include "longwait.h"
 #include "metadata.h"
 #include "metadatajob.h"
 #include "packagemanagercore.h"
@@ -266,6 +267,8 @@ private slots:
     // its number; the archives follow in one batch.
     void descriptionsGoInBatches()
     {
+        if (longWaitRunsApart())
+            QSKIP("runs as metadata_tst_metadatajob_archives");
         qputenv("TAVLO_METADATA_SIZE", "3");
         MetadataJob job;
         qunsetenv("TAVLO_METADATA_SIZE");
@@ -558,6 +561,8 @@ private slots:
 
     void metaArchiveBatchesOverlap()
     {
+        if (longWaitRunsApart())
+            QSKIP("runs as metadata_tst_metadatajob_archives");
         QFETCH(QString, broken);
         QFETCH(QString, fault);
         QFETCH(int, code);
