@@ -7,6 +7,7 @@
 #include "qobjectwrapper.h"
 #include "replaydraganddrop.h"
 #include "replay_touch.h"
+#include "windowstate.h"
 #include "uiabstraction/touchbuilder.h"
 
 #include <QtGui/QWindow>
@@ -123,11 +124,10 @@ QWindow *windowOf(const ObjectList &args)
     return unwrapQObject<QWindow>(firstOf(args));
 }
 
-// Stand-in for the script enumeration of window states: its values and names.
+// The state's name in the script enumeration; empty for a value it lacks.
 QString windowStateName(int value)
 {
-    static const char *const names[] = {"None", "Normal", "Maximize", "Minimize", "Fullscreen"};
-    return value >= 0 && value < 5 ? QLatin1String(names[value]) : QString();
+    return QLatin1String(WindowState::valueAsString(WindowState::Value(value)));
 }
 
 } // namespace

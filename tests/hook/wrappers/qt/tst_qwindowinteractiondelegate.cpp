@@ -1,5 +1,6 @@
 #include "inspector.h"
 #include "windowinputfixture.h"
+#include "xcbchild.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtTest/QtTest>
@@ -10,6 +11,13 @@ using namespace Wexel;
 using namespace Wexel::QtWrapper;
 
 namespace {
+
+constexpr const char *ChildMarker = "TST_QWINDOWINTERACTIONDELEGATE_CHILD";
+
+bool isChild()
+{
+    return qEnvironmentVariableIsSet(ChildMarker);
+}
 
 std::unique_ptr<InputWindow> shownWindow(const QString &title, const QSize &size = QSize(200, 100))
 {
@@ -120,6 +128,34 @@ private Q_SLOTS:
         if (error.isEmpty())
             QCOMPARE(QGuiApplication::focusWindow(), window);
         QCOMPARE(checkBlockedByModalWindow(window).errorMessage(), error);
+    }
+
+    // A real window system decides activation itself; the focus must still
+    // move to the window asked for, and back.
+    void focusOnXcb()
+    {
+        if (isChild())
+            QSKIP("runs in the parent");
+        const XcbChildRun run = runOnXvfb(ChildMarker, {QStringLiteral("xcbFocus")}, 3);
+        if (run.skipped)
+            QSKIP(qPrintable(run.message));
+        QVERIFY2(run.message.isEmpty(), qPrintable(run.message));
+    }
+
+    void xcbFocus()
+    {
+        if (!isChild())
+            QSKIP("runs in a child");
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QtHookFixture fixture;
+        auto first = showInputWindow(QRect(10, 10, 120, 80), QStringLiteral("First"));
+        auto second = showInputWindow(QRect(200, 10, 120, 80), QStringLiteral("Second"));
+        QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+        for (InputWindow *window : {first.get(), second.get(), first.get()}) {
+            QVERIFY(!windowDelegate()->setFocus(wrapped(window)).isError());
+            QTRY_COMPARE(QGuiApplication::focusWindow(), static_cast<QWindow *>(window));
+        }
     }
 
     void focusRefusedWindow()

@@ -10,6 +10,7 @@
 #include "qt4class.h"
 #include "qthookfixture.h"
 #include "qwindowinteractiondelegate.h"
+#include "windowgeometrydelegate.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -77,25 +78,6 @@ protected:
     }
 };
 
-class WindowGeometryStandIn : public Wexel::GeometryDelegate
-{
-public:
-    WindowGeometryStandIn() : GeometryDelegate(QStringLiteral("QWindow")) {}
-    Wexel::Rect<> globalBounds(Wexel::SharedPtr<Wexel::Object>) override { return Wexel::Rect<>(); }
-    Wexel::Point<> relativeToGlobal(Wexel::SharedPtr<Wexel::Object> object, int x, int y) override
-    {
-        auto *window = Wexel::QtWrapper::unwrapQObject<QWindow>(object);
-        const QPoint global = window ? window->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
-        return Wexel::Point<>(global.x(), global.y(), 0);
-    }
-    Wexel::Point<> relativeToNative(Wexel::SharedPtr<Wexel::Object> object, int x, int y) override
-    {
-        return relativeToGlobal(object, x, y);
-    }
-    Wexel::SharedPtr<Wexel::Object> childAt(Wexel::SharedPtr<Wexel::Object>, int, int) override { return {}; }
-    Wexel::SharedPtr<Wexel::Object> focusProxy(Wexel::SharedPtr<Wexel::Object>) override { return {}; }
-};
-
 // A shown window; the caller waits for it as the test needs.
 inline std::unique_ptr<InputWindow> showInputWindow(const QRect &geometry, const QString &title = QString())
 {
@@ -112,7 +94,7 @@ inline void registerWindowInput()
         Wexel::QtClass::wrapClass(&QObject::staticMetaObject);
         Wexel::QtClass::wrapClass(&QWindow::staticMetaObject);
         Wexel::QtWrapper::addQWindowInteractionDelegate();
-        Wexel::DelegateFactory::self()->addDelegate(new WindowGeometryStandIn);
+        Wexel::DelegateFactory::self()->addDelegate(new Wexel::QtWrapper::WindowGeometryDelegate);
     });
 }
 
