@@ -2,6 +2,7 @@
 
 #include "globalfunctions.h"
 #include "interactiondelegate.h"
+#include "qtarguments.h"
 #include "windowhelpers.h"
 
 namespace Wexel {
@@ -32,8 +33,9 @@ SharedPtr<Object> clickButtonByName(void **args, const Class *)
 
 GlobalMethod *clickButtonByNameMethod()
 {
-    static GlobalMethod *const method = new GlobalMethod(&clickButtonByName, voidReturn(), QStringLiteral("clickButton"),
-                                                         Signature(stringArg(QStringLiteral("object"))), true);
+    static GlobalMethod *const method =
+        new GlobalMethod(&clickButtonByName, voidReturn(), QStringLiteral("clickButton"),
+                         Signature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag)), true);
     return method;
 }
 

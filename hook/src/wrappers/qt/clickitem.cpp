@@ -61,8 +61,8 @@ QWidget *namedWidget(void *utf8Name, GUIObjectPtr *guiObject = nullptr)
 
 GlobalMethod *byName(GlobalMethod::RawFunction function, const char *name, bool withButton)
 {
-    const Argument object = stringArg(QStringLiteral("object"));
-    const Argument item = stringArg(QStringLiteral("item"));
+    const Argument object = charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag);
+    const Argument item = charArg(QStringLiteral("item"), ObjectAttribute::PointerFlag);
     const Argument x = intArg(QStringLiteral("x"));
     const Argument y = intArg(QStringLiteral("y"));
     const Signature signature = withButton ? Signature(object, item, x, y, modifierArg(), buttonArg())
@@ -72,8 +72,8 @@ GlobalMethod *byName(GlobalMethod::RawFunction function, const char *name, bool 
 
 Signature objectSignature(const char *className, bool withButton)
 {
-    const Argument object = pointerArg(QLatin1String(className), QStringLiteral("object"));
-    const Argument item = stringArg(QStringLiteral("item"));
+    const Argument object = classArg(className, QStringLiteral("object"), ObjectAttribute::PointerFlag);
+    const Argument item = charArg(QStringLiteral("item"), ObjectAttribute::PointerFlag);
     const Argument x = intArg(QStringLiteral("x"));
     const Argument y = intArg(QStringLiteral("y"));
     return withButton ? Signature(object, item, x, y, modifierArg(), buttonArg())

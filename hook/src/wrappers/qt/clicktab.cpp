@@ -18,7 +18,7 @@ namespace {
 
 Signature clickTabSignature(const Argument &object)
 {
-    return Signature(object, stringArg(QStringLiteral("tab")));
+    return Signature(object, charArg(QStringLiteral("tab"), ObjectAttribute::PointerFlag));
 }
 
 } // namespace
@@ -75,16 +75,16 @@ GlobalMethod *clickTabByNameMethod()
 {
     static GlobalMethod *const method =
         new GlobalMethod(&clickTabByName, voidReturn(), QStringLiteral("clickTab"),
-                         clickTabSignature(stringArg(QStringLiteral("object"))), true);
+                         clickTabSignature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag)), true);
     return method;
 }
 
 void registerClickTabFunctions()
 {
     addGlobalMethod(clickTabByNameMethod());
-    addGlobalMethod(new GlobalMethod(&clickTabByObject, voidReturn(), QStringLiteral("clickTab"),
-                                     clickTabSignature(pointerArg(QStringLiteral("QWidget"), QStringLiteral("object"))),
-                                     true));
+    addGlobalMethod(new GlobalMethod(
+        &clickTabByObject, voidReturn(), QStringLiteral("clickTab"),
+        clickTabSignature(classArg("QWidget", QStringLiteral("object"), ObjectAttribute::PointerFlag)), true));
 }
 
 } // namespace QtWrapper

@@ -121,15 +121,15 @@ SharedPtr<Object> dragAndDropObjectToName(const ObjectList &args, const Class *)
 
 GlobalMethod *startDragByNameMethod()
 {
-    static GlobalMethod *const made =
-        method(&startDragNC, "startDrag", pointSignature(stringArg(QStringLiteral("objectname"))));
+    static GlobalMethod *const made = method(
+        &startDragNC, "startDrag", pointSignature(charArg(QStringLiteral("objectname"), ObjectAttribute::PointerFlag)));
     return made;
 }
 
 GlobalMethod *dropOnByNameMethod()
 {
     static GlobalMethod *const made =
-        method(&dropOnNC, "dropOn", dropSignature(stringArg(QStringLiteral("objectname"))));
+        method(&dropOnNC, "dropOn", dropSignature(charArg(QStringLiteral("objectname"), ObjectAttribute::PointerFlag)));
     return made;
 }
 
@@ -137,7 +137,8 @@ GlobalMethod *dragAndDropNCNCAMethod()
 {
     static GlobalMethod *const made =
         method(&dragAndDropNameToName, "dragAndDrop",
-               dragAndDropSignature(stringArg(QStringLiteral("source")), stringArg(QStringLiteral("target")), false));
+               dragAndDropSignature(charArg(QStringLiteral("source"), ObjectAttribute::PointerFlag),
+                                    charArg(QStringLiteral("target"), ObjectAttribute::PointerFlag), false));
     return made;
 }
 
@@ -145,18 +146,21 @@ GlobalMethod *dragAndDropNCNCABMethod()
 {
     static GlobalMethod *const made =
         method(&dragAndDropNameToName, "dragAndDrop",
-               dragAndDropSignature(stringArg(QStringLiteral("source")), stringArg(QStringLiteral("target")), true));
+               dragAndDropSignature(charArg(QStringLiteral("source"), ObjectAttribute::PointerFlag),
+                                    charArg(QStringLiteral("target"), ObjectAttribute::PointerFlag), true));
     return made;
 }
 
 GlobalMethod *createStartDragOCMethod(const QString &className)
 {
-    return method(&startDragOC, "startDrag", pointSignature(pointerArg(className, QStringLiteral("object"))));
+    return method(&startDragOC, "startDrag",
+                  pointSignature(pointerArg(Inspector::self()->type(className), QStringLiteral("object"))));
 }
 
 GlobalMethod *createDropOnOCAMethod(const QString &className)
 {
-    return method(&dropOnOCA, "dropOn", dropSignature(pointerArg(className, QStringLiteral("object"))));
+    return method(&dropOnOCA, "dropOn",
+                  dropSignature(pointerArg(Inspector::self()->type(className), QStringLiteral("object"))));
 }
 
 GlobalMethod *createDragAndDropOCOCAMethod(const Class *sourceClass, const Class *targetClass)
@@ -175,15 +179,15 @@ GlobalMethod *createDragAndDropOCOCAMethod(const QString &className)
 GlobalMethod *createDragAndDropOCNCAMethod(const QString &className)
 {
     return method(&dragAndDropObjectToName, "dragAndDrop",
-                  dragAndDropSignature(pointerArg(className, QStringLiteral("source")),
-                                       stringArg(QStringLiteral("target")), false));
+                  dragAndDropSignature(pointerArg(Inspector::self()->type(className), QStringLiteral("source")),
+                                       charArg(QStringLiteral("target"), ObjectAttribute::PointerFlag), false));
 }
 
 GlobalMethod *createDragAndDropOCNCABMethod(const QString &className)
 {
     return method(&dragAndDropObjectToName, "dragAndDrop",
-                  dragAndDropSignature(pointerArg(className, QStringLiteral("source")),
-                                       stringArg(QStringLiteral("target")), true));
+                  dragAndDropSignature(pointerArg(Inspector::self()->type(className), QStringLiteral("source")),
+                                       charArg(QStringLiteral("target"), ObjectAttribute::PointerFlag), true));
 }
 
 } // namespace QtWrapper

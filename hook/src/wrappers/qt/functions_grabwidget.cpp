@@ -34,7 +34,7 @@ Argument pictureReturn()
 
 Argument objectArg(const char *className)
 {
-    return pointerArg(QLatin1String(className), QStringLiteral("object"));
+    return classArg(className, QStringLiteral("object"), ObjectAttribute::PointerFlag);
 }
 
 void addDeprecated(GlobalMethod *method)

@@ -38,11 +38,6 @@ Argument pointerArg(const Class *cls, const QString &name)
     return Argument(name, cls, ObjectAttribute::Pointer(), nullptr);
 }
 
-Argument pointerArg(const QString &className, const QString &name)
-{
-    return pointerArg(Inspector::self()->type(className), name);
-}
-
 Argument valueArg(const QString &className, const QString &name)
 {
     return Argument(name, Inspector::self()->type(className), ObjectAttribute::Value(), nullptr);
@@ -76,11 +71,6 @@ Argument windowStateArg()
 {
     static std::atomic<const Enum *> kept{nullptr};
     return enumArg(enumOf(kept, "WindowState", "WindowStateValue"), QStringLiteral("state"));
-}
-
-Argument stringArg(const QString &name)
-{
-    return charArg(name, ObjectAttribute::PointerFlag);
 }
 
 Argument voidReturn()

@@ -23,11 +23,10 @@ void deprecateGrabWidget(GlobalMethod *method);
 
 namespace QtWrapper {
 
-// The argument "name" of the class of that name, pointer attribute; an
-// unknown class gives the class "undefined".
-Argument pointerArg(const QString &className, const QString &name);
+// The argument "name" of a class already at hand, pointer attribute.
 Argument pointerArg(const Class *cls, const QString &name);
-// The same held by value.
+// The argument "name" of the class of that name, held by value; an
+// unknown class gives the class "undefined".
 Argument valueArg(const QString &className, const QString &name);
 // An int argument carrying the enum.
 Argument enumArg(const Enum *e, const QString &name);
@@ -35,8 +34,6 @@ Argument modifierArg();
 Argument buttonArg();
 Argument actionArg();
 Argument windowStateArg();
-// The script's string: the class "char" as a pointer.
-Argument stringArg(const QString &name);
 Argument voidReturn();
 
 // Adds the method to the inspector's global class.

@@ -1,6 +1,7 @@
 #include "mouseclick.h"
 
 #include "globalfunctions.h"
+#include "inspector.h"
 #include "interactiondelegate.h"
 #include "qtarguments.h"
 #include "windowhelpers.h"
@@ -86,14 +87,14 @@ Signature ocmbSignature(const Argument &object)
 
 GlobalMethod *byName(GlobalMethod::RawFunction function, const char *name, bool ocmb)
 {
-    const Argument object = stringArg(QStringLiteral("object"));
+    const Argument object = charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag);
     return new GlobalMethod(function, voidReturn(), QLatin1String(name),
                             ocmb ? ocmbSignature(object) : Signature(object), true);
 }
 
 GlobalMethod *byObject(GlobalMethod::ListFunction function, const char *name, const QString &className, bool ocmb)
 {
-    const Argument object = pointerArg(className, QStringLiteral("object"));
+    const Argument object = pointerArg(Inspector::self()->type(className), QStringLiteral("object"));
     return new GlobalMethod(function, voidReturn(), QLatin1String(name),
                             ocmb ? ocmbSignature(object) : Signature(object));
 }

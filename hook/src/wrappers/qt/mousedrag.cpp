@@ -1,6 +1,7 @@
 #include "mousedrag.h"
 
 #include "globalfunctions.h"
+#include "inspector.h"
 #include "interactiondelegate.h"
 #include "qtarguments.h"
 
@@ -32,13 +33,14 @@ int intAt(const ObjectList &args, int index)
 GlobalMethod *byName(const char *name)
 {
     return new GlobalMethod(&dragItemByByName, voidReturn(), QLatin1String(name),
-                            mouseDragSignature(stringArg(QStringLiteral("object"))), true);
+                            mouseDragSignature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag)), true);
 }
 
 GlobalMethod *byObject(const char *name, const QString &className)
 {
-    return new GlobalMethod(&dragItemByByObject, voidReturn(), QLatin1String(name),
-                            mouseDragSignature(pointerArg(className, QStringLiteral("source"))));
+    return new GlobalMethod(
+        &dragItemByByObject, voidReturn(), QLatin1String(name),
+        mouseDragSignature(pointerArg(Inspector::self()->type(className), QStringLiteral("source"))));
 }
 
 } // namespace

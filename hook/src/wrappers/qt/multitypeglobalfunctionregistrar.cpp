@@ -92,7 +92,7 @@ void registerInteractionOverloadsFor(const Class *cls)
     reg<24>(&mouseWheelByObject, "mouseWheel", cls,
             {intNamed("x"), intNamed("y"), intNamed("xdegrees"), intNamed("ydegrees"), modifierArg()});
     clickShapes<1, 2, 4, 5, 3>(&doubleClickByObject, "doubleClick", cls);
-    reg<40>(&typeByObject, "type", cls, {stringArg(QStringLiteral("text"))});
+    reg<40>(&typeByObject, "type", cls, {charArg(QStringLiteral("text"), ObjectAttribute::PointerFlag)});
     reg<28>(&tapObjectByObject, "tapObject", cls, {});
     reg<29>(&tapObjectByObject, "tapObject", cls, {intNamed("x"), intNamed("y")});
     reg<32>(&tapObjectByObject, "tapObject", cls, {modifierArg()});
@@ -148,7 +148,7 @@ void setupQWindowFunctions()
     deprecateGrabWidget(grab);
     addGlobalMethod(grab);
     reg<11>(&gestureByQWindowObject, "gesture", window,
-            {pointerArg(QStringLiteral("GestureBuilder"), QStringLiteral("gestureBuilder"))});
+            {classArg("GestureBuilder", QStringLiteral("gestureBuilder"), ObjectAttribute::PointerFlag)});
     reg<0>(&closeWindowByObject, "closeWindow", window, {});
     reg<25>(&moveWindowByObject, "moveWindow", window, {intNamed("dx"), intNamed("dy")});
     reg<26>(&setWindowSizeByObject, "setWindowSize", window, {intNamed("width"), intNamed("height")});

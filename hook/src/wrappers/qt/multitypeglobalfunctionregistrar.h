@@ -11,6 +11,7 @@
 #include "globalclass.h"
 #include "globalfunctions.h"
 #include "inspector.h"
+#include "qtarguments.h"
 
 #include <map>
 #include <utility>
@@ -36,7 +37,7 @@ public:
         if (!byNameMethod) {
             Signature byName;
             if (signature.size() > 0) {
-                byName.append(stringArg(QStringLiteral("object")));
+                byName.append(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag));
                 bool first = true;
                 for (const Argument &argument : signature) {
                     if (!std::exchange(first, false))

@@ -68,13 +68,14 @@ SharedPtr<Object> nativeMouseClickByName(const ObjectList &args, const Class *)
 GlobalMethod *nativeMouseClickByNameMethod()
 {
     return new GlobalMethod(&nativeMouseClickByName, voidReturn(), QStringLiteral("nativeMouseClick"),
-                            clickSignature(stringArg(QStringLiteral("object"))));
+                            clickSignature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag)));
 }
 
 GlobalMethod *nativeMouseClickByObjectMethod()
 {
-    return new GlobalMethod(&nativeMouseClickByObject, voidReturn(), QStringLiteral("nativeMouseClick"),
-                            clickSignature(pointerArg(QStringLiteral("QWidget"), QStringLiteral("object"))));
+    return new GlobalMethod(
+        &nativeMouseClickByObject, voidReturn(), QStringLiteral("nativeMouseClick"),
+        clickSignature(classArg("QWidget", QStringLiteral("object"), ObjectAttribute::PointerFlag)));
 }
 
 void registerNativeMouseClickFunctions()

@@ -83,14 +83,15 @@ GlobalMethod *openContextMenuByNameMethod()
 {
     static GlobalMethod *const method =
         new GlobalMethod(&openContextMenuByName, voidReturn(), QStringLiteral("openContextMenu"),
-                         contextMenuSignature(stringArg(QStringLiteral("object"))), true);
+                         contextMenuSignature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag)), true);
     return method;
 }
 
 GlobalMethod *createOpenContextMenuByObjectMethod(const QString &className)
 {
-    return new GlobalMethod(&openContextMenuByObject, voidReturn(), QStringLiteral("openContextMenu"),
-                            contextMenuSignature(pointerArg(className, QStringLiteral("object"))));
+    return new GlobalMethod(
+        &openContextMenuByObject, voidReturn(), QStringLiteral("openContextMenu"),
+        contextMenuSignature(pointerArg(Inspector::self()->type(className), QStringLiteral("object"))));
 }
 
 } // namespace QtWrapper

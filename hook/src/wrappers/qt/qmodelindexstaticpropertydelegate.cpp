@@ -188,7 +188,7 @@ Argument typeOf(const Row &row)
     case Name:
     case Text: break;
     }
-    return stringArg(QString());
+    return charArg(QString(), ObjectAttribute::PointerFlag);
 }
 
 } // namespace

@@ -52,17 +52,18 @@ Signature scrollToSignature(const Argument &object)
 
 GlobalMethod *scrollToByNameMethod()
 {
-    static GlobalMethod *const method = new GlobalMethod(&scrollToByName, voidReturn(), QStringLiteral("scrollTo"),
-                                                         scrollToSignature(stringArg(QStringLiteral("object"))), true);
+    static GlobalMethod *const method =
+        new GlobalMethod(&scrollToByName, voidReturn(), QStringLiteral("scrollTo"),
+                         scrollToSignature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag)), true);
     return method;
 }
 
 void registerScrollMethods()
 {
     addGlobalMethod(scrollToByNameMethod());
-    addGlobalMethod(new GlobalMethod(&scrollToByQWidget, voidReturn(), QStringLiteral("scrollTo"),
-                                     scrollToSignature(pointerArg(QStringLiteral("QWidget"), QStringLiteral("object"))),
-                                     true));
+    addGlobalMethod(new GlobalMethod(
+        &scrollToByQWidget, voidReturn(), QStringLiteral("scrollTo"),
+        scrollToSignature(classArg("QWidget", QStringLiteral("object"), ObjectAttribute::PointerFlag)), true));
 }
 
 } // namespace QtWrapper

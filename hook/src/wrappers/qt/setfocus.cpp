@@ -2,6 +2,7 @@
 
 #include "globalfunctions.h"
 #include "interactiondelegate.h"
+#include "qtarguments.h"
 #include "windowhelpers.h"
 
 namespace Wexel {
@@ -31,8 +32,9 @@ SharedPtr<Object> setFocusByName(void **args, const Class *)
 
 GlobalMethod *setFocusByNameMethod()
 {
-    static GlobalMethod *const method = new GlobalMethod(&setFocusByName, voidReturn(), QStringLiteral("setFocus"),
-                                                         Signature(stringArg(QStringLiteral("object"))), true);
+    static GlobalMethod *const method =
+        new GlobalMethod(&setFocusByName, voidReturn(), QStringLiteral("setFocus"),
+                         Signature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag)), true);
     return method;
 }
 

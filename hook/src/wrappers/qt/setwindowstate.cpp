@@ -2,6 +2,7 @@
 
 #include "globalfunctions.h"
 #include "qobjectwrapper.h"
+#include "qtarguments.h"
 #include "qtwutil.h"
 
 #include <QtWidgets/QWidget>
@@ -56,16 +57,16 @@ GlobalMethod *setWindowStateByNameMethod()
 {
     static GlobalMethod *const method =
         new GlobalMethod(&setWindowStateByName, voidReturn(), QStringLiteral("setWindowState"),
-                         stateSignature(stringArg(QStringLiteral("object"))), true);
+                         stateSignature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag)), true);
     return method;
 }
 
 void registerSetWindowStateFunctions()
 {
     addGlobalMethod(setWindowStateByNameMethod());
-    addGlobalMethod(new GlobalMethod(&setWindowStateByObject, voidReturn(), QStringLiteral("setWindowState"),
-                                     stateSignature(pointerArg(QStringLiteral("QWidget"), QStringLiteral("object"))),
-                                     true));
+    addGlobalMethod(new GlobalMethod(
+        &setWindowStateByObject, voidReturn(), QStringLiteral("setWindowState"),
+        stateSignature(classArg("QWidget", QStringLiteral("object"), ObjectAttribute::PointerFlag)), true));
 }
 
 } // namespace QtWrapper

@@ -2,6 +2,7 @@
 
 #include "globalfunctions.h"
 #include "qobjectwrapper.h"
+#include "qtarguments.h"
 #include "replay_widget.h"
 
 #include <QtWidgets/QSpinBox>
@@ -63,13 +64,15 @@ SharedPtr<Object> spinDownByName(void **args, const Class *)
 
 GlobalMethod *spinUpByNameMethod()
 {
-    static GlobalMethod *const method = spinMethod(&spinUpByName, "spinUp", stringArg(QStringLiteral("object")));
+    static GlobalMethod *const method =
+        spinMethod(&spinUpByName, "spinUp", charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag));
     return method;
 }
 
 GlobalMethod *spinDownByNameMethod()
 {
-    static GlobalMethod *const method = spinMethod(&spinDownByName, "spinDown", stringArg(QStringLiteral("object")));
+    static GlobalMethod *const method =
+        spinMethod(&spinDownByName, "spinDown", charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag));
     return method;
 }
 

@@ -105,7 +105,7 @@ Signature tapSignature(const Argument &object, int count)
 
 Argument builderArg()
 {
-    return pointerArg(QStringLiteral("GestureBuilder"), QStringLiteral("touchBuilder"));
+    return classArg("GestureBuilder", QStringLiteral("touchBuilder"), ObjectAttribute::PointerFlag);
 }
 
 GlobalMethod *added(GlobalMethod *method)
@@ -116,14 +116,16 @@ GlobalMethod *added(GlobalMethod *method)
 
 GlobalMethod *tapByObjectForm(const QString &className, int count)
 {
-    return added(new GlobalMethod(&touchTapByObject, voidReturn(), QStringLiteral("tapObject"),
-                                  tapSignature(pointerArg(className, QStringLiteral("object")), count)));
+    return added(new GlobalMethod(
+        &touchTapByObject, voidReturn(), QStringLiteral("tapObject"),
+        tapSignature(pointerArg(Inspector::self()->type(className), QStringLiteral("object")), count)));
 }
 
 GlobalMethod *tapByNameForm(GlobalMethod::RawFunction function, int count)
 {
     return added(new GlobalMethod(function, voidReturn(), QStringLiteral("tapObject"),
-                                  tapSignature(stringArg(QStringLiteral("object")), count), true));
+                                  tapSignature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag), count),
+                                  true));
 }
 
 } // namespace
@@ -195,10 +197,12 @@ void initTouchFunctions()
     tapByNameForm(&tapObjectByName<3>, 3);
     tapByNameForm(&tapObjectByName<2>, 2);
     tapByNameForm(&tapObjectByName<1>, 1);
-    gestureMethod = added(new GlobalMethod(&touchGestureByObject, voidReturn(), QStringLiteral("gesture"),
-                                           Signature(pointerArg(widget, QStringLiteral("object")), builderArg())));
+    gestureMethod = added(new GlobalMethod(
+        &touchGestureByObject, voidReturn(), QStringLiteral("gesture"),
+        Signature(classArg("QWidget", QStringLiteral("object"), ObjectAttribute::PointerFlag), builderArg())));
     added(new GlobalMethod(&gestureByName, voidReturn(), QStringLiteral("gesture"),
-                           Signature(stringArg(QStringLiteral("object")), builderArg()), true));
+                           Signature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag), builderArg()),
+                           true));
 }
 
 } // namespace QtWrapper

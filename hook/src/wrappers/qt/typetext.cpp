@@ -3,6 +3,7 @@
 #include "globalfunctions.h"
 #include "inspector.h"
 #include "interactiondelegate.h"
+#include "qtarguments.h"
 #include "windowhelpers.h"
 
 namespace Wexel {
@@ -36,14 +37,17 @@ GlobalMethod *typeTextByNameMethod()
 {
     static GlobalMethod *const method =
         new GlobalMethod(&typeTextByName, voidReturn(), QStringLiteral("type"),
-                         Signature(stringArg(QStringLiteral("object")), stringArg(QStringLiteral("text"))), true);
+                         Signature(charArg(QStringLiteral("object"), ObjectAttribute::PointerFlag),
+                                   charArg(QStringLiteral("text"), ObjectAttribute::PointerFlag)),
+                         true);
     return method;
 }
 
 GlobalMethod *createTypeTextByObjectMethod(const Class *cls)
 {
     return new GlobalMethod(&typeTextByObject, voidReturn(), QStringLiteral("type"),
-                            Signature(pointerArg(cls, QStringLiteral("object")), stringArg(QStringLiteral("text"))));
+                            Signature(pointerArg(cls, QStringLiteral("object")),
+                                      charArg(QStringLiteral("text"), ObjectAttribute::PointerFlag)));
 }
 
 GlobalMethod *createTypeTextByObjectMethod(const QString &className)
