@@ -349,8 +349,9 @@ void LibArchiveWrapperPrivate::onDataBlockRequested()
             setClientDataAtEnd();
             return;
         }
+        // The block's array is kept from one block to the next: a fresh
+        // 1 MiB array costs its page faults every time.
         QByteArray &buffer = data->buffer;
-        buffer.clear();
         buffer.resize(BlockSize);
         const qint64 read = file.read(buffer.data(), BlockSize);
         if (read < 0) {
