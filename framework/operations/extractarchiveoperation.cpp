@@ -145,14 +145,29 @@ void ExtractArchiveOperation::backup()
     const QStringList protectedPaths = packageManager()
         ? CoreAccess::protectedPaths(packageManager()) : QStringList();
     bool needsAdmin = false;
+    // A folder's real path is asked for once for its files, until a file
+    // is moved aside: with the server's rights every question is a round
+    // trip. Names are cut as QFileInfo cuts them.
+    QString lastParent;
+    QString lastRealParent;
     for (const ArchiveEntry &entry : entries) {
         const QString path = targetDir + QLatin1Char('/') + entry.path;
         const QString diskPath = checker.root() + QLatin1Char('/') + entry.path;
-        if (!entry.isDirectory && targetExists && checker.isInside(diskPath)
-            && !isProtected(QFileInfo(QFileInfo(diskPath).absolutePath()).canonicalFilePath()
-                                + QLatin1Char('/') + QFileInfo(diskPath).fileName(),
-                            protectedPaths)) {
-            prepareForFile(path);
+        if (!entry.isDirectory && targetExists && checker.isInside(diskPath)) {
+            const QString clean = QDir::cleanPath(diskPath);
+            const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+            const QString parent = slash <= 0 ? QStringLiteral("/") : clean.left(slash);
+            if (parent != lastParent || lastParent.isEmpty()) {
+                lastParent = parent;
+                lastRealParent = QFileInfo(parent).canonicalFilePath();
+            }
+            const QString name = diskPath.mid(diskPath.lastIndexOf(QLatin1Char('/')) + 1);
+            if (!isProtected(lastRealParent + QLatin1Char('/') + name, protectedPaths)) {
+                const qsizetype moved = m_backupFiles.size();
+                prepareForFile(path);
+                if (m_backupFiles.size() != moved)
+                    lastParent.clear();
+            }
         }
         if (!admin && !links && entry.isSymbolicLink)
             needsAdmin = true;

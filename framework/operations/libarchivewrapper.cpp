@@ -4,12 +4,18 @@
 #include "extractworker.h"
 #include "globals.h"
 #include "libarchivearchive_p.h"
+#include "remoteclient.h"
 #include "scopedunlock.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tavlo {
 
@@ -78,12 +84,45 @@ bool LibArchiveWrapperPrivate::localResult(bool ok)
 
 bool LibArchiveWrapperPrivate::open(QIODevice::OpenMode mode)
 {
+    if (mode == QIODevice::ReadOnly && RemoteClient::instance().isActive() && openWithOwnRights())
+        return true;
     return localResult(m_localHandler.open(mode));
+}
+
+// An archive this user may read is read with the user's rights: through the
+// server's file engine every block would cross the connection twice, once to
+// come here and once to go back to the server's extraction. Anything else
+// (a name that is not absolute, no right to read, not a plain file) opens
+// as before.
+bool LibArchiveWrapperPrivate::openWithOwnRights()
+{
+    QFile &file = LibArchiveArchivePrivate::get(&m_localHandler)->data->file;
+    const QString name = file.fileName();
+    if (file.isOpen() || !name.startsWith(QLatin1Char('/')))
+        return false;
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    // A handle, unlike a name, takes Qt's own engine and not the server's.
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        file.setFileName(name);
+        return false;
+    }
+    m_ownRightsName = name;
+    return true;
 }
 
 void LibArchiveWrapperPrivate::close()
 {
     m_localHandler.close();
+    // The handle's engine has no name; the next open needs it again.
+    if (!m_ownRightsName.isEmpty()) {
+        LibArchiveArchivePrivate::get(&m_localHandler)->data->file.setFileName(
+            std::exchange(m_ownRightsName, QString()));
+    }
 }
 
 void LibArchiveWrapperPrivate::setFilename(const QString &filename)
@@ -310,8 +349,9 @@ void LibArchiveWrapperPrivate::onDataBlockRequested()
             setClientDataAtEnd();
             return;
         }
+        // The block's array is kept from one block to the next: a fresh
+        // 1 MiB array costs its page faults every time.
         QByteArray &buffer = data->buffer;
-        buffer.clear();
         buffer.resize(BlockSize);
         const qint64 read = file.read(buffer.data(), BlockSize);
         if (read < 0) {

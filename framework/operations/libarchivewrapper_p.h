@@ -74,10 +74,13 @@ private:
     bool extractRemotely(const QString &dirPath, quint64 totalFiles);
     qint64 movedPosition(qint64 offset, int whence);
     bool localResult(bool ok);
+    bool openWithOwnRights();
     void connectionLost();
 
     QReadWriteLock m_exchangeLock;
     LibArchiveArchive m_localHandler;
+    // The name of a file opened from its handle, given back at close.
+    QString m_ownRightsName;
     ErrorSource m_errorSource = ErrorSource::Server;
     std::atomic<bool> m_extracting { false };
     bool m_connectionLost = false;

@@ -9,6 +9,7 @@
 #include "loopbackarchiveclient.h"
 #include "nobodyaccess.h"
 #include "remoteclient.h"
+#include "remotefileenginehandler.h"
 #include "serverprocess.h"
 
 #include <QtCore/QTemporaryDir>
@@ -86,13 +87,26 @@ bool bsdtar(const QStringList &arguments, const QString &workingDirectory)
     return tar.waitForFinished(60000) && tar.exitStatus() == QProcess::NormalExit && tar.exitCode() == 0;
 }
 
+// Whether this process itself holds the file open, and not only the server.
+bool openHere(const QString &path)
+{
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : descriptors.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(descriptors.filePath(name)) == path)
+            return true;
+    }
+    return false;
+}
+
 // The child's part: extracts the archive through the server and prints the
-// outcome.
+// outcome, which process read the archive, and whether it opens again.
 int nobodyClient(const QStringList &arguments)
 {
     if (arguments.size() != 7)
         return 2;
     ElevatedFixture::activateClient(arguments);
+    // As in the installer, files are served by the server while active.
+    const Tavlo::RemoteFileEngineHandler handler;
     LibArchiveWrapper archive(arguments.at(5));
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
@@ -101,8 +115,15 @@ int nobodyClient(const QStringList &arguments)
         qWarning() << "Cannot open" << arguments.at(5) << archive.errorString();
         return 1;
     }
+    // Looked at without the client: QDir would ask the server otherwise.
+    Tavlo::RemoteClient::instance().setActive(false);
+    const bool here = openHere(arguments.at(5));
+    Tavlo::RemoteClient::instance().setActive(true);
     const bool ok = archive.extract(arguments.at(6));
-    out.write(ok ? QByteArray("extracted\n") : archive.errorString().toUtf8() + '\n');
+    out.write(ok ? QByteArray("extracted") : archive.errorString().toUtf8());
+    out.write(here ? ", read here" : ", read by the server");
+    archive.close();
+    out.write(archive.open(QIODevice::ReadOnly) ? ", opens again\n" : ", cannot open again\n");
     return 0;
 }
 
@@ -184,19 +205,37 @@ private Q_SLOTS:
         QCOMPARE(snapshot(base + QStringLiteral("/again")), snapshot(reference));
     }
 
+    // An archive nobody may read is read by nobody, one only root may read
+    // by the server; both land as root's.
+    void nobodyExtractsIntoRootFolder_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QByteArray>("outcome");
+        QTest::newRow("nobody's to read") << true << QByteArray("extracted, read here, opens again\n");
+        QTest::newRow("root's only")
+            << false << QByteArray("extracted, read by the server, opens again\n");
+    }
     void nobodyExtractsIntoRootFolder()
     {
+        QFETCH(bool, readable);
+        QFETCH(QByteArray, outcome);
         if (::geteuid() != 0)
             QSKIP("needs root to run a client as nobody");
         if (const QString reason = TestSupport::nobodyCannotStart(); !reason.isEmpty())
             QSKIP(qPrintable(reason));
         const QString base = m_cases.fresh();
-        const QString archivePath = m_archives + QStringLiteral("/tree.tar.xz");
+        QString archivePath = m_archives + QStringLiteral("/tree.tar.xz");
         QVERIFY(extractThroughLoopback(archivePath, base + QStringLiteral("/reference")));
+        if (!readable) {
+            const QString hidden = rootOnlyFolder(base + QStringLiteral("/hidden"))
+                + QStringLiteral("/tree.tar.xz");
+            QVERIFY(QFile::copy(archivePath, hidden));
+            archivePath = hidden;
+        }
         const QString target = rootOnlyFolder(base + QStringLiteral("/target"));
 
         QCOMPARE(ElevatedFixture::runAsNobody(m_server.socket(), { "extract", archivePath, target }),
-                 QByteArray("extracted\n"));
+                 outcome);
         QCOMPARE(snapshot(target), snapshot(base + QStringLiteral("/reference")));
         QCOMPARE(owners(target), QList<uint> { 0 });
     }
