@@ -78,12 +78,10 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QGraphicsItem>
 
-#include <initializer_list>
 #include <utility>
 
-// The rows below keep their order. Those marked as stand-ins name a type,
-// function or delegate that does not exist yet: the row only notes itself,
-// and is replaced in place by the real registration.
+// The rows below keep their order: each runs its registration and notes
+// itself, so tests see what ran and in which order.
 
 namespace Wexel {
 namespace QtWrapper {
@@ -101,23 +99,12 @@ void note(const char *function, const QString &row)
     rows().append(QLatin1String(function) + QLatin1String(": ") + row);
 }
 
-void standIn(const char *function, const char *row)
-{
-    note(function, QLatin1String(row) + QLatin1String(" (stand-in)"));
-}
-
 // A row that is built: runs it and notes it.
 template<typename Row>
 void row(const char *function, const char *name, Row &&run)
 {
     run();
     note(function, QLatin1String(name));
-}
-
-void standIns(const char *function, std::initializer_list<const char *> list)
-{
-    for (const char *row : list)
-        standIn(function, row);
 }
 
 // The nature that makes the runner treat the QString class as its text.
