@@ -23,8 +23,10 @@
 #include "windowstate.h"
 
 #include <QtGui/QStandardItemModel>
+#include <QtGui/qpa/qwindowsysteminterface.h>
 #include <QtGui/QWindowStateChangeEvent>
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QGraphicsProxyWidget>
@@ -34,6 +36,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
@@ -172,6 +175,113 @@ struct Scene
     }
     bool shown() { return WidgetInput::show(top, QSize(400, 300)); }
     EventQueue &queue() { return fixture.application().eventQueue(); }
+};
+
+// Routes Qt's events through the adapter's notify as the start-up does;
+// what the adapter hands on is delivered there, once.
+class DeliveringCallback
+{
+public:
+    explicit DeliveringCallback(Application *adapter)
+    {
+        s_adapter = adapter;
+        QInternal::registerCallback(QInternal::EventNotifyCallback, callback);
+    }
+    ~DeliveringCallback()
+    {
+        QInternal::unregisterCallback(QInternal::EventNotifyCallback, callback);
+        s_adapter = nullptr;
+    }
+    DeliveringCallback(const DeliveringCallback &) = delete;
+    DeliveringCallback &operator=(const DeliveringCallback &) = delete;
+
+private:
+    static bool deliver(void *, QObject *receiver, QEvent *event)
+    {
+        return QCoreApplication::instance()->notify(receiver, event);
+    }
+    static bool callback(void **data)
+    {
+        if (!s_adapter)
+            return false;
+        *static_cast<bool *>(data[2]) =
+            s_adapter->notify(static_cast<QObject *>(data[0]), static_cast<QEvent *>(data[1]), deliver);
+        return true;
+    }
+    static inline Application *s_adapter = nullptr;
+};
+
+// A click as the window system reports it.
+void systemClick(QWidget *widget, const QPoint &point)
+{
+    QWindow *window = widget->window()->windowHandle();
+    const QPoint global = widget->mapToGlobal(point);
+    const QPointF local = window->mapFromGlobal(global);
+    // Far apart in time: one click never makes a double click with the last.
+    static ulong timestamp = 0;
+    timestamp += 100000;
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, timestamp, local, QPointF(global), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, timestamp + 10, local, QPointF(global), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+// Typed into the window's focus widget, press and release per character.
+void systemType(QWidget *window, const QString &text)
+{
+    for (const QChar c : text) {
+        const int key = Qt::Key_A + (c.toLower().unicode() - 'a');
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window->windowHandle(), type, key, Qt::NoModifier, QString(c));
+    }
+}
+
+// The key records' key codes and texts, "key:text".
+QStringList keyRecordsOn(const EventQueue &queue, const QString &objectName)
+{
+    QStringList keys;
+    for (const EventData &data : queue) {
+        if (data.eventName() == QLatin1String("QKeyEvent") && data.objectId() == objectName)
+            keys << data.argument(1).valueText() + QLatin1Char(':') + data.argument(4).valueText();
+    }
+    return keys;
+}
+
+// A scene whose input comes from the window system while the runner records.
+struct LiveScene : Scene
+{
+    QPushButton *button = add<QPushButton>("login", QRect(0, 0, 100, 30));
+    QLineEdit *user = add<QLineEdit>("user", QRect(0, 40, 100, 30));
+    QLineEdit *password = add<QLineEdit>("password", QRect(0, 80, 100, 30));
+    std::unique_ptr<DeliveringCallback> callback;
+
+    bool start(bool compress)
+    {
+        password->setEchoMode(QLineEdit::Password);
+        if (!shown())
+            return false;
+        fixture.application().parseDescriptorData(QByteArrayLiteral("<objectdescriptors/>"));
+        Application::setEventCompressionEnabled(compress);
+        Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), true);
+        callback = std::make_unique<DeliveringCallback>(&fixture.application());
+        seam->setEventRecordingEnabled(true);
+        queue().clear();
+        seam->clearMessages();
+        return true;
+    }
+    ~LiveScene()
+    {
+        seam->setEventRecordingEnabled(false);
+        callback.reset();
+        Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), false);
+        Application::setEventCompressionEnabled(false);
+    }
+    void typeInto(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        systemType(&top, text);
+    }
 };
 
 QStandardItemModel *rows(QObject *parent, int count, int columns = 1)
@@ -933,6 +1043,94 @@ private Q_SLOTS:
 
     // End to end through the hook: a button's click and a password typed
     // reach the runner as calls, the password never in the clear.
+    // Real input while the runner records: a click on a button and typing
+    // become the calls a tester reads; the password's text never leaves.
+    void userInputBecomesCalls()
+    {
+        LiveScene scene;
+        QVERIFY(scene.start(true));
+        systemClick(scene.button, QPoint(10, 10));
+        scene.typeInto(scene.user, QStringLiteral("abc"));
+        scene.typeInto(scene.password, QStringLiteral("secret"));
+        QCOMPARE(scene.password->text(), QStringLiteral("secret"));
+        const QStringList expected{QStringLiteral("clickButton(") + nameOf(scene.button) + QLatin1Char(')'),
+                                   QStringLiteral("type(") + nameOf(scene.user) + QStringLiteral(", abc)"),
+                                   QStringLiteral("type(") + nameOf(scene.password) + QStringLiteral(", ******)")};
+        QCOMPARE(rendered(scene.queue()), expected);
+
+        scene.fixture.application().flushEventQueue();
+        QVERIFY(!scene.seam->messagesNamed(QStringLiteral("recordEvent")).isEmpty());
+        QVERIFY(!anyMessageHolds(scene.seam->messages(), QStringLiteral("secret")));
+    }
+
+    // Without compression every admitted event stays a raw record; those of
+    // a password field carry "*" for each character, key code included.
+    void rawKeyRecordsHideAPassword()
+    {
+        LiveScene scene;
+        QVERIFY(scene.start(false));
+        systemClick(scene.button, QPoint(10, 10));
+        scene.typeInto(scene.user, QStringLiteral("ab"));
+        scene.typeInto(scene.password, QStringLiteral("qz"));
+        QVERIFY(calls(scene.queue()).isEmpty());
+        QStringList mouse;
+        for (const EventData &data : scene.queue()) {
+            if (data.eventName() == QLatin1String("QMouseEvent"))
+                mouse << data.argument(0).valueText();
+        }
+        QCOMPARE(mouse, (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+        const QString a = QString::number(Qt::Key_A) + QStringLiteral(":a");
+        const QString b = QString::number(Qt::Key_B) + QStringLiteral(":b");
+        QCOMPARE(keyRecordsOn(scene.queue(), nameOf(scene.user)), (QStringList{a, a, b, b}));
+        const QString star = QString::number(Qt::Key_Asterisk) + QStringLiteral(":*");
+        QCOMPARE(keyRecordsOn(scene.queue(), nameOf(scene.password)), (QStringList{star, star, star, star}));
+        scene.fixture.application().flushEventQueue();
+        QVERIFY(!anyMessageHolds(scene.seam->messages(), QStringLiteral("qz")));
+    }
+
+    // The runner's filters and the recording switch keep events out.
+    void filteredInputIsNotRecorded_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("recording");
+        // Filters stay for the process: each row's filter hits only its target.
+        QTest::newRow("not recording") << QString() << QString() << "box" << false;
+        QTest::newRow("event type") << "EventType" << "QWheelEvent" << "box" << true;
+        QTest::newRow("object type") << "ObjectType" << "QRadioButton" << "radio" << true;
+        QTest::newRow("object name") << "ObjectName" << "*skip*" << "skipBox" << true;
+    }
+    void filteredInputIsNotRecorded()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, pattern);
+        QFETCH(QString, target);
+        QFETCH(bool, recording);
+        LiveScene scene;
+        scene.add<QCheckBox>("box", QRect(120, 0, 100, 30));
+        scene.add<QRadioButton>("radio", QRect(120, 40, 100, 30));
+        scene.add<QCheckBox>("skipBox", QRect(120, 80, 100, 30));
+        QVERIFY(scene.start(true));
+        if (!section.isEmpty())
+            Inspector::self()->setRecorderFilter(section, pattern);
+        scene.seam->setEventRecordingEnabled(recording);
+        auto *widget = scene.top.findChild<QWidget *>(target);
+        if (section == QLatin1String("EventType")) {
+            QWindow *window = scene.top.windowHandle();
+            const QPoint global = widget->mapToGlobal(QPoint(5, 5));
+            QWindowSystemInterface::handleWheelEvent(window, QPointF(window->mapFromGlobal(global)),
+                                                     QPointF(global), QPoint(), QPoint(0, 120));
+            QWindowSystemInterface::flushWindowSystemEvents();
+        } else {
+            systemClick(widget, QPoint(5, 5));
+        }
+        QCOMPARE(rendered(scene.queue()), QStringList());
+        // The same input elsewhere is recorded.
+        systemClick(scene.button, QPoint(10, 10));
+        QCOMPARE(calls(scene.queue()).size(), recording ? 1 : 0);
+    }
+
     void passwordNeverLeavesInTheClear()
     {
         Scene scene;
