@@ -298,6 +298,9 @@ bool WidgetRecorder::recordEvent(QObject *receiver, QEvent *event, NotifyFunctio
             rejected = destroyed || !keyAcceptedAnyway(receiver, static_cast<QKeyEvent *>(event));
         if (rejected) {
             removeRecord();
+            // Nor is the release of a press that left no record.
+            if (type == QEvent::KeyPress)
+                m_keyPressedObjects.remove(receiver);
             return result;
         }
     }

@@ -5,6 +5,7 @@
 #include "hooktestseam.h"
 #include "inspector.h"
 #include "menuitem.h"
+#include "notifycallback.h"
 #include "objectmap.h"
 #include "objectname.h"
 #include "qgraphicsitemdelegate.h"
@@ -177,40 +178,6 @@ struct Scene
     EventQueue &queue() { return fixture.application().eventQueue(); }
 };
 
-// Routes Qt's events through the adapter's notify as the start-up does;
-// what the adapter hands on is delivered there, once.
-class DeliveringCallback
-{
-public:
-    explicit DeliveringCallback(Application *adapter)
-    {
-        s_adapter = adapter;
-        QInternal::registerCallback(QInternal::EventNotifyCallback, callback);
-    }
-    ~DeliveringCallback()
-    {
-        QInternal::unregisterCallback(QInternal::EventNotifyCallback, callback);
-        s_adapter = nullptr;
-    }
-    DeliveringCallback(const DeliveringCallback &) = delete;
-    DeliveringCallback &operator=(const DeliveringCallback &) = delete;
-
-private:
-    static bool deliver(void *, QObject *receiver, QEvent *event)
-    {
-        return QCoreApplication::instance()->notify(receiver, event);
-    }
-    static bool callback(void **data)
-    {
-        if (!s_adapter)
-            return false;
-        *static_cast<bool *>(data[2]) =
-            s_adapter->notify(static_cast<QObject *>(data[0]), static_cast<QEvent *>(data[1]), deliver);
-        return true;
-    }
-    static inline Application *s_adapter = nullptr;
-};
-
 // A click as the window system reports it.
 void systemClick(QWidget *widget, const QPoint &point)
 {
@@ -237,6 +204,12 @@ void systemType(QWidget *window, const QString &text)
     }
 }
 
+void systemKey(QWidget *window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window->windowHandle(), type, key, modifiers, text);
+}
+
 // The key records' key codes and texts, "key:text".
 QStringList keyRecordsOn(const EventQueue &queue, const QString &objectName)
 {
@@ -254,7 +227,7 @@ struct LiveScene : Scene
     QPushButton *button = add<QPushButton>("login", QRect(0, 0, 100, 30));
     QLineEdit *user = add<QLineEdit>("user", QRect(0, 40, 100, 30));
     QLineEdit *password = add<QLineEdit>("password", QRect(0, 80, 100, 30));
-    std::unique_ptr<DeliveringCallback> callback;
+    std::unique_ptr<NotifyCallback> callback;
 
     bool start(bool compress)
     {
@@ -264,7 +237,7 @@ struct LiveScene : Scene
         fixture.application().parseDescriptorData(QByteArrayLiteral("<objectdescriptors/>"));
         Application::setEventCompressionEnabled(compress);
         Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), true);
-        callback = std::make_unique<DeliveringCallback>(&fixture.application());
+        callback = std::make_unique<NotifyCallback>(&fixture.application());
         seam->setEventRecordingEnabled(true);
         queue().clear();
         seam->clearMessages();
@@ -1061,6 +1034,54 @@ private Q_SLOTS:
         scene.fixture.application().flushEventQueue();
         QVERIFY(!scene.seam->messagesNamed(QStringLiteral("recordEvent")).isEmpty());
         QVERIFY(!anyMessageHolds(scene.seam->messages(), QStringLiteral("secret")));
+    }
+
+    // Keys as the window system reports them, into a line edit or into a
+    // widget that ignores every key.
+    void keysBecomeCalls_data()
+    {
+        QTest::addColumn<bool>("intoLineEdit");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const int shift = int(Qt::ShiftModifier);
+        const int control = int(Qt::ControlModifier);
+        QTest::newRow("shift alone") << true << int(Qt::Key_Shift) << shift << QString() << QStringList();
+        QTest::newRow("shift+a") << true << int(Qt::Key_A) << shift << "A" << QStringList{"type(%1, A)"};
+        QTest::newRow("ctrl+a") << true << int(Qt::Key_A) << control << QString(QChar(0x01))
+                                << QStringList{"type(%1, <Ctrl+A>)"};
+        // Neither the ignored press nor its release is recorded.
+        QTest::newRow("ctrl+s ignored") << true << int(Qt::Key_S) << control << QString(QChar(0x13))
+                                        << QStringList();
+        // A line edit ignores Return so that a dialog's default button sees it.
+        QTest::newRow("return ignored, kept") << true << int(Qt::Key_Return) << 0 << "\r"
+                                              << QStringList{"type(%1, <Return>)"};
+        QTest::newRow("a ignored, dropped") << false << int(Qt::Key_A) << 0 << "a" << QStringList();
+    }
+    void keysBecomeCalls()
+    {
+        QFETCH(bool, intoLineEdit);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        LiveScene scene;
+        auto *pad = scene.add<QWidget>("pad", QRect(120, 0, 100, 30));
+        pad->setFocusPolicy(Qt::StrongFocus);
+        QVERIFY(scene.start(true));
+        QWidget *target = intoLineEdit ? static_cast<QWidget *>(scene.user) : pad;
+        target->setFocus();
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        if (key != Qt::Key_Shift && (mods & Qt::ShiftModifier))
+            systemKey(&scene.top, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString());
+        systemKey(&scene.top, QEvent::KeyPress, key, mods, text);
+        systemKey(&scene.top, QEvent::KeyRelease, key, mods, text);
+        if (key != Qt::Key_Shift && (mods & Qt::ShiftModifier))
+            systemKey(&scene.top, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString());
+        for (QString &line : expected)
+            line = line.arg(nameOf(target));
+        QCOMPARE(rendered(scene.queue()), expected);
     }
 
     // Without compression every admitted event stays a raw record; those of
