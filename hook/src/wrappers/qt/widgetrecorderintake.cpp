@@ -8,6 +8,7 @@
 #include "eventqueuehelpers.h"
 #include "extensionmanager.h"
 #include "inspector.h"
+#include "objectname.h"
 #include "passwordinput.h"
 #include "qtnamegenerator.h"
 #include "qtwrapper.h"
@@ -66,6 +67,25 @@ QGraphicsView *graphicsViewAt(QObject *receiver, const QPoint &point, QPoint *in
         return nullptr;
     *inViewport = graphicsView->viewport()->mapFromGlobal(widget->mapToGlobal(point));
     return graphicsView;
+}
+
+// The press on a size grip that starts a resize: the resize replays it.
+void removeSizeGripPress(EventQueue *queue)
+{
+    if (!queue || queue->isEmpty())
+        return;
+    const EventData &last = queue->last();
+    if (last.type() != EventData::ScriptEvent || last.eventName() != QLatin1String("QMouseEvent")
+        || last.numArguments() == 0 || last.argument(0).valueText() != QLatin1String("2"))
+        return;
+    // Kept once found: the class may be registered after the first resize.
+    static const Class *sizeGrip = nullptr;
+    if (!sizeGrip)
+        sizeGrip = Inspector::self()->type(QStringLiteral("QSizeGrip"));
+    const QString typeName = ObjectName(last.objectId()).property(QStringLiteral("type")).stringValue();
+    const Class *pressed = typeName.isEmpty() ? nullptr : Inspector::self()->type(typeName);
+    if (sizeGrip && pressed && pressed->isSubClassOf(sizeGrip))
+        queue->remove(std::prev(queue->end()));
 }
 
 bool keyAcceptedAnyway(QObject *receiver, const QKeyEvent *event)
@@ -233,6 +253,8 @@ bool WidgetRecorder::recordEvent(QObject *receiver, QEvent *event, NotifyFunctio
             }
             if (m_resizeBurst && recent(m_lastResizeTime))
                 removeLastEventOnObject(name, QStringLiteral("QResizeEvent"));
+            else if (!m_resizeBurst)
+                removeSizeGripPress(m_eventQueue);
             m_resizeBurst = true;
             m_lastResizeTime = now;
         } else {

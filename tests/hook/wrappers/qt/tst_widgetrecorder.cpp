@@ -38,6 +38,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSizeGrip>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
@@ -284,7 +285,8 @@ private Q_SLOTS:
               &QListView::staticMetaObject, &QTableView::staticMetaObject, &QGraphicsView::staticMetaObject,
               &QComboBox::staticMetaObject, &QTabBar::staticMetaObject, &QTabWidget::staticMetaObject,
               &QDockWidget::staticMetaObject, &QMenu::staticMetaObject, &QMenuBar::staticMetaObject,
-              &QHeaderView::staticMetaObject, &QStandardItemModel::staticMetaObject})
+              &QHeaderView::staticMetaObject, &QStandardItemModel::staticMetaObject,
+              &QSizeGrip::staticMetaObject})
             QtClass::wrapClass(meta);
         new QModelIndexHierarchyDelegate;
         new QModelIndexStaticPropertyDelegate;
@@ -1084,6 +1086,37 @@ private Q_SLOTS:
         QCOMPARE(rendered(scene.queue()), expected);
     }
 
+    // The window system resizes the window after a press on its size grip:
+    // the resize replays the press, which leaves the queue.
+    void sizeGripPressGoesWithTheResize()
+    {
+        LiveScene scene;
+        scene.seam->setNamingScheme(0);
+        auto *grip = scene.add<QSizeGrip>("grip", QRect(300, 280, 16, 16));
+        QVERIFY(scene.start(true));
+        scene.fixture.application().parseDescriptorData(QByteArrayLiteral(
+            "<objectdescriptors><descriptor><type name=\"QWidget\"/><realidentifiers>"
+            "<property>type</property><property>name</property></realidentifiers></descriptor></objectdescriptors>"));
+        QWindow *window = scene.top.windowHandle();
+        const QPoint global = grip->mapToGlobal(QPoint(4, 4));
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 5000000, QPointF(window->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+            QEvent::MouseButtonPress);
+        QCOMPARE(scene.queue().size(), std::size_t(1));
+        for (const int width : {420, 440}) {
+            QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+                window, QRect(window->geometry().topLeft(), QSize(width, 300)));
+        }
+        QStringList names;
+        for (const EventData &data : scene.queue())
+            names << data.eventName();
+        QCOMPARE(names, QStringList{QStringLiteral("QResizeEvent")});
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 5000010, QPointF(window->mapFromGlobal(global)), QPointF(global), Qt::NoButton, Qt::LeftButton,
+            QEvent::MouseButtonRelease);
+        scene.seam->setNamingScheme(1);
+    }
+
     // Without compression every admitted event stays a raw record; those of
     // a password field carry "*" for each character, key code included.
     void rawKeyRecordsHideAPassword()
@@ -1096,7 +1129,8 @@ private Q_SLOTS:
         QVERIFY(calls(scene.queue()).isEmpty());
         QStringList mouse;
         for (const EventData &data : scene.queue()) {
-            if (data.eventName() == QLatin1String("QMouseEvent"))
+            // Qt may add a move to where the press is.
+            if (data.eventName() == QLatin1String("QMouseEvent") && data.argument(0).valueText() != QLatin1String("5"))
                 mouse << data.argument(0).valueText();
         }
         QCOMPARE(mouse, (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
