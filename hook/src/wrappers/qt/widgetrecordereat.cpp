@@ -431,9 +431,8 @@ bool WidgetRecorder::eatMouseButtonReleaseAfter(QObject *receiver, QMouseEvent *
                                                 bool *replace)
 {
     if (isSliderWidget(receiver) && !m_sliderName.isEmpty()) {
-        const EventData call = createEventData(scrollToByNameMethod(), m_sliderName,
-                                               ObjectList{Inspector::self()->createPrimitive(sliderWidgetValue(receiver))},
-                                               receiver);
+        const ObjectList value{Inspector::self()->createPrimitive(sliderWidgetValue(receiver))};
+        const EventData call = createEventData(scrollToByNameMethod(), m_sliderName, value, receiver);
         logEvent(call);
         m_sliderName.clear();
         return true;

@@ -456,11 +456,12 @@ const Event *WidgetRecorder::convertEvent(QEvent *event, QObject *receiver, Obje
         name = QStringLiteral("QContextMenuEvent");
         break;
     }
-    case QEvent::InputMethod:
-        args->push_back(
-            inspector->createPrimitive(recordableText(receiver, static_cast<QInputMethodEvent *>(event)->commitString())));
+    case QEvent::InputMethod: {
+        const QString commit = static_cast<QInputMethodEvent *>(event)->commitString();
+        args->push_back(inspector->createPrimitive(recordableText(receiver, commit)));
         name = QStringLiteral("QInputMethodEvent");
         break;
+    }
     case QEvent::WindowStateChange:
         integer(int(static_cast<QWindowStateChangeEvent *>(event)->oldState()));
         name = QStringLiteral("QWindowStateChangeEvent");

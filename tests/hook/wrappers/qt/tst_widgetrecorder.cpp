@@ -1086,6 +1086,31 @@ private Q_SLOTS:
         QCOMPARE(rendered(scene.queue()), expected);
     }
 
+    // The release that ends a context menu opened by the mouse is not
+    // recorded, even where every other event stays raw.
+    void contextMenuReleaseIsNotRecorded()
+    {
+        LiveScene scene;
+        auto *pad = scene.add<QWidget>("pad", QRect(120, 0, 100, 30));
+        QVERIFY(scene.start(false));
+        QWindow *window = scene.top.windowHandle();
+        const QPoint global = pad->mapToGlobal(QPoint(5, 5));
+        const QPointF local = window->mapFromGlobal(global);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 7000000, local, QPointF(global), Qt::RightButton, Qt::RightButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 7000010, local, QPointF(global), Qt::NoButton, Qt::RightButton, QEvent::MouseButtonRelease);
+        QVERIFY(!scene.recorder.contextMenuOpened());
+        QStringList records;
+        for (const EventData &data : scene.queue())
+            records << render(data);
+        const QString all = records.join(QLatin1String("; "));
+        QVERIFY2(records.filter(QStringLiteral("QContextMenuEvent")).size() == 1, qPrintable(all));
+        for (const EventData &data : scene.queue())
+            QVERIFY2(!(data.eventName() == QLatin1String("QMouseEvent") && data.argument(0).valueText() == "3"),
+                     qPrintable(all));
+    }
+
     // The window system resizes the window after a press on its size grip:
     // the resize replays the press, which leaves the queue.
     void sizeGripPressGoesWithTheResize()
