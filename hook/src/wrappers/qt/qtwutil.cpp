@@ -314,5 +314,21 @@ bool canRecordMouseDrag(QObject *object)
     return !object || Inspector::self()->hasRecordMouseDrag(QString::fromLatin1(object->metaObject()->className()));
 }
 
+bool needMouseTracking(QWidget *widget)
+{
+    if (!widget)
+        return false;
+    const Inspector *inspector = Inspector::self();
+    for (const QMetaObject *meta = widget->metaObject(); meta; meta = meta->superClass()) {
+        if (inspector->hasMouseTracking(QString::fromLatin1(meta->className())))
+            return true;
+    }
+    if (widget->inherits("QViewportWidget"))
+        return needMouseTracking(widget->parentWidget());
+    if (widget->inherits("QClipperWidget") && widget->parentWidget())
+        return needMouseTracking(widget->parentWidget()->parentWidget());
+    return false;
+}
+
 } // namespace QtWrapper
 } // namespace Wexel

@@ -120,6 +120,10 @@ bool allowKeyEventCompression(QObject *object);
 // Whether drags are recorded: the setting of the object's own class; true
 // without one.
 bool canRecordMouseDrag(QObject *object);
+// Whether moves without a held button are recorded: the setting of any
+// class in the widget's chain; an internal viewport or clipper asks its
+// parents.
+bool needMouseTracking(QWidget *widget);
 
 } // namespace QtWrapper
 } // namespace Wexel

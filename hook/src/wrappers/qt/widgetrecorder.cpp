@@ -1,20 +1,9 @@
 #include "widgetrecorder.h"
 
-#include "event.h"
-#include "eventhandler.h"
 #include "hook.h"
-#include "inspector.h"
-#include "method.h"
-#include "qobjectwrapper.h"
 #include "qtwrapper.h"
-#include "qtwrapperstandins.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
-#include <QtCore/QMetaEnum>
-#include <QtCore/QPointer>
-#include <QtWidgets/QGraphicsObject>
-#include <QtWidgets/QGraphicsScene>
 
 namespace Wexel {
 namespace QtWrapper {
@@ -43,27 +32,6 @@ void WidgetRecorder::reset()
     m_resizedObjects.clear();
     m_lastMoveTime = QTime();
     m_lastResizeTime = QTime();
-}
-
-bool WidgetRecorder::handleEvent(QObject *receiver, QEvent *event, NotifyFunction notify)
-{
-    // Events are not yet turned into records here; tests see that they came.
-    if (keepsStandInCalls()) {
-        const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
-        standInCalls().append(QStringLiteral("recorder ")
-                              + (name ? QString::fromLatin1(name) : QString::number(int(event->type()))));
-    }
-    // While nothing records, delivered events reach the script handlers. This
-    // runs for every event: the receiver is guarded only when a handler may
-    // run, and its class is tested by meta-object, not by name.
-    const QMetaObject *meta = receiver->metaObject();
-    const bool handlers = Inspector::self()->mightHaveEventHandlers() && !receiver->isWindowType()
-        && !meta->inherits(&QGraphicsObject::staticMetaObject) && !meta->inherits(&QGraphicsScene::staticMetaObject);
-    const QPointer<QObject> guard(handlers ? receiver : nullptr);
-    const bool result = notify(QCoreApplication::instance(), receiver, event);
-    if (guard && !Inspector::self()->isEventRecordingEnabled() && !Application::s_shuttingDown)
-        triggerEventHandlers(receiver, event);
-    return result;
 }
 
 EventData WidgetRecorder::createEventData(const Event *event, const QString &name, const ObjectList &args,

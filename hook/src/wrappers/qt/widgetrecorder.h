@@ -17,6 +17,7 @@
 
 class QEvent;
 class QGraphicsView;
+class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QMouseEvent;
@@ -49,8 +50,26 @@ public:
     // Empties the flags, names, maps and times; the nesting state and the
     // open type() call's position stay.
     void reset();
-    // Delivers the event.
+    // Delivers the event through notify, exactly once, and records what
+    // it means while the runner records.
     bool handleEvent(QObject *receiver, QEvent *event, NotifyFunction notify);
+    // The event's descriptor with its arguments appended; null for an
+    // event that is never recorded.
+    const Event *convertEvent(QEvent *event, QObject *receiver, ObjectList *args);
+    bool ignoreTypeDuringRecording(const QObject *object) const;
+    static bool ignoreNameDuringRecording(const QString &name);
+
+    // Before delivery: true keeps the raw record out of the queue.
+    bool eatEvent(QEvent *event, QObject *receiver, const EventData &record);
+    // After delivery, the raw record queued: true when the event completed
+    // a call; *replace says whether that call takes the record's place.
+    bool eatEventAfter(QEvent *event, QObject *receiver, const EventData &record, bool *replace);
+    bool eatKeyPressAfter(QKeyEvent *event, QObject *receiver, const EventData &record, bool *replace);
+    bool eatMouseButtonPressAfter(QObject *receiver, QMouseEvent *event, const EventData &record);
+    bool eatMouseButtonRelease(QObject *receiver, QMouseEvent *event, const EventData &record);
+    // A move or release on an item view (its viewport) that stays on the
+    // pressed item, or picks one in a combo box's popup.
+    bool ignoreMouseMoveOnView(QMouseEvent *event, QWidget *view);
     FList<EventData> *queue() const { return m_eventQueue; }
 
     // A record whose name is the object's real name; until the hook-up is
@@ -119,6 +138,13 @@ private Q_SLOTS:
     void forgetObject(QObject *object);
 
 private:
+    // handleEvent's stages while the runner records.
+    bool recordEvent(QObject *receiver, QEvent *event, NotifyFunction notify);
+    // After a release: the click it completes, if any.
+    bool eatMouseButtonReleaseAfter(QObject *receiver, QMouseEvent *event, const EventData &record,
+                                    bool *replace);
+    bool eatPressOrMove(QEvent *event, QObject *receiver, const EventData &record);
+    bool eatRelease(QMouseEvent *event, QObject *receiver, const EventData &record);
     // Clears the click flags; false for no entry.
     bool startMenuActivation(int index);
     QMap<QObject *, bool> &objectSet(ObjectSet set);
@@ -149,6 +175,10 @@ private:
     QTime m_lastMoveTime;
     bool m_resizeBurst = false;
     QTime m_lastResizeTime;
+    // Set by a native event filter for a close or move the window system
+    // caused but Qt sends as its own; none sets them yet.
+    static bool s_spontClose;
+    static bool s_spontMove;
 };
 
 } // namespace QtWrapper

@@ -5,6 +5,7 @@
 #include "hooktestseam.h"
 #include "inspector.h"
 #include "menuitem.h"
+#include "notifycallback.h"
 #include "objectmap.h"
 #include "objectname.h"
 #include "qgraphicsitemdelegate.h"
@@ -23,8 +24,10 @@
 #include "windowstate.h"
 
 #include <QtGui/QStandardItemModel>
+#include <QtGui/qpa/qwindowsysteminterface.h>
 #include <QtGui/QWindowStateChangeEvent>
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QGraphicsProxyWidget>
@@ -34,6 +37,8 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSizeGrip>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
@@ -174,6 +179,85 @@ struct Scene
     EventQueue &queue() { return fixture.application().eventQueue(); }
 };
 
+// A click as the window system reports it.
+void systemClick(QWidget *widget, const QPoint &point)
+{
+    QWindow *window = widget->window()->windowHandle();
+    const QPoint global = widget->mapToGlobal(point);
+    const QPointF local = window->mapFromGlobal(global);
+    // Far apart in time: one click never makes a double click with the last.
+    static ulong timestamp = 0;
+    timestamp += 100000;
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, timestamp, local, QPointF(global), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, timestamp + 10, local, QPointF(global), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+// Typed into the window's focus widget, press and release per character.
+void systemType(QWidget *window, const QString &text)
+{
+    for (const QChar c : text) {
+        const int key = Qt::Key_A + (c.toLower().unicode() - 'a');
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window->windowHandle(), type, key, Qt::NoModifier, QString(c));
+    }
+}
+
+void systemKey(QWidget *window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window->windowHandle(), type, key, modifiers, text);
+}
+
+// The key records' key codes and texts, "key:text".
+QStringList keyRecordsOn(const EventQueue &queue, const QString &objectName)
+{
+    QStringList keys;
+    for (const EventData &data : queue) {
+        if (data.eventName() == QLatin1String("QKeyEvent") && data.objectId() == objectName)
+            keys << data.argument(1).valueText() + QLatin1Char(':') + data.argument(4).valueText();
+    }
+    return keys;
+}
+
+// A scene whose input comes from the window system while the runner records.
+struct LiveScene : Scene
+{
+    QPushButton *button = add<QPushButton>("login", QRect(0, 0, 100, 30));
+    QLineEdit *user = add<QLineEdit>("user", QRect(0, 40, 100, 30));
+    QLineEdit *password = add<QLineEdit>("password", QRect(0, 80, 100, 30));
+    std::unique_ptr<NotifyCallback> callback;
+
+    bool start(bool compress)
+    {
+        password->setEchoMode(QLineEdit::Password);
+        if (!shown())
+            return false;
+        fixture.application().parseDescriptorData(QByteArrayLiteral("<objectdescriptors/>"));
+        Application::setEventCompressionEnabled(compress);
+        Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), true);
+        callback = std::make_unique<NotifyCallback>(&fixture.application());
+        seam->setEventRecordingEnabled(true);
+        queue().clear();
+        seam->clearMessages();
+        return true;
+    }
+    ~LiveScene()
+    {
+        seam->setEventRecordingEnabled(false);
+        callback.reset();
+        Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), false);
+        Application::setEventCompressionEnabled(false);
+    }
+    void typeInto(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        systemType(&top, text);
+    }
+};
+
 QStandardItemModel *rows(QObject *parent, int count, int columns = 1)
 {
     auto *model = new QStandardItemModel(count, columns, parent);
@@ -201,7 +285,8 @@ private Q_SLOTS:
               &QListView::staticMetaObject, &QTableView::staticMetaObject, &QGraphicsView::staticMetaObject,
               &QComboBox::staticMetaObject, &QTabBar::staticMetaObject, &QTabWidget::staticMetaObject,
               &QDockWidget::staticMetaObject, &QMenu::staticMetaObject, &QMenuBar::staticMetaObject,
-              &QHeaderView::staticMetaObject, &QStandardItemModel::staticMetaObject})
+              &QHeaderView::staticMetaObject, &QStandardItemModel::staticMetaObject,
+              &QSizeGrip::staticMetaObject})
             QtClass::wrapClass(meta);
         new QModelIndexHierarchyDelegate;
         new QModelIndexStaticPropertyDelegate;
@@ -933,6 +1018,199 @@ private Q_SLOTS:
 
     // End to end through the hook: a button's click and a password typed
     // reach the runner as calls, the password never in the clear.
+    // Real input while the runner records: a click on a button and typing
+    // become the calls a tester reads; the password's text never leaves.
+    void userInputBecomesCalls()
+    {
+        LiveScene scene;
+        QVERIFY(scene.start(true));
+        systemClick(scene.button, QPoint(10, 10));
+        scene.typeInto(scene.user, QStringLiteral("abc"));
+        scene.typeInto(scene.password, QStringLiteral("secret"));
+        QCOMPARE(scene.password->text(), QStringLiteral("secret"));
+        const QStringList expected{QStringLiteral("clickButton(") + nameOf(scene.button) + QLatin1Char(')'),
+                                   QStringLiteral("type(") + nameOf(scene.user) + QStringLiteral(", abc)"),
+                                   QStringLiteral("type(") + nameOf(scene.password) + QStringLiteral(", ******)")};
+        QCOMPARE(rendered(scene.queue()), expected);
+
+        scene.fixture.application().flushEventQueue();
+        QVERIFY(!scene.seam->messagesNamed(QStringLiteral("recordEvent")).isEmpty());
+        QVERIFY(!anyMessageHolds(scene.seam->messages(), QStringLiteral("secret")));
+    }
+
+    // Keys as the window system reports them, into a line edit or into a
+    // widget that ignores every key.
+    void keysBecomeCalls_data()
+    {
+        QTest::addColumn<bool>("intoLineEdit");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const int shift = int(Qt::ShiftModifier);
+        const int control = int(Qt::ControlModifier);
+        QTest::newRow("shift alone") << true << int(Qt::Key_Shift) << shift << QString() << QStringList();
+        QTest::newRow("shift+a") << true << int(Qt::Key_A) << shift << "A" << QStringList{"type(%1, A)"};
+        QTest::newRow("ctrl+a") << true << int(Qt::Key_A) << control << QString(QChar(0x01))
+                                << QStringList{"type(%1, <Ctrl+A>)"};
+        // Neither the ignored press nor its release is recorded.
+        QTest::newRow("ctrl+s ignored") << true << int(Qt::Key_S) << control << QString(QChar(0x13))
+                                        << QStringList();
+        // A line edit ignores Return so that a dialog's default button sees it.
+        QTest::newRow("return ignored, kept") << true << int(Qt::Key_Return) << 0 << "\r"
+                                              << QStringList{"type(%1, <Return>)"};
+        QTest::newRow("a ignored, dropped") << false << int(Qt::Key_A) << 0 << "a" << QStringList();
+    }
+    void keysBecomeCalls()
+    {
+        QFETCH(bool, intoLineEdit);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        LiveScene scene;
+        auto *pad = scene.add<QWidget>("pad", QRect(120, 0, 100, 30));
+        pad->setFocusPolicy(Qt::StrongFocus);
+        QVERIFY(scene.start(true));
+        QWidget *target = intoLineEdit ? static_cast<QWidget *>(scene.user) : pad;
+        target->setFocus();
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        if (key != Qt::Key_Shift && (mods & Qt::ShiftModifier))
+            systemKey(&scene.top, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString());
+        systemKey(&scene.top, QEvent::KeyPress, key, mods, text);
+        systemKey(&scene.top, QEvent::KeyRelease, key, mods, text);
+        if (key != Qt::Key_Shift && (mods & Qt::ShiftModifier))
+            systemKey(&scene.top, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString());
+        for (QString &line : expected)
+            line = line.arg(nameOf(target));
+        QCOMPARE(rendered(scene.queue()), expected);
+    }
+
+    // The release that ends a context menu opened by the mouse is not
+    // recorded, even where every other event stays raw.
+    void contextMenuReleaseIsNotRecorded()
+    {
+        LiveScene scene;
+        auto *pad = scene.add<QWidget>("pad", QRect(120, 0, 100, 30));
+        QVERIFY(scene.start(false));
+        QWindow *window = scene.top.windowHandle();
+        const QPoint global = pad->mapToGlobal(QPoint(5, 5));
+        const QPointF local = window->mapFromGlobal(global);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 7000000, local, QPointF(global), Qt::RightButton, Qt::RightButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 7000010, local, QPointF(global), Qt::NoButton, Qt::RightButton, QEvent::MouseButtonRelease);
+        QVERIFY(!scene.recorder.contextMenuOpened());
+        QStringList records;
+        for (const EventData &data : scene.queue())
+            records << render(data);
+        const QString all = records.join(QLatin1String("; "));
+        QVERIFY2(records.filter(QStringLiteral("QContextMenuEvent")).size() == 1, qPrintable(all));
+        for (const EventData &data : scene.queue())
+            QVERIFY2(!(data.eventName() == QLatin1String("QMouseEvent") && data.argument(0).valueText() == "3"),
+                     qPrintable(all));
+    }
+
+    // The window system resizes the window after a press on its size grip:
+    // the resize replays the press, which leaves the queue.
+    void sizeGripPressGoesWithTheResize()
+    {
+        LiveScene scene;
+        scene.seam->setNamingScheme(0);
+        auto *grip = scene.add<QSizeGrip>("grip", QRect(300, 280, 16, 16));
+        QVERIFY(scene.start(true));
+        scene.fixture.application().parseDescriptorData(QByteArrayLiteral(
+            "<objectdescriptors><descriptor><type name=\"QWidget\"/><realidentifiers>"
+            "<property>type</property><property>name</property></realidentifiers></descriptor></objectdescriptors>"));
+        QWindow *window = scene.top.windowHandle();
+        const QPoint global = grip->mapToGlobal(QPoint(4, 4));
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 5000000, QPointF(window->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+            QEvent::MouseButtonPress);
+        QCOMPARE(scene.queue().size(), std::size_t(1));
+        for (const int width : {420, 440}) {
+            QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+                window, QRect(window->geometry().topLeft(), QSize(width, 300)));
+        }
+        QStringList names;
+        for (const EventData &data : scene.queue())
+            names << data.eventName();
+        QCOMPARE(names, QStringList{QStringLiteral("QResizeEvent")});
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 5000010, QPointF(window->mapFromGlobal(global)), QPointF(global), Qt::NoButton, Qt::LeftButton,
+            QEvent::MouseButtonRelease);
+        scene.seam->setNamingScheme(1);
+    }
+
+    // Without compression every admitted event stays a raw record; those of
+    // a password field carry "*" for each character, key code included.
+    void rawKeyRecordsHideAPassword()
+    {
+        LiveScene scene;
+        QVERIFY(scene.start(false));
+        systemClick(scene.button, QPoint(10, 10));
+        scene.typeInto(scene.user, QStringLiteral("ab"));
+        scene.typeInto(scene.password, QStringLiteral("qz"));
+        QVERIFY(calls(scene.queue()).isEmpty());
+        QStringList mouse;
+        for (const EventData &data : scene.queue()) {
+            // Qt may add a move to where the press is.
+            if (data.eventName() == QLatin1String("QMouseEvent") && data.argument(0).valueText() != QLatin1String("5"))
+                mouse << data.argument(0).valueText();
+        }
+        QCOMPARE(mouse, (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+        const QString a = QString::number(Qt::Key_A) + QStringLiteral(":a");
+        const QString b = QString::number(Qt::Key_B) + QStringLiteral(":b");
+        QCOMPARE(keyRecordsOn(scene.queue(), nameOf(scene.user)), (QStringList{a, a, b, b}));
+        const QString star = QString::number(Qt::Key_Asterisk) + QStringLiteral(":*");
+        QCOMPARE(keyRecordsOn(scene.queue(), nameOf(scene.password)), (QStringList{star, star, star, star}));
+        scene.fixture.application().flushEventQueue();
+        QVERIFY(!anyMessageHolds(scene.seam->messages(), QStringLiteral("qz")));
+    }
+
+    // The runner's filters and the recording switch keep events out.
+    void filteredInputIsNotRecorded_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("recording");
+        // Filters stay for the process: each row's filter hits only its target.
+        QTest::newRow("not recording") << QString() << QString() << "box" << false;
+        QTest::newRow("event type") << "EventType" << "QWheelEvent" << "box" << true;
+        QTest::newRow("object type") << "ObjectType" << "QRadioButton" << "radio" << true;
+        QTest::newRow("object name") << "ObjectName" << "*skip*" << "skipBox" << true;
+    }
+    void filteredInputIsNotRecorded()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, pattern);
+        QFETCH(QString, target);
+        QFETCH(bool, recording);
+        LiveScene scene;
+        scene.add<QCheckBox>("box", QRect(120, 0, 100, 30));
+        scene.add<QRadioButton>("radio", QRect(120, 40, 100, 30));
+        scene.add<QCheckBox>("skipBox", QRect(120, 80, 100, 30));
+        QVERIFY(scene.start(true));
+        if (!section.isEmpty())
+            Inspector::self()->setRecorderFilter(section, pattern);
+        scene.seam->setEventRecordingEnabled(recording);
+        auto *widget = scene.top.findChild<QWidget *>(target);
+        if (section == QLatin1String("EventType")) {
+            QWindow *window = scene.top.windowHandle();
+            const QPoint global = widget->mapToGlobal(QPoint(5, 5));
+            QWindowSystemInterface::handleWheelEvent(window, QPointF(window->mapFromGlobal(global)),
+                                                     QPointF(global), QPoint(), QPoint(0, 120));
+            QWindowSystemInterface::flushWindowSystemEvents();
+        } else {
+            systemClick(widget, QPoint(5, 5));
+        }
+        QCOMPARE(rendered(scene.queue()), QStringList());
+        // The same input elsewhere is recorded.
+        systemClick(scene.button, QPoint(10, 10));
+        QCOMPARE(calls(scene.queue()).size(), recording ? 1 : 0);
+    }
+
     void passwordNeverLeavesInTheClear()
     {
         Scene scene;
