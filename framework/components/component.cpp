@@ -68,9 +68,8 @@ ComponentPrivate::ComponentPrivate(PackageManagerCore *core, Component *qq)
     : q(qq)
     , m_core(core)
 {
-    // A package sets about thirty values: sized for them, the table is
-    // built once instead of growing twice while the package is loaded.
-    m_vars.reserve(40);
+    // A package from a repository sets a dozen values or so.
+    m_vars.reserve(16);
 }
 
 ComponentPrivate::~ComponentPrivate()
@@ -99,7 +98,6 @@ Component::Component(PackageManagerCore *core)
 {
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     setPrivate(d);
-    connect(this, &Component::valueChanged, this, &Component::updateModelData);
     // Once per process: the registration normalises the name on every call.
     static const int componentListType = qRegisterMetaType<QList<Component *>>("QList<Tavlo::Component*>");
     Q_UNUSED(componentListType)
@@ -173,8 +171,11 @@ void Component::setValue(const QString &key, const QString &value)
                                             normalizedValue);
     }
 
-    d->m_vars[key] = normalizedValue;
+    d->m_vars.insert(key, normalizedValue);
     markStateChanged();
+    // Called here, not connected: a connection per component costs more
+    // than the call, and the item is still updated before any listener.
+    updateModelData(key, normalizedValue);
     emit valueChanged(key, normalizedValue);
 }
 
@@ -188,7 +189,7 @@ bool Component::removeValue(const QString &key)
 
 QHash<QString, QString> Component::variables() const
 {
-    return d->m_vars;
+    return d->m_vars.toHash();
 }
 
 QString Component::name() const

@@ -1,6 +1,8 @@
 #ifndef TAVLO_COMPONENT_P_H
 #define TAVLO_COMPONENT_P_H
 
+#include "componentvalues.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -57,7 +59,7 @@ public:
     QString m_localTempPath;
     QJSValue m_scriptContext;
     QJSValue m_postLoadScriptContext;
-    QHash<QString, QString> m_vars;
+    ComponentValues m_vars;
     QList<Component *> m_childComponents;
     QList<Component *> m_allChildComponents;
     QStringList m_downloadableArchives;

@@ -53,6 +53,71 @@ private slots:
         QCOMPARE(spy.first(), (QList<QVariant> { QStringLiteral("Key"), QStringLiteral("v") }));
     }
 
+    void valueReachesTheItemBeforeListeners_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("display name") << QStringLiteral("DisplayName") << int(Qt::DisplayRole)
+                                      << QStringLiteral("Tools");
+        QTest::newRow("release date") << QStringLiteral("ReleaseDate")
+                                      << int(ComponentModelHelper::ReleaseDateRole)
+                                      << QStringLiteral("2026-01-02");
+        QTest::newRow("description") << QStringLiteral("Description") << int(Qt::ToolTipRole)
+                                     << QStringLiteral("<html><body>2026-01-02</body></html>");
+    }
+
+    void valueReachesTheItemBeforeListeners()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, role);
+        QFETCH(QString, expected);
+        const QString value = key == QLatin1String("DisplayName") ? QStringLiteral("Tools")
+                                                                  : QStringLiteral("2026-01-02");
+        auto core = makeCore();
+        Component component(core.get());
+        QStringList seen;
+        connect(&component, &Component::valueChanged, &component,
+                [&](const QString &changed) {
+                    if (changed == key)
+                        seen.append(component.data(role).toString());
+                });
+        component.setValue(key, value);
+        QCOMPARE(seen, QStringList { expected });
+        QCOMPARE(component.data(role).toString(), expected);
+    }
+
+    void manyValuesKeepTheirKeys()
+    {
+        auto core = makeCore();
+        Component component(core.get());
+        QHash<QString, QString> expected;
+        for (int i = 0; i < 40; ++i) {
+            const QString key = QStringLiteral("Key%1").arg(i);
+            component.setValue(key, QString::number(i));
+            expected.insert(key, QString::number(i));
+        }
+        component.setValue(QStringLiteral("Key7"), QStringLiteral("seven"));
+        expected.insert(QStringLiteral("Key7"), QStringLiteral("seven"));
+        for (const int i : { 0, 20, 39 }) {
+            QVERIFY(component.removeValue(QStringLiteral("Key%1").arg(i)));
+            expected.remove(QStringLiteral("Key%1").arg(i));
+        }
+        QVERIFY(!component.removeValue(QStringLiteral("Key20")));
+        component.setValue(QStringLiteral("Key20"), QStringLiteral("back"));
+        expected.insert(QStringLiteral("Key20"), QStringLiteral("back"));
+
+        QHash<QString, QString> stored = component.variables();
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QCOMPARE(stored.take(it.key()), it.value());
+            QCOMPARE(component.value(it.key()), it.value());
+        }
+        // Beyond the keys set here, only what a new component holds.
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            QVERIFY2(!it.key().startsWith(QLatin1String("Key")), qPrintable(it.key()));
+        QCOMPARE(component.value(QStringLiteral("Key0"), QStringLiteral("gone")), QStringLiteral("gone"));
+    }
+
     void variablesReplacedWhenStored()
     {
         auto core = makeCore();
