@@ -1,6 +1,7 @@
 #include "activateitem.h"
 
 #include "globalclass.h"
+#include "globalfunctions.h"
 #include "inspector.h"
 #include "itemlookup.h"
 #include "menuactivatorqueue.h"
@@ -30,12 +31,6 @@ const Class *actionClass()
     return cls;
 }
 
-SharedPtr<Object> failed(const QString &message)
-{
-    Inspector::self()->setError(message);
-    return SharedPtr<Object>();
-}
-
 QString nullOrInvalid()
 {
     return QStringLiteral("activateItem() got null or invalid object");
@@ -46,7 +41,7 @@ SharedPtr<Object> activateItemImpl(QWidget *widget, const QString &item)
 {
     const ItemResult result = activateOrCheckItem(widget, item, false);
     if (result.isError())
-        return failed(result.errorMessage());
+        return failWith(result.errorMessage());
     return Inspector::self()->voidObject();
 }
 
@@ -64,7 +59,7 @@ SharedPtr<Object> activateItemByName(void **args, const Class *)
     }
     QWidget *widget = unwrapQObject<QWidget>(object);
     if (!widget)
-        return failed(QStringLiteral("invalid type (%1) for object name '%2'").arg(object->className(), name));
+        return failWith(QStringLiteral("invalid type (%1) for object name '%2'").arg(object->className(), name));
     return activateItemImpl(getEventWidget(widget), fromUtf8(args[1]));
 }
 
@@ -79,9 +74,9 @@ SharedPtr<Object> activateItemByAction(const ObjectList &args, const Class *)
     auto *action = object && !object->isNull() ? static_cast<QAction *>(static_cast<QObject *>(object->data()))
                                                : nullptr;
     if (!action)
-        return failed(nullOrInvalid());
+        return failWith(nullOrInvalid());
     if (!action->isEnabled())
-        return failed(QStringLiteral("Cannot activate disabled menu item ") + action->text());
+        return failWith(QStringLiteral("Cannot activate disabled menu item ") + action->text());
     QWidget *widget = menuItemWidget(object);
     if (!object->userData()) {
         // Reached some other way: the lookup by its name makes it an item.
@@ -91,7 +86,7 @@ SharedPtr<Object> activateItemByAction(const ObjectList &args, const Class *)
     // The action must be known as an entry of a live menu or menu bar.
     const int index = widget ? int(widget->actions().indexOf(action)) : -1;
     if (index < 0)
-        return failed(nullOrInvalid());
+        return failWith(nullOrInvalid());
     queueActivateMenu(ActivateStruct{widget, index});
     return Inspector::self()->voidObject();
 }

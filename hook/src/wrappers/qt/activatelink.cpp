@@ -1,6 +1,7 @@
 #include "activatelink.h"
 
 #include "globalclass.h"
+#include "globalfunctions.h"
 #include "inspector.h"
 #include "qobjectwrapper.h"
 #include "qtarguments.h"
@@ -19,12 +20,6 @@ QString fromUtf8(void *text)
     return QString::fromUtf8(static_cast<const char *>(text));
 }
 
-SharedPtr<Object> failed(const QString &message)
-{
-    Inspector::self()->setError(message);
-    return SharedPtr<Object>();
-}
-
 SharedPtr<Object> invoked(bool ok)
 {
     return ok ? Inspector::self()->voidObject() : SharedPtr<Object>();
@@ -34,14 +29,14 @@ SharedPtr<Object> invoked(bool ok)
 SharedPtr<Object> activateLabelLink(QLabel *label, const QString &url)
 {
     if (url.isEmpty())
-        return failed(QStringLiteral("URL is empty"));
+        return failWith(QStringLiteral("URL is empty"));
     return invoked(QMetaObject::invokeMethod(label, "linkActivated", Q_ARG(QString, url)));
 }
 
 SharedPtr<Object> activateTextBrowserLink(QTextBrowser *browser, const QString &url)
 {
     if (url.isEmpty())
-        return failed(QStringLiteral("URL is empty"));
+        return failWith(QStringLiteral("URL is empty"));
     return invoked(
         QMetaObject::invokeMethod(browser, "anchorClicked", Q_ARG(QUrl, QUrl(url, QUrl::TolerantMode))));
 }
@@ -56,7 +51,7 @@ SharedPtr<Object> activateLinkByName(void **args, const Class *)
         return activateTextBrowserLink(browser, url);
     if (auto *label = unwrapQObject<QLabel>(object))
         return activateLabelLink(label, url);
-    return failed(QStringLiteral("Expected QTextBrowser or QLabel argument"));
+    return failWith(QStringLiteral("Expected QTextBrowser or QLabel argument"));
 }
 
 SharedPtr<Object> activateLabelLink(void **args, const Class *)

@@ -1,6 +1,7 @@
 #include "globalmethods.h"
 
 #include "globalclass.h"
+#include "globalfunctions.h"
 #include "inspector.h"
 #include "qobjectwrapper.h"
 #include "qtarguments.h"
@@ -23,12 +24,6 @@ namespace QtWrapper {
 
 namespace {
 
-SharedPtr<Object> failed(const QString &message)
-{
-    Inspector::self()->setError(message);
-    return SharedPtr<Object>();
-}
-
 SharedPtr<Object> translated(const char *id, int n, const Class *returnType)
 {
     if (!returnType)
@@ -49,7 +44,7 @@ SharedPtr<Object> castQObjectToQObject(void **args, const Class *)
 {
     QObject *object = static_cast<QObject *>(args[0]);
     if (!object)
-        return failed(QStringLiteral("Cannot cast null QObject"));
+        return failWith(QStringLiteral("Cannot cast null QObject"));
     SharedPtr<Object> wrapper = wrapQObject(object);
     registerQObject(object, wrapper);
     return wrapper;
@@ -59,10 +54,10 @@ SharedPtr<Object> castQGraphicsItemToQObject(void **args, const Class *)
 {
     auto *item = static_cast<QGraphicsItem *>(args[0]);
     if (!item)
-        return failed(QStringLiteral("Cannot cast null QGraphicsItem"));
+        return failWith(QStringLiteral("Cannot cast null QGraphicsItem"));
     QGraphicsObject *object = item->toGraphicsObject();
     if (!object)
-        return failed(QStringLiteral("Cannot cast QGraphicsItem without QObject"));
+        return failWith(QStringLiteral("Cannot cast QGraphicsItem without QObject"));
     return wrapAndRegisterQObject(object);
 }
 

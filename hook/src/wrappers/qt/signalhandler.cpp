@@ -1,6 +1,7 @@
 #include "signalhandler.h"
 
 #include "globalclass.h"
+#include "globalfunctions.h"
 #include "inspector.h"
 #include "objectmap.h"
 #include "objectname.h"
@@ -26,12 +27,6 @@ QString text(void *argument)
     return QString::fromUtf8(static_cast<const char *>(argument));
 }
 
-SharedPtr<Object> failed(const QString &message)
-{
-    Inspector::self()->setError(message);
-    return SharedPtr<Object>();
-}
-
 QString realName(QObject *object)
 {
     const SharedPtr<Object> wrapper = wrapQObject(object);
@@ -45,10 +40,10 @@ SharedPtr<Object> byName(void **args, Registry registry)
     const QString name = text(args[0]);
     const SharedPtr<Object> found = Inspector::self()->findObject(name);
     if (!found || found->isNull())
-        return failed(QStringLiteral("object not found: '%1'").arg(name));
+        return failWith(QStringLiteral("object not found: '%1'").arg(name));
     // A graphics item or a model index has no signals to check.
     if (!found->isA(classOfQObjectType<QObject>()))
-        return failed(QStringLiteral("object should be QObject derived"));
+        return failWith(QStringLiteral("object should be QObject derived"));
     QObject *object = retrieveQObject(found);
     const QString signal = text(args[1]);
     if (!validateSignature(object, name, signal))
@@ -61,7 +56,7 @@ SharedPtr<Object> byObject(void **args, Registry registry, bool install)
 {
     QObject *object = static_cast<QObject *>(args[0]);
     if (!object)
-        return failed(QStringLiteral("object not found"));
+        return failWith(QStringLiteral("object not found"));
     const QString signal = text(args[1]);
     if (!validateSignature(object, install ? QString() : realName(object), signal))
         return SharedPtr<Object>();
@@ -76,7 +71,7 @@ SharedPtr<Object> lazy(void **args, Registry registry)
         name = map->realName(name);
     const ObjectName parsed(name);
     if (parsed.isEmpty() || !parsed.isMultiProperty())
-        return failed(QStringLiteral("Invalid object name '%1'").arg(name));
+        return failWith(QStringLiteral("Invalid object name '%1'").arg(name));
     registry(nullptr, name, text(args[1]), text(args[2]));
     return Inspector::self()->voidObject();
 }
@@ -140,13 +135,13 @@ SharedPtr<Object> waitForSignal(const ObjectList &args, const Class *)
 {
     QObject *object = args.size() > 0 && args.at(0) ? static_cast<QObject *>(args.at(0)->data()) : nullptr;
     if (!object)
-        return failed(QStringLiteral("object not found"));
+        return failWith(QStringLiteral("object not found"));
     const QString signal = args.size() > 1 && args.at(1) ? args.at(1)->toString() : QString();
     if (!validateSignature(object, QString(), signal))
         return SharedPtr<Object>();
     const int timeout = args.size() == 3 && args.at(2) ? args.at(2)->toInteger() : DefaultWaitMs;
     if (!QtWrapper::waitForSignal(object, signal, timeout))
-        return failed(QStringLiteral("Signal not received within timeout"));
+        return failWith(QStringLiteral("Signal not received within timeout"));
     return Inspector::self()->voidObject();
 }
 
