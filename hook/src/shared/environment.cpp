@@ -2,7 +2,7 @@
 
 #include "stringconversion.h"
 
-#include <cstdlib>
+#include <QtCore/qglobal.h>
 
 namespace Wexel {
 
@@ -11,10 +11,11 @@ std::string Environment::getVariable(const std::string &name)
     const std::string local = utf8ToLocal8Bit(name);
     if (local.empty())
         return std::string();
-    const char *value = std::getenv(local.c_str());
-    if (!value)
+    // Qt's own calls hold its environment lock; other threads (Qt's among them) read the environment too.
+    const QByteArray value = qgetenv(local.c_str());
+    if (value.isEmpty())
         return std::string();
-    return local8BitToUTF8(value);
+    return local8BitToUTF8(value.toStdString());
 }
 
 void Environment::setVariable(const std::string &name, const std::string &value)
@@ -22,14 +23,14 @@ void Environment::setVariable(const std::string &name, const std::string &value)
     const std::string local = utf8ToLocal8Bit(name);
     if (local.empty())
         return;
-    ::setenv(local.c_str(), utf8ToLocal8Bit(value).c_str(), 1);
+    qputenv(local.c_str(), QByteArray::fromStdString(utf8ToLocal8Bit(value)));
 }
 
 void Environment::unsetVariable(const std::string &name)
 {
     const std::string local = utf8ToLocal8Bit(name);
     if (!local.empty())
-        ::unsetenv(local.c_str());
+        qunsetenv(local.c_str());
 }
 
 QString Environment::getVariableAsQString(const std::string &name)

@@ -33,9 +33,9 @@ private Q_SLOTS:
     void roundTrip()
     {
         QFETCH(QByteArray, stored);
-        ::setenv("TST_ENVIRONMENT", stored.constData(), 1);
+        qputenv("TST_ENVIRONMENT", stored);
         QTEST(Environment::getVariableAsQString("TST_ENVIRONMENT"), "read");
-        ::unsetenv("TST_ENVIRONMENT");
+        qunsetenv("TST_ENVIRONMENT");
     }
 
     void setAndUnset()

@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(qgetenv("WEXEL_WRAPPER_BAR"), QByteArray("libBarWrapper.so"));
         QCOMPARE(qgetenv("WEXEL_WRAPPER_INITFUNC_BAR"), QByteArray("BarWrapper_init"));
         for (const char *name : { "TST_ATTACH_A", "TST_ATTACH_B", "WEXEL_WRAPPER_BAR", "WEXEL_WRAPPER_INITFUNC_BAR" })
-            ::unsetenv(name);
+            qunsetenv(name);
     }
 };
 

@@ -149,8 +149,8 @@ private Q_SLOTS:
         QCOMPARE(w.message, QStringLiteral("Listening on port %1 for incoming connections").arg(w.watcher->port()));
         Runner runner(w.watcher->port());
         QTRY_COMPARE(runner.received(), Hello);
-        ::unsetenv("WEXEL_APPID");
-        ::unsetenv("WEXEL_PORT");
+        qunsetenv("WEXEL_APPID");
+        qunsetenv("WEXEL_PORT");
         QVERIFY(runner.send("WEXEL_APPID=3\n"));
         QTest::qWait(30);
         QVERIFY(runner.send("WEXEL_SERVERADDRESS=127.0.0.1\n"));
@@ -176,9 +176,9 @@ private Q_SLOTS:
         QTRY_COMPARE(arrived, QList<QByteArray> { QByteArray("\0\0\0\x07" "abc", 7) });
         QVERIFY(channel.enqueueMessage(QByteArray(4, '\0') + "re"));
         QTRY_COMPARE(runner.received(), Hello + "ok" + QByteArray("\0\0\0\x06" "re", 6));
-        ::unsetenv("WEXEL_APPID");
-        ::unsetenv("WEXEL_SERVERADDRESS");
-        ::unsetenv("WEXEL_PORT");
+        qunsetenv("WEXEL_APPID");
+        qunsetenv("WEXEL_SERVERADDRESS");
+        qunsetenv("WEXEL_PORT");
     }
 
     // Never the any address, unless the setting names it.
