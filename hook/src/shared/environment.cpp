@@ -2,6 +2,7 @@
 
 #include "stringconversion.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/qglobal.h>
 
 namespace Wexel {
