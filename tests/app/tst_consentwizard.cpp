@@ -44,6 +44,11 @@ function note(text) {
 function child(name) {
     return gui.findChild(gui.currentPageWidget(), name);
 }
+// Waits until the test has seen what it waits for reach the collector.
+function waitFor(path) {
+    var end = Date.now() + 30000;
+    while (!installer.fileExists(path) && Date.now() < end) {}
+}
 function products() {
     return gui.findChild(gui.pageWidgetByObjectName("DynamicProductPage"), "Products");
 }
@@ -70,8 +75,11 @@ Controller.prototype.TargetDirectoryPageCallback = function() {
     note("target");
     TARGET
 }
+// Runs before the usage events hear of the script's page, which ends the
+// session: disabling drops what the tracker's thread has not taken yet.
 Controller.prototype.DynamicProductPageCallback = function() {
     note("products");
+    PRODUCTS
     gui.clickButton(buttons.NextButton);
 }
 Controller.prototype.ComponentSelectionPageCallback = function() {
@@ -306,9 +314,14 @@ void tst_ConsentWizard::runs()
     QString script = QString::fromLatin1(scControlScript);
     script.replace(QLatin1String("WELCOME"), welcome);
     script.replace(QLatin1String("TARGET"), target);
+    // Two sessions: the first has arrived before it ends.
+    const bool twoSessions = views.contains(QStringLiteral("|"));
+    script.replace(QLatin1String("PRODUCTS"), twoSessions ? QStringLiteral("waitFor(SEEN);") : QString());
     script.replace(QLatin1String("NOTES"), QLatin1Char('"') + notesPath + QLatin1Char('"'));
     const QString goPath = m_dir->filePath(QStringLiteral("go"));
     script.replace(QLatin1String("GO"), QLatin1Char('"') + goPath + QLatin1Char('"'));
+    const QString seenPath = m_dir->filePath(QStringLiteral("seen"));
+    script.replace(QLatin1String("SEEN"), QLatin1Char('"') + seenPath + QLatin1Char('"'));
     const QString scriptPath = m_dir->filePath(QStringLiteral("control.qs"));
     QFile file(scriptPath);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -339,6 +352,15 @@ void tst_ConsentWizard::runs()
         const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(shots);
         m_server.grabScreen(shots + QStringLiteral("/consentwizard-welcome.png"));
+    }
+    if (twoSessions) {
+        const QStringList first = views.mid(0, views.indexOf(QStringLiteral("|")));
+        QString broken;
+        QDeadlineTimer deadline(30000);
+        while (sessionViews(*m_collector, &broken).mid(0, first.size()) != first && !deadline.hasExpired())
+            QTest::qWait(50);
+        QFile seen(seenPath);
+        QVERIFY(seen.open(QIODevice::WriteOnly));
     }
     // On the finished page, once every expected event has arrived, and a
     // little more for any that should not, the wizard may end.
