@@ -5,6 +5,7 @@
 #include "init.h"
 #include "logcollector.h"
 #include "loggingutils.h"
+#include "packagemanagercore_p.h"
 #include "performinstallationpage.h"
 
 #include <QtCore/QTemporaryDir>
@@ -36,6 +37,10 @@ struct RunWizard
             core->setUserSetBinaryMarker(marker);
         if (offline)
             core->setOfflineGenerator();
+        // An uninstallation removes the running executable; here that would
+        // be the test itself.
+        PackageManagerCorePrivate::get(core.get())->m_installerBinaryPath =
+            dir.filePath(QStringLiteral("maintenancetool"));
         TestWizard::configure(core.get(), dir.path(), elements);
         // A run without a real installer binary ends in an error box.
         core->autoRejectMessageBoxes();
