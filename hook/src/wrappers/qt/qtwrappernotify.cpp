@@ -73,7 +73,7 @@ bool Application::notify(QObject *receiver, QEvent *event, NotifyFunction notify
     // event is known to be the GUI thread's.
     if (g_alreadyExited.load() || !receiver || !event)
         return passOn();
-    if (application && receiver->thread() != application->thread())
+    if (application && !QCorePrivateHeaders::sameThread(receiver, application))
         return passOn();
 
     if (m_logQtEvents)
