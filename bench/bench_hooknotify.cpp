@@ -9,19 +9,30 @@
 //   the way the hook registers its own: the floor under "attached".
 // The "toplevels" cases send the same events to the last of 50 shown
 // top-level widgets instead, so that every event passes the adapter's
-// top-level bookkeeping, each against its own bare peer.
+// top-level bookkeeping, each against its own bare peer. The "noninput"
+// cases send the tree only the timer and user events, which the recorder's
+// cheap tests pass through: "noninput_recording" with the runner recording.
 // Each run is a fresh child of this program (--case <name>) that prints the
-// nanoseconds per event of its fastest pass; cases alternate, medians of BENCH_RUNS (9), and the
-// ratios to bare. Goals: listening and detached within 1.05, attached 1.3;
-// attached is also shown against its callback floor.
+// nanoseconds per event of its fastest pass; cases alternate, medians of
+// BENCH_RUNS (9), and the ratios to bare. Goals: listening and detached
+// within 1.05, attached 1.3, recording non-input events 1.5; attached is also
+// shown against its callback floor.
+// Where valgrind is installed, each case also runs once under callgrind,
+// counting the instructions of one pass after the warm-up: a figure the
+// other load on the machine does not move.
 
 #include "childcases.h"
 
 #include "hook.h"
+#include "inspector.h"
 #include "runnerstandin.h"
 #include "wexel.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/qnamespace.h>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QKeyEvent>
@@ -38,28 +49,34 @@ namespace {
 
 constexpr int Widgets = 200;
 constexpr int TopLevels = 50;
-constexpr int Events = 200000;
+constexpr int EventCount = 200000;
 
-enum class Mode { Bare, Listening, Detached, Attached, Callback };
+enum class Mode { Bare, Listening, Detached, Attached, Recording, Callback };
+enum class Receivers { Tree, TopLevels };
+enum class Events { All, NonInput };
 
 // Each case with its peer and the goal of its ratio to that peer (none
 // for the floors).
 const struct Case {
     const char *name;
     Mode mode;
-    bool topLevels;
+    Receivers receivers;
+    Events events;
     const char *peer;
     double goal;
 } scCases[] = {
-    { "bare", Mode::Bare, false, nullptr, 0 },
-    { "listening", Mode::Listening, false, "bare", 1.05 },
-    { "detached", Mode::Detached, false, "bare", 1.05 },
-    { "attached", Mode::Attached, false, "bare", 1.3 },
-    { "callback", Mode::Callback, false, "bare", 0 },
-    { "toplevels_bare", Mode::Bare, true, nullptr, 0 },
-    { "toplevels_listening", Mode::Listening, true, "toplevels_bare", 1.05 },
-    { "toplevels_attached", Mode::Attached, true, "toplevels_bare", 1.3 },
-    { "toplevels_callback", Mode::Callback, true, "toplevels_bare", 0 },
+    { "bare", Mode::Bare, Receivers::Tree, Events::All, nullptr, 0 },
+    { "listening", Mode::Listening, Receivers::Tree, Events::All, "bare", 1.05 },
+    { "detached", Mode::Detached, Receivers::Tree, Events::All, "bare", 1.05 },
+    { "attached", Mode::Attached, Receivers::Tree, Events::All, "bare", 1.3 },
+    { "callback", Mode::Callback, Receivers::Tree, Events::All, "bare", 0 },
+    { "toplevels_bare", Mode::Bare, Receivers::TopLevels, Events::All, nullptr, 0 },
+    { "toplevels_listening", Mode::Listening, Receivers::TopLevels, Events::All, "toplevels_bare", 1.05 },
+    { "toplevels_attached", Mode::Attached, Receivers::TopLevels, Events::All, "toplevels_bare", 1.3 },
+    { "toplevels_callback", Mode::Callback, Receivers::TopLevels, Events::All, "toplevels_bare", 0 },
+    { "noninput_bare", Mode::Bare, Receivers::Tree, Events::NonInput, nullptr, 0 },
+    { "noninput_recording", Mode::Recording, Receivers::Tree, Events::NonInput, "noninput_bare", 1.5 },
+    { "noninput_callback", Mode::Callback, Receivers::Tree, Events::NonInput, "noninput_bare", 0 },
 };
 
 // What the hook adds above Qt's own callback dispatch.
@@ -69,6 +86,7 @@ const struct Floor {
 } scFloors[] = {
     { "attached", "callback" },
     { "toplevels_attached", "toplevels_callback" },
+    { "noninput_recording", "noninput_callback" },
 };
 
 bool doNothing(void **)
@@ -104,14 +122,17 @@ std::vector<QWidget *> widgetTree(QWidget *root)
     return widgets;
 }
 
-double deliver(const std::vector<QWidget *> &widgets)
+double deliver(const std::vector<QWidget *> &widgets, Events events)
 {
     const QPointF local(5, 5);
+    // The non-input cases take the timer and user branches in turn.
+    const int first = events == Events::NonInput ? 4 : 0;
+    const int kinds = 6 - first;
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < Events; ++i) {
+    for (int i = 0; i < EventCount; ++i) {
         QWidget *widget = widgets[size_t(i) % widgets.size()];
-        switch (i % 6) {
+        switch (first + i % kinds) {
         case 0: {
             QMouseEvent move(QEvent::MouseMove, local, local, local, Qt::NoButton, Qt::NoButton, {});
             QCoreApplication::sendEvent(widget, &move);
@@ -144,25 +165,32 @@ double deliver(const std::vector<QWidget *> &widgets)
         }
         }
     }
-    return double(timer.nsecsElapsed()) / Events;
+    return double(timer.nsecsElapsed()) / EventCount;
 }
 
-int runCase(int argc, char **argv, const QString &name)
+// The one pass callgrind counts (--toggle-collect names it).
+Q_NEVER_INLINE void countedPass(const std::vector<QWidget *> &widgets, Events events)
+{
+    deliver(widgets, events);
+}
+
+int runCase(int argc, char **argv, const QString &name, bool counted)
 {
     const Case *which = findCase(name);
     if (!which)
         return 5;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool topLevels = which->receivers == Receivers::TopLevels;
     std::vector<std::unique_ptr<QWidget>> others;
-    if (which->topLevels) {
+    if (topLevels) {
         for (int i = 0; i < TopLevels - 1; ++i) {
             others.push_back(std::make_unique<QWidget>());
             others.back()->show();
         }
     }
     QWidget root;
-    const std::vector<QWidget *> widgets = which->topLevels ? std::vector<QWidget *>{ &root } : widgetTree(&root);
+    const std::vector<QWidget *> widgets = topLevels ? std::vector<QWidget *>{ &root } : widgetTree(&root);
     root.show();
 
     std::unique_ptr<RunnerStandInThread> runner;
@@ -182,18 +210,75 @@ int runCase(int argc, char **argv, const QString &name)
             if (!QTest::qWaitFor([] { return Wexel::Hook::instance() == nullptr; }, 20000))
                 return 4;
         }
+        if (which->mode == Mode::Recording) {
+            runner->sendToHook(QStringLiteral("setEventRecordingEnabled"), { true });
+            if (!QTest::qWaitFor([] { return Wexel::Inspector::self()->isEventRecordingEnabled(); }, 20000))
+                return 6;
+        }
     }
     // Settle what the start posted.
     QTest::qWait(50);
+    deliver(widgets, which->events);
+    if (counted) {
+        countedPass(widgets, which->events);
+        return 0;
+    }
     // The fastest of a few passes after a warm-up: other load on the
     // machine only ever adds.
-    deliver(widgets);
-    double best = deliver(widgets);
+    double best = deliver(widgets, which->events);
     for (int pass = 0; pass < 2; ++pass)
-        best = std::min(best, deliver(widgets));
+        best = std::min(best, deliver(widgets, which->events));
     std::printf("ns: %.3f\n", best);
     std::fflush(stdout);
     return 0;
+}
+
+// Instructions per event of the case's counted pass under callgrind; -1
+// when the run failed.
+double countInstructions(const QString &valgrind, const QString &name)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("callgrind.out"));
+    QProcess child;
+    child.start(valgrind, { QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
+                            QStringLiteral("--toggle-collect=*countedPass*"),
+                            QStringLiteral("--callgrind-out-file=") + out, QCoreApplication::applicationFilePath(),
+                            QStringLiteral("--count"), name });
+    QFile file(out);
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0
+        || !file.open(QIODevice::ReadOnly))
+        return -1;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.startsWith("totals: "))
+            return line.mid(8).trimmed().toDouble() / EventCount;
+    }
+    return -1;
+}
+
+void printRatios(const char *suffix, const char *unit, const QHash<QString, double> &values)
+{
+    for (const Case &c : scCases) {
+        Bench::print(QStringLiteral("hooknotify_%1_%2").arg(QLatin1String(c.name), QLatin1String(suffix)),
+                     values.value(QLatin1String(c.name)), unit);
+    }
+    const QString tail = QLatin1String(suffix) == QLatin1String("ns_per_event")
+        ? QString()
+        : QLatin1Char('_') + QLatin1String(suffix);
+    for (const Case &c : scCases) {
+        if (!c.peer)
+            continue;
+        const double value = values.value(QLatin1String(c.name)) / values.value(QLatin1String(c.peer));
+        Bench::print(QStringLiteral("hooknotify_%1_to_%2%3").arg(QLatin1String(c.name), QLatin1String(c.peer), tail),
+                     value, "x");
+        if (c.goal > 0)
+            std::printf("  goal <= %.2fx: %s\n", c.goal, value <= c.goal ? "met" : "missed");
+    }
+    for (const Floor &f : scFloors) {
+        const double value = values.value(QLatin1String(f.name)) / values.value(QLatin1String(f.floor));
+        Bench::print(QStringLiteral("hooknotify_%1_to_%2%3").arg(QLatin1String(f.name), QLatin1String(f.floor), tail),
+                     value, "x");
+    }
 }
 
 } // namespace
@@ -201,7 +286,9 @@ int runCase(int argc, char **argv, const QString &name)
 int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--case") == 0)
-        return runCase(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return runCase(argc, argv, QString::fromLocal8Bit(argv[2]), false);
+    if (argc == 3 && qstrcmp(argv[1], "--count") == 0)
+        return runCase(argc, argv, QString::fromLocal8Bit(argv[2]), true);
 
     QCoreApplication app(argc, argv);
     Bench::unsetProxyVariables();
@@ -218,25 +305,25 @@ int main(int argc, char **argv)
             times[name].append(ns);
         }
     }
+    QHash<QString, double> medians;
+    for (const Case &c : scCases)
+        medians.insert(QLatin1String(c.name), Bench::median(times.value(QLatin1String(c.name))));
+    printRatios("ns_per_event", "ns", medians);
+
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty()) {
+        std::printf("valgrind not found: no instruction counts\n");
+        return 0;
+    }
+    QHash<QString, double> instructions;
     for (const Case &c : scCases) {
-        Bench::print(QStringLiteral("hooknotify_%1_ns_per_event").arg(QLatin1String(c.name)),
-                     Bench::median(times.value(QLatin1String(c.name))), "ns");
+        const double count = countInstructions(valgrind, QLatin1String(c.name));
+        if (count < 0) {
+            std::fprintf(stderr, "case %s failed under callgrind\n", c.name);
+            return 1;
+        }
+        instructions.insert(QLatin1String(c.name), count);
     }
-    for (const Case &c : scCases) {
-        if (!c.peer)
-            continue;
-        const double value =
-            Bench::median(times.value(QLatin1String(c.name))) / Bench::median(times.value(QLatin1String(c.peer)));
-        Bench::print(QStringLiteral("hooknotify_%1_to_%2").arg(QLatin1String(c.name), QLatin1String(c.peer)), value,
-                     "x");
-        if (c.goal > 0)
-            std::printf("  goal <= %.2fx: %s\n", c.goal, value <= c.goal ? "met" : "missed");
-    }
-    for (const Floor &f : scFloors) {
-        const double value = Bench::median(times.value(QLatin1String(f.name)))
-            / Bench::median(times.value(QLatin1String(f.floor)));
-        Bench::print(QStringLiteral("hooknotify_%1_to_%2").arg(QLatin1String(f.name), QLatin1String(f.floor)), value,
-                     "x");
-    }
+    printRatios("instructions_per_event", "Ir", instructions);
     return 0;
 }

@@ -36,7 +36,6 @@ namespace Wexel {
 
 namespace {
 
-Hook *s_hook = nullptr;
 Launcher *s_launcher = nullptr;
 
 void writeLine(const QByteArray &text)
@@ -172,10 +171,7 @@ int Hook::appIdFromEnvironment(int whenEmpty)
     return QString::fromUtf8(value).toInt();
 }
 
-Hook *Hook::instance()
-{
-    return s_hook;
-}
+Hook *Hook::s_hook = nullptr;
 
 int Hook::recorderOrRunner() const
 {

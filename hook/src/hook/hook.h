@@ -72,7 +72,8 @@ public:
     // error, when it is empty.
     static int appIdFromEnvironment(int whenEmpty);
 
-    static Hook *instance();
+    // Asked for every event the application delivers.
+    static Hook *instance() { return s_hook; }
 
     void hookUp();
     void completeHookUp();
@@ -337,6 +338,8 @@ private:
     void sendToRunnerAndSpy(const QString &name, const ArgumentList &arguments);
     QVariant rawInput(int function, const ArgumentList &arguments);
     void endExitWait();
+
+    static Hook *s_hook;
 
     QScopedPointer<HookPrivate> d_ptr;
     Q_DECLARE_PRIVATE(Hook)

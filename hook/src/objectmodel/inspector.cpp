@@ -26,8 +26,6 @@
 namespace Wexel {
 
 namespace {
-Inspector *instance = nullptr;
-
 constexpr unsigned InitialCapacity = 64;
 constexpr unsigned CapacityStep = 8;
 constexpr int NameIndexSize = 2048;
@@ -104,11 +102,12 @@ const Enum *InspectorInterface::enumerator(const QString &name)
     return cls ? cls->enumerator(name.mid(separator + 3)) : nullptr;
 }
 
-Inspector *Inspector::self()
+Inspector *Inspector::s_instance = nullptr;
+
+Inspector *Inspector::create()
 {
-    if (!instance)
-        new Inspector;
-    return instance;
+    new Inspector;
+    return s_instance;
 }
 
 Inspector::Inspector()
@@ -117,7 +116,7 @@ Inspector::Inspector()
 {
     // Set first: the classes made below register with the inspector under
     // construction.
-    instance = this;
+    s_instance = this;
     m_classNames.reserve(NameIndexSize);
     m_namespaceNames.reserve(NameIndexSize);
 
@@ -146,8 +145,8 @@ Inspector::~Inspector()
     delete[] m_namespaces;
     delete m_topLevelDelegates;
     delete d;
-    if (instance == this)
-        instance = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
 }
 
 void Inspector::setInspectorInterfaceImpl(InspectorInterface *impl)

@@ -18,7 +18,8 @@ class Inspector : public InspectorInterface
 public:
     enum PrimitiveTypes { Short = 0, Int, Long, Bool, Char, Double, Int64, Void, Undefined };
 
-    static Inspector *self();
+    // Asked several times for every event the application delivers.
+    static Inspector *self() { return s_instance ? s_instance : create(); }
     ~Inspector() override;
 
     void setInspectorInterfaceImpl(InspectorInterface *impl);
@@ -106,6 +107,9 @@ public:
 
 private:
     Inspector();
+    static Inspector *create();
+
+    static Inspector *s_instance;
     QList<ObjectHierarchyDelegate *> &topLevelDelegates();
     SharedPtr<Object> walk(const QString &name, const QString &dotted, const QString &container,
                            QList<QString> &path, QString &lastSegment);

@@ -186,6 +186,12 @@ void ExtensionManager::registerCleanup(CleanupFunction function)
     m_cleanups.push_back(function);
 }
 
+bool ExtensionManager::handlesEvents()
+{
+    const ExtensionManager *manager = instance();
+    return manager && !manager->m_handlesEvent.empty();
+}
+
 bool ExtensionManager::handlesEvent(QObject *receiver, QEvent *event)
 {
     // Asked for every event while recording: nothing to walk while empty.

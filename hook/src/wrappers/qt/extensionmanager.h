@@ -42,6 +42,9 @@ public:
 
     // Functions of derived classes first; true at the first that claims it.
     bool handlesEvent(QObject *receiver, QEvent *event);
+    // Whether the manager exists and an extension registered a handlesEvent
+    // function; asks without making it.
+    static bool handlesEvents();
     void notifyPassiveEventListeners(QObject *receiver, const QEvent *event);
     bool hasRegisteredChildAt(const QMetaObject *type) const;
     bool desktopImage(QImage *image, double *scale);

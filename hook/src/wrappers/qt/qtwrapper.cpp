@@ -107,11 +107,6 @@ Application::~Application()
     s_selfPtr.compare_exchange_strong(expected, nullptr);
 }
 
-Application *Application::self()
-{
-    return s_selfPtr.load();
-}
-
 // The base generator until the Qt one reads the toolkit's own properties.
 NameGenerator *Application::nameGenerator()
 {

@@ -45,7 +45,7 @@ public:
     ~Application() override;
 
     // Null before the adapter is made and after it is gone.
-    static Application *self();
+    static Application *self() { return s_selfPtr.load(); }
     // The QObject tree's lookup of multi-property names.
     static ObjectHierarchyDelegate *s_qobjectDelegate;
     // The hook, or null when there is no adapter or no hook.

@@ -28,11 +28,11 @@ void registerType(QObject *receiver)
 {
     // Runs of events go to objects of one class: the last one is checked first.
     static const QMetaObject *last = nullptr;
-    static QSet<const QMetaObject *> registered;
     const QMetaObject *meta = receiver->metaObject();
     if (meta == last)
         return;
     last = meta;
+    static QSet<const QMetaObject *> registered;
     if (registered.contains(meta))
         return;
     registered.insert(meta);
@@ -73,12 +73,14 @@ bool Application::notify(QObject *receiver, QEvent *event, NotifyFunction notify
     // event is known to be the GUI thread's.
     if (g_alreadyExited.load() || !receiver || !event)
         return passOn();
-    if (application && receiver->thread() != application->thread())
+    if (application && !QCorePrivateHeaders::sameThread(receiver, application))
         return passOn();
 
     if (m_logQtEvents)
         logQEvent(receiver, event, "notify");
-    if (guiCoverageEnabled() && ExtensionManager::initialized())
+    // Read once: the setting is fixed for the process.
+    static const bool coverage = guiCoverageEnabled();
+    if (coverage && ExtensionManager::initialized())
         ExtensionManager::self()->notifyPassiveEventListeners(receiver, event);
 
     Inspector *inspector = Inspector::self();
@@ -104,7 +106,8 @@ bool Application::notify(QObject *receiver, QEvent *event, NotifyFunction notify
     }
 
     registerType(receiver);
-    if (isToplevelWindow(receiver))
+    // Widgets, most receivers, are tested in place.
+    if (receiver->isWidgetType() ? static_cast<QWidget *>(receiver)->isWindow() : isToplevelWindow(receiver))
         QObjectHierarchyDelegate::add_qobject(receiver);
 
     // The highlighter's own windows are never blocked nor recorded.
@@ -141,13 +144,23 @@ bool Application::notify(QObject *receiver, QEvent *event, NotifyFunction notify
     const bool recording = inspector->isEventRecordingEnabled();
     if (recording && !s_eventQueueFixed && current && current->initializationCompleted())
         fixEventQueue();
-    if (recording && ExtensionManager::initialized()) {
+    // Without an extension that handles events the view test is not needed.
+    if (recording && ExtensionManager::handlesEvents()) {
         // An extension that handles an event records it itself.
         ExtensionManager *extensions = ExtensionManager::self();
         if (extensions->handlesEvent(receiver, event))
             return passOn();
         QObject *view = nullptr;
         if (isViewType(receiver, "QAbstractScrollArea", &view) && extensions->handlesEvent(view, event))
+            return passOn();
+    }
+    // Nothing for the recorder to do: no records, no script handlers, no
+    // test looking on; or, recording, a widget (never excluded) is sent an
+    // event the recorder's first test lets pass.
+    if (!keepsStandInCalls()) {
+        if (!recording && !inspector->mightHaveEventHandlers())
+            return passOn();
+        if (recording && receiver->isWidgetType() && WidgetRecorder::passesUnrecorded(event))
             return passOn();
     }
     return m_recorder.handleEvent(receiver, event, notify);

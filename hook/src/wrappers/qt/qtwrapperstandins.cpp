@@ -10,16 +10,11 @@ QStringList &standInCalls()
 }
 
 // Off unless a test asks: the recorder sees every event of the process.
-static bool s_keepStandInCalls = false;
-
-bool keepsStandInCalls()
-{
-    return s_keepStandInCalls;
-}
+bool g_keepStandInCalls = false;
 
 void setKeepsStandInCalls(bool keep)
 {
-    s_keepStandInCalls = keep;
+    g_keepStandInCalls = keep;
 }
 
 } // namespace QtWrapper

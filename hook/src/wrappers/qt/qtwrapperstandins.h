@@ -13,7 +13,12 @@ namespace QtWrapper {
 // What the recorder was handed, in order ("recorder MouseButtonPress",
 // ...), kept only while a test has switched it on.
 QStringList &standInCalls();
-bool keepsStandInCalls();
+// Asked for every event: read in place.
+extern bool g_keepStandInCalls;
+inline bool keepsStandInCalls()
+{
+    return g_keepStandInCalls;
+}
 void setKeepsStandInCalls(bool keep);
 
 } // namespace QtWrapper

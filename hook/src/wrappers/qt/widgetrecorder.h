@@ -9,6 +9,7 @@
 #include "recordingstate.h"
 #include "viewitem.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
@@ -53,6 +54,25 @@ public:
     // Delivers the event through notify, exactly once, and records what
     // it means while the runner records.
     bool handleEvent(QObject *receiver, QEvent *event, NotifyFunction notify);
+    // While recording, the first admission test: an event the application
+    // sent itself, of a kind recorded only when it is spontaneous, passes
+    // unrecorded once the flags are reset. Inline: most events leave here.
+    static bool passesUnrecorded(const QEvent *event)
+    {
+        const QEvent::Type type = event->type();
+        if (event->spontaneous() || recordedWhenSent(type) || type == QEvent::Move || type == QEvent::Close
+            || type == QEvent::Show || type == QEvent::Hide)
+            return false;
+        s_spontClose = false;
+        s_spontMove = false;
+        return true;
+    }
+    // Types recorded also when the application sends them itself.
+    static bool recordedWhenSent(QEvent::Type type)
+    {
+        return type == QEvent::Shortcut || type == QEvent::DragEnter || type == QEvent::DragMove
+            || type == QEvent::DragLeave || type == QEvent::Drop || type == QEvent::InputMethod;
+    }
     // The event's descriptor with its arguments appended; null for an
     // event that is never recorded.
     const Event *convertEvent(QEvent *event, QObject *receiver, ObjectList *args);

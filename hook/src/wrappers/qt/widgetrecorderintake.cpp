@@ -88,6 +88,25 @@ void removeSizeGripPress(EventQueue *queue)
         queue->remove(std::prev(queue->end()));
 }
 
+// Kept out of line: the common path needs no frame for it.
+Q_NEVER_INLINE void noteStandInCall(const QEvent *event)
+{
+    const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    standInCalls().append(QStringLiteral("recorder ")
+                          + (name ? QString::fromLatin1(name) : QString::number(int(event->type()))));
+}
+
+// Windows, graphics objects and scenes are never recorded; their events
+// reach no script handler either. None of them is a widget.
+bool isExcludedReceiver(const QObject *receiver)
+{
+    if (receiver->isWidgetType())
+        return false;
+    const QMetaObject *meta = receiver->metaObject();
+    return receiver->isWindowType() || meta->inherits(&QGraphicsObject::staticMetaObject)
+        || meta->inherits(&QGraphicsScene::staticMetaObject);
+}
+
 bool keyAcceptedAnyway(QObject *receiver, const QKeyEvent *event)
 {
     const int key = event->key();
@@ -103,22 +122,18 @@ bool keyAcceptedAnyway(QObject *receiver, const QKeyEvent *event)
 bool WidgetRecorder::handleEvent(QObject *receiver, QEvent *event, NotifyFunction notify)
 {
     // Tests see which events came.
-    if (keepsStandInCalls()) {
-        const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
-        standInCalls().append(QStringLiteral("recorder ")
-                              + (name ? QString::fromLatin1(name) : QString::number(int(event->type()))));
-    }
-    // Windows, graphics objects and scenes are never recorded; their events
-    // reach no script handler either.
-    const QMetaObject *meta = receiver->metaObject();
-    const bool excluded = receiver->isWindowType() || meta->inherits(&QGraphicsObject::staticMetaObject)
-        || meta->inherits(&QGraphicsScene::staticMetaObject);
-    if (!excluded && Inspector::self()->isEventRecordingEnabled())
+    if (keepsStandInCalls())
+        noteStandInCall(event);
+    const Inspector *inspector = Inspector::self();
+    const bool excluded = isExcludedReceiver(receiver);
+    if (!excluded && inspector->isEventRecordingEnabled()) {
+        if (passesUnrecorded(event))
+            return notify(QCoreApplication::instance(), receiver, event);
         return recordEvent(receiver, event, notify);
-    // While nothing records, delivered events reach the script handlers. This
-    // runs for every event: the receiver is guarded only when a handler may
-    // run.
-    const bool handlers = !excluded && Inspector::self()->mightHaveEventHandlers();
+    }
+    // While nothing records, delivered events reach the script handlers: the
+    // receiver is guarded only when a handler may run.
+    const bool handlers = !excluded && inspector->mightHaveEventHandlers();
     const QPointer<QObject> guard(handlers ? receiver : nullptr);
     const bool result = notify(QCoreApplication::instance(), receiver, event);
     if (guard && !Inspector::self()->isEventRecordingEnabled() && !Application::s_shuttingDown)
@@ -147,9 +162,7 @@ bool WidgetRecorder::recordEvent(QObject *receiver, QEvent *event, NotifyFunctio
             if (!spontMove || !widget || !widget->isWindow() || windowType == Qt::Popup || windowType == Qt::Desktop)
                 return passThrough();
         }
-    } else if (!event->spontaneous() && type != QEvent::Shortcut && type != QEvent::DragEnter
-               && type != QEvent::DragMove && type != QEvent::DragLeave && type != QEvent::Drop
-               && type != QEvent::InputMethod && !(type == QEvent::Close && spontClose)) {
+    } else if (!event->spontaneous() && !recordedWhenSent(event->type()) && !(type == QEvent::Close && spontClose)) {
         if (showOrHide) {
             setObjectFlag(MovedObjects, receiver, false);
             setObjectFlag(ResizedObjects, receiver, false);
