@@ -172,6 +172,8 @@ void Component::setValue(const QString &key, const QString &value)
     }
 
     d->m_vars.insert(key, normalizedValue);
+    if (key == scSortingPriority)
+        d->m_sortingPriority = normalizedValue.toInt();
     markStateChanged();
     // Called here, not connected: a connection per component costs more
     // than the call, and the item is still updated before any listener.
@@ -183,6 +185,8 @@ bool Component::removeValue(const QString &key)
 {
     if (d->m_vars.remove(key) == 0)
         return false;
+    if (key == scSortingPriority)
+        d->m_sortingPriority = 0;
     markStateChanged();
     return true;
 }
@@ -525,11 +529,12 @@ QStringList Component::archives() const
 bool Component::SortingPriorityGreaterThan::operator()(const Component *lhs,
                                                        const Component *rhs) const
 {
-    const int lhsPriority = lhs->value(scSortingPriority).toInt();
-    const int rhsPriority = rhs->value(scSortingPriority).toInt();
+    const int lhsPriority = lhs->d->m_sortingPriority;
+    const int rhsPriority = rhs->d->m_sortingPriority;
     if (lhsPriority != rhsPriority)
         return lhsPriority > rhsPriority;
-    return QString::compare(lhs->displayName(), rhs->displayName(), Qt::CaseSensitive) < 0;
+    return lhs->d->m_vars.valueRef(scDisplayName).compare(rhs->d->m_vars.valueRef(scDisplayName),
+                                                         Qt::CaseSensitive) < 0;
 }
 
 // -- Script hooks

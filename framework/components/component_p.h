@@ -53,6 +53,9 @@ public:
     bool m_operationsCreatedSuccessfully = true;
     bool m_updateIsAvailable = false;
     bool m_treeNameMoveChildren = false;
+    // The number of the SortingPriority value: siblings are ordered by it
+    // at every insertion, and reading it from the values costs a scan.
+    int m_sortingPriority = 0;
 
     QString m_componentName;
     QUrl m_repositoryUrl;

@@ -193,7 +193,7 @@ QModelIndex ComponentModel::indexFromComponentName(const QString &name) const
 
 void ComponentModel::collectComponents(Component *component, const QModelIndex &parent) const
 {
-    m_indexByNameCache.insert(component->treeName(), QPersistentModelIndex(parent));
+    m_indexByNameCache.insert(component->treeName(), parent);
     for (int i = 0; i < component->childCount(); ++i)
         collectComponents(component->childAt(i), index(i, 0, parent));
 }

@@ -4,7 +4,6 @@
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QHash>
 #include <QtCore/QList>
-#include <QtCore/QPersistentModelIndex>
 #include <QtCore/QSet>
 #include <QtCore/QVariant>
 
@@ -85,7 +84,9 @@ private:
     QList<Component *> m_rootComponentList;
     QHash<Qt::CheckState, ComponentSet> m_initialCheckedState;
     QHash<Qt::CheckState, ComponentSet> m_currentCheckedState;
-    mutable QHash<QString, QPersistentModelIndex> m_indexByNameCache;
+    // Plain indexes: the rows only change with a reset, which empties the
+    // table; a persistent index per component would only add bookkeeping.
+    mutable QHash<QString, QModelIndex> m_indexByNameCache;
 };
 
 } // namespace Tavlo

@@ -767,18 +767,26 @@ void PackageManagerCore::updateDisplayVersions(const QString &displayKey)
 {
     QHash<QString, Component *> byName;
     const QList<Component *> all = components(All);
+    byName.reserve(all.size());
     for (Component *component : all)
         byName.insert(component->name(), component);
 
+    const QString inheritKey = QStringLiteral("inheritVersionFrom");
+    // Most components inherit no version: theirs is read without a walk.
+    const auto displayVersion = [&](const QString &name, const Component *component,
+                                    const QString &versionKey) {
+        if (component->value(inheritKey).isEmpty())
+            return component->value(versionKey);
+        QHash<QString, bool> visited;
+        return findDisplayVersion(name, byName, versionKey, visited);
+    };
     for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
         Component *component = it.value();
         if (component->isInstalled()) {
-            QHash<QString, bool> visited;
             component->setValue(QStringLiteral("DisplayVersion"),
-                                findDisplayVersion(it.key(), byName, scInstalledVersion, visited));
+                                displayVersion(it.key(), component, scInstalledVersion));
         }
-        QHash<QString, bool> visited;
-        const QString version = findDisplayVersion(it.key(), byName, scVersion, visited);
+        const QString version = displayVersion(it.key(), component, scVersion);
         component->setValue(displayKey, version.isEmpty() ? tr("Invalid") : version);
     }
 }
@@ -814,13 +822,20 @@ bool PackageManagerCorePrivate::loadComponentScripts(const Components &component
         QCoreApplication::translate("Tavlo::PackageManagerCorePrivate", "Loading component scripts..."));
     const qsizetype count = components.size();
     qsizetype i = 0;
+    int shown = -1;
     for (Component *component : components) {
         if (statusCanceledOrFailed())
             return false;
         ++i;
         component->loadComponentScript(loadPostScript);
-        emit m_core->metaJobProgress(int(std::lround(double(i) / double(count) * 100.0)));
-        QCoreApplication::processEvents();
+        const int progress = int(std::lround(double(i) / double(count) * 100.0));
+        emit m_core->metaJobProgress(progress);
+        // Events once a percent: a pass of the event loop per component
+        // costs more than a component without a script.
+        if (progress != shown) {
+            shown = progress;
+            QCoreApplication::processEvents();
+        }
     }
     return true;
 }

@@ -531,12 +531,32 @@ bool Metadata::containsRepositoryUpdates() const
         warnCannotOpen(lcInstallerInstallLog(), file, "for reading:");
         return false;
     }
-    QTextStream stream(&file);
-    while (!stream.atEnd()) {
-        if (stream.readLine().simplified().contains(QLatin1String("<RepositoryUpdate>")))
+    // The tag holds no white space and no line break, so a line holds it
+    // exactly when the bytes do; only a file in UTF-16 or UTF-32, told by
+    // its byte order mark, is read as text.
+    const QByteArray head = file.peek(4);
+    if (head.startsWith("\xff\xfe") || head.startsWith("\xfe\xff")
+        || head == QByteArray("\0\0\xfe\xff", 4)) {
+        QTextStream stream(&file);
+        while (!stream.atEnd()) {
+            if (stream.readLine().simplified().contains(QLatin1String("<RepositoryUpdate>")))
+                return true;
+        }
+        return false;
+    }
+    static const QByteArray tag("<RepositoryUpdate>");
+    constexpr qint64 ChunkSize = 256 * 1024;
+    QByteArray chunk;
+    while (true) {
+        // The chunk keeps the tail of the one before: a tag may span both.
+        const QByteArray tail = chunk.right(tag.size() - 1);
+        const QByteArray read = file.read(ChunkSize);
+        if (read.isEmpty())
+            return false;
+        chunk = tail + read;
+        if (chunk.contains(tag))
             return true;
     }
-    return false;
 }
 
 bool verifyMetaFile(const QString &directory, const QString &fileName)

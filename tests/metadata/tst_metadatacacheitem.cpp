@@ -431,6 +431,16 @@ private slots:
         QTest::newRow("space before the bracket") << QByteArray("<Updates><RepositoryUpdate ></RepositoryUpdate></Updates>") << false;
         QTest::newRow("split across lines") << QByteArray("<Updates><Repository\nUpdate></Updates>") << false;
         QTest::newRow("none") << QByteArray("<Updates/>") << false;
+        // The file is read in pieces of 256 KiB.
+        const QByteArray padding(256 * 1024 - 9 - 7, ' ');
+        QTest::newRow("across a read boundary")
+            << QByteArray("<Updates>" + padding + "<RepositoryUpdate></RepositoryUpdate></Updates>") << true;
+        QTest::newRow("after a read boundary")
+            << QByteArray("<Updates>" + padding + padding + "<RepositoryUpdate></RepositoryUpdate></Updates>") << true;
+        const QString utf16 = QStringLiteral("<Updates><RepositoryUpdate></RepositoryUpdate></Updates>");
+        QTest::newRow("UTF-16 with a byte order mark")
+            << QByteArray("\xff\xfe" + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2))
+            << true;
     }
 
     void repositoryUpdatesAreFoundByText()
