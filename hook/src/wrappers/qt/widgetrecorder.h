@@ -7,6 +7,7 @@
 #include "objectlist.h"
 #include "qtevents.h"
 #include "recordingstate.h"
+#include "touchrecorder.h"
 #include "viewitem.h"
 
 #include <QtCore/QMap>
@@ -175,6 +176,7 @@ private:
     QTime m_lastMoveTime;
     bool m_resizeBurst = false;
     QTime m_lastResizeTime;
+    TouchRecorder m_touchRecorder;
     // Set by a native event filter for a close or move the window system
     // caused but Qt sends as its own; none sets them yet.
     static bool s_spontClose;

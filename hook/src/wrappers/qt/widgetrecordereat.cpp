@@ -90,6 +90,8 @@ bool WidgetRecorder::eatEvent(QEvent *event, QObject *receiver, const EventData 
 {
     if (!Application::isEventCompressionEnabled(receiver))
         return false;
+    if (m_touchRecorder.eatEvent(event, receiver, record, &m_pressPending))
+        return true;
     auto *widget = qobject_cast<QWidget *>(receiver);
     switch (int(event->type())) {
     case QEvent::Move:

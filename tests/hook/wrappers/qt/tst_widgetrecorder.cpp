@@ -5,7 +5,6 @@
 #include "hooktestseam.h"
 #include "inspector.h"
 #include "menuitem.h"
-#include "notifycallback.h"
 #include "objectmap.h"
 #include "objectname.h"
 #include "qgraphicsitemdelegate.h"
@@ -18,6 +17,7 @@
 #include "qtitemdelegate.h"
 #include "qteventdelegate.h"
 #include "qtwrapperregistration.h"
+#include "qtwrapperstartup.h"
 #include "wexelqtwrapper.h"
 #include "widgetinputfixture.h"
 #include "widgetrecorder.h"
@@ -222,13 +222,22 @@ QStringList keyRecordsOn(const EventQueue &queue, const QString &objectName)
     return keys;
 }
 
+// Qt's events through the start-up's own event callback while it lives.
+struct StartupCallback
+{
+    StartupCallback() { QInternal::registerCallback(QInternal::EventNotifyCallback, qtEventNotifyCallback); }
+    ~StartupCallback() { QInternal::unregisterCallback(QInternal::EventNotifyCallback, qtEventNotifyCallback); }
+    StartupCallback(const StartupCallback &) = delete;
+    StartupCallback &operator=(const StartupCallback &) = delete;
+};
+
 // A scene whose input comes from the window system while the runner records.
 struct LiveScene : Scene
 {
     QPushButton *button = add<QPushButton>("login", QRect(0, 0, 100, 30));
     QLineEdit *user = add<QLineEdit>("user", QRect(0, 40, 100, 30));
     QLineEdit *password = add<QLineEdit>("password", QRect(0, 80, 100, 30));
-    std::unique_ptr<NotifyCallback> callback;
+    std::unique_ptr<StartupCallback> callback;
 
     bool start(bool compress)
     {
@@ -238,7 +247,7 @@ struct LiveScene : Scene
         fixture.application().parseDescriptorData(QByteArrayLiteral("<objectdescriptors/>"));
         Application::setEventCompressionEnabled(compress);
         Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), true);
-        callback = std::make_unique<NotifyCallback>(&fixture.application());
+        callback = std::make_unique<StartupCallback>();
         seam->setEventRecordingEnabled(true);
         queue().clear();
         seam->clearMessages();
