@@ -85,6 +85,18 @@ bool TouchRecorder::eatEvent(QEvent *event, QObject *object, const EventData &re
     return processEvent(event, object, record);
 }
 
+void TouchRecorder::touchBeginIgnored(const EventData &record)
+{
+    if (m_touchState != Collecting || !(record == m_beginRecord))
+        return;
+    m_touchState = Reset;
+    if (!m_queue)
+        return;
+    const auto found = m_queue->findRev(record);
+    if (found != m_queue->end())
+        m_queue->remove(found);
+}
+
 bool TouchRecorder::processEvent(QEvent *event, QObject *object, const EventData &record)
 {
     const int type = event->type();

@@ -28,6 +28,10 @@ public:
     // a widget that does not take touches sets *pressPending at the release,
     // so that the click is recorded.
     bool eatEvent(QEvent *event, QObject *object, const EventData &record, bool *pressPending);
+    // After the delivery of a TouchBegin the widget did not accept: Qt
+    // turns the touch into mouse events, which are recorded instead; the
+    // TouchBegin's record leaves the queue.
+    void touchBeginIgnored(const EventData &record);
 
 private:
     enum TouchState { Reset, WaitingForBegin, Collecting, Recorded };

@@ -381,6 +381,10 @@ bool WidgetRecorder::eatEventAfter(QEvent *event, QObject *receiver, const Event
     }
     case QEvent::MouseButtonRelease:
         return eatMouseButtonReleaseAfter(receiver, static_cast<QMouseEvent *>(event), record, replace);
+    case QEvent::TouchBegin:
+        if (!event->isAccepted())
+            m_touchRecorder.touchBeginIgnored(record);
+        return false;
     default:
         return false;
     }

@@ -1187,6 +1187,9 @@ private Q_SLOTS:
         // Away from where other tests click it: Qt would see a double click.
         QTest::newRow("a button that takes no touches is clicked")
             << "button" << QList<QList<QPoint>>{{QPoint(60, 18)}} << 0 << QStringList{"clickButton(#)"};
+        // It asks for touches but leaves them to Qt's mouse events.
+        QTest::newRow("a button that ignores touches is clicked")
+            << "ignoring button" << QList<QList<QPoint>>{{QPoint(75, 20)}} << 0 << QStringList{"clickButton(#)"};
         // The target's mouse move ends the sequence: no call. An empty
         // frame is a mouse move.
         QTest::newRow("a mouse move in between") << "pad" << QList<QList<QPoint>>{{at}, {}, {at}} << 0
@@ -1207,6 +1210,8 @@ private Q_SLOTS:
             target = scene.add<TouchTaker<QPushButton>>("touchButton", QRect(120, 0, 150, 100));
         else
             target = scene.button;
+        if (widget == QLatin1String("ignoring button"))
+            target->setAttribute(Qt::WA_AcceptTouchEvents);
         QVERIFY(scene.start(true));
         const auto mods = Qt::KeyboardModifiers(modifiers);
         systemTouchFrame(target, frames.first(), QEventPoint::State::Pressed, mods);
