@@ -41,6 +41,8 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSizeGrip>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
@@ -1312,6 +1314,100 @@ private Q_SLOTS:
         QCOMPARE(touches.at(0).section(QLatin1Char(','), 0, 0), QStringLiteral("QTouchEvent 194"));
         QCOMPARE(touches.at(0).section(QLatin1Char(','), 4), QStringLiteral("10,12"));
         QCOMPARE(touches.at(1), QStringLiteral("QTouchEvent 209,0,0,0,0,0"));
+    }
+
+    // Live input that completes a call on another object than it reached,
+    // or on release: "@" is the widget's name.
+    void liveCalls_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a tab widget's tab") << "tabs" << QStringList{"clickTab(@, Second)"};
+        QTest::newRow("a slider") << "slider" << QStringList{"scrollTo(@, #)"};
+        // The key never reaches a widget: the shortcut takes it.
+        QTest::newRow("a shortcut on its owner") << "shortcut" << QStringList{"type(@, <Ctrl+S>)"};
+        QTest::newRow("a drop from outside") << "drop" << QStringList();
+    }
+    void liveCalls()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QStringList, expected);
+        LiveScene scene;
+        auto *tabs = scene.add<QTabWidget>("pages", QRect(120, 0, 250, 120));
+        tabs->addTab(new QWidget, QStringLiteral("First"));
+        tabs->addTab(new QWidget, QStringLiteral("Second"));
+        auto *slider = scene.add<QSlider>("level", QRect(120, 130, 200, 30));
+        slider->setOrientation(Qt::Horizontal);
+        auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), &scene.top);
+        int saved = 0;
+        QObject::connect(shortcut, &QShortcut::activated, [&saved] { ++saved; });
+        QVERIFY(scene.start(true));
+        QString name;
+        if (widget == QLatin1String("tabs")) {
+            name = nameOf(tabs);
+            systemClick(tabs->tabBar(), tabs->tabBar()->tabRect(1).center());
+            QCOMPARE(tabs->currentIndex(), 1);
+        } else if (widget == QLatin1String("slider")) {
+            name = nameOf(slider);
+            systemClick(slider, QPoint(150, 15));
+            QVERIFY(slider->value() > 0);
+        } else if (widget == QLatin1String("shortcut")) {
+            name = nameOf(&scene.top);
+            scene.user->setFocus();
+            systemKey(&scene.top, QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QString(QChar(0x13)));
+            systemKey(&scene.top, QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier, QString(QChar(0x13)));
+            QCOMPARE(saved, 1);
+        } else {
+            auto *mime = new QMimeData;
+            mime->setText(QStringLiteral("dropped"));
+            const QPointF at(20, 10);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(scene.user, &enter);
+            QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(scene.user, &drop);
+            delete mime;
+        }
+        for (QString &line : expected)
+            line.replace(QLatin1Char('@'), name).replace(QLatin1Char('#'), QString::number(slider->value()));
+        QCOMPARE(rendered(scene.queue()), expected);
+    }
+
+    // Moves of a shown window: the first one is the window manager's, the
+    // next ones close together leave the later one.
+    void windowMoveBursts_data()
+    {
+        QTest::addColumn<int>("gap");
+        QTest::newRow("300 ms apart") << 300;
+        QTest::newRow("600 ms apart") << 600;
+    }
+    void windowMoveBursts()
+    {
+        QFETCH(int, gap);
+        LiveScene scene;
+        QVERIFY(scene.start(true));
+        QWindow *window = scene.top.windowHandle();
+        const auto moveTo = [window](int x) {
+            QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+                window, QRect(QPoint(x, 40), window->geometry().size()));
+        };
+        moveTo(30);
+        QCOMPARE(rendered(scene.queue()), QStringList());
+        moveTo(50);
+        QElapsedTimer between;
+        between.start();
+        QTest::qWait(gap);
+        const qint64 elapsed = between.elapsed();
+        moveTo(70);
+        QStringList xs;
+        for (const EventData &data : scene.queue()) {
+            QCOMPARE(data.eventName(), QStringLiteral("QMoveEvent"));
+            xs << data.argument(0).valueText();
+        }
+        // What a busy machine made of the gap decides.
+        // The record's x counts the window frame in.
+        const int frame = scene.top.pos().x() - scene.top.geometry().x();
+        const QString later = QString::number(70 + frame);
+        QCOMPARE(xs, elapsed <= 499 ? QStringList{later} : (QStringList{QString::number(50 + frame), later}));
     }
 
     // The release that ends a context menu opened by the mouse is not
