@@ -24,6 +24,7 @@
 #include "widgetrecorder.h"
 #include "windowstate.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QStandardItemModel>
 #include <QtGui/qtestsupport_gui.h>
 #include <QtGui/qpa/qwindowsysteminterface.h>
@@ -41,6 +42,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSizeGrip>
+#include <QtWidgets/QDialog>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QTabBar>
@@ -1370,6 +1372,47 @@ private Q_SLOTS:
         for (QString &line : expected)
             line.replace(QLatin1Char('@'), name).replace(QLatin1Char('#'), QString::number(slider->value()));
         QCOMPARE(rendered(scene.queue()), expected);
+    }
+
+    // A press whose handler runs a modal dialog: the dialog's click is
+    // recorded with its own press, and the outer release still finds the
+    // outer press.
+    void modalDialogInsideAPress()
+    {
+        LiveScene scene;
+        QDialog dialog(&scene.top);
+        dialog.setObjectName(QStringLiteral("ask"));
+        auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->setObjectName(QStringLiteral("ok"));
+        ok->setGeometry(10, 10, 80, 30);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        // Once: the button says pressed again when the pointer comes back.
+        bool asked = false;
+        QObject::connect(scene.button, &QPushButton::pressed, &dialog, [&] {
+            if (std::exchange(asked, true))
+                return;
+            QTimer::singleShot(0, &dialog, [&] {
+                if (QTest::qWaitForWindowExposed(&dialog))
+                    systemClick(ok, QPoint(20, 10));
+            });
+            dialog.exec();
+        });
+        QVERIFY(scene.start(true));
+        QWindow *window = scene.top.windowHandle();
+        const QPoint global = scene.button->mapToGlobal(QPoint(10, 10));
+        const QPointF local = window->mapFromGlobal(QPointF(global));
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 8000000, local, QPointF(global), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        QVERIFY(!dialog.isVisible());
+        // The dialog's click took Qt's press grab: without a grab of its own
+        // the release would reach no widget.
+        scene.button->grabMouse();
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 8000010, local, QPointF(global), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        scene.button->releaseMouse();
+        // The outer press's record stays before the dialog's call.
+        QCOMPARE(calls(scene.queue()), (QStringList{"clickButton(" + nameOf(ok) + ")",
+                                                       "clickButton(" + nameOf(scene.button) + ")"}));
     }
 
     // Moves of a shown window: the first one is the window manager's, the
