@@ -1090,10 +1090,9 @@ private Q_SLOTS:
         QCOMPARE(rendered(scene.queue()), QStringList{"activateItem(" + nameOf(bar) + ") [Edit_2]"});
     }
 
-    // End to end through the hook: a button's click and a password typed
-    // reach the runner as calls, the password never in the clear.
     // Real input while the runner records: a click on a button and typing
-    // become the calls a tester reads; the password's text never leaves.
+    // become the calls a tester reads; the password's text reaches neither
+    // the runner nor the wrapper log.
     void userInputBecomesCalls()
     {
         LiveScene scene;
@@ -1110,6 +1109,7 @@ private Q_SLOTS:
         scene.fixture.application().flushEventQueue();
         QVERIFY(!scene.seam->messagesNamed(QStringLiteral("recordEvent")).isEmpty());
         QVERIFY(!anyMessageHolds(scene.seam->messages(), QStringLiteral("secret")));
+        QVERIFY(!scene.fixture.takeLog().contains("secret"));
     }
 
     // Keys as the window system reports them, into a line edit or into a
