@@ -1257,6 +1257,9 @@ private Q_SLOTS:
         LiveScene scene;
         auto *pad = scene.add<TouchTaker<QWidget>>("pad", QRect(120, 0, 150, 100));
         QVERIFY(scene.start(true));
+        const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(shots);
+        scene.top.grab().save(shots + QStringLiteral("/recorder-touch.png"));
         systemTouch(pad, {{QPoint(10, 20), QPoint(60, 20)}, {QPoint(12, 30), QPoint(62, 30)}}, Qt::NoModifier);
         QCOMPARE(scene.queue().size(), std::size_t(1));
         const EventData &call = scene.queue().front();
