@@ -1,10 +1,13 @@
+#include "eventdata.h"
 #include "runnerstandin.h"
 #include "samplesite.h"
 #include "xvfbfixture.h"
 
+#include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
 
@@ -59,6 +62,7 @@ private Q_SLOTS:
     void twoRunners_data();
     void twoRunners();
     void busyPort();
+    void recordsWizardInput();
 
 private:
     bool startInstaller(QProcess *installer, quint16 port, int cancelDelayMs,
@@ -233,6 +237,102 @@ void tst_HookAttach::busyPort()
                           + " for incoming connections, attaching to this process will not work."),
              log.constData());
     QVERIFY(!log.contains("Installing event filter"));
+}
+
+// A runner records while the user works the wizard: a click on Next and
+// typing into the target directory arrive as calls.
+void tst_HookAttach::recordsWizardInput()
+{
+    QProcessEnvironment display;
+    display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const quint16 port = RunnerStandIn::unusedPort();
+    QVERIFY(port != 0);
+    QProcess installer;
+    // The test ends the installer; the script's cancel never comes.
+    QVERIFY(startInstaller(&installer, port, 120000, display));
+    QVERIFY2(QTest::qWaitFor([&] { return wrapperLog().contains("Listening on port"); }, 30000),
+             wrapperLog().constData());
+    RunnerStandInThread runner;
+    QVERIFY2(runner.attachAndHookUp(port), wrapperLog().constData());
+
+    // Calls, then one-way messages, in this order on one connection.
+    for (const auto &[name, arguments] : QList<QPair<QString, ArgumentList>>{
+             {QStringLiteral("enableEventCompression"), {QStringLiteral("*"), true}},
+             {QStringLiteral("setAllowKeyEventCompression"), {QStringLiteral("QLineEdit"), true}}}) {
+        const FunctionCallResult<ArgumentList> done = call(runner, name, arguments);
+        QVERIFY2(!done.isError(), qPrintable(name + QStringLiteral(": ") + done.errorMessage()));
+    }
+    // Objects named by their place in the tree.
+    runner.sendToHook(QStringLiteral("namingScheme"), {1});
+    runner.sendToHook(QStringLiteral("objectDescriptorData"), {QByteArrayLiteral("<objectdescriptors/>")});
+    runner.sendToHook(QStringLiteral("setEventRecordingEnabled"), {true});
+    const auto idOf = [](const FunctionCallResult<ArgumentList> &reply) {
+        return reply.isError() || reply.value().isEmpty()
+            ? 0
+            : reply.value().first().toString().section(QLatin1Char(','), 0, 0).toInt();
+    };
+    // The object's id once it is there.
+    const auto find = [&](const QString &name) {
+        int id = 0;
+        // A miss leaves id 0, which the caller checks.
+        (void)QTest::qWaitFor([&] {
+            id = idOf(call(runner, QStringLiteral("objectFind"), {name}));
+            return id > 0;
+        }, 20000);
+        return id;
+    };
+    // Pressed in the middle of the object's screen rectangle: native input,
+    // as the user's.
+    const auto click = [&](int id) {
+        const int bounds = idOf(call(runner, QStringLiteral("objectGlobalBounds"), {id}));
+        if (bounds <= 0)
+            return false;
+        for (const bool pressed : {true, false}) {
+            const FunctionCallResult<ArgumentList> done =
+                call(runner, QStringLiteral("mousePress"), {bounds, 1, 0, 0, 0, 0, true, pressed});
+            if (done.isError() || done.value().isEmpty() || !done.value().first().toBool())
+                return false;
+        }
+        return true;
+    };
+    const int next = find(QStringLiteral("{type='QPushButton' text='&Next' visible='true'}"));
+    QVERIFY2(next > 0, wrapperLog().constData());
+    QVERIFY(click(next));
+    const int edit = find(QStringLiteral("{type='QLineEdit' name='TargetDirectoryLineEdit' visible='true'}"));
+    QVERIFY2(edit > 0, wrapperLog().constData());
+    QVERIFY(click(edit));
+    for (const char *key : {"a", "b", "c"}) {
+        for (const bool pressed : {true, false})
+            QVERIFY(!call(runner, QStringLiteral("keyPress"), {QString::fromLatin1(key), pressed}).isError());
+    }
+    runner.sendToHook(QStringLiteral("stopRecord"), {});
+    QVERIFY(QTest::qWaitFor([&] { return runner.runner()->sendCount(QStringLiteral("recordingSubmitted")) > 0; },
+                            20000));
+
+    QStringList calls;
+    for (const RunnerStandIn::Message &message : runner.runner()->sends()) {
+        if (message.name != QLatin1String("recordEvent") || message.arguments.isEmpty())
+            continue;
+        QDataStream stream(message.arguments.first().toByteArray());
+        stream.setVersion(3);
+        EventData data;
+        data.readObject(stream);
+        QString line = (data.type() == EventData::MethodCall ? data.methodName() : data.eventName())
+            + QLatin1Char('(') + data.objectId();
+        for (int i = 0; i < data.numArguments(); ++i)
+            line += QStringLiteral(", ") + data.argument(i).valueText();
+        calls << line + QLatin1Char(')');
+    }
+    const QString all = calls.join(QLatin1String("; "));
+    // The click on Next, then the line edit's click and the typing.
+    QVERIFY2(calls.size() == 3, qPrintable(all));
+    QVERIFY2(calls.at(0).startsWith(QLatin1String("clickButton(")), qPrintable(all));
+    QVERIFY2(calls.at(1).contains(QRegularExpression(QStringLiteral("^mouseClick\\(.*TargetDirectoryLineEdit, "))),
+             qPrintable(all));
+    QVERIFY2(calls.at(2).contains(QRegularExpression(QStringLiteral("^type\\(.*TargetDirectoryLineEdit, abc\\)$"))),
+             qPrintable(all));
+    installer.kill();
+    installer.waitForFinished(10000);
 }
 
 int main(int argc, char *argv[])

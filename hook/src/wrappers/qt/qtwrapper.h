@@ -60,6 +60,16 @@ public:
     // (true without calling notify) or hands it to the recorder. Called for
     // events of every thread.
     bool notify(QObject *receiver, QEvent *event, NotifyFunction notify);
+    // For the recorder, which decides what an event completed once the
+    // receiver has answered it: notify's delivery; where notify leaves the
+    // delivery to Qt after its event callback, a delivery here instead,
+    // with *delivered set. Such an event's handling then ends with
+    // reportDelivered(), whose true tells the callback that the event is
+    // delivered; the callback takes the result with takeDeliveredResult().
+    static bool deliver(NotifyFunction notify, QObject *receiver, QEvent *event, bool *delivered);
+    static bool reportDelivered(bool result);
+    // True for an event swallowed without delivery. GUI thread only.
+    static bool takeDeliveredResult();
 
     bool connectsToRunner() const { return m_connect; }
     bool pickingMode() const { return m_picking; }
@@ -169,6 +179,7 @@ private:
     // Read by notify on any thread before it knows whose event it has.
     static std::atomic<Application *> s_selfPtr;
     static bool s_eventQueueFixed;
+    static bool s_deliveredResult;
     friend void fixEventQueue();
     ApplicationWrappers *m_wrappers = nullptr;
     FList<EventData> m_eventQueue;

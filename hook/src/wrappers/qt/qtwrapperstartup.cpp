@@ -28,6 +28,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtCore/private/qobject_p.h>
+#include <QtCore/private/qthread_p.h>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -81,6 +83,7 @@ namespace QtWrapper {
 
 bool Application::s_builtin_hooked = false;
 bool Application::s_shuttingDown = false;
+bool Application::s_deliveredResult = true;
 
 QString wrapperConfigFilePath()
 {
@@ -195,15 +198,43 @@ bool dummyNotifyFunc(void *, QObject *, QEvent *)
     return false;
 }
 
+bool callbackNotifyFunc(void *, QObject *, QEvent *)
+{
+    return false;
+}
+
 bool qtEventNotifyCallback(void **data)
 {
     Application *adapter = Application::self();
     if (!adapter)
         return false;
-    if (!adapter->notify(static_cast<QObject *>(data[0]), static_cast<QEvent *>(data[1]), dummyNotifyFunc))
+    if (!adapter->notify(static_cast<QObject *>(data[0]), static_cast<QEvent *>(data[1]), callbackNotifyFunc))
         return false;
-    *static_cast<bool *>(data[2]) = true;
+    *static_cast<bool *>(data[2]) = Application::takeDeliveredResult();
     return true;
+}
+
+bool Application::deliver(NotifyFunction notify, QObject *receiver, QEvent *event, bool *delivered)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (notify != callbackNotifyFunc || !application)
+        return notify(application, receiver, event);
+    // As Qt delivers after its callbacks: a deleteLater() of a handler
+    // waits for the event loop it was called in.
+    QScopedScopeLevelCounter level(QObjectPrivate::get(receiver)->threadData.loadAcquire());
+    *delivered = true;
+    return application->notify(receiver, event);
+}
+
+bool Application::reportDelivered(bool result)
+{
+    s_deliveredResult = result;
+    return true;
+}
+
+bool Application::takeDeliveredResult()
+{
+    return std::exchange(s_deliveredResult, true);
 }
 
 bool isToplevelWindowType(QObject *object)

@@ -60,6 +60,9 @@ void installAtExitHandler();
 // The exit-time writer: tells the runner once that the application goes.
 void write_event_queue();
 bool qtEventNotifyCallback(void **data);
+// The notify function Qt's event callback hands the adapter: it delivers
+// nothing, Qt delivers once the callback has returned false.
+bool callbackNotifyFunc(void *, QObject *, QEvent *);
 bool dummyNotifyFunc(void *, QObject *, QEvent *);
 
 bool isToplevelWindowType(QObject *object);

@@ -8,7 +8,10 @@
 namespace Wexel {
 namespace QtWrapper {
 
-WidgetRecorder::WidgetRecorder(FList<EventData> *queue, QObject *parent) : QObject(parent), m_eventQueue(queue) {}
+WidgetRecorder::WidgetRecorder(FList<EventData> *queue, QObject *parent)
+    : QObject(parent), m_eventQueue(queue), m_touchRecorder(queue)
+{
+}
 
 void WidgetRecorder::reset()
 {

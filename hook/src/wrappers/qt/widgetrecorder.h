@@ -7,6 +7,7 @@
 #include "objectlist.h"
 #include "qtevents.h"
 #include "recordingstate.h"
+#include "touchrecorder.h"
 #include "viewitem.h"
 
 #include <QtCore/QEvent>
@@ -195,6 +196,7 @@ private:
     QTime m_lastMoveTime;
     bool m_resizeBurst = false;
     QTime m_lastResizeTime;
+    TouchRecorder m_touchRecorder;
     // Set by a native event filter for a close or move the window system
     // caused but Qt sends as its own; none sets them yet.
     static bool s_spontClose;

@@ -90,6 +90,8 @@ bool WidgetRecorder::eatEvent(QEvent *event, QObject *receiver, const EventData 
 {
     if (!Application::isEventCompressionEnabled(receiver))
         return false;
+    if (m_touchRecorder.eatEvent(event, receiver, record, &m_pressPending))
+        return true;
     auto *widget = qobject_cast<QWidget *>(receiver);
     switch (int(event->type())) {
     case QEvent::Move:
@@ -379,6 +381,10 @@ bool WidgetRecorder::eatEventAfter(QEvent *event, QObject *receiver, const Event
     }
     case QEvent::MouseButtonRelease:
         return eatMouseButtonReleaseAfter(receiver, static_cast<QMouseEvent *>(event), record, replace);
+    case QEvent::TouchBegin:
+        if (!event->isAccepted())
+            m_touchRecorder.touchBeginIgnored(record);
+        return false;
     default:
         return false;
     }

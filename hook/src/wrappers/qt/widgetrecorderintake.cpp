@@ -22,6 +22,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QTouchEvent>
 #include <QtGui/QWindowStateChangeEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -312,7 +313,10 @@ bool WidgetRecorder::recordEvent(QObject *receiver, QEvent *event, NotifyFunctio
     m_pressPending = false;
     m_state.incrementLevel();
     const QPointer<QObject> guard(receiver);
-    const bool result = notify(QCoreApplication::instance(), receiver, event);
+    // What follows reads the receiver's answer: the event is delivered now.
+    bool deliveredHere = false;
+    const bool result = Application::deliver(notify, receiver, event, &deliveredHere);
+    const auto finish = [&] { return deliveredHere ? Application::reportDelivered(result) : result; };
     m_state.decrementLevel();
     m_clickJustLogged = clickJustLogged;
     m_eatNextRelease = eatNextRelease;
@@ -336,7 +340,7 @@ bool WidgetRecorder::recordEvent(QObject *receiver, QEvent *event, NotifyFunctio
             // Nor is the release of a press that left no record.
             if (type == QEvent::KeyPress)
                 m_keyPressedObjects.remove(receiver);
-            return result;
+            return finish();
         }
     }
 
@@ -355,7 +359,7 @@ bool WidgetRecorder::recordEvent(QObject *receiver, QEvent *event, NotifyFunctio
     if (queued && !handled && type == QEvent::MouseButtonRelease && !releaseHadPress
         && Application::isEventCompressionEnabled(guard.data()))
         removeRecord();
-    return result;
+    return finish();
 }
 
 const Event *WidgetRecorder::convertEvent(QEvent *event, QObject *receiver, ObjectList *args)
@@ -487,6 +491,27 @@ const Event *WidgetRecorder::convertEvent(QEvent *event, QObject *receiver, Obje
         name = QStringLiteral("QShortcutEvent");
         break;
     }
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+        auto *touch = static_cast<QTouchEvent *>(event);
+        const QInputDevice *device = touch->device();
+        integer(int(event->type()));
+        integer(int(device ? device->type() : QInputDevice::DeviceType::Unknown));
+        integer(int(touch->modifiers()));
+        integer(int(touch->touchPointStates()));
+        const QEventPoint first = touch->points().isEmpty() ? QEventPoint(-1) : touch->points().first();
+        args->push_back(inspector->createPrimitive(double(first.position().x())));
+        args->push_back(inspector->createPrimitive(double(first.position().y())));
+        name = QStringLiteral("QTouchEvent");
+        break;
+    }
+    case QEvent::TouchCancel:
+        integer(int(event->type()));
+        for (int i = 0; i < 5; ++i)
+            integer(0);
+        name = QStringLiteral("QTouchEvent");
+        break;
     default:
         break;
     }

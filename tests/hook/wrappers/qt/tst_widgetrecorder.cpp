@@ -1,11 +1,11 @@
 #include "eventqueuehelpers.h"
+#include "faketouchdevice.h"
 #include "guiobjectdelegates.h"
 #include "headerviewitem.h"
 #include "hook.h"
 #include "hooktestseam.h"
 #include "inspector.h"
 #include "menuitem.h"
-#include "notifycallback.h"
 #include "objectmap.h"
 #include "objectname.h"
 #include "qgraphicsitemdelegate.h"
@@ -18,12 +18,15 @@
 #include "qtitemdelegate.h"
 #include "qteventdelegate.h"
 #include "qtwrapperregistration.h"
+#include "qtwrapperstartup.h"
 #include "wexelqtwrapper.h"
 #include "widgetinputfixture.h"
 #include "widgetrecorder.h"
 #include "windowstate.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QStandardItemModel>
+#include <QtGui/qtestsupport_gui.h>
 #include <QtGui/qpa/qwindowsysteminterface.h>
 #include <QtGui/QWindowStateChangeEvent>
 #include <QtTest/QtTest>
@@ -39,6 +42,9 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSizeGrip>
+#include <QtWidgets/QDialog>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
@@ -222,13 +228,22 @@ QStringList keyRecordsOn(const EventQueue &queue, const QString &objectName)
     return keys;
 }
 
+// Qt's events through the start-up's own event callback while it lives.
+struct StartupCallback
+{
+    StartupCallback() { QInternal::registerCallback(QInternal::EventNotifyCallback, qtEventNotifyCallback); }
+    ~StartupCallback() { QInternal::unregisterCallback(QInternal::EventNotifyCallback, qtEventNotifyCallback); }
+    StartupCallback(const StartupCallback &) = delete;
+    StartupCallback &operator=(const StartupCallback &) = delete;
+};
+
 // A scene whose input comes from the window system while the runner records.
 struct LiveScene : Scene
 {
     QPushButton *button = add<QPushButton>("login", QRect(0, 0, 100, 30));
     QLineEdit *user = add<QLineEdit>("user", QRect(0, 40, 100, 30));
     QLineEdit *password = add<QLineEdit>("password", QRect(0, 80, 100, 30));
-    std::unique_ptr<NotifyCallback> callback;
+    std::unique_ptr<StartupCallback> callback;
 
     bool start(bool compress)
     {
@@ -238,7 +253,7 @@ struct LiveScene : Scene
         fixture.application().parseDescriptorData(QByteArrayLiteral("<objectdescriptors/>"));
         Application::setEventCompressionEnabled(compress);
         Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), true);
-        callback = std::make_unique<NotifyCallback>(&fixture.application());
+        callback = std::make_unique<StartupCallback>();
         seam->setEventRecordingEnabled(true);
         queue().clear();
         seam->clearMessages();
@@ -257,6 +272,65 @@ struct LiveScene : Scene
         systemType(&top, text);
     }
 };
+
+// Takes every touch, as a touch-aware widget does.
+template<typename Base>
+class TouchTaker : public Base
+{
+public:
+    explicit TouchTaker(QWidget *parent) : Base(parent) { this->setAttribute(Qt::WA_AcceptTouchEvents); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            event->accept();
+            return true;
+        default:
+            return Base::event(event);
+        }
+    }
+};
+
+// One frame of a touch as the window system reports it: every finger's
+// point in the widget, all in one state.
+void systemTouchFrame(QWidget *widget, const QList<QPoint> &fingers, QEventPoint::State state,
+                      Qt::KeyboardModifiers modifiers)
+{
+    QWindow *window = widget->window()->windowHandle();
+    QList<QEventPoint> points;
+    for (int id = 0; id < fingers.size(); ++id) {
+        const QPoint global = widget->mapToGlobal(fingers.at(id));
+        points << QEventPoint(id, state, window->mapFromGlobal(QPointF(global)), QPointF(global));
+    }
+    qt_handleTouchEvent(window, fakeTouchDevice(), points, modifiers);
+}
+
+// Fingers down at the first frame's points, moved through the others and
+// lifted where the last one left them.
+void systemTouch(QWidget *widget, const QList<QList<QPoint>> &frames, Qt::KeyboardModifiers modifiers)
+{
+    systemTouchFrame(widget, frames.first(), QEventPoint::State::Pressed, modifiers);
+    for (int i = 1; i < frames.size(); ++i)
+        systemTouchFrame(widget, frames.at(i), QEventPoint::State::Updated, modifiers);
+    systemTouchFrame(widget, frames.last(), QEventPoint::State::Released, modifiers);
+}
+
+void systemMouse(QWidget *widget, const QPoint &point, QEvent::Type type, Qt::MouseButtons buttons,
+                 Qt::MouseButton button, Qt::MouseEventSource source = Qt::MouseEventNotSynthesized)
+{
+    QWindow *window = widget->window()->windowHandle();
+    const QPoint global = widget->mapToGlobal(point);
+    static ulong timestamp = 90000000;
+    timestamp += 100000;
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, timestamp, window->mapFromGlobal(QPointF(global)), QPointF(global), buttons, button, type,
+        Qt::NoModifier, source);
+}
 
 QStandardItemModel *rows(QObject *parent, int count, int columns = 1)
 {
@@ -1016,10 +1090,9 @@ private Q_SLOTS:
         QCOMPARE(rendered(scene.queue()), QStringList{"activateItem(" + nameOf(bar) + ") [Edit_2]"});
     }
 
-    // End to end through the hook: a button's click and a password typed
-    // reach the runner as calls, the password never in the clear.
     // Real input while the runner records: a click on a button and typing
-    // become the calls a tester reads; the password's text never leaves.
+    // become the calls a tester reads; the password's text reaches neither
+    // the runner nor the wrapper log.
     void userInputBecomesCalls()
     {
         LiveScene scene;
@@ -1036,6 +1109,7 @@ private Q_SLOTS:
         scene.fixture.application().flushEventQueue();
         QVERIFY(!scene.seam->messagesNamed(QStringLiteral("recordEvent")).isEmpty());
         QVERIFY(!anyMessageHolds(scene.seam->messages(), QStringLiteral("secret")));
+        QVERIFY(!scene.fixture.takeLog().contains("secret"));
     }
 
     // Keys as the window system reports them, into a line edit or into a
@@ -1084,6 +1158,302 @@ private Q_SLOTS:
         for (QString &line : expected)
             line = line.arg(nameOf(target));
         QCOMPARE(rendered(scene.queue()), expected);
+    }
+
+    // Touches from the window system while the runner records: a finger
+    // that stays within the touch threshold taps, more travel or a second
+    // finger makes a gesture, and a widget that takes no touches gets Qt's
+    // click instead. "@" is the touched widget's name, "#" the button's.
+    void touches_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QList<QList<QPoint>>>("frames");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QStringList>("expected");
+
+        const QPoint at(10, 12);
+        const int shift = int(Qt::ShiftModifier);
+        // The drag distance is 10 here; a finger gets 24.
+        QTest::newRow("23 pixels is a tap") << "pad" << QList<QList<QPoint>>{{at}, {at + QPoint(23, 0)}} << 0
+                                            << QStringList{"tapObject(@, 10, 12)"};
+        QTest::newRow("24 pixels is a gesture") << "pad" << QList<QList<QPoint>>{{at}, {at + QPoint(24, 0)}} << 0
+                                                << QStringList{"gesture(@, ...)"};
+        QTest::newRow("a diagonal short of 24") << "pad"
+                                                << QList<QList<QPoint>>{{at}, {at + QPoint(12, 11)}} << 0
+                                                << QStringList{"tapObject(@, 10, 12)"};
+        QTest::newRow("with Shift") << "pad" << QList<QList<QPoint>>{{at}} << shift
+                                    << QStringList{QStringLiteral("tapObject(@, 10, 12, %1)").arg(shift)};
+        QTest::newRow("two fingers 40 pixels apart")
+            << "pad" << QList<QList<QPoint>>{{at, at + QPoint(40, 0)}} << 0 << QStringList{"gesture(@, ...)"};
+        QTest::newRow("a button taps without a point")
+            << "touch button" << QList<QList<QPoint>>{{at}, {at + QPoint(3, 2)}} << shift
+            << QStringList{"tapObject(@)"};
+        // Away from where other tests click it: Qt would see a double click.
+        QTest::newRow("a button that takes no touches is clicked")
+            << "button" << QList<QList<QPoint>>{{QPoint(60, 18)}} << 0 << QStringList{"clickButton(#)"};
+        // It asks for touches but leaves them to Qt's mouse events.
+        QTest::newRow("a button that ignores touches is clicked")
+            << "ignoring button" << QList<QList<QPoint>>{{QPoint(75, 20)}} << 0 << QStringList{"clickButton(#)"};
+        // The target's mouse move ends the sequence: no call. An empty
+        // frame is a mouse move.
+        QTest::newRow("a mouse move in between") << "pad" << QList<QList<QPoint>>{{at}, {}, {at}} << 0
+                                                 << QStringList();
+    }
+    void touches()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QList<QList<QPoint>>, frames);
+        QFETCH(int, modifiers);
+        QFETCH(QStringList, expected);
+
+        LiveScene scene;
+        QWidget *target = nullptr;
+        if (widget == QLatin1String("pad"))
+            target = scene.add<TouchTaker<QWidget>>("pad", QRect(120, 0, 150, 100));
+        else if (widget == QLatin1String("touch button"))
+            target = scene.add<TouchTaker<QPushButton>>("touchButton", QRect(120, 0, 150, 100));
+        else
+            target = scene.button;
+        if (widget == QLatin1String("ignoring button"))
+            target->setAttribute(Qt::WA_AcceptTouchEvents);
+        QVERIFY(scene.start(true));
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        systemTouchFrame(target, frames.first(), QEventPoint::State::Pressed, mods);
+        QList<QPoint> last = frames.first();
+        for (int i = 1; i < frames.size(); ++i) {
+            if (frames.at(i).isEmpty()) {
+                // A move without a button reaches a widget that tracks the
+                // mouse, and the recorder where its class asks for moves.
+                target->setMouseTracking(true);
+                Inspector::self()->setMouseTracking(QStringLiteral("QWidget"), true);
+                systemMouse(target, last.first() + QPoint(1, 1), QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+                Inspector::self()->setMouseTracking(QStringLiteral("QWidget"), false);
+                continue;
+            }
+            systemTouchFrame(target, frames.at(i), QEventPoint::State::Updated, mods);
+            last = frames.at(i);
+        }
+        systemTouchFrame(target, last, QEventPoint::State::Released, mods);
+
+        QStringList got = calls(scene.queue());
+        for (QString &line : got) {
+            if (line.startsWith(QLatin1String("gesture(")))
+                line = line.section(QLatin1String(", "), 0, 0) + QStringLiteral(", ...)");
+        }
+        for (QString &line : expected)
+            line.replace(QLatin1Char('@'), nameOf(target)).replace(QLatin1Char('#'), nameOf(scene.button));
+        QVERIFY2(got == expected, qPrintable(rendered(scene.queue()).join(QLatin1String("; "))));
+        // The touch itself never stays beside its call.
+        if (!expected.isEmpty()) {
+            for (const EventData &data : scene.queue())
+                QVERIFY2(data.eventName() != QLatin1String("QTouchEvent"), qPrintable(render(data)));
+        }
+    }
+
+    // A gesture carries every sample of the sequence relative to the
+    // widget, the second finger included.
+    void gestureCarriesItsSamples()
+    {
+        LiveScene scene;
+        auto *pad = scene.add<TouchTaker<QWidget>>("pad", QRect(120, 0, 150, 100));
+        QVERIFY(scene.start(true));
+        const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(shots);
+        scene.top.grab().save(shots + QStringLiteral("/recorder-touch.png"));
+        systemTouch(pad, {{QPoint(10, 20), QPoint(60, 20)}, {QPoint(12, 30), QPoint(62, 30)}}, Qt::NoModifier);
+        QCOMPARE(scene.queue().size(), std::size_t(1));
+        const EventData &call = scene.queue().front();
+        QCOMPARE(call.methodName(), QStringLiteral("gesture"));
+        const QString xml = call.argument(0).valueText();
+        QVERIFY2(xml.startsWith(QLatin1String("  <multi-point")), qPrintable(xml));
+        QCOMPARE(xml.count(QLatin1String("<sample ")), 2);
+        for (const char *point : {"pointer='0' x='10.00' y='20.00'", "pointer='1' x='60.00' y='20.00'",
+                                  "pointer='0' x='12.00' y='30.00'", "pointer='1' x='62.00' y='30.00'"})
+            QVERIFY2(xml.contains(QLatin1String(point)), qPrintable(xml));
+    }
+
+    // The call takes the TouchBegin's place and time in the queue; the
+    // mouse events made of the tap stay out, another widget's click after
+    // it does not.
+    void tapKeepsItsPlace()
+    {
+        LiveScene scene;
+        auto *pad = scene.add<TouchTaker<QWidget>>("pad", QRect(120, 0, 150, 100));
+        QVERIFY(scene.start(true));
+        const QTime before = QTime::currentTime();
+        systemTouchFrame(pad, {QPoint(10, 12)}, QEventPoint::State::Pressed, Qt::NoModifier);
+        const QTime after = QTime::currentTime();
+        logEvent(EventData::fromComment(QStringLiteral("while the finger is down")));
+        QTest::qWait(30);
+        systemTouchFrame(pad, {QPoint(10, 12)}, QEventPoint::State::Released, Qt::NoModifier);
+        // As a platform makes them of the touch.
+        systemMouse(pad, QPoint(10, 12), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton,
+                    Qt::MouseEventSynthesizedBySystem);
+        systemMouse(pad, QPoint(10, 12), QEvent::MouseButtonRelease, Qt::NoButton, Qt::LeftButton,
+                    Qt::MouseEventSynthesizedBySystem);
+        systemClick(scene.button, QPoint(10, 10));
+        QCOMPARE(rendered(scene.queue()),
+                 (QStringList{"tapObject(" + nameOf(pad) + ", 10, 12)", "(while the finger is down)",
+                              "clickButton(" + nameOf(scene.button) + ")"}));
+        const QTime stamp = scene.queue().front().timeStamp();
+        QVERIFY(before <= stamp && stamp <= after);
+    }
+
+    // A cancelled touch stays raw: its record carries five zeros.
+    void cancelledTouchIsRaw()
+    {
+        LiveScene scene;
+        auto *pad = scene.add<TouchTaker<QWidget>>("pad", QRect(120, 0, 150, 100));
+        QVERIFY(scene.start(true));
+        systemTouchFrame(pad, {QPoint(10, 12)}, QEventPoint::State::Pressed, Qt::NoModifier);
+        QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::SynchronousDelivery>(
+            pad->window()->windowHandle(), fakeTouchDevice());
+        QStringList touches;
+        for (const EventData &data : scene.queue()) {
+            QStringList args;
+            for (int i = 0; i < data.numArguments(); ++i)
+                args << data.argument(i).valueText();
+            touches << data.eventName() + QLatin1Char(' ') + args.join(QLatin1Char(','));
+        }
+        QCOMPARE(touches.size(), 2);
+        QCOMPARE(touches.at(0).section(QLatin1Char(','), 0, 0), QStringLiteral("QTouchEvent 194"));
+        QCOMPARE(touches.at(0).section(QLatin1Char(','), 4), QStringLiteral("10,12"));
+        QCOMPARE(touches.at(1), QStringLiteral("QTouchEvent 209,0,0,0,0,0"));
+    }
+
+    // Live input that completes a call on another object than it reached,
+    // or on release: "@" is the widget's name.
+    void liveCalls_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a tab widget's tab") << "tabs" << QStringList{"clickTab(@, Second)"};
+        QTest::newRow("a slider") << "slider" << QStringList{"scrollTo(@, #)"};
+        // The key never reaches a widget: the shortcut takes it.
+        QTest::newRow("a shortcut on its owner") << "shortcut" << QStringList{"type(@, <Ctrl+S>)"};
+        QTest::newRow("a drop from outside") << "drop" << QStringList();
+    }
+    void liveCalls()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QStringList, expected);
+        LiveScene scene;
+        auto *tabs = scene.add<QTabWidget>("pages", QRect(120, 0, 250, 120));
+        tabs->addTab(new QWidget, QStringLiteral("First"));
+        tabs->addTab(new QWidget, QStringLiteral("Second"));
+        auto *slider = scene.add<QSlider>("level", QRect(120, 130, 200, 30));
+        slider->setOrientation(Qt::Horizontal);
+        auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), &scene.top);
+        int saved = 0;
+        QObject::connect(shortcut, &QShortcut::activated, [&saved] { ++saved; });
+        QVERIFY(scene.start(true));
+        QString name;
+        if (widget == QLatin1String("tabs")) {
+            name = nameOf(tabs);
+            systemClick(tabs->tabBar(), tabs->tabBar()->tabRect(1).center());
+            QCOMPARE(tabs->currentIndex(), 1);
+        } else if (widget == QLatin1String("slider")) {
+            name = nameOf(slider);
+            systemClick(slider, QPoint(150, 15));
+            QVERIFY(slider->value() > 0);
+        } else if (widget == QLatin1String("shortcut")) {
+            name = nameOf(&scene.top);
+            scene.user->setFocus();
+            systemKey(&scene.top, QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QString(QChar(0x13)));
+            systemKey(&scene.top, QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier, QString(QChar(0x13)));
+            QCOMPARE(saved, 1);
+        } else {
+            auto *mime = new QMimeData;
+            mime->setText(QStringLiteral("dropped"));
+            const QPointF at(20, 10);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(scene.user, &enter);
+            QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(scene.user, &drop);
+            delete mime;
+        }
+        for (QString &line : expected)
+            line.replace(QLatin1Char('@'), name).replace(QLatin1Char('#'), QString::number(slider->value()));
+        QCOMPARE(rendered(scene.queue()), expected);
+    }
+
+    // A press whose handler runs a modal dialog: the dialog's click is
+    // recorded with its own press, and the outer release still finds the
+    // outer press.
+    void modalDialogInsideAPress()
+    {
+        LiveScene scene;
+        QDialog dialog(&scene.top);
+        dialog.setObjectName(QStringLiteral("ask"));
+        auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->setObjectName(QStringLiteral("ok"));
+        ok->setGeometry(10, 10, 80, 30);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        // Once: the button says pressed again when the pointer comes back.
+        bool asked = false;
+        QObject::connect(scene.button, &QPushButton::pressed, &dialog, [&] {
+            if (std::exchange(asked, true))
+                return;
+            QTimer::singleShot(0, &dialog, [&] {
+                if (QTest::qWaitForWindowExposed(&dialog))
+                    systemClick(ok, QPoint(20, 10));
+            });
+            dialog.exec();
+        });
+        QVERIFY(scene.start(true));
+        QWindow *window = scene.top.windowHandle();
+        const QPoint global = scene.button->mapToGlobal(QPoint(10, 10));
+        const QPointF local = window->mapFromGlobal(QPointF(global));
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 8000000, local, QPointF(global), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        QVERIFY(!dialog.isVisible());
+        // The dialog's click took Qt's press grab: without a grab of its own
+        // the release would reach no widget.
+        scene.button->grabMouse();
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, 8000010, local, QPointF(global), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        scene.button->releaseMouse();
+        // The outer press's record stays before the dialog's call.
+        QCOMPARE(calls(scene.queue()), (QStringList{"clickButton(" + nameOf(ok) + ")",
+                                                       "clickButton(" + nameOf(scene.button) + ")"}));
+    }
+
+    // Moves of a shown window: the first one is the window manager's, the
+    // next ones close together leave the later one.
+    void windowMoveBursts_data()
+    {
+        QTest::addColumn<int>("gap");
+        QTest::newRow("300 ms apart") << 300;
+        QTest::newRow("600 ms apart") << 600;
+    }
+    void windowMoveBursts()
+    {
+        QFETCH(int, gap);
+        LiveScene scene;
+        QVERIFY(scene.start(true));
+        QWindow *window = scene.top.windowHandle();
+        const auto moveTo = [window](int x) {
+            QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+                window, QRect(QPoint(x, 40), window->geometry().size()));
+        };
+        moveTo(30);
+        QCOMPARE(rendered(scene.queue()), QStringList());
+        moveTo(50);
+        QElapsedTimer between;
+        between.start();
+        QTest::qWait(gap);
+        const qint64 elapsed = between.elapsed();
+        moveTo(70);
+        QStringList xs;
+        for (const EventData &data : scene.queue()) {
+            QCOMPARE(data.eventName(), QStringLiteral("QMoveEvent"));
+            xs << data.argument(0).valueText();
+        }
+        // What a busy machine made of the gap decides.
+        // The record's x counts the window frame in.
+        const int frame = scene.top.pos().x() - scene.top.geometry().x();
+        const QString later = QString::number(70 + frame);
+        QCOMPARE(xs, elapsed <= 499 ? QStringList{later} : (QStringList{QString::number(50 + frame), later}));
     }
 
     // The release that ends a context menu opened by the mouse is not
