@@ -4,6 +4,7 @@
 #include "loggingutils.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QSet>
 
 #include <cmath>
 
@@ -18,8 +19,28 @@ public:
         quint8 index = 0;
     };
 
+    // The share each part has reported: the parts still running in the
+    // table, the finished ones (share 0) in the set, so that the sum over
+    // the running parts does not walk every part of a large run.
     QHash<QString, double> pendingShares;
+    QSet<QString> finishedParts;
     QHash<QString, double> partWeights;
+
+    void setShare(const QString &key, double share)
+    {
+        if (share == 0) {
+            pendingShares.remove(key);
+            finishedParts.insert(key);
+        } else {
+            finishedParts.remove(key);
+            pendingShares.insert(key, share);
+        }
+    }
+    void clearShares()
+    {
+        pendingShares.clear();
+        finishedParts.clear();
+    }
     Spinner spinner;
     QString labelText;
     double completePercentage = 0;
@@ -67,7 +88,7 @@ void ProgressCoordinator::registerPartProgress(QObject *sender, const char *sign
 void ProgressCoordinator::reset()
 {
     Q_D(ProgressCoordinator);
-    d->pendingShares.clear();
+    d->clearShares();
     d->partWeights.clear();
     d->labelText.clear();
     d->completePercentage = 0;
@@ -83,7 +104,7 @@ void ProgressCoordinator::setUndoMode()
 {
     Q_D(ProgressCoordinator);
     d->undoMode = true;
-    d->pendingShares.clear();
+    d->clearShares();
     d->partWeights.clear();
     d->basePercentage = progressInPercentage();
     d->percentageBeforeUndo = progressInPercentage();
@@ -124,7 +145,7 @@ void ProgressCoordinator::partProgressChanged(double fraction)
         return;
 
     const QString key = origin->objectName();
-    if (fraction == 1 && d->pendingShares.contains(key) && d->pendingShares.value(key) == 0)
+    if (fraction == 1 && d->finishedParts.contains(key))
         return;
 
     const double weight = d->partWeights.value(key, 0);
@@ -163,9 +184,9 @@ void ProgressCoordinator::partProgressChanged(double fraction)
     d->completePercentage = newValue;
     if (fraction == 1) {
         d->basePercentage += d->undoMode ? -share : share;
-        d->pendingShares.insert(key, 0);
+        d->setShare(key, 0);
     } else {
-        d->pendingShares.insert(key, share);
+        d->setShare(key, share);
     }
     printProgressPercentage(progressInPercentage());
 }
