@@ -75,6 +75,27 @@ ProgressCoordinator *ProgressCoordinator::instance()
     return coordinator;
 }
 
+// Passes one part's progress on with the part named: the coordinator's own
+// sender() would search all the parts ever connected to it.
+class PartProgressRelay : public QObject
+{
+    Q_OBJECT
+
+public:
+    PartProgressRelay(QObject *part, ProgressCoordinator *coordinator)
+        : QObject(coordinator)
+        , m_part(part)
+        , m_coordinator(coordinator)
+    {}
+
+public Q_SLOTS:
+    void relay(double fraction) { m_coordinator->changePartProgress(m_part, fraction); }
+
+private:
+    QPointer<QObject> m_part;
+    ProgressCoordinator *m_coordinator;
+};
+
 void ProgressCoordinator::registerPartProgress(QObject *sender, const char *signal,
                                                double partProgressSize)
 {
@@ -82,7 +103,9 @@ void ProgressCoordinator::registerPartProgress(QObject *sender, const char *sign
     if (!sender)
         return;
     d->partWeights.insert(sender->objectName(), partProgressSize);
-    connect(sender, signal, this, SLOT(partProgressChanged(double)));
+    auto *relay = new PartProgressRelay(sender, this);
+    connect(sender, signal, relay, SLOT(relay(double)));
+    connect(sender, &QObject::destroyed, relay, &QObject::deleteLater);
 }
 
 void ProgressCoordinator::reset()
@@ -134,13 +157,17 @@ int ProgressCoordinator::progressInPercentage() const
 
 void ProgressCoordinator::partProgressChanged(double fraction)
 {
+    changePartProgress(sender(), fraction);
+}
+
+void ProgressCoordinator::changePartProgress(QObject *origin, double fraction)
+{
     Q_D(ProgressCoordinator);
     if (fraction < 0 || fraction > 1) {
         qCWarning(lcInstallerInstallLog) << "The fraction is outside from possible value:"
                                          << fraction;
         return;
     }
-    QObject *origin = sender();
     if (fraction == 0 || !origin)
         return;
 
@@ -256,3 +283,5 @@ double ProgressCoordinator::allPendingCalculatedPartPercentages(const QString &e
 }
 
 } // namespace Tavlo
+
+#include "progresscoordinator.moc"
