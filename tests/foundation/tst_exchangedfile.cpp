@@ -2,6 +2,7 @@
 // places with it and keeps the previous bytes.
 #include "committedfile.h"
 #include "exchangedfile.h"
+#include "testfiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -14,12 +15,6 @@ using Tavlo::CommittedFile;
 using Tavlo::ExchangedFile;
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // The first offset at which two byte strings differ.
 qsizetype firstDifference(const QByteArray &a, const QByteArray &b)
@@ -78,10 +73,10 @@ private Q_SLOTS:
         }
         {
             ExchangedFile file(path);
-            QByteArray previous = contentOf(path);
+            QByteArray previous = TestFiles::readFile(path);
             for (const QByteArray &bytes : std::as_const(writes)) {
                 QVERIFY2(file.write(bytes, firstDifference(previous, bytes)), qPrintable(file.errorString()));
-                QCOMPARE(contentOf(path), bytes);
+                QCOMPARE(TestFiles::readFile(path), bytes);
                 previous = bytes;
             }
         }
@@ -100,13 +95,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(path + QStringLiteral(".previous")));
         QVERIFY(!file.write("first\nsecond\nthird\n", 13));
         QVERIFY(!file.errorString().isEmpty());
-        QCOMPARE(contentOf(path), QByteArray("first\nsecond\n"));
+        QCOMPARE(TestFiles::readFile(path), QByteArray("first\nsecond\n"));
 
         QVERIFY(QDir().rmdir(path + QStringLiteral(".previous")));
         QVERIFY(file.write("first\nsecond\nthird\n", 13));
         QVERIFY(file.write("first\nsecond\nthird\nfourth\n", 19));
         QVERIFY(file.write("first\nsecond\nthird\nfourth\nfifth\n", 26));
-        QCOMPARE(contentOf(path), QByteArray("first\nsecond\nthird\nfourth\nfifth\n"));
+        QCOMPARE(TestFiles::readFile(path), QByteArray("first\nsecond\nthird\nfourth\nfifth\n"));
     }
 
     void activeRouteWritesCommittedFiles()
@@ -119,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(file.write("one\n", 0));
         QVERIFY(file.write("one\ntwo\n", 4));
         QCOMPARE(route.calls, 2);
-        QCOMPARE(contentOf(path), QByteArray("one\ntwo\n"));
+        QCOMPARE(TestFiles::readFile(path), QByteArray("one\ntwo\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({ QStringLiteral("registry.xml") }));
     }
 };
