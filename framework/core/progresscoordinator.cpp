@@ -20,25 +20,35 @@ public:
     };
 
     // The share each part has reported: the parts still running in the
-    // table, the finished ones (share 0) in the set, so that the sum over
-    // the running parts does not walk every part of a large run.
+    // table with their sum, the finished ones (share 0) in the set. Every
+    // archive of a large run reports before the first one finishes, so the
+    // sum over the others is taken from the total, not walked.
     QHash<QString, double> pendingShares;
+    double pendingTotal = 0;
     QSet<QString> finishedParts;
     QHash<QString, double> partWeights;
 
     void setShare(const QString &key, double share)
     {
+        const auto it = pendingShares.find(key);
+        if (it != pendingShares.end()) {
+            pendingTotal -= it.value();
+            pendingShares.erase(it);
+        }
         if (share == 0) {
-            pendingShares.remove(key);
             finishedParts.insert(key);
         } else {
             finishedParts.remove(key);
             pendingShares.insert(key, share);
+            pendingTotal += share;
         }
+        if (pendingShares.isEmpty())
+            pendingTotal = 0; // no rounding left over from the parts gone
     }
     void clearShares()
     {
         pendingShares.clear();
+        pendingTotal = 0;
         finishedParts.clear();
     }
     Spinner spinner;
@@ -274,12 +284,7 @@ void ProgressCoordinator::printProgressMessage(const QString &message)
 double ProgressCoordinator::allPendingCalculatedPartPercentages(const QString &excludeKey) const
 {
     Q_D(const ProgressCoordinator);
-    double sum = 0;
-    for (auto it = d->pendingShares.cbegin(); it != d->pendingShares.cend(); ++it) {
-        if (it.key() != excludeKey)
-            sum += it.value();
-    }
-    return sum;
+    return d->pendingTotal - d->pendingShares.value(excludeKey, 0);
 }
 
 } // namespace Tavlo
