@@ -1,6 +1,8 @@
 #include "localpackagehub.h"
 
 #include "committedfile.h"
+#include "exchangedfile.h"
+#include "registrydocument.h"
 
 #include "fileutils.h"
 #include "globals.h"
@@ -12,8 +14,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QVariant>
 #include <QtXml/QDomDocument>
+
+#include <memory>
 
 namespace LumoUpdater {
 
@@ -26,10 +31,23 @@ struct LocalPackageHub::PackagesInfoData
     QString applicationVersion;
     bool modified = false;
     QMap<QString, LocalPackage> packages;
-    // Each package's entry as last written: the registry is written after
-    // every installed component, so only changed entries are built again.
-    QHash<QString, QByteArray> writtenEntries;
-    QByteArray writeBuffer;
+    // The document as last built, and the packages changed since: the
+    // registry is written after every installed component, so only changed
+    // entries are built again.
+    RegistryDocument document;
+    QSet<QString> changedNames;
+    std::unique_ptr<Tavlo::ExchangedFile> exchangedFile;
+
+    void changed(const QString &name)
+    {
+        changedNames.insert(name);
+        modified = true;
+    }
+    void forgetDocument()
+    {
+        document.clear();
+        changedNames.clear();
+    }
 
     void setError(int code, const QString &text)
     {
@@ -276,7 +294,7 @@ void LocalPackageHub::refresh()
     d->applicationName.clear();
     d->applicationVersion.clear();
     d->packages.clear();
-    d->writtenEntries.clear();
+    d->forgetDocument();
     d->modified = false;
 
     QFile file(d->fileName);
@@ -361,8 +379,7 @@ void LocalPackageHub::addPackage(const QString &name, const QString &version, co
         info.installDate = QDate::currentDate();
         d->packages.insert(name, info);
     }
-    d->writtenEntries.remove(name);
-    d->modified = true;
+    d->changed(name);
 }
 
 void LocalPackageHub::restorePackage(const LocalPackage &package)
@@ -370,8 +387,7 @@ void LocalPackageHub::restorePackage(const LocalPackage &package)
     const bool pending = d->packages.value(package.name).pending;
     LocalPackage &entry = d->packages.insert(package.name, package).value();
     entry.pending = entry.pending || pending;
-    d->writtenEntries.remove(package.name);
-    d->modified = true;
+    d->changed(package.name);
 }
 
 bool LocalPackageHub::markPending(const QString &name)
@@ -381,8 +397,7 @@ bool LocalPackageHub::markPending(const QString &name)
         return false;
     if (!it->pending) {
         it->pending = true;
-        d->writtenEntries.remove(name);
-        d->modified = true;
+        d->changed(name);
     }
     return true;
 }
@@ -391,16 +406,23 @@ bool LocalPackageHub::removePackage(const QString &name)
 {
     if (d->packages.remove(name) == 0)
         return false;
-    d->writtenEntries.remove(name);
-    d->modified = true;
+    d->changed(name);
     return true;
 }
 
 void LocalPackageHub::clearPackageInfos()
 {
     d->packages.clear();
-    d->writtenEntries.clear();
+    d->forgetDocument();
     d->modified = true;
+}
+
+void LocalPackageHub::setKeepsPreviousFile(bool keep)
+{
+    if (!keep)
+        d->exchangedFile.reset();
+    else if (!d->exchangedFile && !d->fileName.isEmpty())
+        d->exchangedFile = std::make_unique<Tavlo::ExchangedFile>(d->fileName);
 }
 
 bool LocalPackageHub::writeToDisk()
@@ -411,45 +433,51 @@ bool LocalPackageHub::writeToDisk()
     if (d->packages.isEmpty() && !QFile::exists(d->fileName))
         return true;
 
-    // The same bytes as one document of the whole registry, put together in
-    // a buffer that keeps its room from one write to the next.
+    // The same bytes as one document of the whole registry.
     const QByteArray head = documentBytes(d->applicationName, d->applicationVersion, nullptr);
-    qsizetype size = head.size();
-    QList<QByteArray> entries; // shared with the table, which may grow meanwhile
-    entries.reserve(d->packages.size());
-    for (const LocalPackage &info : std::as_const(d->packages)) {
-        auto entry = d->writtenEntries.find(info.name);
-        if (entry == d->writtenEntries.end())
-            entry = d->writtenEntries.insert(info.name, packageEntry(info));
-        entries.append(entry.value());
-        size += entry->size();
+    const bool whole = d->document.isEmpty();
+    d->document.setFrame(head.chopped(rootEnd().size()), rootEnd());
+    if (whole) {
+        for (const LocalPackage &info : std::as_const(d->packages))
+            d->document.setEntry(info.name, packageEntry(info));
+    } else {
+        for (const QString &name : std::as_const(d->changedNames)) {
+            const auto it = d->packages.constFind(name);
+            if (it == d->packages.cend())
+                d->document.removeEntry(name);
+            else
+                d->document.setEntry(name, packageEntry(it.value()));
+        }
     }
-    QByteArray &data = d->writeBuffer;
-    data.resize(0);
-    data.reserve(size);
-    data.append(head.constData(), head.size() - rootEnd().size());
-    for (const QByteArray &entry : std::as_const(entries))
-        data.append(entry);
-    data.append(rootEnd());
+    d->changedNames.clear();
+    const QByteArray &data = d->document.bytes();
+    const qsizetype changedFrom = d->document.takeChangedFrom();
 
-    // Written beside the old file and renamed over it, so a failed or short
-    // write leaves the old registry intact.
-    Tavlo::CommittedFile file(d->fileName);
     const auto fail = [this](const QString &reason) {
         qCWarning(Tavlo::lcInstallerInstallLog).noquote()
             << "Cannot write" << QDir::toNativeSeparators(d->fileName) << ":" << reason;
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-    const qint64 written = file.device()->write(data);
-    if (written != data.size()) {
-        file.cancelWriting();
-        return fail(written < 0 ? file.errorString()
-                                : QStringLiteral("%1 of %2 bytes written").arg(written).arg(data.size()));
+    if (d->exchangedFile && d->exchangedFile->fileName() != d->fileName)
+        d->exchangedFile.reset();
+    if (d->exchangedFile) {
+        if (!d->exchangedFile->write(data, changedFrom))
+            return fail(d->exchangedFile->errorString());
+    } else {
+        // Written beside the old file and renamed over it, so a failed or
+        // short write leaves the old registry intact.
+        Tavlo::CommittedFile file(d->fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return fail(file.errorString());
+        const qint64 written = file.device()->write(data);
+        if (written != data.size()) {
+            file.cancelWriting();
+            return fail(written < 0 ? file.errorString()
+                                    : QStringLiteral("%1 of %2 bytes written").arg(written).arg(data.size()));
+        }
+        if (!file.commit())
+            return fail(file.errorString());
     }
-    if (!file.commit())
-        return fail(file.errorString());
     Tavlo::setDefaultFilePermissions(d->fileName, Tavlo::RegularFile);
     d->modified = false;
     return true;

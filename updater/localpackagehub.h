@@ -95,6 +95,10 @@ public:
     // Returns false when the file could not be written completely; the old
     // file then stays as it was and the changes are kept for the next try.
     bool writeToDisk();
+    // While kept, each write leaves the previous bytes in a second file
+    // beside the registry, so that the next writes rewrite only what changed
+    // (a run writes after every component); not keeping it removes that file.
+    void setKeepsPreviousFile(bool keep);
 
     struct PackagesInfoData;
 

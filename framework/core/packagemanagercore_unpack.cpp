@@ -17,6 +17,7 @@
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QMetaMethod>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 
@@ -72,6 +73,10 @@ void PackageManagerCorePrivate::unpackAndInstallComponents(const QList<Component
     ProgressCoordinator *coordinator = ProgressCoordinator::instance();
     const int count = int(components.size());
     int installed = 0;
+    // The registry is written after every component: through a second file
+    // each write costs what changed, not the whole registry.
+    m_localPackageHub->setKeepsPreviousFile(true);
+    const auto keptFile = qScopeGuard([this] { m_localPackageHub->setKeepsPreviousFile(false); });
     for (Component *component : components) {
         installComponent(component, share);
         ++installed;

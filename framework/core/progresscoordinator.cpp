@@ -4,6 +4,7 @@
 #include "loggingutils.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QSet>
 
 #include <cmath>
 
@@ -18,8 +19,38 @@ public:
         quint8 index = 0;
     };
 
+    // The share each part has reported: the parts still running in the
+    // table with their sum, the finished ones (share 0) in the set. Every
+    // archive of a large run reports before the first one finishes, so the
+    // sum over the others is taken from the total, not walked.
     QHash<QString, double> pendingShares;
+    double pendingTotal = 0;
+    QSet<QString> finishedParts;
     QHash<QString, double> partWeights;
+
+    void setShare(const QString &key, double share)
+    {
+        const auto it = pendingShares.find(key);
+        if (it != pendingShares.end()) {
+            pendingTotal -= it.value();
+            pendingShares.erase(it);
+        }
+        if (share == 0) {
+            finishedParts.insert(key);
+        } else {
+            finishedParts.remove(key);
+            pendingShares.insert(key, share);
+            pendingTotal += share;
+        }
+        if (pendingShares.isEmpty())
+            pendingTotal = 0; // no rounding left over from the parts gone
+    }
+    void clearShares()
+    {
+        pendingShares.clear();
+        pendingTotal = 0;
+        finishedParts.clear();
+    }
     Spinner spinner;
     QString labelText;
     double completePercentage = 0;
@@ -54,6 +85,27 @@ ProgressCoordinator *ProgressCoordinator::instance()
     return coordinator;
 }
 
+// Passes one part's progress on with the part named: the coordinator's own
+// sender() would search all the parts ever connected to it.
+class PartProgressRelay : public QObject
+{
+    Q_OBJECT
+
+public:
+    PartProgressRelay(QObject *part, ProgressCoordinator *coordinator)
+        : QObject(coordinator)
+        , m_part(part)
+        , m_coordinator(coordinator)
+    {}
+
+public Q_SLOTS:
+    void relay(double fraction) { m_coordinator->changePartProgress(m_part, fraction); }
+
+private:
+    QPointer<QObject> m_part;
+    ProgressCoordinator *m_coordinator;
+};
+
 void ProgressCoordinator::registerPartProgress(QObject *sender, const char *signal,
                                                double partProgressSize)
 {
@@ -61,13 +113,15 @@ void ProgressCoordinator::registerPartProgress(QObject *sender, const char *sign
     if (!sender)
         return;
     d->partWeights.insert(sender->objectName(), partProgressSize);
-    connect(sender, signal, this, SLOT(partProgressChanged(double)));
+    auto *relay = new PartProgressRelay(sender, this);
+    connect(sender, signal, relay, SLOT(relay(double)));
+    connect(sender, &QObject::destroyed, relay, &QObject::deleteLater);
 }
 
 void ProgressCoordinator::reset()
 {
     Q_D(ProgressCoordinator);
-    d->pendingShares.clear();
+    d->clearShares();
     d->partWeights.clear();
     d->labelText.clear();
     d->completePercentage = 0;
@@ -83,7 +137,7 @@ void ProgressCoordinator::setUndoMode()
 {
     Q_D(ProgressCoordinator);
     d->undoMode = true;
-    d->pendingShares.clear();
+    d->clearShares();
     d->partWeights.clear();
     d->basePercentage = progressInPercentage();
     d->percentageBeforeUndo = progressInPercentage();
@@ -113,18 +167,22 @@ int ProgressCoordinator::progressInPercentage() const
 
 void ProgressCoordinator::partProgressChanged(double fraction)
 {
+    changePartProgress(sender(), fraction);
+}
+
+void ProgressCoordinator::changePartProgress(QObject *origin, double fraction)
+{
     Q_D(ProgressCoordinator);
     if (fraction < 0 || fraction > 1) {
         qCWarning(lcInstallerInstallLog) << "The fraction is outside from possible value:"
                                          << fraction;
         return;
     }
-    QObject *origin = sender();
     if (fraction == 0 || !origin)
         return;
 
     const QString key = origin->objectName();
-    if (fraction == 1 && d->pendingShares.contains(key) && d->pendingShares.value(key) == 0)
+    if (fraction == 1 && d->finishedParts.contains(key))
         return;
 
     const double weight = d->partWeights.value(key, 0);
@@ -163,9 +221,9 @@ void ProgressCoordinator::partProgressChanged(double fraction)
     d->completePercentage = newValue;
     if (fraction == 1) {
         d->basePercentage += d->undoMode ? -share : share;
-        d->pendingShares.insert(key, 0);
+        d->setShare(key, 0);
     } else {
-        d->pendingShares.insert(key, share);
+        d->setShare(key, share);
     }
     printProgressPercentage(progressInPercentage());
 }
@@ -226,12 +284,9 @@ void ProgressCoordinator::printProgressMessage(const QString &message)
 double ProgressCoordinator::allPendingCalculatedPartPercentages(const QString &excludeKey) const
 {
     Q_D(const ProgressCoordinator);
-    double sum = 0;
-    for (auto it = d->pendingShares.cbegin(); it != d->pendingShares.cend(); ++it) {
-        if (it.key() != excludeKey)
-            sum += it.value();
-    }
-    return sum;
+    return d->pendingTotal - d->pendingShares.value(excludeKey, 0);
 }
 
 } // namespace Tavlo
+
+#include "progresscoordinator.moc"

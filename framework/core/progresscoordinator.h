@@ -54,7 +54,9 @@ Q_SIGNALS:
     void additionalProgressStatusChanged(const QString &status);
 
 private:
+    friend class PartProgressRelay;
     explicit ProgressCoordinator(QObject *parent);
+    void changePartProgress(QObject *origin, double fraction);
     double allPendingCalculatedPartPercentages(const QString &excludeKey) const;
 
     QScopedPointer<ProgressCoordinatorPrivate> d_ptr;

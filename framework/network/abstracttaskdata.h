@@ -1,8 +1,10 @@
 #ifndef TAVLO_ABSTRACTTASKDATA_H
 #define TAVLO_ABSTRACTTASKDATA_H
 
-#include <QtCore/QHash>
+#include <QtCore/QList>
 #include <QtCore/QVariant>
+
+#include <utility>
 
 namespace Tavlo {
 
@@ -23,18 +25,36 @@ enum FileTaskRole {
 };
 
 // A role-to-value map; callers attach what they need without the transfer
-// code knowing its meaning. Copies share the hash.
+// code knowing its meaning. Copies share the list. An item holds a handful of
+// roles and a large repository lists thousands of items, several copies
+// each: a short list of pairs costs a fraction of a hash's first storage.
 class AbstractTaskData
 {
 public:
     AbstractTaskData() = default;
     virtual ~AbstractTaskData() = default;
 
-    QVariant value(int role) const { return m_data.value(role); }
-    void insert(int role, const QVariant &value) { m_data.insert(role, value); }
+    QVariant value(int role) const
+    {
+        for (const auto &entry : m_data) {
+            if (entry.first == role)
+                return entry.second;
+        }
+        return QVariant();
+    }
+    void insert(int role, const QVariant &value)
+    {
+        for (auto &entry : m_data) {
+            if (entry.first == role) {
+                entry.second = value;
+                return;
+            }
+        }
+        m_data.append({ role, value });
+    }
 
 private:
-    QHash<int, QVariant> m_data;
+    QList<std::pair<int, QVariant>> m_data;
 };
 
 } // namespace Tavlo

@@ -501,11 +501,13 @@ la_ssize_t LibArchiveArchive::readCallback(archive *, void *data, const void **b
         return ARCHIVE_FATAL;
     ArchiveData *archiveData = static_cast<ArchiveData *>(data);
     // One block buffer for the whole pass; libarchive is done with the
-    // previous block when it asks for the next one.
-    if (archiveData->buffer.size() != ReadBlockSize)
-        archiveData->buffer.resize(ReadBlockSize);
+    // previous block when it asks for the next one. A small archive (the
+    // many meta archives unpacked side by side) needs no more than itself.
+    const qint64 blockSize = qBound<qint64>(4096, archiveData->file.size(), ReadBlockSize);
+    if (archiveData->buffer.size() != blockSize)
+        archiveData->buffer.resize(blockSize);
     *buffer = archiveData->buffer.constData();
-    return la_ssize_t(readData(&archiveData->file, archiveData->buffer.data(), ReadBlockSize));
+    return la_ssize_t(readData(&archiveData->file, archiveData->buffer.data(), blockSize));
 }
 
 la_int64_t LibArchiveArchive::seekCallback(archive *, void *data, la_int64_t offset, int whence)

@@ -316,8 +316,16 @@ private Q_SLOTS:
 
     // Written after every change, the registry holds the same bytes as one
     // written once from the same entries: no entry is written as it was.
+    void writtenAfterEveryChange_data()
+    {
+        QTest::addColumn<bool>("keepsPreviousFile");
+        QTest::newRow("committed file") << false;
+        QTest::newRow("previous file kept") << true;
+    }
+
     void writtenAfterEveryChange()
     {
+        QFETCH(bool, keepsPreviousFile);
         LocalPackage restored;
         restored.name = QStringLiteral("b");
         restored.title = QStringLiteral("b <restored>");
@@ -341,6 +349,7 @@ private Q_SLOTS:
         const QString path = freshPath();
         LocalPackageHub hub;
         hub.setFileName(path);
+        hub.setKeepsPreviousFile(keepsPreviousFile);
         hub.setApplicationName(QStringLiteral("App"));
         for (int done = 0; done < steps.size(); ++done) {
             steps.at(done)(hub);
@@ -362,6 +371,8 @@ private Q_SLOTS:
             QCOMPARE(readAll(path), readAll(once));
         }
         QVERIFY(readAll(path).contains("<Version>4.0</Version>"));
+        hub.setKeepsPreviousFile(false);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".previous")));
     }
 
     void writesOnlyWhenModified()
@@ -416,8 +427,16 @@ private Q_SLOTS:
         QVERIFY(readAll(path).contains("<Name>p</Name>"));
     }
 
+    void shortWriteLeavesOldFile_data()
+    {
+        QTest::addColumn<bool>("keepsPreviousFile");
+        QTest::newRow("committed file") << false;
+        QTest::newRow("previous file kept") << true;
+    }
+
     void shortWriteLeavesOldFile()
     {
+        QFETCH(bool, keepsPreviousFile);
         const QString path = freshPath();
         QByteArray original;
         {
@@ -430,6 +449,7 @@ private Q_SLOTS:
 
         LocalPackageHub hub;
         hub.setFileName(path);
+        hub.setKeepsPreviousFile(keepsPreviousFile);
         for (int i = 0; i < 50; ++i)
             addSimple(hub, QStringLiteral("package%1").arg(i));
         {
@@ -441,9 +461,23 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), original);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(QFileInfo(path).fileName()),
                  QStringList({ QFileInfo(path).fileName() }));
-        // The changes were kept and go out on the next try.
+        // The changes were kept and go out on the next try, and the next.
         QVERIFY(hub.writeToDisk());
         QVERIFY(readAll(path).contains("<Name>package49</Name>"));
+        QVERIFY(hub.removePackage(QStringLiteral("package0")));
+        QVERIFY(hub.writeToDisk());
+        addSimple(hub, QStringLiteral("package2"), QStringLiteral("2.0"));
+        QVERIFY(hub.writeToDisk());
+        const QString once = freshPath();
+        {
+            LocalPackageHub fresh;
+            fresh.setFileName(once);
+            addSimple(fresh, QStringLiteral("p"));
+            for (int i = 1; i < 50; ++i)
+                addSimple(fresh, QStringLiteral("package%1").arg(i));
+            addSimple(fresh, QStringLiteral("package2"), QStringLiteral("2.0"));
+        }
+        QCOMPARE(readAll(path), readAll(once));
     }
 };
 
