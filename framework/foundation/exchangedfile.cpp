@@ -78,7 +78,7 @@ void ExchangedFilePrivate::dropSpare()
 bool ExchangedFilePrivate::writeSpare(const QByteArray &bytes, qsizetype from)
 {
     const QByteArray path = QFile::encodeName(spare);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | (spareExists ? 0 : O_TRUNC), 0644);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (spareExists ? 0 : O_TRUNC), 0644);
     if (fd < 0)
         return fail("open");
     spareExists = true;
