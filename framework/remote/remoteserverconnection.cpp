@@ -1,6 +1,7 @@
 #include "remoteserverconnection.h"
 
 #include "abstractarchivesignalreceiver.h"
+#include "descriptortransfer.h"
 #include "globals.h"
 #include "libarchivearchive.h"
 #include "permissionsettings.h"
@@ -30,6 +31,7 @@ RemoteServerConnection::RemoteServerConnection(qintptr socketDescriptor,
     : QThread(parent)
     , m_socketDescriptor(socketDescriptor)
     , m_authorizationKey(authorizationKey)
+    , m_descriptorWaitMs(DescriptorTransfer::DefaultWaitMs)
 {
     setObjectName(QString::fromLatin1("RemoteServerConnection(%1)").arg(socketDescriptor));
 }
@@ -57,6 +59,7 @@ void RemoteServerConnection::run()
                                     QIODevice::ReadWrite)) {
         return;
     }
+    enlargeSocketBuffers(m_socketDescriptor);
 
     while (socket.state() == QLocalSocket::ConnectedState) {
         QByteArray command;
@@ -142,7 +145,7 @@ RemoteServerConnection::Outcome RemoteServerConnection::handlePacket(QIODevice *
         return Outcome::Continue;
     }
     if (command.startsWith(QLatin1String(Protocol::AbstractArchive))) {
-        handleArchive(reply, command, data, payload);
+        handleArchive(reply, command, data, payload, socket);
         return Outcome::Continue;
     }
     if (command.startsWith(QLatin1String(Protocol::QAbstractFileEngine))) {

@@ -45,6 +45,9 @@ public:
     // every packet.
     Outcome handlePacket(QIODevice *socket, const QByteArray &command, const QByteArray &payload);
     bool isAuthorized() const { return m_authorized; }
+    // How long a handed-over archive may take to arrive once the server has
+    // said that it waits for it.
+    void setDescriptorWaitMs(int milliseconds) { m_descriptorWaitMs = milliseconds; }
 
 Q_SIGNALS:
     void shutdownRequested();
@@ -60,7 +63,8 @@ private:
     void handleQProcess(RemoteServerReply &reply, const QString &command, QDataStream &data,
                         const QByteArray &payload);
     void handleArchive(RemoteServerReply &reply, const QString &command, QDataStream &data,
-                       const QByteArray &payload);
+                       const QByteArray &payload, QIODevice *socket);
+    void extractFromDescriptor(RemoteServerReply &reply, QDataStream &data, QIODevice *socket);
     void handleQFSFileEngine(RemoteServerReply &reply, const QString &command, QDataStream &data,
                              const QByteArray &payload);
     // Made by "Create" on the connection's thread, and released there.
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<LibArchiveArchive> m_archive;
     AbstractArchiveSignalReceiver *m_archiveSignals = nullptr;
     std::unique_ptr<QFSFileEngine> m_fileEngine;
+    int m_descriptorWaitMs;
 };
 
 } // namespace Tavlo
