@@ -1,7 +1,6 @@
 #include "remoteserverconnection.h"
 
 #include "abstractarchivesignalreceiver.h"
-#include "descriptortransfer.h"
 #include "globals.h"
 #include "libarchivearchive.h"
 #include "permissionsettings.h"
@@ -31,7 +30,6 @@ RemoteServerConnection::RemoteServerConnection(qintptr socketDescriptor,
     : QThread(parent)
     , m_socketDescriptor(socketDescriptor)
     , m_authorizationKey(authorizationKey)
-    , m_descriptorWaitMs(DescriptorTransfer::DefaultWaitMs)
 {
     setObjectName(QString::fromLatin1("RemoteServerConnection(%1)").arg(socketDescriptor));
 }

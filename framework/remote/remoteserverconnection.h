@@ -45,9 +45,6 @@ public:
     // every packet.
     Outcome handlePacket(QIODevice *socket, const QByteArray &command, const QByteArray &payload);
     bool isAuthorized() const { return m_authorized; }
-    // How long a handed-over archive may take to arrive once the server has
-    // said that it waits for it.
-    void setDescriptorWaitMs(int milliseconds) { m_descriptorWaitMs = milliseconds; }
 
 Q_SIGNALS:
     void shutdownRequested();
@@ -82,7 +79,6 @@ private:
     std::unique_ptr<LibArchiveArchive> m_archive;
     AbstractArchiveSignalReceiver *m_archiveSignals = nullptr;
     std::unique_ptr<QFSFileEngine> m_fileEngine;
-    int m_descriptorWaitMs;
 };
 
 } // namespace Tavlo

@@ -191,10 +191,9 @@ void RemoteServerConnection::extractFromDescriptor(RemoteServerReply &reply, QDa
         reply.send(false);
         return;
     }
+    // Sent at once; waiting for the bytes to go would also read what comes.
     reply.send(true);
-    local->waitForBytesWritten(m_descriptorWaitMs);
-    const int descriptor = DescriptorTransfer::receiveReadableFile(local->socketDescriptor(),
-                                                                   m_descriptorWaitMs);
+    const int descriptor = DescriptorTransfer::receiveReadableFile(local->socketDescriptor());
     RemoteServerReply taken(socket);
     if (descriptor < 0) {
         qCDebug(lcServer) << "No readable archive was handed over.";
