@@ -151,7 +151,9 @@ void ExtractWorker::onFilePositionChanged(qint64 pos)
 
 void ExtractWorker::cancel()
 {
-    m_status = Canceled;
+    // A cancel that comes after the end leaves the outcome as it was.
+    Status running = Unfinished;
+    m_status.compare_exchange_strong(running, Canceled);
 }
 
 ExtractWorker::Answer ExtractWorker::waitForAnswer(void (ExtractWorker::*arrived)(),

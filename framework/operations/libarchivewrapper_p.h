@@ -28,7 +28,7 @@ public:
     static constexpr qint64 FatalPosition = -30;
     // How often an extraction that the server reads itself is asked for its
     // signals: only progress and the end come back then.
-    static constexpr int HandedOverPollMs = 5;
+    static constexpr int HandedOverPollMs = 20;
 
     bool open(QIODevice::OpenMode mode);
     void close();

@@ -220,6 +220,9 @@ private slots:
         QCOMPARE(readFile(target + QStringLiteral("/dir/small.txt")), QByteArray("hello\n"));
         QCOMPARE(::lseek(opened, 0, SEEK_CUR), off_t(7));
         QCOMPARE(::fcntl(handed, F_GETFD), -1);
+        // A cancel that comes too late changes nothing.
+        workerOf(&handler)->cancel();
+        QCOMPARE(handler.workerStatus(), int(ExtractWorker::Success));
 
         // The next extraction asks for its blocks again.
         handler.workerExtract(base + QStringLiteral("/streamed"), quint64(entries.size()));

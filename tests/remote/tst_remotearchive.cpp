@@ -335,11 +335,15 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(absolute));
     }
 
+    // Streamed, the server's worker cannot end before the client has
+    // answered, so the cancel always comes in time.
     void cancelEndsWithCanceled()
     {
         const QString target = rootOnlyFolder(m_cases.fresh() + QStringLiteral("/target"));
         LibArchiveWrapper archive(m_archives + QStringLiteral("/tree.tar.gz"));
+        Tavlo::RemoteClient::instance().setActive(false);
         QVERIFY(archive.open(QIODevice::ReadOnly));
+        m_server.activate();
         connect(&archive, &LibArchiveWrapper::currentEntryChanged, &archive,
                 [&archive]() { archive.cancel(); }, Qt::SingleShotConnection);
         QVERIFY(!archive.extract(target));
