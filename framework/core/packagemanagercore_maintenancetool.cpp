@@ -20,6 +20,7 @@
 #include "packagemanagercoredata.h"
 #include "passwordprotector.h"
 #include "progresscoordinator.h"
+#include "remoteclient.h"
 #include "selfrestarter.h"
 #include "settings.h"
 #include "updateoperation.h"
@@ -41,6 +42,15 @@ namespace {
 bool replaceFile(const QString &from, const QString &to, QString *error)
 {
     return CommittedFile::replace(from, to, error);
+}
+
+// What the tool is made of is read with the user's own rights where they
+// suffice: through the server every block would cross the connection.
+// Opened so, the file has no name until the caller gives it back.
+void openSourceForRead(QFile *file)
+{
+    if (!RemoteClient::instance().isActive() || !openForReadWithOwnRights(file))
+        openForRead(file);
 }
 
 void commitOrThrow(CommittedFile *file, const QString &message)
@@ -102,7 +112,7 @@ void PackageManagerCorePrivate::writeMaintenanceTool(QList<UpdateOperation *> pe
             qCDebug(lcInstallerInstallLog) << "Got a replacement installer base binary:" << baseBinary;
             QFile replacement(baseBinary);
             try {
-                openForRead(&replacement);
+                openSourceForRead(&replacement);
                 writeMaintenanceToolBinary(&replacement, replacement.size(), true);
                 qCDebug(lcInstallerInstallLog) << "Wrote the binary with the new replacement.";
                 newBinaryWritten = true;
@@ -110,6 +120,7 @@ void PackageManagerCorePrivate::writeMaintenanceTool(QList<UpdateOperation *> pe
                 qCWarning(lcInstallerInstallLog) << error.message();
             }
             replacement.close();
+            replacement.setFileName(baseBinary);
             if (!replacement.remove()) {
                 qCDebug(lcInstallerInstallLog) << "Cannot remove installer base binary"
                     << baseBinary << "after updating the maintenance tool:"
@@ -137,7 +148,7 @@ void PackageManagerCorePrivate::writeMaintenanceTool(QList<UpdateOperation *> pe
         } else {
             try {
                 input.setFileName(datFileName());
-                openForRead(&input);
+                openSourceForRead(&input);
                 layout = BinaryContent::binaryLayout(&input, BinaryContent::DataFileCookie);
             } catch (const Error &) {
                 input.close();
@@ -146,11 +157,11 @@ void PackageManagerCorePrivate::writeMaintenanceTool(QList<UpdateOperation *> pe
         }
         if (useFallback) {
             input.setFileName(installerBinaryPath());
-            openForRead(&input);
+            openSourceForRead(&input);
             layout = BinaryContent::binaryLayout(&input, BinaryContent::BinaryCookie);
             if (!newBinaryWritten) {
                 QFile executable(installerBinaryPath());
-                openForRead(&executable);
+                openSourceForRead(&executable);
                 writeMaintenanceToolBinary(&executable, layout.contentEnd - layout.contentSize, true);
             }
             newBinaryWritten = true;
@@ -275,7 +286,7 @@ void PackageManagerCorePrivate::writeMaintenanceToolBinary(QFile *const input, q
         throw Error(PackageManagerCore::tr("Failed to seek in file %1: %2")
                         .arg(input->fileName(), input->errorString()));
     }
-    appendData(out.device(), input, size);
+    appendData(out.device(), input, size, LargeCopyChunkSize);
 
     if (writeStubDataFile) {
         const QString stub = QFileInfo(target).absolutePath() + QLatin1String("/installer.dat");
@@ -309,7 +320,7 @@ void PackageManagerCorePrivate::writeMaintenanceToolBinaryData(QFileDevice *outp
         QFile file(replacement);
         if (file.open(QIODevice::ReadOnly)) {
             const qint64 before = output->pos();
-            appendData(output, &file, file.size());
+            appendData(output, &file, file.size(), LargeCopyChunkSize);
             metaRanges.append(Range<qint64>::fromStartEnd(before, output->pos()));
             if (!segments.isEmpty())
                 segments.removeFirst();
@@ -328,7 +339,7 @@ void PackageManagerCorePrivate::writeMaintenanceToolBinaryData(QFileDevice *outp
                             .arg(input->fileName(), input->errorString()));
         }
         const qint64 before = output->pos();
-        appendData(output, input, segment.length());
+        appendData(output, input, segment.length(), LargeCopyChunkSize);
         metaRanges.append(Range<qint64>::fromStartEnd(before, output->pos()));
     }
 

@@ -4,9 +4,14 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileDevice>
 #include <QtCore/QtEndian>
 #include <QtCore/QVarLengthArray>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tavlo {
 
@@ -24,8 +29,6 @@ void openWithMode(QFileDevice *device, QIODevice::OpenMode mode, const char *mes
                                     device->errorString()));
     }
 }
-
-constexpr qint64 CopyChunkSize = 4096;
 
 } // namespace
 
@@ -45,6 +48,25 @@ void openForAppend(QFileDevice *device)
 {
     openWithMode(device, QIODevice::WriteOnly | QIODevice::Append, QT_TRANSLATE_NOOP("Tavlo",
         "Cannot open file \"%1\" for writing: %2"));
+}
+
+bool openForReadWithOwnRights(QFile *file)
+{
+    const QString name = file->fileName();
+    if (file->isOpen() || !name.startsWith(QLatin1Char('/')))
+        return false;
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    // A handle, unlike a name, takes Qt's own engine.
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        file->setFileName(name);
+        return false;
+    }
+    return true;
 }
 
 qint64 blockingRead(QFileDevice *device, char *buffer, qint64 size)
@@ -87,16 +109,17 @@ qint64 blockingWrite(QFileDevice *device, const QByteArray &data)
     return blockingWrite(device, data.constData(), data.size());
 }
 
-qint64 blockingCopy(QFileDevice *in, QFileDevice *out, qint64 size)
+qint64 blockingCopy(QFileDevice *in, QFileDevice *out, qint64 size, qint64 chunkSize)
 {
     if (size <= 0)
         return size;
 
-    QVarLengthArray<char, CopyChunkSize> buffer(CopyChunkSize);
+    chunkSize = qMax(chunkSize, qint64(1));
+    QVarLengthArray<char, DefaultCopyChunkSize> buffer(qMin(size, chunkSize));
     qint64 copied = 0;
     try {
         while (size > 0) {
-            const qint64 chunk = qMin(size, CopyChunkSize);
+            const qint64 chunk = qMin(size, chunkSize);
             // blockingRead reads nothing at the end of input; writing the
             // buffer then would put stale bytes of an earlier chunk out.
             if (blockingRead(in, buffer.data(), chunk) != chunk) {
@@ -113,9 +136,9 @@ qint64 blockingCopy(QFileDevice *in, QFileDevice *out, qint64 size)
     return size;
 }
 
-qint64 appendData(QFileDevice *out, QFileDevice *in, qint64 size)
+qint64 appendData(QFileDevice *out, QFileDevice *in, qint64 size, qint64 chunkSize)
 {
-    return blockingCopy(in, out, size);
+    return blockingCopy(in, out, size, chunkSize);
 }
 
 qint64 retrieveInt64(QFileDevice *device)

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 QT_BEGIN_NAMESPACE
+class QFile;
 class QFileDevice;
 QT_END_NAMESPACE
 
@@ -15,12 +16,25 @@ namespace Tavlo {
 void openForRead(QFileDevice *device);
 void openForWrite(QFileDevice *device);
 void openForAppend(QFileDevice *device);
+// Opens a plain file for reading with this process's own rights, from a
+// handle, past any file engine handler: while the elevated-rights client is
+// active a name alone would be read through the server. The opened file has
+// no name; the caller gives it back after closing. False, with the file as
+// it was, when the name is not absolute or this process may not read it.
+bool openForReadWithOwnRights(QFile *file);
 
 qint64 blockingRead(QFileDevice *device, char *buffer, qint64 size);
 qint64 blockingWrite(QFileDevice *device, const char *data, qint64 size);
 qint64 blockingWrite(QFileDevice *device, const QByteArray &data);
-qint64 blockingCopy(QFileDevice *in, QFileDevice *out, qint64 size);
-qint64 appendData(QFileDevice *out, QFileDevice *in, qint64 size);
+// Copies go in chunks of 4096 bytes unless the caller names a larger chunk:
+// a file written through the elevated-rights server pays one round trip for
+// each of them.
+constexpr qint64 DefaultCopyChunkSize = 4096;
+constexpr qint64 LargeCopyChunkSize = 1024 * 1024;
+qint64 blockingCopy(QFileDevice *in, QFileDevice *out, qint64 size,
+                    qint64 chunkSize = DefaultCopyChunkSize);
+qint64 appendData(QFileDevice *out, QFileDevice *in, qint64 size,
+                  qint64 chunkSize = DefaultCopyChunkSize);
 
 qint64 retrieveInt64(QFileDevice *device);
 Range<qint64> retrieveInt64Range(QFileDevice *device);

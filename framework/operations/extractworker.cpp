@@ -8,9 +8,14 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
+#include <QtCore/QtNumeric>
 #include <QtCore/QTimer>
 
 #include <cerrno>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tavlo {
 
@@ -22,6 +27,8 @@ void setCallbackError(archive *reader, int code, const char *text)
         archive_set_error(reader, code, "%s", text);
 }
 
+constexpr qint64 SourceBlockSize = 1024 * 1024;
+
 } // namespace
 
 ExtractWorker::ExtractWorker(QObject *parent)
@@ -29,13 +36,30 @@ ExtractWorker::ExtractWorker(QObject *parent)
 {
 }
 
+ExtractWorker::~ExtractWorker()
+{
+    setSourceDescriptor(-1);
+}
+
+void ExtractWorker::setSourceDescriptor(int descriptor)
+{
+    const int previous = m_pendingSource.exchange(descriptor);
+    if (previous >= 0)
+        ::close(previous);
+}
+
 void ExtractWorker::extract(const QString &dirPath, quint64 totalFiles)
 {
     m_status = Unfinished;
     m_timedOut = false;
+    m_source = m_pendingSource.exchange(-1);
+    m_sourcePosition = 0;
     // Reported once the reader, the writer and the directory guard are gone,
     // so that the client finds the disk as this extraction leaves it.
     const QString errorString = extractEntries(dirPath, totalFiles);
+    if (m_source >= 0)
+        ::close(std::exchange(m_source, -1));
+    m_data.clear();
     emit finished(errorString);
 }
 
@@ -127,7 +151,9 @@ void ExtractWorker::onFilePositionChanged(qint64 pos)
 
 void ExtractWorker::cancel()
 {
-    m_status = Canceled;
+    // A cancel that comes after the end leaves the outcome as it was.
+    Status running = Unfinished;
+    m_status.compare_exchange_strong(running, Canceled);
 }
 
 ExtractWorker::Answer ExtractWorker::waitForAnswer(void (ExtractWorker::*arrived)(),
@@ -158,11 +184,58 @@ ExtractWorker::Answer ExtractWorker::waitForAnswer(void (ExtractWorker::*arrived
     return answer;
 }
 
+la_ssize_t ExtractWorker::readSource(archive *reader, const void **buffer)
+{
+    if (m_data.size() != SourceBlockSize)
+        m_data.resize(SourceBlockSize);
+    ssize_t count = -1;
+    do {
+        count = ::pread(m_source, m_data.data(), size_t(SourceBlockSize), off_t(m_sourcePosition));
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) {
+        archive_set_error(reader, errno, "Cannot read the archive data");
+        return ARCHIVE_FATAL;
+    }
+    m_sourcePosition += count;
+    *buffer = m_data.constData();
+    return la_ssize_t(count);
+}
+
+la_int64_t ExtractWorker::seekSource(archive *reader, la_int64_t offset, int whence)
+{
+    qint64 base = 0;
+    switch (whence) {
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        base = m_sourcePosition;
+        break;
+    case SEEK_END: {
+        struct stat status {};
+        if (::fstat(m_source, &status) != 0) {
+            archive_set_error(reader, errno, "Cannot seek in the archive data");
+            return ARCHIVE_FATAL;
+        }
+        base = qint64(status.st_size);
+        break;
+    }
+    default:
+        return ARCHIVE_FATAL;
+    }
+    qint64 position = 0;
+    if (qAddOverflow(base, qint64(offset), &position) || position < 0)
+        return ARCHIVE_FATAL;
+    m_sourcePosition = position;
+    return la_int64_t(position);
+}
+
 la_ssize_t ExtractWorker::readCallback(archive *reader, void *data, const void **buffer)
 {
     if (!data)
         return ARCHIVE_FATAL;
     ExtractWorker *worker = static_cast<ExtractWorker *>(data);
+    if (worker->m_source >= 0)
+        return worker->readSource(reader, buffer);
     // Data that came without a request is not part of the stream.
     if (!worker->m_data.isEmpty())
         worker->m_data.clear();
@@ -193,6 +266,8 @@ la_int64_t ExtractWorker::seekCallback(archive *reader, void *data, la_int64_t o
     if (!data)
         return ARCHIVE_FATAL;
     ExtractWorker *worker = static_cast<ExtractWorker *>(data);
+    if (worker->m_source >= 0)
+        return worker->seekSource(reader, offset, whence);
 
     emit worker->seekRequested(qint64(offset), whence);
     switch (worker->waitForAnswer(&ExtractWorker::seekReady, nullptr)) {

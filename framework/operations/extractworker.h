@@ -33,12 +33,18 @@ public:
     static constexpr int DefaultAnswerTimeout = 30000;
 
     explicit ExtractWorker(QObject *parent = nullptr);
+    ~ExtractWorker() override;
 
     Status status() const { return m_status.load(); }
 
     // How long one request waits for its answer, in milliseconds.
     int answerTimeout() const { return m_answerTimeout.load(); }
     void setAnswerTimeout(int milliseconds) { m_answerTimeout = milliseconds; }
+
+    // The next extraction reads the archive from this open file itself
+    // instead of asking for its blocks; the worker closes it, also when it
+    // goes before that extraction ran. Safe from any thread.
+    void setSourceDescriptor(int descriptor);
 
     static la_ssize_t readCallback(archive *reader, void *data, const void **buffer);
     static la_int64_t seekCallback(archive *reader, void *data, la_int64_t offset, int whence);
@@ -68,8 +74,16 @@ private:
     QString failure(const QString &errorString);
     QString timeoutText() const;
 
+    la_ssize_t readSource(archive *reader, const void **buffer);
+    la_int64_t seekSource(archive *reader, la_int64_t offset, int whence);
+
     QByteArray m_data;
     qint64 m_lastPosition = 0;
+    std::atomic<int> m_pendingSource { -1 };
+    // The file of the running extraction, read at its own position: the
+    // descriptor may share its offset with the process that handed it over.
+    int m_source = -1;
+    qint64 m_sourcePosition = 0;
     std::atomic<Status> m_status { Unfinished };
     std::atomic<int> m_answerTimeout { DefaultAnswerTimeout };
     bool m_timedOut = false;

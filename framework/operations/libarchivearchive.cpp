@@ -404,6 +404,14 @@ void LibArchiveArchive::workerExtract(const QString &dirPath, quint64 totalFiles
     emit workerAboutToExtract(dirPath, totalFiles);
 }
 
+void LibArchiveArchive::workerExtractFromDescriptor(int descriptor, const QString &dirPath,
+                                                    quint64 totalFiles)
+{
+    Q_D(LibArchiveArchive);
+    d->worker.setSourceDescriptor(descriptor);
+    workerExtract(dirPath, totalFiles);
+}
+
 void LibArchiveArchive::workerAddDataBlock(QByteArray buffer)
 {
     emit workerAboutToAddDataBlock(buffer);

@@ -54,6 +54,9 @@ public:
     quint64 totalFiles();
 
     void workerExtract(const QString &dirPath, quint64 totalFiles);
+    // The same, the worker reading the archive from the open file itself;
+    // the descriptor is the worker's from here on.
+    void workerExtractFromDescriptor(int descriptor, const QString &dirPath, quint64 totalFiles);
     void workerAddDataBlock(QByteArray buffer);
     void workerSetDataAtEnd();
     void workerSetFilePosition(qint64 pos);

@@ -1,7 +1,9 @@
 #include "libarchivewrapper.h"
 #include "libarchivewrapper_p.h"
 
+#include "descriptortransfer.h"
 #include "extractworker.h"
+#include "fileio.h"
 #include "globals.h"
 #include "libarchivearchive_p.h"
 #include "remoteclient.h"
@@ -12,10 +14,6 @@
 #include <QtCore/QTimer>
 
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Tavlo {
 
@@ -98,19 +96,8 @@ bool LibArchiveWrapperPrivate::openWithOwnRights()
 {
     QFile &file = LibArchiveArchivePrivate::get(&m_localHandler)->data->file;
     const QString name = file.fileName();
-    if (file.isOpen() || !name.startsWith(QLatin1Char('/')))
+    if (!openForReadWithOwnRights(&file))
         return false;
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    // A handle, unlike a name, takes Qt's own engine and not the server's.
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        file.setFileName(name);
-        return false;
-    }
     m_ownRightsName = name;
     return true;
 }
@@ -179,9 +166,12 @@ bool LibArchiveWrapperPrivate::extractRemotely(const QString &dirPath, quint64 t
     rewind();
 
     m_connectionLost = false;
-    exchangeVoid(Protocol::AbstractArchiveExtract, dirPath, totalFiles);
+    const bool handedOver = handOverArchive(dirPath, totalFiles);
+    if (!handedOver)
+        exchangeVoid(Protocol::AbstractArchiveExtract, dirPath, totalFiles);
     m_extracting = true;
-    timer.start(0);
+    // Blocks are asked for through the signals and answered at once.
+    timer.start(handedOver ? HandedOverPollMs : 0);
     loop.exec();
     timer.stop();
     m_extracting = false;
@@ -195,6 +185,25 @@ bool LibArchiveWrapperPrivate::extractRemotely(const QString &dirPath, quint64 t
     }
     m_errorSource = ErrorSource::Connection;
     return false;
+}
+
+// A file opened with the user's own rights goes to the server as an open
+// file: the server reads it itself, without a round trip and two copies on
+// each side per block. Anything else, or a server that does not take it,
+// is streamed block by block.
+bool LibArchiveWrapperPrivate::handOverArchive(const QString &dirPath, quint64 totalFiles)
+{
+    QFile &file = LibArchiveArchivePrivate::get(&m_localHandler)->data->file;
+    if (m_ownRightsName.isEmpty() || !file.isOpen() || file.handle() < 0)
+        return false;
+    QWriteLocker locker(&m_exchangeLock);
+    m_errorSource = ErrorSource::Server;
+    const QString command = QLatin1String(Protocol::AbstractArchiveExtractFromDescriptor);
+    if (!sendReceivePacket<bool>(command, dirPath, totalFiles))
+        return false;
+    // The server answers also when nothing came.
+    const bool sent = DescriptorTransfer::send(socket()->socketDescriptor(), file.handle());
+    return readData<bool>(command) && sent;
 }
 
 // A lost server ends the extraction's wait instead of leaving it forever.

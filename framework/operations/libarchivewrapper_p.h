@@ -26,6 +26,9 @@ public:
 
     static constexpr qint64 BlockSize = 1024 * 1024;
     static constexpr qint64 FatalPosition = -30;
+    // How often an extraction that the server reads itself is asked for its
+    // signals: only progress and the end come back then.
+    static constexpr int HandedOverPollMs = 20;
 
     bool open(QIODevice::OpenMode mode);
     void close();
@@ -72,6 +75,7 @@ private:
     template<typename... Args>
     void exchangeVoid(const char *command, const Args &...args);
     bool extractRemotely(const QString &dirPath, quint64 totalFiles);
+    bool handOverArchive(const QString &dirPath, quint64 totalFiles);
     qint64 movedPosition(qint64 offset, int whence);
     bool localResult(bool ok);
     bool openWithOwnRights();

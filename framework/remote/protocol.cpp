@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include <sys/socket.h>
 #include <sys/un.h>
 
 #ifndef TAVLO_AUTHORIZATION_KEY
@@ -76,6 +77,14 @@ PacketStatus readPacket(QIODevice *device, QByteArray *command, QByteArray *data
 bool receivePacket(QIODevice *device, QByteArray *command, QByteArray *data)
 {
     return readPacket(device, command, data) == PacketStatus::Complete;
+}
+
+void enlargeSocketBuffers(qintptr descriptor)
+{
+    // The system may hold it to less; that only costs the pieces again.
+    const int size = int(2 * Protocol::FileEngineMaxBlock);
+    ::setsockopt(int(descriptor), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    ::setsockopt(int(descriptor), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
 
 QString socketPathName(const QString &socketName)

@@ -69,6 +69,11 @@ constexpr char AbstractArchiveSetClientDataAtEnd[] = "AbstractArchive::setClient
 constexpr char AbstractArchiveSetFilePosition[] = "AbstractArchive::setFilePosition";
 constexpr char AbstractArchiveCancel[] = "AbstractArchive::cancel";
 constexpr char AbstractArchiveWorkerStatus[] = "AbstractArchive::workerStatus";
+// An extraction whose archive the server reads from a file the client opened
+// and hands over: "true" when the server waits for the descriptor, which
+// then follows beside the packets; a second reply says whether it was taken
+// and the extraction started.
+constexpr char AbstractArchiveExtractFromDescriptor[] = "AbstractArchive::extractFromDescriptor";
 
 constexpr char AbstractArchiveSignalCurrentEntryChanged[] = "AbstractArchive::currentEntryChanged";
 constexpr char AbstractArchiveSignalCompletedChanged[] = "AbstractArchive::completedChanged";
@@ -156,6 +161,11 @@ QByteArray encodePayload(const T &...values)
     (stream << ... << values);
     return data;
 }
+
+// Lets one end of a connection queue a whole block and its packet at once:
+// with the default buffer a block crosses in several pieces, each waiting
+// for the other end to wake up and read.
+void enlargeSocketBuffers(qintptr descriptor);
 
 // A socket name without a leading slash lies in the temporary directory.
 QString socketPathName(const QString &socketName);

@@ -218,6 +218,7 @@ bool RemoteObject::authorize()
         return false;
     }
     m_socket = socket;
+    enlargeSocketBuffers(socket->socketDescriptor());
 
     bool authorized = false;
     try {

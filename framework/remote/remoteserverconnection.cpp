@@ -57,6 +57,7 @@ void RemoteServerConnection::run()
                                     QIODevice::ReadWrite)) {
         return;
     }
+    enlargeSocketBuffers(m_socketDescriptor);
 
     while (socket.state() == QLocalSocket::ConnectedState) {
         QByteArray command;
@@ -142,7 +143,7 @@ RemoteServerConnection::Outcome RemoteServerConnection::handlePacket(QIODevice *
         return Outcome::Continue;
     }
     if (command.startsWith(QLatin1String(Protocol::AbstractArchive))) {
-        handleArchive(reply, command, data, payload);
+        handleArchive(reply, command, data, payload, socket);
         return Outcome::Continue;
     }
     if (command.startsWith(QLatin1String(Protocol::QAbstractFileEngine))) {

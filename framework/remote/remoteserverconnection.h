@@ -60,7 +60,8 @@ private:
     void handleQProcess(RemoteServerReply &reply, const QString &command, QDataStream &data,
                         const QByteArray &payload);
     void handleArchive(RemoteServerReply &reply, const QString &command, QDataStream &data,
-                       const QByteArray &payload);
+                       const QByteArray &payload, QIODevice *socket);
+    void extractFromDescriptor(RemoteServerReply &reply, QDataStream &data, QIODevice *socket);
     void handleQFSFileEngine(RemoteServerReply &reply, const QString &command, QDataStream &data,
                              const QByteArray &payload);
     // Made by "Create" on the connection's thread, and released there.

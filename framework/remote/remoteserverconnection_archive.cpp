@@ -4,6 +4,7 @@
 #include "remoteserverconnection.h"
 
 #include "archiveentry.h"
+#include "descriptortransfer.h"
 #include "globals.h"
 #include "libarchivearchive.h"
 #include "protocol.h"
@@ -12,6 +13,7 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QHash>
+#include <QtNetwork/QLocalSocket>
 
 namespace Tavlo {
 
@@ -19,7 +21,8 @@ namespace {
 
 enum class ArchiveCommand {
     Open, Close, SetFilename, Extract, ErrorString, Create, List, IsSupported,
-    SetCompressionLevel, AddDataBlock, SetClientDataAtEnd, SetFilePosition, Cancel, WorkerStatus
+    SetCompressionLevel, AddDataBlock, SetClientDataAtEnd, SetFilePosition, Cancel, WorkerStatus,
+    ExtractFromDescriptor
 };
 
 const QHash<QString, ArchiveCommand> &archiveCommands()
@@ -41,6 +44,8 @@ const QHash<QString, ArchiveCommand> &archiveCommands()
         { QLatin1String(Protocol::AbstractArchiveSetFilePosition), ArchiveCommand::SetFilePosition },
         { QLatin1String(Protocol::AbstractArchiveCancel), ArchiveCommand::Cancel },
         { QLatin1String(Protocol::AbstractArchiveWorkerStatus), ArchiveCommand::WorkerStatus },
+        { QLatin1String(Protocol::AbstractArchiveExtractFromDescriptor),
+          ArchiveCommand::ExtractFromDescriptor },
     };
     return commands;
 }
@@ -51,6 +56,7 @@ bool argumentsFit(ArchiveCommand command, const QByteArray &payload)
     case ArchiveCommand::SetFilename:
         return ReplyPayload::fits<QString>(payload);
     case ArchiveCommand::Extract:
+    case ArchiveCommand::ExtractFromDescriptor:
         return ReplyPayload::fitsAll<QString, quint64>(payload);
     case ArchiveCommand::Create:
         return ReplyPayload::fits<QStringList>(payload);
@@ -79,7 +85,8 @@ bool isCompressionLevel(qint32 level)
 } // namespace
 
 void RemoteServerConnection::handleArchive(RemoteServerReply &reply, const QString &command,
-                                           QDataStream &data, const QByteArray &payload)
+                                           QDataStream &data, const QByteArray &payload,
+                                           QIODevice *socket)
 {
     const auto found = archiveCommands().constFind(command);
     if (found == archiveCommands().cend()) {
@@ -162,7 +169,39 @@ void RemoteServerConnection::handleArchive(RemoteServerReply &reply, const QStri
     case ArchiveCommand::WorkerStatus:
         reply.send(qint32(archive->workerStatus()));
         break;
+    case ArchiveCommand::ExtractFromDescriptor:
+        extractFromDescriptor(reply, data, socket);
+        break;
     }
+}
+
+// The server opens nothing here: it reads a file that the client opened with
+// its own rights, so it can read nothing the client could not. Only the
+// descriptor of a regular file open for reading is taken.
+void RemoteServerConnection::extractFromDescriptor(RemoteServerReply &reply, QDataStream &data,
+                                                   QIODevice *socket)
+{
+    QString directory;
+    quint64 total = 0;
+    data >> directory >> total;
+    auto *local = qobject_cast<QLocalSocket *>(socket);
+    // Nothing after the request may sit in the socket's buffer: the
+    // descriptor comes with the next byte on the wire.
+    if (!local || local->bytesAvailable() > 0) {
+        reply.send(false);
+        return;
+    }
+    // Sent at once; waiting for the bytes to go would also read what comes.
+    reply.send(true);
+    const int descriptor = DescriptorTransfer::receiveReadableFile(local->socketDescriptor());
+    RemoteServerReply taken(socket);
+    if (descriptor < 0) {
+        qCDebug(lcServer) << "No readable archive was handed over.";
+        taken.send(false);
+        return;
+    }
+    m_archive->workerExtractFromDescriptor(descriptor, directory, total);
+    taken.send(true);
 }
 
 } // namespace Tavlo

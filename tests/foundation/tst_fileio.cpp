@@ -54,10 +54,13 @@ private slots:
     void damagedLengths_data();
     void damagedLengths();
     void oddLengths();
+    void blockingCopy_data();
     void blockingCopy();
     void copyPastEndOfInput_data();
     void copyPastEndOfInput();
     void openFailures();
+    void openForReadWithOwnRights_data();
+    void openForReadWithOwnRights();
     void writeFailure();
 };
 
@@ -182,8 +185,21 @@ void tst_FileIo::oddLengths()
     QCOMPARE(retrieveByteArray(&file), QByteArray());
 }
 
+void tst_FileIo::blockingCopy_data()
+{
+    QTest::addColumn<qint64>("chunk");
+    QTest::addColumn<QList<qint64>>("writes");
+
+    QTest::newRow("default chunk") << Tavlo::DefaultCopyChunkSize << QList<qint64>({ 4096, 904 });
+    QTest::newRow("large chunk") << Tavlo::LargeCopyChunkSize << QList<qint64>({ 5000 });
+    QTest::newRow("named chunk") << qint64(2000) << QList<qint64>({ 2000, 2000, 1000 });
+}
+
 void tst_FileIo::blockingCopy()
 {
+    QFETCH(qint64, chunk);
+    QFETCH(QList<qint64>, writes);
+
     QTemporaryDir dir;
     QFile in(dir.filePath("in"));
     QVERIFY(in.open(QIODevice::ReadWrite));
@@ -194,8 +210,8 @@ void tst_FileIo::blockingCopy()
     QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     blockingWrite(&out, "x", 1);
     out.writes.clear();
-    QCOMPARE(Tavlo::blockingCopy(&in, &out, 5000), qint64(0));
-    QCOMPARE(out.writes, QList<qint64>({ 4096, 904 }));
+    QCOMPARE(Tavlo::blockingCopy(&in, &out, 5000, chunk), qint64(0));
+    QCOMPARE(out.writes, writes);
     QCOMPARE(in.pos(), qint64(5500));
     out.close();
 
@@ -203,7 +219,7 @@ void tst_FileIo::blockingCopy()
     QFile appended(dir.filePath("appended"));
     QVERIFY(appended.open(QIODevice::WriteOnly));
     QVERIFY(in.seek(0));
-    QCOMPARE(appendData(&appended, &in, 10), qint64(0));
+    QCOMPARE(appendData(&appended, &in, 10, chunk), qint64(0));
     appended.close();
 
     QCOMPARE(Tavlo::blockingCopy(&in, &appended, 0), qint64(0));
@@ -281,6 +297,42 @@ void tst_FileIo::writeFailure()
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     const QString thrown = errorOf([&] { appendInt64(&full, 7); });
     QVERIFY2(thrown.startsWith("Write failed after 0 bytes: "), qPrintable(thrown));
+}
+
+// A handle opened here reads the file and has no name; anything else
+// leaves the file as it was, named and closed.
+void tst_FileIo::openForReadWithOwnRights_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("plain file") << "@DIR@/data" << true;
+    QTest::newRow("relative name") << "data" << false;
+    QTest::newRow("folder") << "@DIR@" << false;
+    QTest::newRow("missing") << "@DIR@/missing" << false;
+}
+
+void tst_FileIo::openForReadWithOwnRights()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, opened);
+
+    QTemporaryDir dir;
+    QFile data(dir.filePath("data"));
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    blockingWrite(&data, pattern(100));
+    data.close();
+
+    name.replace("@DIR@", dir.path());
+    QFile file(name);
+    QCOMPARE(Tavlo::openForReadWithOwnRights(&file), opened);
+    QCOMPARE(file.isOpen(), opened);
+    if (opened) {
+        QCOMPARE(file.fileName(), QString());
+        QCOMPARE(file.readAll(), pattern(100));
+    } else {
+        QCOMPARE(file.fileName(), name);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FileIo)

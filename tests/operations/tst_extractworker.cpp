@@ -12,6 +12,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Tavlo;
 using ArchiveFixture::Entry;
 using ArchiveFixture::readFile;
@@ -68,6 +71,19 @@ struct Streamed
     LibArchiveArchive handler;
     LoopbackArchiveClient client;
 };
+
+// The entries as the current row's archive (its name, format and filter)
+// in the folder; empty when it cannot be written.
+QString writeRowArchive(const QString &base, const QList<Entry> &entries)
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, filter);
+    const QString archivePath = base + QLatin1Char('/') + name;
+    if (!ArchiveFixture::write(archivePath, format.constData(), filter.constData(), entries))
+        return QString();
+    return archivePath;
+}
 
 ExtractWorker *workerOf(LibArchiveArchive *handler)
 {
@@ -164,6 +180,69 @@ private slots:
         QVERIFY(!QFileInfo::exists(base + QStringLiteral("/out")));
     }
 
+    // A handed-over file is read at the worker's own position, with no
+    // request to anyone, and closed when the extraction is done.
+    void descriptorSource_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("filter");
+
+        QTest::newRow("tar.gz") << "a.tar.gz" << QByteArray("pax") << QByteArray("gzip");
+        QTest::newRow("zip, which seeks") << "a.zip" << QByteArray("zip") << QByteArray();
+        QTest::newRow("7z") << "a.7z" << QByteArray("7zip") << QByteArray();
+    }
+    void descriptorSource()
+    {
+        const QString base = freshDir();
+        const QList<Entry> entries = sampleEntries();
+        const QString archivePath = writeRowArchive(base, entries);
+        QVERIFY(!archivePath.isEmpty());
+        const int opened = ::open(QFile::encodeName(archivePath).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(opened >= 0);
+        // The handing side's offset is shared with the copy and stays.
+        QCOMPARE(::lseek(opened, 7, SEEK_SET), off_t(7));
+        const int handed = ::dup(opened);
+        QVERIFY(handed >= 0);
+
+        LibArchiveArchive handler;
+        QSignalSpy blocks(&handler, &LibArchiveArchive::dataBlockRequested);
+        QSignalSpy seeks(&handler, &LibArchiveArchive::seekRequested);
+        QSignalSpy finished(&handler, &LibArchiveArchive::workerFinished);
+        const QString target = base + QStringLiteral("/out");
+        handler.workerExtractFromDescriptor(handed, target, quint64(entries.size()));
+        QVERIFY(finished.wait(FinishTimeout));
+        QCOMPARE(handler.workerStatus(), int(ExtractWorker::Success));
+        QVERIFY2(handler.errorString().isEmpty(), qPrintable(handler.errorString()));
+        QCOMPARE(blocks.count(), 0);
+        QCOMPARE(seeks.count(), 0);
+        QCOMPARE(readFile(target + QStringLiteral("/big.bin")), entries.at(2).data);
+        QCOMPARE(readFile(target + QStringLiteral("/dir/small.txt")), QByteArray("hello\n"));
+        QCOMPARE(::lseek(opened, 0, SEEK_CUR), off_t(7));
+        QCOMPARE(::fcntl(handed, F_GETFD), -1);
+        // A cancel that comes too late changes nothing.
+        workerOf(&handler)->cancel();
+        QCOMPARE(handler.workerStatus(), int(ExtractWorker::Success));
+
+        // The next extraction asks for its blocks again.
+        handler.workerExtract(base + QStringLiteral("/streamed"), quint64(entries.size()));
+        QVERIFY(blocks.wait(FinishTimeout));
+        handler.workerCancel();
+        ::close(opened);
+    }
+
+    // A file handed over for an extraction that never ran goes with the handle.
+    void unusedDescriptorIsClosed()
+    {
+        const int handed = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        QVERIFY(handed >= 0);
+        {
+            LibArchiveArchive handler;
+            workerOf(&handler)->setSourceDescriptor(handed);
+        }
+        QCOMPARE(::fcntl(handed, F_GETFD), -1);
+    }
+
     void fullAnswers_data()
     {
         QTest::addColumn<QString>("name");
@@ -180,15 +259,12 @@ private slots:
     // extraction would write it, with one progress report per entry.
     void fullAnswers()
     {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, format);
-        QFETCH(QByteArray, filter);
         QFETCH(bool, seeks);
 
         const QString base = freshDir();
-        const QString archivePath = base + QLatin1Char('/') + name;
         const QList<Entry> entries = sampleEntries();
-        QVERIFY(ArchiveFixture::write(archivePath, format.constData(), filter.constData(), entries));
+        const QString archivePath = writeRowArchive(base, entries);
+        QVERIFY(!archivePath.isEmpty());
 
         Streamed streamed(archivePath);
         QVERIFY(streamed.isReady());

@@ -15,6 +15,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +102,40 @@ bool openHere(const QString &path)
     return false;
 }
 
+// Bytes this process has read so far, from files and sockets alike.
+qint64 bytesReadHere()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// One byte with the descriptors, as a client hands over its archive.
+bool sendWithDescriptors(qintptr socket, const QList<int> &descriptors)
+{
+    char byte = 'F';
+    iovec data { &byte, 1 };
+    QByteArray control(int(CMSG_SPACE(sizeof(int) * size_t(qMax<qsizetype>(1, descriptors.size())))), '\0');
+    msghdr message {};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    if (!descriptors.isEmpty()) {
+        message.msg_control = control.data();
+        message.msg_controllen = size_t(control.size());
+        cmsghdr *header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int) * size_t(descriptors.size()));
+        std::memcpy(CMSG_DATA(header), descriptors.constData(), sizeof(int) * size_t(descriptors.size()));
+    }
+    return ::sendmsg(int(socket), &message, MSG_NOSIGNAL) == 1;
+}
+
 // The child's part: extracts the archive through the server and prints the
 // outcome, which process read the archive, and whether it opens again.
 int nobodyClient(const QStringList &arguments)
@@ -171,18 +209,25 @@ private Q_SLOTS:
             m_server.activate();
     }
 
+    // An archive opened with this process's rights goes to the server as
+    // an open file; one opened before the client was active is streamed.
     void extractMatchesLoopback_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("tar.gz") << QStringLiteral("tree.tar.gz");
-        QTest::newRow("tar.xz") << QStringLiteral("tree.tar.xz");
-        QTest::newRow("zip, which seeks") << QStringLiteral("tree.zip");
-        QTest::newRow("7z") << QStringLiteral("tree.7z");
-        QTest::newRow("exactly 2 MiB") << QStringLiteral("exact.tar");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("tar.gz") << QStringLiteral("tree.tar.gz") << true;
+        QTest::newRow("tar.xz") << QStringLiteral("tree.tar.xz") << true;
+        QTest::newRow("zip, which seeks") << QStringLiteral("tree.zip") << true;
+        QTest::newRow("7z") << QStringLiteral("tree.7z") << true;
+        QTest::newRow("exactly 2 MiB") << QStringLiteral("exact.tar") << true;
+        QTest::newRow("tar.gz, streamed") << QStringLiteral("tree.tar.gz") << false;
+        QTest::newRow("zip, streamed") << QStringLiteral("tree.zip") << false;
+        QTest::newRow("exactly 2 MiB, streamed") << QStringLiteral("exact.tar") << false;
     }
     void extractMatchesLoopback()
     {
         QFETCH(QString, name);
+        QFETCH(bool, handedOver);
         const QString archivePath = m_archives + QLatin1Char('/') + name;
         const QString base = m_cases.fresh();
         const QString reference = base + QStringLiteral("/reference");
@@ -192,8 +237,22 @@ private Q_SLOTS:
         LibArchiveWrapper archive(archivePath);
         QSignalSpy entries(&archive, &LibArchiveWrapper::currentEntryChanged);
         QSignalSpy progress(&archive, &LibArchiveWrapper::completedChanged);
+        if (!handedOver)
+            Tavlo::RemoteClient::instance().setActive(false);
         QVERIFY(archive.open(QIODevice::ReadOnly));
-        QVERIFY2(archive.extract(target), qPrintable(archive.errorString()));
+        if (!handedOver)
+            m_server.activate();
+        const quint64 count = quint64(archive.list().size());
+        const qint64 before = bytesReadHere();
+        QVERIFY2(archive.extract(target, count), qPrintable(archive.errorString()));
+        // Streamed, the whole archive passes through this process; handed
+        // over, only the replies do.
+        const qint64 read = bytesReadHere() - before;
+        const qint64 size = QFileInfo(archivePath).size();
+        if (handedOver)
+            QVERIFY2(read < size / 2, qPrintable(QStringLiteral("%1 of %2").arg(read).arg(size)));
+        else
+            QVERIFY2(read >= size, qPrintable(QStringLiteral("%1 of %2").arg(read).arg(size)));
         QCOMPARE(snapshot(target), snapshot(reference));
         QVERIFY(!snapshot(target).isEmpty());
         QCOMPARE(owners(target), QList<uint> { 0 });
@@ -276,11 +335,15 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(absolute));
     }
 
+    // Streamed, the server's worker cannot end before the client has
+    // answered, so the cancel always comes in time.
     void cancelEndsWithCanceled()
     {
         const QString target = rootOnlyFolder(m_cases.fresh() + QStringLiteral("/target"));
         LibArchiveWrapper archive(m_archives + QStringLiteral("/tree.tar.gz"));
+        Tavlo::RemoteClient::instance().setActive(false);
         QVERIFY(archive.open(QIODevice::ReadOnly));
+        m_server.activate();
         connect(&archive, &LibArchiveWrapper::currentEntryChanged, &archive,
                 [&archive]() { archive.cancel(); }, Qt::SingleShotConnection);
         QVERIFY(!archive.extract(target));
@@ -375,6 +438,90 @@ private Q_SLOTS:
         QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveWorkerStatus), Tavlo::encodePayload(qint32(3)));
     }
 
+    // The raw hand-over: the server takes one regular file open for reading
+    // and reads it itself; anything else is refused and nothing extracted.
+    void descriptorHandOver_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a file open for reading") << "read" << true;
+        QTest::newRow("a file open for writing only") << "write" << false;
+        QTest::newRow("a path handle") << "path" << false;
+        QTest::newRow("a folder") << "folder" << false;
+        QTest::newRow("a pipe") << "pipe" << false;
+        QTest::newRow("two files") << "two" << false;
+        QTest::newRow("the byte alone") << "none" << false;
+        QTest::newRow("nothing in time") << "silent" << false;
+    }
+    void descriptorHandOver()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, taken);
+        const QString archivePath = m_archives + QStringLiteral("/tree.tar.gz");
+        const QString base = m_cases.fresh();
+        const QByteArray file = QFile::encodeName(archivePath);
+        const QByteArray scratch = QFile::encodeName(base + QStringLiteral("/scratch"));
+        QList<int> descriptors;
+        if (kind == QLatin1String("read") || kind == QLatin1String("two"))
+            descriptors.append(::open(file.constData(), O_RDONLY | O_CLOEXEC));
+        if (kind == QLatin1String("two"))
+            descriptors.append(::open(file.constData(), O_RDONLY | O_CLOEXEC));
+        if (kind == QLatin1String("write"))
+            descriptors.append(::open(scratch.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        if (kind == QLatin1String("path"))
+            descriptors.append(::open(file.constData(), O_PATH | O_CLOEXEC));
+        if (kind == QLatin1String("folder"))
+            descriptors.append(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        int pipe[2] = { -1, -1 };
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::pipe2(pipe, O_CLOEXEC), 0);
+            descriptors.append(pipe[0]);
+        }
+        for (int descriptor : std::as_const(descriptors))
+            QVERIFY(descriptor >= 0);
+
+        ServerTest::RawClient client;
+        QVERIFY(client.connectTo(m_server.socket()));
+        QVERIFY(client.authorize(QLatin1String(ElevatedFixture::Key)));
+        QCOMPARE(client.request(Tavlo::Protocol::Create, Tavlo::encodePayload(QStringLiteral("AbstractArchive"))),
+                 ServerTest::defaultReply());
+        const QString target = rootOnlyFolder(base + QStringLiteral("/target"));
+        QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveExtractFromDescriptor,
+                                Tavlo::encodePayload(target + QStringLiteral("/out"), quint64(1))),
+                 Tavlo::encodePayload(true));
+        if (kind != QLatin1String("silent"))
+            QVERIFY(sendWithDescriptors(client.socket().socketDescriptor(), descriptors));
+        QCOMPARE(client.reply(), Tavlo::encodePayload(taken));
+        for (int descriptor : std::as_const(descriptors))
+            ::close(descriptor);
+        if (pipe[1] >= 0)
+            ::close(pipe[1]);
+
+        if (!taken) {
+            // Nothing started, and the connection goes on.
+            QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveWorkerStatus), Tavlo::encodePayload(qint32(3)));
+            QVERIFY(!QFileInfo::exists(target + QStringLiteral("/out")));
+            return;
+        }
+        QVariantList recorded;
+        QVERIFY(QTest::qWaitFor([&] {
+            const std::optional<QByteArray> reply = client.request(Tavlo::Protocol::GetAbstractArchiveSignals);
+            QVariantList list;
+            if (reply) {
+                QDataStream stream(*reply);
+                stream >> list;
+            }
+            recorded += list;
+            return list.contains(QStringLiteral("AbstractArchive::workerFinished"));
+        }, 20000));
+        QVERIFY(!recorded.contains(QStringLiteral("AbstractArchive::dataBlockRequested")));
+        QVERIFY(!recorded.contains(QStringLiteral("AbstractArchive::seekRequested")));
+        QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveWorkerStatus), Tavlo::encodePayload(qint32(0)));
+        QVERIFY(extractThroughLoopback(archivePath, base + QStringLiteral("/reference")));
+        QCOMPARE(snapshot(target + QStringLiteral("/out")), snapshot(base + QStringLiteral("/reference")));
+        QCOMPARE(owners(target + QStringLiteral("/out")), QList<uint> { 0 });
+    }
+
     // The client's side of the exchange against a stand-in: blocks of at
     // most 1 MiB, no empty block, and -30 for a seek it cannot do.
     void dataPumpAndSeeks()
@@ -397,6 +544,8 @@ private Q_SLOTS:
                                                 QStringLiteral("AbstractArchive::workerFinished") }),
             Tavlo::encodePayload(QVariantList()) });
         fake.script(Tavlo::Protocol::AbstractArchiveWorkerStatus, { Tavlo::encodePayload(qint32(0)) });
+        // A server that does not take the open file gets the blocks.
+        fake.script(Tavlo::Protocol::AbstractArchiveExtractFromDescriptor, { Tavlo::encodePayload(false) });
         for (const char *command : { Tavlo::Protocol::AbstractArchiveSetFilename, Tavlo::Protocol::AbstractArchiveExtract,
                                      Tavlo::Protocol::AbstractArchiveAddDataBlock,
                                      Tavlo::Protocol::AbstractArchiveSetClientDataAtEnd,
@@ -423,9 +572,11 @@ private Q_SLOTS:
                 exchange.append(QStringLiteral("end"));
             } else if (packet.first == Tavlo::Protocol::AbstractArchiveExtract) {
                 exchange.append(QStringLiteral("extract"));
+            } else if (packet.first == Tavlo::Protocol::AbstractArchiveExtractFromDescriptor) {
+                exchange.append(QStringLiteral("hand-over"));
             }
         }
-        QCOMPARE(exchange, (QStringList { "extract", "block 1048576", "block 1048576", "end",
+        QCOMPARE(exchange, (QStringList { "hand-over", "extract", "block 1048576", "block 1048576", "end",
                                           "position -30", "position 10",
                                           QStringLiteral("position %1").arg(TwoMiB - 1), "block 1" }));
         Tavlo::RemoteClient::destroy();
