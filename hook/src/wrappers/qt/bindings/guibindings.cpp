@@ -206,11 +206,14 @@ WEXEL_BINDING_CLASS(QKeySequence,
 // Polygons and regions
 
 int polygonSize(QPolygon *p) { return int(p->size()); }
+// Through an adapter: QList's own member, called on a QPolygon, warns in
+// gcc's optimised builds.
+bool polygonIsEmpty(QPolygon *p) { return p->isEmpty(); }
 QPoint polygonPoint(QPolygon *p, int i) { return p->value(i); }
 const ConstructorRow polygonConstructors[] = {constructor<QPolygon>(), constructor<QPolygon, const QRect &, bool>()};
 const MethodRow polygonMethods[] = {
     WEXEL_ADAPTER(QPolygon, size, &polygonSize),
-    WEXEL_METHOD(QPolygon, isEmpty),
+    WEXEL_ADAPTER(QPolygon, isEmpty, &polygonIsEmpty),
     WEXEL_ADAPTER(QPolygon, point, &polygonPoint),
     WEXEL_METHOD(QPolygon, boundingRect),
 };
