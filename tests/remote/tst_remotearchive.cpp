@@ -82,6 +82,22 @@ QString rootOnlyFolder(const QString &path)
     return path;
 }
 
+// An installation's target, root's only, holding its maintenance tool.
+bool freshInstallation(const QString &target)
+{
+    QDir(target).removeRecursively();
+    rootOnlyFolder(target);
+    return ArchiveFixture::writeFile(target + QStringLiteral("/maintenancetool"), "tool");
+}
+
+// Why a client cannot run as nobody here; empty when it can.
+QString nobodyUnavailable()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("needs root to run a client as nobody");
+    return TestSupport::nobodyCannotStart();
+}
+
 bool bsdtar(const QStringList &arguments, const QString &workingDirectory)
 {
     QProcess tar;
@@ -165,12 +181,17 @@ bool settingTaken(ServerTest::RawClient &client, const char *command, const QByt
 // outcome, which process read the archive, and whether it opens again.
 int nobodyClient(const QStringList &arguments)
 {
-    if (arguments.size() != 7)
+    // Optionally followed by one protected path and the size bound.
+    if (arguments.size() != 7 && arguments.size() != 9)
         return 2;
     ElevatedFixture::activateClient(arguments);
     // As in the installer, files are served by the server while active.
     const Tavlo::RemoteFileEngineHandler handler;
     LibArchiveWrapper archive(arguments.at(5));
+    if (arguments.size() == 9) {
+        archive.setProtectedPaths({ arguments.at(7) });
+        archive.setMaximumExtractedSize(arguments.at(8).toULongLong());
+    }
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         return 1;
@@ -303,9 +324,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, readable);
         QFETCH(QByteArray, outcome);
-        if (::geteuid() != 0)
-            QSKIP("needs root to run a client as nobody");
-        if (const QString reason = TestSupport::nobodyCannotStart(); !reason.isEmpty())
+        if (const QString reason = nobodyUnavailable(); !reason.isEmpty())
             QSKIP(qPrintable(reason));
         const QString base = m_cases.fresh();
         QString archivePath = m_archives + QStringLiteral("/tree.tar.xz");
@@ -322,6 +341,57 @@ private Q_SLOTS:
                  outcome);
         QCOMPARE(snapshot(target), snapshot(base + QStringLiteral("/reference")));
         QCOMPARE(owners(target), QList<uint> { 0 });
+    }
+
+    // A client running as nobody: the archive it may read goes to the server
+    // as an open file, one only root may read is streamed from the server's
+    // own file engine. Either way the settings hold as locally.
+    void nobodyGetsLocalSafety_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("kind");
+        for (const bool readable : { true, false }) {
+            const char *route = readable ? "handed over" : "streamed";
+            for (const char *kind : { "protected", "too large" })
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(route, kind))) << readable << kind;
+        }
+    }
+    void nobodyGetsLocalSafety()
+    {
+        QFETCH(bool, readable);
+        QFETCH(QString, kind);
+        if (const QString reason = nobodyUnavailable(); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        const QString base = m_cases.fresh();
+        const QString target = base + QStringLiteral("/target");
+        const QString tool = target + QStringLiteral("/maintenancetool");
+        const quint64 limit = 1024 * 1024;
+        // The case folders are root's; the archives' folder is open to all.
+        const QString archivePath = readable
+            ? m_archives + QStringLiteral("/safety-") + QFileInfo(base).fileName() + QStringLiteral(".zip")
+            : rootOnlyFolder(base + QStringLiteral("/hidden")) + QStringLiteral("/package.zip");
+        QVERIFY(ArchiveFixture::write(archivePath, "zip", "", { Entry::file("ok.txt", "ok"),
+            kind == QLatin1String("protected") ? Entry::file("maintenancetool", "replaced")
+                                               : Entry::file("zeros.bin", QByteArray(8 * 1024 * 1024, '\0')) }));
+
+        QVERIFY(freshInstallation(target));
+        Tavlo::RemoteClient::instance().setActive(false);
+        LibArchiveWrapper local(archivePath);
+        local.setProtectedPaths({ tool });
+        local.setMaximumExtractedSize(limit);
+        QVERIFY(local.open(QIODevice::ReadOnly));
+        QVERIFY(!local.extract(target));
+        const QByteArray localOutcome = local.errorString().toUtf8()
+            + (readable ? ", read here, opens again\n" : ", read by the server, opens again\n");
+        const QStringList localTree = snapshot(target);
+        m_server.activate();
+
+        QVERIFY(freshInstallation(target));
+        QCOMPARE(ElevatedFixture::runAsNobody(m_server.socket(),
+                     { "extract", archivePath, target, tool, QString::number(limit) }),
+                 localOutcome);
+        QCOMPARE(snapshot(target), localTree);
+        QCOMPARE(ArchiveFixture::readFile(tool), QByteArray("tool"));
     }
 
     // The worker's path check holds with the server's rights.
@@ -390,11 +460,6 @@ private Q_SLOTS:
             entries += { Entry::directory("sub/"), Entry::file("sub/data.bin", QByteArray(int(limit) - 2, '\0')) };
         const QString archivePath = base + QStringLiteral("/package.zip");
         QVERIFY(ArchiveFixture::write(archivePath, "zip", "", entries));
-        const auto prepareTarget = [&] {
-            QDir(target).removeRecursively();
-            rootOnlyFolder(target);
-            return ArchiveFixture::writeFile(target + QStringLiteral("/maintenancetool"), "tool");
-        };
         // Opened while the client is active, the archive goes to the server
         // as an open file; opened before, it is streamed.
         const auto extract = [&](bool remote, QString *error) {
@@ -413,13 +478,13 @@ private Q_SLOTS:
             return ok;
         };
 
-        QVERIFY(prepareTarget());
+        QVERIFY(freshInstallation(target));
         QString localError;
         const bool localOk = extract(false, &localError);
         QCOMPARE(localOk, kind == QLatin1String("normal"));
         const QStringList localTree = snapshot(target);
 
-        QVERIFY(prepareTarget());
+        QVERIFY(freshInstallation(target));
         QString remoteError;
         QCOMPARE(extract(true, &remoteError), localOk);
         QCOMPARE(remoteError, localError);
