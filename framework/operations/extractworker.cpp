@@ -48,7 +48,8 @@ void ExtractWorker::setSourceDescriptor(int descriptor)
         ::close(previous);
 }
 
-void ExtractWorker::extract(const QString &dirPath, quint64 totalFiles)
+void ExtractWorker::extract(const QString &dirPath, quint64 totalFiles,
+                            const QStringList &protectedPaths, quint64 maximumSize)
 {
     m_status = Unfinished;
     m_timedOut = false;
@@ -56,14 +57,15 @@ void ExtractWorker::extract(const QString &dirPath, quint64 totalFiles)
     m_sourcePosition = 0;
     // Reported once the reader, the writer and the directory guard are gone,
     // so that the client finds the disk as this extraction leaves it.
-    const QString errorString = extractEntries(dirPath, totalFiles);
+    const QString errorString = extractEntries(dirPath, totalFiles, protectedPaths, maximumSize);
     if (m_source >= 0)
         ::close(std::exchange(m_source, -1));
     m_data.clear();
     emit finished(errorString);
 }
 
-QString ExtractWorker::extractEntries(const QString &dirPath, quint64 totalFiles)
+QString ExtractWorker::extractEntries(const QString &dirPath, quint64 totalFiles,
+                                      const QStringList &protectedPaths, quint64 maximumSize)
 {
     if (totalFiles == 0)
         return failure(QLatin1String("The file count for current archive is null!"));
@@ -87,6 +89,8 @@ QString ExtractWorker::extractEntries(const QString &dirPath, quint64 totalFiles
         }
 
         EntryPlacement placement(dirPath, QFileInfo(directoryGuard.path()).canonicalFilePath());
+        placement.setProtectedPaths(protectedPaths);
+        placement.setMaximumSize(maximumSize);
         quint64 completed = 0;
         while (m_status != Canceled) {
             archive_entry *entry = nullptr;

@@ -4,6 +4,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -50,7 +51,10 @@ public:
     static la_int64_t seekCallback(archive *reader, void *data, la_int64_t offset, int whence);
 
 public Q_SLOTS:
-    void extract(const QString &dirPath, quint64 totalFiles);
+    // The protected paths and the size bound are those of a local
+    // extraction (AbstractArchive::setProtectedPaths, setMaximumExtractedSize).
+    void extract(const QString &dirPath, quint64 totalFiles,
+                 const QStringList &protectedPaths = QStringList(), quint64 maximumSize = 0);
     void addDataBlock(QByteArray buffer);
     void onFilePositionChanged(qint64 pos);
     void cancel();
@@ -69,7 +73,8 @@ private:
     enum class Answer { Arrived, Ended, TimedOut, Interrupted };
 
     Answer waitForAnswer(void (ExtractWorker::*arrived)(), void (ExtractWorker::*ended)());
-    QString extractEntries(const QString &dirPath, quint64 totalFiles);
+    QString extractEntries(const QString &dirPath, quint64 totalFiles,
+                           const QStringList &protectedPaths, quint64 maximumSize);
     // Sets the status to Failure; returns the text to report.
     QString failure(const QString &errorString);
     QString timeoutText() const;

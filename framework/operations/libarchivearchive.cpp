@@ -401,7 +401,8 @@ void LibArchiveArchive::workerExtract(const QString &dirPath, quint64 totalFiles
     Q_D(LibArchiveArchive);
     if (!d->workerThread.isRunning())
         d->workerThread.start(QThread::InheritPriority);
-    emit workerAboutToExtract(dirPath, totalFiles);
+    // Taken with the call: settings changed while it runs are the next one's.
+    emit workerAboutToExtract(dirPath, totalFiles, protectedPaths(), maximumExtractedSize());
 }
 
 void LibArchiveArchive::workerExtractFromDescriptor(int descriptor, const QString &dirPath,

@@ -53,6 +53,8 @@ public:
 
     quint64 totalFiles();
 
+    // Applies the protected paths and the size bound set on this handler,
+    // as they are now, as extract() does.
     void workerExtract(const QString &dirPath, quint64 totalFiles);
     // The same, the worker reading the archive from the open file itself;
     // the descriptor is the worker's from here on.
@@ -79,7 +81,8 @@ Q_SIGNALS:
     void seekRequested(qint64 offset, int whence);
     void workerFinished();
 
-    void workerAboutToExtract(const QString &dirPath, quint64 totalFiles);
+    void workerAboutToExtract(const QString &dirPath, quint64 totalFiles,
+                              const QStringList &protectedPaths, quint64 maximumSize);
     void workerAboutToAddDataBlock(QByteArray buffer);
     void workerAboutToSetDataAtEnd();
     void workerAboutToSetFilePosition(qint64 pos);

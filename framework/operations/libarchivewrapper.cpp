@@ -124,6 +124,8 @@ QString LibArchiveWrapperPrivate::errorString() const
     switch (m_errorSource) {
     case ErrorSource::Connection:
         return tr("The connection to the elevated-rights server was lost during the extraction.");
+    case ErrorSource::Settings:
+        return tr("The elevated-rights server did not take the extraction's safety settings.");
     case ErrorSource::Local:
         return m_localHandler.errorString();
     case ErrorSource::Server:
@@ -141,14 +143,32 @@ bool LibArchiveWrapperPrivate::extract(const QString &dirPath, quint64 totalFile
     if (totalFiles == 0)
         totalFiles = m_localHandler.totalFiles();
     if (remote())
-        return extractRemotely(dirPath, totalFiles);
+        return extractRemotely(dirPath, totalFiles, protectedPaths, maximumSize);
     m_localHandler.setProtectedPaths(protectedPaths);
     m_localHandler.setMaximumExtractedSize(maximumSize);
     return localResult(m_localHandler.extract(dirPath, totalFiles));
 }
 
-bool LibArchiveWrapperPrivate::extractRemotely(const QString &dirPath, quint64 totalFiles)
+// Sent with every extraction, empty ones too, so that the server's archive
+// never keeps those of an earlier one.
+bool LibArchiveWrapperPrivate::sendSafetySettings(const QStringList &protectedPaths,
+                                                  quint64 maximumSize)
 {
+    const bool taken = exchange<bool>(Protocol::AbstractArchiveSetProtectedPaths, protectedPaths)
+        && exchange<bool>(Protocol::AbstractArchiveSetMaximumExtractedSize, maximumSize);
+    if (!taken)
+        m_errorSource = ErrorSource::Settings;
+    return taken;
+}
+
+bool LibArchiveWrapperPrivate::extractRemotely(const QString &dirPath, quint64 totalFiles,
+                                               const QStringList &protectedPaths,
+                                               quint64 maximumSize)
+{
+    // Without them the server would write what a local extraction refuses.
+    if (!sendSafetySettings(protectedPaths, maximumSize))
+        return false;
+
     // Fires whenever the loop below is otherwise idle.
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, &LibArchiveWrapperPrivate::processSignals);

@@ -66,7 +66,7 @@ private Q_SLOTS:
 
 private:
     // Where the text of the last failure comes from.
-    enum class ErrorSource { Server, Local, Connection };
+    enum class ErrorSource { Server, Local, Connection, Settings };
 
     void init();
     bool remote();
@@ -74,7 +74,9 @@ private:
     T exchange(const char *command, const Args &...args);
     template<typename... Args>
     void exchangeVoid(const char *command, const Args &...args);
-    bool extractRemotely(const QString &dirPath, quint64 totalFiles);
+    bool extractRemotely(const QString &dirPath, quint64 totalFiles,
+                         const QStringList &protectedPaths, quint64 maximumSize);
+    bool sendSafetySettings(const QStringList &protectedPaths, quint64 maximumSize);
     bool handOverArchive(const QString &dirPath, quint64 totalFiles);
     qint64 movedPosition(qint64 offset, int whence);
     bool localResult(bool ok);

@@ -74,6 +74,15 @@ constexpr char AbstractArchiveWorkerStatus[] = "AbstractArchive::workerStatus";
 // then follows beside the packets; a second reply says whether it was taken
 // and the extraction started.
 constexpr char AbstractArchiveExtractFromDescriptor[] = "AbstractArchive::extractFromDescriptor";
+// The extraction's safety settings, sent before every extraction: the paths
+// it may not write and the most data it may write (0 for no bound). Each is
+// answered "true" once the server's archive holds it; "false" leaves the
+// archive's settings as they were.
+constexpr char AbstractArchiveSetProtectedPaths[] = "AbstractArchive::setProtectedPaths";
+constexpr char AbstractArchiveSetMaximumExtractedSize[] = "AbstractArchive::setMaximumExtractedSize";
+// What the server takes as protected paths.
+constexpr int MaxProtectedPaths = 1024;
+constexpr int MaxProtectedPathLength = 4096;
 
 constexpr char AbstractArchiveSignalCurrentEntryChanged[] = "AbstractArchive::currentEntryChanged";
 constexpr char AbstractArchiveSignalCompletedChanged[] = "AbstractArchive::completedChanged";

@@ -1,6 +1,7 @@
 // The archive commands of a connection: one archive per connection, made by
 // "Create" of type "AbstractArchive". The client streams the archive's bytes;
-// the server writes the files with its rights.
+// the server writes the files with its rights, with the same protected paths
+// and size bound as a local extraction.
 #include "remoteserverconnection.h"
 
 #include "archiveentry.h"
@@ -22,7 +23,7 @@ namespace {
 enum class ArchiveCommand {
     Open, Close, SetFilename, Extract, ErrorString, Create, List, IsSupported,
     SetCompressionLevel, AddDataBlock, SetClientDataAtEnd, SetFilePosition, Cancel, WorkerStatus,
-    ExtractFromDescriptor
+    ExtractFromDescriptor, SetProtectedPaths, SetMaximumExtractedSize
 };
 
 const QHash<QString, ArchiveCommand> &archiveCommands()
@@ -46,6 +47,10 @@ const QHash<QString, ArchiveCommand> &archiveCommands()
         { QLatin1String(Protocol::AbstractArchiveWorkerStatus), ArchiveCommand::WorkerStatus },
         { QLatin1String(Protocol::AbstractArchiveExtractFromDescriptor),
           ArchiveCommand::ExtractFromDescriptor },
+        { QLatin1String(Protocol::AbstractArchiveSetProtectedPaths),
+          ArchiveCommand::SetProtectedPaths },
+        { QLatin1String(Protocol::AbstractArchiveSetMaximumExtractedSize),
+          ArchiveCommand::SetMaximumExtractedSize },
     };
     return commands;
 }
@@ -65,6 +70,34 @@ bool argumentsFit(ArchiveCommand command, const QByteArray &payload)
     default:
         return true; // numbers or nothing
     }
+}
+
+// A safety setting is taken only whole: a short or padded payload would
+// otherwise read as no protected paths or no bound.
+bool readProtectedPaths(const QByteArray &payload, QStringList *paths)
+{
+    if (!ReplyPayload::fits<QStringList>(payload))
+        return false;
+    QDataStream stream(payload);
+    stream >> *paths;
+    if (stream.status() != QDataStream::Ok || !stream.atEnd()
+            || paths->size() > Protocol::MaxProtectedPaths) {
+        return false;
+    }
+    for (const QString &path : std::as_const(*paths)) {
+        if (path.size() > Protocol::MaxProtectedPathLength)
+            return false;
+    }
+    return true;
+}
+
+bool readMaximumSize(const QByteArray &payload, quint64 *bytes)
+{
+    if (payload.size() != qsizetype(sizeof(quint64)))
+        return false;
+    QDataStream stream(payload);
+    stream >> *bytes;
+    return stream.status() == QDataStream::Ok;
 }
 
 bool isCompressionLevel(qint32 level)
@@ -172,6 +205,26 @@ void RemoteServerConnection::handleArchive(RemoteServerReply &reply, const QStri
     case ArchiveCommand::ExtractFromDescriptor:
         extractFromDescriptor(reply, data, socket);
         break;
+    case ArchiveCommand::SetProtectedPaths: {
+        QStringList paths;
+        const bool taken = readProtectedPaths(payload, &paths);
+        if (taken)
+            archive->setProtectedPaths(paths);
+        else
+            qCDebug(lcServer) << "Refused protected paths of" << payload.size() << "bytes.";
+        reply.send(taken);
+        break;
+    }
+    case ArchiveCommand::SetMaximumExtractedSize: {
+        quint64 bytes = 0;
+        const bool taken = readMaximumSize(payload, &bytes);
+        if (taken)
+            archive->setMaximumExtractedSize(bytes);
+        else
+            qCDebug(lcServer) << "Refused a maximum extracted size of" << payload.size() << "bytes.";
+        reply.send(taken);
+        break;
+    }
     }
 }
 

@@ -82,6 +82,22 @@ QString rootOnlyFolder(const QString &path)
     return path;
 }
 
+// An installation's target, root's only, holding its maintenance tool.
+bool freshInstallation(const QString &target)
+{
+    QDir(target).removeRecursively();
+    rootOnlyFolder(target);
+    return ArchiveFixture::writeFile(target + QStringLiteral("/maintenancetool"), "tool");
+}
+
+// Why a client cannot run as nobody here; empty when it can.
+QString nobodyUnavailable()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("needs root to run a client as nobody");
+    return TestSupport::nobodyCannotStart();
+}
+
 bool bsdtar(const QStringList &arguments, const QString &workingDirectory)
 {
     QProcess tar;
@@ -136,16 +152,46 @@ bool sendWithDescriptors(qintptr socket, const QList<int> &descriptors)
     return ::sendmsg(int(socket), &message, MSG_NOSIGNAL) == 1;
 }
 
+// Signals recorded by the server's archive until the worker reports its end.
+QVariantList pollUntilFinished(ServerTest::RawClient &client)
+{
+    QVariantList recorded;
+    const bool finished = QTest::qWaitFor([&] {
+        const std::optional<QByteArray> reply = client.request(Tavlo::Protocol::GetAbstractArchiveSignals);
+        QVariantList list;
+        if (reply) {
+            QDataStream stream(*reply);
+            stream >> list;
+        }
+        recorded += list;
+        return list.contains(QStringLiteral("AbstractArchive::workerFinished"));
+    }, 20000);
+    if (!finished)
+        qWarning() << "The server's worker did not finish in time.";
+    return recorded;
+}
+
+// The server's answer to one safety setting: true when it was taken.
+bool settingTaken(ServerTest::RawClient &client, const char *command, const QByteArray &payload)
+{
+    return client.request(command, payload) == Tavlo::encodePayload(true);
+}
+
 // The child's part: extracts the archive through the server and prints the
 // outcome, which process read the archive, and whether it opens again.
 int nobodyClient(const QStringList &arguments)
 {
-    if (arguments.size() != 7)
+    // Optionally followed by one protected path and the size bound.
+    if (arguments.size() != 7 && arguments.size() != 9)
         return 2;
     ElevatedFixture::activateClient(arguments);
     // As in the installer, files are served by the server while active.
     const Tavlo::RemoteFileEngineHandler handler;
     LibArchiveWrapper archive(arguments.at(5));
+    if (arguments.size() == 9) {
+        archive.setProtectedPaths({ arguments.at(7) });
+        archive.setMaximumExtractedSize(arguments.at(8).toULongLong());
+    }
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         return 1;
@@ -278,9 +324,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, readable);
         QFETCH(QByteArray, outcome);
-        if (::geteuid() != 0)
-            QSKIP("needs root to run a client as nobody");
-        if (const QString reason = TestSupport::nobodyCannotStart(); !reason.isEmpty())
+        if (const QString reason = nobodyUnavailable(); !reason.isEmpty())
             QSKIP(qPrintable(reason));
         const QString base = m_cases.fresh();
         QString archivePath = m_archives + QStringLiteral("/tree.tar.xz");
@@ -297,6 +341,57 @@ private Q_SLOTS:
                  outcome);
         QCOMPARE(snapshot(target), snapshot(base + QStringLiteral("/reference")));
         QCOMPARE(owners(target), QList<uint> { 0 });
+    }
+
+    // A client running as nobody: the archive it may read goes to the server
+    // as an open file, one only root may read is streamed from the server's
+    // own file engine. Either way the settings hold as locally.
+    void nobodyGetsLocalSafety_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("kind");
+        for (const bool readable : { true, false }) {
+            const char *route = readable ? "handed over" : "streamed";
+            for (const char *kind : { "protected", "too large" })
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(route, kind))) << readable << kind;
+        }
+    }
+    void nobodyGetsLocalSafety()
+    {
+        QFETCH(bool, readable);
+        QFETCH(QString, kind);
+        if (const QString reason = nobodyUnavailable(); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        const QString base = m_cases.fresh();
+        const QString target = base + QStringLiteral("/target");
+        const QString tool = target + QStringLiteral("/maintenancetool");
+        const quint64 limit = 1024 * 1024;
+        // The case folders are root's; the archives' folder is open to all.
+        const QString archivePath = readable
+            ? m_archives + QStringLiteral("/safety-") + QFileInfo(base).fileName() + QStringLiteral(".zip")
+            : rootOnlyFolder(base + QStringLiteral("/hidden")) + QStringLiteral("/package.zip");
+        QVERIFY(ArchiveFixture::write(archivePath, "zip", "", { Entry::file("ok.txt", "ok"),
+            kind == QLatin1String("protected") ? Entry::file("maintenancetool", "replaced")
+                                               : Entry::file("zeros.bin", QByteArray(8 * 1024 * 1024, '\0')) }));
+
+        QVERIFY(freshInstallation(target));
+        Tavlo::RemoteClient::instance().setActive(false);
+        LibArchiveWrapper local(archivePath);
+        local.setProtectedPaths({ tool });
+        local.setMaximumExtractedSize(limit);
+        QVERIFY(local.open(QIODevice::ReadOnly));
+        QVERIFY(!local.extract(target));
+        const QByteArray localOutcome = local.errorString().toUtf8()
+            + (readable ? ", read here, opens again\n" : ", read by the server, opens again\n");
+        const QStringList localTree = snapshot(target);
+        m_server.activate();
+
+        QVERIFY(freshInstallation(target));
+        QCOMPARE(ElevatedFixture::runAsNobody(m_server.socket(),
+                     { "extract", archivePath, target, tool, QString::number(limit) }),
+                 localOutcome);
+        QCOMPARE(snapshot(target), localTree);
+        QCOMPARE(ArchiveFixture::readFile(tool), QByteArray("tool"));
     }
 
     // The worker's path check holds with the server's rights.
@@ -333,6 +428,148 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(QStringLiteral("/etc/tavlo-hostile-x")));
         QVERIFY(!QFile::exists(absolute));
+    }
+
+    // The protected paths and the size bound of a local extraction hold in
+    // the server too, on either route, with the local road's texts.
+    void safetySettingsLikeLocal_data()
+    {
+        QTest::addColumn<bool>("handedOver");
+        QTest::addColumn<QString>("kind");
+        for (const bool handedOver : { true, false }) {
+            const char *route = handedOver ? "handed over" : "streamed";
+            for (const char *kind : { "protected", "too large", "normal" })
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(route, kind))) << handedOver << kind;
+        }
+    }
+    void safetySettingsLikeLocal()
+    {
+        QFETCH(bool, handedOver);
+        QFETCH(QString, kind);
+        const QString base = m_cases.fresh();
+        const QString target = base + QStringLiteral("/target");
+        const QStringList protectedPaths { target + QStringLiteral("/maintenancetool") };
+        const quint64 limit = 1024 * 1024;
+        // Zeros compress to almost nothing: a small zip, a large output.
+        QList<Entry> entries { Entry::file("ok.txt", "ok") };
+        if (kind == QLatin1String("protected"))
+            entries.append(Entry::file("maintenancetool", "replaced"));
+        else if (kind == QLatin1String("too large"))
+            entries.append(Entry::file("zeros.bin", QByteArray(8 * 1024 * 1024, '\0')));
+        else
+            entries += { Entry::directory("sub/"), Entry::file("sub/data.bin", QByteArray(int(limit) - 2, '\0')) };
+        const QString archivePath = base + QStringLiteral("/package.zip");
+        QVERIFY(ArchiveFixture::write(archivePath, "zip", "", entries));
+        // Opened while the client is active, the archive goes to the server
+        // as an open file; opened before, it is streamed.
+        const auto extract = [&](bool remote, QString *error) {
+            Tavlo::RemoteClient::instance().setActive(false);
+            if (remote && handedOver)
+                m_server.activate();
+            LibArchiveWrapper archive(archivePath);
+            archive.setProtectedPaths(protectedPaths);
+            archive.setMaximumExtractedSize(limit);
+            const bool opened = archive.open(QIODevice::ReadOnly);
+            if (remote && !handedOver)
+                m_server.activate();
+            const bool ok = opened && archive.extract(target, quint64(entries.size()));
+            *error = archive.errorString();
+            Tavlo::RemoteClient::instance().setActive(false);
+            return ok;
+        };
+
+        QVERIFY(freshInstallation(target));
+        QString localError;
+        const bool localOk = extract(false, &localError);
+        QCOMPARE(localOk, kind == QLatin1String("normal"));
+        const QStringList localTree = snapshot(target);
+
+        QVERIFY(freshInstallation(target));
+        QString remoteError;
+        QCOMPARE(extract(true, &remoteError), localOk);
+        QCOMPARE(remoteError, localError);
+        QCOMPARE(snapshot(target), localTree);
+        QCOMPARE(ArchiveFixture::readFile(target + QStringLiteral("/maintenancetool")), QByteArray("tool"));
+        if (kind == QLatin1String("protected"))
+            QVERIFY2(remoteError.contains(QLatin1String("a file of the installation itself")), qPrintable(remoteError));
+        if (kind == QLatin1String("too large"))
+            QVERIFY2(remoteError.contains(QLatin1String("more data than its package declares")), qPrintable(remoteError));
+    }
+
+    // The server takes a setting only whole and within its bounds; one it
+    // refuses leaves the archive's earlier setting in force.
+    void safetySettingsValidated_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("taken");
+        const QByteArray paths = Tavlo::Protocol::AbstractArchiveSetProtectedPaths;
+        const QByteArray size = Tavlo::Protocol::AbstractArchiveSetMaximumExtractedSize;
+        const QByteArray two = Tavlo::encodePayload(QStringList { "/a", "/b" });
+        QTest::newRow("paths") << paths << two << true;
+        QTest::newRow("no paths") << paths << Tavlo::encodePayload(QStringList()) << true;
+        QTest::newRow("paths, cut short") << paths << two.chopped(3) << false;
+        QTest::newRow("paths, nothing") << paths << QByteArray() << false;
+        QTest::newRow("paths, bytes after them") << paths << two + "x" << false;
+        QTest::newRow("paths, a billion claimed") << paths << QByteArray("\x40\0\0\0abcd", 8) << false;
+        QTest::newRow("paths, one too many")
+            << paths << Tavlo::encodePayload(QStringList(Tavlo::Protocol::MaxProtectedPaths + 1, "/a")) << false;
+        QTest::newRow("paths, one too long")
+            << paths << Tavlo::encodePayload(QStringList { QString(Tavlo::Protocol::MaxProtectedPathLength + 1, u'a') })
+            << false;
+        QTest::newRow("size") << size << Tavlo::encodePayload(quint64(1) << 40) << true;
+        QTest::newRow("size, no bound") << size << Tavlo::encodePayload(quint64(0)) << true;
+        QTest::newRow("size, 32 bits") << size << Tavlo::encodePayload(quint32(0)) << false;
+        QTest::newRow("size, nothing") << size << QByteArray() << false;
+        QTest::newRow("size, bytes after it") << size << Tavlo::encodePayload(quint64(0)) + "x" << false;
+    }
+    void safetySettingsValidated()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, taken);
+        const bool pathsRow = command == Tavlo::Protocol::AbstractArchiveSetProtectedPaths;
+        const QString base = m_cases.fresh();
+        const QString target = rootOnlyFolder(base + QStringLiteral("/target"));
+        const QString archivePath = base + QStringLiteral("/package.zip");
+        QVERIFY(ArchiveFixture::write(archivePath, "zip", "",
+            { Entry::file("maintenancetool", "x"), Entry::file("zeros.bin", QByteArray(4 * 1024 * 1024, '\0')) }));
+
+        ServerTest::RawClient client;
+        QVERIFY(client.connectTo(m_server.socket()));
+        QVERIFY(client.authorize(QLatin1String(ElevatedFixture::Key)));
+        QCOMPARE(client.request(Tavlo::Protocol::Create, Tavlo::encodePayload(QStringLiteral("AbstractArchive"))),
+                 ServerTest::defaultReply());
+        // The setting in force before the row's.
+        if (pathsRow) {
+            QVERIFY(settingTaken(client, Tavlo::Protocol::AbstractArchiveSetProtectedPaths,
+                                 Tavlo::encodePayload(QStringList { target + QStringLiteral("/maintenancetool") })));
+        } else {
+            QVERIFY(settingTaken(client, Tavlo::Protocol::AbstractArchiveSetMaximumExtractedSize,
+                                 Tavlo::encodePayload(quint64(1024 * 1024))));
+        }
+        QCOMPARE(settingTaken(client, command.constData(), payload), taken);
+        if (taken)
+            return;
+
+        QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveExtractFromDescriptor,
+                                Tavlo::encodePayload(target, quint64(2))),
+                 Tavlo::encodePayload(true));
+        const int descriptor = ::open(QFile::encodeName(archivePath).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(descriptor >= 0);
+        QVERIFY(sendWithDescriptors(client.socket().socketDescriptor(), { descriptor }));
+        ::close(descriptor);
+        QCOMPARE(client.reply(), Tavlo::encodePayload(true));
+        QVERIFY(pollUntilFinished(client).contains(QStringLiteral("AbstractArchive::workerFinished")));
+        QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveWorkerStatus), Tavlo::encodePayload(qint32(1)));
+        const std::optional<QByteArray> errorReply = client.request(Tavlo::Protocol::AbstractArchiveErrorString);
+        QVERIFY(errorReply);
+        QDataStream errorStream(*errorReply);
+        QString error;
+        errorStream >> error;
+        QVERIFY2(error.contains(pathsRow ? QLatin1String("a file of the installation itself")
+                                         : QLatin1String("more data than its package declares")),
+                 qPrintable(error));
     }
 
     // Streamed, the server's worker cannot end before the client has
@@ -503,17 +740,8 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(target + QStringLiteral("/out")));
             return;
         }
-        QVariantList recorded;
-        QVERIFY(QTest::qWaitFor([&] {
-            const std::optional<QByteArray> reply = client.request(Tavlo::Protocol::GetAbstractArchiveSignals);
-            QVariantList list;
-            if (reply) {
-                QDataStream stream(*reply);
-                stream >> list;
-            }
-            recorded += list;
-            return list.contains(QStringLiteral("AbstractArchive::workerFinished"));
-        }, 20000));
+        const QVariantList recorded = pollUntilFinished(client);
+        QVERIFY(recorded.contains(QStringLiteral("AbstractArchive::workerFinished")));
         QVERIFY(!recorded.contains(QStringLiteral("AbstractArchive::dataBlockRequested")));
         QVERIFY(!recorded.contains(QStringLiteral("AbstractArchive::seekRequested")));
         QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveWorkerStatus), Tavlo::encodePayload(qint32(0)));
@@ -546,6 +774,8 @@ private Q_SLOTS:
         fake.script(Tavlo::Protocol::AbstractArchiveWorkerStatus, { Tavlo::encodePayload(qint32(0)) });
         // A server that does not take the open file gets the blocks.
         fake.script(Tavlo::Protocol::AbstractArchiveExtractFromDescriptor, { Tavlo::encodePayload(false) });
+        fake.script(Tavlo::Protocol::AbstractArchiveSetProtectedPaths, { Tavlo::encodePayload(true) });
+        fake.script(Tavlo::Protocol::AbstractArchiveSetMaximumExtractedSize, { Tavlo::encodePayload(true) });
         for (const char *command : { Tavlo::Protocol::AbstractArchiveSetFilename, Tavlo::Protocol::AbstractArchiveExtract,
                                      Tavlo::Protocol::AbstractArchiveAddDataBlock,
                                      Tavlo::Protocol::AbstractArchiveSetClientDataAtEnd,
@@ -574,12 +804,71 @@ private Q_SLOTS:
                 exchange.append(QStringLiteral("extract"));
             } else if (packet.first == Tavlo::Protocol::AbstractArchiveExtractFromDescriptor) {
                 exchange.append(QStringLiteral("hand-over"));
+            } else if (packet.first == Tavlo::Protocol::AbstractArchiveSetProtectedPaths) {
+                QStringList paths;
+                stream >> paths;
+                exchange.append(QStringLiteral("protected %1").arg(paths.size()));
+            } else if (packet.first == Tavlo::Protocol::AbstractArchiveSetMaximumExtractedSize) {
+                quint64 bytes = 1;
+                stream >> bytes;
+                exchange.append(QStringLiteral("maximum %1").arg(bytes));
             }
         }
-        QCOMPARE(exchange, (QStringList { "hand-over", "extract", "block 1048576", "block 1048576", "end",
+        // Settings never set are sent as the defaults, before the extraction.
+        QCOMPARE(exchange, (QStringList { "protected 0", "maximum 0", "hand-over", "extract", "block 1048576", "block 1048576", "end",
                                           "position -30", "position 10",
                                           QStringLiteral("position %1").arg(TwoMiB - 1), "block 1" }));
         Tavlo::RemoteClient::destroy();
+    }
+
+    // A server that does not take the settings is given no extraction.
+    void refusedSettingsStopExtraction_data()
+    {
+        QTest::addColumn<QByteArray>("pathsAnswer");
+        QTest::addColumn<QByteArray>("sizeAnswer");
+        const QByteArray yes = Tavlo::encodePayload(true);
+        const QByteArray no = Tavlo::encodePayload(false);
+        QTest::newRow("paths refused") << no << yes;
+        QTest::newRow("size refused") << yes << no;
+        QTest::newRow("a server without the commands") << ServerTest::defaultReply() << ServerTest::defaultReply();
+    }
+    void refusedSettingsStopExtraction()
+    {
+        QFETCH(QByteArray, pathsAnswer);
+        QFETCH(QByteArray, sizeAnswer);
+        FakeServerClient fake;
+        QVERIFY(fake.start());
+        fake.server->script(Tavlo::Protocol::AbstractArchiveSetFilename, { ServerTest::defaultReply() });
+        fake.server->script(Tavlo::Protocol::AbstractArchiveSetProtectedPaths, { pathsAnswer });
+        fake.server->script(Tavlo::Protocol::AbstractArchiveSetMaximumExtractedSize, { sizeAnswer });
+
+        LibArchiveWrapper archive(m_archives + QStringLiteral("/exact.tar"));
+        const QStringList protectedPaths { QStringLiteral("/opt/sdk/maintenancetool"), QStringLiteral("/opt/sdk/components.xml") };
+        archive.setProtectedPaths(protectedPaths);
+        archive.setMaximumExtractedSize(12345);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QVERIFY(!archive.extract(fake.dir.filePath(QStringLiteral("target")), 1));
+        QCOMPARE(archive.errorString(),
+                 QStringLiteral("The elevated-rights server did not take the extraction's safety settings."));
+
+        QStringList sent;
+        for (const FakeRemoteServer::Packet &packet : fake.server->packets()) {
+            QDataStream stream(packet.second);
+            if (packet.first == Tavlo::Protocol::AbstractArchiveSetProtectedPaths) {
+                QStringList paths;
+                stream >> paths;
+                QCOMPARE(paths, protectedPaths);
+            } else if (packet.first == Tavlo::Protocol::AbstractArchiveSetMaximumExtractedSize) {
+                quint64 bytes = 0;
+                stream >> bytes;
+                QCOMPARE(bytes, quint64(12345));
+            }
+            if (packet.first.startsWith("AbstractArchive::"))
+                sent.append(QString::fromLatin1(packet.first));
+        }
+        QVERIFY2(!sent.contains(QLatin1String(Tavlo::Protocol::AbstractArchiveExtract)), qPrintable(sent.join(u',')));
+        QVERIFY2(!sent.contains(QLatin1String(Tavlo::Protocol::AbstractArchiveExtractFromDescriptor)),
+                 qPrintable(sent.join(u',')));
     }
 
 private:
