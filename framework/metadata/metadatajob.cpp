@@ -338,6 +338,8 @@ MetadataJob::FetchStatus MetadataJob::refreshCacheItem(const FileTaskResult &res
         return FetchSuccess;
 
     const Repository repository = taskItemRepository(result);
+    // The check parses the description the way this repository's tree reads it.
+    cached->setRepository(repository);
     if (!cached->isValid() || repository.isCompressed()) {
         if (m_metaFromCache.removeItem(checksum))
             return FetchSuccess;
