@@ -36,7 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (bool postLoad : { false, true }) {
         LumoUpdater::UpdatesInfo info(postLoad);
         info.setFileName(path);
+        // The meta files are recorded alongside in one of the two passes.
+        info.setRecordMetaFiles(postLoad);
         info.parseFile();
+        QList<LumoUpdater::PackageMetaFiles> metaFiles;
+        if (info.metaFiles(&metaFiles)) {
+            for (const LumoUpdater::PackageMetaFiles &package : std::as_const(metaFiles))
+                (void)package.files.join(QLatin1Char(',')).size();
+        }
         const int count = info.updateInfoCount();
         for (int i = -1; i <= count; ++i) {
             const LumoUpdater::UpdateInfo record = info.updateInfo(i);

@@ -47,6 +47,8 @@ struct UpdateFinder::Data
     QHash<QString, Update *> updates;
     bool cancel = false;
     QHash<UpdatesInfo *, Tavlo::PackageSource> updatesInfoList;
+    QList<UpdatesInfo> parsedDescriptions;
+    QSet<const UpdatesInfo *> parsed;
     int updatesXmlTasksFinished = 0;
     QList<ParseJob> xmlFileTasks;
     QList<QFutureWatcher<void> *> watchers;
@@ -78,6 +80,11 @@ void UpdateFinder::setLocalPackageHub(std::weak_ptr<LocalPackageHub> hub)
     d->localPackageHub = std::move(hub);
 }
 
+void UpdateFinder::setParsedDescriptions(const QList<UpdatesInfo> &descriptions)
+{
+    d->parsedDescriptions = descriptions;
+}
+
 void UpdateFinder::doRun()
 {
     clear();
@@ -103,9 +110,18 @@ void UpdateFinder::doRun()
         const QUrl url(QStringLiteral("%1/Updates.xml").arg(source.url.toString()),
                        QUrl::TolerantMode);
         auto *info = new UpdatesInfo(source.postLoadComponentScript);
-        info->setFileName(Tavlo::pathFromUrl(url));
+        const QString fileName = Tavlo::pathFromUrl(url);
+        info->setFileName(fileName);
+        for (const UpdatesInfo &description : std::as_const(d->parsedDescriptions)) {
+            if (description.isParsedAs(fileName, source.postLoadComponentScript)) {
+                *info = description;
+                d->parsed.insert(info);
+                break;
+            }
+        }
         d->updatesInfoList.insert(info, source);
     }
+    d->parsedDescriptions.clear();
 
     if (!downloadUpdateXMLFiles() || d->cancel) {
         clear();
@@ -147,7 +163,7 @@ bool UpdateFinder::downloadUpdateXMLFiles()
 
     for (auto it = d->updatesInfoList.cbegin(); it != d->updatesInfoList.cend(); ++it) {
         UpdatesInfo *info = it.key();
-        if (info->fileName().isEmpty())
+        if (info->fileName().isEmpty() || d->parsed.contains(info))
             continue;
         ParseJob job;
         auto *watcher = new QFutureWatcher<void>;
@@ -320,6 +336,7 @@ void UpdateFinder::clear()
 
     qDeleteAll(d->updatesInfoList.keys());
     d->updatesInfoList.clear();
+    d->parsed.clear();
 }
 
 } // namespace LumoUpdater

@@ -31,6 +31,9 @@ public:
 
     void setPackageSources(const QSet<Tavlo::PackageSource> &sources);
     void setLocalPackageHub(std::weak_ptr<LocalPackageHub> hub);
+    // Descriptions already read: a source whose Updates.xml one of them
+    // is parsed as takes it instead of reading the file again.
+    void setParsedDescriptions(const QList<UpdatesInfo> &descriptions);
 
 private Q_SLOTS:
     void parseUpdatesXmlTaskFinished();

@@ -13,15 +13,22 @@ namespace LumoUpdater {
 namespace {
 
 // Moves to the next start element before the closing tag `end`; false at
-// that tag, at the end of the input or at the first XML error.
-bool readNextStartElementBefore(QXmlStreamReader &reader, QStringView end)
+// that tag, at the end of the input or at the first XML error. passedEnd
+// tells whether another closing tag came on the way.
+bool readNextStartElementBefore(QXmlStreamReader &reader, QStringView end, bool *passedEnd = nullptr)
 {
+    if (passedEnd)
+        *passedEnd = false;
     forever {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
             return false;
-        if (token == QXmlStreamReader::EndElement && reader.name() == end)
-            return false;
+        if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == end)
+                return false;
+            if (passedEnd)
+                *passedEnd = true;
+        }
         if (token == QXmlStreamReader::StartElement)
             return true;
     }
@@ -40,8 +47,17 @@ void UpdatesInfoData::setInvalidContentError(const QString &detail)
     errorMessage = tr("Updates.xml contains invalid content: %1").arg(detail);
 }
 
+void UpdatesInfoData::checkStartTag(QXmlStreamReader &reader, bool open, bool passedEnd)
+{
+    if ((open && !passedEnd) || !reader.prefix().isEmpty())
+        metaFilesExact = false;
+}
+
 void UpdatesInfoData::parseFile()
 {
+    metaFileList.clear();
+    metaFilesExact = recordMetaFiles;
+    parsedFileName.clear();
     QFile file(updateXmlFile);
     if (!file.open(QIODevice::ReadOnly)) {
         error = CouldNotReadUpdateInfoFileError;
@@ -63,7 +79,20 @@ void UpdatesInfoData::parseFile()
 
     localeName = QLocale().name();
     QXmlStreamReader reader(&file);
-    if (reader.readNextStartElement()) {
+    // readNextStartElement, noting a type declaration on the way: its
+    // entities could make texts that a plain reading takes differently.
+    bool hasRoot = false;
+    while (reader.readNext() != QXmlStreamReader::Invalid) {
+        if (reader.isDTD())
+            metaFilesExact = false;
+        if (reader.isEndElement() || reader.isEndDocument())
+            break;
+        if (reader.isStartElement()) {
+            hasRoot = true;
+            break;
+        }
+    }
+    if (hasRoot) {
         if (reader.name() != u"Updates") {
             setInvalidContentError(tr("Root element %1 unexpected, should be \"Updates\".")
                                        .arg(reader.name()));
@@ -71,6 +100,7 @@ void UpdatesInfoData::parseFile()
         }
         // Any XML error ends the loop; what was read so far is judged below.
         while (reader.readNextStartElement()) {
+            checkStartTag(reader, false, false);
             const QStringView name = reader.name();
             if (name == u"ApplicationName") {
                 applicationName = reader.readElementText();
@@ -83,7 +113,12 @@ void UpdatesInfoData::parseFile()
                 reader.skipCurrentElement();
             }
         }
+        // Whatever follows the root may still be an error of the document.
+        while (metaFilesExact && !reader.atEnd())
+            reader.readNext();
     }
+    if (reader.hasError())
+        metaFilesExact = false;
 
     if (applicationName.isEmpty()) {
         setInvalidContentError(tr("ApplicationName element is missing."));
@@ -95,6 +130,7 @@ void UpdatesInfoData::parseFile()
     }
     errorMessage.clear();
     error = NoError;
+    parsedFileName = updateXmlFile;
 }
 
 bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
@@ -103,14 +139,27 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
     info.reserve(16);
     scriptParts.clear();
 
-    while (readNextStartElementBefore(reader, u"PackageUpdate")) {
+    PackageMetaFiles meta;
+    bool hasMeta = false;
+    QStringList licenceFiles;
+    bool seenLicenses = false;
+    // A child whose end tag is still to come; a start tag before it would
+    // be taken as the package's own.
+    bool open = false;
+    bool passedEnd = false;
+    while (readNextStartElementBefore(reader, u"PackageUpdate", &passedEnd)) {
+        checkStartTag(reader, open, passedEnd);
+        open = false;
         const QStringView name = reader.name();
         if (name == u"DisplayName" || name == u"Description") {
-            processLocalizedTag(reader, info);
+            open = !processLocalizedTag(reader, info);
         } else if (name == u"Version") {
             info.insert(QStringLiteral("inheritVersionFrom"),
                         reader.attributes().value(QLatin1String("inheritVersionFrom")).toString());
-            info.insert(QStringLiteral("Version"), readText(reader));
+            const QString version = readText(reader);
+            info.insert(QStringLiteral("Version"), version);
+            meta.version = version;
+            metaFilesExact = metaFilesExact && plainText;
         } else if (name == u"TreeName") {
             const bool moveChildren = reader.attributes().value(QLatin1String("moveChildren"))
                                           .toString().toLower() == QLatin1String("true");
@@ -123,8 +172,11 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
                         sharedText(attributes.value(QLatin1String("CompressedSize"))));
             info.insert(QStringLiteral("UncompressedSize"),
                         sharedText(attributes.value(QLatin1String("UncompressedSize"))));
+            open = true;
         } else if (name == u"Licenses") {
-            readLicenses(reader, info);
+            hasMeta = true;
+            readLicenses(reader, info, seenLicenses ? nullptr : &licenceFiles);
+            seenLicenses = true;
         } else if (name == u"Operations") {
             readOperations(reader, info);
         } else if (name == u"Script") {
@@ -136,15 +188,31 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
             }
             const QString key = postLoad ? QStringLiteral("postLoadScript")
                                          : QStringLiteral("installScript");
-            scriptParts.append({ key, readText(reader), QString() });
+            const QString file = readText(reader);
+            scriptParts.append({ key, file, QString() });
+            hasMeta = true;
+            meta.files.append(file);
+            metaFilesExact = metaFilesExact && plainText;
         } else {
             const QString key = sharedKey(name);
-            info.insert(key, readText(reader));
+            const QString text = readText(reader);
+            info.insert(key, text);
+            if (name == u"Name") {
+                meta.name = text;
+                metaFilesExact = metaFilesExact && plainText;
+            } else if (name == u"UserInterfaces" || name == u"Translations") {
+                // Their files are child elements, which a text cannot have.
+                hasMeta = true;
+            }
         }
     }
 
     if (!scriptParts.isEmpty())
         info.insert(QStringLiteral("Script"), sharedTable(scriptParts, false));
+    if (recordMetaFiles && hasMeta) {
+        meta.files.append(licenceFiles);
+        metaFileList.append(meta);
+    }
 
     if (!info.contains(QLatin1String("Name"))) {
         setInvalidContentError(tr("PackageUpdate element without Name"));
@@ -181,14 +249,20 @@ QString UpdatesInfoData::sharedText(QStringView text)
 QString UpdatesInfoData::readText(QXmlStreamReader &reader)
 {
     scratch.resize(0);
+    plainText = true;
     forever {
         switch (reader.readNext()) {
         case QXmlStreamReader::Characters:
+            plainText = plainText && !reader.isWhitespace();
+            scratch.append(reader.text());
+            break;
         case QXmlStreamReader::EntityReference:
+            plainText = false;
             scratch.append(reader.text());
             break;
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
+            plainText = false;
             break;
         case QXmlStreamReader::EndElement:
             return sharedText(scratch);
@@ -216,25 +290,35 @@ QString UpdatesInfoData::sharedKey(QStringView name)
 
 // A text in the default locale's language wins wherever it stands; otherwise
 // the first text without a language is kept. An ignored element is left to
-// the caller's loop, which passes over its text and end tag.
-void UpdatesInfoData::processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTable &info)
+// the caller's loop, which passes over its text and end tag: false then.
+bool UpdatesInfoData::processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTable &info)
 {
     const QString language = reader.attributes().value(QLatin1String("xml:lang"))
                                  .toString().toLower();
     const QString key = sharedKey(reader.name());
     if (language.isEmpty()) {
-        if (!info.contains(key))
-            info.insert(key, readText(reader));
-        return;
-    }
-    if (localeName.startsWith(language, Qt::CaseInsensitive))
+        if (info.contains(key))
+            return false;
         info.insert(key, readText(reader));
+        return true;
+    }
+    if (!localeName.startsWith(language, Qt::CaseInsensitive))
+        return false;
+    info.insert(key, readText(reader));
+    return true;
 }
 
-void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info)
+// files, where given, receives the file attribute of each License child.
+void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info, QStringList *files)
 {
     licenceParts.clear();
-    while (readNextStartElementBefore(reader, u"Licenses")) {
+    bool open = false;
+    bool passedEnd = false;
+    while (readNextStartElementBefore(reader, u"Licenses", &passedEnd)) {
+        checkStartTag(reader, open, passedEnd);
+        // A nested Licenses would end this loop at its own end tag.
+        metaFilesExact = metaFilesExact && reader.name() != u"Licenses";
+        open = true;
         if (reader.name() != u"License")
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
@@ -243,6 +327,8 @@ void UpdatesInfoData::readLicenses(QXmlStreamReader &reader, UpdateInfoTable &in
                        attributes.hasAttribute(QLatin1String("priority"))
                            ? sharedText(attributes.value(QLatin1String("priority")))
                            : QStringLiteral("0") });
+        if (files)
+            files->append(licenceParts.constLast().value);
     }
     if (!licenceParts.isEmpty())
         info.insert(QStringLiteral("Licenses"), sharedTable(licenceParts, true));
@@ -282,15 +368,23 @@ QVariant UpdatesInfoData::sharedTable(const QList<TablePart> &parts, bool licenc
 
 void UpdatesInfoData::readOperations(QXmlStreamReader &reader, UpdateInfoTable &info)
 {
+    // Only Operation children holding Argument children keep both loops on
+    // the element structure.
     QList<std::pair<QString, QVariant>> operations;
     while (readNextStartElementBefore(reader, u"Operations")) {
-        if (reader.name() != u"Operation")
+        checkStartTag(reader, false, false);
+        if (reader.name() != u"Operation") {
+            metaFilesExact = false;
             continue;
+        }
         const QString operationName = reader.attributes().value(QLatin1String("name")).toString();
         QStringList arguments;
         while (readNextStartElementBefore(reader, u"Operation")) {
+            checkStartTag(reader, false, false);
             if (reader.name() == u"Argument")
                 arguments.append(reader.readElementText());
+            else
+                metaFilesExact = false;
         }
         operations.append(std::make_pair(operationName, QVariant(arguments)));
         if (reader.tokenType() != QXmlStreamReader::EndElement)
@@ -330,12 +424,35 @@ void UpdatesInfo::setFileName(const QString &updateXmlFile)
     d->applicationName.clear();
     d->applicationVersion.clear();
     d->updateInfoList.clear();
+    d->metaFileList.clear();
     d->updateXmlFile = updateXmlFile;
 }
 
 void UpdatesInfo::parseFile()
 {
     d->parseFile();
+}
+
+void UpdatesInfo::setRecordMetaFiles(bool record)
+{
+    d->recordMetaFiles = record;
+    if (!record)
+        d->metaFileList = QList<PackageMetaFiles>();
+}
+
+bool UpdatesInfo::metaFiles(QList<PackageMetaFiles> *packages) const
+{
+    if (!d->recordMetaFiles || !d->metaFilesExact || d->error != UpdatesInfoData::NoError)
+        return false;
+    *packages = d->metaFileList;
+    return true;
+}
+
+bool UpdatesInfo::isParsedAs(const QString &fileName, bool postLoadComponentScript) const
+{
+    return d->error == UpdatesInfoData::NoError && d->parsedFileName == fileName
+        && d->updateXmlFile == fileName
+        && d->postLoadComponentScript == postLoadComponentScript && d->localeName == QLocale().name();
 }
 
 QString UpdatesInfo::applicationName() const

@@ -17,6 +17,23 @@ struct UpdateInfo
     UpdateInfoTable data;
 };
 
+// The files a package record names beside its archives, read by the rules
+// of the package's metadata directory: the last Name and Version texts, and
+// whether one of Script, Licenses, UserInterfaces or Translations is there;
+// files holds every Script text, then the file attribute of each License of
+// the first Licenses element.
+struct PackageMetaFiles
+{
+    QString name;
+    QString version;
+    QStringList files;
+
+    bool operator==(const PackageMetaFiles &other) const
+    {
+        return name == other.name && version == other.version && files == other.files;
+    }
+};
+
 class UpdatesInfoData;
 
 // The package part of one repository's Updates.xml. Implicitly shared.
@@ -34,6 +51,19 @@ public:
     QString fileName() const;
     void setFileName(const QString &updateXmlFile);
     void parseFile();
+
+    // Whether parseFile also keeps the meta files of the packages that have
+    // any (off by default).
+    void setRecordMetaFiles(bool record);
+    // The packages with a meta element and their files, in document order.
+    // False unless the description was valid and plain enough for one
+    // reading to tell them: every text read whole from characters, each
+    // element where its tag says, no type declaration and no prefixed name.
+    bool metaFiles(QList<PackageMetaFiles> *packages) const;
+    // A valid result of parsing fileName with the postLoad flag given, in
+    // the locale now in effect: what parsing it again would give while the
+    // file is the same.
+    bool isParsedAs(const QString &fileName, bool postLoadComponentScript) const;
 
     QString applicationName() const;
     QString applicationVersion() const;

@@ -33,22 +33,35 @@ public:
     int error = NotYetReadError;
     QString errorMessage;
     QString updateXmlFile;
+    // The file the last parse read whole and found valid.
+    QString parsedFileName;
     QString applicationName;
     QString applicationVersion;
     QList<UpdateInfo> updateInfoList;
     bool postLoadComponentScript;
+    QString localeName;
+
+    bool recordMetaFiles = false;
+    // Cleared by anything that a reading by element structure alone could
+    // take differently.
+    bool metaFilesExact = false;
+    QList<PackageMetaFiles> metaFileList;
 
 private:
-    void processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTable &info);
-    void readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info);
+    bool processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTable &info);
+    void readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info, QStringList *files);
     struct TablePart { QString name; QString value; QString extra; };
     QVariant sharedTable(const QList<TablePart> &parts, bool licences);
-    static void readOperations(QXmlStreamReader &reader, UpdateInfoTable &info);
+    void readOperations(QXmlStreamReader &reader, UpdateInfoTable &info);
     QString sharedKey(QStringView name);
     QString readText(QXmlStreamReader &reader);
     QString sharedText(QStringView text);
+    // A start tag where a child's end tag was due, or with a prefix.
+    void checkStartTag(QXmlStreamReader &reader, bool open, bool passedEnd);
 
-    QString localeName;
+    // Whether the last text read was characters only, none of them white
+    // space alone.
+    bool plainText = true;
     // One copy of each element name for all records of a file.
     QStringList keys;
     // Short texts that recur across records (dates, flags, archive names),

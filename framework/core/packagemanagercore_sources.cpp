@@ -170,6 +170,11 @@ QList<LumoUpdater::Update *> PackageManagerCorePrivate::remotePackages()
     m_updateFinder->setAutoDelete(false);
     m_updateFinder->setPackageSources(m_packageSources + m_compressedPackageSources);
     m_updateFinder->setLocalPackageHub(m_localPackageHub);
+    // The cache check has read most descriptions already.
+    QList<LumoUpdater::UpdatesInfo> parsed;
+    for (Metadata *item : m_metadataJob.metadata())
+        parsed.append(item->takeDescription());
+    m_updateFinder->setParsedDescriptions(parsed);
     m_updateFinder->run();
 
     const QList<LumoUpdater::Update *> updates = usable(m_updateFinder->updates());

@@ -4,6 +4,7 @@
 
 #include "constants.h"
 #include "globals.h"
+#include "metafilenames.h"
 #include "parsepackageupdate.h"
 
 #include <QtCore/QCryptographicHash>
@@ -11,11 +12,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
-#include <QtCore/QXmlStreamReader>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -266,7 +267,10 @@ bool Metadata::verifyMetaFiles(QFile *updateFile) const
     // the pass cannot judge exactly as the document would is left to it.
     const qint64 start = updateFile->pos();
     QList<MetaFileCheck> checks;
-    if (collectMetaFiles(updateFile, &checks)) {
+    LumoUpdater::UpdatesInfo description(repository().postLoadComponentScript());
+    QByteArray descriptionStamp;
+    if (parseDescription(updateFile->fileName(), &description, &checks, &descriptionStamp)
+        || collectMetaFiles(updateFile, &checks)) {
         QHash<QString, FileStamp> known;
         {
             QMutexLocker locker(&m_mutex);
@@ -302,6 +306,8 @@ bool Metadata::verifyMetaFiles(QFile *updateFile) const
             m_fileStamps = stamps;
             m_newFileStamps = true;
         }
+        m_description = descriptionStamp.isEmpty() ? LumoUpdater::UpdatesInfo() : description;
+        m_descriptionStamp = descriptionStamp;
         return true;
     }
     updateFile->seek(start);
@@ -310,115 +316,62 @@ bool Metadata::verifyMetaFiles(QFile *updateFile) const
 
 bool Metadata::collectMetaFiles(QIODevice *updateFile, QList<MetaFileCheck> *checks) const
 {
-    QXmlStreamReader reader(updateFile);
-    reader.setNamespaceProcessing(false);
+    QList<LumoUpdater::PackageMetaFiles> packages;
+    if (!readMetaFileNames(updateFile, &packages))
+        return false;
+    for (const LumoUpdater::PackageMetaFiles &package : std::as_const(packages))
+        appendChecks(package.name, package.version, package.files, checks);
+    return true;
+}
 
-    // The text of the current element as the document gives it; false where
-    // they could differ (nested elements, white-space-only pieces, entities).
-    const auto readText = [&reader](QString *text) { return readPlainElementText(reader, text); };
-    // Skips the rest of the current element.
-    const auto skip = [&reader]() { reader.skipCurrentElement(); return !reader.hasError(); };
+void Metadata::appendChecks(const QString &name, const QString &version, const QStringList &files,
+                            QList<MetaFileCheck> *checks) const
+{
+    if (!isSafePathComponent(name) || !isSafePathComponent(version))
+        return;
+    const QString directory = QFileInfo(QStringLiteral("%1/%2/").arg(path(), name)).absoluteFilePath();
+    for (const QString &file : files)
+        checks->append({ directory, file, name + QLatin1Char('/') + file });
+}
 
-    bool inRoot = false;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-            return false;
-        if (token == QXmlStreamReader::EndElement) {
-            inRoot = false;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (!inRoot) {
-            inRoot = true;
-            continue;
-        }
-        if (reader.qualifiedName() != QLatin1String("PackageUpdate")) {
-            if (!skip())
-                return false;
-            continue;
-        }
-
-        QString name;
-        QString version;
-        bool hasMeta = false;
-        QStringList scripts;
-        QStringList licenses;
-        QStringList interfaces;
-        QStringList translations;
-        bool seenLicenses = false;
-        bool seenInterfaces = false;
-        bool seenTranslations = false;
-        // The file names of the first list element's children named child.
-        const auto readList = [&](QLatin1String child, bool fromAttribute, QStringList *files) {
-            while (reader.readNextStartElement()) {
-                if (reader.qualifiedName() != child) {
-                    if (!skip())
-                        return false;
-                    continue;
-                }
-                if (fromAttribute) {
-                    files->append(reader.attributes().value(QLatin1String("file")).toString());
-                    if (!skip())
-                        return false;
-                } else {
-                    QString text;
-                    if (!readText(&text))
-                        return false;
-                    files->append(text);
-                }
-            }
-            return !reader.hasError();
-        };
-        while (reader.readNextStartElement()) {
-            const QStringView tag = reader.qualifiedName();
-            QString text;
-            if (tag == QLatin1String("Name")) {
-                if (!readText(&name))
-                    return false;
-            } else if (tag == QLatin1String("Version")) {
-                if (!readText(&version))
-                    return false;
-            } else if (tag == QLatin1String("Script")) {
-                hasMeta = true;
-                if (!readText(&text))
-                    return false;
-                scripts.append(text);
-            } else if (tag == QLatin1String("Licenses")) {
-                hasMeta = true;
-                if (!(seenLicenses ? skip() : readList(QLatin1String("License"), true, &licenses)))
-                    return false;
-                seenLicenses = true;
-            } else if (tag == QLatin1String("UserInterfaces")) {
-                hasMeta = true;
-                if (!(seenInterfaces ? skip()
-                                     : readList(QLatin1String("UserInterface"), false, &interfaces))) {
-                    return false;
-                }
-                seenInterfaces = true;
-            } else if (tag == QLatin1String("Translations")) {
-                hasMeta = true;
-                if (!(seenTranslations ? skip()
-                                       : readList(QLatin1String("Translation"), false, &translations))) {
-                    return false;
-                }
-                seenTranslations = true;
-            } else if (!skip()) {
-                return false;
-            }
-        }
-        if (reader.hasError())
-            return false;
-        if (!hasMeta || !isSafePathComponent(name) || !isSafePathComponent(version))
-            continue;
-        const QString directory = QFileInfo(QStringLiteral("%1/%2/").arg(path(), name)).absoluteFilePath();
-        for (const QStringList *files : { &scripts, &licenses, &interfaces, &translations }) {
-            for (const QString &file : *files)
-                checks->append({ directory, file, name + QLatin1Char('/') + file });
-        }
+bool Metadata::parseDescription(const QString &fileName, LumoUpdater::UpdatesInfo *description,
+                                QList<MetaFileCheck> *checks, QByteArray *stamp) const
+{
+    struct stat before {};
+    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &before) != 0)
+        return false;
+    const qint64 settled = settledBefore();
+    description->setFileName(fileName);
+    description->setRecordMetaFiles(true);
+    description->parseFile();
+    QList<LumoUpdater::PackageMetaFiles> packages;
+    const bool told = description->metaFiles(&packages);
+    description->setRecordMetaFiles(false);
+    if (!told)
+        return false;
+    for (const LumoUpdater::PackageMetaFiles &package : std::as_const(packages))
+        appendChecks(package.name, package.version, package.files, checks);
+    // Only a file that had settled and did not change while it was read can
+    // be known again by its stamp.
+    struct stat after {};
+    if (::stat(QFile::encodeName(fileName).constData(), &after) == 0 && statStamp(after) == statStamp(before)
+        && nanoseconds(before.st_mtim) < settled && nanoseconds(before.st_ctim) < settled) {
+        *stamp = statStamp(before);
     }
-    return !reader.hasError();
+    return true;
+}
+
+LumoUpdater::UpdatesInfo Metadata::takeDescription()
+{
+    QMutexLocker locker(&m_mutex);
+    const LumoUpdater::UpdatesInfo description = std::exchange(m_description, LumoUpdater::UpdatesInfo());
+    const QByteArray stamp = std::exchange(m_descriptionStamp, QByteArray());
+    struct stat status {};
+    if (stamp.isEmpty() || ::stat(QFile::encodeName(description.fileName()).constData(), &status) != 0
+        || statStamp(status) != stamp) {
+        return LumoUpdater::UpdatesInfo();
+    }
+    return description;
 }
 
 bool Metadata::verifyMetaFilesOfDocument(QFile *updateFile) const

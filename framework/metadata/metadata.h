@@ -3,6 +3,7 @@
 
 #include "cacheableitem.h"
 #include "repository.h"
+#include "updatesinfo.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -50,6 +51,11 @@ public:
 
     bool containsRepositoryUpdates() const;
 
+    // The Updates.xml as the last passed check parsed it, for the package
+    // tree not to read it again; an unparsed one where the file has changed
+    // since. Handed out once.
+    LumoUpdater::UpdatesInfo takeDescription();
+
     // Keyed by the meta file's path below the item: "<digest> <size>
     // <modification ns> <inode> <change ns>" as seen when its content last
     // matched its marker. A file seen the same again is not read.
@@ -68,6 +74,12 @@ private:
     // The meta files to check, in the order the document check takes them;
     // false where only the document can tell.
     bool collectMetaFiles(QIODevice *updateFile, QList<MetaFileCheck> *checks) const;
+    // The same from the parse the package tree takes; stamp is empty where
+    // the file may change unseen.
+    bool parseDescription(const QString &fileName, LumoUpdater::UpdatesInfo *description,
+                          QList<MetaFileCheck> *checks, QByteArray *stamp) const;
+    void appendChecks(const QString &name, const QString &version, const QStringList &files,
+                      QList<MetaFileCheck> *checks) const;
     bool verifyMetaFilesOfDocument(QFile *updateFile) const;
     QString updatesFilePath() const;
     QString repositoryFilePath() const;
@@ -87,6 +99,8 @@ private:
     };
     mutable QHash<QString, FileStamp> m_fileStamps;
     mutable bool m_newFileStamps = false;
+    mutable LumoUpdater::UpdatesInfo m_description;
+    mutable QByteArray m_descriptionStamp;
     bool m_fromDefaultRepository = false;
 };
 

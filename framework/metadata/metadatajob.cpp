@@ -338,14 +338,17 @@ MetadataJob::FetchStatus MetadataJob::refreshCacheItem(const FileTaskResult &res
         return FetchSuccess;
 
     const Repository repository = taskItemRepository(result);
+    // The check parses the description the way this repository's tree reads it.
+    const Repository previous = cached->repository();
+    cached->setRepository(repository);
     if (!cached->isValid() || repository.isCompressed()) {
+        cached->setRepository(previous);
         if (m_metaFromCache.removeItem(checksum))
             return FetchSuccess;
         qCWarning(lcInstallerInstallLog) << m_metaFromCache.errorString();
         return FetchFailure;
     }
 
-    cached->setRepository(repository);
     if (!repository.categoryname().isEmpty())
         m_fetchedCategorizedRepositories.insert(repository);
     else

@@ -355,6 +355,52 @@ private slots:
         }
     }
 
+    // The check's parse goes to the package tree once, parsed with the
+    // repository's script flag, and not when the file changed since or
+    // cannot be parsed as a tree reads it.
+    void descriptionIsHandedOverOnce_data()
+    {
+        QTest::addColumn<QByteArray>("releaseDate");
+        QTest::addColumn<bool>("rewrite");
+        QTest::addColumn<bool>("handed");
+
+        QTest::newRow("unchanged") << QByteArray("<ReleaseDate>2024-01-01</ReleaseDate>") << false << true;
+        QTest::newRow("rewritten after the check") << QByteArray("<ReleaseDate>2024-01-01</ReleaseDate>")
+            << true << false;
+        QTest::newRow("not a valid package list") << QByteArray() << false << false;
+    }
+
+    void descriptionIsHandedOverOnce()
+    {
+        QFETCH(QByteArray, releaseDate);
+        QFETCH(bool, rewrite);
+        QFETCH(bool, handed);
+
+        Metadata item(freshDir() + "/item");
+        Repository repository(QUrl("https://example.com/repo"), true, false);
+        repository.setPostLoadComponentScript(true);
+        item.setRepository(repository);
+        const QByteArray xml = updatesXml("handed", "<PackageUpdate><Name>pkg</Name><Version>1.0</Version>"
+                                          + releaseDate + "<Script>s.qs</Script></PackageUpdate>");
+        makeItem(item.path(), xml);
+        QVERIFY(writeFile(item.path() + "/pkg/s.qs", "script"));
+        QVERIFY(writeFile(item.path() + "/pkg/" + sha1Hex("script") + ".sha1", ""));
+        const QString updates = item.path() + "/Updates.xml";
+        QVERIFY(waitUntilSettled(updates));
+        QVERIFY(item.isValid());
+        if (rewrite)
+            QVERIFY(rewriteKeepingTime(updates, QByteArray(xml).replace("pkg", "new")));
+
+        const LumoUpdater::UpdatesInfo description = item.takeDescription();
+        QCOMPARE(description.isParsedAs(updates, item.repository().postLoadComponentScript()), handed);
+        QVERIFY(!description.isParsedAs(updates, !item.repository().postLoadComponentScript()));
+        if (handed) {
+            QCOMPARE(description.updateInfoCount(), 1);
+            QCOMPARE(description.updateInfo(0).data.value("Name").toString(), QString("pkg"));
+        }
+        QVERIFY(!item.takeDescription().isParsedAs(updates, item.repository().postLoadComponentScript()));
+    }
+
     void persistentRepositoryPath()
     {
         const QString dir = freshDir();

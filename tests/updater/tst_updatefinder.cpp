@@ -1,6 +1,7 @@
 #include "localpackagehub.h"
 #include "update.h"
 #include "updatefinder.h"
+#include "updatesinfo.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -269,6 +270,45 @@ private Q_SLOTS:
         QVERIFY(finder.isStopped());
         QVERIFY(finder.updates().isEmpty());
         QCOMPARE(finder.error(), 0);
+    }
+
+    // A description parsed before is taken instead of the file, which is
+    // gone by now; one parsed for another file or script flag is not, and
+    // the missing file is an error.
+    void takesDescriptionsParsedBefore_data()
+    {
+        QTest::addColumn<bool>("otherFile");
+        QTest::addColumn<bool>("postLoad");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("same file and flag") << false << false << true;
+        QTest::newRow("other file") << true << false << false;
+        QTest::newRow("other script flag") << false << true << false;
+    }
+
+    void takesDescriptionsParsedBefore()
+    {
+        QFETCH(bool, otherFile);
+        QFETCH(bool, postLoad);
+        QFETCH(bool, taken);
+        const PackageSource gone = source(QStringLiteral("parsed-before"), 1,
+                                          { { QStringLiteral("A"), QStringLiteral("1") } });
+        const QString path = gone.url.toLocalFile() + QStringLiteral("/Updates.xml");
+        const PackageSource other = source(QStringLiteral("parsed-other"), 1, {});
+        LumoUpdater::UpdatesInfo description(postLoad);
+        description.setFileName(otherFile ? other.url.toLocalFile() + QStringLiteral("/Updates.xml") : path);
+        description.parseFile();
+        QVERIFY(description.isValid());
+        QVERIFY(QFile::remove(path));
+
+        UpdateFinder finder;
+        finder.setParsedDescriptions({ description });
+        runFinder(finder, { gone });
+        if (taken) {
+            QCOMPARE(summary(finder), (QMap<QString, QString>{ { QStringLiteral("A"), QStringLiteral("1@parsed-before") } }));
+        } else {
+            QVERIFY(finder.updates().isEmpty());
+            QVERIFY2(finder.errorString().contains(QStringLiteral("Cannot read")), qPrintable(finder.errorString()));
+        }
     }
 };
 
