@@ -507,23 +507,25 @@ private Q_SLOTS:
         const QString alone = dir.filePath(QStringLiteral("alone"));
         const QString orphan = dir.filePath(QStringLiteral("orphan"));
         const QString kept = dir.filePath(QStringLiteral("kept"));
-        QElapsedTimer started;
-        started.start();
-
-        QCOMPARE(QProcess::execute(installer(), { QStringLiteral("--start-server"),
-                                                  QStringLiteral("PRODUCTION,%1,%2").arg(alone, Key) }),
-                 0);
+        // The orphan's client and server start first: on a loaded machine
+        // that may take long, and the others' idle times count from after it.
         QProcess orphanClient;
         orphanClient.start(QCoreApplication::applicationFilePath(),
                            { ClientOption, installer(), orphan, Key });
+        QVERIFY(orphanClient.waitForReadyRead(60000));
+        QCOMPARE(orphanClient.readLine().trimmed(), QByteArray("active"));
+
+        QElapsedTimer started;
+        started.start();
+        QCOMPARE(QProcess::execute(installer(), { QStringLiteral("--start-server"),
+                                                  QStringLiteral("PRODUCTION,%1,%2").arg(alone, Key) }),
+                 0);
         RemoteClient &client = RemoteClient::instance();
         client.init(kept, Key, Mode::Production, StartAs::User);
         client.setServerCommand(installer());
         client.setActive(true);
         QVERIFY(client.isActive());
 
-        QVERIFY(orphanClient.waitForReadyRead(30000));
-        QCOMPARE(orphanClient.readLine().trimmed(), QByteArray("active"));
         ::kill(pid_t(orphanClient.processId()), SIGKILL);
         QVERIFY(orphanClient.waitForFinished(5000));
         QElapsedTimer killed;
