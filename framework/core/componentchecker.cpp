@@ -3,19 +3,76 @@
 #include "component.h"
 #include "packagemanagercore.h"
 
+#include <QtCore/QHash>
+
+#include <algorithm>
+
 namespace Tavlo {
 
 namespace ComponentChecker {
 
-QStringList checkComponent(Component *component)
+namespace {
+
+// The lookups over all components of a core that the checks need. Made once
+// per tree: searching the whole tree again for every component made a check
+// of the tree quadratic.
+struct TreeIndex
+{
+    explicit TreeIndex(const PackageManagerCore *core)
+    {
+        const QList<Component *> all = core->components(PackageManagerCore::All);
+        for (Component *component : all) {
+            if (!component->name().isEmpty())
+                byName[component->name()].append(component);
+            const QStringList dependencies = component->dependencies();
+            for (const QString &dependency : dependencies) {
+                QString name;
+                QString version;
+                PackageManagerCore::parseNameAndVersion(dependency, &name, &version);
+                if (!name.isEmpty())
+                    requiredVersions[name].append(version);
+            }
+        }
+    }
+
+    // Whether a dependency of any component names this one (what
+    // PackageManagerCore::dependees finds).
+    bool hasDependees(const Component *component) const
+    {
+        const auto it = requiredVersions.constFind(component->name());
+        if (it == requiredVersions.cend())
+            return false;
+        const QString version = component->value(QStringLiteral("Version"));
+        return std::any_of(it->cbegin(), it->cend(), [&version](const QString &required) {
+            return required.isEmpty() || PackageManagerCore::versionMatches(version, required);
+        });
+    }
+
+    // The first component in list order that the specification names (what
+    // PackageManagerCore::componentByName finds in the list of all).
+    Component *find(const QString &specification) const
+    {
+        QString name;
+        QString version;
+        PackageManagerCore::parseNameAndVersion(specification, &name, &version);
+        const QList<Component *> candidates = byName.value(name);
+        for (Component *candidate : candidates) {
+            if (version.isEmpty()
+                || PackageManagerCore::versionMatches(candidate->value(QStringLiteral("Version")), version)) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    QHash<QString, QList<Component *>> byName;
+    QHash<QString, QStringList> requiredVersions;
+};
+
+QStringList check(Component *component, const TreeIndex &tree)
 {
     QStringList checkResult;
-    if (!component)
-        return checkResult;
     PackageManagerCore *core = component->packageManagerCore();
-    if (!core)
-        return checkResult;
-
     const QString name = component->name();
     const bool hasChildren = component->childCount() != 0;
     const QString defaultValue = component->variables().value(QStringLiteral("Default"));
@@ -25,7 +82,7 @@ QStringList checkComponent(Component *component)
                                                     Qt::CaseInsensitive) == 0;
     const QStringList autoDependencies = component->autoDependencies();
     const bool hasAutoDependencies = !autoDependencies.isEmpty();
-    const bool hasDependees = !core->dependees(component).isEmpty();
+    const bool hasDependees = tree.hasDependees(component);
     // The "Default" warnings come in pairs: a script value, then "true".
     const auto addDefaultWarnings = [&](const char *situation) {
         if (defaultIsScript) {
@@ -82,13 +139,37 @@ QStringList checkComponent(Component *component)
         }
     }
 
-    const QList<Component *> all = core->components(PackageManagerCore::All);
     for (const QString &autoDependency : autoDependencies) {
-        Component *found = PackageManagerCore::componentByName(autoDependency, all);
+        Component *found = tree.find(autoDependency);
         if (found && found->childCount() != 0) {
             checkResult << QString::fromLatin1("Component %1 auto depends on component %2 which "
                 "has children components. This will not work properly.").arg(name, found->name());
         }
+    }
+    return checkResult;
+}
+
+} // namespace
+
+QStringList checkComponent(Component *component)
+{
+    if (!component || !component->packageManagerCore())
+        return QStringList();
+    return check(component, TreeIndex(component->packageManagerCore()));
+}
+
+QStringList checkComponents(const QList<Component *> &components)
+{
+    QStringList checkResult;
+    QHash<const PackageManagerCore *, TreeIndex> trees;
+    for (Component *component : components) {
+        const PackageManagerCore *core = component ? component->packageManagerCore() : nullptr;
+        if (!core)
+            continue;
+        auto tree = trees.find(core);
+        if (tree == trees.end())
+            tree = trees.insert(core, TreeIndex(core));
+        checkResult += check(component, *tree);
     }
     return checkResult;
 }

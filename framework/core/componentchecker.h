@@ -1,6 +1,7 @@
 #ifndef TAVLO_COMPONENTCHECKER_H
 #define TAVLO_COMPONENTCHECKER_H
 
+#include <QtCore/QList>
 #include <QtCore/QStringList>
 
 namespace Tavlo {
@@ -12,6 +13,9 @@ class Component;
 namespace ComponentChecker {
 
 QStringList checkComponent(Component *component);
+// The warnings of every component, in list order; the tree is searched once
+// for the whole list instead of once per component.
+QStringList checkComponents(const QList<Component *> &components);
 
 } // namespace ComponentChecker
 

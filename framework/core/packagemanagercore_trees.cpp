@@ -678,11 +678,9 @@ bool PackageManagerCorePrivate::buildComponentTree(QHash<QString, Component *> &
         restoreCheckState();
 
         if (LoggingHandler::instance().verboseLevel() == LoggingHandler::Detailed) {
-            for (Component *component : std::as_const(components)) {
-                const QStringList warnings = ComponentChecker::checkComponent(component);
-                for (const QString &warning : warnings)
-                    qCWarning(lcDeveloperBuild).noquote() << warning;
-            }
+            const QStringList warnings = ComponentChecker::checkComponents(components.values());
+            for (const QString &warning : warnings)
+                qCWarning(lcDeveloperBuild).noquote() << warning;
         }
         return true;
     } catch (const Error &error) {

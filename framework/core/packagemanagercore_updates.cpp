@@ -570,6 +570,11 @@ bool PackageManagerCore::listAvailablePackages(const QString &regexp,
         qCDebug(lcInstallerInstallLog) << "No matching packages found.";
         return false;
     }
+    // The finder keeps its packages in a hash; the listing follows the names,
+    // as the list of installed packages does, so that runs agree.
+    std::sort(matches.begin(), matches.end(), [](LumoUpdater::Update *a, LumoUpdater::Update *b) {
+        return a->data(QStringLiteral("Name")).toString() < b->data(QStringLiteral("Name")).toString();
+    });
     LoggingHandler::instance().printPackageInformation(matches, d->localInstalledPackages());
     return true;
 }

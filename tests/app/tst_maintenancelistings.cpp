@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void commands();
     void detailedListings_data();
     void detailedListings();
+    void searchInNameOrder_data();
+    void searchInNameOrder();
 
 private:
     QTemporaryDir m_installation;
@@ -194,6 +197,46 @@ void tst_MaintenanceListings::detailedListings()
         const qsizetype found = outcome.out.indexOf(QLatin1Char(' ') + attribute, at);
         QVERIFY2(found >= 0 && found < end, qPrintable(attribute + QLatin1String(" in ") + outcome.out.mid(at)));
         at = found + attribute.size();
+    }
+}
+
+void tst_MaintenanceListings::searchInNameOrder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("names"); // in the order listed
+
+    QTest::newRow("every package") << QStringList{ "search", "--type", "package" }
+        << QStringList{ "sample.base", "sample.docs", "sample.tools" };
+    QTest::newRow("by pattern and element")
+        << QStringList{ "search", "SAMPLE", "--type", "package", "--filter-packages", "DisplayName=^sample (t|b)" }
+        << QStringList{ "sample.base", "sample.tools" };
+}
+
+// The packages come from a hash: a fixed seed and several random ones must
+// all give the same listing, in the order of the names.
+void tst_MaintenanceListings::searchInNameOrder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, names);
+    const QRegularExpression packageName(QStringLiteral("<package name=\"([^\"]+)\""));
+    for (const QString &seed : { QStringLiteral("0"), QString(), QString(), QString(), QString(), QString() }) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (seed.isEmpty())
+            environment.remove(QStringLiteral("QT_HASH_SEED"));
+        else
+            environment.insert(QStringLiteral("QT_HASH_SEED"), seed);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(m_installation.filePath(QStringLiteral("SampleSDK/maintenancetool")),
+                      arguments + QStringList{ QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")) });
+        QVERIFY(process.waitForStarted());
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        QStringList listed;
+        for (const QRegularExpressionMatch &match : packageName.globalMatch(out))
+            listed.append(match.captured(1));
+        QVERIFY2(listed == names, qPrintable(QLatin1String("seed \"") + seed + QLatin1String("\": ") + out));
     }
 }
 

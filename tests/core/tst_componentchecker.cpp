@@ -60,6 +60,14 @@ private slots:
         QTest::newRow("parent with dependencies, maintenance") << maintenance
             << QStringList { "Dependencies=X" } << QStringList { "A.child" }
             << QStringList { "X" } << QStringList();
+        QTest::newRow("parent with a dependee whose version it meets") << installer
+            << QStringList { "Version=1.0" } << QStringList { "A.child" } << QStringList { "D|A:1.0" }
+            << QStringList {
+                   "Other components depend on component A which has child components. This "
+                   "will not work properly." };
+        QTest::newRow("parent with a dependee whose version it misses") << installer
+            << QStringList { "Version=1.0" } << QStringList { "A.child" } << QStringList { "D|A:2.0" }
+            << QStringList();
         QTest::newRow("automatic dependencies with children") << installer
             << QStringList { "AutoDependOn=P, missing, Q" } << QStringList()
             << QStringList { "P>P.child", "Q>Q.child" }
@@ -104,6 +112,14 @@ private slots:
             core->appendRootComponent(root);
         }
         QCOMPARE(ComponentChecker::checkComponent(a), warnings);
+
+        // The whole tree at once says what each component says alone.
+        const QList<Component *> all = core->components(PackageManagerCore::All);
+        QStringList each;
+        for (Component *component : all)
+            each += ComponentChecker::checkComponent(component);
+        QCOMPARE(ComponentChecker::checkComponents(all), each);
+        QCOMPARE(ComponentChecker::checkComponents({ a }), warnings);
     }
 
     void nothingWithoutComponentOrCore()
