@@ -48,13 +48,14 @@ struct TreeIndex
         });
     }
 
-    // The first component in list order that the specification names (what
-    // PackageManagerCore::componentByName finds in the list of all).
-    Component *find(const QString &specification) const
+    // The first component in list order that the dependency names, with
+    // its version requirement if any (what PackageManagerCore::componentByName
+    // finds in the list of all).
+    Component *find(const QString &dependency) const
     {
         QString name;
         QString version;
-        PackageManagerCore::parseNameAndVersion(specification, &name, &version);
+        PackageManagerCore::parseNameAndVersion(dependency, &name, &version);
         const QList<Component *> candidates = byName.value(name);
         for (Component *candidate : candidates) {
             if (version.isEmpty()
