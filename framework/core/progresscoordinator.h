@@ -25,7 +25,8 @@ public:
     ~ProgressCoordinator() override;
 
     // Connects the sender's signal (a SIGNAL() string with one double) to
-    // partProgressChanged; the weight is the part's share of the whole.
+    // what partProgressChanged does, through a relay that names the sender;
+    // the weight is the part's share of the whole.
     void registerPartProgress(QObject *sender, const char *signal, double partProgressSize);
 
 public Q_SLOTS:
