@@ -4,9 +4,13 @@
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 #include <QtCore/QXmlStreamReader>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace LumoUpdater {
 
@@ -64,6 +68,124 @@ void UpdatesInfoData::parseFile()
         errorMessage = tr("Cannot read \"%1\"").arg(updateXmlFile);
         return;
     }
+    localeName = QLocale().name();
+
+    bool goOn = false;
+    if (file.size() >= 2 * PartBytes) {
+        const QByteArray xml = file.readAll();
+        if (!parseInParts(xml)) {
+            QXmlStreamReader reader(xml);
+            goOn = readDocument(reader, false);
+        } else {
+            goOn = true;
+        }
+    } else {
+        QXmlStreamReader reader(&file);
+        goOn = readDocument(reader, false);
+    }
+    if (!goOn)
+        return;
+
+    if (applicationName.isEmpty()) {
+        setInvalidContentError(tr("ApplicationName element is missing."));
+        return;
+    }
+    if (applicationVersion.isEmpty()) {
+        setInvalidContentError(tr("ApplicationVersion element is missing."));
+        return;
+    }
+    errorMessage.clear();
+    error = NoError;
+    parsedFileName = updateXmlFile;
+}
+
+// A large file is cut before PackageUpdate start tags into parts that are
+// read on threads of their own, each as a document of the file's own prolog
+// and root tag. Only a file without anything that makes the reading of one
+// part depend on another is cut, and the parts are taken only when each was
+// read to its end without any error; else the file is read in one pass.
+bool UpdatesInfoData::parseInParts(const QByteArray &xml)
+{
+    const qsizetype partCount = std::min<qsizetype>({ qsizetype(QThread::idealThreadCount()),
+                                                      xml.size() / PartBytes, MaxParts });
+    if (partCount < 2 || xml.contains("<!"))
+        return false;
+    // The root start tag ends the prolog that every part repeats.
+    qsizetype rootStart = xml.indexOf('<');
+    while (rootStart >= 0 && rootStart + 1 < xml.size() && xml.at(rootStart + 1) == '?')
+        rootStart = xml.indexOf('<', rootStart + 1);
+    const qsizetype rootEnd = rootStart < 0 ? -1 : xml.indexOf('>', rootStart) + 1;
+    if (rootEnd <= 0 || xml.indexOf("<?", rootEnd) >= 0)
+        return false;
+
+    static const QByteArray partStartTag = QByteArrayLiteral("<PackageUpdate>");
+    QList<qsizetype> starts = { 0 };
+    for (qsizetype i = 1; i < partCount; ++i) {
+        const qsizetype from = std::max(xml.size() / partCount * i, starts.constLast() + 1);
+        const qsizetype start = xml.indexOf(partStartTag, std::max(from, rootEnd));
+        if (start < 0)
+            break;
+        starts.append(start);
+    }
+    if (starts.size() < 2)
+        return false;
+    starts.append(xml.size());
+
+    const QByteArray prolog = xml.left(rootEnd);
+    static const QByteArray rootEndTag = QByteArrayLiteral("</Updates>");
+    std::vector<std::unique_ptr<UpdatesInfoData>> parts;
+    // One flag a part, each written by its own thread.
+    std::vector<char> clean(starts.size() - 1, 0);
+    for (qsizetype i = 0; i + 1 < starts.size(); ++i) {
+        auto part = std::make_unique<UpdatesInfoData>(postLoadComponentScript);
+        part->recordMetaFiles = recordMetaFiles;
+        part->metaFilesExact = recordMetaFiles;
+        part->localeName = localeName;
+        parts.push_back(std::move(part));
+    }
+    const auto readPart = [&](qsizetype i) {
+        const bool first = i == 0;
+        const bool last = i + 2 == starts.size();
+        QByteArray text = first ? QByteArray() : prolog;
+        text.reserve(text.size() + starts.at(i + 1) - starts.at(i) + rootEndTag.size());
+        text.append(xml.constData() + starts.at(i), starts.at(i + 1) - starts.at(i));
+        if (!last)
+            text.append(rootEndTag);
+        QXmlStreamReader reader(text);
+        clean[i] = parts[i]->readDocument(reader, true);
+    };
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (qsizetype i = 1; i < qsizetype(parts.size()); ++i) {
+        threads.emplace_back(QThread::create(readPart, i));
+        threads.back()->start();
+    }
+    readPart(0);
+    for (const std::unique_ptr<QThread> &thread : threads)
+        thread->wait();
+    if (std::find(clean.cbegin(), clean.cend(), 0) != clean.cend())
+        return false;
+
+    qsizetype records = 0;
+    for (const std::unique_ptr<UpdatesInfoData> &part : parts)
+        records += part->updateInfoList.size();
+    updateInfoList.reserve(updateInfoList.size() + records);
+    for (const std::unique_ptr<UpdatesInfoData> &part : parts) {
+        // In document order: a later application element wins, as in one pass.
+        if (part->sawApplicationName)
+            applicationName = part->applicationName;
+        if (part->sawApplicationVersion)
+            applicationVersion = part->applicationVersion;
+        updateInfoList.append(std::move(part->updateInfoList));
+        metaFileList.append(std::move(part->metaFileList));
+        metaFilesExact = metaFilesExact && part->metaFilesExact;
+    }
+    return true;
+}
+
+// False when a content error ended the reading. toEnd (for a part) reads
+// everything after the root as well and is false at any XML error.
+bool UpdatesInfoData::readDocument(QXmlStreamReader &reader, bool toEnd)
+{
     keys.clear();
     texts.clear();
     tables.clear();
@@ -77,8 +199,6 @@ void UpdatesInfoData::parseFile()
         tableKey = QString();
     });
 
-    localeName = QLocale().name();
-    QXmlStreamReader reader(&file);
     // readNextStartElement, noting a type declaration on the way: its
     // entities could make texts that a plain reading takes differently.
     bool hasRoot = false;
@@ -96,7 +216,7 @@ void UpdatesInfoData::parseFile()
         if (reader.name() != u"Updates") {
             setInvalidContentError(tr("Root element %1 unexpected, should be \"Updates\".")
                                        .arg(reader.name()));
-            return;
+            return false;
         }
         // Any XML error ends the loop; what was read so far is judged below.
         while (reader.readNextStartElement()) {
@@ -104,33 +224,24 @@ void UpdatesInfoData::parseFile()
             const QStringView name = reader.name();
             if (name == u"ApplicationName") {
                 applicationName = reader.readElementText();
+                sawApplicationName = true;
             } else if (name == u"ApplicationVersion") {
                 applicationVersion = reader.readElementText();
+                sawApplicationVersion = true;
             } else if (name == u"PackageUpdate") {
                 if (!parsePackageUpdate(reader))
-                    return;
+                    return false;
             } else {
                 reader.skipCurrentElement();
             }
         }
         // Whatever follows the root may still be an error of the document.
-        while (metaFilesExact && !reader.atEnd())
+        while ((toEnd || metaFilesExact) && !reader.atEnd())
             reader.readNext();
     }
     if (reader.hasError())
         metaFilesExact = false;
-
-    if (applicationName.isEmpty()) {
-        setInvalidContentError(tr("ApplicationName element is missing."));
-        return;
-    }
-    if (applicationVersion.isEmpty()) {
-        setInvalidContentError(tr("ApplicationVersion element is missing."));
-        return;
-    }
-    errorMessage.clear();
-    error = NoError;
-    parsedFileName = updateXmlFile;
+    return !toEnd || (hasRoot && !reader.hasError());
 }
 
 bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)

@@ -27,6 +27,8 @@ public:
     explicit UpdatesInfoData(bool postLoad);
 
     void parseFile();
+    bool readDocument(QXmlStreamReader &reader, bool toEnd);
+    bool parseInParts(const QByteArray &xml);
     bool parsePackageUpdate(QXmlStreamReader &reader);
     void setInvalidContentError(const QString &detail);
 
@@ -47,7 +49,13 @@ public:
     bool metaFilesExact = false;
     QList<PackageMetaFiles> metaFileList;
 
+    // A file of at least two parts of this size is read in parts.
+    static constexpr qsizetype PartBytes = 512 * 1024;
+    static constexpr qsizetype MaxParts = 8;
+
 private:
+    bool sawApplicationName = false;
+    bool sawApplicationVersion = false;
     bool processLocalizedTag(QXmlStreamReader &reader, UpdateInfoTable &info);
     void readLicenses(QXmlStreamReader &reader, UpdateInfoTable &info, QStringList *files);
     struct TablePart { QString name; QString value; QString extra; };

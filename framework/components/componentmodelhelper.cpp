@@ -26,6 +26,9 @@ std::atomic<quint64> s_stateGeneration { 0 };
 
 ComponentModelHelper::ComponentModelHelper()
 {
+    // Room for the roles a component of a tree sets, so that they are not
+    // added one allocation at a time.
+    m_values.reserve(12);
     setCheckState(Qt::Unchecked);
     setFlags(scDefaultFlags);
 }

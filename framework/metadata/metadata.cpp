@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace Tavlo {
 
@@ -42,6 +43,11 @@ enum class MetaFileState { Matches, InvalidName, Unreadable, UnexpectedChecksum 
 bool isSafeMetaFileName(const QString &fileName)
 {
     // The name comes from the repository: it must stay in the package directory.
+    // A plain relative name is told without a file information object, which
+    // asks every file engine under a lock shared by the checking threads.
+    const bool plain = !fileName.startsWith(QLatin1Char('/')) && !fileName.contains(QLatin1Char(':'));
+    if (plain && !fileName.contains(QLatin1String("..")))
+        return true;
     return !QDir::isAbsolutePath(fileName)
         && !QDir::cleanPath(fileName).split(QLatin1Char('/')).contains(QLatin1String(".."));
 }
@@ -113,7 +119,8 @@ StampedCheck stampedCheck(const QString &directory, const QString &fileName,
     const QString path = directory + QLatin1Char('/') + fileName;
     struct stat status {};
     if (!knownStat.isEmpty() && ::stat(QFile::encodeName(path).constData(), &status) == 0
-            && statStamp(status) == knownStat && QFileInfo::exists(markerPath(directory, knownSha1))) {
+            && statStamp(status) == knownStat
+            && ::access(QFile::encodeName(markerPath(directory, knownSha1)).constData(), F_OK) == 0) {
         result = { true, knownStat, knownSha1 };
         return result;
     }
@@ -128,6 +135,13 @@ StampedCheck stampedCheck(const QString &directory, const QString &fileName,
         result.sha1 = digest;
     }
     return result;
+}
+
+// The absolute folder that the package folders of a cache item are in,
+// with a closing separator: made once, not once a package.
+QString packagesBase(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath() + QLatin1Char('/');
 }
 
 // Below this many files the pool costs more than it saves.
@@ -319,17 +333,18 @@ bool Metadata::collectMetaFiles(QIODevice *updateFile, QList<MetaFileCheck> *che
     QList<LumoUpdater::PackageMetaFiles> packages;
     if (!readMetaFileNames(updateFile, &packages))
         return false;
+    const QString base = packagesBase(path());
     for (const LumoUpdater::PackageMetaFiles &package : std::as_const(packages))
-        appendChecks(package.name, package.version, package.files, checks);
+        appendChecks(base, package.name, package.version, package.files, checks);
     return true;
 }
 
-void Metadata::appendChecks(const QString &name, const QString &version, const QStringList &files,
-                            QList<MetaFileCheck> *checks) const
+void Metadata::appendChecks(const QString &base, const QString &name, const QString &version,
+                            const QStringList &files, QList<MetaFileCheck> *checks) const
 {
     if (!isSafePathComponent(name) || !isSafePathComponent(version))
         return;
-    const QString directory = QFileInfo(QStringLiteral("%1/%2/").arg(path(), name)).absoluteFilePath();
+    const QString directory = base + name + QLatin1Char('/');
     for (const QString &file : files)
         checks->append({ directory, file, name + QLatin1Char('/') + file });
 }
@@ -349,8 +364,9 @@ bool Metadata::parseDescription(const QString &fileName, LumoUpdater::UpdatesInf
     description->setRecordMetaFiles(false);
     if (!told)
         return false;
+    const QString base = packagesBase(path());
     for (const LumoUpdater::PackageMetaFiles &package : std::as_const(packages))
-        appendChecks(package.name, package.version, package.files, checks);
+        appendChecks(base, package.name, package.version, package.files, checks);
     // Only a file that had settled and did not change while it was read can
     // be known again by its stamp.
     struct stat after {};

@@ -78,8 +78,9 @@ private:
     // the file may change unseen.
     bool parseDescription(const QString &fileName, LumoUpdater::UpdatesInfo *description,
                           QList<MetaFileCheck> *checks, QByteArray *stamp) const;
-    void appendChecks(const QString &name, const QString &version, const QStringList &files,
-                      QList<MetaFileCheck> *checks) const;
+    // base: the absolute folder of the package folders, ending in a separator.
+    void appendChecks(const QString &base, const QString &name, const QString &version,
+                      const QStringList &files, QList<MetaFileCheck> *checks) const;
     bool verifyMetaFilesOfDocument(QFile *updateFile) const;
     QString updatesFilePath() const;
     QString repositoryFilePath() const;

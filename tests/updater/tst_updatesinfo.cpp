@@ -30,6 +30,28 @@ QString invalid(const QString &detail)
     return QStringLiteral("Updates.xml contains invalid content: %1").arg(detail);
 }
 
+constexpr int largeCount = 4000;
+constexpr int largeMiddle = 2345;
+
+// A description large enough to be read in parts: count packages of about
+// 600 bytes, each with a licence; body(i) may add to or replace package i.
+template<typename Body>
+QByteArray largeDescription(const QByteArray &root, int count, Body body)
+{
+    const QByteArray description(420, 'd');
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + root
+        + "\n<ApplicationName>App</ApplicationName><ApplicationVersion>1.0</ApplicationVersion>\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = QByteArray("p") + QByteArray::number(i).rightJustified(5, '0');
+        QByteArray package = "<PackageUpdate><Name>" + name + "</Name><DisplayName>" + name
+            + "</DisplayName><Description>" + description + "</Description><Version>1.0</Version>"
+              "<ReleaseDate>2024-01-01</ReleaseDate><Licenses><License name=\"L\" file=\"license.txt\"/>"
+              "</Licenses></PackageUpdate>\n";
+        xml += body(i, package);
+    }
+    return xml + "</Updates>\n";
+}
+
 } // namespace
 
 class tst_UpdatesInfo : public QObject
@@ -356,6 +378,99 @@ private Q_SLOTS:
         QCOMPARE(scripts.value(QStringLiteral("installScript")).toString(), installScript);
         QCOMPARE(scripts.value(QStringLiteral("postLoadScript")).toString(), postLoadScript);
         QCOMPARE(scripts.size(), int(!installScript.isEmpty()) + int(!postLoadScript.isEmpty()));
+    }
+
+    // A large file is read in parts on several threads; whatever it holds,
+    // the result is that of one pass over it.
+    void largeFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<bool>("exact");
+
+        const int count = largeCount;
+        const int middle = largeMiddle;
+        const QByteArray root = "<Updates>";
+        const auto plain = [](int, const QByteArray &package) { return package; };
+        const auto at = [](const QByteArray &text, bool before) {
+            return [text, before](int i, const QByteArray &package) {
+                return i != largeMiddle ? package : before ? text + package : package + text;
+            };
+        };
+        const auto insideMiddle = [](const QByteArray &text) {
+            return [text](int i, QByteArray package) {
+                return i != largeMiddle ? package : package.replace("</PackageUpdate>", text + "</PackageUpdate>");
+            };
+        };
+        const QString app = QStringLiteral("App");
+
+        QTest::newRow("plain") << largeDescription(root, count, plain) << QString() << count << app << true;
+        QTest::newRow("application name again in the middle")
+            << largeDescription(root, count, at("<ApplicationName>Later</ApplicationName>", false))
+            << QString() << count << QStringLiteral("Later") << true;
+        QTest::newRow("comment in the middle")
+            << largeDescription(root, count, at("<!-- <PackageUpdate> -->", true)) << QString() << count
+            << app << true;
+        QTest::newRow("processing instruction in the middle")
+            << largeDescription(root, count, at("<?note x?>", true)) << QString() << count << app << true;
+        QTest::newRow("prefixed element, namespace on the root")
+            << largeDescription("<Updates xmlns:x=\"urn:x\">", count, insideMiddle("<x:Extra>1</x:Extra>"))
+            << QString() << count << app << false;
+        QTest::newRow("undeclared prefix in the middle")
+            << largeDescription(root, count, insideMiddle("<y:Extra>1</y:Extra>"))
+            << QString() << middle + 1 << app << false;
+        QTest::newRow("mismatched tags in the middle")
+            << largeDescription(root, count, insideMiddle("<Foo></Bar>")) << QString() << middle + 1
+            << app << false;
+        QTest::newRow("package inside a package")
+            << largeDescription(root, count, insideMiddle("<PackageUpdate><Name>x</Name></PackageUpdate>"))
+            << QString() << middle + 1 << app << false;
+        QTest::newRow("no release date in the middle")
+            << largeDescription(root, count, [](int i, QByteArray package) {
+                   return i != largeMiddle ? package : package.replace("<ReleaseDate>2024-01-01</ReleaseDate>", "");
+               })
+            << invalid(QStringLiteral("PackageUpdate element without ReleaseDate")) << middle << app << false;
+        // Cut after the release date of the middle package: that one is kept.
+        const QByteArray whole = largeDescription(root, count, plain);
+        qsizetype cut = 0;
+        for (int i = 0; i <= middle; ++i)
+            cut = whole.indexOf("<Licenses>", cut + 1);
+        QTest::newRow("cut off in the middle") << whole.left(cut) << QString() << middle + 1 << app << false;
+    }
+
+    void largeFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        QFETCH(int, count);
+        QFETCH(QString, application);
+        QFETCH(bool, exact);
+        // Large enough for more than one part.
+        QVERIFY(content.size() >= 1024 * 1024);
+
+        UpdatesInfo info;
+        info.setFileName(write(content));
+        info.setRecordMetaFiles(true);
+        info.parseFile();
+        QCOMPARE(info.errorString(), error);
+        QCOMPARE(info.isValid(), error.isEmpty());
+        QCOMPARE(info.updateInfoCount(), count);
+        if (error.isEmpty())
+            QCOMPARE(info.applicationName(), application);
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0'));
+            QCOMPARE(info.updateInfo(i).data.value(QStringLiteral("Name")).toString(), name);
+            QCOMPARE(info.updateInfo(i).data.value(QStringLiteral("DisplayName")).toString(), name);
+        }
+        QList<LumoUpdater::PackageMetaFiles> packages;
+        QCOMPARE(info.metaFiles(&packages), exact);
+        if (exact) {
+            QCOMPARE(packages.size(), count);
+            QCOMPARE(packages.constLast().name, QStringLiteral("p%1").arg(count - 1, 5, 10, QLatin1Char('0')));
+            QCOMPARE(packages.constLast().files, QStringList{ QStringLiteral("license.txt") });
+        }
     }
 
     void fileNameAndSharing()
