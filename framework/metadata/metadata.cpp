@@ -454,13 +454,14 @@ void Metadata::setFileStamps(const QJsonObject &stamps)
     for (auto it = stamps.constBegin(); it != stamps.constEnd(); ++it) {
         const QByteArray text = it.value().toString().toLatin1();
         // A digest, a space and four numbers; anything else is checked again.
-        const QList<QByteArray> fields = text.split(' ');
-        const QByteArray &sha1 = fields.first();
-        if (fields.size() != 5 || sha1.size() != 40
-                || !std::all_of(sha1.cbegin(), sha1.cend(), [](char c) { return std::isxdigit(uchar(c)); })) {
+        // Told without splitting: a cache holds a stamp for every meta file.
+        constexpr qsizetype digestSize = 40;
+        if (text.indexOf(' ') != digestSize || text.count(' ') != 4
+                || !std::all_of(text.cbegin(), text.cbegin() + digestSize,
+                                [](char c) { return std::isxdigit(uchar(c)); })) {
             continue;
         }
-        m_fileStamps.insert(it.key(), { text.mid(41), fields.first() });
+        m_fileStamps.insert(it.key(), { text.mid(digestSize + 1), text.left(digestSize) });
     }
     m_newFileStamps = false;
 }
