@@ -39,14 +39,14 @@ void Component::appendComponent(Component *component)
         d->m_allChildComponents.append(component);
     } else {
         // The children are kept sorted, so one insertion at the right place
-        // keeps the order without sorting the whole list again.
-        const QList<Component *> virtualTail = d->m_allChildComponents.mid(
-            d->m_childComponents.size());
+        // keeps the order without sorting the whole list again. The list of
+        // all children is these followed by the virtual ones: the same place
+        // there, without building it again for every child of a wide tree.
         auto &children = d->m_childComponents;
-        const auto position = std::upper_bound(children.begin(), children.end(), component,
-                                               SortingPriorityGreaterThan());
-        children.insert(position, component);
-        d->m_allChildComponents = children + virtualTail;
+        const qsizetype index = std::upper_bound(children.cbegin(), children.cend(), component,
+                                                 SortingPriorityGreaterThan()) - children.cbegin();
+        children.insert(index, component);
+        d->m_allChildComponents.insert(index, component);
     }
 
     if (Component *oldParent = component->parentComponent())
