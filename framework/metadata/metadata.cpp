@@ -138,10 +138,13 @@ StampedCheck stampedCheck(const QString &directory, const QString &fileName,
 }
 
 // The absolute folder that the package folders of a cache item are in,
-// with a closing separator: made once, not once a package.
+// with a closing separator: made once, not once a package. Empty where it
+// and a name would not be what a file information object makes of both
+// (a cache item at the root).
 QString packagesBase(const QString &path)
 {
-    return QFileInfo(path).absoluteFilePath() + QLatin1Char('/');
+    const QString base = QFileInfo(path + QLatin1Char('/')).absoluteFilePath();
+    return base.endsWith(QLatin1Char('/')) && !base.endsWith(QLatin1String("//")) ? base : QString();
 }
 
 // Below this many files the pool costs more than it saves.
@@ -344,7 +347,9 @@ void Metadata::appendChecks(const QString &base, const QString &name, const QStr
 {
     if (!isSafePathComponent(name) || !isSafePathComponent(version))
         return;
-    const QString directory = base + name + QLatin1Char('/');
+    const QString directory = base.isEmpty()
+        ? QFileInfo(QStringLiteral("%1/%2/").arg(path(), name)).absoluteFilePath()
+        : base + name + QLatin1Char('/');
     for (const QString &file : files)
         checks->append({ directory, file, name + QLatin1Char('/') + file });
 }
