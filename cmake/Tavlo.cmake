@@ -1,10 +1,10 @@
 # Helpers shared by the subsystem folders.
 
-# tavlo_add_library(<target> [FOLDERS <folders...>] [LIBS <libs...>])
+# tavlo_add_library(<target> [FOLDERS <folders...>] [LIBS <libs...>] [PCH <headers...>])
 # Every source in the current folder (or in the given sub-folders) belongs to
 # the library, so adding a class means adding its files, not editing a list.
 function(tavlo_add_library name)
-    cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS;PCH" ${ARGN})
     set(folders ${CMAKE_CURRENT_SOURCE_DIR})
     if(ARG_FOLDERS)
         list(TRANSFORM ARG_FOLDERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE folders)
@@ -27,7 +27,7 @@ function(tavlo_add_library name)
     list(APPEND sources ${headers})
     add_library(${name} ${TAVLO_LIBRARY_TYPE} ${sources})
     tavlo_autogen_follows_sources(${name} "${sources}")
-    tavlo_library_pch(${name})
+    tavlo_library_pch(${name} ${ARG_PCH})
     tavlo_unity_build(${name})
     target_include_directories(${name} PUBLIC ${folders})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
@@ -39,14 +39,15 @@ function(tavlo_add_library name)
 endfunction()
 
 # With clang (the test tree), each library parses Qt's headers once instead
-# of in every source file.
+# of in every source file: Qt Core's, and those of the Qt modules given with
+# HEADERS in tavlo_add_library.
 function(tavlo_library_pch name)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         return()
     endif()
     # The header's time stamp would keep ccache from reusing it.
     target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
-    target_precompile_headers(${name} PRIVATE <QtCore/QtCore>)
+    target_precompile_headers(${name} PRIVATE <QtCore/QtCore> ${ARGN})
 endfunction()
 
 # The test tree compiles a library's sources in batches of a few files each:

@@ -326,9 +326,13 @@ ctrl_c_at() {
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.01
     done
-    printf '\003' >&9
+    # A run that stopped at the first Ctrl-C may be gone before the second:
+    # writing to the terminal then fails, and must not end this function
+    # before it reports the run's status.
+    trap '' PIPE
+    printf '\003' >&9 2>/dev/null
     sleep 0.05
-    printf '\003' >&9
+    printf '\003' >&9 2>/dev/null
     wait "$pid"
     local status=$?
     exec 9>&-

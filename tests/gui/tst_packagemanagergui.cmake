@@ -1,3 +1,3 @@
 include(${PROJECT_SOURCE_DIR}/tests/components/componentfixture.cmake)
-target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/testwizard.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/logcollector.h)
+target_link_libraries(${target} PRIVATE tavlo_testwizard)
+target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/logcollector.h)

@@ -1,5 +1,5 @@
 include(${PROJECT_SOURCE_DIR}/tests/components/componentfixture.cmake)
-target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/testwizard.h)
+target_link_libraries(${target} PRIVATE tavlo_testwizard)
 # Keyboard focus needs an active window, so this program runs on its own X
 # server: the emulator prefix puts xvfb-run in front of the test's command.
 set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "xvfb-run;-a")

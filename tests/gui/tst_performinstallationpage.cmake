@@ -1,5 +1,5 @@
 include(${PROJECT_SOURCE_DIR}/tests/components/componentfixture.cmake)
 include(${PROJECT_SOURCE_DIR}/tests/app/appsources.cmake)
 include(${PROJECT_SOURCE_DIR}/tests/support/tavlo_testsupport.cmake)
-target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/pagefixture.h)
-target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/testwizard.h)
+target_link_libraries(${target} PRIVATE tavlo_pagefixture)
+target_link_libraries(${target} PRIVATE tavlo_testwizard)

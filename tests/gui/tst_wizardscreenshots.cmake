@@ -1,7 +1,7 @@
 include(${PROJECT_SOURCE_DIR}/tests/components/componentfixture.cmake)
 include(${PROJECT_SOURCE_DIR}/tests/app/appsources.cmake)
 include(${PROJECT_SOURCE_DIR}/tests/support/tavlo_testsupport.cmake)
-target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/pagefixture.h)
+target_link_libraries(${target} PRIVATE tavlo_pagefixture)
 # The sample's repository, and where the pictures go.
 add_dependencies(${target} sample)
 target_compile_definitions(${target} PRIVATE

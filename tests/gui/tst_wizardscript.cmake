@@ -1,3 +1,3 @@
 include(${PROJECT_SOURCE_DIR}/tests/components/componentfixture.cmake)
 include(${PROJECT_SOURCE_DIR}/tests/shared/shared.cmake)
-target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/testwizard.h)
+target_link_libraries(${target} PRIVATE tavlo_testwizard)

@@ -241,7 +241,7 @@ private slots:
         if (const QString reason = TestSupport::nobodyCannotStart(); !reason.isEmpty())
             QSKIP(qPrintable(reason));
         ElevatedFixture::Server server;
-        QVERIFY(server.start());
+        QVERIFY2(server.start(), qPrintable(server.messages()));
         const QString rootOnly = m_case + "/root-only";
         const QString temporary = m_case + "/nobody-tmp";
         QVERIFY(QDir().mkpath(rootOnly) && ::chmod(QFile::encodeName(rootOnly).constData(), 0700) == 0);

@@ -4,7 +4,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
-class QMetaObject;
+struct QMetaObject;
 class QObject;
 
 namespace Wexel {

@@ -3,7 +3,7 @@
 
 #include <QtCore/QByteArray>
 
-class QMetaObject;
+struct QMetaObject;
 class QObject;
 
 namespace Wexel {
