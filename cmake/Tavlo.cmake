@@ -40,7 +40,7 @@ endfunction()
 
 # With clang (the test tree), each library parses Qt's headers once instead
 # of in every source file: Qt Core's, and those of the Qt modules given with
-# HEADERS in tavlo_add_library.
+# PCH in tavlo_add_library.
 function(tavlo_library_pch name)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         return()
