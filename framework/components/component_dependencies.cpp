@@ -20,7 +20,7 @@ namespace {
 
 QStringList splitValue(const QString &value)
 {
-    return value.split(commaRegExp(), Qt::SkipEmptyParts);
+    return splitCommaList(value);
 }
 
 } // namespace
