@@ -57,7 +57,7 @@ bool isTrue(const QString &value)
 
 QStringList splitNames(const QString &value)
 {
-    return value.split(commaRegExp(), Qt::SkipEmptyParts);
+    return splitCommaList(value);
 }
 
 } // namespace
@@ -113,14 +113,15 @@ Component::~Component()
     if (!d->m_installationPerformed)
         qDeleteAll(d->m_operations);
 
-    const QList<Component *> children = d->m_allChildComponents;
+    // Taken, not copied: clearing a shared list would allocate a new one.
+    const QList<Component *> children = std::move(d->m_allChildComponents);
+    d->m_allChildComponents.clear();
+    d->m_childComponents.clear();
     for (Component *child : children) {
         // The child must not reach back into lists that are going away.
         child->d->m_parentComponent = nullptr;
         delete child;
     }
-    d->m_allChildComponents.clear();
-    d->m_childComponents.clear();
     delete d;
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 QStringList splitValue(const QString &value)
 {
-    return value.split(commaRegExp(), Qt::SkipEmptyParts);
+    return splitCommaList(value);
 }
 
 } // namespace
@@ -232,7 +232,7 @@ void Component::updateModelData(const QString &key, const QString &value)
     if (d->m_core && d->m_core->isUpdater() && !updateText.isEmpty()) {
         tooltip = description + QLatin1String("<br><br>") + tr("Update Info: ") + updateText;
     } else {
-        tooltip = QStringLiteral("<html><body>%1</body></html>").arg(description);
+        tooltip = QLatin1String("<html><body>") + description + QLatin1String("</body></html>");
     }
     if (isUnstable()) {
         tooltip += QLatin1String("<br>") + tr("There was an error loading the selected "

@@ -336,8 +336,7 @@ void Component::addDownloadableArchives(const QString &names)
 
 QStringList Component::downloadableArchives()
 {
-    const QStringList names = d->m_downloadableArchivesVariable.split(commaRegExp(),
-                                                                      Qt::SkipEmptyParts);
+    const QStringList names = splitCommaList(d->m_downloadableArchivesVariable);
     for (const QString &name : names)
         addDownloadableArchive(name);
     return d->m_downloadableArchives;

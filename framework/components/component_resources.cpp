@@ -195,8 +195,11 @@ void Component::loadLicenses(const QString &directory, const QHash<QString, QVar
 
 void Component::loadLicenses(const QString &directory, const QVariantMap &licenses)
 {
-    const QString cacheHint = tr("This may be solved by restarting the application after "
-                                 "clearing the cache from:");
+    // Translated only for an error: the licences of every component pass here.
+    const auto cacheHint = [] {
+        return tr("This may be solved by restarting the application after clearing the cache "
+                  "from:");
+    };
     LicenseReadAhead *readAhead = LicenseReadAhead::current();
     // The same for every licence of the component.
     QList<QStringList> candidatesOf;
@@ -208,7 +211,7 @@ void Component::loadLicenses(const QString &directory, const QVariantMap &licens
             throw Error(tr("Cannot open the requested license file \"%1\": %2.\n\n%3 \"%4\"")
                             .arg(fileName, tr("The file name leaves the component's metadata "
                                               "directory"),
-                                 cacheHint, localCachePath(d->m_core)));
+                                 cacheHint(), localCachePath(d->m_core)));
         }
 
         QString content;
@@ -220,7 +223,7 @@ void Component::loadLicenses(const QString &directory, const QVariantMap &licens
             QFile file(licenseFilePath(directory, fileName, candidatesOf));
             if (!file.open(QIODevice::ReadOnly)) {
                 throw Error(tr("Cannot open the requested license file \"%1\": %2.\n\n%3 \"%4\"")
-                                .arg(file.fileName(), file.errorString(), cacheHint,
+                                .arg(file.fileName(), file.errorString(), cacheHint(),
                                      localCachePath(d->m_core)));
             }
             QTextStream stream(&file);

@@ -154,7 +154,7 @@ QString ComponentAlias::requirementMessage(const char *kind, const QString &requ
 
 QStringList ComponentAlias::listValue(const QString &key) const
 {
-    return m_values.value(key).split(commaRegExp(), Qt::SkipEmptyParts);
+    return splitCommaList(m_values.value(key));
 }
 
 void ComponentAlias::addRequiredComponents(const QStringList &names, bool optional)

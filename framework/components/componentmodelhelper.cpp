@@ -19,12 +19,20 @@ int storedRole(int role)
 const Qt::ItemFlags scDefaultFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
                                    | Qt::ItemIsEnabled);
 
+ComponentModelHelper::InstallAction installActionOf(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<ComponentModelHelper::InstallAction>())
+        return value.value<ComponentModelHelper::InstallAction>();
+    return ComponentModelHelper::InstallAction(value.toInt());
+}
+
 std::atomic<quint64> s_checkStateGeneration { 0 };
 std::atomic<quint64> s_stateGeneration { 0 };
 
 } // namespace
 
 ComponentModelHelper::ComponentModelHelper()
+    : m_flags(scDefaultFlags)
 {
     // Room for the roles a component of a tree sets, so that they are not
     // added one allocation at a time.
@@ -90,6 +98,12 @@ void ComponentModelHelper::setData(const QVariant &value, int role)
             s_checkStateGeneration.fetch_add(1, std::memory_order_relaxed);
         markStateChanged();
     }
+    if (key == Qt::CheckStateRole)
+        m_checkState = Qt::CheckState(value.toInt());
+    else if (key == FlagsRole)
+        m_flags = value.isValid() ? Qt::ItemFlags(value.toInt()) : scDefaultFlags;
+    else if (key == InstallActionRole)
+        m_installAction = installActionOf(value);
     for (auto &entry : m_values) {
         if (entry.first == key) {
             entry.second = value;
@@ -116,10 +130,7 @@ void ComponentModelHelper::markStateChanged()
 
 Qt::ItemFlags ComponentModelHelper::flags() const
 {
-    const QVariant *value = stored(FlagsRole);
-    if (!value || !value->isValid())
-        return scDefaultFlags;
-    return Qt::ItemFlags(value->toInt());
+    return m_flags;
 }
 
 void ComponentModelHelper::setFlags(Qt::ItemFlags flags)
@@ -179,7 +190,7 @@ void ComponentModelHelper::setSelectable(bool selectable)
 
 Qt::CheckState ComponentModelHelper::checkState() const
 {
-    return Qt::CheckState(data(Qt::CheckStateRole).toInt());
+    return m_checkState;
 }
 
 void ComponentModelHelper::setCheckState(Qt::CheckState state)
@@ -199,10 +210,7 @@ void ComponentModelHelper::setExpandedByDefault(bool expanded)
 
 ComponentModelHelper::InstallAction ComponentModelHelper::installAction() const
 {
-    const QVariant value = data(InstallActionRole);
-    if (value.metaType() == QMetaType::fromType<InstallAction>())
-        return value.value<InstallAction>();
-    return InstallAction(value.toInt());
+    return m_installAction;
 }
 
 void ComponentModelHelper::setInstallAction(InstallAction action)

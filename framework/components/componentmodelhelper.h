@@ -89,6 +89,11 @@ private:
     // hash's first span, allocated for each of thousands of components.
     QList<std::pair<int, QVariant>> m_values;
     ComponentPrivate *m_componentPrivate = nullptr;
+    // What the check state, flags and install action roles read as, kept
+    // with every change: the calculations ask them of every component.
+    Qt::CheckState m_checkState = Qt::Unchecked;
+    Qt::ItemFlags m_flags;
+    InstallAction m_installAction = Install;
 };
 
 QDataStream &operator<<(QDataStream &out, ComponentModelHelper::InstallAction action);

@@ -22,7 +22,7 @@ namespace {
 
 QStringList aliasNames(const ComponentAlias *alias, const QString &key)
 {
-    return alias->value(key).split(commaRegExp(), Qt::SkipEmptyParts);
+    return splitCommaList(alias->value(key));
 }
 
 QStringList referencedAliasNames(const ComponentAlias *alias)

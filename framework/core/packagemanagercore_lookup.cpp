@@ -312,7 +312,7 @@ void PackageManagerCore::createAutoDependencyHash(const QString &component,
 {
     Q_D(const PackageManagerCore);
     auto &hash = const_cast<PackageManagerCorePrivate *>(d)->m_autoDependencyComponentHash;
-    const QStringList oldNames = oldValue.split(commaRegExp(), Qt::SkipEmptyParts);
+    const QStringList oldNames = splitCommaList(oldValue);
     for (const QString &name : oldNames) {
         auto entry = hash.find(name);
         if (entry == hash.end())
@@ -321,7 +321,7 @@ void PackageManagerCore::createAutoDependencyHash(const QString &component,
         if (entry->isEmpty())
             hash.erase(entry);
     }
-    const QStringList newNames = newValue.split(commaRegExp(), Qt::SkipEmptyParts);
+    const QStringList newNames = splitCommaList(newValue);
     for (const QString &name : newNames) {
         QStringList &dependants = hash[name];
         if (!dependants.contains(component))
@@ -334,7 +334,7 @@ void PackageManagerCore::createLocalDependencyHash(const QString &component,
 {
     Q_D(const PackageManagerCore);
     auto &hash = const_cast<PackageManagerCorePrivate *>(d)->m_localDependencyComponentHash;
-    const QStringList names = dependencies.split(commaRegExp(), Qt::SkipEmptyParts);
+    const QStringList names = splitCommaList(dependencies);
     for (const QString &name : names) {
         QStringList &dependants = hash[name];
         if (!dependants.contains(component))

@@ -489,8 +489,8 @@ bool PackageManagerCore::updateComponentData(Data &data, Component *component)
         component->addDownloadableArchives(
             data.package->data(QStringLiteral("DownloadableArchives")).toString());
 
-    const QStringList replaces = data.package->data(QStringLiteral("Replaces")).toString()
-                                     .split(commaRegExp(), Qt::SkipEmptyParts);
+    const QStringList replaces =
+        splitCommaList(data.package->data(QStringLiteral("Replaces")).toString());
     if (!replaces.isEmpty())
         data.replacedNames.insert(component, replaces);
 

@@ -289,8 +289,8 @@ bool PackageManagerCore::fetchUpdaterPackages(const QList<LumoUpdater::Update *>
         unmatched.remove(name);
 
         bool relevant = installed.contains(name);
-        const QStringList replaces = update->data(QStringLiteral("Replaces")).toString()
-                                         .split(commaRegExp(), Qt::SkipEmptyParts);
+        const QStringList replaces =
+            splitCommaList(update->data(QStringLiteral("Replaces")).toString());
         for (const QString &replaced : replaces) {
             if (installed.contains(replaced)) {
                 replacedNames.append(replaced);

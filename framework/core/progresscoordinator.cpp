@@ -271,8 +271,10 @@ void ProgressCoordinator::printProgressPercentage(int progress)
     if (!LoggingHandler::instance().isVerbose())
         return;
     ProgressCoordinatorPrivate::Spinner &spinner = d->spinner;
-    qCDebug(lcProgressIndicator).noquote()
-        << QString::fromLatin1("[%1 %2%]").arg(spinner.characters.at(spinner.index)).arg(progress);
+    // Without a stream: the scripts of a large tree report once per component.
+    const QString text = QLatin1Char('[') + spinner.characters.at(spinner.index)
+        + QLatin1Char(' ') + QString::number(progress) + QLatin1String("%]");
+    qCDebug(lcProgressIndicator, "%s", qUtf8Printable(text));
     spinner.index = quint8((spinner.index + 1) % spinner.characters.size());
 }
 

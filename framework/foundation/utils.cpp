@@ -69,6 +69,27 @@ QRegularExpression commaRegExp()
     return regExp;
 }
 
+QStringList splitCommaList(const QString &text)
+{
+    QStringList parts;
+    if (text.isEmpty())
+        return parts;
+    // Every comma starts a separator, which takes one blank after it along.
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype comma = text.indexOf(u',', from);
+        const qsizetype end = comma < 0 ? text.size() : comma;
+        if (end > from)
+            parts.append(text.sliced(from, end - from));
+        if (comma < 0)
+            break;
+        from = comma + 1;
+        if (from < text.size() && text.at(from) == u' ')
+            ++from;
+    }
+    return parts;
+}
+
 QString htmlToString(const QString &html)
 {
     QTextDocument doc;

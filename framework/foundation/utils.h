@@ -24,6 +24,9 @@ void askForCredentials(QString *username, QString *password, const QString &user
                        const QString &passwordTitle);
 QString enumToString(const QMetaObject &metaObject, const char *enumName, int value);
 QRegularExpression commaRegExp();
+// The text split at commaRegExp() with the empty parts left out, without
+// running the expression: name lists are split for every component.
+QStringList splitCommaList(const QString &text);
 QString htmlToString(const QString &html);
 bool containsReservedCharacters(QString *errorString, const QStringList &packageNames);
 

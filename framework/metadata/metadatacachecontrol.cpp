@@ -8,7 +8,6 @@
 
 #include <QtConcurrent/QtConcurrentFilter>
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 
 namespace Tavlo {
 
@@ -74,7 +73,10 @@ Repository MetadataCacheControl::repositoryForDirectory(const MetadataCache &cac
     const QString normalized = QDir::fromNativeSeparators(directory);
     if (!normalized.startsWith(QDir::fromNativeSeparators(cache.path())))
         return Repository();
-    const Metadata *item = cache.itemByChecksum(QFileInfo(normalized).fileName().toUtf8());
+    // The last part of the path, as QFileInfo names it, without building one
+    // for each of the thousands of components that ask.
+    const QStringView fileName = QStringView(normalized).sliced(normalized.lastIndexOf(u'/') + 1);
+    const Metadata *item = cache.itemByChecksum(fileName.toUtf8());
     return item ? item->repository() : Repository();
 }
 

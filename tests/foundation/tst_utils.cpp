@@ -145,6 +145,27 @@ private Q_SLOTS:
         QCOMPARE(commaRegExp().patternOptions(), QRegularExpression::NoPatternOption);
     }
 
+    void splitCommaList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("empty") << "";
+        QTest::newRow("single") << "a";
+        QTest::newRow("with and without spaces") << "a, b,c";
+        QTest::newRow("second space stays") << "a,  b";
+        QTest::newRow("space before comma stays") << "a ,b";
+        QTest::newRow("adjacent commas") << "a,,b";
+        QTest::newRow("blank between commas") << "a, ,b";
+        QTest::newRow("leading and trailing separators") << ", a, b, ";
+        QTest::newRow("only separators") << ", ,, ";
+        QTest::newRow("trailing blank") << "a, b ";
+        QTest::newRow("leading blank") << " a";
+    }
+    void splitCommaList()
+    {
+        QFETCH(QString, list);
+        QCOMPARE(Tavlo::splitCommaList(list), list.split(commaRegExp(), Qt::SkipEmptyParts));
+    }
+
     void htmlToString()
     {
         QCOMPARE(Tavlo::htmlToString(QStringLiteral("<p>Hello &amp; <b>world</b></p><p>next</p>")),
