@@ -50,8 +50,14 @@ bool readMetaFileNames(QIODevice *device, QList<LumoUpdater::PackageMetaFiles> *
         bool seenLicenses = false;
         bool seenInterfaces = false;
         bool seenTranslations = false;
-        // The file names of the first list element's children named child.
-        const auto readList = [&](QLatin1String child, bool fromAttribute, QStringList *files) {
+        // The file names of the first list element's children named child;
+        // a repeated list element is skipped.
+        const auto readList = [&](QLatin1String child, bool fromAttribute, bool *seen,
+                                  QStringList *files) {
+            hasMeta = true;
+            if (*seen)
+                return skip();
+            *seen = true;
             while (reader.readNextStartElement()) {
                 if (reader.qualifiedName() != child) {
                     if (!skip())
@@ -86,24 +92,14 @@ bool readMetaFileNames(QIODevice *device, QList<LumoUpdater::PackageMetaFiles> *
                     return false;
                 scripts.append(text);
             } else if (tag == QLatin1String("Licenses")) {
-                hasMeta = true;
-                if (!(seenLicenses ? skip() : readList(QLatin1String("License"), true, &licenses)))
+                if (!readList(QLatin1String("License"), true, &seenLicenses, &licenses))
                     return false;
-                seenLicenses = true;
             } else if (tag == QLatin1String("UserInterfaces")) {
-                hasMeta = true;
-                if (!(seenInterfaces ? skip()
-                                     : readList(QLatin1String("UserInterface"), false, &interfaces))) {
+                if (!readList(QLatin1String("UserInterface"), false, &seenInterfaces, &interfaces))
                     return false;
-                }
-                seenInterfaces = true;
             } else if (tag == QLatin1String("Translations")) {
-                hasMeta = true;
-                if (!(seenTranslations ? skip()
-                                       : readList(QLatin1String("Translation"), false, &translations))) {
+                if (!readList(QLatin1String("Translation"), false, &seenTranslations, &translations))
                     return false;
-                }
-                seenTranslations = true;
             } else if (!skip()) {
                 return false;
             }
