@@ -336,22 +336,23 @@ bool Metadata::collectMetaFiles(QIODevice *updateFile, QList<MetaFileCheck> *che
     QList<LumoUpdater::PackageMetaFiles> packages;
     if (!readMetaFileNames(updateFile, &packages))
         return false;
-    const QString base = packagesBase(path());
-    for (const LumoUpdater::PackageMetaFiles &package : std::as_const(packages))
-        appendChecks(base, package.name, package.version, package.files, checks);
+    appendChecks(packages, checks);
     return true;
 }
 
-void Metadata::appendChecks(const QString &base, const QString &name, const QString &version,
-                            const QStringList &files, QList<MetaFileCheck> *checks) const
+void Metadata::appendChecks(const QList<LumoUpdater::PackageMetaFiles> &packages,
+                            QList<MetaFileCheck> *checks) const
 {
-    if (!isSafePathComponent(name) || !isSafePathComponent(version))
-        return;
-    const QString directory = base.isEmpty()
-        ? QFileInfo(QStringLiteral("%1/%2/").arg(path(), name)).absoluteFilePath()
-        : base + name + QLatin1Char('/');
-    for (const QString &file : files)
-        checks->append({ directory, file, name + QLatin1Char('/') + file });
+    const QString base = packagesBase(path());
+    for (const LumoUpdater::PackageMetaFiles &package : packages) {
+        if (!isSafePathComponent(package.name) || !isSafePathComponent(package.version))
+            continue;
+        const QString directory = base.isEmpty()
+            ? QFileInfo(QStringLiteral("%1/%2/").arg(path(), package.name)).absoluteFilePath()
+            : base + package.name + QLatin1Char('/');
+        for (const QString &file : package.files)
+            checks->append({ directory, file, package.name + QLatin1Char('/') + file });
+    }
 }
 
 bool Metadata::parseDescription(const QString &fileName, LumoUpdater::UpdatesInfo *description,
@@ -361,6 +362,10 @@ bool Metadata::parseDescription(const QString &fileName, LumoUpdater::UpdatesInf
     if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &before) != 0)
         return false;
     const qint64 settled = settledBefore();
+    // A file that has not settled cannot be known again by its stamp, so its
+    // parse would be thrown away: the streamed pass makes the same checks.
+    if (nanoseconds(before.st_mtim) >= settled || nanoseconds(before.st_ctim) >= settled)
+        return false;
     description->setFileName(fileName);
     description->setRecordMetaFiles(true);
     description->parseFile();
@@ -369,14 +374,11 @@ bool Metadata::parseDescription(const QString &fileName, LumoUpdater::UpdatesInf
     description->setRecordMetaFiles(false);
     if (!told)
         return false;
-    const QString base = packagesBase(path());
-    for (const LumoUpdater::PackageMetaFiles &package : std::as_const(packages))
-        appendChecks(base, package.name, package.version, package.files, checks);
+    appendChecks(packages, checks);
     // Only a file that had settled and did not change while it was read can
     // be known again by its stamp.
     struct stat after {};
-    if (::stat(QFile::encodeName(fileName).constData(), &after) == 0 && statStamp(after) == statStamp(before)
-        && nanoseconds(before.st_mtim) < settled && nanoseconds(before.st_ctim) < settled) {
+    if (::stat(QFile::encodeName(fileName).constData(), &after) == 0 && statStamp(after) == statStamp(before)) {
         *stamp = statStamp(before);
     }
     return true;

@@ -78,10 +78,9 @@ private:
     // the file may change unseen.
     bool parseDescription(const QString &fileName, LumoUpdater::UpdatesInfo *description,
                           QList<MetaFileCheck> *checks, QByteArray *stamp) const;
-    // base: the absolute folder of the package folders, ending in a separator,
-    // or empty to make each package's folder on its own.
-    void appendChecks(const QString &base, const QString &name, const QString &version,
-                      const QStringList &files, QList<MetaFileCheck> *checks) const;
+    // The checks of the packages' meta files, inside the packages' folders.
+    void appendChecks(const QList<LumoUpdater::PackageMetaFiles> &packages,
+                      QList<MetaFileCheck> *checks) const;
     bool verifyMetaFilesOfDocument(QFile *updateFile) const;
     QString updatesFilePath() const;
     QString repositoryFilePath() const;
