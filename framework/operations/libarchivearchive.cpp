@@ -498,6 +498,14 @@ void LibArchiveArchive::configureDiskReader(archive *archive)
 int LibArchiveArchive::archiveReadOpenWithCallbacks(archive *reader)
 {
     Q_D(LibArchiveArchive);
+    // One block buffer for the whole pass; libarchive is done with the
+    // previous block when it asks for the next one. A small archive (the
+    // many meta archives unpacked side by side) needs no more than itself.
+    // The size is asked once a pass: through the elevated-rights server it
+    // is a round trip.
+    const qint64 blockSize = qBound<qint64>(4096, d->data->file.size(), ReadBlockSize);
+    if (d->data->buffer.size() != blockSize)
+        d->data->buffer.resize(blockSize);
     archive_read_set_read_callback(reader, readCallback);
     archive_read_set_callback_data(reader, d->data.get());
     archive_read_set_seek_callback(reader, seekCallback);
@@ -509,14 +517,8 @@ la_ssize_t LibArchiveArchive::readCallback(archive *, void *data, const void **b
     if (!data)
         return ARCHIVE_FATAL;
     ArchiveData *archiveData = static_cast<ArchiveData *>(data);
-    // One block buffer for the whole pass; libarchive is done with the
-    // previous block when it asks for the next one. A small archive (the
-    // many meta archives unpacked side by side) needs no more than itself.
-    const qint64 blockSize = qBound<qint64>(4096, archiveData->file.size(), ReadBlockSize);
-    if (archiveData->buffer.size() != blockSize)
-        archiveData->buffer.resize(blockSize);
     *buffer = archiveData->buffer.constData();
-    return la_ssize_t(readData(&archiveData->file, archiveData->buffer.data(), blockSize));
+    return la_ssize_t(readData(&archiveData->file, archiveData->buffer.data(), archiveData->buffer.size()));
 }
 
 la_int64_t LibArchiveArchive::seekCallback(archive *, void *data, la_int64_t offset, int whence)
