@@ -24,7 +24,7 @@ bool isTouch(int type)
 // A finger is less precise than a mouse: never less than 24 pixels.
 bool nearbyPoints(const TouchBuilder::Point &a, const TouchBuilder::Point &b)
 {
-    static const int dragDistance = std::max(QApplication::startDragDistance(), 24);
+    const int dragDistance = std::max(QApplication::startDragDistance(), 24);
     return std::abs(int(a.x - b.x)) + std::abs(int(a.y - b.y)) < dragDistance;
 }
 
@@ -39,11 +39,6 @@ bool isSingleTapTouch(const TouchBuilder::MultiTouchInfo &info)
     }
     return true;
 }
-
-SharedPtr<Object> intValue(int value)
-{
-    return Inspector::self()->createPrimitive(value);
-}
 } // namespace
 
 TouchRecorder::TouchRecorder(FList<EventData> *queue) : m_queue(queue) {}
@@ -52,31 +47,31 @@ bool TouchRecorder::eatEvent(QEvent *event, QObject *object, const EventData &re
 {
     if (!object->isWidgetType()) {
         m_touchState = Reset;
-        m_synthState = 0;
+        m_synthState = SynthIdle;
         return false;
     }
     const int type = event->type();
     const bool accepts = static_cast<QWidget *>(object)->testAttribute(Qt::WA_AcceptTouchEvents);
     if (accepts) {
-        m_synthState = 0;
+        m_synthState = SynthIdle;
     } else {
         // The mouse events Qt makes of a touch the widget cannot take.
         switch (m_synthState) {
-        case 0:
+        case SynthIdle:
             if (type == QEvent::TouchBegin)
-                m_synthState = 1;
+                m_synthState = SynthTouchSeen;
             break;
-        case 1:
-            m_synthState = type == QEvent::MouseButtonPress ? 2 : 0;
+        case SynthTouchSeen:
+            m_synthState = type == QEvent::MouseButtonPress ? SynthPressSeen : SynthIdle;
             break;
-        case 2:
+        case SynthPressSeen:
             if (type == QEvent::TouchEnd)
-                m_synthState = 3;
+                m_synthState = SynthEndSeen;
             break;
         default:
             if (type == QEvent::MouseButtonRelease)
                 *pressPending = true;
-            m_synthState = 0;
+            m_synthState = SynthIdle;
             break;
         }
         if (isTouch(type))
@@ -203,11 +198,11 @@ void TouchRecorder::compressEvents()
         } else {
             const TouchBuilder::Point &first = m_touchInfo.samples.front().points.front();
             method = tapObjectMethodWithXY;
-            args.push_back(intValue(int(first.x)));
-            args.push_back(intValue(int(first.y)));
+            args.push_back(Inspector::self()->createPrimitive(int(first.x)));
+            args.push_back(Inspector::self()->createPrimitive(int(first.y)));
             if (m_touchModifiers != Qt::NoModifier) {
                 method = tapObjectMethodWithModifiers;
-                args.push_back(intValue(int(m_touchModifiers)));
+                args.push_back(Inspector::self()->createPrimitive(int(m_touchModifiers)));
             }
         }
     } else {

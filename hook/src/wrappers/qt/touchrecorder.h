@@ -35,6 +35,9 @@ public:
 
 private:
     enum TouchState { Reset, WaitingForBegin, Collecting, Recorded };
+    // Where the mouse events Qt makes of a touch on a widget that takes no
+    // touches have got to.
+    enum SynthState { SynthIdle, SynthTouchSeen, SynthPressSeen, SynthEndSeen };
 
     bool processEvent(QEvent *event, QObject *object, const EventData &record);
     void recordTouchEvent(const EventData &record, const QTouchEvent *event);
@@ -42,14 +45,14 @@ private:
     void compressEvents();
 
     FList<EventData> *m_queue;
-    int m_touchState = Reset;
+    TouchState m_touchState = Reset;
     EventData m_beginRecord;
     // Guarded: a new object at the address of a destroyed one continues
     // no sequence.
     QPointer<QObject> m_touchTarget;
     Qt::KeyboardModifiers m_touchModifiers;
     TouchBuilder::MultiTouchInfo m_touchInfo;
-    int m_synthState = 0;
+    SynthState m_synthState = SynthIdle;
     int m_wheelX = -1;
     int m_wheelY = -1;
 };
