@@ -53,6 +53,12 @@ void openSourceForRead(QFile *file)
         openForRead(file);
 }
 
+// The name for messages, also of a source opened by handle.
+QString sourceName(const QFile *file)
+{
+    return file->fileName().isEmpty() ? file->objectName() : file->fileName();
+}
+
 void commitOrThrow(CommittedFile *file, const QString &message)
 {
     if (!file->commit())
@@ -284,7 +290,7 @@ void PackageManagerCorePrivate::writeMaintenanceToolBinary(QFile *const input, q
     }
     if (!input->seek(0)) {
         throw Error(PackageManagerCore::tr("Failed to seek in file %1: %2")
-                        .arg(input->fileName(), input->errorString()));
+                        .arg(sourceName(input), input->errorString()));
     }
     appendData(out.device(), input, size, LargeCopyChunkSize);
 
@@ -336,7 +342,7 @@ void PackageManagerCorePrivate::writeMaintenanceToolBinaryData(QFileDevice *outp
     for (const Range<qint64> &segment : std::as_const(segments)) {
         if (!input->seek(segment.start())) {
             throw Error(PackageManagerCore::tr("Failed to seek in file %1: %2")
-                            .arg(input->fileName(), input->errorString()));
+                            .arg(sourceName(input), input->errorString()));
         }
         const qint64 before = output->pos();
         appendData(output, input, segment.length(), LargeCopyChunkSize);

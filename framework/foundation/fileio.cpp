@@ -66,6 +66,8 @@ bool openForReadWithOwnRights(QFile *file)
         file->setFileName(name);
         return false;
     }
+    // For messages: opened by handle, the file has no name of its own.
+    file->setObjectName(name);
     return true;
 }
 

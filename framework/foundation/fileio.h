@@ -19,7 +19,8 @@ void openForAppend(QFileDevice *device);
 // Opens a plain file for reading with this process's own rights, from a
 // handle, past any file engine handler: while the elevated-rights client is
 // active a name alone would be read through the server. The opened file has
-// no name; the caller gives it back after closing. False, with the file as
+// no name (its object name holds it, for messages); the caller gives it back
+// after closing. False, with the file as
 // it was, when the name is not absolute or this process may not read it.
 bool openForReadWithOwnRights(QFile *file);
 

@@ -329,6 +329,8 @@ void tst_FileIo::openForReadWithOwnRights()
     QCOMPARE(file.isOpen(), opened);
     if (opened) {
         QCOMPARE(file.fileName(), QString());
+        // Kept for messages about the opened file.
+        QCOMPARE(file.objectName(), name);
         QCOMPARE(file.readAll(), pattern(100));
     } else {
         QCOMPARE(file.fileName(), name);
