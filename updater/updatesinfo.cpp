@@ -1,5 +1,6 @@
 #include "updatesinfo_p.h"
 
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -100,7 +102,7 @@ void UpdatesInfoData::parseFile()
 }
 
 // A large file is cut before PackageUpdate start tags into parts that are
-// read on threads of their own, each as a document of the file's own prolog
+// read side by side, each as a document of the file's own prolog
 // and root tag. Only a file without anything that makes the reading of one
 // part depend on another is cut, and the parts are taken only when each was
 // read to its end without any error; else the file is read in one pass.
@@ -143,7 +145,7 @@ bool UpdatesInfoData::parseInParts(const QByteArray &xml)
         part->localeName = localeName;
         parts.push_back(std::move(part));
     }
-    const auto readPart = [&](qsizetype i) {
+    const auto readPart = [&](const qsizetype &i) {
         const bool first = i == 0;
         const bool last = i + 2 == starts.size();
         QByteArray text = first ? QByteArray() : prolog;
@@ -154,14 +156,12 @@ bool UpdatesInfoData::parseInParts(const QByteArray &xml)
         QXmlStreamReader reader(text);
         clean[i] = parts[i]->readDocument(reader, true);
     };
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (qsizetype i = 1; i < qsizetype(parts.size()); ++i) {
-        threads.emplace_back(QThread::create(readPart, i));
-        threads.back()->start();
-    }
-    readPart(0);
-    for (const std::unique_ptr<QThread> &thread : threads)
-        thread->wait();
+    // On the shared pool, which the descriptions of several repositories are
+    // read on already: this thread reads parts too, so a full pool waits on
+    // nothing.
+    QList<qsizetype> indexes(qsizetype(parts.size()));
+    std::iota(indexes.begin(), indexes.end(), 0);
+    QtConcurrent::blockingMap(indexes, readPart);
     if (std::find(clean.cbegin(), clean.cend(), 0) != clean.cend())
         return false;
 
