@@ -466,17 +466,9 @@ bool LocalPackageHub::writeToDisk()
     } else {
         // Written beside the old file and renamed over it, so a failed or
         // short write leaves the old registry intact.
-        Tavlo::CommittedFile file(d->fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return fail(file.errorString());
-        const qint64 written = file.device()->write(data);
-        if (written != data.size()) {
-            file.cancelWriting();
-            return fail(written < 0 ? file.errorString()
-                                    : QStringLiteral("%1 of %2 bytes written").arg(written).arg(data.size()));
-        }
-        if (!file.commit())
-            return fail(file.errorString());
+        QString error;
+        if (!Tavlo::CommittedFile::writeWhole(d->fileName, data, &error))
+            return fail(error);
     }
     Tavlo::setDefaultFilePermissions(d->fileName, Tavlo::RegularFile);
     d->modified = false;

@@ -86,6 +86,27 @@ bool CommittedFile::replace(const QString &from, const QString &to, QString *err
     return false;
 }
 
+bool CommittedFile::writeWhole(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    CommittedFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *error = file.errorString();
+        return false;
+    }
+    const qint64 written = file.device()->write(bytes);
+    if (written != bytes.size()) {
+        *error = written < 0 ? file.errorString()
+                             : QStringLiteral("%1 of %2 bytes written").arg(written).arg(bytes.size());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 CommittedFile::CommittedFile(const QString &fileName)
     : d_ptr(new CommittedFilePrivate(fileName))
 {

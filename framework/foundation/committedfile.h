@@ -34,6 +34,9 @@ public:
     static Route *route();
     // Renames from over to, through the route while it is active.
     static bool replace(const QString &from, const QString &to, QString *error);
+    // Writes bytes as the whole new content of fileName, unbuffered; on a
+    // failure or a short write the old file stays and error says why.
+    static bool writeWhole(const QString &fileName, const QByteArray &bytes, QString *error);
 
     explicit CommittedFile(const QString &fileName);
     // Without commit() the temporary is removed and the target kept.

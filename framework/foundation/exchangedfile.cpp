@@ -42,23 +42,7 @@ bool ExchangedFilePrivate::writeCommitted(const QByteArray &bytes)
 {
     dropSpare();
     targetKnown = false;
-    CommittedFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = file.errorString();
-        return false;
-    }
-    const qint64 written = file.device()->write(bytes);
-    if (written != bytes.size()) {
-        error = written < 0 ? file.errorString()
-                            : QStringLiteral("%1 of %2 bytes written").arg(written).arg(bytes.size());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return CommittedFile::writeWhole(target, bytes, &error);
 }
 
 bool ExchangedFilePrivate::fail(const char *what)
