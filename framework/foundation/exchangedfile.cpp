@@ -72,6 +72,9 @@ bool ExchangedFilePrivate::writeSpare(const QByteArray &bytes, qsizetype from)
         const ssize_t written = ::pwrite(fd, bytes.constData() + offset, size_t(bytes.size() - offset), off_t(offset));
         if (written < 0 && errno == EINTR)
             continue;
+        // A write of nothing sets no errno of its own.
+        if (written == 0)
+            errno = EIO;
         ok = written > 0 || fail("write");
         offset += qMax<ssize_t>(written, 0);
     }
