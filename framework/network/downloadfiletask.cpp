@@ -261,9 +261,6 @@ QNetworkReply *Downloader::startDownload(const FileTaskItem &item)
 
 void Downloader::connectNetworkReply(QNetworkReply *reply)
 {
-    // Without a bound the reply keeps whatever the socket delivers faster
-    // than the file takes it; bounded, the network waits for the disk.
-    reply->setReadBufferSize(ReplyReadBufferSize);
     // The slots are told their reply: sender() searches every connection to
     // this object, and a batch connects thousands of replies.
     connect(reply, &QNetworkReply::finished, this, [this, reply]() {
@@ -271,6 +268,13 @@ void Downloader::connectNetworkReply(QNetworkReply *reply)
         onFinished();
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply]() {
+        // Without a bound the reply keeps whatever the socket delivers faster
+        // than the file takes it; bounded, the network waits for the disk.
+        // The bound is set once data flows: set before, it can reach Qt's
+        // connection thread while a tunnelled TLS channel is still being
+        // set up, and that thread then crashes.
+        if (reply->readBufferSize() == 0)
+            reply->setReadBufferSize(ReplyReadBufferSize);
         const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
         onReadyRead();
     });
