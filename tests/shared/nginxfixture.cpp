@@ -157,8 +157,16 @@ bool NginxFixture::startProcess()
         m_error = m_process.errorString();
         return false;
     }
+    // Another server may hold the port when nginx cannot bind it, and would
+    // answer the probe; nginx writes its pid only once it listens.
+    const QByteArray pid = QByteArray::number(m_process.processId());
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        QFile pidFile(prefix + QStringLiteral("/nginx.pid"));
+        if (!pidFile.open(QIODevice::ReadOnly) || pidFile.readAll().trimmed() != pid) {
+            QThread::msleep(20);
+            continue;
+        }
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, m_port);
         if (socket.waitForConnected(200))
