@@ -27,13 +27,14 @@ class Server
 public:
     bool start()
     {
-        if (!m_dir.isValid())
+        m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/tavlo-elevated-XXXXXX"));
+        if (!m_dir->isValid())
             return false;
         // Nobody reaches the socket and reads the archives below this folder.
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                               | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
                               | QFile::ExeOther);
-        m_socket = m_dir.filePath(QStringLiteral("srv"));
+        m_socket = m_dir->filePath(QStringLiteral("srv"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The server serves nobody too, as a server that nobody's pkexec started.
         environment.insert(QStringLiteral("SUDO_UID"), QStringLiteral("65534"));
@@ -56,12 +57,15 @@ public:
     }
 
     QString socket() const { return m_socket; }
-    QString folder() const { return m_dir.path(); }
+    QString folder() const { return m_dir->path(); }
     QString messages() { return m_server->messages(); }
     qint64 pid() { return m_server->process().processId(); }
 
 private:
-    QTemporaryDir m_dir;
+    // Not below TMPDIR: a test that moves it deep would push the socket's
+    // path past what a local socket's name holds. Made on start, so that a
+    // copy of the test program that never starts one leaves nothing behind.
+    std::unique_ptr<QTemporaryDir> m_dir;
     QString m_socket;
     std::unique_ptr<ServerTest::DebugServer> m_server;
 };

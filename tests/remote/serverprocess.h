@@ -120,7 +120,17 @@ public:
 
     bool waitForListening()
     {
-        return m_process.waitForStarted(10000) && ServerTest::waitForListening(m_socketPath);
+        if (!m_process.waitForStarted(10000))
+            return false;
+        // A server that refused its socket has ended; its message says why.
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            if (ServerTest::waitForListening(m_socketPath, 250))
+                return true;
+            if (m_process.state() == QProcess::NotRunning || m_process.waitForFinished(0))
+                return false;
+        }
+        return false;
     }
     QProcess &process() { return m_process; }
     // Everything the server has logged so far.
