@@ -164,7 +164,9 @@ bool NginxFixture::startProcess()
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         QFile pidFile(prefix + QStringLiteral("/nginx.pid"));
         if (!pidFile.open(QIODevice::ReadOnly) || pidFile.readAll().trimmed() != pid) {
-            QThread::msleep(20);
+            // Also learns of an nginx that gave up on its bind, which a
+            // sleep would not until the deadline.
+            m_process.waitForFinished(20);
             continue;
         }
         QTcpSocket socket;
