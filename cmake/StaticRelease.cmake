@@ -1,7 +1,7 @@
 # The self-contained release: with -DTAVLO_STATIC_QT=<prefix> the executables
 # link the static Qt that scripts/build-static-qt installed there, and the
 # static archives of libarchive (with its compression libraries), OpenSSL,
-# zlib, zstd and SQLite. The installer then asks the system only for the C
+# zlib, zstd, SQLite and TinyXML. The installer then asks the system only for the C
 # library, libstdc++, libgcc and, for the wizard, the X client libraries,
 # fontconfig, freetype and xkbcommon (scripts/check-static-deps).
 #
@@ -19,7 +19,10 @@ endif()
 
 # Every module the executable links must come from the static prefix; a
 # missing one would otherwise be found in the system's shared Qt.
-foreach(module Core Gui Widgets Network Xml Concurrent Sql Test Qml UiTools Core5Compat)
+if(NOT DEFINED TAVLO_STATIC_QT_MODULES)
+    set(TAVLO_STATIC_QT_MODULES Core Gui Widgets Network Xml Concurrent Sql Test Qml UiTools Core5Compat)
+endif()
+foreach(module ${TAVLO_STATIC_QT_MODULES})
     if(NOT EXISTS ${TAVLO_STATIC_QT}/lib/cmake/Qt6${module}/Qt6${module}Config.cmake)
         message(FATAL_ERROR "The static Qt in ${TAVLO_STATIC_QT} has no Qt6${module}: "
             "run scripts/build-static-qt (it builds the module from Debian's source package)")
@@ -69,14 +72,21 @@ set_target_properties(LibArchive::LibArchive PROPERTIES
 set(LibArchive_LIBRARY ${archive_archive} CACHE FILEPATH "" FORCE)
 set(LibArchive_INCLUDE_DIR ${TAVLO_ARCHIVE_INCLUDE} CACHE PATH "" FORCE)
 
+# The test hook reads the runner's object descriptors with TinyXML.
+tavlo_static_archive(tinyxml_archive tinyxml)
+set(TINYXML_LIBRARY ${tinyxml_archive} CACHE FILEPATH "" FORCE)
+
 # The built-in qt.conf names no folder of the build machine.
 set(TAVLO_QT_CONF_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/static-qt.conf.in)
 
+if(NOT DEFINED TAVLO_STATIC_EXECUTABLES)
+    set(TAVLO_STATIC_EXECUTABLES installer installer-creator)
+endif()
 function(tavlo_static_release_finish)
     # The plug-ins a static Qt links in: the X11 platform (and offscreen for
     # headless runs), the TLS back end, the SQLite driver and the image
     # formats the wizard shows.
-    foreach(target installer)
+    foreach(target ${TAVLO_STATIC_EXECUTABLES})
         qt_import_plugins(${target}
             INCLUDE Qt6::QXcbIntegrationPlugin Qt6::QOffscreenIntegrationPlugin
                     Qt6::QTlsBackendOpenSSLPlugin Qt6::QSQLiteDriverPlugin
@@ -84,10 +94,16 @@ function(tavlo_static_release_finish)
             EXCLUDE_BY_TYPE networkinformation generic)
     endforeach()
 
-    # The executable's dynamic needs, checked against what a desktop has.
+    # The executables' dynamic needs, checked against what a desktop has.
     enable_testing()
+    set(files)
+    foreach(target ${TAVLO_STATIC_EXECUTABLES})
+        list(APPEND files $<TARGET_FILE:${target}>)
+    endforeach()
+    if(TARGET sample)
+        list(APPEND files ${PROJECT_BINARY_DIR}/sample/sample-installer)
+    endif()
     add_test(NAME static_dependencies
-        COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-static-deps
-            $<TARGET_FILE:installer> ${PROJECT_BINARY_DIR}/sample/sample-installer)
+        COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/check-static-deps ${files})
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tavlo_static_release_finish)
