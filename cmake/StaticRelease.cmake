@@ -2,8 +2,8 @@
 # link the static Qt that scripts/build-static-qt installed there, and the
 # static archives of libarchive (with its compression libraries), OpenSSL,
 # zlib, zstd, SQLite and TinyXML. The installer then asks the system only for the C
-# library, libstdc++, libgcc and, for the wizard, the X client libraries,
-# fontconfig, freetype and xkbcommon (scripts/check-static-deps).
+# library, libstdc++ and libgcc; the X client libraries, fontconfig, freetype
+# and xkbcommon are linked in too (scripts/check-static-deps allows them).
 #
 # Included before Qt is looked for; what needs the targets runs deferred, at
 # the end of the top-level CMakeLists.txt.
@@ -47,6 +47,52 @@ function(tavlo_static_archive variable name)
     set(${variable} ${TAVLO_STATIC_${name}} PARENT_SCOPE)
 endfunction()
 
+# The X client, keyboard and font libraries are linked in as well: so the
+# headless commands start where none of them is installed, and the wizard
+# needs only an X server. At run time they read the system's own fonts
+# (fontconfig's configuration), keyboard layouts and compose tables.
+# tavlo_static_cache(<variable> <name>): a find module's cache variable set
+# to lib<name>.a, so that the module takes it instead of the shared library.
+function(tavlo_static_cache variable name)
+    tavlo_static_archive(archive ${name})
+    set(${variable} ${archive} CACHE FILEPATH "" FORCE)
+endfunction()
+foreach(component XCB:xcb ICCCM:xcb-icccm IMAGE:xcb-image KEYSYMS:xcb-keysyms RANDR:xcb-randr
+        RENDER:xcb-render RENDERUTIL:xcb-render-util SHAPE:xcb-shape SHM:xcb-shm SYNC:xcb-sync
+        XFIXES:xcb-xfixes XKB:xcb-xkb UTIL:xcb-util ATOM:xcb-util AUX:xcb-util EVENT:xcb-util
+        XINERAMA:xcb-xinerama XINPUT:xcb-xinput)
+    string(REPLACE ":" ";" component ${component})
+    list(GET component 0 variable)
+    list(GET component 1 name)
+    tavlo_static_cache(XCB_${variable}_LIBRARY ${name})
+endforeach()
+tavlo_static_cache(X11_X11_LIB X11)
+tavlo_static_cache(X11_X11_xcb_LIB X11-xcb)
+tavlo_static_cache(X11_Xau_LIB Xau)
+tavlo_static_cache(X11_Xdmcp_LIB Xdmcp)
+tavlo_static_cache(X11_XCB_LIBRARY X11-xcb)
+foreach(name xcb xcb-icccm xcb-keysyms xcb-randr xcb-util xcb-xfixes xcb-xkb)
+    string(REPLACE "-" "_" variable ${name})
+    tavlo_static_cache(X11_${variable}_LIB ${name})
+endforeach()
+tavlo_static_cache(pkgcfg_lib_XKB_COMMON_X11_xcb xcb)
+tavlo_static_cache(pkgcfg_lib_XKB_COMMON_X11_xcb-xkb xcb-xkb)
+tavlo_static_cache(XKB_LIBRARY xkbcommon)
+tavlo_static_cache(pkgcfg_lib_XKB_COMMON_X11_xkbcommon-x11 xkbcommon-x11)
+tavlo_static_cache(pkgcfg_lib_XKB_COMMON_X11_xkbcommon xkbcommon)
+tavlo_static_cache(Fontconfig_LIBRARY fontconfig)
+tavlo_static_cache(FREETYPE_LIBRARY_RELEASE freetype)
+# What those archives need in turn, at the end of every link line, where
+# each of them can still take from it.
+set(link_tail)
+foreach(name freetype png16 brotlidec brotlicommon expat xcb-util xcb-xkb xcb Xau Xdmcp z)
+    tavlo_static_archive(needed ${name})
+    list(APPEND link_tail ${needed})
+endforeach()
+list(JOIN link_tail " " link_tail)
+set(CMAKE_C_STANDARD_LIBRARIES "${link_tail} -lm")
+set(CMAKE_CXX_STANDARD_LIBRARIES "${link_tail} -lm")
+
 # zstd's package defines both of its targets, unless they are there already:
 # both point at the archive, whichever one a library names.
 tavlo_static_archive(zstd_archive zstd)
@@ -56,10 +102,26 @@ foreach(name libzstd_shared libzstd_static)
 endforeach()
 
 # libarchive and what its archive needs (pkg-config --static libarchive,
-# and libxml2's own needs after it).
-tavlo_static_archive(archive_archive archive)
+# with libxml2's own needs after it).
+tavlo_static_archive(system_archive archive)
+# libarchive carries its own BLAKE2s under the names Qt Core's copy has: a
+# copy of its archive with them renamed links beside Qt.
+set(archive_archive ${CMAKE_BINARY_DIR}/static-release/libarchive.a)
+if(NOT EXISTS ${archive_archive} OR ${system_archive} IS_NEWER_THAN ${archive_archive})
+    set(renames)
+    foreach(symbol blake2s blake2s_final blake2s_init blake2s_init_key blake2s_init_param
+            blake2s_update blake2sp blake2sp_final blake2sp_init blake2sp_init_key blake2sp_update)
+        list(APPEND renames --redefine-sym ${symbol}=tavlo_archive_${symbol})
+    endforeach()
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/static-release)
+    execute_process(COMMAND ${CMAKE_OBJCOPY} ${renames} ${system_archive} ${archive_archive}
+        RESULT_VARIABLE renamed)
+    if(NOT renamed EQUAL 0)
+        message(FATAL_ERROR "Could not rename libarchive's BLAKE2s symbols (${CMAKE_OBJCOPY})")
+    endif()
+endif()
 set(archive_needs)
-foreach(name nettle acl lzma zstd lz4 bz2 xml2 icui18n icuuc icudata z)
+foreach(name nettle acl zstd lz4 bz2 xml2 icui18n icuuc icudata lzma z)
     tavlo_static_archive(needed ${name})
     list(APPEND archive_needs ${needed})
 endforeach()
@@ -85,11 +147,12 @@ endif()
 function(tavlo_static_release_finish)
     # The plug-ins a static Qt links in: the X11 platform (and offscreen for
     # headless runs), the TLS back end, the SQLite driver and the image
-    # formats the wizard shows.
+    # formats the wizard shows, and compose keys for typing.
     foreach(target ${TAVLO_STATIC_EXECUTABLES})
         qt_import_plugins(${target}
             INCLUDE Qt6::QXcbIntegrationPlugin Qt6::QOffscreenIntegrationPlugin
                     Qt6::QTlsBackendOpenSSLPlugin Qt6::QSQLiteDriverPlugin
+                    Qt6::QComposePlatformInputContextPlugin
                     Qt6::QGifPlugin Qt6::QICOPlugin Qt6::QJpegPlugin
             EXCLUDE_BY_TYPE networkinformation generic)
     endforeach()
