@@ -141,6 +141,9 @@ set(TINYXML_LIBRARY ${tinyxml_archive} CACHE FILEPATH "" FORCE)
 # The built-in qt.conf names no folder of the build machine.
 set(TAVLO_QT_CONF_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/static-qt.conf.in)
 
+# Its one test, static_dependencies, is added at the end. enable_testing()
+# sets a variable of the directory, so it cannot go into that function.
+enable_testing()
 if(NOT DEFINED TAVLO_STATIC_EXECUTABLES)
     set(TAVLO_STATIC_EXECUTABLES installer installer-creator)
 endif()
@@ -158,7 +161,6 @@ function(tavlo_static_release_finish)
     endforeach()
 
     # The executables' dynamic needs, checked against what a desktop has.
-    enable_testing()
     set(files)
     foreach(target ${TAVLO_STATIC_EXECUTABLES})
         list(APPEND files $<TARGET_FILE:${target}>)
