@@ -1,9 +1,9 @@
 # The self-contained release: with -DTAVLO_STATIC_QT=<prefix> the executables
 # link the static Qt that scripts/build-static-qt installed there, and the
 # static archives of libarchive (with its compression libraries), OpenSSL,
-# zlib, zstd, SQLite and TinyXML. The installer then asks the system only for the C
-# library, libstdc++ and libgcc; the X client libraries, fontconfig, freetype
-# and xkbcommon are linked in too (scripts/check-static-deps allows them).
+# zlib, zstd, SQLite, TinyXML, the X client libraries, xkbcommon, fontconfig
+# and freetype. The installer then asks the system only for the C library,
+# libstdc++ and libgcc (scripts/check-static-deps checks it).
 #
 # Included before Qt is looked for; what needs the targets runs deferred, at
 # the end of the top-level CMakeLists.txt.
@@ -168,7 +168,9 @@ function(tavlo_static_release_finish)
     if(TARGET sample)
         list(APPEND files ${PROJECT_BINARY_DIR}/sample/sample-installer)
     endif()
-    add_test(NAME static_dependencies
-        COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/check-static-deps ${files})
+    if(files)
+        add_test(NAME static_dependencies
+            COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/check-static-deps ${files})
+    endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tavlo_static_release_finish)
