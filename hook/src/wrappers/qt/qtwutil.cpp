@@ -191,11 +191,8 @@ QObject *dragRealWidget(QObject *object, const char *className)
     if (parent && (object->inherits("QMdiSubWindow") || parent->inherits("QWorkspaceChild")) && parent->parent()
         && parent->parent()->inherits(className))
         return parent->parent();
-    static const QHash<QByteArray, QByteArray> aliases = {
-        { "QTable", "Q3Table" },       { "QScrollView", "Q3ScrollView" }, { "QListView", "Q3ListView" },
-        { "QIconView", "Q3IconView" }, { "QListBox", "Q3ListBox" },
-    };
-    const QByteArray mapped = aliases.value(name, name);
+    const QByteArray alias = viewTypeAlias(name);
+    const QByteArray mapped = alias.isEmpty() ? name : alias;
     view = nullptr;
     if (isViewType(object, mapped.constData(), &view) && view && view->inherits(mapped.constData()))
         return view;
