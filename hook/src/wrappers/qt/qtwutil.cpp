@@ -293,6 +293,17 @@ void leftAndAboveNeighbor(QObject *object, QWidget **left, QWidget **above)
     hood.leftAndAboveNeighbor(own, left, above);
 }
 
+QObject *typingTarget(QObject *receiver)
+{
+    auto *view = qobject_cast<QGraphicsView *>(receiver);
+    QGraphicsScene *scene = view ? view->scene() : nullptr;
+    auto *proxy = scene ? qgraphicsitem_cast<QGraphicsProxyWidget *>(scene->focusItem()) : nullptr;
+    QWidget *widget = proxy ? proxy->widget() : nullptr;
+    if (!widget)
+        return receiver;
+    return typingTarget(widget->focusWidget() ? widget->focusWidget() : widget);
+}
+
 bool allowKeyEventCompression(QObject *object)
 {
     if (!object)

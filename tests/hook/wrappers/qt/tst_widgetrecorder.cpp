@@ -498,6 +498,7 @@ private Q_SLOTS:
         view->setScene(&graphics);
         auto *edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("embedded"));
+        edit->setEchoMode(QLineEdit::Password);
         QGraphicsProxyWidget *proxy = graphics.addWidget(edit);
         QVERIFY(scene.shown());
         view->setFocus();
@@ -1375,6 +1376,41 @@ private Q_SLOTS:
         for (QString &line : expected)
             line.replace(QLatin1Char('@'), name).replace(QLatin1Char('#'), QString::number(slider->value()));
         QCOMPARE(rendered(scene.queue()), expected);
+    }
+
+    // Qt delivers a key on a focused view to the view itself, not to its
+    // viewport: what is typed into an embedded line edit is its own, merged
+    // and masked as the line edit's.
+    void typingIntoAnEmbeddedLineEdit_data()
+    {
+        QTest::addColumn<int>("echo");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("plain") << int(QLineEdit::Normal) << "abc";
+        QTest::newRow("password") << int(QLineEdit::Password) << "***";
+    }
+    void typingIntoAnEmbeddedLineEdit()
+    {
+        QFETCH(int, echo);
+        QFETCH(QString, recorded);
+        LiveScene scene;
+        auto *view = scene.add<QGraphicsView>("canvas", QRect(120, 0, 250, 150));
+        QGraphicsScene graphics(0, 0, 230, 130);
+        view->setScene(&graphics);
+        auto *edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("embedded"));
+        edit->setEchoMode(QLineEdit::EchoMode(echo));
+        QGraphicsProxyWidget *proxy = graphics.addWidget(edit);
+        QVERIFY(scene.start(true));
+        view->setFocus();
+        proxy->setFocus();
+        QTRY_VERIFY(graphics.focusItem() == proxy);
+        EventLog reached(view);
+        systemType(&scene.top, QStringLiteral("abc"));
+        QCOMPARE(edit->text(), QStringLiteral("abc"));
+        QCOMPARE(reached.keyLines().filter(QStringLiteral("keypress")).size(), 3);
+        const QString expected = wrapEmbeddedWidget(proxy, view, edit)->qualifiedName();
+        QVERIFY(expected != nameOf(view));
+        QCOMPARE(rendered(scene.queue()), QStringList{QStringLiteral("type(%1, %2)").arg(expected, recorded)});
     }
 
     // A press whose handler runs a modal dialog: the dialog's click is
