@@ -273,6 +273,23 @@ struct LiveScene : Scene
     }
 };
 
+// A view named "canvas" in the scene's window, whose graphics scene holds
+// one proxied line edit named "embedded".
+struct EmbeddedEdit
+{
+    QGraphicsScene graphics{0, 0, 180, 130};
+    QGraphicsView *view;
+    QLineEdit *edit = new QLineEdit;
+    QGraphicsProxyWidget *proxy = nullptr;
+
+    EmbeddedEdit(Scene &scene, const QRect &geometry) : view(scene.add<QGraphicsView>("canvas", geometry))
+    {
+        view->setScene(&graphics);
+        edit->setObjectName(QStringLiteral("embedded"));
+        proxy = graphics.addWidget(edit);
+    }
+};
+
 // Takes every touch, as a touch-aware widget does.
 template<typename Base>
 class TouchTaker : public Base
@@ -493,13 +510,11 @@ private Q_SLOTS:
     void keyOnGraphicsViewGoesToItsFocusProxy()
     {
         Scene scene;
-        auto *view = scene.add<QGraphicsView>("canvas", QRect(0, 0, 200, 150));
-        QGraphicsScene graphics(0, 0, 180, 130);
-        view->setScene(&graphics);
-        auto *edit = new QLineEdit;
-        edit->setObjectName(QStringLiteral("embedded"));
-        edit->setEchoMode(QLineEdit::Password);
-        QGraphicsProxyWidget *proxy = graphics.addWidget(edit);
+        EmbeddedEdit embedded(scene, QRect(0, 0, 200, 150));
+        QGraphicsView *view = embedded.view;
+        QLineEdit *edit = embedded.edit;
+        QGraphicsProxyWidget *proxy = embedded.proxy;
+        QGraphicsScene &graphics = embedded.graphics;
         QVERIFY(scene.shown());
         view->setFocus();
         proxy->setFocus();
@@ -1393,22 +1408,19 @@ private Q_SLOTS:
         QFETCH(int, echo);
         QFETCH(QString, recorded);
         LiveScene scene;
-        auto *view = scene.add<QGraphicsView>("canvas", QRect(120, 0, 250, 150));
-        QGraphicsScene graphics(0, 0, 230, 130);
-        view->setScene(&graphics);
-        auto *edit = new QLineEdit;
-        edit->setObjectName(QStringLiteral("embedded"));
+        EmbeddedEdit embedded(scene, QRect(120, 0, 250, 150));
+        QGraphicsView *view = embedded.view;
+        QLineEdit *edit = embedded.edit;
         edit->setEchoMode(QLineEdit::EchoMode(echo));
-        QGraphicsProxyWidget *proxy = graphics.addWidget(edit);
         QVERIFY(scene.start(true));
         view->setFocus();
-        proxy->setFocus();
-        QTRY_VERIFY(graphics.focusItem() == proxy);
+        embedded.proxy->setFocus();
+        QTRY_VERIFY(embedded.graphics.focusItem() == embedded.proxy);
         EventLog reached(view);
         systemType(&scene.top, QStringLiteral("abc"));
         QCOMPARE(edit->text(), QStringLiteral("abc"));
         QCOMPARE(reached.keyLines().filter(QStringLiteral("keypress")).size(), 3);
-        const QString expected = wrapEmbeddedWidget(proxy, view, edit)->qualifiedName();
+        const QString expected = wrapEmbeddedWidget(embedded.proxy, view, edit)->qualifiedName();
         QVERIFY(expected != nameOf(view));
         QCOMPARE(rendered(scene.queue()), QStringList{QStringLiteral("type(%1, %2)").arg(expected, recorded)});
     }
