@@ -6,9 +6,9 @@
 #include "log.h"
 #include "matchtext.h"
 #include "objectnamecache.h"
+#include "qgraphicsitemdelegate.h"
 #include "qobjectdelegate.h"
 #include "qobjectmatch.h"
-#include "qgraphicsitemdelegate.h"
 #include "qobjectwrapper.h"
 #include "qtwrapper.h"
 
