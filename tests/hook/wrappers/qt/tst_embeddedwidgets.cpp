@@ -8,6 +8,7 @@
 #include "inspector.h"
 #include "interactiondelegate.h"
 #include "qgraphicsitemdelegate.h"
+#include "qobjectdelegate.h"
 #include "qobjectwrapper.h"
 #include "qt4class.h"
 #include "qthookfixture.h"
@@ -27,6 +28,14 @@
 
 using namespace Wexel;
 using namespace Wexel::QtWrapper;
+
+// A container with a tree of its own, whose lookup hands back bare objects.
+class ListingPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
 
 namespace {
 
@@ -59,6 +68,16 @@ const EmbeddedWidgetData *embeddingOf(const SharedPtr<Object> &object)
 {
     return object ? dynamic_cast<const EmbeddedWidgetData *>(object->userData()) : nullptr;
 }
+
+class ListingPanelDelegate : public QObjectHierarchyDelegateBase
+{
+public:
+    ListingPanelDelegate() : QObjectHierarchyDelegateBase(QStringLiteral("ListingPanel")) {}
+    SharedPtr<Object> objectByQualifiedName(SharedPtr<Object> object, const ObjectName &name) override
+    {
+        return Application::s_qobjectDelegate->objectByQualifiedName(object, name);
+    }
+};
 
 // A framed view (its viewport is not at the view's corner) over a scene
 // with three proxies: a named panel with a button and a line edit, a
@@ -145,10 +164,11 @@ private Q_SLOTS:
                   &QPushButton::staticMetaObject, &QFrame::staticMetaObject, &QLineEdit::staticMetaObject,
                   &QAbstractScrollArea::staticMetaObject, &QGraphicsView::staticMetaObject,
                   &QGraphicsObject::staticMetaObject, &QGraphicsWidget::staticMetaObject,
-                  &QGraphicsProxyWidget::staticMetaObject})
+                  &QGraphicsProxyWidget::staticMetaObject, &ListingPanel::staticMetaObject})
                 QtClass::wrapClass(meta);
             initQtDelegates();
             initQtFunctions();
+            new ListingPanelDelegate;
         });
     }
 
@@ -278,6 +298,30 @@ private Q_SLOTS:
         QCOMPARE(retrieveQObject(found), s.go);
         QVERIFY(embeddingOf(found));
         QCOMPARE(embeddingOf(found)->proxy.data(), s.panelProxy);
+        QCOMPARE(embeddingOf(found)->view.data(), s.view);
+    }
+
+    // A container found inside a scene lends its proxy and view to what
+    // its own tree gives back bare.
+    void containerWithATreeOfItsOwn()
+    {
+        EmbeddingScene s;
+        auto *listing = new ListingPanel;
+        listing->setObjectName(QStringLiteral("listing"));
+        listing->resize(120, 40);
+        auto *deep = new QPushButton(QStringLiteral("Deep"), listing);
+        QGraphicsProxyWidget *proxy = s.scene.addWidget(listing);
+        proxy->setPos(30, 150);
+        QVERIFY(s.shown());
+        ObjectName name(QStringLiteral("{type='QPushButton' text='Deep'}"));
+        name.setProperty(QStringLiteral("container"),
+                         PropertyValue(realName(wrapEmbeddedWidget(proxy, s.view, listing)), PropertyValue::Exact,
+                                       PropertyValue::ObjectValue));
+        const SharedPtr<Object> found = Application::s_qobjectDelegate->objectByQualifiedName(SharedPtr<Object>(), name);
+        QVERIFY2(found, qPrintable(name.qualifiedName()));
+        QCOMPARE(retrieveQObject(found), deep);
+        QVERIFY(embeddingOf(found));
+        QCOMPARE(embeddingOf(found)->proxy.data(), proxy);
         QCOMPARE(embeddingOf(found)->view.data(), s.view);
     }
 
