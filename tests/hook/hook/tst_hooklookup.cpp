@@ -271,9 +271,12 @@ private Q_SLOTS:
         HookTestSeam seam(m_wrapper.get());
         const SharedPtr<Object> ok = ServicesModel::wrap(&okNode);
         QCOMPARE(m_wrapper->getExistingRealName(ok, okNode.qualified), QString());
-        ObjectMap *before = ObjectMap::self();
+        // The old map is known by an entry of its own: a new map may take
+        // its memory, not its entries.
+        seam.call("addToObjectMap", {busyNode.qualified, ":Old"});
+        QVERIFY(ObjectMap::self()->symbolicNames().contains(QStringLiteral(":Old")));
         seam.send("setObjectMap", {QStringLiteral(":OK\t") + okNode.qualified});
-        QVERIFY(ObjectMap::self() != before);
+        QVERIFY(!ObjectMap::self()->symbolicNames().contains(QStringLiteral(":Old")));
         QCOMPARE(ObjectMap::self()->realName(QStringLiteral(":OK")), okNode.qualified);
         QCOMPARE(m_wrapper->getExistingRealName(ok, okNode.qualified), okNode.qualified);
         seam.call("addToObjectMap", {busyNode.qualified, ":Busy"});

@@ -1,3 +1,4 @@
+#include "arrayblockwatch.h"
 #include "constructor.h"
 #include "inspector.h"
 #include "namespace.h"
@@ -6,6 +7,7 @@
 #include <QtTest/QtTest>
 
 using namespace Wexel;
+using namespace TestSupport;
 
 namespace {
 QByteArray streamed(SharedPtr<Object> object)
@@ -136,10 +138,20 @@ private slots:
 
     void ownedStringArrayWithAGap()
     {
-        // Released through the class; the sanitizer sees every holding freed.
-        char **strings = new char *[3]{new char[2]{'a', 0}, nullptr, new char[2]{'c', 0}};
-        SharedPtr<Object> list = primitive(Inspector::Char)->wrap(strings, ObjectAttribute(18, 3));
-        list->setAutoDelete(true);
+        // Released through the class: both strings past the gap, and the array.
+        char *first = new char[2]{'a', 0};
+        const int firstBlock = ArrayBlockWatch::watchLast();
+        char *last = new char[2]{'c', 0};
+        const int lastBlock = ArrayBlockWatch::watchLast();
+        char **strings = new char *[3]{first, nullptr, last};
+        const int arrayBlock = ArrayBlockWatch::watchLast();
+        {
+            SharedPtr<Object> list = primitive(Inspector::Char)->wrap(strings, ObjectAttribute(18, 3));
+            list->setAutoDelete(true);
+        }
+        QVERIFY(ArrayBlockWatch::released(firstBlock));
+        QVERIFY(ArrayBlockWatch::released(lastBlock));
+        QVERIFY(ArrayBlockWatch::released(arrayBlock));
     }
 
     void boolByteReadsTrue()

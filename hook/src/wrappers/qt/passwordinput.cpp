@@ -1,5 +1,7 @@
 #include "passwordinput.h"
 
+#include "qtwutil.h"
+
 #include <QtWidgets/QLineEdit>
 
 namespace Wexel {
@@ -7,7 +9,8 @@ namespace QtWrapper {
 
 bool isPasswordInput(const QObject *object)
 {
-    const auto *edit = qobject_cast<const QLineEdit *>(object);
+    // A view's keys are typed into its scene's focused widget.
+    const auto *edit = qobject_cast<const QLineEdit *>(typingTarget(const_cast<QObject *>(object)));
     return edit && edit->echoMode() != QLineEdit::Normal;
 }
 

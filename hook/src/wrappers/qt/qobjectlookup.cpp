@@ -6,6 +6,7 @@
 #include "log.h"
 #include "matchtext.h"
 #include "objectnamecache.h"
+#include "qgraphicsitemdelegate.h"
 #include "qobjectdelegate.h"
 #include "qobjectmatch.h"
 #include "qobjectwrapper.h"
@@ -163,7 +164,9 @@ SharedPtr<Object> findObjectInContainer(SharedPtr<Object> container, const Objec
         Inspector *inspector = Inspector::self();
         const QList<QString> moved = inspector->unmatchedProperties().value(copy.qualifiedName());
         inspector->removeUnmatchedProperties(copy.qualifiedName());
-        inspector->setUnmatchedProperties(name.qualifiedName(), moved);
+        // An empty record would keep the container's own reason out.
+        if (!moved.isEmpty())
+            inspector->setUnmatchedProperties(name.qualifiedName(), moved);
     }
     return result;
 }
@@ -213,6 +216,9 @@ SharedPtr<Object> QObjectHierarchyDelegate::objectByQualifiedName(SharedPtr<Obje
         return SharedPtr<Object>();
 
     QList<QObject *> roots;
+    // Set when the roots are a widget embedded in a graphics scene.
+    QGraphicsProxyWidget *embeddingProxy = nullptr;
+    QGraphicsView *embeddingView = nullptr;
     if (parent) {
         if (QObject *root = retrieveQObject(parent))
             roots.append(root);
@@ -237,15 +243,35 @@ SharedPtr<Object> QObjectHierarchyDelegate::objectByQualifiedName(SharedPtr<Obje
                 record(qn, containerKey);
                 return SharedPtr<Object>();
             }
+            const auto *embedded = isA(c, "QWidget") ? dynamic_cast<EmbeddedWidgetData *>(c->userData()) : nullptr;
             auto *delegate = getDelegate<ObjectHierarchyDelegate>(c->type());
             if (delegate && delegate != this && delegate->className() != QLatin1String("QObject")) {
-                if (SharedPtr<Object> inside = findObjectInContainer(c, name))
+                if (SharedPtr<Object> inside = findObjectInContainer(c, name)) {
+                    if (embedded && !inside->userData())
+                        inside->setUserData(embedded->copy());
                     return inside;
+                }
             }
-            // Widgets embedded in graphics scenes are found through their scene.
-            if (!isA(c, "QWidget") || !retrieveQObject(c))
+            if (isA(c, "QWidget")) {
+                roots = { retrieveQObject(c) };
+                if (embedded) {
+                    embeddingProxy = embedded->proxy;
+                    embeddingView = embedded->view;
+                }
+            } else if (isA(c, "QGraphicsProxyWidget")) {
+                QGraphicsItem *item = nullptr;
+                auto *proxy = unwrapGraphicsItemAndView(c, &item, &embeddingView)
+                    ? qgraphicsitem_cast<QGraphicsProxyWidget *>(item)
+                    : nullptr;
+                if (!proxy || !proxy->widget()) {
+                    record(qn, containerKey);
+                    return SharedPtr<Object>();
+                }
+                roots = { proxy->widget() };
+                embeddingProxy = proxy;
+            } else {
                 return SharedPtr<Object>();
-            roots = { retrieveQObject(c) };
+            }
         } else if (props.contains(windowKey) || props.contains(windowType)) {
             QWidget *window = nullptr;
             if (props.contains(windowKey)) {
@@ -291,7 +317,11 @@ SharedPtr<Object> QObjectHierarchyDelegate::objectByQualifiedName(SharedPtr<Obje
     }
     if (found.size() > index) {
         Inspector::self()->removeUnmatchedProperties(qn);
-        return wrapAndRegisterQObject(found.at(index));
+        QObject *object = found.at(index);
+        // Only widgets are embedded; an action inside one is an object of its own.
+        if (embeddingProxy && embeddingView && object->isWidgetType())
+            return wrapEmbeddedWidget(embeddingProxy, embeddingView, static_cast<QWidget *>(object));
+        return wrapAndRegisterQObject(object);
     }
     if (!recordingOrPicking()) {
         if (found.isEmpty() && !unmatched.isEmpty())

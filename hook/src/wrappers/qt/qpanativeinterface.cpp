@@ -59,8 +59,7 @@ FunctionCallResult<Screenshot> alternativeScreenshot()
 {
     QImage image;
     double factor = 1.0;
-    // The extension manager's desktop image joins here once it has one.
-    if (!qWidgetDesktopImage(&image, &factor))
+    if (!widgetOrExtensionDesktopImage(&image, &factor))
         return FunctionCallResult<Screenshot>::error(QStringLiteral("Grabbing desktop screenshot has failed"));
     return FunctionCallResult<Screenshot>::success(Screenshot(image, QPoint(0, 0), factor, 1.0));
 }

@@ -1,6 +1,10 @@
 #include "qtevents.h"
 
+#include "qobjectfilter.h"
+
+#include <QtCore/QByteArray>
 #include <QtCore/QEvent>
+#include <QtCore/QHash>
 #include <QtWidgets/QAbstractScrollArea>
 
 namespace Wexel {
@@ -52,20 +56,50 @@ bool isUserEvent(const QEvent *event)
     }
 }
 
+QByteArray viewTypeAlias(const QByteArray &viewClassName)
+{
+    static const QHash<QByteArray, QByteArray> aliases = {
+        { "QListView", "Q3ListView" }, { "QTable", "Q3Table" },           { "QListBox", "Q3ListBox" },
+        { "QIconView", "Q3IconView" }, { "QScrollView", "Q3ScrollView" },
+    };
+    return aliases.value(viewClassName);
+}
+
 bool isViewType(QObject *object, const char *viewClassName, QObject **view)
 {
-    if (!object || !object->isWidgetType())
-        return false;
-    QObject *parent = object->parent();
-    if (!parent || !parent->inherits(viewClassName))
-        return false;
-    // Only the scroll areas' own viewport counts, not any other child.
-    auto *area = qobject_cast<QAbstractScrollArea *>(parent);
-    if (area && area->viewport() != object)
-        return false;
     if (view)
-        *view = parent;
-    return true;
+        *view = nullptr;
+    if (!object)
+        return false;
+    if (object->inherits(viewClassName)) {
+        if (view)
+            *view = object;
+        return true;
+    }
+    QObject *parent = object->parent();
+    auto *area = qobject_cast<QAbstractScrollArea *>(parent);
+    const bool isViewport = area && area->viewport() == object;
+    if (isViewport && (parent->inherits("QGraphicsView") || parent->inherits("QAbstractItemView")))
+        return isViewType(parent, viewClassName, view);
+    // A viewport set with setViewport() carries no name of its own.
+    const bool viewportLike = isViewport || object->inherits("QAbstractScrollAreaWidget")
+        || object->inherits("QAbstractScrollAreaViewport")
+        || object->objectName() == QLatin1String("qt_scrollarea_viewport");
+    if (parent && viewportLike)
+        return isViewType(parent, viewClassName, view);
+    const bool clipper = object->inherits("QClipperWidget");
+    QObject *found = nullptr;
+    if (parent && (clipper || isTransparentChildWidget(object)) && parent->inherits(viewClassName))
+        found = parent;
+    else if (clipper && parent && parent->parent() && parent->parent()->inherits(viewClassName))
+        found = parent->parent();
+    if (found) {
+        if (view)
+            *view = found;
+        return true;
+    }
+    const QByteArray alias = viewTypeAlias(viewClassName);
+    return !alias.isEmpty() && isViewType(object, alias.constData(), view);
 }
 
 void setLanguageChangeEventSeen(bool seen)

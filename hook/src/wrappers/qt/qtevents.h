@@ -1,6 +1,7 @@
 #ifndef WEXEL_QTWRAPPER_QTEVENTS_H
 #define WEXEL_QTWRAPPER_QTEVENTS_H
 
+class QByteArray;
 class QEvent;
 class QObject;
 
@@ -15,8 +16,11 @@ using NotifyFunction = bool (*)(void *application, QObject *receiver, QEvent *ev
 bool isInputEvent(const QEvent *event);
 // Input, or what follows it: enter, leave, focus, close, drag and drop.
 bool isUserEvent(const QEvent *event);
-// Whether object is the viewport of a viewClassName; then *view is that view.
+// Whether object is a viewClassName or belongs to one as its viewport, a
+// transparent child or a clipper; then *view is that view, else null.
 bool isViewType(QObject *object, const char *viewClassName, QObject **view);
+// The older name a view class is also looked for under; empty when none.
+QByteArray viewTypeAlias(const QByteArray &viewClassName);
 // Item texts may have been translated anew once a language change was seen.
 void setLanguageChangeEventSeen(bool seen);
 bool languageChangeEventSeen();

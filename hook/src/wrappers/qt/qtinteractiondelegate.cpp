@@ -2,7 +2,9 @@
 
 #include "delegatefactory.h"
 #include "finputevents.h"
+#include "geometrydelegate.h"
 #include "inspector.h"
+#include "qgraphicsitemdelegate.h"
 #include "qobjectwrapper.h"
 #include "qtwutil.h"
 #include "replay_touch.h"
@@ -13,9 +15,12 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
+
+#include <optional>
 
 namespace Wexel {
 
@@ -42,6 +47,29 @@ QPoint centreOf(const QWidget *widget)
     // A null widget has Qt's invalid size, whose halves are 0.
     const QSize size = widget ? widget->size() : QSize(0, 0);
     return QPoint(size.width() / 2, size.height() / 2);
+}
+
+// The view of a widget found inside a graphics scene, or null.
+QGraphicsView *embeddingView(const SharedPtr<Object> &object)
+{
+    const auto *embedded = object ? dynamic_cast<QtWrapper::EmbeddedWidgetData *>(object->userData()) : nullptr;
+    return embedded ? embedded->view.data() : nullptr;
+}
+
+// Real input reaches an embedded widget through the view's viewport; the
+// point is the widget's own, its centre when none is given.
+bool clickEmbedded(const SharedPtr<Object> &object, QGraphicsView *view, std::optional<QPoint> point,
+                   int modifiers, int button, int clickCount)
+{
+    GeometryDelegate *geometry = getDelegate<GeometryDelegate>(object->type());
+    const Rect<> bounds = geometry ? geometry->globalBounds(object) : Rect<>();
+    if (!bounds.isValid()) {
+        Inspector::self()->setError(QStringLiteral("No geometry found for object"));
+        return false;
+    }
+    const QPoint at = view->mapFromGlobal(QPoint(bounds.x, bounds.y))
+        + point.value_or(QPoint(bounds.width / 2, bounds.height / 2));
+    return QtWrapper::clickImpl(view->viewport(), at.x(), at.y(), modifiers, button, clickCount);
 }
 
 } // namespace
@@ -100,6 +128,8 @@ bool QWidgetInteractionDelegate::clickButton(SharedPtr<Object> object)
     }
     if (!ensureVisible(object, -1, -1))
         return notVisible("Could not ensure visibility for clicking on button of type ", object);
+    if (embeddingView(object))
+        return click(object);
     return QtWrapper::clickButton(button);
 }
 
@@ -211,6 +241,8 @@ namespace QtWrapper {
 
 bool replayClickOnWidgetObject(SharedPtr<Object> object, int clickCount)
 {
+    if (QGraphicsView *view = embeddingView(object))
+        return clickEmbedded(object, view, std::nullopt, 0, Qt::LeftButton, clickCount);
     QWidget *widget = widgetOf(object);
     const QPoint centre = centreOf(widget);
     return clickImpl(widget, centre.x(), centre.y(), 0, Qt::LeftButton, clickCount);
@@ -218,6 +250,8 @@ bool replayClickOnWidgetObject(SharedPtr<Object> object, int clickCount)
 
 bool replayClickOnWidgetObject(SharedPtr<Object> object, int x, int y, int modifiers, int button, int clickCount)
 {
+    if (QGraphicsView *view = embeddingView(object))
+        return clickEmbedded(object, view, QPoint(x, y), modifiers, button, clickCount);
     return clickImpl(widgetOf(object), x, y, modifiers, button, clickCount);
 }
 

@@ -10,6 +10,7 @@
 #include "property.h"
 #include "propertypath.h"
 #include "propertyvaluedelegate.h"
+#include "qgraphicsitemdelegate.h"
 #include "qobjectfilter.h"
 #include "qobjectwrapper.h"
 #include "qtwrapper.h"
@@ -19,6 +20,9 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGraphicsProxyWidget>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -136,9 +140,9 @@ QString QtNameGenerator::qobjectPropertyValue(const QString &name, SharedPtr<Obj
             if (QObject *parent = parentForAction(action, false))
                 return getAndCacheRealName(wrapQObject(parent));
         } else if (widget) {
-            // Widgets inside graphics scenes are named with their scene's items.
-            if (QObject *container = containerForWidget(widget, 2008))
-                return getAndCacheRealName(wrapQObject(container));
+            const QString container = widgetContainerValue(widget, object);
+            if (!container.isNull())
+                return container;
         }
     }
     if (name == QLatin1String("parentWidget") && isObjectProperty && qobject_cast<QComboBox *>(native->parent()))
@@ -196,6 +200,37 @@ QString QtNameGenerator::neighbourValue(QWidget *widget, bool left) const
     if (getPropertyValue(QStringLiteral("hasUniqueProperty"), wrapped, false) != QLatin1String("true"))
         return QString();
     return getAndCacheRealName(wrapped);
+}
+
+QString QtNameGenerator::widgetContainerValue(QWidget *widget, SharedPtr<Object> object) const
+{
+    QGraphicsProxyWidget *proxy = nullptr;
+    QGraphicsView *view = nullptr;
+    if (const auto *embedded = dynamic_cast<EmbeddedWidgetData *>(object->userData())) {
+        proxy = embedded->proxy;
+        view = embedded->view;
+    } else {
+        for (QWidget *w = widget; w && !proxy; w = w->parentWidget())
+            proxy = w->graphicsProxyWidget();
+        const QList<QGraphicsView *> views =
+            proxy && proxy->scene() ? proxy->scene()->views() : QList<QGraphicsView *>();
+        view = views.isEmpty() ? nullptr : views.first();
+    }
+    if (!proxy || !view) {
+        QObject *container = containerForWidget(widget, 2008);
+        return container ? getAndCacheRealName(wrapQObject(container)) : QString();
+    }
+    // Inside a scene the container is the proxy's item, or the view the
+    // proxy is shown in.
+    QGraphicsItem *item = proxy->parentItem();
+    if (proxy->widget() == widget)
+        return getAndCacheRealName(item ? wrapGraphicsItem(item, view) : wrapQObject(view));
+    QWidget *container = qobject_cast<QWidget *>(containerForWidget(widget, 2009));
+    if (!container && item)
+        return getAndCacheRealName(wrapGraphicsItem(item, view));
+    if (!container)
+        container = proxy->widget();
+    return getAndCacheRealName(wrapEmbeddedWidget(proxy, view, container));
 }
 
 QString QtNameGenerator::hasUniqueProperty(SharedPtr<Object> object, QObject *native) const

@@ -53,6 +53,8 @@ private:
     QString fallbackValue(const QString &name, SharedPtr<Object> object, bool isObjectProperty) const;
     QString hasUniqueProperty(SharedPtr<Object> object, QObject *qobject) const;
     QString neighbourValue(QWidget *widget, bool left) const;
+    // The "container" of a widget; null when it has none.
+    QString widgetContainerValue(QWidget *widget, SharedPtr<Object> object) const;
 
     Wrapper *m_wrapper;
     mutable QMap<QString, QList<WidgetProperty>> m_uniqueProperties;

@@ -3,7 +3,6 @@
 #include "applicationwrappers.h"
 #include "class.h"
 #include "delegatefactory.h"
-#include "extensionmanager.h"
 #include "geometrydelegate.h"
 #include "inspector.h"
 #include "interactiondelegate.h"
@@ -238,10 +237,7 @@ QVariant Application::desktopImage(int screen)
     }
     QImage image;
     double scale = 1.0;
-    if (qWidgetDesktopImage(&image, &scale))
-        return richImageToVariant(image, QPoint(0, 0), scale, 1.0);
-    // The last resort: what an extension can grab.
-    if (ExtensionManager::initialized() && ExtensionManager::self()->desktopImage(&image, &scale))
+    if (widgetOrExtensionDesktopImage(&image, &scale))
         return richImageToVariant(image, QPoint(0, 0), scale, 1.0);
     return QVariant();
 }

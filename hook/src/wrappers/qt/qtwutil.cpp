@@ -191,11 +191,8 @@ QObject *dragRealWidget(QObject *object, const char *className)
     if (parent && (object->inherits("QMdiSubWindow") || parent->inherits("QWorkspaceChild")) && parent->parent()
         && parent->parent()->inherits(className))
         return parent->parent();
-    static const QHash<QByteArray, QByteArray> aliases = {
-        { "QTable", "Q3Table" },       { "QScrollView", "Q3ScrollView" }, { "QListView", "Q3ListView" },
-        { "QIconView", "Q3IconView" }, { "QListBox", "Q3ListBox" },
-    };
-    const QByteArray mapped = aliases.value(name, name);
+    const QByteArray alias = viewTypeAlias(name);
+    const QByteArray mapped = alias.isEmpty() ? name : alias;
     view = nullptr;
     if (isViewType(object, mapped.constData(), &view) && view && view->inherits(mapped.constData()))
         return view;
@@ -294,6 +291,17 @@ void leftAndAboveNeighbor(QObject *object, QWidget **left, QWidget **above)
     }
     const QRect own = object->isWidgetType() ? rectInParent(static_cast<QWidget *>(object), parentWidget) : QRect();
     hood.leftAndAboveNeighbor(own, left, above);
+}
+
+QObject *typingTarget(QObject *receiver)
+{
+    auto *view = qobject_cast<QGraphicsView *>(receiver);
+    QGraphicsScene *scene = view ? view->scene() : nullptr;
+    auto *proxy = scene ? qgraphicsitem_cast<QGraphicsProxyWidget *>(scene->focusItem()) : nullptr;
+    QWidget *widget = proxy ? proxy->widget() : nullptr;
+    if (!widget)
+        return receiver;
+    return typingTarget(widget->focusWidget() ? widget->focusWidget() : widget);
 }
 
 bool allowKeyEventCompression(QObject *object)

@@ -117,6 +117,9 @@ void leftAndAboveNeighbor(QObject *object, QWidget **left, QWidget **above);
 // Whether typed text merges into one call: the setting of the most derived
 // class that has one; false without any.
 bool allowKeyEventCompression(QObject *object);
+// Where text typed at a receiver ends up: a graphics view passes it on to
+// the focused widget of its scene's focused proxy; anything else keeps it.
+QObject *typingTarget(QObject *receiver);
 // Whether drags are recorded: the setting of the object's own class; true
 // without one.
 bool canRecordMouseDrag(QObject *object);

@@ -1,5 +1,7 @@
 #include "widgetdesktopimage.h"
 
+#include "extensionmanager.h"
+
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
@@ -39,6 +41,13 @@ bool qWidgetDesktopImage(QImage *image, double *scale)
     if (scale && widget->width() > 0)
         *scale = double(image->width()) / double(widget->width());
     return true;
+}
+
+bool widgetOrExtensionDesktopImage(QImage *image, double *scale)
+{
+    // Without a manager no extension registered a grab.
+    return qWidgetDesktopImage(image, scale)
+        || (ExtensionManager::initialized() && ExtensionManager::self()->desktopImage(image, scale));
 }
 
 } // namespace QtWrapper

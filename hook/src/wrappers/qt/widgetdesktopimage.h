@@ -11,6 +11,8 @@ namespace QtWrapper {
 // fills its screen; false otherwise. scale, when given, is image pixels per
 // widget pixel.
 bool qWidgetDesktopImage(QImage *image, double *scale);
+// That image, else what an extension grabs.
+bool widgetOrExtensionDesktopImage(QImage *image, double *scale);
 bool isNotOnScreen(QWidget *widget);
 // Full screen, or exactly its screen's size.
 bool isLikelyFullscreen(QWidget *widget);

@@ -334,12 +334,13 @@ bool WidgetRecorder::eatEventAfter(QEvent *event, QObject *receiver, const Event
         return eatKeyPressAfter(static_cast<QKeyEvent *>(event), receiver, record, replace);
     case 30: {
         auto *key = static_cast<QKeyEvent *>(event);
-        *replace = recordTypeKey(key->key(), int(key->modifiers()), 30, record, receiver);
+        *replace = recordTypeKey(key->key(), int(key->modifiers()), 30, record, typingTarget(receiver));
         m_keyPressedObjects.remove(receiver);
         return *replace;
     }
     case QEvent::InputMethod:
-        recordTypeText(static_cast<QInputMethodEvent *>(event)->commitString(), record.objectId(), receiver);
+        recordTypeText(static_cast<QInputMethodEvent *>(event)->commitString(), record.objectId(),
+                       typingTarget(receiver));
         m_keyPressedObjects.remove(receiver);
         return true;
     case QEvent::MouseButtonPress:
@@ -414,12 +415,14 @@ bool WidgetRecorder::eatKeyPressAfter(QKeyEvent *event, QObject *receiver, const
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool plain = (modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) == Qt::NoModifier;
     const bool altGr = modifiers == (Qt::ControlModifier | Qt::AltModifier);
+    // Typing is the widget's it ends up in, for compression and masking.
+    QObject *typed = typingTarget(receiver);
     if (!text.isEmpty() && text.at(0).isPrint() && (plain || altGr)) {
-        recordTypeText(text, record.objectId(), receiver);
+        recordTypeText(text, record.objectId(), typed);
         *replace = true;
         return true;
     }
-    *replace = recordTypeKey(event->key(), int(modifiers), int(event->type()), record, receiver);
+    *replace = recordTypeKey(event->key(), int(modifiers), int(event->type()), record, typed);
     return true;
 }
 

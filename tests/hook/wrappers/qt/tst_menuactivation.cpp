@@ -89,6 +89,23 @@ void deliverQueueEvent(QObject *adapter)
 }
 }
 
+// Deletes the widget it watches at the first mouse move and takes the move.
+class DeleteOnMouseMove : public QObject
+{
+public:
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseMove)
+            return false;
+        ++moves;
+        delete watched;
+        return true;
+    }
+};
+
 class tst_MenuActivation : public QObject
 {
     Q_OBJECT
@@ -380,20 +397,25 @@ private Q_SLOTS:
         QCOMPARE(quit.count(), 0);
     }
 
-    void menuDeletedByItsAction()
+    // The menu goes while the click's moves reach it: the click stops, says
+    // so and drops what was queued after it. The filter takes the move that
+    // deletes the menu, so Qt itself never reaches the menu again.
+    void menuDeletedDuringItsClick()
     {
         MenuWindow w;
         QVERIFY(w.shown());
         QPointer<QMenu> doomed = new QMenu(&w.window);
-        QAction *close = doomed->addAction(QStringLiteral("Close"));
-        connect(close, &QAction::triggered, doomed.data(), [&doomed] { delete doomed.data(); });
+        doomed->addAction(QStringLiteral("Close"));
         doomed->popup(QPoint(90, 90));
         QVERIFY(QTest::qWaitForWindowExposed(doomed));
+        DeleteOnMouseMove deleter;
+        doomed->installEventFilter(&deleter);
         QSignalSpy quit(w.quit, &QAction::triggered);
         queueActivateMenu({doomed.data(), 0});
         queueActivateMenu({w.file, 2});
         deliverQueueEvent(&m_fixture.application());
         QVERIFY(doomed.isNull());
+        QCOMPARE(deleter.moves, 1);
         QCOMPARE(lastError(), QStringLiteral("Menu deleted during click"));
         QCOMPARE(activateQueueSize(), 0);
         QCOMPARE(quit.count(), 0);

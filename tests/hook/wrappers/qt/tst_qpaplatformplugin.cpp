@@ -1,3 +1,4 @@
+#include "extensionmanager.h"
 #include "qpanativeinterface.h"
 #include "qpaplatformplugin.h"
 #include "injectedwindow.h"
@@ -39,6 +40,19 @@ class FilledWidget : public QWidget
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::green); }
 };
+
+// What an extension grabs of the desktop while a test offers it.
+bool s_extensionOffersDesktop = false;
+
+bool extensionDesktopImage(QImage *image, double *scale)
+{
+    if (!s_extensionOffersDesktop)
+        return false;
+    *image = QImage(30, 10, QImage::Format_RGB32);
+    image->fill(Qt::red);
+    *scale = 2.0;
+    return true;
+}
 
 } // namespace
 
@@ -333,6 +347,22 @@ private Q_SLOTS:
         const QImage image = shot.value().image();
         QCOMPARE(image.size(), QGuiApplication::primaryScreen()->geometry().size());
         QCOMPARE(image.pixelColor(5, 5), QColor(Qt::green));
+    }
+
+    // With no full-screen widget to paint, an extension's grab is taken,
+    // at its own scale.
+    void extensionGrabsTheDesktop()
+    {
+        QtHookFixture fixture(QByteArrayLiteral("[General]\nEnableAlternativeScreenshooter = true\n"));
+        ExtensionManager::self()->registerDesktopImage(&extensionDesktopImage);
+        QPANativeInterface native;
+        s_extensionOffersDesktop = true;
+        const FunctionCallResult<Screenshot> shot = native.desktopScreenshot(NativeRect(0, 0, 40, 20), 0);
+        s_extensionOffersDesktop = false;
+        QVERIFY2(!shot.isError(), qPrintable(shot.errorMessage()));
+        QCOMPARE(shot.value().image().size(), QSize(30, 10));
+        QCOMPARE(shot.value().image().pixelColor(3, 3), QColor(Qt::red));
+        QCOMPARE(shot.value().imageToNative(QPoint(30, 10)), QPoint(15, 5));
     }
 
     // The default click of the interface presses a real button.

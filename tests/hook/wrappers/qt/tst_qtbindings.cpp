@@ -1,3 +1,4 @@
+#include "arrayblockwatch.h"
 #include "bindingclass.h"
 #include "wexelclass_qlist.h"
 #include "constructor.h"
@@ -327,7 +328,7 @@ void tst_QtBindings::outsideTheTables()
     QCOMPARE(*static_cast<QSize *>(made->data()), QSize(5, 6));
 }
 
-// Under ASan a single delete of an array shows as a mismatch.
+// An array is given back with delete[], whole.
 void tst_QtBindings::arraysAreFreedAsArrays()
 {
     for (const char *name : {"QSize", "QString", "QColor"}) {
@@ -339,8 +340,13 @@ void tst_QtBindings::arraysAreFreedAsArrays()
             data = new QString[3];
         else
             data = new QColor[3];
-        SharedPtr<Object> array = cls->wrap(data, ObjectAttribute(ObjectAttribute::PointerFlag | ObjectAttribute::Array, 3));
-        array->setAutoDelete(true);
+        const int block = TestSupport::ArrayBlockWatch::watchLast();
+        {
+            SharedPtr<Object> array =
+                cls->wrap(data, ObjectAttribute(ObjectAttribute::PointerFlag | ObjectAttribute::Array, 3));
+            array->setAutoDelete(true);
+        }
+        QVERIFY2(TestSupport::ArrayBlockWatch::released(block), name);
     }
 }
 

@@ -52,7 +52,8 @@ private Q_SLOTS:
         QVERIFY(isViewType(view.viewport(), "QListView", &found));
         QCOMPARE(found, &view);
         QVERIFY(!isViewType(view.viewport(), "QTreeView", &found));
-        QVERIFY(!isViewType(&view, "QAbstractScrollArea", &found));
+        QVERIFY(isViewType(&view, "QAbstractScrollArea", &found));
+        QCOMPARE(found, &view);
         // Other children of the view are no viewport.
         QVERIFY(!isViewType(view.verticalScrollBar()->parentWidget(), "QAbstractScrollArea", &found));
         QVERIFY(!isViewType(nullptr, "QAbstractScrollArea", &found));

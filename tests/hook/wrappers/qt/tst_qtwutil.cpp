@@ -11,19 +11,49 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QGraphicsProxyWidget>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolBox>
 #include <QtWidgets/QToolButton>
 
 using namespace Wexel;
 using namespace Wexel::QtWrapper;
+
+// Classes of older toolkits, known to the view tests by name only.
+class Q3ListView : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+class Q3ScrollView : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+class QClipperWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
 
 namespace {
 // A style whose tool buttons open their menus at once.
@@ -43,6 +73,51 @@ QString qualified(QWidget *widget)
 {
     return wrapQObject(widget)->qualifiedName();
 }
+
+// Views of every kind and the widgets that belong to them, by key.
+struct Views
+{
+    QWidget window;
+    QGraphicsScene scene;
+    QHash<QString, QObject *> objects;
+
+    Views()
+    {
+        auto *canvas = new QGraphicsView(&scene, &window);
+        auto *edit = new QLineEdit;
+        scene.addWidget(edit);
+        auto *list = new QListView(&window);
+        auto *area = new QScrollArea(&window);
+        auto *custom = new QScrollArea(&window);
+        custom->setViewport(new QWidget);
+        auto *combo = new QComboBox(&window);
+        auto *scrollView = new Q3ScrollView(&window);
+        auto *middle = new QWidget(scrollView);
+        auto *oldList = new Q3ListView(&window);
+        auto *mdi = new QMdiArea(&window);
+        objects = { { "canvas", canvas },
+                    { "canvas viewport", canvas->viewport() },
+                    { "embedded edit", edit },
+                    { "list", list },
+                    { "list viewport", list->viewport() },
+                    { "list scroll bars", list->verticalScrollBar()->parentWidget() },
+                    { "area", area },
+                    { "area viewport", area->viewport() },
+                    { "custom", custom },
+                    { "custom viewport", custom->viewport() },
+                    { "combo", combo },
+                    { "combo popup", combo->view()->parentWidget() },
+                    { "scroll view", scrollView },
+                    { "clipper", new QClipperWidget(scrollView) },
+                    { "deep clipper", new QClipperWidget(middle) },
+                    { "old list", oldList },
+                    { "old list clipper", new QClipperWidget(oldList) },
+                    { "mdi", mdi },
+                    { "mdi window", mdi->addSubWindow(new QWidget) },
+                    { "label", new QLabel(&window) } };
+    }
+    QObject *operator[](const QString &key) const { return objects.value(key); }
+};
 }
 
 class tst_QtWUtil : public QObject
@@ -212,6 +287,61 @@ private Q_SLOTS:
         QWidget *untouched = &parent;
         leftAndAboveNeighbor(&orphan, &untouched, nullptr);
         QCOMPARE(untouched, &parent);
+    }
+
+    // Each object with a class name: the view isViewType finds, whether
+    // it is any view, and the view a press on it belongs to.
+    void viewTypes_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("any");
+        QTest::addColumn<QString>("drag");
+        QTest::newRow("the view itself") << "canvas" << QByteArray("QGraphicsView") << "canvas" << true << "canvas";
+        QTest::newRow("the view as scroll area")
+            << "canvas" << QByteArray("QAbstractScrollArea") << "canvas" << true << "canvas";
+        QTest::newRow("a graphics viewport")
+            << "canvas viewport" << QByteArray("QAbstractScrollArea") << "canvas" << true << "canvas";
+        QTest::newRow("a graphics viewport is no list")
+            << "canvas viewport" << QByteArray("QListView") << "" << true << "";
+        QTest::newRow("an item viewport") << "list viewport" << QByteArray("QAbstractItemView") << "list" << true
+                                          << "list";
+        QTest::newRow("a scroll area's viewport")
+            << "area viewport" << QByteArray("QAbstractScrollArea") << "area" << false << "area";
+        QTest::newRow("a viewport set later")
+            << "custom viewport" << QByteArray("QAbstractScrollArea") << "custom" << false << "custom";
+        QTest::newRow("scroll bars are no viewport")
+            << "list scroll bars" << QByteArray("QAbstractScrollArea") << "" << false << "";
+        QTest::newRow("a transparent child") << "combo popup" << QByteArray("QComboBox") << "combo" << false
+                                             << "combo";
+        QTest::newRow("a clipper under an alias") << "clipper" << QByteArray("QScrollView") << "scroll view"
+                                                  << false << "scroll view";
+        QTest::newRow("a clipper two levels down")
+            << "deep clipper" << QByteArray("Q3ScrollView") << "scroll view" << false << "scroll view";
+        QTest::newRow("an old list's clipper")
+            << "old list clipper" << QByteArray("QListView") << "old list" << true << "old list";
+        QTest::newRow("an embedded widget is no child of the view")
+            << "embedded edit" << QByteArray("QGraphicsView") << "" << false << "";
+        QTest::newRow("a sub-window belongs to its area")
+            << "mdi window" << QByteArray("QMdiArea") << "" << false << "mdi";
+        QTest::newRow("a label") << "label" << QByteArray("QAbstractScrollArea") << "" << false << "";
+    }
+
+    void viewTypes()
+    {
+        QFETCH(QString, object);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, view);
+        QFETCH(bool, any);
+        QFETCH(QString, drag);
+        Views views;
+        QVERIFY(views[object]);
+        QObject *found = &views.window;
+        QCOMPARE(isViewType(views[object], name.constData(), &found), !view.isEmpty());
+        QCOMPARE(found, views[view]);
+        QCOMPARE(isAnyViewType(views[object]), any);
+        QCOMPARE(dragRealWidget(views[object], name.constData()), views[drag]);
     }
 
     void kinds()

@@ -273,6 +273,23 @@ struct LiveScene : Scene
     }
 };
 
+// A view named "canvas" in the scene's window, whose graphics scene holds
+// one proxied line edit named "embedded".
+struct EmbeddedEdit
+{
+    QGraphicsScene graphics{0, 0, 180, 130};
+    QGraphicsView *view;
+    QLineEdit *edit = new QLineEdit;
+    QGraphicsProxyWidget *proxy = nullptr;
+
+    EmbeddedEdit(Scene &scene, const QRect &geometry) : view(scene.add<QGraphicsView>("canvas", geometry))
+    {
+        view->setScene(&graphics);
+        edit->setObjectName(QStringLiteral("embedded"));
+        proxy = graphics.addWidget(edit);
+    }
+};
+
 // Takes every touch, as a touch-aware widget does.
 template<typename Base>
 class TouchTaker : public Base
@@ -493,12 +510,11 @@ private Q_SLOTS:
     void keyOnGraphicsViewGoesToItsFocusProxy()
     {
         Scene scene;
-        auto *view = scene.add<QGraphicsView>("canvas", QRect(0, 0, 200, 150));
-        QGraphicsScene graphics(0, 0, 180, 130);
-        view->setScene(&graphics);
-        auto *edit = new QLineEdit;
-        edit->setObjectName(QStringLiteral("embedded"));
-        QGraphicsProxyWidget *proxy = graphics.addWidget(edit);
+        EmbeddedEdit embedded(scene, QRect(0, 0, 200, 150));
+        QGraphicsView *view = embedded.view;
+        QLineEdit *edit = embedded.edit;
+        QGraphicsProxyWidget *proxy = embedded.proxy;
+        QGraphicsScene &graphics = embedded.graphics;
         QVERIFY(scene.shown());
         view->setFocus();
         proxy->setFocus();
@@ -1375,6 +1391,38 @@ private Q_SLOTS:
         for (QString &line : expected)
             line.replace(QLatin1Char('@'), name).replace(QLatin1Char('#'), QString::number(slider->value()));
         QCOMPARE(rendered(scene.queue()), expected);
+    }
+
+    // Qt delivers a key on a focused view to the view itself, not to its
+    // viewport: what is typed into an embedded line edit is its own, merged
+    // and masked as the line edit's.
+    void typingIntoAnEmbeddedLineEdit_data()
+    {
+        QTest::addColumn<int>("echo");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("plain") << int(QLineEdit::Normal) << "abc";
+        QTest::newRow("password") << int(QLineEdit::Password) << "***";
+    }
+    void typingIntoAnEmbeddedLineEdit()
+    {
+        QFETCH(int, echo);
+        QFETCH(QString, recorded);
+        LiveScene scene;
+        EmbeddedEdit embedded(scene, QRect(120, 0, 250, 150));
+        QGraphicsView *view = embedded.view;
+        QLineEdit *edit = embedded.edit;
+        edit->setEchoMode(QLineEdit::EchoMode(echo));
+        QVERIFY(scene.start(true));
+        view->setFocus();
+        embedded.proxy->setFocus();
+        QTRY_VERIFY(embedded.graphics.focusItem() == embedded.proxy);
+        EventLog reached(view);
+        systemType(&scene.top, QStringLiteral("abc"));
+        QCOMPARE(edit->text(), QStringLiteral("abc"));
+        QCOMPARE(reached.keyLines().filter(QStringLiteral("keypress")).size(), 3);
+        const QString expected = wrapEmbeddedWidget(embedded.proxy, view, edit)->qualifiedName();
+        QVERIFY(expected != nameOf(view));
+        QCOMPARE(rendered(scene.queue()), QStringList{QStringLiteral("type(%1, %2)").arg(expected, recorded)});
     }
 
     // A press whose handler runs a modal dialog: the dialog's click is

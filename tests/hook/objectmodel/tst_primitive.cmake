@@ -1,0 +1,2 @@
+# Its arrays are watched as they are freed.
+include(${PROJECT_SOURCE_DIR}/tests/support/arrayblockwatch.cmake)
