@@ -190,6 +190,7 @@ private Q_SLOTS:
     void brokenConnectionEndsItsHook();
     void failedAttachLeavesThePortReady_data();
     void failedAttachLeavesThePortReady();
+    void applicationStartedRecord();
     void children_data();
     void children();
 
@@ -495,6 +496,35 @@ void tst_QtWrapperStartup::nullPlatformPlugin()
     QCOMPARE(shot.errorMessage(), expected);
 }
 
+// With recording on from the first runner's attach environment, the
+// recording starts with the application's start.
+void tst_QtWrapperStartup::applicationStartedRecord()
+{
+    const quint16 port = RunnerStandIn::unusedPort();
+    QVERIFY(port != 0);
+    const QString childLog = m_dir.filePath(QStringLiteral("record.log"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WEXEL_LOG_WRAPPER_FILE"), childLog);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--child"), QStringLiteral("record"), QString::number(port) });
+    const auto stop = qScopeGuard([&child] {
+        child.kill();
+        child.waitForFinished(10000);
+    });
+    QVERIFY(QTest::qWaitFor([&] { return fileText(childLog).contains("Listening on port"); }, 30000));
+    RunnerStandInThread runner;
+    QVERIFY2(runner.attachAndHookUp(port, 20000, "WEXEL_RECORD=1\n"), fileText(childLog).constData());
+    runner.sendToHook(QStringLiteral("stopRecord"), {});
+    QVERIFY(QTest::qWaitFor([&] { return runner.runner()->sendCount(QStringLiteral("recordingSubmitted")) > 0; },
+                            20000));
+    const QStringList calls = runner.runner()->recordedCalls(false);
+    QVERIFY2(calls.value(0) == QLatin1String("<application started>"), qPrintable(calls.join('\n')));
+}
+
 // Cases that need a process of their own: the start-up's state is the
 // process's.
 void tst_QtWrapperStartup::children_data()
@@ -572,6 +602,13 @@ int runChild(const QString &mode, const QString &configPath)
         adapter->qtwrapperinit(log.get());
         // Registered once, however often the start runs.
         return registrationRows() == rows && !rows.isEmpty() ? 0 : 1;
+    }
+    if (mode == QLatin1String("record")) {
+        // configPath is the port here.
+        qputenv("WEXEL_ATTACHABLE_PORT", configPath.toLatin1());
+        Application::s_builtin_hooked = true;
+        qtwrapper_initialize(true, log.get(), true);
+        return QCoreApplication::exec();
     }
     if (mode == QLatin1String("configured")) {
         QFile config(configPath);
