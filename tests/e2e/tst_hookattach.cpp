@@ -372,7 +372,8 @@ void tst_HookAttach::plainPort()
 
     RunnerStandInThread runner;
     QVERIFY2(runner.attachAndHookUp(port, 30000,
-                                    "WEXEL_NUM_WRAPPERS=1\nWEXEL_WRAPPER_0=wexelmarker\nWEXEL_TEST_MARKER_FILE="
+                                    "WEXEL_NUM_WRAPPERS=2\nWEXEL_WRAPPER_0=wexelmarker\nWEXEL_WRAPPER_1=nowhere\n"
+                                    "WEXEL_TEST_MARKER_FILE="
                                         + QFile::encodeName(marker) + "\n"),
              outputSoFar().constData());
     QCOMPARE(fileText(marker), QByteArray("runner\n"));
@@ -392,7 +393,12 @@ void tst_HookAttach::plainPort()
     installer.waitForFinished(10000);
     outputSoFar();
     QVERIFY2(!output.contains("Trying to register PropertyValue Delegate for unknown Class"), output.constData());
-    QVERIFY2(output.contains("Loading Application Wrapper '" + QFile::encodeName(library)), output.constData());
+    QVERIFY2(output.contains("Going to load 2 Application Wrappers"), output.constData());
+    QVERIFY2(output.contains("Loading Application Wrapper '" + QFile::encodeName(library)
+                             + "' with init function 'wexelmarkerWrapper_init'"),
+             output.constData());
+    // A library that is nowhere says so and is all that is missing.
+    QVERIFY2(output.contains("Loading Application Wrapper 'libnowhereWrapper.so' failed: "), output.constData());
 }
 
 int main(int argc, char *argv[])
