@@ -79,8 +79,9 @@ int TavloBase::run()
         if (!ok)
             port = 0;
         if (port >= 1 && port <= 65535) {
-            qCDebug(Tavlo::lcDeveloperBuild) << "Attach to wexel port" << port << "succeeded: "
-                                             << Wexel::allowAttaching(quint16(port));
+            // Never inside the log statement: its arguments run only with the category on.
+            const bool attaching = Wexel::allowAttaching(quint16(port));
+            qCDebug(Tavlo::lcDeveloperBuild) << "Attach to wexel port" << port << "succeeded: " << attaching;
         } else {
             qWarning().noquote() << "Invalid Wexel port:" << port;
         }

@@ -5,7 +5,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
+
+#include <functional>
 
 using namespace EntryTest;
 
@@ -60,8 +63,11 @@ private:
         QString notes;
         QString log;
     };
+    // With a screenshot or something to do meanwhile, the actions must give
+    // time before they cancel; both run once the first page is up.
     Run runWizard(const QString &program, const QStringList &arguments, const QString &actions,
-                  const QString &screenshot = QString());
+                  const QString &screenshot = QString(), bool verbose = true,
+                  const std::function<void()> &meanwhile = {});
     QString program(const QString &kind);
 
     XvfbFixture m_server;
@@ -88,7 +94,8 @@ QString tst_WizardRuns::program(const QString &kind)
 }
 
 tst_WizardRuns::Run tst_WizardRuns::runWizard(const QString &program, const QStringList &arguments,
-                                              const QString &actions, const QString &screenshot)
+                                              const QString &actions, const QString &screenshot, bool verbose,
+                                              const std::function<void()> &meanwhile)
 {
     const QString notes = m_dir->filePath(QStringLiteral("notes.txt"));
     const QString scriptPath = m_dir->filePath(QStringLiteral("control.qs"));
@@ -103,14 +110,19 @@ tst_WizardRuns::Run tst_WizardRuns::runWizard(const QString &program, const QStr
 
     QProcess wizard;
     wizard.setProcessEnvironment(m_server.environment());
-    wizard.start(program, QStringList{ QStringLiteral("--verbose"), QStringLiteral("--script"), scriptPath, QStringLiteral("--cache-path"),
-                                       m_dir->filePath(QStringLiteral("cache")) } + arguments);
-    if (!screenshot.isEmpty()) {
-        // The script waits before it cancels; grab the screen meanwhile.
+    const QStringList options = verbose ? QStringList{ QStringLiteral("--verbose") } : QStringList();
+    wizard.start(program, options + QStringList{ QStringLiteral("--script"), scriptPath, QStringLiteral("--cache-path"),
+                                                 m_dir->filePath(QStringLiteral("cache")) } + arguments);
+    if (!screenshot.isEmpty() || meanwhile) {
+        // The script waits before it cancels.
         QDeadlineTimer deadline(30000);
         while (!QFile::exists(notes) && !deadline.hasExpired())
             QTest::qWait(100);
         QTest::qWait(500);
+        if (meanwhile)
+            meanwhile();
+    }
+    if (!screenshot.isEmpty()) {
         QDir().mkpath(QFileInfo(screenshot).path());
         m_server.grabScreen(screenshot);
     }
@@ -181,11 +193,12 @@ void tst_WizardRuns::wexelPort_data()
     QTest::newRow("0") << "0" << "Invalid Wexel port: 0";
     QTest::newRow("65536") << "65536" << "Invalid Wexel port: 65536";
     QTest::newRow("not a number") << "x" << "Invalid Wexel port: 0";
-    // Whether it listens depends on the port; the attach itself is tested end to end.
-    QTest::newRow("65535") << "65535" << "Attach to wexel port 65535 succeeded:  ";
+    // Listens: the hook's hello answers on the port.
+    QTest::newRow("65535") << "65535" << QString();
 }
 
-// The port is checked; the wizard runs either way.
+// The port alone, no debug output: it is checked, a valid one listens, and
+// the wizard runs either way.
 void tst_WizardRuns::wexelPort()
 {
     QFETCH(QString, port);
@@ -196,11 +209,25 @@ void tst_WizardRuns::wexelPort()
     const QString shot = port == QLatin1String("0")
         ? QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/installer-wizard.png")
         : QString();
-    const QString actions = shot.isEmpty() ? QStringLiteral("gui.clickButton(buttons.CancelButton);")
-                                           : QStringLiteral("gui.clickButton(buttons.CancelButton, 6000);");
-    const Run run = runWizard(path, { QStringLiteral("--wexel-port"), port, QStringLiteral("-d") }, actions,
-                              shot);
-    QVERIFY2(run.log.contains(logged), qPrintable(run.log.left(3000)));
+    QByteArray hello;
+    std::function<void()> probe;
+    if (logged.isEmpty()) {
+        probe = [&] {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, quint16(port.toUInt()));
+            if (!socket.waitForConnected(5000))
+                return;
+            while (hello.size() < 18 && socket.waitForReadyRead(5000))
+                hello += socket.readAll();
+        };
+    }
+    const QString actions = shot.isEmpty() && !probe ? QStringLiteral("gui.clickButton(buttons.CancelButton);")
+                                                     : QStringLiteral("gui.clickButton(buttons.CancelButton, 6000);");
+    const Run run = runWizard(path, { QStringLiteral("--wexel-port"), port }, actions, shot, false, probe);
+    if (logged.isEmpty())
+        QCOMPARE(hello, QByteArray("wexelattachwatcher"));
+    else
+        QVERIFY2(run.log.contains(logged), qPrintable(run.log.left(3000)));
     QVERIFY(run.notes.startsWith(QLatin1String("welcome ")));
     QCOMPARE(run.exitCode, 3);
     if (!shot.isEmpty())

@@ -1,4 +1,3 @@
-#include "eventdata.h"
 #include "runnerstandin.h"
 #include "samplesite.h"
 #include "xvfbfixture.h"
@@ -9,6 +8,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
 
 using namespace Wexel;
@@ -63,6 +63,7 @@ private Q_SLOTS:
     void twoRunners();
     void busyPort();
     void recordsWizardInput();
+    void plainPort();
 
 private:
     bool startInstaller(QProcess *installer, quint16 port, int cancelDelayMs,
@@ -71,6 +72,10 @@ private:
     FunctionCallResult<ArgumentList> call(RunnerStandInThread &runner, const QString &name,
                                           const ArgumentList &arguments);
     QByteArray wrapperLog() const { return fileText(m_wrapperLog); }
+    // Records a click on Next, a click into the target directory and "abc"
+    // typed there, as the user would, and gives the recorded calls, with
+    // the arguments' names when asked for.
+    QStringList recordWizardTyping(RunnerStandInThread &runner, bool names);
 
     SampleSite m_site;
     QTemporaryDir m_dir;
@@ -112,11 +117,7 @@ bool tst_HookAttach::startInstaller(QProcess *installer, quint16 port, int cance
 FunctionCallResult<ArgumentList> tst_HookAttach::call(RunnerStandInThread &runner, const QString &name,
                                                       const ArgumentList &arguments)
 {
-    const qsizetype before = runner.runner()->hookReplies().size();
-    runner.callHook(name, arguments);
-    if (!QTest::qWaitFor([&] { return runner.runner()->hookReplies().size() > before; }, 20000))
-        return FunctionCallResult<ArgumentList>::error(name + QStringLiteral(": no answer"));
-    return runner.runner()->hookReplies().at(before);
+    return runner.callAndWait(name, arguments);
 }
 
 void tst_HookAttach::twoRunners_data()
@@ -262,6 +263,21 @@ void tst_HookAttach::recordsWizardInput()
         const FunctionCallResult<ArgumentList> done = call(runner, name, arguments);
         QVERIFY2(!done.isError(), qPrintable(name + QStringLiteral(": ") + done.errorMessage()));
     }
+    const QStringList calls = recordWizardTyping(runner, false);
+    const QString all = calls.join(QLatin1String("; "));
+    // The click on Next, then the line edit's click and the typing.
+    QVERIFY2(calls.size() == 3, qPrintable(all));
+    QVERIFY2(calls.at(0).startsWith(QLatin1String("clickButton(")), qPrintable(all));
+    QVERIFY2(calls.at(1).contains(QRegularExpression(QStringLiteral("^mouseClick\\(.*TargetDirectoryLineEdit, "))),
+             qPrintable(all));
+    QVERIFY2(calls.at(2).contains(QRegularExpression(QStringLiteral("^type\\(.*TargetDirectoryLineEdit, abc\\)$"))),
+             qPrintable(all));
+    installer.kill();
+    installer.waitForFinished(10000);
+}
+
+QStringList tst_HookAttach::recordWizardTyping(RunnerStandInThread &runner, bool names)
+{
     // Objects named by their place in the tree.
     runner.sendToHook(QStringLiteral("namingScheme"), {1});
     runner.sendToHook(QStringLiteral("objectDescriptorData"), {QByteArrayLiteral("<objectdescriptors/>")});
@@ -296,43 +312,93 @@ void tst_HookAttach::recordsWizardInput()
         return true;
     };
     const int next = find(QStringLiteral("{type='QPushButton' text='&Next' visible='true'}"));
-    QVERIFY2(next > 0, wrapperLog().constData());
-    QVERIFY(click(next));
+    if (next <= 0 || !click(next))
+        return {QStringLiteral("<no Next>")};
     const int edit = find(QStringLiteral("{type='QLineEdit' name='TargetDirectoryLineEdit' visible='true'}"));
-    QVERIFY2(edit > 0, wrapperLog().constData());
-    QVERIFY(click(edit));
+    if (edit <= 0 || !click(edit))
+        return {QStringLiteral("<no target directory>")};
     for (const char *key : {"a", "b", "c"}) {
-        for (const bool pressed : {true, false})
-            QVERIFY(!call(runner, QStringLiteral("keyPress"), {QString::fromLatin1(key), pressed}).isError());
+        for (const bool pressed : {true, false}) {
+            if (call(runner, QStringLiteral("keyPress"), {QString::fromLatin1(key), pressed}).isError())
+                return {QStringLiteral("<no keys>")};
+        }
     }
     runner.sendToHook(QStringLiteral("stopRecord"), {});
-    QVERIFY(QTest::qWaitFor([&] { return runner.runner()->sendCount(QStringLiteral("recordingSubmitted")) > 0; },
-                            20000));
+    if (!QTest::qWaitFor([&] { return runner.runner()->sendCount(QStringLiteral("recordingSubmitted")) > 0; },
+                         20000))
+        return {QStringLiteral("<no recording>")};
 
-    QStringList calls;
-    for (const RunnerStandIn::Message &message : runner.runner()->sends()) {
-        if (message.name != QLatin1String("recordEvent") || message.arguments.isEmpty())
-            continue;
-        QDataStream stream(message.arguments.first().toByteArray());
-        stream.setVersion(3);
-        EventData data;
-        data.readObject(stream);
-        QString line = (data.type() == EventData::MethodCall ? data.methodName() : data.eventName())
-            + QLatin1Char('(') + data.objectId();
-        for (int i = 0; i < data.numArguments(); ++i)
-            line += QStringLiteral(", ") + data.argument(i).valueText();
-        calls << line + QLatin1Char(')');
-    }
+    return runner.runner()->recordedCalls(names);
+}
+
+// As a user starts it: the port and nothing else, no control script, no
+// debug output. A runner attaches, names a wrapper library of its own, and
+// records typing, which the built-in configuration compresses into one call.
+void tst_HookAttach::plainPort()
+{
+    // Found beside the installer, as a runner names it.
+    const QString library = QFileInfo(m_site.installer()).dir().filePath(QStringLiteral("libwexelmarkerWrapper.so"));
+    QFile::remove(library);
+    QVERIFY(QFile::copy(QStringLiteral(RUNNER_MARKER_LIBRARY), library));
+    const QString marker = m_dir.filePath(QStringLiteral("plain-marker.txt"));
+
+    const quint16 port = RunnerStandIn::unusedPort();
+    QVERIFY(port != 0);
+    QProcess installer;
+    QProcessEnvironment environment = m_site.environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    installer.setProcessEnvironment(environment);
+    installer.setProcessChannelMode(QProcess::MergedChannels);
+    installer.start(m_site.installer(), {QStringLiteral("--wexel-port"), QString::number(port)});
+    QVERIFY(installer.waitForStarted(10000));
+    QByteArray output;
+    const auto outputSoFar = [&] { return output += installer.readAll(); };
+    // Once the hello comes, an empty environment makes the installer drop
+    // the probe, so that the runner after it is the only one.
+    const bool listening = QTest::qWaitFor([&] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        if (!probe.waitForConnected(200))
+            return false;
+        QByteArray hello;
+        while (hello.size() < 18 && probe.waitForReadyRead(10000))
+            hello += probe.readAll();
+        probe.write("\n\n");
+        probe.waitForBytesWritten(5000);
+        return hello == "wexelattachwatcher"
+            && (probe.state() == QAbstractSocket::UnconnectedState || probe.waitForDisconnected(10000));
+    }, 30000);
+    QVERIFY2(listening, outputSoFar().constData());
+
+    RunnerStandInThread runner;
+    QVERIFY2(runner.attachAndHookUp(port, 30000,
+                                    "WEXEL_NUM_WRAPPERS=2\nWEXEL_WRAPPER_0=wexelmarker\nWEXEL_WRAPPER_1=nowhere\n"
+                                    "WEXEL_TEST_MARKER_FILE="
+                                        + QFile::encodeName(marker) + "\n"),
+             outputSoFar().constData());
+    QCOMPARE(fileText(marker), QByteArray("runner\n"));
+
+    const QStringList calls = recordWizardTyping(runner, true);
     const QString all = calls.join(QLatin1String("; "));
-    // The click on Next, then the line edit's click and the typing.
     QVERIFY2(calls.size() == 3, qPrintable(all));
     QVERIFY2(calls.at(0).startsWith(QLatin1String("clickButton(")), qPrintable(all));
-    QVERIFY2(calls.at(1).contains(QRegularExpression(QStringLiteral("^mouseClick\\(.*TargetDirectoryLineEdit, "))),
+    // Each argument under its own name.
+    QVERIFY2(calls.at(1).contains(QRegularExpression(
+                 QStringLiteral("^mouseClick\\(.*TargetDirectoryLineEdit, x=\\d+, y=\\d+, modifier=[^,]*, button=.*\\)$"))),
              qPrintable(all));
-    QVERIFY2(calls.at(2).contains(QRegularExpression(QStringLiteral("^type\\(.*TargetDirectoryLineEdit, abc\\)$"))),
+    QVERIFY2(calls.at(2).contains(QRegularExpression(QStringLiteral("^type\\(.*TargetDirectoryLineEdit, text=abc\\)$"))),
              qPrintable(all));
+
     installer.kill();
     installer.waitForFinished(10000);
+    outputSoFar();
+    QVERIFY2(!output.contains("Trying to register PropertyValue Delegate for unknown Class"), output.constData());
+    QVERIFY2(output.contains("Going to load 2 Application Wrappers"), output.constData());
+    QVERIFY2(output.contains("Loading Application Wrapper '" + QFile::encodeName(library)
+                             + "' with init function 'wexelmarkerWrapper_init'"),
+             output.constData());
+    // A library that is nowhere says so and is all that is missing.
+    QVERIFY2(output.contains("Loading Application Wrapper 'libnowhereWrapper.so' failed: "), output.constData());
 }
 
 int main(int argc, char *argv[])

@@ -1,15 +1,21 @@
 #include "runnerstandin.h"
 
 #include "asyncipc.h"
+#include "eventdata.h"
 #include "fhostaddress.h"
 #include "fsocket.h"
 #include "ipcresponsehandleriface.h"
 #include "tcpmessagechannel.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDataStream>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSocketNotifier>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -205,6 +211,31 @@ int RunnerStandIn::sendCount(const QString &name) const
     return count;
 }
 
+QStringList RunnerStandIn::recordedCalls(bool names) const
+{
+    QStringList calls;
+    for (const Message &message : sends()) {
+        if (message.name != QLatin1String("recordEvent") || message.arguments.isEmpty())
+            continue;
+        QDataStream stream(message.arguments.first().toByteArray());
+        stream.setVersion(3);
+        EventData data;
+        data.readObject(stream);
+        if (data.type() == EventData::ApplicationStarted) {
+            calls << QStringLiteral("<application started>");
+            continue;
+        }
+        QString line = (data.type() == EventData::MethodCall ? data.methodName() : data.eventName())
+            + QLatin1Char('(') + data.objectId();
+        for (int i = 0; i < data.numArguments(); ++i) {
+            line += QStringLiteral(", ") + (names ? data.argument(i).name() + QLatin1Char('=') : QString())
+                + data.argument(i).valueText();
+        }
+        calls << line + QLatin1Char(')');
+    }
+    return calls;
+}
+
 QByteArray RunnerStandIn::attachEnvironment()
 {
     return "WEXEL_RUNNERID=1\nWEXEL_APPID=1\nWEXEL_SERVERADDRESS=127.0.0.1\nWEXEL_PORT=4322\n"
@@ -272,6 +303,7 @@ bool RunnerStandIn::attachTo(quint16 port, const QByteArray &environment)
     char ok[2];
     if (!readExactly(socket.get(), ok, 2, 10000) || ok[0] != 'o' || ok[1] != 'k')
         return false;
+    m_attachedDescriptors.append(socket->descriptor());
     addChannel(new TCPMessageChannel(socket.release(), this));
     return true;
 }
@@ -323,6 +355,21 @@ void RunnerStandIn::closeConnections()
     }
 }
 
+void RunnerStandIn::resetConnections()
+{
+    const int placeholder = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    for (const int descriptor : qAsConst(m_attachedDescriptors)) {
+        const linger reset{1, 0};
+        ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        // The socket goes with a reset; its number stays taken until the
+        // channel closes it, so nothing else reads through it meanwhile.
+        ::dup2(placeholder, descriptor);
+    }
+    m_attachedDescriptors.clear();
+    if (placeholder >= 0)
+        ::close(placeholder);
+}
+
 RunnerStandInThread::RunnerStandInThread(const std::function<void(RunnerStandIn *)> &setUp)
 {
     m_runner = new RunnerStandIn;
@@ -366,12 +413,22 @@ bool waitFor(Condition condition, QDeadlineTimer deadline)
 
 } // namespace
 
-bool RunnerStandInThread::attachAndHookUp(quint16 port, int timeoutMs)
+FunctionCallResult<ArgumentList> RunnerStandInThread::callAndWait(const QString &name, const ArgumentList &arguments,
+                                                                   int timeoutMs)
+{
+    const qsizetype before = m_runner->hookReplies().size();
+    callHook(name, arguments);
+    if (!waitFor([&] { return m_runner->hookReplies().size() > before; }, QDeadlineTimer(timeoutMs)))
+        return FunctionCallResult<ArgumentList>::error(name + QStringLiteral(": no answer"));
+    return m_runner->hookReplies().at(before);
+}
+
+bool RunnerStandInThread::attachAndHookUp(quint16 port, int timeoutMs, const QByteArray &extraEnvironment)
 {
     const QDeadlineTimer deadline(timeoutMs);
     const int logs = m_runner->sendCount(QStringLiteral("log"));
     m_runner->setAnswerHookUp(true);
-    attachTo(port, RunnerStandIn::attachEnvironment());
+    attachTo(port, RunnerStandIn::attachEnvironment() + extraEnvironment);
     // "Application connected..." and "Hook-up completed...".
     return waitFor([&] { return m_runner->sendCount(QStringLiteral("log")) >= logs + 2; }, deadline);
 }
@@ -384,4 +441,9 @@ void RunnerStandInThread::sendToHook(const QString &name, const ArgumentList &ar
 void RunnerStandInThread::closeConnections()
 {
     QMetaObject::invokeMethod(m_runner, [this] { m_runner->closeConnections(); }, Qt::QueuedConnection);
+}
+
+void RunnerStandInThread::resetConnections()
+{
+    QMetaObject::invokeMethod(m_runner, [this] { m_runner->resetConnections(); }, Qt::QueuedConnection);
 }

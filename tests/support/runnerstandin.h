@@ -78,6 +78,10 @@ public:
     int connectionCount() const;
     // How many one-way messages of the name the hooks sent.
     int sendCount(const QString &name) const;
+    // The "recordEvent" messages as calls: "name(object, value, ...)", each
+    // value after its argument's name and "=" when asked for; the start's
+    // record as "<application started>".
+    QStringList recordedCalls(bool names) const;
 
     // The environment lines of a runner with id 1 and recording off, as an
     // attach sends them.
@@ -98,6 +102,9 @@ public Q_SLOTS:
     void callHook(const QString &name, const Wexel::ArgumentList &arguments);
     void sendToHook(const QString &name, const Wexel::ArgumentList &arguments);
     void closeConnections();
+    // Resets the attached connections at once, whatever is still unread:
+    // the hook's next write fails.
+    void resetConnections();
 
 protected:
     Wexel::IPCClientDataResult acceptClientData(const Wexel::IPCClientData &data) override;
@@ -115,6 +122,7 @@ private:
     FSocket *m_server = nullptr;
     QSocketNotifier *m_notifier = nullptr;
     QList<QPointer<RunnerConnection>> m_connections;
+    QList<int> m_attachedDescriptors;
     mutable QMutex m_mutex;
     QList<Message> m_sends;
     QList<Wexel::FunctionCallResult<Wexel::ArgumentList>> m_hookReplies;
@@ -132,14 +140,21 @@ public:
     RunnerStandIn *runner() const { return m_runner; }
     quint16 port() const { return m_port; }
     void callHook(const QString &name, const Wexel::ArgumentList &arguments);
+    // Calls the newest hook and waits, running the caller's events, for its
+    // answer; an error when none came within timeoutMs.
+    Wexel::FunctionCallResult<Wexel::ArgumentList> callAndWait(const QString &name,
+                                                               const Wexel::ArgumentList &arguments,
+                                                               int timeoutMs = 20000);
     // Runs the stand-in's attachTo() on its thread without waiting for it.
     void attachTo(quint16 port, const QByteArray &environment);
-    // Attaches with attachEnvironment(), has the stand-in answer the hook-up
-    // and waits, running the caller's events, until the hook says the
-    // hook-up is complete. False when that took longer than timeoutMs.
-    bool attachAndHookUp(quint16 port, int timeoutMs = 20000);
+    // Attaches with attachEnvironment() and the extra lines, has the stand-in
+    // answer the hook-up and waits, running the caller's events, until the
+    // hook says the hook-up is complete. False when that took longer than
+    // timeoutMs.
+    bool attachAndHookUp(quint16 port, int timeoutMs = 20000, const QByteArray &extraEnvironment = {});
     void sendToHook(const QString &name, const Wexel::ArgumentList &arguments);
     void closeConnections();
+    void resetConnections();
 
 private:
     QThread m_thread;

@@ -8,6 +8,7 @@
 #include "eventdata.h"
 #include "inspector.h"
 #include "ipc.h"
+#include "ipchandshake.h"
 #include "launcher.h"
 #include "nativeinterface.h"
 #include "nullmessagechannel.h"
@@ -139,6 +140,34 @@ Hook *Hook::createHookForConnection(FSocket *socket, Wrapper *wrapper, AUTProces
         IPC::connectTo(new TCPMessageChannel(socket), clientData(appId, runnerId, process));
     IPC *ipc = connected.isError() ? nullConnection() : connected.value();
     return new Hook(ipc, runnerId, wrapper, process, plugin, flags);
+}
+
+QObject *Hook::startHookForConnection(FSocket *socket, Wrapper *wrapper, AUTProcess *process,
+                                     PlatformPlugin *plugin, int flags,
+                                     const std::function<void(Hook *)> &created, int handshakeTimeoutMs)
+{
+    int runnerId = 0;
+    getRunnerIdFromEnvironment(&runnerId);
+    const int appId = appIdFromEnvironment(-1);
+    auto *channel = new TCPMessageChannel(socket);
+    auto *handshake = new IPCHandshake(clientData(appId, runnerId, process), channel, handshakeTimeoutMs);
+    using Finished = void (IPCHandshake::*)(AsyncMessageChannel *, const IPCClientDataResult &);
+    QObject::connect(handshake, static_cast<Finished>(&IPCHandshake::finished), handshake,
+                     [=](AsyncMessageChannel *, const IPCClientDataResult &result) {
+                         if (result.isError()) {
+                             // A refusing runner that stays connected holds nothing.
+                             channel->setCloseTimeout(0);
+                             channel->close();
+                             channel->deleteLater();
+                             delete process;
+                             created(nullptr);
+                             return;
+                         }
+                         created(new Hook(new IPC(channel, result.value()), runnerId, wrapper, process, plugin,
+                                          flags));
+                     });
+    handshake->start();
+    return handshake;
 }
 
 bool Hook::getRunnerIdFromEnvironment(int *id)

@@ -14,6 +14,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QVariantMap>
 
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -49,6 +50,7 @@ class Hook : public QObject, public IPCResponseHandlerIface, public EventNotifyD
 public:
     static constexpr int DefaultPort = 4322;
     static constexpr int ExitWaitMs = 1000;
+    static constexpr int HandshakeTimeout = 10000;
 
     // Becomes the IPC's parent and handler; owns the process. With a runner
     // id above 0 it hooks up before it returns.
@@ -62,6 +64,15 @@ public:
     // Over a socket the attach watcher handed over; takes the socket.
     static Hook *createHookForConnection(FSocket *socket, Wrapper *wrapper, AUTProcess *process,
                                          PlatformPlugin *plugin, int flags);
+    // The same without blocking: the handshake runs from the event loop and
+    // created gets the new hook, or null once the handshake failed, when
+    // the socket is closed without waiting for the runner and no hook is
+    // left behind. The result stands for the pending handshake until it
+    // ends (it is deleted then).
+    static QObject *startHookForConnection(FSocket *socket, Wrapper *wrapper, AUTProcess *process,
+                                           PlatformPlugin *plugin, int flags,
+                                           const std::function<void(Hook *)> &created,
+                                           int handshakeTimeoutMs = HandshakeTimeout);
     // WEXEL_RUNNERID when it is a positive number; else says so on standard
     // error and leaves id alone.
     static bool getRunnerIdFromEnvironment(int *id);

@@ -34,11 +34,14 @@ EventData::EventData(const Method *m, const QString &objectName, const ObjectLis
 {
     m_type = MethodCall;
     m_methodName = m ? m->name() : QString();
-    if (m && m->owner() && m->owner() == Inspector::self()->globalClass())
+    const bool global = m && m->owner() && m->owner() == Inspector::self()->globalClass();
+    if (global)
         m_objectId = objectName;
     else
         m_methodName.prepend(QStringLiteral("[findObject \"") + objectName + QStringLiteral("\"] "));
-    describe(args, m ? &m->signature() : nullptr);
+    // A global function's first parameter is the object, which the name
+    // stands for: the values are its following parameters.
+    describe(args, m ? &m->signature() : nullptr, global ? 1 : 0);
 }
 
 EventData::EventData(const Method *m, const ObjectList &args) : EventData()
@@ -94,10 +97,12 @@ QString EventData::methodName() const
 
 // Values beyond the signature's arguments are described without name, type
 // or enum rather than read past its end.
-void EventData::describe(const ObjectList &args, const Signature *signature)
+void EventData::describe(const ObjectList &args, const Signature *signature, int skipped)
 {
     m_args.resize(args.size());
     auto parameter = signature ? signature->cbegin() : Signature::const_iterator();
+    for (; signature && skipped > 0 && parameter != signature->cend(); --skipped)
+        ++parameter;
     for (int i = 0; i < args.size(); ++i) {
         const Argument *a = signature && parameter != signature->cend() ? &*parameter++ : nullptr;
         m_args[i] = createArgument(a ? a->name() : QString(), a ? a->type() : nullptr,

@@ -74,7 +74,8 @@ public:
     void readObject(QDataStream &stream) override;
 
 private:
-    void describe(const ObjectList &args, const Signature *signature);
+    // Names the values after the signature's parameters from the skipped-th on.
+    void describe(const ObjectList &args, const Signature *signature, int skipped = 0);
 
     int m_type = ScriptEvent;
     QString m_eventName;

@@ -3,6 +3,7 @@
 #include "fsocket.h"
 #include "fsocketnotifier.h"
 #include "messageframebuffer.h"
+#include "socketlinger.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
@@ -29,6 +30,7 @@ public:
     QSocketNotifier *notifier = nullptr;
     bool closing = false;
     int sendStallTimeout = TCPMessageChannel::DefaultSendStallTimeout;
+    int closeTimeout = TCPMessageChannel::DefaultCloseTimeout;
 };
 
 TCPMessageChannel::TCPMessageChannel(FSocket *socket, QObject *parent)
@@ -141,8 +143,12 @@ bool TCPMessageChannel::enqueueMessage(QByteArray message)
             sinceProgress.restart();
             continue;
         }
-        if (!d->socket->isValid())
-            return false; // the peer has gone; the socket closed itself
+        if (!d->socket->isValid()) {
+            // The peer has gone and the socket closed itself: the channel
+            // ends, after the sender has returned.
+            closeOnEnd(true);
+            return false;
+        }
         if (n == 0)
             continue;
         if (error != FSocket::NoError) {
@@ -167,8 +173,9 @@ void TCPMessageChannel::close()
         d->notifier->setEnabled(false);
     if (d->socket) {
         d->socket->shutdown();
-        d->socket->waitForDisconnected(DefaultCloseTimeout);
-        d->socket->close();
+        // The peer reads what was sent before it sees the end; nobody waits
+        // for it meanwhile.
+        SocketLinger::start(d->ownedSocket.release(), d->closeTimeout);
         d->socket = nullptr;
     }
 }
@@ -218,6 +225,16 @@ FunctionCallResult<QByteArray> TCPMessageChannel::waitForSingleMessage(int timeo
 bool TCPMessageChannel::dispatchMessages()
 {
     return dispatch(false);
+}
+
+int TCPMessageChannel::closeTimeout() const
+{
+    return d_func()->closeTimeout;
+}
+
+void TCPMessageChannel::setCloseTimeout(int msecs)
+{
+    d_func()->closeTimeout = msecs;
 }
 
 int TCPMessageChannel::sendStallTimeout() const
@@ -308,13 +325,19 @@ bool TCPMessageChannel::fillReadBuffer(int count)
     return true;
 }
 
-void TCPMessageChannel::closeOnEnd()
+// Queued, the notice waits for the event loop: a send's receivers may
+// delete what sent.
+void TCPMessageChannel::closeOnEnd(bool queued)
 {
     Q_D(TCPMessageChannel);
     fDiscardNotifier(d->notifier);
     if (d->socket)
         d->socket->close();
-    if (!d->closing)
+    if (d->closing)
+        return;
+    if (queued)
+        QMetaObject::invokeMethod(this, &TCPMessageChannel::channelClosed, Qt::QueuedConnection);
+    else
         Q_EMIT channelClosed();
 }
 

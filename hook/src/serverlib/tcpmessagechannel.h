@@ -36,13 +36,16 @@ public:
     quint16 peerPort() const override;
     bool isOpen() const override;
     bool enqueueMessage(QByteArray message) override;
-    // Ends sending, waits for the peer to close and closes; no channelClosed().
+    // Ends sending and lets go; the socket closes once the peer has closed
+    // too or closeTimeout() has passed. No channelClosed().
     void close() override;
     quint16 localPort() const override;
     FHostAddress localAddress() const override;
     FunctionCallResult<QByteArray> waitForSingleMessage(int timeoutMs) override;
     bool dispatchMessages() override;
 
+    int closeTimeout() const;
+    void setCloseTimeout(int msecs);
     // How long a send may make no progress before the peer counts as gone.
     int sendStallTimeout() const;
     void setSendStallTimeout(int msecs);
@@ -54,7 +57,7 @@ private:
     bool dispatch(bool fromNotifier);
     bool processSingleMessage(QByteArray *message);
     bool fillReadBuffer(int count);
-    void closeOnEnd();
+    void closeOnEnd(bool queued = false);
 
     QScopedPointer<TCPMessageChannelPrivate> d_ptr;
     Q_DECLARE_PRIVATE(TCPMessageChannel)

@@ -278,6 +278,21 @@ void tst_EventData::callRecords()
     QCOMPARE(function.methodName(), QStringLiteral("wait"));
     QCOMPARE(function.objectId(), QStringLiteral("n"));
 
+    // A global function's object is its name; each value is named after its
+    // own parameter, not the one before.
+    const Method click(Inspector::self()->globalClass(), Argument(), QStringLiteral("mouseClick"),
+                       Signature(Argument(QStringLiteral("object"), button, 0, 0),
+                                 Argument(QStringLiteral("x"), intClass, 0, 0),
+                                 Argument(QStringLiteral("y"), intClass, 0, 0)),
+                       true, 0);
+    const EventData atPoint(&click, QStringLiteral("n"),
+                            ObjectList{Inspector::self()->createPrimitive(3), Inspector::self()->createPrimitive(4)});
+    QCOMPARE(atPoint.objectId(), QStringLiteral("n"));
+    QCOMPARE(atPoint.numArguments(), 2);
+    QCOMPARE(atPoint.argument(0).name(), QStringLiteral("x"));
+    QCOMPARE(atPoint.argument(0).valueText(), QStringLiteral("3"));
+    QCOMPARE(atPoint.argument(1).name(), QStringLiteral("y"));
+
     // More values than parameters: the extra one is described without a name.
     const EventData extra(&member, QStringLiteral("n"),
                           ObjectList{Inspector::self()->createPrimitive(1), Inspector::self()->createPrimitive(2)});

@@ -59,6 +59,12 @@ struct ChannelPair
     int closed = 0;
 };
 
+// What the descriptor names ("socket:[inode]"), empty once it is closed.
+QString descriptorTarget(int descriptor)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(descriptor));
+}
+
 qint64 threadCpuMsecs()
 {
     rusage usage;
@@ -306,6 +312,47 @@ private Q_SLOTS:
         QCOMPARE(pair.channel->localPort(), quint16(0));
         QCOMPARE(pair.channel->localAddress(), FHostAddress());
         QVERIFY(pair.channel->peerPort() != 0);
+    }
+
+    // The runner resets while the hook writes: the channel ends, once, and
+    // only after the send has returned, so its receivers may delete the sender.
+    void peerResetDuringSend()
+    {
+        ChannelPair pair;
+        const linger reset{1, 0};
+        QVERIFY(::setsockopt(pair.peer.get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset) == 0);
+        pair.peer.reset();
+        const QByteArray big = frame(QByteArray(1 << 20, 'r'));
+        bool sent = true;
+        for (int i = 0; i < 20 && sent; ++i)
+            sent = pair.channel->enqueueMessage(big);
+        QVERIFY(!sent);
+        QVERIFY(!pair.channel->isOpen());
+        QCOMPARE(pair.closed, 0);
+        QTRY_COMPARE(pair.closed, 1);
+        QVERIFY(!pair.channel->enqueueMessage(frame("x")));
+        QTest::qWait(20);
+        QCOMPARE(pair.closed, 1);
+    }
+
+    // A peer that keeps its end open holds nobody: close() returns at once,
+    // and the socket closes when the peer does.
+    void closeDoesNotWaitForThePeer()
+    {
+        ChannelPair pair;
+        const QString socket = descriptorTarget(pair.descriptor);
+        QVERIFY(socket.contains(QLatin1String("socket:")));
+        pair.channel->setCloseTimeout(60000);
+        QCOMPARE(TCPMessageChannel::DefaultCloseTimeout, 30000);
+        pair.channel->close();
+        QVERIFY(!pair.channel->isOpen());
+        char byte = 0;
+        QCOMPARE(::recv(pair.peer.get(), &byte, 1, 0), ssize_t(0)); // the end of sending arrived
+        // Still open for the peer's last words until it closes.
+        QVERIFY(sendAll(pair.peer.get(), frame("late")));
+        pair.peer.reset();
+        QTRY_VERIFY(descriptorTarget(pair.descriptor) != socket);
+        QCOMPARE(pair.closed, 0);
     }
 
     void connectTo()

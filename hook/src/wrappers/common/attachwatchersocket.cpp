@@ -8,6 +8,7 @@
 #include "tcpserver.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QtDebug>
 
@@ -63,6 +64,7 @@ public:
     bool replyQueued = false;
     QTimer *denyTimer = nullptr;
     int denyTimeout = AttachWatcherSocket::DenyTimeout;
+    QPointer<QObject> pendingAttach;
     std::string received;
 };
 
@@ -146,6 +148,25 @@ void AttachWatcherSocket::setDenyTimeout(int msecs)
     d_func()->denyTimeout = msecs;
 }
 
+void AttachWatcherSocket::setPendingAttach(QObject *pending)
+{
+    d_func()->pendingAttach = pending;
+}
+
+bool AttachWatcherSocket::waitForEarlierRunner()
+{
+    Q_D(AttachWatcherSocket);
+    QObject *earlier = Hook::instance();
+    if (!earlier)
+        earlier = d->pendingAttach.data();
+    if (!earlier)
+        return false;
+    // Wholly gone: the next hook may come into being inside the dialogue.
+    connect(earlier, &QObject::destroyed, this, &AttachWatcherSocket::startAttachDialog,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    return true;
+}
+
 void AttachWatcherSocket::connectionEstablished(TCPConnection *connection)
 {
     Q_D(AttachWatcherSocket);
@@ -156,11 +177,8 @@ void AttachWatcherSocket::connectionEstablished(TCPConnection *connection)
     d->client = connection;
     d->replyQueued = false;
     d->inDialogue = false;
-    if (Hook *hook = Hook::instance()) {
-        // The hello waits until the earlier runner's hook has gone, wholly:
-        // the next hook may come into being inside the dialogue.
-        connect(hook, &QObject::destroyed, this, &AttachWatcherSocket::startAttachDialog,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    // The hello waits until the earlier runner's hook has gone.
+    if (waitForEarlierRunner()) {
         startDenyTimer();
         return;
     }
@@ -171,6 +189,10 @@ void AttachWatcherSocket::startAttachDialog()
 {
     Q_D(AttachWatcherSocket);
     if (!d->client || d->inDialogue)
+        return;
+    // A handshake that ended has made way for its hook: on to that; the wait's
+    // time goes on.
+    if (waitForEarlierRunner())
         return;
     stopDenyTimer();
     d->inDialogue = true;

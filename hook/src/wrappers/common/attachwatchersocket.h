@@ -44,6 +44,10 @@ public:
     // dialogue may take from the hello to the written "ok".
     int denyTimeout() const;
     void setDenyTimeout(int msecs);
+    // An object that stands for the runner last handed over until its hook
+    // exists (its handshake, say): while it lives, or the hook does, a new
+    // runner waits as for a hook.
+    void setPendingAttach(QObject *pending);
 
     void connectionEstablished(TCPConnection *connection) override;
     void dataAvailable(const std::vector<char> &data) override;
@@ -56,6 +60,9 @@ public Q_SLOTS:
 
 private:
     AttachWatcherSocket();
+    // Connects the end of whatever still serves an earlier runner to the
+    // dialogue's start; false when nothing does.
+    bool waitForEarlierRunner();
     void startDenyTimer();
     void stopDenyTimer();
     void deleteClientConnection();

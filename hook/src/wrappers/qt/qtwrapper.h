@@ -10,6 +10,7 @@
 #include "wrapper.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QScopedPointer>
 
 #include <atomic>
@@ -143,8 +144,15 @@ public:
     // Start-up: registration, settings and the runner connection.
     void qtwrapperinit(LogInterface *log);
     void appwrapperinit(LogInterface *log);
+    // An attached runner's hook comes once its handshake is done, from the
+    // event loop; a connecting one's before this returns.
     void startConnection(LogInterface *log);
     void hookConstructed(Hook *hook);
+    // How long an attached runner's handshake may take.
+    int attachHandshakeTimeout() const { return m_attachHandshakeTimeout; }
+    void setAttachHandshakeTimeout(int msecs) { m_attachHandshakeTimeout = msecs; }
+    // The handshake of an attached runner still under way; null otherwise.
+    QObject *pendingAttach() const { return m_pendingAttach.data(); }
     void installBuiltinHookEventFilter();
     // Null before the first qtwrapperinit.
     PlatformPlugin *platformPlugin() const;
@@ -191,6 +199,13 @@ private:
     WidgetRecorder m_recorder;
     PlatformPlugin *m_platformPlugin = nullptr;
     QScopedPointer<QtNameGenerator> m_nameGenerator;
+    int m_attachHandshakeTimeout = 10000;
+    QPointer<QObject> m_pendingAttach;
+    // The first start's "application started" record waits for the hook,
+    // whose hook-up switches recording on.
+    bool m_startToRecord = false;
+
+    void connected(Hook *hook);
 };
 
 // The recorded record goes to the hook's recorder and to the queue's end,

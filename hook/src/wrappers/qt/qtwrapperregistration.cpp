@@ -75,8 +75,23 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtCore/QAbstractItemModel>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGraphicsItem>
+#include <QtWidgets/QGraphicsProxyWidget>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QGraphicsWidget>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QSizeGrip>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTextBrowser>
+#include <QtWidgets/QTreeView>
 
 #include <utility>
 
@@ -110,6 +125,22 @@ void row(const char *function, const char *name, Row &&run)
 // The nature that makes the runner treat the QString class as its text.
 constexpr int StringNature = 4;
 
+// The QObject classes that the rows of initQtFunctions and initQtDelegates
+// name and the bindings do not make.
+QList<const QMetaObject *> namedQObjectClasses()
+{
+    return { &QAbstractButton::staticMetaObject,    &QAbstractSpinBox::staticMetaObject,
+             &QLabel::staticMetaObject,             &QTextBrowser::staticMetaObject,
+             &QTabBar::staticMetaObject,            &QMenuBar::staticMetaObject,
+             &QSizeGrip::staticMetaObject,          &QAbstractItemModel::staticMetaObject,
+             &QAbstractItemView::staticMetaObject,  &QHeaderView::staticMetaObject,
+             &QListView::staticMetaObject,          &QComboBox::staticMetaObject,
+             &QTableView::staticMetaObject,         &QTreeView::staticMetaObject,
+             &QGraphicsView::staticMetaObject,      &QGraphicsObject::staticMetaObject,
+             &QGraphicsTextItem::staticMetaObject,  &QGraphicsWidget::staticMetaObject,
+             &QGraphicsProxyWidget::staticMetaObject };
+}
+
 } // namespace
 
 void initQtTypes()
@@ -123,6 +154,12 @@ void initQtTypes()
     row("initQtTypes", "QMarginsFClass", [] { new QMarginsFClass; });
     row("initQtTypes", "wrapClass QScreen", [] { QtClass::wrapClass(&QScreen::staticMetaObject); });
     row("initQtTypes", "wrapClass QWindow", [] { QtClass::wrapClass(&QWindow::staticMetaObject); });
+    // The typed functions and the property delegates below take their class
+    // as they are made: an unknown one would leave them on "undefined".
+    row("initQtTypes", "wrapClass the classes functions and delegates name", [] {
+        for (const QMetaObject *metaObject : namedQObjectClasses())
+            QtClass::wrapClass(metaObject);
+    });
 }
 
 namespace {

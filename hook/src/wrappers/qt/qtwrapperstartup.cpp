@@ -1,8 +1,10 @@
 #include "qtwrapperstartup.h"
 
+#include "applicationwrappers.h"
 #include "attachwatchersocket.h"
 #include "autprocess.h"
 #include "environment.h"
+#include "eventdata.h"
 #include "extensionmanager.h"
 #include "fhostaddress.h"
 #include "fsocket.h"
@@ -13,6 +15,7 @@
 #include "createplatformplugin.h"
 #include "nullplatformplugin.h"
 #include "objectwatcher.h"
+#include "qtconfiguration.h"
 #include "qtsignalhandler.h"
 #include "qtwrapper.h"
 #include "qtwrapperinitevent.h"
@@ -155,13 +158,19 @@ void initNewAttachableConnection(TCPConnection *connection)
         return;
     Log::info("Attached to AUT from %s",
               socket->peerAddress().toStringWithPort(socket->peerPort()).toLocal8Bit().constData());
+    // Until its handshake has begun, the attach stands for the runner: no
+    // other runner gets in meanwhile.
+    auto *starting = new QObject;
+    if (g_attach_watcher)
+        g_attach_watcher->setPendingAttach(starting);
     // The hook-up blocks in loops of its own: not inside the watcher's
     // callback. Each attach brings its own socket to its own start.
-    QTimer::singleShot(0, QCoreApplication::instance(), [socket] {
+    QTimer::singleShot(0, QCoreApplication::instance(), [socket, starting] {
         delete std::exchange(g_attach_socket, socket);
         setAttached(true);
         qtwrapper_initialize(true, g_wrapper_log, true);
         qtwrapper_postinitialize();
+        delete starting;
     });
 }
 
@@ -263,13 +272,19 @@ void Application::qtwrapperinit(LogInterface *log)
         return;
     first = false;
 
+    logQtConfiguration();
     if (!m_platformPlugin)
         m_platformPlugin = createPlatformPlugin();
     registerScriptTypes(this, log);
 
     if (m_config) {
-        for (const auto &[className, property] : m_config->uniqueProperties())
-            Inspector::self()->setUniqueProperty(QString::fromStdString(className), QString::fromStdString(property));
+        for (const std::string &className : m_config->enabledKeyEventCompression())
+            enableKeyEventCompression(className);
+        for (const std::string &className : m_config->disabledKeyEventCompression())
+            disableKeyEventCompression(className);
+        for (const auto &classAndProperty : m_config->uniqueProperties())
+            setUniqueProperty(classAndProperty);
+        setLogQtEvents(m_config->logQtEvents());
         Log::info("Logging of Qt events is %s", onOff(m_config->logQtEvents()));
         Log::info("Object Highlighter display is %s", onOff(m_config->displayHighlighter()));
         m_highlighter.setDisplayHighlighter(m_config->displayHighlighter());
@@ -300,13 +315,19 @@ void Application::qtwrapperinit(LogInterface *log)
     for (int effect = Qt::UI_General; effect <= Qt::UI_FadeTooltip; ++effect)
         QApplication::setEffectEnabled(Qt::UIEffect(effect), false);
     QGuiApplication::setDesktopSettingsAware(desktopAware);
+    m_startToRecord = true;
     startConnection(log);
 }
 
+// Every attach: a runner may name libraries of its own; each loads and
+// initialises once.
 void Application::appwrapperinit(LogInterface *log)
 {
-    // The extra wrapper libraries load here once they exist.
-    Q_UNUSED(log)
+    if (!m_wrappers)
+        m_wrappers = new ApplicationWrappers;
+    if (log)
+        m_wrappers->loadWrappers(log);
+    m_wrappers->initWrappers();
 }
 
 void Application::startConnection(LogInterface *log)
@@ -315,16 +336,36 @@ void Application::startConnection(LogInterface *log)
     g_alreadyExited = false;
     s_shuttingDown = false;
     auto *process = new AUTProcess;
-    Hook *hook = nullptr;
     if (g_attached_to_application && g_attach_socket) {
-        hook = Hook::createHookForConnection(std::exchange(g_attach_socket, nullptr), this, process,
-                                             m_platformPlugin, 0);
-    } else {
-        hook = Hook::connectAndCreateHook(this, process, m_platformPlugin, 0);
+        // The runner's handshake must not hold the GUI thread: the hook comes
+        // when it is done. Meanwhile the attach watcher lets no other runner in.
+        QObject *pending = Hook::startHookForConnection(
+            std::exchange(g_attach_socket, nullptr), this, process, m_platformPlugin, 0,
+            [this](Hook *hook) {
+                m_pendingAttach.clear();
+                connected(hook);
+                qtwrapper_postinitialize();
+            },
+            m_attachHandshakeTimeout);
+        // Gone already when the handshake ended inside the start.
+        m_pendingAttach = pending;
+        if (g_attach_watcher)
+            g_attach_watcher->setPendingAttach(m_pendingAttach.data());
+        return;
     }
-    // The runner may have ended the hook inside its hook-up.
-    if (hook && Hook::instance() == hook)
-        hookConstructed(hook);
+    connected(Hook::connectAndCreateHook(this, process, m_platformPlugin, 0));
+}
+
+void Application::connected(Hook *hook)
+{
+    // The runner may have ended the hook inside its hook-up, or refused it.
+    if (!hook || Hook::instance() != hook) {
+        m_startToRecord = false;
+        return;
+    }
+    hookConstructed(hook);
+    if (std::exchange(m_startToRecord, false) && Inspector::self()->isEventRecordingEnabled())
+        logEvent(EventData::applicationStarted());
 }
 
 void Application::hookConstructed(Hook *hook)
@@ -487,7 +528,8 @@ void qtwrapper_postinitialize()
 
 void qtwrapper_preinitialize()
 {
-    // Native menu-bar merging goes off here once native menus are handled.
+    // A native menu bar lives outside the widget tree the hook sees.
+    disableNativeMenuBarMerging();
 }
 
 void qtwrapper_cleanup()

@@ -1,5 +1,6 @@
 #include "attachwatchersocket.h"
 #include "hook.h"
+#include "ipchandshake.h"
 #include "inspector.h"
 #include "createplatformplugin.h"
 #include "nativeinterface.h"
@@ -18,8 +19,17 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 using namespace Wexel;
 using namespace Wexel::QtWrapper;
@@ -47,6 +57,119 @@ Part firstOutOfOrder(const Whole &whole, const QList<Part> &parts)
     return Part();
 }
 
+// A runner written with plain sockets, on a thread of its own, that makes
+// the attach fail in one way and tells whether the GUI thread turned while
+// it made the hook wait: the test's timer sets guiTurned whenever
+// waitingOnHook is set.
+struct FailingRunner
+{
+    enum Handshake { Refuse, Silent, Trickle };
+
+    QByteArray environment; // the lines, without the closing empty one
+    bool trickleEnvironment = false;
+    Handshake handshake = Refuse;
+    int trickleDelayMs = 300;
+
+    std::atomic<bool> waitingOnHook{false};
+    std::atomic<bool> guiTurned{false};
+    std::atomic<bool> guiTurnedWhileWaiting{false};
+    std::atomic<bool> closedByHook{false};
+    std::atomic<bool> sentEverything{false};
+    std::atomic<bool> done{false};
+
+    void run(quint16 port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && readHello(fd))
+            attempt(fd);
+        guiTurnedWhileWaiting = guiTurned.load();
+        ::close(fd);
+        done = true;
+    }
+
+private:
+    bool readHello(int fd)
+    {
+        char hello[18];
+        for (size_t got = 0; got < sizeof hello;) {
+            pollfd entry{fd, POLLIN, 0};
+            if (::poll(&entry, 1, 20000) <= 0)
+                return false;
+            const ssize_t n = ::recv(fd, hello + got, sizeof hello - got, 0);
+            if (n <= 0)
+                return false;
+            got += size_t(n);
+        }
+        return QByteArray(hello, sizeof hello) == "wexelattachwatcher";
+    }
+
+    // Reads what is there within the time; false once the hook has closed.
+    bool drain(int fd, int timeoutMs)
+    {
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, timeoutMs) <= 0)
+            return true;
+        char scratch[4096];
+        if (::recv(fd, scratch, sizeof scratch, 0) > 0)
+            return true;
+        closedByHook = true;
+        return false;
+    }
+
+    // Byte by byte, reading between; false once the hook has closed.
+    bool trickle(int fd, const QByteArray &bytes)
+    {
+        waitingOnHook = true;
+        for (const char byte : bytes) {
+            if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1 || !drain(fd, trickleDelayMs))
+                return false;
+        }
+        return true;
+    }
+
+    void attempt(int fd)
+    {
+        const QByteArray lines = environment + "\n\n";
+        if (trickleEnvironment) {
+            if (trickle(fd, lines))
+                sentEverything = true;
+            holdUntilClosed(fd);
+            return;
+        }
+        ::send(fd, lines.constData(), size_t(lines.size()), MSG_NOSIGNAL);
+        IPCClientData own;
+        own.id = 2;
+        own.runnerId = 1;
+        QByteArray answer = IPCHandshake::handshakeMessage(
+            handshake == Refuse ? IPCClientDataResult::error(QStringLiteral("refused by the test"))
+                                : IPCClientDataResult::success(own));
+        const quint32 length = quint32(answer.size());
+        for (int i = 0; i < 4; ++i)
+            answer[i] = char(length >> (24 - 8 * i));
+        if (handshake == Trickle) {
+            if (trickle(fd, answer))
+                sentEverything = true;
+        } else if (handshake == Refuse) {
+            ::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        }
+        holdUntilClosed(fd);
+    }
+
+    // Keeps the connection open: the hook must end it without this side's
+    // help, and its thread must go on meanwhile.
+    void holdUntilClosed(int fd)
+    {
+        waitingOnHook = true;
+        QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired() && !(closedByHook && guiTurned))
+            drain(fd, 50);
+    }
+};
+
 constexpr Qt::UIEffect scEffects[] = { Qt::UI_General, Qt::UI_AnimateMenu, Qt::UI_FadeMenu,
                                        Qt::UI_AnimateCombo, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip };
 
@@ -63,6 +186,11 @@ private Q_SLOTS:
     void callbackWithoutAdapter();
     void attachTwice();
     void nullPlatformPlugin();
+    void typingIsCompressed();
+    void brokenConnectionEndsItsHook();
+    void failedAttachLeavesThePortReady_data();
+    void failedAttachLeavesThePortReady();
+    void applicationStartedRecord();
     void children_data();
     void children();
 
@@ -75,6 +203,8 @@ private:
 
     QTemporaryDir m_dir;
     QString m_log;
+    QString m_marker;
+    quint16 m_port = 0;
 };
 
 void tst_QtWrapperStartup::initTestCase()
@@ -84,6 +214,12 @@ void tst_QtWrapperStartup::initTestCase()
     // Read once, at the hook's first log line.
     qputenv("WEXEL_LOG_WRAPPER_FILE", QFile::encodeName(m_log));
     qputenv("WEXEL_LOG_WRAPPER_LEVEL", "1");
+    // One extra wrapper library from the process's own environment.
+    m_marker = m_dir.filePath(QStringLiteral("marker.txt"));
+    qputenv("WEXEL_TEST_MARKER_FILE", QFile::encodeName(m_marker));
+    qputenv("WEXEL_NUM_WRAPPERS", "1");
+    qputenv("WEXEL_WRAPPER_0", STARTUP_MARKER_LIBRARY);
+    qputenv("WEXEL_WRAPPER_INITFUNC_0", "wexel_test_marker_init");
 }
 
 // Before the first attach Qt delivers every event itself.
@@ -108,6 +244,7 @@ void tst_QtWrapperStartup::attachTwice()
 
     const quint16 port = RunnerStandIn::unusedPort();
     QVERIFY(port != 0);
+    m_port = port;
     qputenv("WEXEL_ATTACHABLE_PORT", QByteArray::number(port) + "junk");
     Application::s_builtin_hooked = true;
     qtwrapper_initialize(true, new WrapperLog(std::string(), "<stderr>", 0), true);
@@ -121,9 +258,11 @@ void tst_QtWrapperStartup::attachTwice()
     QVERIFY2(log().contains("Listening on port " + QByteArray::number(port) + " for incoming connections"),
              log().constData());
     QVERIFY(log().contains("QObject lifetime tracking is disabled"));
-    // Only the port: no adapter, no classes, no callback.
+    // Only the port: no adapter, no classes, no callback, no library.
     QVERIFY(!Application::self());
     QVERIFY(registrationRows().isEmpty());
+    QVERIFY(!QFile::exists(m_marker));
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar));
 
     RunnerStandInThread runner;
     QVERIFY2(runner.attachAndHookUp(port), log().constData());
@@ -133,9 +272,16 @@ void tst_QtWrapperStartup::attachTwice()
     QVERIFY(adapter);
     QVERIFY(Hook::instance()->attached());
 
+    // The configuration took effect: the library is in, native menu bars
+    // are off, and every class the registration names was found.
+    QCOMPARE(fileText(m_marker), QByteArray("process\n"));
+    QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar));
+    QVERIFY2(!log().contains("Trying to register PropertyValue Delegate for unknown Class"), log().constData());
+
     const QByteArray first = log();
     const QList<QByteArray> inOrder = { "Attached to AUT from 127.0.0.1:",
                                         "Installing atexit() handler to catch AUT shutdown",
+                                        "Qt version ",
                                         "Object Highlighter tooltip style: Type name",
                                         "QPA replay delay: 20ms",
                                         "Disabling Qt UI effects (if possible)",
@@ -185,9 +331,12 @@ void tst_QtWrapperStartup::attachTwice()
     QVERIFY2(waitForLog("Uninstalling event filter for builtin-hook"), log().constData());
 
     // A second runner gets a new hook over its own socket; the adapter, the
-    // configuration and the registration stay.
+    // configuration and the registration stay. It names a library of its
+    // own, found beside the program; the first one loads no second time.
     RunnerStandInThread second;
-    QVERIFY2(second.attachAndHookUp(port), log().constData());
+    QVERIFY2(second.attachAndHookUp(port, 20000, "WEXEL_NUM_WRAPPERS=2\nWEXEL_WRAPPER_1=wexelmarker\n"),
+             log().constData());
+    QCOMPARE(fileText(m_marker), QByteArray("process\nrunner\n"));
     QCOMPARE(log().count("Installing event filter for builtin-hook"), 2);
     QVERIFY(Hook::instance());
     QCOMPARE(Application::self(), adapter);
@@ -203,6 +352,125 @@ void tst_QtWrapperStartup::attachTwice()
     second.closeConnections();
     QVERIFY(QTest::qWaitFor([&] { return secondHook.isNull(); }, 20000));
     QVERIFY(waitForLog("Uninstalling event filter for builtin-hook", 2));
+}
+
+// The built-in configuration's key-event compression on live typing: keys
+// typed into a line edit are recorded as one call.
+void tst_QtWrapperStartup::typingIsCompressed()
+{
+    QLineEdit edit;
+    edit.setObjectName(QStringLiteral("typed"));
+    edit.show();
+    edit.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    edit.setFocus();
+    RunnerStandInThread runner;
+    QVERIFY2(runner.attachAndHookUp(m_port), log().constData());
+    // Objects named by their place in the tree.
+    runner.sendToHook(QStringLiteral("namingScheme"), {1});
+    runner.sendToHook(QStringLiteral("objectDescriptorData"), {QByteArrayLiteral("<objectdescriptors/>")});
+    runner.sendToHook(QStringLiteral("setEventRecordingEnabled"), {true});
+    for (const char *key : {"a", "b", "c"}) {
+        for (const bool pressed : {true, false})
+            QVERIFY(!runner.callAndWait(QStringLiteral("keyPress"), {QString::fromLatin1(key), pressed}).isError());
+    }
+    QTRY_COMPARE(edit.text(), QStringLiteral("abc"));
+    runner.sendToHook(QStringLiteral("stopRecord"), {});
+    QVERIFY(QTest::qWaitFor([&] { return runner.runner()->sendCount(QStringLiteral("recordingSubmitted")) > 0; },
+                            20000));
+    const QStringList calls = runner.runner()->recordedCalls(true);
+    QVERIFY2(calls.size() == 1 && calls.first().startsWith(QLatin1String("type(")), qPrintable(calls.join('\n')));
+    QVERIFY2(calls.first().endsWith(QLatin1String(", text=abc)")), qPrintable(calls.first()));
+
+    QPointer<Hook> hook(Hook::instance());
+    runner.closeConnections();
+    QVERIFY(QTest::qWaitFor([&] { return hook.isNull(); }, 20000));
+}
+
+// A runner that resets while the hook answers its calls ends that hook; the
+// next runner attaches at once.
+void tst_QtWrapperStartup::brokenConnectionEndsItsHook()
+{
+    QPointer<Hook> hook;
+    {
+        RunnerStandInThread runner;
+        QVERIFY2(runner.attachAndHookUp(m_port), log().constData());
+        hook = Hook::instance();
+        for (int i = 0; i < 2000; ++i)
+            runner.callHook(i % 100 == 0 ? QStringLiteral("allClasses") : QStringLiteral("getPID"), {});
+        runner.resetConnections();
+        QVERIFY(QTest::qWaitFor([&] { return hook.isNull(); }, 20000));
+    }
+    RunnerStandInThread next;
+    QVERIFY2(next.attachAndHookUp(m_port), log().constData());
+    hook = Hook::instance();
+    next.closeConnections();
+    QVERIFY(QTest::qWaitFor([&] { return hook.isNull(); }, 20000));
+}
+
+void tst_QtWrapperStartup::failedAttachLeavesThePortReady_data()
+{
+    QTest::addColumn<QByteArray>("environment");
+    QTest::addColumn<bool>("trickleEnvironment");
+    QTest::addColumn<int>("handshake");
+
+    const QByteArray runner = RunnerStandIn::attachEnvironment().chopped(1);
+    QTest::newRow("refused, no runner id")
+        << QByteArray("WEXEL_APPID=1\nWEXEL_SERVERADDRESS=127.0.0.1\nWEXEL_PORT=4322\nWEXEL_RUNNERID=\n"
+                      "WEXEL_NO_CRASHHANDLER=1")
+        << false << int(FailingRunner::Refuse);
+    QTest::newRow("refused, runner still connected") << runner << false << int(FailingRunner::Refuse);
+    QTest::newRow("handshake never answered") << runner << false << int(FailingRunner::Silent);
+    QTest::newRow("handshake trickled") << runner << false << int(FailingRunner::Trickle);
+    QTest::newRow("environment trickled") << runner << true << int(FailingRunner::Refuse);
+}
+
+// However the attach fails, the hook's side ends it by itself without
+// holding the GUI thread, leaves no hook behind, and the next runner gets in.
+void tst_QtWrapperStartup::failedAttachLeavesThePortReady()
+{
+    QFETCH(QByteArray, environment);
+    QFETCH(bool, trickleEnvironment);
+    QFETCH(int, handshake);
+
+    Application *adapter = Application::self();
+    QVERIFY(adapter && attachWatcher());
+    QCOMPARE(adapter->attachHandshakeTimeout(), 10000);
+    QCOMPARE(attachWatcher()->denyTimeout(), 10000);
+    // The dialogue's and the handshake's deadlines, shorter here.
+    adapter->setAttachHandshakeTimeout(1500);
+    attachWatcher()->setDenyTimeout(1500);
+    const auto restore = qScopeGuard([adapter] {
+        adapter->setAttachHandshakeTimeout(10000);
+        attachWatcher()->setDenyTimeout(10000);
+    });
+
+    FailingRunner failing;
+    failing.environment = environment;
+    failing.trickleEnvironment = trickleEnvironment;
+    failing.handshake = FailingRunner::Handshake(handshake);
+    QTimer turns;
+    connect(&turns, &QTimer::timeout, [&failing] {
+        if (failing.waitingOnHook)
+            failing.guiTurned = true;
+    });
+    turns.start(10);
+    std::thread thread([&failing, this] { failing.run(m_port); });
+    const bool ended = QTest::qWaitFor([&] { return failing.done.load(); }, 30000);
+    thread.join();
+    QVERIFY(ended);
+    QVERIFY(failing.closedByHook);
+    QVERIFY(failing.guiTurnedWhileWaiting);
+    QVERIFY(!failing.sentEverything);
+    QVERIFY(QTest::qWaitFor([&] { return !adapter->pendingAttach(); }, 5000));
+    QVERIFY(!Hook::instance());
+
+    RunnerStandInThread next;
+    QVERIFY2(next.attachAndHookUp(m_port), log().constData());
+    QPointer<Hook> hook(Hook::instance());
+    QVERIFY(hook);
+    next.closeConnections();
+    QVERIFY(QTest::qWaitFor([&] { return hook.isNull(); }, 20000));
 }
 
 // Without a native layer every native call gives the plug-in's reason.
@@ -228,6 +496,35 @@ void tst_QtWrapperStartup::nullPlatformPlugin()
     QCOMPARE(shot.errorMessage(), expected);
 }
 
+// With recording on from the first runner's attach environment, the
+// recording starts with the application's start.
+void tst_QtWrapperStartup::applicationStartedRecord()
+{
+    const quint16 port = RunnerStandIn::unusedPort();
+    QVERIFY(port != 0);
+    const QString childLog = m_dir.filePath(QStringLiteral("record.log"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WEXEL_LOG_WRAPPER_FILE"), childLog);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--child"), QStringLiteral("record"), QString::number(port) });
+    const auto stop = qScopeGuard([&child] {
+        child.kill();
+        child.waitForFinished(10000);
+    });
+    QVERIFY(QTest::qWaitFor([&] { return fileText(childLog).contains("Listening on port"); }, 30000));
+    RunnerStandInThread runner;
+    QVERIFY2(runner.attachAndHookUp(port, 20000, "WEXEL_RECORD=1\n"), fileText(childLog).constData());
+    runner.sendToHook(QStringLiteral("stopRecord"), {});
+    QVERIFY(QTest::qWaitFor([&] { return runner.runner()->sendCount(QStringLiteral("recordingSubmitted")) > 0; },
+                            20000));
+    const QStringList calls = runner.runner()->recordedCalls(false);
+    QVERIFY2(calls.value(0) == QLatin1String("<application started>"), qPrintable(calls.join('\n')));
+}
+
 // Cases that need a process of their own: the start-up's state is the
 // process's.
 void tst_QtWrapperStartup::children_data()
@@ -246,6 +543,8 @@ void tst_QtWrapperStartup::children_data()
         << QList<QByteArray>{ "Recording native mouse commands via the RecordNativeMouseCommands setting is no "
                               "longer supported. Contact support if you rely on this feature." }
         << 0;
+    QTest::newRow("configuration applied") << "configured" << QByteArray() << 0
+                                           << QList<QByteArray>{ "Logging of Qt events is enabled" } << 1;
     QTest::newRow("attachable port beyond 16 bits")
         << "bigport" << QByteArray() << 0
         << QList<QByteArray>{ "Could not listen on port 70000 for incoming connections, attaching to this "
@@ -303,6 +602,30 @@ int runChild(const QString &mode, const QString &configPath)
         adapter->qtwrapperinit(log.get());
         // Registered once, however often the start runs.
         return registrationRows() == rows && !rows.isEmpty() ? 0 : 1;
+    }
+    if (mode == QLatin1String("record")) {
+        // configPath is the port here.
+        qputenv("WEXEL_ATTACHABLE_PORT", configPath.toLatin1());
+        Application::s_builtin_hooked = true;
+        qtwrapper_initialize(true, log.get(), true);
+        return QCoreApplication::exec();
+    }
+    if (mode == QLatin1String("configured")) {
+        QFile config(configPath);
+        if (!config.open(QIODevice::WriteOnly))
+            return 2;
+        config.write("[General]\nLogQtEvents = 1\nKeyEventCompression/Enabled = \"QSpinBox\"\n"
+                     "KeyEventCompression/Disabled = \"QLineEdit\"\n");
+        config.close();
+        setWrapperConfigFilePath(configPath);
+        auto *adapter = new Application(false);
+        adapter->setWrapperConfig(createWrapperConfig());
+        adapter->qtwrapperinit(log.get());
+        const Inspector *inspector = Inspector::self();
+        return adapter->logsQtEvents() && inspector->isKeyEventCompressionAllowed(QStringLiteral("QSpinBox")) > 0
+                && inspector->isKeyEventCompressionAllowed(QStringLiteral("QLineEdit")) == 0
+            ? 0
+            : 1;
     }
     if (mode == QLatin1String("nativemouse")) {
         QFile config(configPath);
