@@ -1,6 +1,7 @@
 #include "packagemanagergui.h"
 
 #include "component.h"
+#include "dynamicinstallerpage.h"
 #include "fileutils.h"
 #include "globals.h"
 #include "messageboxhandler.h"
@@ -315,8 +316,13 @@ QWidget *PackageManagerGui::pageByObjectName(const QString &name) const
 QWidget *PackageManagerGui::pageWidgetByObjectName(const QString &name) const
 {
     QWidget *found = pageByObjectName(name);
-    if (!found)
+    if (!found) {
         qCDebug(lcDeveloperBuild).noquote() << "No page found for object name" << name;
+        return nullptr;
+    }
+    // A script-defined page stands for the form it shows.
+    if (auto *dynamicPage = qobject_cast<DynamicInstallerPage *>(found))
+        return dynamicPage->widget();
     return found;
 }
 

@@ -35,6 +35,9 @@ SpaceWidget::SpaceWidget(PackageManagerCore *core, bool showWarnings, QWidget *p
     layout->addWidget(new HorizontalRuler);
     layout->addLayout(line);
 
+    // A narrow page wraps the texts between words instead of cutting them.
+    m_spaceRequiredLabel->setWordWrap(true);
+    m_spaceAvailableLabel->setWordWrap(true);
     line->addWidget(m_spaceRequiredLabel);
     line->addWidget(new QLabel(QLatin1String("|")));
     line->addWidget(m_spaceAvailableLabel);

@@ -10,6 +10,7 @@
 #include "componentfixture.h"
 #include "horizontalruler.h"
 #include "humanreadablesize.h"
+#include "init.h"
 #include "labelwithpixmap.h"
 #include "messageboxhandler.h"
 #include "spacewidget.h"
@@ -62,6 +63,7 @@ class tst_PageWidgets : public QObject
 private slots:
     void initTestCase()
     {
+        Tavlo::init(); // the icons' resources, which static libraries register only here
         QLoggingCategory::setFilterRules(QStringLiteral("tavlo.installer.installlog.debug=true"));
     }
 
