@@ -191,7 +191,15 @@ void PackageManagerGui::showEvent(QShowEvent *event)
         }
         const Settings &settings = m_core->settings();
         const int minimumWidth = settings.wizardMinimumWidth();
-        const int minimumHeight = settings.wizardMinimumHeight();
+        int minimumHeight = settings.wizardMinimumHeight();
+        if (!minimumHeight && !settings.wizardDefaultHeight()) {
+            // Without a configured height the window takes the proportions
+            // of its default width, so that the maintenance tool, whose first
+            // page asks for little room, opens as large as the installer.
+            minimumHeight = qMax(height(), settings.wizardDefaultWidth() * 2 / 3);
+            if (height() < minimumHeight)
+                resize(width(), minimumHeight);
+        }
         setMinimumSize(minimumWidth ? minimumWidth : width(),
                        minimumHeight ? minimumHeight : height());
         if (minimumSize().width() < settings.wizardDefaultWidth())

@@ -1,5 +1,6 @@
 #include "spacewidget.h"
 
+#include "flowlayout.h"
 #include "horizontalruler.h"
 #include "humanreadablesize.h"
 #include "labelwithpixmap.h"
@@ -29,15 +30,14 @@ SpaceWidget::SpaceWidget(PackageManagerCore *core, bool showWarnings, QWidget *p
 {
     setObjectName(QLatin1String("SpaceItem"));
     auto *layout = new QVBoxLayout(this);
-    auto *line = new QHBoxLayout;
+    // The texts keep their words together: on a narrow page the available
+    // space moves below the required space instead of both being cut.
+    auto *line = new FlowLayout(0, -1, -1);
     layout->setContentsMargins(0, 0, 0, 0);
     line->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new HorizontalRuler);
     layout->addLayout(line);
 
-    // A narrow page wraps the texts between words instead of cutting them.
-    m_spaceRequiredLabel->setWordWrap(true);
-    m_spaceAvailableLabel->setWordWrap(true);
     line->addWidget(m_spaceRequiredLabel);
     line->addWidget(new QLabel(QLatin1String("|")));
     line->addWidget(m_spaceAvailableLabel);
@@ -53,7 +53,6 @@ SpaceWidget::SpaceWidget(PackageManagerCore *core, bool showWarnings, QWidget *p
         line->addWidget(m_spaceWarning);
         line->addWidget(m_spaceRecommendation);
     }
-    line->addStretch();
 
     installDirectoryChanged(m_core->value(QLatin1String("TargetDir")));
     connect(m_core, &PackageManagerCore::installDirectoryChanged,
