@@ -85,6 +85,17 @@ void verify()
         QVERIFY2(run.output.contains(QLatin1String("Installation finished!")), qPrintable(run.report()));
         QVERIFY(QFileInfo(site.target() + QStringLiteral("/bin/hello")).isFile());
         QVERIFY(QFileInfo::exists(site.target() + QStringLiteral("/network.xml")));
+        if (serverAuth) {
+            // Once the typed login was accepted, the metadata and the
+            // archives are asked for with it at once: only the description
+            // the login was typed for was refused.
+            const QStringList log = origin.accessLog();
+            QVERIFY(log.filter(QStringLiteral("content.7z")).size() >= 2);
+            for (const QString &line : log) {
+                if (line.contains(QLatin1String("\" 401 ")))
+                    QVERIFY2(line.contains(QLatin1String("/Updates.xml")), qPrintable(log.join(u'\n')));
+            }
+        }
     } else {
         QVERIFY2(run.exitCode != 0, qPrintable(run.report()));
         QVERIFY(!QFileInfo::exists(site.target() + QStringLiteral("/bin/hello")));
