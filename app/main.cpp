@@ -2,6 +2,7 @@
 #include "commandlineparser.h"
 #include "constants.h"
 #include "creationtime.h"
+#include "displayprobe.h"
 #include "errors.h"
 #include "loggingutils.h"
 #include "protocol.h"
@@ -196,6 +197,13 @@ int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
     if (isCommand(positional, options)) {
         CommandLineInterface cli(argc, argv);
         return runCommand(cli, positional, options);
+    }
+
+    // Told before the application object exists: without a display Qt
+    // would end the process with an abort before anything could be said.
+    if (!DisplayProbe(argc, argv).displayAvailable()) {
+        printLine(stderr, DisplayProbe::missingDisplayMessage());
+        return 1;
     }
 
     if (logging.isVerbose())

@@ -180,7 +180,11 @@ void Component::loadUserInterfaces(const QDir &directory, const QStringList &uis
                             .arg(fileName, loader.errorString(), cacheHint,
                                  localCachePath(d->m_core)));
         }
-        QJSEngine::setObjectOwnership(widget, QJSEngine::CppOwnership);
+        // Scripts reach the form's children by name and through findChild.
+        if (ScriptEngine *engine = d->m_core ? d->m_core->componentScriptEngine() : nullptr)
+            engine->newQObject(widget, true);
+        else
+            QJSEngine::setObjectOwnership(widget, QJSEngine::CppOwnership);
         d->m_userInterfaces.insert(widget->objectName(), widget);
     }
 }

@@ -54,6 +54,8 @@ void writeDocument(const QString &path, const QDomDocument &doc)
     blockingWrite(&file, doc.toByteArray(1));
 }
 
+} // namespace
+
 void writeSHA1ToNodeWithName(QDomDocument &doc, QDomNodeList &elements, const QByteArray &sha1sum,
                              const QString &name)
 {
@@ -88,6 +90,8 @@ void writeSHA1ToNodeWithName(QDomDocument &doc, QDomNodeList &elements, const QB
         qCDebug(lcInstallerInstallLog) << "- writing the sha1sum" << value;
     }
 }
+
+namespace {
 
 // Every file the metadata directory will place, relative to it.
 QStringList filesToPlace(const QString &metaDir)

@@ -29,6 +29,10 @@ QStringList unifyMetadata(const QString &metaDir, const QString &existingUnite7z
 void splitMetadata(const QStringList &entryList, const QString &metaDir, QDomDocument doc,
                    const PathToVersionMap &versionMapping);
 QString existingUniteMeta7z(const QString &repositoryDir);
+// Writes sha1sum as the SHA1 child of the elements, or only of the one whose
+// Name is name; an equal checksum already there is kept.
+void writeSHA1ToNodeWithName(QDomDocument &doc, QDomNodeList &elements, const QByteArray &sha1sum,
+                             const QString &name);
 PathToVersionMap buildPathToVersionMapping(const PackageInfoVector &info);
 void printRepositoryGenOptions();
 

@@ -142,7 +142,10 @@ void FinishedPage::entering()
         m_runItCheckBox->show();
         const QString description = core->value(QLatin1String("RunProgramDescription"),
                                                 tr("Run %1 now."));
-        m_runItCheckBox->setText(description.arg(productName()));
+        // A description of its own need not name the product.
+        m_runItCheckBox->setText(description.contains(QLatin1String("%1"))
+                                     ? description.arg(productName())
+                                     : description);
     } else {
         m_runItCheckBox->hide();
         m_runItCheckBox->setChecked(false);

@@ -101,6 +101,9 @@ int FlowLayout::doLayout(const QRect &rect, bool testOnly) const
     int lineHeight = 0;
 
     for (QLayoutItem *item : m_items) {
+        // A hidden widget takes no place and no spacing.
+        if (item->isEmpty())
+            continue;
         const QWidget *widget = item->widget();
         int spaceX = horizontalSpacing();
         if (spaceX == -1 && widget) {
@@ -116,7 +119,12 @@ int FlowLayout::doLayout(const QRect &rect, bool testOnly) const
         spaceX = qMax(spaceX, 0);
         spaceY = qMax(spaceY, 0);
 
-        const QSize hint = item->sizeHint();
+        QSize hint = item->sizeHint();
+        // An item wider than the line that can wrap its own text does.
+        if (hint.width() > area.width() && item->hasHeightForWidth()) {
+            const int itemWidth = qMax(area.width(), item->minimumSize().width());
+            hint = QSize(itemWidth, item->heightForWidth(itemWidth));
+        }
         // right() is left + width - 1: an item that would exactly fill the
         // rest of the line wraps as well.
         if (x + hint.width() > area.right() && lineHeight > 0) {

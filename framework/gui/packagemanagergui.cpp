@@ -1,6 +1,7 @@
 #include "packagemanagergui.h"
 
 #include "component.h"
+#include "dynamicinstallerpage.h"
 #include "fileutils.h"
 #include "globals.h"
 #include "messageboxhandler.h"
@@ -190,7 +191,15 @@ void PackageManagerGui::showEvent(QShowEvent *event)
         }
         const Settings &settings = m_core->settings();
         const int minimumWidth = settings.wizardMinimumWidth();
-        const int minimumHeight = settings.wizardMinimumHeight();
+        int minimumHeight = settings.wizardMinimumHeight();
+        if (!minimumHeight && !settings.wizardDefaultHeight()) {
+            // Without a configured height the window takes the proportions
+            // of its default width, so that the maintenance tool, whose first
+            // page asks for little room, opens as large as the installer.
+            minimumHeight = qMax(height(), settings.wizardDefaultWidth() * 2 / 3);
+            if (height() < minimumHeight)
+                resize(width(), minimumHeight);
+        }
         setMinimumSize(minimumWidth ? minimumWidth : width(),
                        minimumHeight ? minimumHeight : height());
         if (minimumSize().width() < settings.wizardDefaultWidth())
@@ -315,8 +324,13 @@ QWidget *PackageManagerGui::pageByObjectName(const QString &name) const
 QWidget *PackageManagerGui::pageWidgetByObjectName(const QString &name) const
 {
     QWidget *found = pageByObjectName(name);
-    if (!found)
+    if (!found) {
         qCDebug(lcDeveloperBuild).noquote() << "No page found for object name" << name;
+        return nullptr;
+    }
+    // A script-defined page stands for the form it shows.
+    if (auto *dynamicPage = qobject_cast<DynamicInstallerPage *>(found))
+        return dynamicPage->widget();
     return found;
 }
 

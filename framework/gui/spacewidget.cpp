@@ -1,5 +1,6 @@
 #include "spacewidget.h"
 
+#include "flowlayout.h"
 #include "horizontalruler.h"
 #include "humanreadablesize.h"
 #include "labelwithpixmap.h"
@@ -29,7 +30,9 @@ SpaceWidget::SpaceWidget(PackageManagerCore *core, bool showWarnings, QWidget *p
 {
     setObjectName(QLatin1String("SpaceItem"));
     auto *layout = new QVBoxLayout(this);
-    auto *line = new QHBoxLayout;
+    // The texts keep their words together: on a narrow page the available
+    // space moves below the required space instead of both being cut.
+    auto *line = new FlowLayout(0, -1, -1);
     layout->setContentsMargins(0, 0, 0, 0);
     line->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new HorizontalRuler);
@@ -50,7 +53,6 @@ SpaceWidget::SpaceWidget(PackageManagerCore *core, bool showWarnings, QWidget *p
         line->addWidget(m_spaceWarning);
         line->addWidget(m_spaceRecommendation);
     }
-    line->addStretch();
 
     installDirectoryChanged(m_core->value(QLatin1String("TargetDir")));
     connect(m_core, &PackageManagerCore::installDirectoryChanged,

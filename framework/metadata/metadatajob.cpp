@@ -223,11 +223,20 @@ void MetadataJob::restart()
         return;
     }
     m_restarting = true;
-    QMetaObject::invokeMethod(this, "doStart", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "restartFetch", Qt::QueuedConnection);
+}
+
+// A cancel (or any other reset) after the restart was queued ended the run:
+// the queued fetch must not start it again.
+void MetadataJob::restartFetch()
+{
+    if (m_restarting)
+        doStart();
 }
 
 void MetadataJob::reset()
 {
+    m_restarting = false;
     m_packages.clear();
     m_updatesXmlItems.clear();
     m_defaultRepositoriesFetched = false;

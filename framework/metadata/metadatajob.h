@@ -94,6 +94,7 @@ private Q_SLOTS:
     void doStart() override;
     void doCancel() override;
 
+    void restartFetch();
     void xmlTaskFinished();
     void unzipTaskFinished();
     void unzipRepositoryTaskFinished();

@@ -4,6 +4,7 @@
 #include "authenticationrequiredexception.h"
 #include "filedownloaderproxyfactory.h"
 #include "globals.h"
+#include "knowncredentials.h"
 #include "metadownloadexception.h"
 #include "taskexception.h"
 
@@ -14,6 +15,7 @@
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTemporaryFile>
 #include <QtCore/QTimerEvent>
+#include <QtNetwork/private/qauthenticator_p.h>
 
 namespace Tavlo {
 
@@ -42,7 +44,20 @@ QNetworkRequest requestFor(const QUrl &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // Redirects are followed by hand, each through here: a login goes only
+    // where it was accepted.
+    const QByteArray authorization = KnownCredentials::instance().authorizationFor(url);
+    if (!authorization.isEmpty())
+        request.setRawHeader("Authorization", authorization);
     return request;
+}
+
+// Basic logins travel as they are and may be sent unasked; the other
+// schemes answer a challenge of the server and are left to it.
+bool isBasicChallenge(const QAuthenticator &authenticator)
+{
+    const QAuthenticatorPrivate *challenge = QAuthenticatorPrivate::getPrivate(authenticator);
+    return challenge && challenge->method == QAuthenticatorPrivate::Basic;
 }
 
 bool isChecksumFile(const Data *data)
@@ -448,6 +463,11 @@ void Downloader::onFinished()
     if (!data)
         return;
 
+    if (data->offeredBasicLogin) {
+        data->offeredBasicLogin = false;
+        KnownCredentials::instance().accept(reply->url(), data->offeredRealm, data->offeredUser,
+                                            data->offeredPassword);
+    }
     if (!testCanceled() && reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
         redirect(reply, data);
         return;
@@ -644,6 +664,10 @@ void Downloader::onAuthenticationRequired(QNetworkReply *reply, QAuthenticator *
     if (!given.user().isEmpty()) {
         authenticator->setUser(given.user());
         authenticator->setPassword(given.password());
+        data->offeredBasicLogin = isBasicChallenge(*authenticator);
+        data->offeredRealm = authenticator->realm();
+        data->offeredUser = given.user();
+        data->offeredPassword = given.password();
         // Offered once per transfer: a server that asks again gets nothing.
         data->taskItem.insert(AuthenticatorRole, QVariant());
         return;

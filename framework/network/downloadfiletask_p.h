@@ -50,6 +50,12 @@ struct Data
     // which closes it.
     std::unique_ptr<QFile> file;
     std::unique_ptr<FileTaskObserver> observer;
+    // The Basic login offered for this transfer; kept for the next requests
+    // of its protection space once the server accepted it.
+    QString offeredRealm;
+    QString offeredUser;
+    QString offeredPassword;
+    bool offeredBasicLogin = false;
     bool rangeRequested = false;
     // Requests of this file that ended in a stall so far.
     int stalls = 0;

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void argumentErrors_data();
     void argumentErrors();
     void versionLines();
+    void noDisplay_data();
+    void noDisplay();
 };
 
 void tst_Entry::argumentErrors_data()
@@ -121,6 +123,63 @@ void tst_Entry::versionLines()
     lines = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines.at(4), QStringLiteral("Installer creation time: 2026-12-17 - 03:04:05"));
+}
+
+void tst_Entry::noDisplay_data()
+{
+    QTest::addColumn<QString>("display"); // empty: none
+    QTest::addColumn<QString>("platform"); // empty: Qt's own choice
+    // A display number no X server of this machine listens on.
+    int unused = 90;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)))
+        ++unused;
+    QTest::newRow("no display") << QString() << QString();
+    QTest::newRow("no X server behind the display") << QStringLiteral(":%1").arg(unused) << QString();
+    QTest::newRow("the X plug-in asked for") << QString() << QStringLiteral("xcb");
+}
+
+// The sample installer started without a command where no display can be
+// opened says so in one line and what else there is, instead of dying in
+// Qt's platform plug-in, and writes nothing.
+void tst_Entry::noDisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, platform);
+
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    const QString temporary = m_dir->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(temporary));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : environment.keys()) {
+        if (name.startsWith(QLatin1String("XDG_")) || name == QLatin1String("DISPLAY")
+            || name == QLatin1String("WAYLAND_DISPLAY") || name == QLatin1String("QT_QPA_PLATFORM")) {
+            environment.remove(name);
+        }
+    }
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+
+    QProcess installer;
+    installer.setProcessEnvironment(environment);
+    installer.setWorkingDirectory(home);
+    installer.start(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"), QStringList());
+    QVERIFY(installer.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(installer.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(installer.readAllStandardError());
+    QVERIFY2(installer.exitStatus() == QProcess::NormalExit, qPrintable(err));
+    QCOMPARE(installer.exitCode(), 1);
+    QCOMPARE(out, QString());
+    QCOMPARE(err, QStringLiteral(
+        "No display is available for the graphical installer. Run it with --help to see the "
+        "options, give one of the commands install, update, remove, purge, check-updates, list, "
+        "search, create-offline or clear-cache to work without a display, or set "
+        "QT_QPA_PLATFORM=offscreen to run the wizard without a screen.\n"));
+    QCOMPARE(entriesBelow(home), QStringList());
+    QCOMPARE(entriesBelow(temporary), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_Entry)

@@ -1,5 +1,6 @@
 #include "entrytestutils.h"
 #include "tavlobase.h"
+#include "errors.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -10,11 +11,15 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include <stdexcept>
+
 using namespace EntryTest;
 
 namespace {
 
 const char scFrontEnd[] = "TAVLO_TEST_FRONT_END";
+// What a slot of the running wizard throws: "error", "standard" or "other".
+const char scThrowingSlot[] = "TAVLO_TEST_THROWING_SLOT";
 
 // The front end itself, in a copy of this program with the installer's
 // content beside it: a failed start-up shows its box, which is pressed here
@@ -35,6 +40,16 @@ int frontEnd(int argc, char *argv[])
         box->button(QMessageBox::Ok)->click();
     });
     press->start(50);
+    const QByteArray thrown = qgetenv(scThrowingSlot);
+    if (!thrown.isEmpty()) {
+        QTimer::singleShot(0, &base, [thrown] {
+            if (thrown == "error")
+                throw Tavlo::Error(QStringLiteral("The slot failed."));
+            if (thrown == "standard")
+                throw std::runtime_error("the standard slot failed");
+            throw 42;
+        });
+    }
     return base.run();
 }
 
@@ -44,9 +59,30 @@ class tst_GuiStartUp : public Fixture
 {
     Q_OBJECT
 
+    // A copy of this program with the installer's content beside it, and
+    // the environment that makes it the front end.
+    bool prepareFrontEnd(QString *program, QProcessEnvironment *environment)
+    {
+        if (!resetDirectory())
+            return false;
+        *program = m_dir->filePath(QStringLiteral("setup"));
+        if (!QFile::copy(QCoreApplication::applicationFilePath(), *program))
+            return false;
+        makeInstaller(QString(), QStringLiteral("installer.dat"), QStringLiteral("plain"));
+        if (!m_error.isEmpty()) {
+            qWarning("%s", qPrintable(m_error));
+            return false;
+        }
+        *environment = QProcessEnvironment::systemEnvironment();
+        environment->insert(QString::fromLatin1(scFrontEnd), QStringLiteral("1"));
+        return true;
+    }
+
 private Q_SLOTS:
     void unableToStart_data();
     void unableToStart();
+    void exceptionInSlot_data();
+    void exceptionInSlot();
 };
 
 void tst_GuiStartUp::unableToStart_data()
@@ -74,14 +110,9 @@ void tst_GuiStartUp::unableToStart()
     QFETCH(QString, text);
     QFETCH(bool, pressed);
 
-    QVERIFY(resetDirectory());
-    const QString program = m_dir->filePath(QStringLiteral("setup"));
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
-    makeInstaller(QString(), QStringLiteral("installer.dat"), QStringLiteral("plain"));
-    QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(scFrontEnd), QStringLiteral("1"));
+    QString program;
+    QProcessEnvironment environment;
+    QVERIFY(prepareFrontEnd(&program, &environment));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // A first instance that starts well and keeps its wizard open.
     QProcess first;
@@ -107,6 +138,37 @@ void tst_GuiStartUp::unableToStart()
     QVERIFY2(output.contains(box) == pressed, qPrintable(output.left(3000)));
     QVERIFY2(output.contains(QStringLiteral("UnableToStart : Unable to start installer : ") + text),
              qPrintable(output.left(3000)));
+}
+
+void tst_GuiStartUp::exceptionInSlot_data()
+{
+    QTest::addColumn<QString>("thrown");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("installer error") << "error" << "Exception thrown: The slot failed.";
+    QTest::newRow("standard exception") << "standard" << "Exception thrown: the standard slot failed";
+    QTest::newRow("anything else") << "other" << "Unknown exception caught.";
+}
+
+// An exception that leaves a slot of the running wizard ends the process
+// with a message naming it, not with a bare abort.
+void tst_GuiStartUp::exceptionInSlot()
+{
+    QFETCH(QString, thrown);
+    QFETCH(QString, message);
+
+    QString program;
+    QProcessEnvironment environment;
+    QVERIFY(prepareFrontEnd(&program, &environment));
+    environment.insert(QString::fromLatin1(scThrowingSlot), thrown);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, { QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")) });
+    QVERIFY(child.waitForFinished(30000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(output.contains(message), qPrintable(output.right(3000)));
 }
 
 int main(int argc, char *argv[])

@@ -8,6 +8,7 @@
 #include "maintenancegui.h"
 #include "nginxfixture.h"
 #include "packagemanagercore.h"
+#include "productfeatures.h"
 #include "repositorybuilder.h"
 #include "restartpage.h"
 #include "serverauthenticationdialog.h"
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void restarts_data();
     void restarts();
     void restartPage();
+    void sameWindowSize();
     void aboutDialog_data();
     void aboutDialog();
     void settingsApplied();
@@ -193,6 +195,47 @@ void tst_TabController::restartPage()
                      + QStringLiteral("/screenshots/maintenance-gui-package-manager.png"));
     core->setUninstaller();
     QVERIFY(!gui->page(MaintenanceGui::RestartPageId));
+}
+
+// The maintenance tool's window opens as large as the installer's, whichever
+// of their pages asks for the most room.
+void tst_TabController::sameWindowSize()
+{
+    QList<QSize> minimumSizes;
+    QList<QSize> sizes;
+    for (const qint64 marker : { qint64(BinaryMarker::Installer), qint64(BinaryMarker::PackageManager) }) {
+        QTemporaryDir directory;
+        auto core = fetchingCore(marker, directory.path());
+        QVERIFY(core);
+        // As the start-up does: the installer opens on the product's welcome page.
+        setUpProductFeatures(core.get());
+        TabController controller;
+        controller.setManager(core.get());
+        PackageManagerGui *gui = nullptr;
+        if (marker == BinaryMarker::Installer)
+            gui = new InstallerGui(core.get());
+        else
+            gui = new MaintenanceGui(core.get());
+        controller.setGui(gui);
+        QCOMPARE(controller.init(), 0);
+        QVERIFY(gui->isVisible());
+        QCOMPARE(gui->currentPage()->objectName(), marker == BinaryMarker::Installer
+                     ? QStringLiteral("WelcomePage") : QStringLiteral("IntroductionPage"));
+        minimumSizes.append(gui->minimumSize());
+        sizes.append(gui->size());
+        gui->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/")
+                         + (marker == BinaryMarker::Installer ? QStringLiteral("installer-window.png")
+                                                              : QStringLiteral("maintenance-window.png")));
+        if (marker != BinaryMarker::Installer) {
+            gui->next();
+            QCOMPARE(gui->currentId(), int(PackageManagerCore::ComponentSelection));
+            QCOMPARE(gui->size(), sizes.last());
+            gui->grab().save(QCoreApplication::applicationDirPath()
+                             + QStringLiteral("/screenshots/maintenance-window-components.png"));
+        }
+    }
+    QCOMPARE(sizes.at(1), sizes.at(0));
+    QCOMPARE(minimumSizes.at(1), minimumSizes.at(0));
 }
 
 void tst_TabController::aboutDialog_data()

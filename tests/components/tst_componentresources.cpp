@@ -4,10 +4,12 @@
 #include "errors.h"
 #include "licensereadahead.h"
 #include "packagemanagercore.h"
+#include "scriptengine.h"
 #include "settings.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QTranslator>
+#include <QtQml/QJSEngine>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -179,6 +181,20 @@ private slots:
             QVERIFY(widget);
             QVERIFY(widget->findChild<QWidget *>(QStringLiteral("label")));
             QCOMPARE(component.userInterface(QStringLiteral("Outside")), nullptr);
+
+            // A component script reaches the form's children by name and
+            // through findChild, also after the engine collected garbage.
+            ScriptEngine *engine = core->componentScriptEngine();
+            const QJSValue read = engine->evaluate(QStringLiteral(
+                "(function(component) { var form = component.userInterface('CustomPage');"
+                " return [typeof form.findChild, form.label.text,"
+                " form.findChild('label').objectName].join(' '); })"));
+            QVERIFY2(read.isCallable(), qPrintable(read.toString()));
+            const QJSValue wrapped = engine->newQObject(&component, false);
+            QJSEngine *jsEngine = qjsEngine(wrapped.toQObject());
+            if (jsEngine)
+                jsEngine->collectGarbage();
+            QCOMPARE(read.call({ wrapped }).toString(), QStringLiteral("function Hello label"));
         }
     }
 

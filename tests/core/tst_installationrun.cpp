@@ -62,6 +62,22 @@ void writeInstallerBinary(const QString &path, const QString &resourcePath)
                                       BinaryContent::BinaryCookie);
 }
 
+// The core reads a configuration that names no target directory, so that
+// nothing gives the run one.
+bool withoutConfiguredTarget(PackageManagerCore *core)
+{
+    static QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config.xml"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write("<Installer><Name>No Target</Name><Version>1.0.0</Version></Installer>") <= 0) {
+        return false;
+    }
+    file.close();
+    core->settings() = Settings::fromFileAndPrefix(config, dir.path(), Settings::Relaxed);
+    return core->value(QStringLiteral("TargetDir")).isEmpty();
+}
+
 std::unique_ptr<PackageManagerCore> makeCore(const QString &targetDir,
                                              const QString &installerBinary)
 {
@@ -287,6 +303,8 @@ private slots:
             << QStringLiteral("installationError : Error : Cannot create target directory for installer.");
         QTest::newRow("no running installer") << QStringLiteral("sdk") << QStringLiteral("missing.bin")
             << QStringLiteral("installationError : Error :");
+        QTest::newRow("no target") << QString() << QStringLiteral("installer.bin")
+            << QStringLiteral("installationError : Error : Variable 'TargetDir' not set.");
     }
 
     void offlineGeneratorFailures()
@@ -294,7 +312,10 @@ private slots:
         QFETCH(QString, targetDir);
         QFETCH(QString, installer);
         QFETCH(QString, message);
-        auto core = makeCore(m_dir.filePath(targetDir), m_dir.filePath(installer));
+        auto core = makeCore(targetDir.isEmpty() ? QString() : m_dir.filePath(targetDir),
+                             m_dir.filePath(installer));
+        if (targetDir.isEmpty())
+            QVERIFY(withoutConfiguredTarget(core.get()));
         core->setOfflineBinaryName(m_dir.filePath(QStringLiteral("deep/offline")));
         PackageManagerCorePrivate *d = PackageManagerCorePrivate::get(core.get());
         d->m_needToWriteMaintenanceTool = true;
@@ -321,15 +342,19 @@ private slots:
             << QStringLiteral("installationError : Error :");
         QTest::newRow("no installer content") << QStringLiteral("sdk")
             << QStringLiteral("WriteError : Error writing Maintenance Tool :");
+        QTest::newRow("no target") << QString()
+            << QStringLiteral("installationError : Error : Variable 'TargetDir' not set.");
     }
 
     void failingRunRollsBack()
     {
         QFETCH(QString, targetDir);
         QFETCH(QString, message);
-        const QString path = m_dir.filePath(targetDir);
+        const QString path = targetDir.isEmpty() ? QString() : m_dir.filePath(targetDir);
         // An installer binary without content fails the tool's writing.
         auto core = makeCore(path, QCoreApplication::applicationFilePath() + QLatin1String(".none"));
+        if (targetDir.isEmpty())
+            QVERIFY(withoutConfiguredTarget(core.get()));
         QSignalSpy finished(core.get(), &PackageManagerCore::installationFinished);
 
         QVERIFY(!core->runInstaller());

@@ -85,6 +85,19 @@ void verify()
         QVERIFY2(run.output.contains(QLatin1String("Installation finished!")), qPrintable(run.report()));
         QVERIFY(QFileInfo(site.target() + QStringLiteral("/bin/hello")).isFile());
         QVERIFY(QFileInfo::exists(site.target() + QStringLiteral("/network.xml")));
+        if (serverAuth) {
+            // Once the typed login was accepted, the metadata and the
+            // archives are asked for with it at once: only the description
+            // the login was typed for was refused.
+            // Each line: the request, its status, the range asked for.
+            const QStringList log = origin.accessLog();
+            QVERIFY(log.filter(QStringLiteral("content.7z")).size() >= 2);
+            QVERIFY(!log.filter(QStringLiteral(" 401 ")).isEmpty());
+            for (const QString &line : log) {
+                if (line.section(QLatin1Char(' '), 1, 1) == QLatin1String("401"))
+                    QVERIFY2(line.contains(QLatin1String("/Updates.xml")), qPrintable(log.join(u'\n')));
+            }
+        }
     } else {
         QVERIFY2(run.exitCode != 0, qPrintable(run.report()));
         QVERIFY(!QFileInfo::exists(site.target() + QStringLiteral("/bin/hello")));

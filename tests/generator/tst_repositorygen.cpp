@@ -93,6 +93,7 @@ private slots:
     void metadataErrors();
     void translationsIgnored();
     void sha1WrittenOnce();
+    void sameSha1IsKept();
     void existingUniteMissing();
 
     void componentMetadata();
@@ -349,6 +350,35 @@ void tst_RepositoryGen::sha1WrittenOnce()
              qPrintable(g_messages.join('\n')));
 }
 
+// Writing the checksum a package already has, as a repository update does
+// for a package whose metadata did not change, keeps its one SHA1 element.
+void tst_RepositoryGen::sameSha1IsKept()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QByteArray("<Updates><PackageUpdate><Name>A</Name></PackageUpdate>"
+                                      "<PackageUpdate><Name>B</Name></PackageUpdate></Updates>")));
+    QDomNodeList elements = doc.elementsByTagName(QStringLiteral("PackageUpdate"));
+    const QByteArray checksum = QByteArray::fromHex("0123456789abcdef0123456789abcdef01234567");
+
+    QLoggingCategory::setFilterRules(QStringLiteral("tavlo.installer.installlog.debug=true"));
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    writeSHA1ToNodeWithName(doc, elements, checksum, QStringLiteral("A"));
+    writeSHA1ToNodeWithName(doc, elements, checksum, QStringLiteral("A"));
+    qInstallMessageHandler(previous);
+    quietInit();
+
+    const QDomElement a = packageUpdate(doc, QStringLiteral("A"));
+    QCOMPARE(a.elementsByTagName(QStringLiteral("SHA1")).count(), 1);
+    QCOMPARE(a.firstChildElement("SHA1").text(), QStringLiteral("0123456789abcdef0123456789abcdef01234567"));
+    QVERIFY(packageUpdate(doc, QStringLiteral("B")).firstChildElement("SHA1").isNull());
+    QCOMPARE(g_messages.filter(QStringLiteral("sha1sum")),
+             QStringList({ "Searching sha1sum node for \"A\"",
+                           "- writing the sha1sum \"0123456789abcdef0123456789abcdef01234567\"",
+                           "Searching sha1sum node for \"A\"",
+                           "- keeping the existing sha1sum \"0123456789abcdef0123456789abcdef01234567\"" }));
+}
+
 void tst_RepositoryGen::existingUniteMissing()
 {
     QTemporaryDir dir;
@@ -540,15 +570,30 @@ void tst_RepositoryGen::hostileMetadataArchive()
 void tst_RepositoryGen::help()
 {
     QByteArray out;
-    QCOMPARE(runTool({ "--help" }, &out), 0);
-    const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'));
-    QVERIFY(lines.first().startsWith(QLatin1String("Usage: repository-generator [options] <repository directory>")));
-    QCOMPARE(lines.at(2), QStringLiteral("  -p|--packages dir         The directory containing the available packages."));
-    QCOMPARE(lines.at(13), QStringLiteral("                            content sha1 instead of version number."));
-    for (const char *option : { "--unite-metadata", "--no-component-metadata", "--update",
-                                "--archive-suffix", "--compression" }) {
-        QVERIFY2(out.contains(option), option);
-    }
+    QByteArray err;
+    QCOMPARE(runTool({ "--help" }, &out, &err), 0);
+    QCOMPARE(QString::fromUtf8(out), QStringLiteral(
+        "Usage: repository-generator [options] <repository directory>\n"
+        "\n"
+        "  -p|--packages dir         The directory containing the available packages.\n"
+        "                            This entry can be given multiple times.\n"
+        "  --repository dir          The directory containing the available repository.\n"
+        "                            This entry can be given multiple times.\n"
+        "  -e|--exclude p1,...,pn    Exclude the given packages.\n"
+        "  -i|--include p1,...,pn    Include the given packages and their dependencies\n"
+        "                            from the repository.\n"
+        "  --ignore-translations     Do not use any translation\n"
+        "  --ignore-invalid-packages Ignore all invalid packages instead of aborting.\n"
+        "  --ignore-invalid-repositories Ignore all invalid repositories instead of aborting.\n"
+        "  -s|--sha-update p1,...,pn List of packages which are updated using\n"
+        "                            content sha1 instead of version number.\n"
+        "  --unite-metadata          Create one metadata archive for the whole repository.\n"
+        "  --no-component-metadata   Create no metadata archive per component.\n"
+        "  --update                  Only add components newer than the repository has.\n"
+        "  --archive-suffix suffix   The suffix, and so the format, of the data archives (7z).\n"
+        "  --compression level       The compression level of the data archives, 0 to 9 (5).\n"
+        "  -h|--help                 Show this help.\n"));
+    QCOMPARE(err, QByteArray());
 }
 
 void tst_RepositoryGen::installed()

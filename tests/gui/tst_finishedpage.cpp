@@ -1,4 +1,5 @@
 #include "testwizard.h"
+#include "logcollector.h"
 
 #include "binarymarker.h"
 #include "clickablelabel.h"
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void maintenanceButtons_data();
     void maintenanceButtons();
     void runsProgramOncePerClick();
+    void runItDescription_data();
+    void runItDescription();
     void restartPage_data();
     void restartPage();
 };
@@ -244,6 +247,36 @@ void tst_FinishedPage::runsProgramOncePerClick()
     unchecked.button(QWizard::FinishButton)->click();
     QTest::qWait(300);
     QCOMPARE(linesOf(notes), QStringLiteral("run\n"));
+}
+
+void tst_FinishedPage::runItDescription_data()
+{
+    QTest::addColumn<QString>("description"); // null: none configured
+    QTest::addColumn<QString>("text");
+    QTest::newRow("default") << QString() << "Run Sample SDK now.";
+    QTest::newRow("naming the product") << "Start %1 and read on" << "Start Sample SDK and read on";
+    QTest::newRow("without a marker") << "Open the release notes" << "Open the release notes";
+    QTest::newRow("a lone percent sign") << "Show the 100% guide" << "Show the 100% guide";
+    QTest::newRow("another marker only") << "Open part %2 of the guide" << "Open part %2 of the guide";
+}
+
+// The run-it box fills the product name in only where its text asks for it,
+// and a text without the marker is used as it is, without a warning.
+void tst_FinishedPage::runItDescription()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, text);
+    LogCollector::MessageCollector log;
+    FinishWizard finish(BinaryMarker::Installer);
+    finish.core->setValue(QStringLiteral("RunProgram"), QStringLiteral("/bin/true"));
+    if (!description.isNull())
+        finish.core->setValue(QStringLiteral("RunProgramDescription"), description);
+    finish.finish(Core::Success);
+    auto *box = finish.child<QCheckBox>("RunItCheckBox");
+    QVERIFY(!box->isHidden());
+    QCOMPARE(box->text(), text);
+    for (const LogCollector::Message &message : log.messages)
+        QVERIFY2(!message.text.contains(QLatin1String("QString::arg")), qPrintable(message.text));
 }
 
 void tst_FinishedPage::restartPage_data()

@@ -10,6 +10,7 @@
 #include "componentfixture.h"
 #include "horizontalruler.h"
 #include "humanreadablesize.h"
+#include "init.h"
 #include "labelwithpixmap.h"
 #include "messageboxhandler.h"
 #include "spacewidget.h"
@@ -62,6 +63,7 @@ class tst_PageWidgets : public QObject
 private slots:
     void initTestCase()
     {
+        Tavlo::init(); // the icons' resources, which static libraries register only here
         QLoggingCategory::setFilterRules(QStringLiteral("tavlo.installer.installlog.debug=true"));
     }
 
@@ -323,6 +325,59 @@ private slots:
         QVERIFY(plain->findChildren<LabelWithPixmap *>().isEmpty());
         QCoreApplication::processEvents();
         window.resize(window.sizeHint());
+        window.grab().save(screenshotPath(QStringLiteral("space-widget-")
+                                          + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+    }
+
+    void spaceWidgetKeepsWords_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("wide page") << 800 << true;
+        QTest::newRow("narrow column") << 260 << false;
+    }
+    // However narrow the page, the texts are never cut: what does not fit
+    // beside the required space goes below it.
+    void spaceWidgetKeepsWords()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneLine);
+        auto core = ComponentFixture::makeCore();
+        auto *component = new Component(core.get());
+        component->setValue(QStringLiteral("Name"), QStringLiteral("A"));
+        component->setValue(QStringLiteral("Version"), QStringLiteral("1.0"));
+        component->setValue(QStringLiteral("UncompressedSize"), QStringLiteral("581"));
+        component->setCheckState(Qt::Checked);
+        core->appendRootComponent(component);
+        QVERIFY(core->recalculateAllComponents());
+
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *space = new SpaceWidget(core.get(), false);
+        layout->addWidget(space);
+        space->updateSpaceRequiredText();
+        window.resize(width, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.width(), width);
+
+        QLabel *required = nullptr;
+        QLabel *available = nullptr;
+        for (QLabel *label : space->findChildren<QLabel *>()) {
+            if (label->text().startsWith(QLatin1String("Space required: ")))
+                required = label;
+            else if (label->text().startsWith(QLatin1String("Space available: ")))
+                available = label;
+        }
+        QVERIFY(required && available);
+        QCOMPARE(required->text(), QStringLiteral("Space required: 581.00 bytes"));
+        for (const QLabel *label : { required, available }) {
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
+            QVERIFY2(space->rect().contains(label->geometry()), qPrintable(label->text()));
+        }
+        QCOMPARE(available->y() == required->y(), oneLine);
         window.grab().save(screenshotPath(QStringLiteral("space-widget-")
                                           + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
     }

@@ -63,6 +63,33 @@ QStringList entriesStartingWith(const QString &directory, const QString &prefix)
     return QDir(directory).entryList({ prefix + '*' }, QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
+// Cancels a job at the first queued call that reaches it once armed.
+class CancelAtQueuedCall : public QObject
+{
+public:
+    explicit CancelAtQueuedCall(Job *job)
+        : m_job(job)
+    {
+        job->installEventFilter(this);
+    }
+
+    bool armed = false;
+    bool canceled = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (armed && !canceled && watched == m_job && event->type() == QEvent::MetaCall) {
+            canceled = true;
+            m_job->cancel();
+        }
+        return false; // the call itself is still delivered
+    }
+
+private:
+    Job *m_job;
+};
+
 } // namespace
 
 class tst_MetadataJob : public QObject
@@ -536,6 +563,48 @@ private slots:
             configured.append(QFileInfo(repository.url().toLocalFile()).fileName());
         configured.sort();
         QCOMPARE(configured, fetched);
+    }
+
+    // A repository update queues a new fetch; a cancel that comes before
+    // it ends the job for good: Canceled, and nothing is fetched again.
+    void cancelWhileRestartIsQueued()
+    {
+        for (const QString &name : { QString("first"), QString("second") }) {
+            RepositorySpec spec;
+            spec.packages = { package(name + "pkg", true) };
+            if (name == "first") {
+                spec.extraXml = "<RepositoryUpdate><Repository action=\"replace\" oldUrl=\"../first\" "
+                                "newUrl=\"../second\"/></RepositoryUpdate>";
+            }
+            QString error;
+            QVERIFY2(RepositoryBuilder::write(spec, m_case + '/' + name, &error), qPrintable(error));
+        }
+        useRepositories({ Repository(QUrl::fromLocalFile(m_case + "/first"), true, false) });
+
+        MetadataJob &job = coreJob();
+        CancelAtQueuedCall canceler(&job);
+        QStringList messages;
+        QList<int> finishedWith;
+        QObject context;
+        connect(&job, &Job::infoMessage, &context, [&](Job *, const QString &text) {
+            messages.append(text);
+            // The restart is queued once the first description arrived.
+            if (text.startsWith("Retrieving information"))
+                canceler.armed = true;
+        });
+        connect(&job, &Job::finished, &context, [&](Job *finished) {
+            finishedWith.append(finished->error());
+        });
+        QCOMPARE(runJob(job), int(Canceled));
+        QVERIFY(canceler.canceled);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(finishedWith, QList<int>({ int(Canceled), int(Canceled) }));
+        QCOMPARE(job.errorString(), QString("Metadata download canceled."));
+        QCOMPARE(messages, QStringList({ "Fetching latest update information...",
+                                         "Retrieving information from remote repositories..." }));
+        QVERIFY(job.metadata().isEmpty());
     }
 
     // With unstable components allowed, a failed archive checksum drops

@@ -3,6 +3,7 @@
 #include "downloadfiletask_p.h"
 #include "downloadrun.h"
 #include "filedownloaderproxyfactory.h"
+#include "knowncredentials.h"
 #include "metadownloadexception.h"
 #include "taskexception.h"
 #include "testhttpserver.h"
@@ -68,6 +69,9 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         previousHandler = qInstallMessageHandler(captureMessage);
     }
+
+    // Logins accepted in one case are not known in the next.
+    void init() { KnownCredentials::instance().clear(); }
 
     void emptyItemList()
     {
@@ -499,6 +503,68 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(QString::fromLatin1(password)), qPrintable(line));
             QVERIFY2(!line.contains(QString::fromLatin1(("alice:" + password).toBase64())), qPrintable(line));
         }
+    }
+
+    // Once the server accepted a Basic login, the following requests into
+    // its protection space carry it at once, in later tasks too: one 401 for
+    // nine files. Another folder, another port or another realm's challenge
+    // first asks as before.
+    void acceptedLoginIsSentAtOnce()
+    {
+        const QByteArray password = "s3cret-pass";
+        QAtomicInt refusals = 0; // outlives the servers' handlers
+        Server server, otherPort;
+        QVERIFY(server.start());
+        QVERIFY(otherPort.start());
+        const auto guarded = [&refusals, password](const QByteArray &realm) {
+            return [&refusals, password, realm](const Server::Request &request) {
+                if (Server::hasBasicCredentials(request, "authorization", "alice", password))
+                    return Server::file(request, "data of " + request.path);
+                refusals.fetchAndAddOrdered(1);
+                return Server::authenticationRequired(realm);
+            };
+        };
+        for (int i = 0; i < 9; ++i)
+            server.route("/repo/file" + QByteArray::number(i), guarded("Repository"));
+        server.route("/other/file", guarded("Repository"));
+        otherPort.route("/repo/file0", guarded("Repository"));
+
+        QAuthenticator login;
+        login.setUser(QStringLiteral("alice"));
+        login.setPassword(QString::fromLatin1(password));
+        const auto run = [&](const QList<QUrl> &urls) {
+            QList<FileTaskItem> items;
+            for (const QUrl &url : urls) {
+                FileTaskItem item = itemFor(url, path(url.port() == server.port() ? url.fileName()
+                                                                                   : QStringLiteral("elsewhere")));
+                item.insert(AuthenticatorRole, QVariant::fromValue(login));
+                items.append(item);
+            }
+            DownloadFileTask task(items);
+            return runTaskToEnd(task).kind;
+        };
+
+        QCOMPARE(run({ server.url(QStringLiteral("/repo/file0")) }), Outcome::None);
+        QCOMPARE(int(refusals), 1);
+        for (int first = 1; first < 9; first += 4) {
+            QList<QUrl> batch;
+            for (int i = first; i < first + 4; ++i)
+                batch.append(server.url(QStringLiteral("/repo/file%1").arg(i)));
+            QCOMPARE(run(batch), Outcome::None);
+        }
+        QCOMPARE(int(refusals), 1);
+        QCOMPARE(readFile(path(QStringLiteral("file8"))), QByteArray("data of /repo/file8"));
+        for (const Server::Request &request : server.requests()) {
+            if (request.path != "/repo/file0")
+                QVERIFY2(!request.header("authorization").isEmpty(), request.path.constData());
+        }
+
+        // Outside the accepted space the login waits for the server's question.
+        QCOMPARE(run({ server.url(QStringLiteral("/other/file")) }), Outcome::None);
+        QCOMPARE(int(refusals), 2);
+        QCOMPARE(run({ otherPort.url(QStringLiteral("/repo/file0")) }), Outcome::None);
+        QCOMPARE(int(refusals), 3);
+        QVERIFY(otherPort.requests().first().header("authorization").isEmpty());
     }
 
     // Credentials given for one origin are not offered to another one that

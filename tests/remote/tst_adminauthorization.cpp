@@ -1,6 +1,7 @@
 #include "adminauthorization.h"
 #include "binarycontent.h"
 #include "errors.h"
+#include "globals.h"
 #include "loggingutils.h"
 #include "longwait.h"
 #include "messageboxhandler.h"
@@ -34,6 +35,7 @@ const char ExecuteOption[] = "--execute";
 const char ExecuteGuiOption[] = "--execute-gui";
 const char CoreOption[] = "--core";
 const char ClientOption[] = "--client";
+const char LogOption[] = "--log";
 
 QString word(bool value)
 {
@@ -123,6 +125,23 @@ int runCore(const QStringList &a)
             id.waitForFinished(30000);
             say(QStringLiteral("uid %1").arg(QString::fromLatin1(id.readAllStandardOutput().trimmed())));
         }
+    }
+    say(QStringLiteral("destroyed"));
+    return 0;
+}
+
+// Subject: a core that logs a line and is destroyed, so that its log writer
+// flushes into the target. Arguments: socket, key, target folder, line.
+int runLog(const QStringList &a)
+{
+    logThroughHandler();
+    {
+        QHash<QString, QString> params { { QStringLiteral("TargetDir"), a.at(2) } };
+        PackageManagerCore core(BinaryMarker::Installer, {}, QString(), a.at(0), a.at(1),
+                                Protocol::Mode::Production, params, false);
+        RemoteClient::instance().setServerCommand(QLatin1String(TAVLO_INSTALLER));
+        qCDebug(lcInstallerInstallLog).noquote() << a.at(3);
+        say(QStringLiteral("rights %1").arg(word(core.hasAdminRights())));
     }
     say(QStringLiteral("destroyed"));
     return 0;
@@ -338,6 +357,58 @@ private Q_SLOTS:
         QVERIFY(!installationLog.readAll().contains(key.toUtf8()));
     }
 
+    void logThroughServer_data()
+    {
+        QTest::addColumn<bool>("existingLog"); // else the folder is root's alone
+        QTest::newRow("folder only root may write") << false;
+        QTest::newRow("read-only log file") << true;
+    }
+
+    // The log writer cannot write the installation log in the process's own
+    // rights: it gains them, and the lines reach the file through the server.
+    void logThroughServer()
+    {
+        if (!m_skip.isEmpty())
+            QSKIP(qPrintable(m_skip));
+        QFETCH(bool, existingLog);
+        const QString key = newKey();
+        const QString socket = socketPath(QStringLiteral("log%1").arg(int(existingLog)));
+        const QString target = m_dir.filePath(existingLog ? QStringLiteral("readonlylog")
+                                                          : QStringLiteral("rootfolder"));
+        QVERIFY(QDir().mkpath(target));
+        ::chmod(QFile::encodeName(target).constData(), existingLog ? 0777 : 0755);
+        QFile log(target + QStringLiteral("/InstallationLog.txt"));
+        if (existingLog) {
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            log.write("an earlier run\n");
+            log.close();
+            QVERIFY(log.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                       | QFile::ReadOther));
+        }
+        const QString line = QStringLiteral("a line for the log %1").arg(key.right(6));
+
+        const PolkitFixture::Result result = run(
+            PolkitFixture::ruleFor(QStringLiteral("polkit.Result.YES")), false, true,
+            { QLatin1String(LogOption), socket, key, target, line });
+        const QByteArray output = result.output + result.errors;
+        QVERIFY2(result.exitCode == 0, output.constData());
+        // No rights before the flush; the writer gained them once, through the tool.
+        QVERIFY2(output.contains("RESULT rights false") && output.contains("RESULT destroyed"),
+                 output.constData());
+        QCOMPARE(output.count("Fallback:"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(serversOn(socket), 0, 5000);
+        checkKeyAbsent(result, key);
+
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray written = log.readAll();
+        QCOMPARE(QFileInfo(log).ownerId(), 0u);
+        QVERIFY2(written.startsWith(existingLog ? "an earlier run\n************************************* Invoked: "
+                                                : "************************************* Invoked: "),
+                 written.constData());
+        QVERIFY2(written.contains(line.toUtf8()), written.constData());
+        QVERIFY(!written.contains(key.toUtf8()));
+    }
+
     void commandLineInstance()
     {
         if (!m_skip.isEmpty())
@@ -471,6 +542,10 @@ int main(int argc, char **argv)
     if (argc == 8 && qstrcmp(argv[1], CoreOption) == 0) {
         QCoreApplication app(argc, argv);
         return runCore(app.arguments().mid(2));
+    }
+    if (argc == 6 && qstrcmp(argv[1], LogOption) == 0) {
+        QCoreApplication app(argc, argv);
+        return runLog(app.arguments().mid(2));
     }
     if (argc == 8 && qstrcmp(argv[1], ClientOption) == 0) {
         QCoreApplication app(argc, argv);
