@@ -3,6 +3,7 @@
 #include "constants.h"
 #include "creationtime.h"
 #include "errors.h"
+#include "interruptsignalhandler.h"
 #include "loggingutils.h"
 #include "protocol.h"
 #include "remoteserver.h"
@@ -168,6 +169,9 @@ bool isCommand(const QStringList &positional, const QCommandLineParser &options)
 
 int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
 {
+    // From the first line of a command or of the wizard to the last, a
+    // signal cancels or finishes what runs instead of ending the process.
+    InterruptSignalHandler::catchSignals();
     const QCommandLineParser &options = parser.parser();
     const QStringList positional = options.positionalArguments();
 

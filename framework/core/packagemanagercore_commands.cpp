@@ -206,8 +206,8 @@ bool fetchAndInstallStep(PackageManagerCore *core, PackageManagerCorePrivate *d,
 {
     if (!core->fetchPackagesWithFallbackRepositories(components, fallbackReposFetched)) {
         // Repositories that cannot be read are no empty selection; another
-        // category would not read them either.
-        if (d->fetchFailed())
+        // category would not read them either, nor would an interrupted run.
+        if (d->fetchFailed() || core->isInterrupted())
             return true;
         qCDebug(lcInstallerInstallLog).noquote() << "No components available with the current selection.";
         core->setCanceled();
