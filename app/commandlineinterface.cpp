@@ -87,8 +87,8 @@ int CommandLineInterface::guarded(Run run)
     } catch (const Tavlo::Error &e) {
         qCCritical(Tavlo::lcInstallerInstallLog()).noquote() << e.message();
     }
-    // A signal that the work never read finds it done.
-    m_interrupts->finish();
+    // A signal that came after the work's last look at the event queue.
+    m_interrupts->readPending();
     // A run that a signal stopped has been rolled back, and a fetch or a
     // listing it stopped is incomplete; a run past the point where it could
     // go back was finished instead of interrupted.

@@ -133,12 +133,6 @@ void InterruptSignalHandler::readPending()
     readSignals();
 }
 
-void InterruptSignalHandler::finish()
-{
-    m_finished = true;
-    readSignals();
-}
-
 void InterruptSignalHandler::readSignals()
 {
     if (sPipe[0] == -1)
@@ -147,10 +141,7 @@ void InterruptSignalHandler::readSignals()
     while (::read(sPipe[0], &byte, 1) == 1) {
         if (m_receivedSignal == 0) {
             m_receivedSignal = byte;
-            if (m_finished)
-                setReaction(Reaction::Finishing);
-            else
-                emit received(m_receivedSignal);
+            emit received(m_receivedSignal);
             continue;
         }
         switch (m_reaction) {

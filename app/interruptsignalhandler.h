@@ -41,8 +41,6 @@ public:
 
     // Reads what waits in the pipe now, outside the event loop.
     void readPending();
-    // The command's work has ended: a signal from now on changes nothing.
-    void finish();
 
 Q_SIGNALS:
     void received(int signalNumber);
@@ -57,7 +55,6 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     int m_receivedSignal = 0;
     Reaction m_reaction = Reaction::None;
-    bool m_finished = false;
 };
 
 #endif // INTERRUPTSIGNALHANDLER_H

@@ -4,6 +4,7 @@
 #include "packagemanagercore.h"
 #include "packagemanagergui.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 
@@ -79,4 +80,7 @@ void WizardInterruption::closeWizard()
         m_gui->QDialog::done(QDialog::Accepted);
     else
         m_gui->rejectWithoutPrompt();
+    // The last window closed quits only a running event loop; a signal read
+    // while the wizard was still being set up comes before it.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }

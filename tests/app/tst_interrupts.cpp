@@ -67,6 +67,27 @@ QStringList listedPackages(const QString &registry)
     return listed;
 }
 
+// The process below parent (at any depth) whose program has the name; 0
+// when there is none.
+pid_t descendantNamed(pid_t parent, const QString &name)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(parent));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray children = fileBytes(tasks.filePath(task + QLatin1String("/children")));
+        for (const QByteArray &child : children.split(' ')) {
+            const pid_t pid = pid_t(child.trimmed().toInt());
+            if (pid <= 0)
+                continue;
+            const QByteArray command = fileBytes(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0').value(0);
+            if (QFileInfo(QString::fromLocal8Bit(command)).fileName() == name)
+                return pid;
+            if (const pid_t below = descendantNamed(pid, name))
+                return below;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 // SIGINT, SIGTERM and SIGHUP sent to the installer and the maintenance tool
@@ -274,6 +295,8 @@ tst_Interrupts::Phase tst_Interrupts::phase(const QString &command, const QStrin
     const QByteArray repository = command == QLatin1String("update") ? "/v2" : "/v1";
     if (name == QLatin1String("start"))
         return { QByteArray(), QString(), "Arguments:" };
+    if (name == QLatin1String("question"))
+        return { QByteArray(), QString(), "Yes|No: " };
     if (name == QLatin1String("fetch"))
         return { repository + "/Updates.xml", QString(), QByteArray() };
     if (name == QLatin1String("download")) {
@@ -307,8 +330,8 @@ void tst_Interrupts::rows(const QString &command)
         return;
     }
     const QStringList phases = command == QLatin1String("remove")
-        ? QStringList{ "start", "operations", "maintenance tool" }
-        : QStringList{ "start", "fetch", "download", "extraction", "operations", "maintenance tool" };
+        ? QStringList{ "start", "question", "operations", "maintenance tool" }
+        : QStringList{ "start", "fetch", "question", "download", "extraction", "operations", "maintenance tool" };
     const QList<QPair<const char *, int>> signalNumbers{ { "INT", SIGINT }, { "TERM", SIGTERM },
                                                          { "HUP", SIGHUP } };
     for (const auto &signalNumber : signalNumbers) {
@@ -348,12 +371,28 @@ void tst_Interrupts::interruptedRun()
         QVERIFY(flag.open(QIODevice::WriteOnly));
     }
 
+    // The confirmation is asked on a terminal, where Ctrl-C is typed.
+    const bool asking = phase == QLatin1String("question");
+    const QString program = installing ? QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer")
+                                       : m_root + QLatin1String("/maintenancetool");
+    QStringList runArguments = arguments(command);
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(installing ? QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer")
-                         : m_root + QLatin1String("/maintenancetool"),
-              arguments(command));
+    if (asking) {
+        runArguments.removeAll(QStringLiteral("--confirm-command"));
+        startOnTerminal(&run, program, runArguments);
+    } else {
+        run.start(program, runArguments);
+    }
     QVERIFY(run.waitForStarted());
+    const auto send = [&] {
+        if (!asking)
+            return ::kill(pid_t(run.processId()), signalNumber) == 0;
+        if (signalNumber == SIGINT)
+            return run.write("\x03") == 1;
+        const pid_t asked = descendantNamed(pid_t(run.processId()), QFileInfo(program).fileName());
+        return asked > 0 && ::kill(asked, signalNumber) == 0;
+    };
     QByteArray output;
     QDeadlineTimer deadline(40000);
     const auto reached = [&] {
@@ -368,10 +407,10 @@ void tst_Interrupts::interruptedRun()
         output += run.readAll();
     }
     QVERIFY2(reached(), output.right(3000).constData());
-    const bool alive = ::kill(pid_t(run.processId()), signalNumber) == 0;
+    const bool alive = send();
     // The second signal changes nothing while the first one's work goes on.
     QTest::qWait(50);
-    ::kill(pid_t(run.processId()), signalNumber);
+    send();
     {
         QMutexLocker locker(&m_holdLock);
         m_hold.clear();
