@@ -7,6 +7,7 @@
 #include <QtCore/QSocketNotifier>
 
 #include <cerrno>
+#include <iterator>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +21,8 @@ const int scSignals[] = { SIGINT, SIGTERM, SIGHUP };
 // async-signal-safe calls.
 int sPipe[2] = { -1, -1 };
 bool sCaught = false;
+// What the process was started with, for releaseSignals().
+struct sigaction sStarted[std::size(scSignals)];
 
 extern "C" void writeSignalToPipe(int signalNumber)
 {
@@ -64,11 +67,20 @@ bool InterruptSignalHandler::catchSignals()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sCaught = true;
-    for (int signalNumber : scSignals) {
-        if (::sigaction(signalNumber, &action, nullptr) != 0)
+    for (size_t i = 0; i < std::size(scSignals); ++i) {
+        if (::sigaction(scSignals[i], &action, &sStarted[i]) != 0)
             sCaught = false;
     }
     return sCaught;
+}
+
+void InterruptSignalHandler::releaseSignals()
+{
+    if (!sCaught)
+        return;
+    for (size_t i = 0; i < std::size(scSignals); ++i)
+        ::sigaction(scSignals[i], &sStarted[i], nullptr);
+    sCaught = false;
 }
 
 InterruptSignalHandler::InterruptSignalHandler(QObject *parent)

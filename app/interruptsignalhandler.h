@@ -25,6 +25,8 @@ class InterruptSignalHandler : public QObject
 public:
     // From here to the end of the process the signals no longer end it.
     static bool catchSignals();
+    // Back to the default action, for a process that runs no command.
+    static void releaseSignals();
 
     explicit InterruptSignalHandler(QObject *parent = nullptr);
     ~InterruptSignalHandler() override;

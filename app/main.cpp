@@ -169,9 +169,6 @@ bool isCommand(const QStringList &positional, const QCommandLineParser &options)
 
 int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
 {
-    // From the first line of a command or of the wizard to the last, a
-    // signal cancels or finishes what runs instead of ending the process.
-    InterruptSignalHandler::catchSignals();
     const QCommandLineParser &options = parser.parser();
     const QStringList positional = options.positionalArguments();
 
@@ -212,6 +209,9 @@ int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
 
 int main(int argc, char *argv[])
 {
+    // From the first line on, a signal waits to cancel or finish the command
+    // or the wizard instead of ending the process.
+    InterruptSignalHandler::catchSignals();
     if (QThread::idealThreadCount() == 1)
         QThreadPool::globalInstance()->setMaxThreadCount(2);
 
@@ -273,8 +273,11 @@ int main(int argc, char *argv[])
         return help ? 0 : 1;
     }
 
-    if (options.isSet(QLatin1String("start-server")))
+    // The elevated-rights server ends by the signals as any daemon does.
+    if (options.isSet(QLatin1String("start-server"))) {
+        InterruptSignalHandler::releaseSignals();
         return startServer(argc, argv, parser);
+    }
 
     // A positional word that is neither a command word nor an installer value
     // is a typing error here, not something to hand to the wizard.

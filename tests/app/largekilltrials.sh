@@ -484,6 +484,16 @@ signal_trial() {
         else
             reason=$(whole 1) && verdict=whole
         fi
+    elif [ "$status" -gt 128 ] && [ ! -s "$dir/run.log" ]; then
+        # The signal met the shell that starts the program, or the program
+        # before its first line: nothing ran, nothing changed.
+        outcome="signal before the program ran"
+        before_start=$((before_start + 1))
+        if [ "$phase" = install ]; then
+            [ ! -e "$root" ] && verdict=whole
+        else
+            reason=$(whole 1) && verdict=whole
+        fi
     else
         outcome="exit $status"
         reason="exit $status, cancel text $canceled"
@@ -552,10 +562,12 @@ elif [ -n "${SIGNALS:-}" ]; then
     canceled_runs=0
     finishing=0
     by_signal=0
+    before_start=0
     for ((n = 0; n < trials; n++)); do
         signal_trial "$n" "${phases[n % ${#phases[@]}]}"
     done
     echo "signalled runs that completed: $completed, that were canceled: $canceled_runs, that ended by the signal: $by_signal"
+    echo "signals before the program's first line (no output, nothing changed): $before_start"
     echo "runs that said they were finishing instead of canceling: $finishing"
 else
     for ((n = 0; n < trials; n++)); do
