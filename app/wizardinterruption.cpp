@@ -42,11 +42,6 @@ void WizardInterruption::onSignal()
         m_closeWhenRunEnds = true;
         return;
     }
-    if (m_runEnded && m_core->isRunCommitted()) {
-        m_handler->stopCore(m_core);
-        closeWizard();
-        return;
-    }
     m_handler->closeWindow();
     closeWizard();
 }

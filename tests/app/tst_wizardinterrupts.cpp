@@ -69,13 +69,14 @@ private Q_SLOTS:
     void runPage_data();
     void runPage();
     void otherPage();
+    void finishedPage();
 
 private:
     struct Wizard {
         QProcess process;
         QString notes;
     };
-    void serve(int version);
+    void serve(int version, const QByteArray &prefix, bool stallTools);
     bool start(Wizard *wizard, const QString &program, const QByteArray &body, const QStringList &arguments);
     bool waitForNote(const Wizard &wizard, const QString &note, const QByteArray &stalledPath = QByteArray());
 
@@ -89,23 +90,23 @@ void tst_WizardInterrupts::initTestCase()
     QString error;
     QVERIFY2(m_display.start(&error), qPrintable(error));
     QVERIFY(QDir(m_shots).removeRecursively() && QDir().mkpath(m_shots));
-    serve(1);
-    serve(2);
+    serve(1, "/v1", true);
+    serve(2, "/v2", true);
+    serve(1, "/whole", false);
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
 }
 
-// Both sample repositories, under /v1 and /v2; the tools' archives never
-// come whole.
-void tst_WizardInterrupts::serve(int version)
+// A sample repository under the prefix; with stallTools the tools'
+// archives never come whole.
+void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, bool stallTools)
 {
     const QString directory = sampleRepository(version);
     QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QByteArray urlPath = QStringLiteral("/v%1/").arg(version).toUtf8()
-            + QDir(directory).relativeFilePath(path).toUtf8();
+        const QByteArray urlPath = prefix + '/' + QDir(directory).relativeFilePath(path).toUtf8();
         const QByteArray body = fileBytes(path);
-        const bool stalled = urlPath.contains("sample.tools/") && urlPath.endsWith("content.7z");
+        const bool stalled = stallTools && urlPath.contains("sample.tools/") && urlPath.endsWith("content.7z");
         m_server.route(urlPath, [body, stalled](const TestHttpServer::Request &request) {
             TestHttpServer::Response response = TestHttpServer::file(request, body);
             if (stalled)
@@ -251,6 +252,29 @@ void tst_WizardInterrupts::otherPage()
              qPrintable(log.right(3000)));
     QVERIFY(!QFileInfo::exists(root));
     QVERIFY(!QString::fromUtf8(fileBytes(wizard.notes)).contains(QLatin1String("perform")));
+}
+
+// After a run the wizard closes as Finish would close it, with the run's
+// exit code: the installation that was made stays.
+void tst_WizardInterrupts::finishedPage()
+{
+    const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
+    Wizard wizard;
+    QVERIFY(start(&wizard, QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"), WizardScripts::Install,
+                  { QStringLiteral("--set-temp-repository"), m_server.url(QStringLiteral("/whole")).toString(),
+                    QStringLiteral("TargetDir=") + root }));
+    QVERIFY2(waitForNote(wizard, QStringLiteral("finished")), qPrintable(fileBytes(wizard.notes)));
+    QCOMPARE(::kill(pid_t(wizard.process.processId()), SIGHUP), 0);
+    QVERIFY(wizard.process.waitForFinished(30000));
+    const QString log = QString::fromLocal8Bit(wizard.process.readAll());
+    QVERIFY2(wizard.process.exitStatus() == QProcess::NormalExit && wizard.process.exitCode() == 0,
+             qPrintable(log.right(3000)));
+    QVERIFY2(log.contains(QStringLiteral("Received signal %1, closing the installer.").arg(SIGHUP)),
+             qPrintable(log.right(3000)));
+    QCOMPARE(fileBytes(root + QLatin1String("/lib/libsample.so.1.0.0")), QByteArray("sample library 1.0.0\n"));
+    QVERIFY(QFileInfo(root + QLatin1String("/maintenancetool")).isExecutable());
+    const Outcome listed = runProgram(root + QLatin1String("/maintenancetool"), { QStringLiteral("list") });
+    QVERIFY2(listed.out.contains(QLatin1String("name=\"sample.tools\"")), qPrintable(listed.all()));
 }
 
 int main(int argc, char *argv[])
