@@ -68,8 +68,8 @@ private Q_SLOTS:
     void init() { QVERIFY(resetDirectory()); }
     void runPage_data();
     void runPage();
-    void otherPage();
-    void finishedPage();
+    void closing_data();
+    void closing();
 
 private:
     struct Wizard {
@@ -230,49 +230,46 @@ void tst_WizardInterrupts::runPage()
     }
 }
 
-// On a page before the run the wizard closes at once, and nothing is written.
-void tst_WizardInterrupts::otherPage()
+void tst_WizardInterrupts::closing_data()
 {
+    QTest::addColumn<bool>("afterRun");
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("component page") << false << SIGTERM;
+    QTest::newRow("finished page") << true << SIGHUP;
+}
+
+// On a page before the run the wizard closes at once with 3, and nothing is
+// written; after a run it closes as Finish would, with the run's exit code,
+// and the installation that was made stays.
+void tst_WizardInterrupts::closing()
+{
+    QFETCH(bool, afterRun);
+    QFETCH(int, signalNumber);
+
     const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
     Wizard wizard;
     QVERIFY(start(&wizard, QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
-                  QByteArray(WizardScripts::Install) + scStayOnComponents,
-                  { QStringLiteral("--set-temp-repository"), m_server.url(QStringLiteral("/v1")).toString(),
+                  QByteArray(WizardScripts::Install) + (afterRun ? "" : scStayOnComponents),
+                  { QStringLiteral("--set-temp-repository"),
+                    m_server.url(afterRun ? QStringLiteral("/whole") : QStringLiteral("/v1")).toString(),
                     QStringLiteral("TargetDir=") + root }));
-    QVERIFY2(waitForNote(wizard, QStringLiteral("components")), qPrintable(fileBytes(wizard.notes)));
+    const QString page = afterRun ? QStringLiteral("finished") : QStringLiteral("components");
+    QVERIFY2(waitForNote(wizard, page), qPrintable(fileBytes(wizard.notes)));
     QTest::qWait(300);
-    const QString shot = m_shots + QLatin1String("/component-page.png");
-    QVERIFY(m_display.grabScreen(shot));
-    QCOMPARE(::kill(pid_t(wizard.process.processId()), SIGTERM), 0);
+    QVERIFY(m_display.grabScreen(m_shots + QLatin1Char('/') + page + QLatin1String("-page.png")));
+    QCOMPARE(::kill(pid_t(wizard.process.processId()), signalNumber), 0);
     QVERIFY(wizard.process.waitForFinished(30000));
     const QString log = QString::fromLocal8Bit(wizard.process.readAll());
-    QVERIFY2(wizard.process.exitStatus() == QProcess::NormalExit && wizard.process.exitCode() == 3,
+    QVERIFY2(wizard.process.exitStatus() == QProcess::NormalExit && wizard.process.exitCode() == (afterRun ? 0 : 3),
              qPrintable(log.right(3000)));
-    QVERIFY2(log.contains(QStringLiteral("Received signal %1, closing the installer.").arg(SIGTERM)),
+    QVERIFY2(log.contains(QStringLiteral("Received signal %1, closing the installer.").arg(signalNumber)),
              qPrintable(log.right(3000)));
-    QVERIFY(!QFileInfo::exists(root));
-    QVERIFY(!QString::fromUtf8(fileBytes(wizard.notes)).contains(QLatin1String("perform")));
-}
-
-// After a run the wizard closes as Finish would close it, with the run's
-// exit code: the installation that was made stays.
-void tst_WizardInterrupts::finishedPage()
-{
-    const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
-    Wizard wizard;
-    QVERIFY(start(&wizard, QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"), WizardScripts::Install,
-                  { QStringLiteral("--set-temp-repository"), m_server.url(QStringLiteral("/whole")).toString(),
-                    QStringLiteral("TargetDir=") + root }));
-    QVERIFY2(waitForNote(wizard, QStringLiteral("finished")), qPrintable(fileBytes(wizard.notes)));
-    QCOMPARE(::kill(pid_t(wizard.process.processId()), SIGHUP), 0);
-    QVERIFY(wizard.process.waitForFinished(30000));
-    const QString log = QString::fromLocal8Bit(wizard.process.readAll());
-    QVERIFY2(wizard.process.exitStatus() == QProcess::NormalExit && wizard.process.exitCode() == 0,
-             qPrintable(log.right(3000)));
-    QVERIFY2(log.contains(QStringLiteral("Received signal %1, closing the installer.").arg(SIGHUP)),
-             qPrintable(log.right(3000)));
+    if (!afterRun) {
+        QVERIFY(!QFileInfo::exists(root));
+        QVERIFY(!QString::fromUtf8(fileBytes(wizard.notes)).contains(QLatin1String("perform")));
+        return;
+    }
     QCOMPARE(fileBytes(root + QLatin1String("/lib/libsample.so.1.0.0")), QByteArray("sample library 1.0.0\n"));
-    QVERIFY(QFileInfo(root + QLatin1String("/maintenancetool")).isExecutable());
     const Outcome listed = runProgram(root + QLatin1String("/maintenancetool"), { QStringLiteral("list") });
     QVERIFY2(listed.out.contains(QLatin1String("name=\"sample.tools\"")), qPrintable(listed.all()));
 }
