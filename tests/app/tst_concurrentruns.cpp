@@ -100,7 +100,7 @@ void tst_ConcurrentRuns::manyInstalls()
     }
     for (int n = 0; n < Installs; ++n) {
         QProcess &install = *installs[size_t(n)];
-        QVERIFY(install.waitForFinished(50000));
+        QVERIFY(waitUntilFinished(&install, 50000));
         const QString log = QString::fromLocal8Bit(install.readAll());
         QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
                  qPrintable(QStringLiteral("install %1: ").arg(n) + log.right(3000)));
@@ -176,7 +176,7 @@ void tst_ConcurrentRuns::twoMaintenanceRuns()
     remove.setProcessChannelMode(QProcess::MergedChannels);
     remove.start(root + QLatin1String("/maintenancetool"),
                  QStringList{ QStringLiteral("remove"), QStringLiteral("sample.tools") } + common);
-    QVERIFY(remove.waitForFinished(30000));
+    QVERIFY(waitUntilFinished(&remove, 30000));
     const QString refusal = QString::fromLocal8Bit(remove.readAll());
     QCOMPARE(remove.exitCode(), 1);
     QVERIFY2(refusal.contains(QStringLiteral("Another run of maintenancetool is changing the installation in %1. "
@@ -187,7 +187,7 @@ void tst_ConcurrentRuns::twoMaintenanceRuns()
     QCOMPARE(entriesBelow(root), before);
 
     released.release();
-    QVERIFY(update.waitForFinished(50000));
+    QVERIFY(waitUntilFinished(&update, 50000));
     const QString log = QString::fromLocal8Bit(update.readAll());
     QVERIFY2(update.exitCode() == 0, qPrintable(log.right(3000)));
     QCOMPARE(fileBytes(root + QLatin1String("/lib/libsample.so.1.1.0")), QByteArray("sample library 1.1.0\n"));

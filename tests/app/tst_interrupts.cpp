@@ -387,7 +387,7 @@ void tst_Interrupts::interruptedRun()
     QVERIFY(run.waitForStarted());
     const auto send = [&] {
         if (!asking)
-            return ::kill(pid_t(run.processId()), signalNumber) == 0;
+            return signalProcess(run, signalNumber);
         if (signalNumber == SIGINT)
             return run.write("\x03") == 1;
         const pid_t asked = descendantNamed(pid_t(run.processId()), QFileInfo(program).fileName());
@@ -418,7 +418,7 @@ void tst_Interrupts::interruptedRun()
     QFile release(m_control + QLatin1String("/release"));
     QVERIFY(release.open(QIODevice::WriteOnly));
     release.close();
-    QVERIFY(run.waitForFinished(40000));
+    QVERIFY(waitUntilFinished(&run, 40000));
     output += run.readAll();
     const QString log = QString::fromLocal8Bit(output);
     QVERIFY2(run.exitStatus() == QProcess::NormalExit, qPrintable(log.right(3000)));

@@ -200,11 +200,11 @@ void tst_WizardInterrupts::runPage()
     QVERIFY(m_display.grabScreen(shot));
     QVERIFY2(onRunPage, qPrintable(fileBytes(wizard.notes) + wizard.process.readAll().right(3000)));
 
-    QCOMPARE(::kill(pid_t(wizard.process.processId()), signalNumber), 0);
+    QVERIFY(signalProcess(wizard.process, signalNumber));
     // A second signal while the run rolls back changes nothing.
     QTest::qWait(50);
-    ::kill(pid_t(wizard.process.processId()), signalNumber);
-    const bool finished = wizard.process.waitForFinished(40000);
+    signalProcess(wizard.process, signalNumber);
+    const bool finished = waitUntilFinished(&wizard.process, 40000);
     const QString log = QString::fromLocal8Bit(wizard.process.readAll());
     QVERIFY2(finished, qPrintable(log.right(3000)));
     QVERIFY2(wizard.process.exitStatus() == QProcess::NormalExit, qPrintable(log.right(3000)));
@@ -257,8 +257,8 @@ void tst_WizardInterrupts::closing()
     QVERIFY2(waitForNote(wizard, page), qPrintable(fileBytes(wizard.notes)));
     QTest::qWait(300);
     QVERIFY(m_display.grabScreen(m_shots + QLatin1Char('/') + page + QLatin1String("-page.png")));
-    QCOMPARE(::kill(pid_t(wizard.process.processId()), signalNumber), 0);
-    QVERIFY(wizard.process.waitForFinished(30000));
+    QVERIFY(signalProcess(wizard.process, signalNumber));
+    QVERIFY(waitUntilFinished(&wizard.process, 30000));
     const QString log = QString::fromLocal8Bit(wizard.process.readAll());
     QVERIFY2(wizard.process.exitStatus() == QProcess::NormalExit && wizard.process.exitCode() == (afterRun ? 0 : 3),
              qPrintable(log.right(3000)));
