@@ -10,3 +10,5 @@ set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT "TAVLO_TEST_WIZARD_RUN=i
 add_test(NAME ${target}_update COMMAND ${target} runPage)
 set_tests_properties(${target}_update PROPERTIES TIMEOUT 60
     ENVIRONMENT "${wizard_interrupts_environment};TAVLO_TEST_WIZARD_RUN=update")
+# As the other wizard runs of the sample installer: one at a time.
+set_tests_properties(${target} ${target}_update PROPERTIES RESOURCE_LOCK sample-installer)
