@@ -52,7 +52,11 @@ bool CommandLineInterface::initialize()
         qCDebug(Tavlo::lcInstallerInstallLog())
             << "Command line interface initialized but no command argument found.";
     m_core->saveGivenArguments(QStringList(command) + m_parser.parser().optionNames());
-    m_interrupts = std::make_unique<InterruptSignalHandler>(m_core);
+    // A signal that came while the core was built cancels the command now.
+    m_interrupts = std::make_unique<InterruptSignalHandler>();
+    connect(m_interrupts.get(), &InterruptSignalHandler::received, this,
+            [this] { m_interrupts->stopCore(m_core); });
+    m_interrupts->readPending();
 
     const QString script = controlScript();
     if (!script.isEmpty()) {
@@ -83,11 +87,12 @@ int CommandLineInterface::guarded(Run run)
     } catch (const Tavlo::Error &e) {
         qCCritical(Tavlo::lcInstallerInstallLog()).noquote() << e.message();
     }
-    // A run that a signal stopped has been rolled back; one that ended
-    // before the signal was read keeps its result.
-    if (m_interrupts && m_interrupts->receivedSignal() != 0
-        && result != Tavlo::PackageManagerCore::Success
-        && result != Tavlo::PackageManagerCore::EssentialUpdated) {
+    // A signal that came after the work's last look at the event queue.
+    m_interrupts->readPending();
+    // A run that a signal stopped has been rolled back, and a fetch or a
+    // listing it stopped is incomplete; a run past the point where it could
+    // go back was finished instead of interrupted.
+    if (m_core->isInterrupted() && !m_core->isRunCommitted()) {
         qCWarning(Tavlo::lcInstallerInstallLog).noquote()
             << Tavlo::PackageManagerCore::tr("Installation canceled by user.");
         return Tavlo::PackageManagerCore::Canceled;
@@ -120,8 +125,10 @@ int CommandLineInterface::listInstalledPackages()
     if (!initializeForMaintenance("Cannot list installed packages with installer."))
         return 1;
     m_core->setPackageManager();
-    m_core->listInstalledPackages(pattern());
-    return 0;
+    return guarded([this] {
+        m_core->listInstalledPackages(pattern());
+        return 0;
+    });
 }
 
 int CommandLineInterface::searchAvailablePackages()
@@ -130,6 +137,11 @@ int CommandLineInterface::searchAvailablePackages()
         return 1;
     if (!m_core->isInstaller())
         m_core->setPackageManager();
+    return guarded([this] { return search(); });
+}
+
+int CommandLineInterface::search()
+{
     const QString type = m_parser.parser().value(QLatin1String("type"));
     if (!m_parser.parser().isSet(QLatin1String("type"))) {
         // Aliases first; packages only when no alias matched. Repositories
@@ -229,10 +241,12 @@ int CommandLineInterface::clearLocalCache()
 {
     if (!initialize())
         return 1;
-    if (!m_core->clearLocalCache())
-        return 1;
-    qCDebug(Tavlo::lcInstallerInstallLog()) << "Cache cleared successfully!";
-    return 0;
+    return guarded([this] {
+        if (!m_core->clearLocalCache())
+            return 1;
+        qCDebug(Tavlo::lcInstallerInstallLog()) << "Cache cleared successfully!";
+        return 0;
+    });
 }
 
 bool CommandLineInterface::setTargetDir()

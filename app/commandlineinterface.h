@@ -38,7 +38,10 @@ private:
     QString pattern() const;
     // The repositories could not be read.
     bool fetchFailed() const;
+    int search();
 
+    // Runs a command's work: a Tavlo::Error fails it, and a signal that
+    // stopped it makes it canceled.
     template<typename Run>
     int guarded(Run run);
 

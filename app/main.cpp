@@ -4,6 +4,7 @@
 #include "creationtime.h"
 #include "displayprobe.h"
 #include "errors.h"
+#include "interruptsignalhandler.h"
 #include "loggingutils.h"
 #include "protocol.h"
 #include "remoteserver.h"
@@ -216,6 +217,9 @@ int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
 
 int main(int argc, char *argv[])
 {
+    // From the first line on, a signal waits to cancel or finish the command
+    // or the wizard instead of ending the process.
+    InterruptSignalHandler::catchSignals();
     if (QThread::idealThreadCount() == 1)
         QThreadPool::globalInstance()->setMaxThreadCount(2);
 
@@ -277,8 +281,11 @@ int main(int argc, char *argv[])
         return help ? 0 : 1;
     }
 
-    if (options.isSet(QLatin1String("start-server")))
+    // The elevated-rights server ends by the signals as any daemon does.
+    if (options.isSet(QLatin1String("start-server"))) {
+        InterruptSignalHandler::releaseSignals();
         return startServer(argc, argv, parser);
+    }
 
     // A positional word that is neither a command word nor an installer value
     // is a typing error here, not something to hand to the wizard.

@@ -4,11 +4,13 @@
 #include "binarycontent.h"
 #include "binaryformat.h"
 #include "binaryformatenginehandler.h"
+#include "binarymarker.h"
 #include "commandlineparser.h"
 #include "constants.h"
 #include "errors.h"
 #include "fileio.h"
 #include "globals.h"
+#include "lockfile.h"
 #include "loggingutils.h"
 #include "packagemanagercore.h"
 #include "packagemanagerproxyfactory.h"
@@ -35,6 +37,7 @@
 #include <QtWidgets/QMessageBox>
 
 #include <exception>
+#include <memory>
 
 // The installer's application object over a Qt application class: the option
 // parser, the single-instance lock, the core and the start-up that fills it.
@@ -54,6 +57,9 @@ public:
 
     ~SDKApp() override
     {
+        // A killed run leaves the file; its lock went with the process.
+        if (m_installationLock)
+            m_installationLock->unlock();
         for (const QByteArray &data : qAsConst(m_resourceMappings)) {
             QResource::unregisterResource(reinterpret_cast<const uchar *>(data.constData()),
                                           QLatin1String(":/metadata"));
@@ -144,6 +150,12 @@ public:
             socketName = QUuid::createUuid().toString();
             key = QUuid::createUuid().toString();
         }
+        // A maintenance tool holds its installation while it runs: a second
+        // run would otherwise tidy away what the first one still needs (its
+        // snapshot, its temporaries) and then change the same files. Taken
+        // before the core exists, since the core starts with that tidying.
+        if (magicMarker != Tavlo::BinaryMarker::Installer && !lockInstallation(errorMessage))
+            return false;
         m_core = new Tavlo::PackageManagerCore(magicMarker, operations, datPath, socketName, key,
                                                mode, userArguments(), isCommandLineInterface);
 
@@ -389,9 +401,30 @@ public:
         return result;
     }
 
+    bool lockInstallation(QString &errorMessage)
+    {
+        const QString directory = QCoreApplication::applicationDirPath();
+        // Where the lock cannot be written, raised rights do the writing;
+        // the single-instance check below still keeps a second run away.
+        if (!QFileInfo(directory).isWritable())
+            return true;
+        m_installationLock = std::make_unique<LumoUpdater::LockFile>(
+            directory + QLatin1Char('/') + QCoreApplication::applicationName()
+            + QLatin1String(".lock"));
+        if (m_installationLock->lock())
+            return true;
+        qCDebug(Tavlo::lcInstallerInstallLog()).noquote() << m_installationLock->errorString();
+        m_installationLock.reset();
+        errorMessage = QObject::tr("Another run of %1 is changing the installation in %2. Wait "
+                                   "until it has finished, then try again.")
+                           .arg(QCoreApplication::applicationName(), QDir::toNativeSeparators(directory));
+        return false;
+    }
+
 protected:
     CommandLineParser m_parser;
     Tavlo::PackageManagerCore *m_core = nullptr;
+    std::unique_ptr<LumoUpdater::LockFile> m_installationLock;
 
 private:
     static bool headless(const QCommandLineParser &options)

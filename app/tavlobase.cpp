@@ -4,10 +4,12 @@
 #include "dialogcredentialsprompt.h"
 #include "init.h"
 #include "installergui.h"
+#include "interruptsignalhandler.h"
 #include "maintenancegui.h"
 #include "messageboxhandler.h"
 #include "tabcontroller.h"
 #include "wexel.h"
+#include "wizardinterruption.h"
 
 #include <QtGui/QFontDatabase>
 
@@ -57,13 +59,20 @@ int TavloBase::run()
         ~PromptReset() { Tavlo::CredentialsPrompt::setDialogPrompt(nullptr); }
     } promptReset;
 
+    // Outlives the controller, whose end may still write the maintenance tool.
+    InterruptSignalHandler interrupts;
+    WizardInterruption interruption(&interrupts, m_core);
+
     TabController controller(nullptr);
     controller.setManager(m_core);
     controller.setControlScript(controlScript());
+    Tavlo::PackageManagerGui *gui = nullptr;
     if (m_core->isInstaller())
-        controller.setGui(new InstallerGui(m_core));
+        gui = new InstallerGui(m_core);
     else
-        controller.setGui(new MaintenanceGui(m_core));
+        gui = new MaintenanceGui(m_core);
+    controller.setGui(gui);
+    interruption.setGui(gui);
 
     emit m_core->guiElementsReady();
 

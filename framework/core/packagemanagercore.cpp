@@ -170,6 +170,16 @@ bool PackageManagerCore::finishedWithSuccess() const
     return d->m_status == Success || d->m_needToWriteMaintenanceTool;
 }
 
+bool PackageManagerCore::isRunCommitted() const
+{
+    return d_func()->m_runCommitted;
+}
+
+bool PackageManagerCore::isInterrupted() const
+{
+    return d_func()->m_interrupted;
+}
+
 // values and variables
 
 bool PackageManagerCore::containsValue(const QString &key) const
@@ -611,6 +621,8 @@ void PackageManagerCore::reset()
 {
     Q_D(PackageManagerCore);
     d->m_status = Unfinished;
+    d->m_interrupted = false;
+    d->m_runCommitted = false;
     d->m_needsHardRestart = false;
     d->m_completeUninstall = false;
     d->m_tavloBaseBinaryUnreplaced.clear();
@@ -627,6 +639,7 @@ void PackageManagerCore::setCanceled()
 
 void PackageManagerCore::interrupt()
 {
+    d_func()->m_interrupted = true;
     setCanceled();
     emit installationInterrupted();
 }

@@ -138,6 +138,11 @@ public:
     Status status() const;
     QString error() const;
     bool finishedWithSuccess() const;
+    // The running or last run has put its new state in place: from here it
+    // can only be finished, no longer rolled back.
+    bool isRunCommitted() const;
+    // interrupt() was called since the last reset(): no fetch or run starts.
+    bool isInterrupted() const;
 
     // values and variables
     Q_INVOKABLE bool containsValue(const QString &key) const;

@@ -22,6 +22,8 @@
 #include <QtCore/QDebug>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 namespace Tavlo {
@@ -30,13 +32,56 @@ namespace {
 
 constexpr int MaxAnswerLength = 4096;
 
-// One answer line from standard input; a null array once input has ended.
-QByteArray readAnswer(const char *prompt)
+// While a question waits for its answer, a caught SIGINT, SIGTERM or SIGHUP
+// ends the read instead of restarting it: nobody should have to answer
+// before the cancel takes effect. Signals left at their default are kept.
+class SignalsEndTheRead
 {
-    std::fputs(prompt, stdout);
-    std::fputs(": ", stdout);
-    std::fflush(stdout);
-    const QByteArray line = ConsoleReader::readLine(stdin, MaxAnswerLength);
+public:
+    SignalsEndTheRead()
+    {
+        for (int i = 0; i < Count; ++i) {
+            m_saved[i] = ::sigaction(scSignals[i], nullptr, &m_previous[i]) == 0
+                && m_previous[i].sa_handler != SIG_DFL && m_previous[i].sa_handler != SIG_IGN;
+            if (!m_saved[i])
+                continue;
+            struct sigaction action = m_previous[i];
+            action.sa_flags &= ~SA_RESTART;
+            ::sigaction(scSignals[i], &action, nullptr);
+        }
+    }
+    ~SignalsEndTheRead()
+    {
+        for (int i = 0; i < Count; ++i) {
+            if (m_saved[i])
+                ::sigaction(scSignals[i], &m_previous[i], nullptr);
+        }
+    }
+    Q_DISABLE_COPY(SignalsEndTheRead)
+
+private:
+    static constexpr int Count = 3;
+    static constexpr int scSignals[Count] = { SIGINT, SIGTERM, SIGHUP };
+    struct sigaction m_previous[Count];
+    bool m_saved[Count] = {};
+};
+
+// One answer line from standard input; a null array once input has ended,
+// or when a signal ended the wait (*interrupted is then set).
+QByteArray readAnswer(const char *prompt, bool *interrupted)
+{
+    QByteArray line;
+    {
+        // In place before the prompt shows, so that no signal meets the
+        // read with its restart flag still set.
+        const SignalsEndTheRead signalsEndTheRead;
+        std::fputs(prompt, stdout);
+        std::fputs(": ", stdout);
+        std::fflush(stdout);
+        errno = 0;
+        line = ConsoleReader::readLine(stdin, MaxAnswerLength);
+        *interrupted = line.isNull() && std::ferror(stdin) && errno == EINTR;
+    }
     if (line.isNull())
         return line;
     const QByteArray answer = line.trimmed();
@@ -67,7 +112,13 @@ int askChoice(const char *prompt, std::initializer_list<Choice> choices, int ref
             "User input is required but the output device is not associated with a terminal."));
     }
     while (true) {
-        const QByteArray answer = readAnswer(prompt);
+        bool interrupted = false;
+        const QByteArray answer = readAnswer(prompt, &interrupted);
+        if (interrupted) {
+            std::clearerr(stdin);
+            std::fputc('\n', stdout);
+            return refusal;
+        }
         if (answer.isNull()) {
             qCDebug(lcInstallerInstallLog) << "No answer can be read, end of input.";
             logAnswerOption(option);
@@ -206,8 +257,8 @@ bool fetchAndInstallStep(PackageManagerCore *core, PackageManagerCorePrivate *d,
 {
     if (!core->fetchPackagesWithFallbackRepositories(components, fallbackReposFetched)) {
         // Repositories that cannot be read are no empty selection; another
-        // category would not read them either.
-        if (d->fetchFailed())
+        // category would not read them either, nor would an interrupted run.
+        if (d->fetchFailed() || core->isInterrupted())
             return true;
         qCDebug(lcInstallerInstallLog).noquote() << "No components available with the current selection.";
         core->setCanceled();

@@ -136,6 +136,14 @@ bool PackageManagerCorePrivate::statusCanceledOrFailed() const
     return m_status == PackageManagerCore::Canceled || m_status == PackageManagerCore::Failure;
 }
 
+bool PackageManagerCorePrivate::canceledBeforeStart()
+{
+    if (!m_interrupted)
+        return false;
+    setStatus(PackageManagerCore::Canceled);
+    return true;
+}
+
 void PackageManagerCorePrivate::setBinaryMarker(qint64 marker, bool dropComponentCache)
 {
     m_magicBinaryMarker = marker;

@@ -77,6 +77,10 @@ public:
     // status
     void setStatus(int status, const QString &error = QString());
     bool statusCanceledOrFailed() const;
+    // True, with the status Canceled, when the core was interrupted before a
+    // fetch or a run could start: an interrupt is never undone by a later
+    // status.
+    bool canceledBeforeStart();
     // The last fetch failed (a Failure status, whose error was logged when
     // it was set): every command then ends with that one cause.
     bool fetchFailed() const;
@@ -282,6 +286,10 @@ public:
     bool m_checkAvailableSpace = true;
     bool m_completeUninstall = false;
     bool m_needToWriteMaintenanceTool = false;
+    // Set by interrupt(), cleared by reset().
+    bool m_interrupted = false;
+    // Set once a run is past the point where it could roll back.
+    bool m_runCommitted = false;
     // Tests point the installer at a binary of their own; empty means the
     // running executable.
     QString m_installerBinaryPath;

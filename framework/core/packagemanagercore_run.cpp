@@ -129,7 +129,10 @@ bool PackageManagerCorePrivate::runInstaller()
     bool adminRightsGained = false;
     ProgressCoordinator *progress = ProgressCoordinator::instance();
 
+    m_runCommitted = false;
     try {
+        if (canceledBeforeStart())
+            throw Error(PackageManagerCore::tr("Installation canceled by user"));
         setStatus(PackageManagerCore::Running);
         emit installationStarted();
         progress->addReservePercentagePoints(1);
@@ -276,6 +279,8 @@ bool PackageManagerCorePrivate::runInstaller()
             m_performedOperationsOld.clear();
             throw Error(PackageManagerCore::tr("Installation canceled by user"));
         }
+        // The installation is whole from here; it only finishes.
+        m_runCommitted = toolWritten;
 
         const int percentage = progress->progressInPercentage();
         if (percentage <= 99)

@@ -76,6 +76,8 @@ void destroyUnowned(QHash<QString, Component *> &components, const QList<Compone
 bool PackageManagerCore::fetchRemotePackagesTree(const QStringList &components)
 {
     Q_D(PackageManagerCore);
+    if (d->canceledBeforeStart())
+        return false;
     d->setStatus(Running);
 
     if (isUninstaller()) {
@@ -157,6 +159,8 @@ bool PackageManagerCore::fetchCompressedPackagesTree()
 bool PackageManagerCore::fetchLocalPackagesTree()
 {
     Q_D(PackageManagerCore);
+    if (d->canceledBeforeStart())
+        return false;
     d->setStatus(Running);
 
     if (!isPackageManager()) {

@@ -44,7 +44,10 @@ bool PackageManagerCorePrivate::reportRunFailure(const Error &error)
 bool PackageManagerCorePrivate::runUninstaller()
 {
     bool adminRightsGained = false;
+    m_runCommitted = false;
     try {
+        if (canceledBeforeStart())
+            throw Error(tr("Installation canceled by user"));
         emit uninstallationStarted();
         setStatus(PackageManagerCore::Running);
 
@@ -71,6 +74,9 @@ bool PackageManagerCorePrivate::runUninstaller()
             }
         }
 
+        // Nothing of a removal can be put back: once it undoes anything, it
+        // goes to the end instead of leaving half an installation.
+        m_runCommitted = true;
         const int progressOperations = countProgressOperations(undoOperations);
         runUndoOperations(undoOperations, progressOperations > 0 ? 1.0 / progressOperations : 0.0,
                           false);

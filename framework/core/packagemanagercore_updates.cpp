@@ -20,6 +20,7 @@
 #include "updateoperation.h"
 #include "utils.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -152,7 +153,10 @@ bool PackageManagerCorePrivate::runPackageUpdater()
     const QList<UpdateOperation *> storedBefore = m_performedOperationsOld;
     QList<UpdateOperation *> undone;
     InstallationSnapshot snapshot(targetDir());
+    m_runCommitted = false;
     try {
+        if (canceledBeforeStart())
+            throw Error(tr("Installation canceled by user"));
         setStatus(PackageManagerCore::Running);
         emit installationStarted();
         progress->addReservePercentagePoints(1);
@@ -224,6 +228,14 @@ bool PackageManagerCorePrivate::runPackageUpdater()
         const int installProgress = countProgressOperations(components);
         unpackAndInstallComponents(components, installProgress > 0 ? installPart / installProgress
                                                                    : 0.0);
+
+        // A cancel still waiting in the event queue is taken while the run
+        // can still go back; past this point the snapshot goes and the run
+        // only finishes, its maintenance tool included.
+        QCoreApplication::processEvents();
+        if (statusCanceledOrFailed())
+            throw Error(tr("Installation canceled by user"));
+        m_runCommitted = true;
 
         emit m_core->titleMessageChanged(tr("Creating Maintenance Tool"));
         m_performedOperationsOld.append(m_performedOperationsCurrentSession);

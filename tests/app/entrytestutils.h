@@ -15,6 +15,9 @@
 #include <QtCore/QScopedPointer>
 #include <QtCore/QObject>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace EntryTest {
 
 struct Outcome {
@@ -72,6 +75,21 @@ inline void startWithInput(QProcess *process, const QString &program, const QStr
         process->waitForStarted();
         process->write(input);
     }
+}
+
+// True once the process has ended, also when the event loop already saw it
+// end (where QProcess::waitForFinished() says false).
+inline bool waitUntilFinished(QProcess *process, int timeout)
+{
+    return process->state() == QProcess::NotRunning || process->waitForFinished(timeout);
+}
+
+// Sends the signal to the running process only: a process that has ended
+// has the id 0, and kill(0) would reach the test's own process group.
+inline bool signalProcess(const QProcess &process, int signalNumber)
+{
+    const qint64 pid = process.processId();
+    return pid > 0 && process.state() != QProcess::NotRunning && ::kill(pid_t(pid), signalNumber) == 0;
 }
 
 inline QByteArray fileBytes(const QString &path)

@@ -12,6 +12,9 @@
 #       COMPONENTS=30, FILES=16 (per archive), KIB=192 (per file, a multiple of 3)
 #   INTERRUPTS=1 ... sends signals at the phases of the table at the end
 #       instead; ROWS=<regular expression> picks rows of it.
+#   SIGNALS=1 ... sends SIGINT, SIGTERM or SIGHUP (at random, twice) at a
+#       random moment instead of SIGKILL: each run completes or is canceled
+#       and leaves the installation as it was.
 #
 # Prints one line per trial and "N passed, N failed"; exits 1 when a trial
 # left a broken installation, or when the stopped run left a components.xml
@@ -432,6 +435,97 @@ interrupt_trial() {
     tally_trial "$dir" 15 "$root"
 }
 
+# A signal at a random moment: the run either completes (0) or is canceled
+# (3, with the cancel text) and leaves the folder as it was; never does a
+# signal end the process. Then the same command completes what is left.
+signal_trial() {
+    local n=$1 phase=$2 dir="$work/t$n"
+    mkdir -p "$dir"
+    rm -rf "$root"
+    local delay hit signal status verdict=broken reason="" outcome
+    case $phase in
+    install)
+        read -r delay hit signal status < <(start_and_signal "$install_ms" "$dir/run.log" "$installer" install \
+            --root "$root" --cache-path "$work/cache" --set-temp-repository "$v1" --accept-licenses --confirm-command)
+        ;;
+    update)
+        cp -a "$work/reference" "$root"
+        read -r delay hit signal status < <(start_and_signal "$update_ms" "$dir/run.log" "$root/maintenancetool" update \
+            --set-temp-repository "$v2" --cache-path "$work/cache" --accept-licenses --confirm-command)
+        ;;
+    remove)
+        cp -a "$work/reference" "$root"
+        # shellcheck disable=SC2086
+        read -r delay hit signal status < <(start_and_signal "$remove_ms" "$dir/run.log" "$root/maintenancetool" remove \
+            $removed_set --cache-path "$work/cache" --accept-licenses --confirm-command)
+        ;;
+    esac
+    killed_state_listed_missing
+    local canceled=0
+    grep -qF "Installation canceled by user." "$dir/run.log" && canceled=1
+    grep -qF "finishing; the run can no longer be canceled" "$dir/run.log" && finishing=$((finishing + 1))
+    if [ "$status" = 0 ]; then
+        outcome=completed
+        case $phase in
+        install) reason=$(whole 1) && verdict=whole ;;
+        update) reason=$(whole 2) && verdict=whole ;;
+        remove) reason=$(whole 1 $removed_set) && verdict=whole ;;
+        esac
+        completed=$((completed + 1))
+    elif [ "$status" = 3 ] && [ $canceled = 1 ]; then
+        outcome=canceled
+        canceled_runs=$((canceled_runs + 1))
+        if [ "$phase" = install ]; then
+            if [ ! -e "$root" ] || [ -z "$(find "$root" -mindepth 1 -print -quit)" ]; then
+                verdict=whole
+            else
+                reason="left $(find "$root" -mindepth 1 | wc -l) entries"
+            fi
+        else
+            reason=$(whole 1) && verdict=whole
+        fi
+    elif [ "$status" -gt 128 ] && [ ! -s "$dir/run.log" ]; then
+        # The signal met the shell that starts the program, or the program
+        # before its first line: nothing ran, nothing changed.
+        outcome="signal before the program ran"
+        before_start=$((before_start + 1))
+        if [ "$phase" = install ]; then
+            [ ! -e "$root" ] && verdict=whole
+        else
+            reason=$(whole 1) && verdict=whole
+        fi
+    else
+        outcome="exit $status"
+        reason="exit $status, cancel text $canceled"
+        [ "$status" -gt 128 ] && by_signal=$((by_signal + 1))
+    fi
+    # The same command again completes what the signal left.
+    if [ $verdict = whole ]; then
+        case $phase in
+        install)
+            [ -e "$root/maintenancetool" ] || install_all "$dir/again.log" --auto-answer OverwriteTargetDirectory=Yes
+            reason=$(whole 1) || verdict=broken
+            ;;
+        update)
+            run "$dir/again.log" tool update --set-temp-repository "$v2"
+            reason=$(whole 2) || verdict=broken
+            ;;
+        remove)
+            # shellcheck disable=SC2086
+            run "$dir/again.log" tool remove $removed_set
+            reason=$(whole 1 $removed_set) || verdict=broken
+            ;;
+        esac
+    fi
+    if [ $verdict = whole ]; then
+        purge_completely "$dir/purge.log" || { verdict=broken; reason="purge left files"; }
+    fi
+    [ $listed_missing = 0 ] || { verdict=broken; reason="the stopped run listed a component with files missing"; }
+    killed=$((killed + hit))
+    echo "trial $n: $phase SIG$signal after ${delay}ms ($([ "$hit" = 1 ] || echo "after the end, ")$outcome): $verdict${reason:+ ($reason)}"
+    tally_trial "$dir" 15 "$root"
+}
+
 make_repositories || { echo "cannot write the repositories"; exit 1; }
 calibrate || exit 1
 echo "runs take: install ${install_ms}ms, update ${update_ms}ms, remove ${remove_ms}ms"
@@ -463,6 +557,18 @@ remove|Removing deselected components|INT|before
 remove|rolled back|TERM|before
 ROWS
     trials=$n
+elif [ -n "${SIGNALS:-}" ]; then
+    completed=0
+    canceled_runs=0
+    finishing=0
+    by_signal=0
+    before_start=0
+    for ((n = 0; n < trials; n++)); do
+        signal_trial "$n" "${phases[n % ${#phases[@]}]}"
+    done
+    echo "signalled runs that completed: $completed, that were canceled: $canceled_runs, that ended by the signal: $by_signal"
+    echo "signals before the program's first line (no output, nothing changed): $before_start"
+    echo "runs that said they were finishing instead of canceling: $finishing"
 else
     for ((n = 0; n < trials; n++)); do
         trial "$n" "${phases[n % ${#phases[@]}]}"

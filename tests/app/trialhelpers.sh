@@ -1,5 +1,5 @@
-# Sourced by the kill trials: timing a run, killing one at a random moment,
-# and counting a trial.
+# Sourced by the kill trials: timing a run, killing or signalling one at a
+# random moment, and counting a trial.
 
 # Wall time of a command in milliseconds, to spread the kills over it.
 duration_ms() {
@@ -23,6 +23,27 @@ start_and_kill() {
     kill -KILL "$pid" 2>/dev/null && hit=1
     wait "$pid" 2>/dev/null
     echo "$delay $hit"
+}
+
+# start_and_signal <max ms> <log> <command...>: the same with one of SIGINT,
+# SIGTERM and SIGHUP at random, and the same signal again shortly after;
+# prints the delay, 1 when the process was still running at the first
+# signal, the signal and the exit status.
+start_and_signal() {
+    local max=$1 log=$2
+    shift 2
+    local delay=$((RANDOM * 32768 + RANDOM))
+    delay=$((delay % (max + 1)))
+    local names=(INT TERM HUP)
+    local signal=${names[RANDOM % 3]}
+    "$@" </dev/null >"$log" 2>&1 &
+    local pid=$! hit=0
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    kill -"$signal" "$pid" 2>/dev/null && hit=1
+    sleep 0.05
+    kill -"$signal" "$pid" 2>/dev/null
+    wait "$pid"
+    echo "$delay $hit $signal $?"
 }
 
 # tally_trial <dir> <lines> [root]: counts the trial as passed or failed by

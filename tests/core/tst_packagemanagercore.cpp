@@ -384,6 +384,28 @@ private Q_SLOTS:
         QCOMPARE(statuses.size(), 2);
     }
 
+    // An interrupt is not undone by what comes after it: no fetch or run
+    // starts and sets the status running again, until reset().
+    void interruptedCoreStartsNothing()
+    {
+        auto core = makeCore(Installer);
+        core->setValue(QStringLiteral("TargetDir"), QDir::tempPath() + QStringLiteral("/never-made"));
+        core->interrupt();
+        QVERIFY(core->isInterrupted());
+        QSignalSpy started(core.get(), &PackageManagerCore::installationStarted);
+        QVERIFY(!core->fetchRemotePackagesTree());
+        QCOMPARE(core->status(), PackageManagerCore::Canceled);
+        QVERIFY(!core->runInstaller());
+        QCOMPARE(core->status(), PackageManagerCore::Canceled);
+        QCOMPARE(started.size(), 0);
+        QVERIFY(!core->isRunCommitted());
+        QVERIFY(!QFileInfo::exists(QDir::tempPath() + QStringLiteral("/never-made")));
+
+        core->reset();
+        QVERIFY(!core->isInterrupted());
+        QCOMPARE(core->status(), PackageManagerCore::Unfinished);
+    }
+
     void installerHasNoRegistry()
     {
         QTest::ignoreMessage(QtDebugMsg, "Operations sanity check succeeded.");

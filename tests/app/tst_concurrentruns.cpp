@@ -1,0 +1,210 @@
+#include "entrytestutils.h"
+
+#include "nginxfixture.h"
+#include "testhttpserver.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QSemaphore>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace EntryTest;
+
+namespace {
+
+// The files an installation of the sample consists of, with their bytes
+// (links as their targets); the registry, the log and the maintenance
+// tool's data name the target and the time, so they are only listed.
+QMap<QString, QByteArray> tree(const QString &root)
+{
+    static const QStringList namesTheTarget{ "components.xml", "InstallationLog.txt", "maintenancetool.dat",
+                                             "maintenancetool.ini", "network.xml" };
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    const QDir base(root);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString relative = base.relativeFilePath(path);
+        if (info.isSymLink())
+            files.insert(relative, "-> " + QFile::encodeName(info.symLinkTarget().remove(root)));
+        else if (info.isDir() || namesTheTarget.contains(relative))
+            files.insert(relative, QByteArray());
+        else
+            files.insert(relative, fileBytes(path));
+    }
+    return files;
+}
+
+QString sampleRepository(int version)
+{
+    return QStringLiteral(TAVLO_SAMPLE_DIR) + (version == 1 ? QLatin1String("/repository")
+                                                             : QLatin1String("/repository-v2"));
+}
+
+} // namespace
+
+// Runs at the same time: many installs from one web server, and two
+// maintenance runs on one installation, the second of which must be
+// refused before it touches anything.
+class tst_ConcurrentRuns : public Fixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QVERIFY(resetDirectory()); }
+    void manyInstalls();
+    void twoMaintenanceRuns_data();
+    void twoMaintenanceRuns();
+
+private:
+    QProcessEnvironment environmentWithTemp(const QString &name) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString temp = m_dir->filePath(name);
+        QDir().mkpath(temp);
+        environment.insert(QStringLiteral("TMPDIR"), temp);
+        return environment;
+    }
+};
+
+// Twenty installs of the sample from one nginx at once, each with its own
+// temporary folder and cache: all complete, and all trees are the same.
+void tst_ConcurrentRuns::manyInstalls()
+{
+    if (!NginxFixture::isAvailable())
+        QSKIP("nginx is not installed");
+    NginxFixture nginx;
+    QVERIFY2(nginx.start(sampleRepository(1)), qPrintable(nginx.errorString()));
+
+    constexpr int Installs = 20;
+    std::vector<std::unique_ptr<QProcess>> installs;
+    for (int n = 0; n < Installs; ++n) {
+        auto install = std::make_unique<QProcess>();
+        install->setProcessEnvironment(environmentWithTemp(QStringLiteral("tmp%1").arg(n)));
+        install->setProcessChannelMode(QProcess::MergedChannels);
+        install->start(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+                       { QStringLiteral("install"), QStringLiteral("--root"), m_dir->filePath(QStringLiteral("SDK%1").arg(n)),
+                         QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache%1").arg(n)),
+                         QStringLiteral("--set-temp-repository"), nginx.url(QStringLiteral("/")).toString(),
+                         QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
+        installs.push_back(std::move(install));
+    }
+    for (int n = 0; n < Installs; ++n) {
+        QProcess &install = *installs[size_t(n)];
+        QVERIFY(waitUntilFinished(&install, 50000));
+        const QString log = QString::fromLocal8Bit(install.readAll());
+        QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
+                 qPrintable(QStringLiteral("install %1: ").arg(n) + log.right(3000)));
+    }
+
+    const QMap<QString, QByteArray> first = tree(m_dir->filePath(QStringLiteral("SDK0")));
+    QVERIFY(first.contains(QStringLiteral("bin/hello")));
+    QVERIFY(first.contains(QStringLiteral("lib/libsample.so.1")));
+    QVERIFY(first.contains(QStringLiteral("maintenancetool")));
+    for (int n = 1; n < Installs; ++n) {
+        const QMap<QString, QByteArray> other = tree(m_dir->filePath(QStringLiteral("SDK%1").arg(n)));
+        QCOMPARE(other.keys(), first.keys());
+        QVERIFY2(other == first, qPrintable(QStringLiteral("SDK%1 differs").arg(n)));
+    }
+}
+
+void tst_ConcurrentRuns::twoMaintenanceRuns_data()
+{
+    QTest::addColumn<bool>("sameTemporaryFolder");
+    QTest::newRow("one temporary folder") << true;
+    QTest::newRow("a temporary folder each") << false;
+}
+
+// An update held in its fetch, and a removal started meanwhile: the removal
+// is refused at once with the reason, the update then completes, and the
+// installation is the updated one, whole.
+void tst_ConcurrentRuns::twoMaintenanceRuns()
+{
+    QFETCH(bool, sameTemporaryFolder);
+
+    const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
+    const Outcome installed = runProgram(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+        { QStringLiteral("install"), QStringLiteral("--root"), root, QStringLiteral("--cache-path"),
+          m_dir->filePath(QStringLiteral("cache")), QStringLiteral("--accept-licenses"),
+          QStringLiteral("--confirm-command") }, 50000);
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.all()));
+
+    // The updated repository, whose description waits until it is released.
+    TestHttpServer server;
+    QSemaphore requested;
+    QSemaphore released;
+    const QString v2 = sampleRepository(2);
+    QDirIterator it(v2, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray urlPath = '/' + QDir(v2).relativeFilePath(path).toUtf8();
+        const QByteArray body = fileBytes(path);
+        const bool hold = urlPath == "/Updates.xml";
+        server.route(urlPath, [&requested, &released, body, hold](const TestHttpServer::Request &request) {
+            if (hold) {
+                requested.release();
+                released.tryAcquire(1, 30000);
+            }
+            return TestHttpServer::file(request, body);
+        });
+    }
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+
+    const QStringList common{ QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")),
+                              QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") };
+    QProcess update;
+    update.setProcessEnvironment(environmentWithTemp(QStringLiteral("first")));
+    update.setProcessChannelMode(QProcess::MergedChannels);
+    update.start(root + QLatin1String("/maintenancetool"),
+                 QStringList{ QStringLiteral("update"), QStringLiteral("--set-temp-repository"),
+                              server.url(QStringLiteral("/")).toString() } + common);
+    QVERIFY(requested.tryAcquire(1, 30000));
+
+    const QStringList before = entriesBelow(root);
+    QProcess remove;
+    remove.setProcessEnvironment(environmentWithTemp(sameTemporaryFolder ? QStringLiteral("first")
+                                                                         : QStringLiteral("second")));
+    remove.setProcessChannelMode(QProcess::MergedChannels);
+    remove.start(root + QLatin1String("/maintenancetool"),
+                 QStringList{ QStringLiteral("remove"), QStringLiteral("sample.tools") } + common);
+    QVERIFY(waitUntilFinished(&remove, 30000));
+    const QString refusal = QString::fromLocal8Bit(remove.readAll());
+    QCOMPARE(remove.exitCode(), 1);
+    QVERIFY2(refusal.contains(QStringLiteral("Another run of maintenancetool is changing the installation in %1. "
+                                             "Wait until it has finished, then try again.")
+                                  .arg(root)),
+             qPrintable(refusal));
+    // Refused before it looked at anything: the first run's files are as they were.
+    QCOMPARE(entriesBelow(root), before);
+
+    released.release();
+    QVERIFY(waitUntilFinished(&update, 50000));
+    const QString log = QString::fromLocal8Bit(update.readAll());
+    QVERIFY2(update.exitCode() == 0, qPrintable(log.right(3000)));
+    QCOMPARE(fileBytes(root + QLatin1String("/lib/libsample.so.1.1.0")), QByteArray("sample library 1.1.0\n"));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/lib/libsample.so.1.0.0")));
+    QVERIFY(QFileInfo(root + QLatin1String("/bin/sample-helper")).isExecutable());
+    const QByteArray registry = fileBytes(root + QLatin1String("/components.xml"));
+    QVERIFY2(registry.contains("<Version>1.1.0</Version>") && !registry.contains("<Pending>"), registry.constData());
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/maintenancetool.lock")));
+
+    // With the first run gone, a removal goes ahead.
+    const Outcome removed = runProgram(root + QLatin1String("/maintenancetool"),
+                                       QStringList{ QStringLiteral("remove"), QStringLiteral("sample.tools") } + common,
+                                       50000);
+    QVERIFY2(removed.exitCode == 0, qPrintable(removed.all()));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/lib/libsample.so.1.1.0")));
+}
+
+QTEST_GUILESS_MAIN(tst_ConcurrentRuns)
+
+#include "tst_concurrentruns.moc"

@@ -1,0 +1,287 @@
+#include "entrytestutils.h"
+#include "testhttpserver.h"
+#include "wizardscripts.h"
+#include "xvfbfixture.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtTest/QtTest>
+
+#include <csignal>
+
+using namespace EntryTest;
+
+namespace {
+
+// Later definitions replace those of the shared scripts. The maintenance
+// tool in its updater role keeps the updates chosen; the installer stops on
+// its component page.
+const char scKeepUpdates[] = R"(
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    note("components");
+    gui.clickButton(buttons.NextButton);
+}
+)";
+const char scStayOnComponents[] = R"(
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    note("components");
+}
+)";
+
+// Commit on the summary; nothing clicks Finish: a signal must close the
+// wizard by itself.
+const char scClosing[] = R"(
+Controller.prototype.ReadyForInstallationPageCallback = function() {
+    note("ready");
+    gui.clickButton(buttons.CommitButton);
+}
+Controller.prototype.PerformInstallationPageCallback = function() {
+    note("perform");
+}
+Controller.prototype.FinishedPageCallback = function() {
+    note("finished");
+}
+)";
+
+QString sampleRepository(int version)
+{
+    return QStringLiteral(TAVLO_SAMPLE_DIR) + (version == 1 ? QLatin1String("/repository")
+                                                             : QLatin1String("/repository-v2"));
+}
+
+} // namespace
+
+// SIGINT, SIGTERM and SIGHUP sent to the wizard as a child under a private
+// X server: on the run page of an install and of an update the run rolls
+// back as Cancel would have it, the folder is as before and the exit code
+// is 3; on another page the wizard closes with 3. The run is held in its
+// download: the repository server stalls the tools' archive.
+class tst_WizardInterrupts : public Fixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init() { QVERIFY(resetDirectory()); }
+    void runPage_data();
+    void runPage();
+    void closing_data();
+    void closing();
+
+private:
+    struct Wizard {
+        QProcess process;
+        QString notes;
+    };
+    void serve(int version, const QByteArray &prefix, bool stallTools);
+    bool start(Wizard *wizard, const QString &program, const QByteArray &body, const QStringList &arguments);
+    bool waitForNote(const Wizard &wizard, const QString &note, const QByteArray &stalledPath = QByteArray());
+
+    XvfbFixture m_display;
+    TestHttpServer m_server;
+    const QString m_shots = QStringLiteral(TAVLO_TEST_OUTPUT "/wizardinterrupts");
+};
+
+void tst_WizardInterrupts::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_display.start(&error), qPrintable(error));
+    QVERIFY(QDir(m_shots).removeRecursively() && QDir().mkpath(m_shots));
+    serve(1, "/v1", true);
+    serve(2, "/v2", true);
+    serve(1, "/whole", false);
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+}
+
+// A sample repository under the prefix; with stallTools the tools'
+// archives never come whole.
+void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, bool stallTools)
+{
+    const QString directory = sampleRepository(version);
+    QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray urlPath = prefix + '/' + QDir(directory).relativeFilePath(path).toUtf8();
+        const QByteArray body = fileBytes(path);
+        const bool stalled = stallTools && urlPath.contains("sample.tools/") && urlPath.endsWith("content.7z");
+        m_server.route(urlPath, [body, stalled](const TestHttpServer::Request &request) {
+            TestHttpServer::Response response = TestHttpServer::file(request, body);
+            if (stalled)
+                response.stallAfter = 8;
+            return response;
+        });
+    }
+}
+
+bool tst_WizardInterrupts::start(Wizard *wizard, const QString &program, const QByteArray &body,
+                                 const QStringList &arguments)
+{
+    wizard->notes = m_dir->filePath(QStringLiteral("notes.txt"));
+    QFile::remove(wizard->notes);
+    const QString script = m_dir->filePath(QStringLiteral("control.qs"));
+    QByteArray text = QByteArray(WizardScripts::Prelude) + body + scClosing;
+    text.replace("NOTES", '"' + wizard->notes.toUtf8() + '"');
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return false;
+    file.close();
+    QProcessEnvironment environment = m_display.environment();
+    environment.insert(QStringLiteral("HOME"), m_dir->filePath(QStringLiteral("home")));
+    QDir().mkpath(m_dir->filePath(QStringLiteral("home")));
+    wizard->process.setProcessEnvironment(environment);
+    wizard->process.setProcessChannelMode(QProcess::MergedChannels);
+    wizard->process.start(program, QStringList{ QStringLiteral("--script"), script, QStringLiteral("--cache-path"),
+                                                m_dir->filePath(QStringLiteral("cache")) }
+                                       + arguments);
+    return wizard->process.waitForStarted();
+}
+
+bool tst_WizardInterrupts::waitForNote(const Wizard &wizard, const QString &note, const QByteArray &stalledPath)
+{
+    QDeadlineTimer deadline(40000);
+    while (!deadline.hasExpired() && wizard.process.state() == QProcess::Running) {
+        const bool noted = QString::fromUtf8(fileBytes(wizard.notes)).split(QLatin1Char('\n')).contains(note);
+        if (noted && (stalledPath.isEmpty() || !m_server.requests(stalledPath).isEmpty()))
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+void tst_WizardInterrupts::runPage_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<int>("signalNumber");
+    // The CTest entries run the installs and the updates apart.
+    const QString only = qEnvironmentVariable("TAVLO_TEST_WIZARD_RUN");
+    for (bool update : { false, true }) {
+        const char *run = update ? "update" : "install";
+        if (!only.isEmpty() && only != QLatin1String(run))
+            continue;
+        QTest::addRow("%s SIGINT", run) << update << SIGINT;
+        QTest::addRow("%s SIGTERM", run) << update << SIGTERM;
+        QTest::addRow("%s SIGHUP", run) << update << SIGHUP;
+    }
+}
+
+void tst_WizardInterrupts::runPage()
+{
+    QFETCH(bool, update);
+    QFETCH(int, signalNumber);
+
+    const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
+    QStringList before;
+    Wizard wizard;
+    if (update) {
+        const Outcome installed = runProgram(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+            { QStringLiteral("install"), QStringLiteral("--root"), root, QStringLiteral("--cache-path"),
+              m_dir->filePath(QStringLiteral("cache")), QStringLiteral("--accept-licenses"),
+              QStringLiteral("--confirm-command") }, 50000);
+        QVERIFY2(installed.exitCode == 0, qPrintable(installed.all()));
+        before = entriesBelow(root);
+        QVERIFY(start(&wizard, root + QLatin1String("/maintenancetool"),
+                      QByteArray(WizardScripts::Remove) + scKeepUpdates,
+                      { QStringLiteral("--start-updater"), QStringLiteral("--set-temp-repository"),
+                        m_server.url(QStringLiteral("/v2")).toString() }));
+    } else {
+        QVERIFY(start(&wizard, QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"), WizardScripts::Install,
+                      { QStringLiteral("--set-temp-repository"), m_server.url(QStringLiteral("/v1")).toString(),
+                        QStringLiteral("TargetDir=") + root }));
+    }
+    const QByteArray stalled = update ? "/v2/sample.tools/1.1.0content.7z" : "/v1/sample.tools/1.0.0content.7z";
+    m_server.clearRequests();
+    const bool onRunPage = waitForNote(wizard, QStringLiteral("perform"), stalled);
+    const QString name = QStringLiteral("%1-run-page-%2").arg(update ? QLatin1String("update") : QLatin1String("install"))
+                             .arg(signalNumber);
+    const QString shot = m_shots + QLatin1Char('/') + name + QLatin1String(".png");
+    QVERIFY(m_display.grabScreen(shot));
+    QVERIFY2(onRunPage, qPrintable(fileBytes(wizard.notes) + wizard.process.readAll().right(3000)));
+
+    QVERIFY(signalProcess(wizard.process, signalNumber));
+    // A second signal while the run rolls back changes nothing.
+    QTest::qWait(50);
+    signalProcess(wizard.process, signalNumber);
+    const bool finished = waitUntilFinished(&wizard.process, 40000);
+    const QString log = QString::fromLocal8Bit(wizard.process.readAll());
+    QVERIFY2(finished, qPrintable(log.right(3000)));
+    QVERIFY2(wizard.process.exitStatus() == QProcess::NormalExit, qPrintable(log.right(3000)));
+    QVERIFY2(wizard.process.exitCode() == 3, qPrintable(log.right(3000)));
+    QVERIFY2(log.contains(QStringLiteral("Received signal %1, canceling and rolling back.").arg(signalNumber)),
+             qPrintable(log.right(3000)));
+    const QString shotProblem = WizardScripts::shotProblem(shot);
+    QVERIFY2(shotProblem.isEmpty(), qPrintable(shotProblem));
+
+    if (update) {
+        // The installation as it was, and the maintenance tool still reads it.
+        QCOMPARE(entriesBelow(root), before);
+        QCOMPARE(fileBytes(root + QLatin1String("/lib/libsample.so.1.0.0")), QByteArray("sample library 1.0.0\n"));
+        const QByteArray registry = fileBytes(root + QLatin1String("/components.xml"));
+        QVERIFY2(registry.contains("<Version>1.0.0</Version>") && !registry.contains("1.1.0")
+                     && !registry.contains("<Pending>"),
+                 registry.constData());
+        const Outcome listed = runProgram(root + QLatin1String("/maintenancetool"), { QStringLiteral("list") });
+        QVERIFY2(listed.out.contains(QLatin1String("name=\"sample.tools\" displayname=\"Sample tools\" version=\"1.0.0\"")),
+                 qPrintable(listed.all()));
+    } else {
+        QVERIFY2(entriesBelow(root).isEmpty(), qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
+    }
+}
+
+void tst_WizardInterrupts::closing_data()
+{
+    QTest::addColumn<bool>("afterRun");
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("component page") << false << SIGTERM;
+    QTest::newRow("finished page") << true << SIGHUP;
+}
+
+// On a page before the run the wizard closes at once with 3, and nothing is
+// written; after a run it closes as Finish would, with the run's exit code,
+// and the installation that was made stays.
+void tst_WizardInterrupts::closing()
+{
+    QFETCH(bool, afterRun);
+    QFETCH(int, signalNumber);
+
+    const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
+    Wizard wizard;
+    QVERIFY(start(&wizard, QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+                  QByteArray(WizardScripts::Install) + (afterRun ? "" : scStayOnComponents),
+                  { QStringLiteral("--set-temp-repository"),
+                    m_server.url(afterRun ? QStringLiteral("/whole") : QStringLiteral("/v1")).toString(),
+                    QStringLiteral("TargetDir=") + root }));
+    const QString page = afterRun ? QStringLiteral("finished") : QStringLiteral("components");
+    QVERIFY2(waitForNote(wizard, page), qPrintable(fileBytes(wizard.notes)));
+    QTest::qWait(300);
+    QVERIFY(m_display.grabScreen(m_shots + QLatin1Char('/') + page + QLatin1String("-page.png")));
+    QVERIFY(signalProcess(wizard.process, signalNumber));
+    QVERIFY(waitUntilFinished(&wizard.process, 30000));
+    const QString log = QString::fromLocal8Bit(wizard.process.readAll());
+    QVERIFY2(wizard.process.exitStatus() == QProcess::NormalExit && wizard.process.exitCode() == (afterRun ? 0 : 3),
+             qPrintable(log.right(3000)));
+    QVERIFY2(log.contains(QStringLiteral("Received signal %1, closing the installer.").arg(signalNumber)),
+             qPrintable(log.right(3000)));
+    if (!afterRun) {
+        QVERIFY(!QFileInfo::exists(root));
+        QVERIFY(!QString::fromUtf8(fileBytes(wizard.notes)).contains(QLatin1String("perform")));
+        return;
+    }
+    QCOMPARE(fileBytes(root + QLatin1String("/lib/libsample.so.1.0.0")), QByteArray("sample library 1.0.0\n"));
+    const Outcome listed = runProgram(root + QLatin1String("/maintenancetool"), { QStringLiteral("list") });
+    QVERIFY2(listed.out.contains(QLatin1String("name=\"sample.tools\"")), qPrintable(listed.all()));
+}
+
+int main(int argc, char *argv[])
+{
+    int grabbed = 0;
+    if (XvfbFixture::grabMode(argc, argv, &grabbed))
+        return grabbed;
+    QCoreApplication app(argc, argv);
+    tst_WizardInterrupts test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wizardinterrupts.moc"
