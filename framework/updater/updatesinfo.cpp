@@ -412,6 +412,8 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
         setInvalidContentError(tr("PackageUpdate element without ReleaseDate"));
         return false;
     }
+    // Its room for more values goes back to the allocator, for every record.
+    info.squeeze();
     updateInfoList.append(UpdateInfo{ info });
     return true;
 }
