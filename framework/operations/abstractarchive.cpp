@@ -9,6 +9,7 @@ public:
     AbstractArchive::CompressionLevel compressionLevel = AbstractArchive::Normal;
     QStringList protectedPaths;
     quint64 maximumExtractedSize = 0;
+    QString moveAsideSuffix;
 };
 
 AbstractArchive::AbstractArchive(QObject *parent)
@@ -59,6 +60,18 @@ quint64 AbstractArchive::maximumExtractedSize() const
 {
     Q_D(const AbstractArchive);
     return d->maximumExtractedSize;
+}
+
+void AbstractArchive::setMoveAsideSuffix(const QString &suffix)
+{
+    Q_D(AbstractArchive);
+    d->moveAsideSuffix = suffix;
+}
+
+QString AbstractArchive::moveAsideSuffix() const
+{
+    Q_D(const AbstractArchive);
+    return d->moveAsideSuffix;
 }
 
 void AbstractArchive::setErrorString(const QString &errorString)

@@ -56,10 +56,16 @@ public:
     // An extraction fails once it has written more data than this; 0 for no bound.
     void setMaximumExtractedSize(quint64 bytes);
     quint64 maximumExtractedSize() const;
+    // A local extraction renames what an entry replaces to its name with
+    // this suffix and reports it with movedAside, so that it can be put
+    // back; empty, the default, removes it.
+    void setMoveAsideSuffix(const QString &suffix);
+    QString moveAsideSuffix() const;
 
 Q_SIGNALS:
     void currentEntryChanged(const QString &filename);
     void completedChanged(quint64 completed, quint64 total);
+    void movedAside(const QString &path, const QString &backupPath);
 
 public Q_SLOTS:
     virtual void cancel() = 0;

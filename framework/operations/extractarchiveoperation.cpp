@@ -6,6 +6,7 @@
 #include "fileguard.h"
 #include "fileutils.h"
 #include "globals.h"
+#include "remoteclient.h"
 #include "targetpathchecker.h"
 
 #include <QtCore/QDataStream>
@@ -19,6 +20,7 @@ namespace Tavlo {
 namespace {
 
 const QLatin1String scResourcesFolder("installerResources");
+const QLatin1String scBackupSuffix(".tmpUpdate");
 
 // Declared sizes are estimates; only an archive far beyond its
 // description is stopped.
@@ -77,7 +79,7 @@ QString ExtractArchiveOperation::installDirectory() const
 
 QString ExtractArchiveOperation::generateBackupName(const QString &path)
 {
-    const QString base = path + QLatin1String(".tmpUpdate");
+    const QString base = path + scBackupSuffix;
     QString name = base;
     for (int i = 0; QFile::exists(name); ++i)
         name = base + QLatin1Char('.') + QString::number(i);
@@ -103,38 +105,70 @@ bool ExtractArchiveOperation::prepareForFile(const QString &path)
     return renamed || !stillThere;
 }
 
-void ExtractArchiveOperation::backup()
+std::unique_ptr<AbstractArchive> ExtractArchiveOperation::openArchive(const QString &archivePath)
 {
-    if (!checkArgumentCount(2))
-        return;
-
-    const QStringList args = arguments();
-    const QString archivePath = args.at(0);
-    const QString targetDir = args.at(1);
-
-    const std::unique_ptr<AbstractArchive> archive(ArchiveFactory::instance().create(archivePath));
+    std::unique_ptr<AbstractArchive> archive(ArchiveFactory::instance().create(archivePath));
     if (!archive) {
         setError(UserDefinedError);
         setErrorString(tr("Unsupported archive \"%1\": no handler registered for file suffix \"%2\".")
             .arg(archivePath, QFileInfo(archivePath).suffix()));
-        return;
+        return nullptr;
     }
     if (!archive->open(QIODevice::ReadOnly) || !archive->isSupported()) {
         setError(UserDefinedError);
         setErrorString(tr("Cannot open archive \"%1\" for reading: %2")
             .arg(archivePath, archive->errorString()));
-        return;
+        return nullptr;
     }
+    return archive;
+}
+
+QList<ArchiveEntry> ExtractArchiveOperation::listEntries(AbstractArchive *archive,
+                                                         const QString &archivePath)
+{
     const QList<ArchiveEntry> entries = archive->list();
     if (entries.isEmpty()) {
         setError(UserDefinedError);
         setErrorString(tr("Error while reading contents of archive \"%1\": %2")
             .arg(archivePath, archive->errorString()));
-        return;
     }
+    return entries;
+}
+
+// Files are moved aside by the extraction itself, when an entry replaces
+// them: a listing here would decompress a compressed stream once more.
+void ExtractArchiveOperation::backup()
+{
+    if (!checkArgumentCount(2))
+        return;
+
+    const QString archivePath = arguments().at(0);
+    const std::unique_ptr<AbstractArchive> archive = openArchive(archivePath);
+    if (!archive)
+        return;
 
     const bool admin = packageManager() && CoreAccess::hasAdminRights(packageManager());
-    const bool links = canCreateSymbolicLinks();
+    if (!admin && !canCreateSymbolicLinks()) {
+        bool needsAdmin = false;
+        for (const ArchiveEntry &entry : listEntries(archive.get(), archivePath))
+            needsAdmin = needsAdmin || entry.isSymbolicLink;
+        if (needsAdmin)
+            setValue(QLatin1String("admin"), true);
+    }
+    emit progressChanged(0.1);
+}
+
+// The server's extraction replaces files: what it may overwrite is moved
+// aside from a listing before it starts.
+void ExtractArchiveOperation::moveAsideListedFiles(const QString &archivePath,
+                                                   const QString &targetDir)
+{
+    const std::unique_ptr<AbstractArchive> archive = openArchive(archivePath);
+    const QList<ArchiveEntry> entries = archive ? listEntries(archive.get(), archivePath)
+                                                : QList<ArchiveEntry>();
+    if (entries.isEmpty())
+        return;
+
     // Entry names come from the repository: only files that the extraction
     // may really overwrite, inside the target after links, are moved aside.
     // Below a missing target nothing can be overwritten.
@@ -144,7 +178,6 @@ void ExtractArchiveOperation::backup()
     // The extraction refuses those; they stay where they are.
     const QStringList protectedPaths = packageManager()
         ? CoreAccess::protectedPaths(packageManager()) : QStringList();
-    bool needsAdmin = false;
     // A folder's real path is asked for once for its files, until a file
     // is moved aside: with the server's rights every question is a round
     // trip. Names are cut as QFileInfo cuts them.
@@ -153,29 +186,24 @@ void ExtractArchiveOperation::backup()
     for (const ArchiveEntry &entry : entries) {
         const QString path = targetDir + QLatin1Char('/') + entry.path;
         const QString diskPath = checker.root() + QLatin1Char('/') + entry.path;
-        if (!entry.isDirectory && targetExists && checker.isInside(diskPath)) {
-            const QString clean = QDir::cleanPath(diskPath);
-            const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
-            const QString parent = slash <= 0 ? QStringLiteral("/") : clean.left(slash);
-            if (parent != lastParent || lastParent.isEmpty()) {
-                lastParent = parent;
-                lastRealParent = QFileInfo(parent).canonicalFilePath();
-            }
-            const QString name = diskPath.mid(diskPath.lastIndexOf(QLatin1Char('/')) + 1);
-            if (!isProtected(lastRealParent + QLatin1Char('/') + name, protectedPaths)) {
-                const qsizetype moved = m_backupFiles.size();
-                prepareForFile(path);
-                if (m_backupFiles.size() != moved)
-                    lastParent.clear();
-            }
+        if (entry.isDirectory || !targetExists || !checker.isInside(diskPath))
+            continue;
+        const QString clean = QDir::cleanPath(diskPath);
+        const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+        const QString parent = slash <= 0 ? QStringLiteral("/") : clean.left(slash);
+        if (parent != lastParent || lastParent.isEmpty()) {
+            lastParent = parent;
+            lastRealParent = QFileInfo(parent).canonicalFilePath();
         }
-        if (!admin && !links && entry.isSymbolicLink)
-            needsAdmin = true;
+        const QString name = diskPath.mid(diskPath.lastIndexOf(QLatin1Char('/')) + 1);
+        if (!isProtected(lastRealParent + QLatin1Char('/') + name, protectedPaths)) {
+            const qsizetype moved = m_backupFiles.size();
+            prepareForFile(path);
+            if (m_backupFiles.size() != moved)
+                lastParent.clear();
+        }
     }
     m_totalEntries = quint64(entries.size());
-    if (needsAdmin)
-        setValue(QLatin1String("admin"), true);
-    emit progressChanged(0.1);
 }
 
 bool ExtractArchiveOperation::performOperation()
@@ -192,9 +220,16 @@ bool ExtractArchiveOperation::performOperation()
     Callback callback;
     connect(&callback, &Callback::progressChanged, this, &ExtractArchiveOperation::progressChanged);
 
+    const bool inServer = RemoteClient::instance().isActive();
+    // A listing that fails leaves the reason to the extraction.
+    if (inServer)
+        moveAsideListedFiles(archivePath, targetDir);
+
     const auto cancelState = std::make_shared<ExtractCancelState>();
     std::atomic_store(&m_cancelState, cancelState);
     auto *worker = new Worker(archivePath, targetDir, m_totalEntries, &callback, cancelState);
+    if (!inServer)
+        worker->setMoveAsideSuffix(scBackupSuffix);
     if (core) {
         worker->setProtectedPaths(CoreAccess::protectedPaths(core));
         quint64 declared = 0;
@@ -226,6 +261,7 @@ bool ExtractArchiveOperation::performOperation()
     QObject::disconnect(statusConnection);
     std::atomic_store(&m_cancelState, std::shared_ptr<ExtractCancelState>());
 
+    m_backupFiles.append(callback.movedAside());
     QStringList paths = callback.extractedPaths();
     // A failed extraction gives back what it had moved aside; those paths
     // belong to their earlier owner again and are not recorded.

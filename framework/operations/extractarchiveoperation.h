@@ -11,6 +11,8 @@
 
 namespace Tavlo {
 
+class AbstractArchive;
+struct ArchiveEntry;
 class ExtractCancelState;
 
 // "Extract": unpacks one archive into a directory on a thread of its own and
@@ -46,6 +48,9 @@ public Q_SLOTS:
     void cancelOperation();
 
 private:
+    std::unique_ptr<AbstractArchive> openArchive(const QString &archivePath);
+    QList<ArchiveEntry> listEntries(AbstractArchive *archive, const QString &archivePath);
+    void moveAsideListedFiles(const QString &archivePath, const QString &targetDir);
     QString generateBackupName(const QString &path);
     bool prepareForFile(const QString &path);
     void addParentFolders(const QString &directory, QStringList &list);

@@ -24,9 +24,12 @@ public:
     Callback() = default;
 
     QStringList extractedPaths() const { return m_paths; }
+    // What the extraction moved aside, with where it went, in that order.
+    QList<QPair<QString, QString>> movedAside() const { return m_movedAside; }
 
 public Q_SLOTS:
     void onCurrentEntryChanged(const QString &path);
+    void onMovedAside(const QString &path, const QString &backupPath);
     void onCompletedChanged(quint64 completed, quint64 total);
 
 Q_SIGNALS:
@@ -34,6 +37,7 @@ Q_SIGNALS:
 
 private:
     QStringList m_paths;
+    QList<QPair<QString, QString>> m_movedAside;
     int m_lastPercentage = 0;
 };
 
@@ -102,6 +106,7 @@ public:
 
     void setProtectedPaths(const QStringList &paths) { m_protectedPaths = paths; }
     void setMaximumExtractedSize(quint64 bytes) { m_maximumExtractedSize = bytes; }
+    void setMoveAsideSuffix(const QString &suffix) { m_moveAsideSuffix = suffix; }
     ~Worker() override;
 
 public Q_SLOTS:
@@ -116,6 +121,7 @@ private:
     quint64 m_totalEntries;
     QStringList m_protectedPaths;
     quint64 m_maximumExtractedSize = 0;
+    QString m_moveAsideSuffix;
     std::unique_ptr<AbstractArchive> m_archive;
     Callback *m_callback;
     std::shared_ptr<ExtractCancelState> m_cancelState;

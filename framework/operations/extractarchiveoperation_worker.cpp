@@ -21,6 +21,11 @@ void ExtractArchiveOperation::Callback::onCurrentEntryChanged(const QString &pat
     m_paths.prepend(QDir::toNativeSeparators(path));
 }
 
+void ExtractArchiveOperation::Callback::onMovedAside(const QString &path, const QString &backupPath)
+{
+    m_movedAside.append(qMakePair(path, backupPath));
+}
+
 void ExtractArchiveOperation::Callback::onCompletedChanged(quint64 completed, quint64 total)
 {
     if (total == 0)
@@ -89,9 +94,11 @@ void ExtractArchiveOperation::Worker::run()
             m_callback, &Callback::onCurrentEntryChanged);
     connect(m_archive.get(), &AbstractArchive::completedChanged,
             m_callback, &Callback::onCompletedChanged);
+    connect(m_archive.get(), &AbstractArchive::movedAside, m_callback, &Callback::onMovedAside);
 
     m_archive->setProtectedPaths(m_protectedPaths);
     m_archive->setMaximumExtractedSize(m_maximumExtractedSize);
+    m_archive->setMoveAsideSuffix(m_moveAsideSuffix);
 
     if (!m_cancelState->attach(m_archive.get())) {
         emit finished(false, tr("Error while extracting archive \"%1\": %2")
@@ -99,7 +106,8 @@ void ExtractArchiveOperation::Worker::run()
     } else if (!m_archive->open(QIODevice::ReadOnly)) {
         emit finished(false, tr("Cannot open archive \"%1\" for reading: %2")
             .arg(m_archivePath, m_archive->errorString()));
-    } else if (!m_archive->extract(m_targetDir, m_totalEntries)) {
+    } else if (!(m_totalEntries == 0 ? m_archive->extract(m_targetDir)
+                                     : m_archive->extract(m_targetDir, m_totalEntries))) {
         emit finished(false, tr("Error while extracting archive \"%1\": %2")
             .arg(m_archivePath, m_archive->errorString()));
     } else {

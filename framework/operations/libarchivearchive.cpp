@@ -12,6 +12,7 @@
 #include <QtCore/QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -189,9 +190,60 @@ void EntryPlacement::removeExisting()
         throw Error(LibArchiveArchive::tr("Cannot replace the existing entry: %1").arg(errnoText(errno)));
 }
 
+void EntryPlacement::setMoveAside(const QString &suffix,
+    const std::function<void(const QString &, const QString &)> &movedAside)
+{
+    m_moveAsideSuffix = QFile::encodeName(suffix);
+    m_movedAside = movedAside;
+}
+
+bool EntryPlacement::moveExistingAside()
+{
+    struct stat status;
+    if (::fstatat(m_parent.fd(), m_leaf.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    const QByteArray base = m_leaf + m_moveAsideSuffix;
+    QByteArray name = base;
+    for (int i = 0;; ++i) {
+        // Never over another file: an earlier backup or the user's own.
+        int renamed = ::renameat2(m_parent.fd(), m_leaf.constData(), m_parent.fd(),
+                                  name.constData(), RENAME_NOREPLACE);
+        if (renamed != 0 && errno == EINVAL) {
+            // A file system without the flag: checked, then renamed.
+            if (::fstatat(m_parent.fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+                errno = EEXIST;
+            else if (errno == ENOENT)
+                renamed = ::renameat(m_parent.fd(), m_leaf.constData(), m_parent.fd(), name.constData());
+        }
+        if (renamed == 0)
+            break;
+        if (errno != EEXIST)
+            return false;
+        name = base + '.' + QByteArray::number(i);
+    }
+    if (m_movedAside) {
+        const QString suffix = QFile::decodeName(name.mid(m_leaf.size()));
+        m_movedAside(m_targetPath, m_targetPath + suffix);
+    }
+    return true;
+}
+
+void EntryPlacement::clearPlace()
+{
+    if (!m_moveAsideSuffix.isEmpty() && !m_writtenPaths.contains(m_diskPath)) {
+        m_writtenPaths.insert(m_diskPath);
+        if (!moveExistingAside()) {
+            throw Error(LibArchiveArchive::tr("Cannot move the existing entry aside: %1")
+                .arg(errnoText(errno)));
+        }
+        return;
+    }
+    removeExisting();
+}
+
 void EntryPlacement::writeRegularFile(archive *reader, archive_entry *entry)
 {
-    removeExisting();
+    clearPlace();
     int fd = ::openat(m_parent.fd(), m_leaf.constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno == EEXIST) {
@@ -261,7 +313,7 @@ void EntryPlacement::write(archive *reader, archive_entry *entry)
         if (m_leaf.isEmpty())
             return;
         if (!m_linkLeaf.isEmpty()) {
-            removeExisting();
+            clearPlace();
             if (::linkat(m_linkParent.fd(), m_linkLeaf.constData(), m_parent.fd(),
                          m_leaf.constData(), 0) != 0) {
                 throw Error(LibArchiveArchive::tr("Cannot create hard link: %1").arg(errnoText(errno)));
@@ -286,7 +338,7 @@ void EntryPlacement::write(archive *reader, archive_entry *entry)
             break;
         }
         case AE_IFLNK: {
-            removeExisting();
+            clearPlace();
             const QByteArray target = QFile::encodeName(
                 decodedPath(archive_entry_symlink_utf8(entry), archive_entry_symlink(entry)));
             if (target.isEmpty() || ::symlinkat(target.constData(), m_parent.fd(), m_leaf.constData()) != 0)
@@ -301,7 +353,7 @@ void EntryPlacement::write(archive *reader, archive_entry *entry)
             break;
         }
         case AE_IFIFO:
-            removeExisting();
+            clearPlace();
             if (::mkfifoat(m_parent.fd(), m_leaf.constData(), archive_entry_perm(entry) & 0777) != 0)
                 throw Error(errnoText(errno));
             break;
@@ -724,6 +776,11 @@ bool LibArchiveArchive::extractEntries(const QString &dirPath, quint64 knownTota
         EntryPlacement placement(dirPath, QFileInfo(directoryGuard.path()).canonicalFilePath());
         placement.setProtectedPaths(protectedPaths());
         placement.setMaximumSize(maximumExtractedSize());
+        if (!moveAsideSuffix().isEmpty()) {
+            placement.setMoveAside(moveAsideSuffix(), [this](const QString &path, const QString &backup) {
+                emit movedAside(path, backup);
+            });
+        }
         while (!d->cancelScheduled) {
             archive_entry *entry = nullptr;
             if (!nextHeader(reader.get(), &entry)) {

@@ -7,12 +7,14 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSet>
 #include <QtCore/QFile>
 #include <QtCore/QThread>
 
 #include <sys/stat.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace Tavlo {
@@ -36,6 +38,12 @@ public:
 
     void setProtectedPaths(const QStringList &paths);
     void setMaximumSize(quint64 bytes) { m_maximumSize = bytes; }
+    // What an entry replaces that this extraction did not write is renamed
+    // to its name with the suffix (then ".0", ".1"... while taken) instead
+    // of removed, and handed to movedAside at once, also when the entry
+    // then fails.
+    void setMoveAside(const QString &suffix,
+                      const std::function<void(const QString &, const QString &)> &movedAside);
 
     // Opens the entry's parent and returns the target path as the caller
     // named it. Throws Tavlo::Error for an entry outside or a protected one;
@@ -59,6 +67,9 @@ private:
     void checkProtected(const QStringList &elements) const;
     void writeRegularFile(archive *reader, archive_entry *entry);
     void removeExisting();
+    // Moves aside or removes what stands at the entry's place.
+    void clearPlace();
+    bool moveExistingAside();
     QString errnoText(int code) const;
 
     QString m_dirPath;
@@ -66,6 +77,10 @@ private:
     QStringList m_protected;
     quint64 m_maximumSize = 0;
     quint64 m_written = 0;
+    QByteArray m_moveAsideSuffix;
+    std::function<void(const QString &, const QString &)> m_movedAside;
+    // Paths this extraction wrote: replaced again, they are not moved aside.
+    QSet<QString> m_writtenPaths;
 
     // The entry placed last.
     TargetDirectory::Handle m_parent;

@@ -43,6 +43,8 @@ void LibArchiveWrapperPrivate::init()
             this, &LibArchiveWrapperPrivate::currentEntryChanged);
     connect(&m_localHandler, &AbstractArchive::completedChanged,
             this, &LibArchiveWrapperPrivate::completedChanged);
+    connect(&m_localHandler, &AbstractArchive::movedAside,
+            this, &LibArchiveWrapperPrivate::movedAside);
     connect(this, &LibArchiveWrapperPrivate::dataBlockRequested,
             this, &LibArchiveWrapperPrivate::onDataBlockRequested);
     connect(this, &LibArchiveWrapperPrivate::seekRequested,
@@ -137,15 +139,23 @@ QString LibArchiveWrapperPrivate::errorString() const
     return m_localHandler.errorString();
 }
 
+// Moving aside is a local extraction's alone: the server replaces.
 bool LibArchiveWrapperPrivate::extract(const QString &dirPath, quint64 totalFiles,
-                                       const QStringList &protectedPaths, quint64 maximumSize)
+                                       const QStringList &protectedPaths, quint64 maximumSize,
+                                       const QString &moveAsideSuffix)
 {
-    if (totalFiles == 0)
-        totalFiles = m_localHandler.totalFiles();
-    if (remote())
+    if (remote()) {
+        if (totalFiles == 0)
+            totalFiles = m_localHandler.totalFiles();
         return extractRemotely(dirPath, totalFiles, protectedPaths, maximumSize);
+    }
     m_localHandler.setProtectedPaths(protectedPaths);
     m_localHandler.setMaximumExtractedSize(maximumSize);
+    m_localHandler.setMoveAsideSuffix(moveAsideSuffix);
+    // Without a count the handler counts as it extracts a compressed
+    // stream, which is then decompressed once.
+    if (totalFiles == 0)
+        return localResult(m_localHandler.extract(dirPath));
     return localResult(m_localHandler.extract(dirPath, totalFiles));
 }
 
@@ -449,6 +459,7 @@ void LibArchiveWrapper::init()
             this, &AbstractArchive::currentEntryChanged);
     connect(d, &LibArchiveWrapperPrivate::completedChanged,
             this, &AbstractArchive::completedChanged);
+    connect(d, &LibArchiveWrapperPrivate::movedAside, this, &AbstractArchive::movedAside);
 }
 
 bool LibArchiveWrapper::open(QIODevice::OpenMode mode)
@@ -473,12 +484,13 @@ QString LibArchiveWrapper::errorString() const
 
 bool LibArchiveWrapper::extract(const QString &dirPath)
 {
-    return d->extract(dirPath, 0, protectedPaths(), maximumExtractedSize());
+    return d->extract(dirPath, 0, protectedPaths(), maximumExtractedSize(), moveAsideSuffix());
 }
 
 bool LibArchiveWrapper::extract(const QString &dirPath, quint64 totalFiles)
 {
-    return d->extract(dirPath, totalFiles, protectedPaths(), maximumExtractedSize());
+    return d->extract(dirPath, totalFiles, protectedPaths(), maximumExtractedSize(),
+                      moveAsideSuffix());
 }
 
 bool LibArchiveWrapper::create(const QStringList &data)

@@ -37,7 +37,7 @@ public:
     QString errorString() const;
 
     bool extract(const QString &dirPath, quint64 totalFiles, const QStringList &protectedPaths,
-                 quint64 maximumSize);
+                 quint64 maximumSize, const QString &moveAsideSuffix);
     bool create(const QStringList &data);
     QList<ArchiveEntry> list();
     bool isSupported();
@@ -52,6 +52,7 @@ public:
 Q_SIGNALS:
     void currentEntryChanged(const QString &filename);
     void completedChanged(quint64 completed, quint64 total);
+    void movedAside(const QString &path, const QString &backupPath);
     void dataBlockRequested();
     void seekRequested(qint64 offset, int whence);
     void remoteWorkerFinished();

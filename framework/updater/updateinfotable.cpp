@@ -1,20 +1,50 @@
 #include "updateinfotable.h"
 
 #include <QtCore/QMap>
+#include <QtCore/QMutex>
+
+#include <array>
 
 namespace LumoUpdater {
+
+// Records name a few dozen elements in all: each name is kept once for the
+// process, never freed, and a thread finds the names it used last without
+// the lock.
+const QString *UpdateInfoTable::internedKey(const QString &key)
+{
+    thread_local std::array<const QString *, 32> recent = {};
+    thread_local std::size_t next = 0;
+    for (const QString *known : recent) {
+        if (known && *known == key)
+            return known;
+    }
+    static QMutex mutex;
+    static auto *const names = new QHash<QString, const QString *>();
+    const QString *interned = nullptr;
+    {
+        const QMutexLocker locker(&mutex);
+        auto it = names->constFind(key);
+        if (it == names->constEnd())
+            it = names->insert(key, new QString(key));
+        interned = it.value();
+    }
+    recent[next] = interned;
+    next = (next + 1) % recent.size();
+    return interned;
+}
 
 UpdateInfoTable::UpdateInfoTable(const QHash<QString, QVariant> &hash)
 {
     m_entries.reserve(hash.size());
     for (auto it = hash.cbegin(); it != hash.cend(); ++it)
-        m_entries.append(Entry(it.key(), inward(it.value())));
+        m_entries.append(Entry { internedKey(it.key()), inward(it.value()) });
 }
 
 qsizetype UpdateInfoTable::find(const QString &key) const
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).first == key)
+        const QString *name = m_entries.at(i).key;
+        if (name == &key || *name == key)
             return i;
     }
     return -1;
@@ -23,13 +53,13 @@ qsizetype UpdateInfoTable::find(const QString &key) const
 QVariant UpdateInfoTable::value(const QString &key, const QVariant &defaultValue) const
 {
     const qsizetype index = find(key);
-    return index < 0 ? defaultValue : outward(m_entries.at(index).second);
+    return index < 0 ? defaultValue : outward(m_entries.at(index).value);
 }
 
 QVariant UpdateInfoTable::storedValue(const QString &key) const
 {
     const qsizetype index = find(key);
-    return index < 0 ? QVariant() : m_entries.at(index).second;
+    return index < 0 ? QVariant() : m_entries.at(index).value;
 }
 
 QStringList UpdateInfoTable::keys() const
@@ -37,7 +67,7 @@ QStringList UpdateInfoTable::keys() const
     QStringList result;
     result.reserve(m_entries.size());
     for (const Entry &entry : m_entries)
-        result.append(entry.first);
+        result.append(*entry.key);
     return result;
 }
 
@@ -45,9 +75,9 @@ void UpdateInfoTable::insert(const QString &key, const QVariant &value)
 {
     const qsizetype index = find(key);
     if (index < 0)
-        m_entries.append(Entry(key, inward(value)));
+        m_entries.append(Entry { internedKey(key), inward(value) });
     else
-        m_entries[index].second = inward(value);
+        m_entries[index].value = inward(value);
 }
 
 qsizetype UpdateInfoTable::remove(const QString &key)
@@ -64,7 +94,7 @@ QHash<QString, QVariant> UpdateInfoTable::toHash() const
     QHash<QString, QVariant> hash;
     hash.reserve(m_entries.size());
     for (const Entry &entry : m_entries)
-        hash.insert(entry.first, outward(entry.second));
+        hash.insert(*entry.key, outward(entry.value));
     return hash;
 }
 

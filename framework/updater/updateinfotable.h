@@ -14,20 +14,25 @@ namespace LumoUpdater {
 // The element-name-to-value table of one package record. A record holds a
 // dozen values and repositories list tens of thousands of records; a hash
 // table reserves a whole span (some 2.7 KB) at its first insert, so the
-// values are kept as a short list of pairs behind the hash's reading API.
+// values are kept as a short list of pairs behind the hash's reading API,
+// each naming its element through one process-wide copy of the name.
 // Nested tables (scripts, licences) are stored as maps, which allocate per
 // entry, and handed out as the hashes a record is documented to hold.
 class UpdateInfoTable
 {
 public:
-    using Entry = std::pair<QString, QVariant>;
+    struct Entry
+    {
+        const QString *key;
+        QVariant value;
+    };
 
     class const_iterator
     {
     public:
         explicit const_iterator(QList<Entry>::const_iterator it = {}) : m_it(it) {}
-        const QString &key() const { return m_it->first; }
-        QVariant value() const { return UpdateInfoTable::outward(m_it->second); }
+        const QString &key() const { return *m_it->key; }
+        QVariant value() const { return UpdateInfoTable::outward(m_it->value); }
         QVariant operator*() const { return value(); }
         const_iterator &operator++() { ++m_it; return *this; }
         const_iterator operator++(int) { const_iterator old = *this; ++m_it; return old; }
@@ -73,6 +78,7 @@ public:
 
 private:
     qsizetype find(const QString &key) const;
+    static const QString *internedKey(const QString &key);
     static QVariant inward(const QVariant &value);
     static QVariant outward(const QVariant &stored);
 
@@ -80,5 +86,7 @@ private:
 };
 
 } // namespace LumoUpdater
+
+Q_DECLARE_TYPEINFO(LumoUpdater::UpdateInfoTable::Entry, Q_RELOCATABLE_TYPE);
 
 #endif // LUMOUPDATER_UPDATEINFOTABLE_H

@@ -1,4 +1,5 @@
 #include "updatesinfo_p.h"
+#include "xmlpartdevice.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtCore/QFile>
@@ -9,10 +10,14 @@
 #include <QtCore/QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace LumoUpdater {
 
@@ -72,16 +77,10 @@ void UpdatesInfoData::parseFile()
     }
     localeName = QLocale().name();
 
-    bool goOn = false;
-    if (file.size() >= 2 * PartBytes) {
-        const QByteArray xml = file.readAll();
-        if (!parseInParts(xml)) {
-            QXmlStreamReader reader(xml);
-            goOn = readDocument(reader, false);
-        } else {
-            goOn = true;
-        }
-    } else {
+    bool goOn = file.size() >= 2 * PartBytes && parseInParts(file);
+    if (!goOn) {
+        // The reader takes the file block by block; nothing holds it whole.
+        file.seek(0);
         QXmlStreamReader reader(&file);
         goOn = readDocument(reader, false);
     }
@@ -101,39 +100,115 @@ void UpdatesInfoData::parseFile()
     parsedFileName = updateXmlFile;
 }
 
-// A large file is cut before PackageUpdate start tags into parts that are
-// read side by side, each as a document of the file's own prolog
-// and root tag. Only a file without anything that makes the reading of one
-// part depend on another is cut, and the parts are taken only when each was
-// read to its end without any error; else the file is read in one pass.
-bool UpdatesInfoData::parseInParts(const QByteArray &xml)
+namespace {
+
+const qint64 ScanBlock = 1024 * 1024;
+
+// The file's bytes [from, from + size), fewer at its end; empty when the
+// read failed.
+QByteArray readAt(int fd, qint64 from, qint64 size, QByteArray *buffer)
 {
+    buffer->resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t count = ::pread(fd, buffer->data() + done, size_t(size - done), off_t(from + done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return QByteArray();
+        if (count == 0)
+            break;
+        done += count;
+    }
+    buffer->resize(done);
+    return *buffer;
+}
+
+// Where needle starts at or after from, or -1.
+qint64 findInFile(int fd, qint64 fileSize, const QByteArray &needle, qint64 from)
+{
+    QByteArray buffer;
+    for (qint64 at = from; at < fileSize; at += ScanBlock) {
+        // Overlapping by the needle less one byte, so that none is cut.
+        const QByteArray block = readAt(fd, at, ScanBlock + needle.size() - 1, &buffer);
+        if (block.isEmpty())
+            return -1;
+        const qsizetype found = block.indexOf(needle);
+        if (found >= 0)
+            return at + found;
+    }
+    return -1;
+}
+
+// Whether a declaration ("<!": a type declaration, a comment, a character
+// data section) stands anywhere or a processing instruction after the root
+// tag; also true when the file cannot be read.
+bool hasMarkupThatJoinsParts(int fd, qint64 fileSize, qint64 rootEnd)
+{
+    QByteArray buffer;
+    for (qint64 at = 0; at < fileSize; at += ScanBlock) {
+        // One byte more: the character after a '<' at the block's end.
+        const QByteArray block = readAt(fd, at, ScanBlock + 1, &buffer);
+        if (block.isEmpty())
+            return true;
+        const char *data = block.constData();
+        const qsizetype scanned = std::min<qsizetype>(block.size(), ScanBlock);
+        const char *p = data;
+        const char *const stop = data + scanned;
+        while ((p = static_cast<const char *>(std::memchr(p, '<', size_t(stop - p))))) {
+            const qsizetype index = p - data;
+            if (index + 1 < block.size()) {
+                const char next = data[index + 1];
+                if (next == '!' || (next == '?' && at + index >= rootEnd))
+                    return true;
+            }
+            if (++p >= stop)
+                break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// A large file is cut before PackageUpdate start tags into parts that are
+// read side by side, each as a document of the file's own prolog and root
+// tag, each straight from the file. Only a file without anything that makes
+// the reading of one part depend on another is cut, and the parts are taken
+// only when each was read to its end without any error; else the file is
+// read in one pass.
+bool UpdatesInfoData::parseInParts(QFile &file)
+{
+    const qint64 size = file.size();
+    const int fd = file.handle();
     const qsizetype partCount = std::min<qsizetype>({ qsizetype(QThread::idealThreadCount()),
-                                                      xml.size() / PartBytes, MaxParts });
-    if (partCount < 2 || xml.contains("<!"))
+                                                      qsizetype(size / PartBytes), MaxParts });
+    if (partCount < 2 || fd < 0)
         return false;
     // The root start tag ends the prolog that every part repeats.
-    qsizetype rootStart = xml.indexOf('<');
-    while (rootStart >= 0 && rootStart + 1 < xml.size() && xml.at(rootStart + 1) == '?')
-        rootStart = xml.indexOf('<', rootStart + 1);
-    const qsizetype rootEnd = rootStart < 0 ? -1 : xml.indexOf('>', rootStart) + 1;
-    if (rootEnd <= 0 || xml.indexOf("<?", rootEnd) >= 0)
+    QByteArray buffer;
+    const QByteArray head = readAt(fd, 0, std::min<qint64>(size, 64 * 1024), &buffer);
+    qsizetype rootStart = head.indexOf('<');
+    while (rootStart >= 0 && rootStart + 1 < head.size() && head.at(rootStart + 1) == '?')
+        rootStart = head.indexOf('<', rootStart + 1);
+    const qsizetype rootEnd = rootStart < 0 ? -1 : head.indexOf('>', rootStart) + 1;
+    if (rootEnd <= 0 || hasMarkupThatJoinsParts(fd, size, rootEnd))
         return false;
+    const QByteArray prolog = head.left(rootEnd);
 
     static const QByteArray partStartTag = QByteArrayLiteral("<PackageUpdate>");
-    QList<qsizetype> starts = { 0 };
+    QList<qint64> starts = { 0 };
     for (qsizetype i = 1; i < partCount; ++i) {
-        const qsizetype from = std::max(xml.size() / partCount * i, starts.constLast() + 1);
-        const qsizetype start = xml.indexOf(partStartTag, std::max(from, rootEnd));
+        const qint64 from = std::max(size / partCount * i, starts.constLast() + 1);
+        const qint64 start = findInFile(fd, size, partStartTag, std::max<qint64>(from, rootEnd));
         if (start < 0)
             break;
         starts.append(start);
     }
     if (starts.size() < 2)
         return false;
-    starts.append(xml.size());
+    starts.append(size);
 
-    const QByteArray prolog = xml.left(rootEnd);
     static const QByteArray rootEndTag = QByteArrayLiteral("</Updates>");
     std::vector<std::unique_ptr<UpdatesInfoData>> parts;
     // One flag a part, each written by its own thread.
@@ -148,13 +223,11 @@ bool UpdatesInfoData::parseInParts(const QByteArray &xml)
     const auto readPart = [&](const qsizetype &i) {
         const bool first = i == 0;
         const bool last = i + 2 == starts.size();
-        QByteArray text = first ? QByteArray() : prolog;
-        text.reserve(text.size() + starts.at(i + 1) - starts.at(i) + rootEndTag.size());
-        text.append(xml.constData() + starts.at(i), starts.at(i + 1) - starts.at(i));
-        if (!last)
-            text.append(rootEndTag);
-        QXmlStreamReader reader(text);
-        clean[i] = parts[i]->readDocument(reader, true);
+        XmlPartDevice device(fd, starts.at(i), starts.at(i + 1), first ? QByteArray() : prolog,
+                             last ? QByteArray() : rootEndTag);
+        device.open(QIODevice::ReadOnly);
+        QXmlStreamReader reader(&device);
+        clean[i] = parts[i]->readDocument(reader, true) && !device.failed();
     };
     // On the shared pool, which the descriptions of several repositories are
     // read on already: this thread reads parts too, so a full pool waits on
@@ -169,7 +242,7 @@ bool UpdatesInfoData::parseInParts(const QByteArray &xml)
     for (const std::unique_ptr<UpdatesInfoData> &part : parts)
         records += part->updateInfoList.size();
     updateInfoList.reserve(updateInfoList.size() + records);
-    for (const std::unique_ptr<UpdatesInfoData> &part : parts) {
+    for (std::unique_ptr<UpdatesInfoData> &part : parts) {
         // In document order: a later application element wins, as in one pass.
         if (part->sawApplicationName)
             applicationName = part->applicationName;
@@ -178,6 +251,8 @@ bool UpdatesInfoData::parseInParts(const QByteArray &xml)
         updateInfoList.append(std::move(part->updateInfoList));
         metaFileList.append(std::move(part->metaFileList));
         metaFilesExact = metaFilesExact && part->metaFilesExact;
+        // Each part goes as soon as its records are taken.
+        part.reset();
     }
     return true;
 }
@@ -337,6 +412,8 @@ bool UpdatesInfoData::parsePackageUpdate(QXmlStreamReader &reader)
         setInvalidContentError(tr("PackageUpdate element without ReleaseDate"));
         return false;
     }
+    // Its room for more values goes back to the allocator, for every record.
+    info.squeeze();
     updateInfoList.append(UpdateInfo{ info });
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QtCore/QSharedData>
 
 QT_BEGIN_NAMESPACE
+class QFile;
 class QXmlStreamReader;
 QT_END_NAMESPACE
 
@@ -28,7 +29,7 @@ public:
 
     void parseFile();
     bool readDocument(QXmlStreamReader &reader, bool toEnd);
-    bool parseInParts(const QByteArray &xml);
+    bool parseInParts(QFile &file);
     bool parsePackageUpdate(QXmlStreamReader &reader);
     void setInvalidContentError(const QString &detail);
 

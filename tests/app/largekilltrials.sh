@@ -9,7 +9,8 @@
 #
 #   largekilltrials.sh <sample dir> <make-repository>
 #       TRIALS=<n> (default 3), SEED=<n>, PHASES="install update remove",
-#       COMPONENTS=30, FILES=16 (per archive), KIB=192 (per file, a multiple of 3)
+#       COMPONENTS=30, FILES=16 (per archive), KIB=192 (per file, a multiple of 3),
+#       ARCHIVE=content.tar (its suffix picks the format, e.g. content.tar.xz)
 #   INTERRUPTS=1 ... sends signals at the phases of the table at the end
 #       instead; ROWS=<regular expression> picks rows of it.
 #   SIGNALS=1 ... sends SIGINT, SIGTERM or SIGHUP (at random, twice) at a
@@ -31,6 +32,7 @@ phases=(${PHASES:-install update remove})
 components=${COMPONENTS:-30}
 files=${FILES:-16}
 kib=${KIB:-192}
+archive=${ARCHIVE:-content.tar}
 [ $((kib % 3)) -eq 0 ] || { echo "KIB must be a multiple of 3"; exit 2; }
 installer="$sample/sample-installer"
 work=$(mktemp -d "${TMPDIR:-/tmp}/largekilltrials-XXXXXX")
@@ -74,7 +76,7 @@ describe() {
         first=0
         printf '{ "name": "%s", "version": "%s", "displayName": "Part %d", "releaseDate": "2026-01-10",' \
             "big.p$(printf %02d "$c")" "$version" "$c"
-        printf ' "default": true, "archives": [ { "name": "content.tar", "files": [\n'
+        printf ' "default": true, "archives": [ { "name": "%s", "files": [\n' "$archive"
         # A file's size is a multiple of 3, so each line of the encoded
         # stream is one file.
         local prefix

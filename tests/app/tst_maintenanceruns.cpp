@@ -32,6 +32,7 @@ private Q_SLOTS:
     void updateRemovePurge();
     void essentialUpdate();
     void leftoversOfKilledRuns();
+    void failedUpdateFromTarXzRollsBack();
 
 private:
     Outcome tool(const QStringList &arguments)
@@ -229,6 +230,62 @@ void tst_MaintenanceRuns::leftoversOfKilledRuns()
         QVERIFY2(!QFileInfo::exists(m_root + QLatin1Char('/') + name), qPrintable(name));
     for (const QString &name : kept)
         QVERIFY2(QFileInfo::exists(m_root + QLatin1Char('/') + name), qPrintable(name));
+}
+
+// An update whose tar.xz archive replaces files of the installation, and
+// whose next operation fails: the run is rolled back and the installation
+// is the one before, with nothing moved aside left behind.
+void tst_MaintenanceRuns::failedUpdateFromTarXzRollsBack()
+{
+    const auto repository = [this](const QString &name, const QString &version,
+                                   const QByteArray &text, const QByteArray &script) {
+        TestSupport::RepositorySpec spec;
+        TestSupport::RepositoryPackage base;
+        base.name = QStringLiteral("xz.base");
+        base.isDefault = true;
+        base.archives = { { QStringLiteral("content.tar.xz"),
+                            { { QStringLiteral("share/xz/base.txt"), "base\n" } } } };
+        TestSupport::RepositoryPackage part;
+        part.name = QStringLiteral("xz.part");
+        part.version = version;
+        part.isDefault = true;
+        QList<TestSupport::RepositoryFile> files {
+            { QStringLiteral("share/xz/part.txt"), text },
+            { QStringLiteral("share/xz/data.bin"), QByteArray(1 << 20, text.at(0)) } };
+        // The new version also replaces a file of the other component.
+        if (!script.isEmpty())
+            files.append({ QStringLiteral("share/xz/base.txt"), text });
+        part.archives = { { QStringLiteral("content.tar.xz"), files } };
+        if (!script.isEmpty()) {
+            part.scriptFile = QStringLiteral("installscript.qs");
+            part.scriptText = script;
+        }
+        spec.packages = { base, part };
+        const QString directory = m_dir->filePath(name);
+        QString error;
+        if (!TestSupport::RepositoryBuilder::write(spec, directory, &error))
+            qWarning().noquote() << error;
+        return QUrl::fromLocalFile(directory).toString();
+    };
+    const QString v1 = repository(QStringLiteral("xz-v1"), QStringLiteral("1.0.0"), "one\n", {});
+    const QString v2 = repository(QStringLiteral("xz-v2"), QStringLiteral("2.0.0"), "two\n",
+        "function Component() {}\n"
+        "Component.prototype.createOperations = function() {\n"
+        "    component.createOperations();\n"
+        "    component.addOperation(\"Copy\", \"@TargetDir@/no-such-file\", \"@TargetDir@/copy.txt\");\n"
+        "}\n");
+    QVERIFY(install({ QStringLiteral("--set-temp-repository"), v1 }));
+    QCOMPARE(fileBytes(m_root + QLatin1String("/share/xz/part.txt")), QByteArray("one\n"));
+    const QStringList before = entriesBelow(m_root);
+
+    const Outcome outcome = tool({ QStringLiteral("update"), QStringLiteral("--set-temp-repository"), v2 });
+    QVERIFY2(outcome.exitCode != 0, qPrintable(outcome.all()));
+    QCOMPARE(fileBytes(m_root + QLatin1String("/share/xz/part.txt")), QByteArray("one\n"));
+    QCOMPARE(fileBytes(m_root + QLatin1String("/share/xz/data.bin")), QByteArray(1 << 20, 'o'));
+    QCOMPARE(fileBytes(m_root + QLatin1String("/share/xz/base.txt")), QByteArray("base\n"));
+    QVERIFY(!fileBytes(m_root + QLatin1String("/components.xml")).contains("<Version>2.0.0</Version>"));
+    QCOMPARE(entriesBelow(m_root).filter(QLatin1String("tmpUpdate")), QStringList());
+    QCOMPARE(entriesBelow(m_root).filter(QLatin1String("share/")), before.filter(QLatin1String("share/")));
 }
 
 QTEST_GUILESS_MAIN(tst_MaintenanceRuns)

@@ -67,7 +67,9 @@ private:
     {
         const QString fileName = path(QStringLiteral("archives/") + name);
         QDir().mkpath(QFileInfo(fileName).path());
-        const bool ok = ArchiveFixture::write(fileName, "pax", "gzip", entries);
+        const char *filter = name.endsWith(QLatin1String(".xz")) ? "xz"
+            : name.endsWith(QLatin1String(".tar")) ? "" : "gzip";
+        const bool ok = ArchiveFixture::write(fileName, "pax", filter, entries);
         return ok ? fileName : QString();
     }
 
@@ -167,25 +169,50 @@ private slots:
 
         ExtractArchiveOperation operation;
         operation.setArguments({ source, target });
+        // A file is moved aside when its entry is extracted, not before.
         operation.backup();
-        QVERIFY(!QFileInfo::exists(target + "/a.txt"));
-        QCOMPARE(ArchiveFixture::readFile(target + "/a.txt.tmpUpdate.0"), QByteArray("old"));
-        // Directories are never moved aside.
-        QVERIFY(QFileInfo(target + "/sub").isDir());
-        QVERIFY(!QFileInfo::exists(target + "/sub.tmpUpdate"));
+        QCOMPARE(ArchiveFixture::readFile(target + "/a.txt"), QByteArray("old"));
 
-        QVERIFY2(operation.performOperation(), qPrintable(operation.errorString()));
+        // Held at its last entry, the extraction shows what it moved aside.
+        const QString held = QFileInfo(target).canonicalFilePath() + "/sub/c.txt";
+        QVERIFY(FileGuard::globalObject()->tryLock(held));
+        QByteArray aside;
+        bool subMoved = true;
+        std::unique_ptr<QThread> watcher(QThread::create([&] {
+            for (int i = 0; i < 1000 && !QFileInfo::exists(target + "/a.txt.tmpUpdate.0"); ++i)
+                QThread::msleep(10);
+            aside = ArchiveFixture::readFile(target + "/a.txt.tmpUpdate.0");
+            subMoved = QFileInfo::exists(target + "/sub.tmpUpdate");
+            FileGuard::globalObject()->release(held);
+        }));
+        watcher->start();
+        const bool performed = operation.performOperation();
+        watcher->wait();
+        QVERIFY2(performed, qPrintable(operation.errorString()));
+        QCOMPARE(aside, QByteArray("old"));
+        // Directories are never moved aside.
+        QVERIFY(!subMoved);
+        QVERIFY(QFileInfo(target + "/sub").isDir());
         QCOMPARE(ArchiveFixture::readFile(target + "/a.txt"), QByteArray("new"));
         QVERIFY(!QFileInfo::exists(target + "/a.txt.tmpUpdate.0"));
         QCOMPARE(ArchiveFixture::readFile(target + "/a.txt.tmpUpdate"), QByteArray("users own"));
     }
 
+    void failedExtractionRestoresFiles_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("tar") << ".tar";
+        QTest::newRow("tar.gz") << ".tar.gz";
+        QTest::newRow("tar.xz") << ".tar.xz";
+    }
+
     void failedExtractionRestoresFiles()
     {
+        QFETCH(QString, suffix);
         const QString target = path(QStringLiteral("target"));
         QVERIFY(ArchiveFixture::writeFile(target + "/a.txt", "old a"));
         QVERIFY(ArchiveFixture::writeFile(target + "/keep/b.txt", "old b"));
-        const QString source = archive(QStringLiteral("broken.tar.gz"), {
+        const QString source = archive(QStringLiteral("broken") + suffix, {
             Entry::file("a.txt", "new a"), Entry::file("keep/b.txt", "new b"),
             Entry::file("fresh.txt", "fresh"), Entry::file("../escape.txt", "out") });
 
@@ -262,14 +289,21 @@ private slots:
         }
     }
 
+    void cancelFromAnotherThread_data()
+    {
+        failedExtractionRestoresFiles_data();
+    }
+
     void cancelFromAnotherThread()
     {
+        QFETCH(QString, suffix);
         const QString target = path(QStringLiteral("target"));
         QVERIFY(ArchiveFixture::writeFile(target + "/f000.txt", "old"));
+        QVERIFY(ArchiveFixture::writeFile(target + "/f005.txt", "old 5"));
         QList<Entry> entries;
         for (int i = 0; i < 200; ++i)
             entries.append(Entry::file(QString::asprintf("f%03d.txt", i).toLatin1(), "new"));
-        const QString source = archive(QStringLiteral("many.tar.gz"), entries);
+        const QString source = archive(QStringLiteral("many") + suffix, entries);
 
         ExtractArchiveOperation operation;
         operation.setArguments({ source, target });
@@ -293,6 +327,7 @@ private slots:
         QCOMPARE(operation.errorString(),
                  QString("Error while extracting archive \"%1\": Extract canceled.").arg(source));
         QCOMPARE(ArchiveFixture::readFile(target + "/f000.txt"), QByteArray("old"));
+        QCOMPARE(ArchiveFixture::readFile(target + "/f005.txt"), QByteArray("old 5"));
         QVERIFY(!QFileInfo::exists(target + "/f199.txt"));
         QVERIFY(tree(target).filter("tmpUpdate").isEmpty());
     }

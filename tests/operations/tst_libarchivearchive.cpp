@@ -491,6 +491,52 @@ private slots:
         QCOMPARE(readFile(target + QStringLiteral("/f")), QByteArray("replaced"));
     }
 
+    void movesReplacedEntriesAside_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("filter");
+        QTest::newRow("tar") << "aside.tar" << QByteArray();
+        QTest::newRow("tar.xz") << "aside.tar.xz" << QByteArray("xz");
+    }
+
+    // What an entry replaces goes to the first free backup name, a link as
+    // the link; what the extraction wrote itself is replaced, not kept.
+    void movesReplacedEntriesAside()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, filter);
+        const QString base = freshDir();
+        const QString target = base + QStringLiteral("/target");
+        QVERIFY(writeFile(target + QStringLiteral("/a.txt"), "old a"));
+        QVERIFY(writeFile(target + QStringLiteral("/a.txt.bak"), "users own"));
+        QVERIFY(writeFile(target + QStringLiteral("/sub/b.txt"), "old b"));
+        QVERIFY(QFile::link(QStringLiteral("sub/b.txt"), target + QStringLiteral("/l")));
+        const QString archivePath = base + QLatin1Char('/') + name;
+        QVERIFY(ArchiveFixture::write(archivePath, "pax", filter.constData(),
+            { Entry::file("a.txt", "first"), Entry::file("sub/b.txt", "new b"),
+              Entry::file("l", "file now"), Entry::file("a.txt", "second"),
+              Entry::file("fresh.txt", "fresh") }));
+
+        LibArchiveArchive archive(archivePath);
+        archive.setMoveAsideSuffix(QStringLiteral(".bak"));
+        QSignalSpy moved(&archive, &AbstractArchive::movedAside);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QVERIFY2(archive.extract(target), qPrintable(archive.errorString()));
+
+        QCOMPARE(moved.count(), 3);
+        QCOMPARE(moved.at(0), (QList<QVariant> { target + "/a.txt", target + "/a.txt.bak.0" }));
+        QCOMPARE(moved.at(1), (QList<QVariant> { target + "/sub/b.txt", target + "/sub/b.txt.bak" }));
+        QCOMPARE(moved.at(2), (QList<QVariant> { target + "/l", target + "/l.bak" }));
+        QCOMPARE(readFile(target + QStringLiteral("/a.txt")), QByteArray("second"));
+        QCOMPARE(readFile(target + QStringLiteral("/a.txt.bak")), QByteArray("users own"));
+        QCOMPARE(readFile(target + QStringLiteral("/a.txt.bak.0")), QByteArray("old a"));
+        QCOMPARE(readFile(target + QStringLiteral("/sub/b.txt.bak")), QByteArray("old b"));
+        QCOMPARE(QFile::symLinkTarget(target + QStringLiteral("/l.bak")), target + "/sub/b.txt");
+        QCOMPARE(readFile(target + QStringLiteral("/l")), QByteArray("file now"));
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral("/a.txt.bak.1")));
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral("/fresh.txt.bak")));
+    }
+
     void targetBelowSymbolicLink()
     {
         // The caller's own folder may sit below links; only the archive's are refused.
