@@ -203,13 +203,17 @@ void ExtensionManagerBase::loadPlugins(const QString &directory, const PluginDes
             Log::info("Loading wrapper extension %s", descriptor.name.c_str());
             const StaticExtensionRegistry::InitFunction init =
                 StaticExtensionRegistry::initFunctionFor(descriptor.library);
+            // Only a loaded extension keeps its configuration.
             if (!init) {
                 Log::warning("Failed to find init function for wrapper extension %s", descriptor.name.c_str());
+                delete descriptor.configuration;
                 continue;
             }
             auto *extension = static_cast<Extension *>(init());
-            if (!extension)
+            if (!extension) {
+                delete descriptor.configuration;
                 continue;
+            }
             extension->setName(descriptor.name);
             extension->setNamespace(descriptor.nameSpace);
             extension->setConfiguration(descriptor.configuration);
