@@ -8,6 +8,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <set>
@@ -203,17 +204,13 @@ void ExtensionManagerBase::loadPlugins(const QString &directory, const PluginDes
             Log::info("Loading wrapper extension %s", descriptor.name.c_str());
             const StaticExtensionRegistry::InitFunction init =
                 StaticExtensionRegistry::initFunctionFor(descriptor.library);
-            // Only a loaded extension keeps its configuration.
             if (!init) {
                 Log::warning("Failed to find init function for wrapper extension %s", descriptor.name.c_str());
-                delete descriptor.configuration;
                 continue;
             }
             auto *extension = static_cast<Extension *>(init());
-            if (!extension) {
-                delete descriptor.configuration;
+            if (!extension)
                 continue;
-            }
             extension->setName(descriptor.name);
             extension->setNamespace(descriptor.nameSpace);
             extension->setConfiguration(descriptor.configuration);
@@ -229,9 +226,25 @@ void ExtensionManagerBase::load(const QString &subdirectory, const QString &base
 {
     const QString directory = baseDirectory + QDir::separator() + QStringLiteral("extensions") + QDir::separator()
                               + subdirectory;
+    loadFrom(directory);
+}
+
+void ExtensionManagerBase::loadFrom(const QString &directory)
+{
     PluginDescriptorSet descriptors;
     readPluginDescriptors(directory, descriptors);
     loadPlugins(directory, descriptors);
+    // A configuration lives on only with the extension that took it.
+    for (const auto &entry : descriptors) {
+        for (const PluginDescriptor &descriptor : entry.second) {
+            const bool taken = std::any_of(m_extensions.cbegin(), m_extensions.cend(),
+                [&descriptor](const Extension *extension) {
+                    return extension->configuration() == descriptor.configuration;
+                });
+            if (!taken)
+                delete descriptor.configuration;
+        }
+    }
 }
 
 } // namespace Wexel
