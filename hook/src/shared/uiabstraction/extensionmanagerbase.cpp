@@ -2,6 +2,7 @@
 
 #include "log.h"
 #include "staticextensionregistry.h"
+#include "tinyxmlqt.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -16,6 +17,9 @@
 namespace Wexel {
 
 namespace {
+
+// Deeper markup would take the recursive parser beyond its stack.
+constexpr int MaximumDescriptorDepth = 64;
 
 const char *elementText(const TiXmlElement *element)
 {
@@ -119,8 +123,12 @@ void ExtensionManagerBase::readPluginDescriptors(const QString &directory, Plugi
             Log::warning("Failed to read extension file \"%s\": %s", path.constData(),
                          device.errorString().toUtf8().constData());
 
+        if (TinyXMLQt::elementDepth(content) > MaximumDescriptorDepth) {
+            Log::warning("Failed to parse extension file \"%s\": its elements nest too deeply", path.constData());
+            continue;
+        }
         TiXmlDocument document;
-        document.Parse(content.constData());
+        TinyXMLQt::parse(document, content);
         if (document.Error()) {
             Log::warning("Failed to parse extension file \"%s\": %s", path.constData(), document.ErrorDesc());
             continue;

@@ -1,6 +1,7 @@
 #include "tinyxmlqt.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,13 @@ bool loadFile(TiXmlDocument &document, const QString &path, TiXmlEncoding encodi
     const bool loaded = document.LoadFile(file, encoding);
     std::fclose(file);
     return loaded;
+}
+
+void parse(TiXmlDocument &document, const QByteArray &markup, TiXmlEncoding encoding)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    (void)decoder.decode(markup);
+    document.Parse(markup.constData(), nullptr, decoder.hasError() ? TIXML_ENCODING_LEGACY : encoding);
 }
 
 namespace {
