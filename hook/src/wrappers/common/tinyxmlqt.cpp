@@ -26,7 +26,13 @@ void parse(TiXmlDocument &document, const QByteArray &markup, TiXmlEncoding enco
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     (void)decoder.decode(markup);
-    document.Parse(markup.constData(), nullptr, decoder.hasError() ? TIXML_ENCODING_LEGACY : encoding);
+    // Some constructs are skipped by a fixed count of bytes without a look
+    // for the end of the text on the way: a tail of NULs stops the parser
+    // inside the buffer.
+    constexpr qsizetype guard = 64;
+    QByteArray padded = markup;
+    padded.append(guard, '\0');
+    document.Parse(padded.constData(), nullptr, decoder.hasError() ? TIXML_ENCODING_LEGACY : encoding);
 }
 
 namespace {
