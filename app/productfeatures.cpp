@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "introductionpage.h"
 #include "licenseagreementpage.h"
+#include "mirrorlist.h"
 #include "mirrorselectionwidget.h"
 #include "packagemanagercore.h"
 #include "packagemanagergui.h"
@@ -31,9 +32,6 @@
 using Tavlo::PackageManagerCore;
 
 namespace {
-
-// A list beyond this is no mirror list an installer ships.
-constexpr qint64 scMaxMirrorListSize = 1024 * 1024;
 
 bool isMaintenance(const PackageManagerCore *core)
 {
@@ -139,38 +137,12 @@ bool ProductFeatures::loadExtensionsTranslations(const QLocale &language)
 
 bool ProductFeatures::useMirror(PackageManagerCore *core, const QString &address, QString *error)
 {
-    const QUrl mirror(address.trimmed(), QUrl::StrictMode);
-    if (!mirror.isValid() || mirror.isRelative() || (mirror.host().isEmpty() && !mirror.isLocalFile())) {
-        if (error)
-            *error = QCoreApplication::translate("ProductFeatures", "Invalid mirror address: %1").arg(address);
-        return false;
-    }
-    QString base = mirror.path();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-
-    Tavlo::Settings &settings = core->settings();
-    QSet<Tavlo::Repository> moved;
-    for (Tavlo::Repository repository : settings.defaultRepositories()) {
-        const QUrl original = repository.url();
-        QUrl url = mirror;
-        url.setPath(base + original.path());
-        url.setQuery(original.query());
-        repository.setUrl(url);
-        moved.insert(repository);
-    }
-    settings.setDefaultRepositories(moved);
-    qCDebug(Tavlo::lcInstallerInstallLog).noquote()
-        << "Using mirror" << mirror.toString(QUrl::RemoveUserInfo) << "for the default repositories.";
-    return true;
+    return MirrorList::use(core->settings(), address, error);
 }
 
 QJsonObject ProductFeatures::mirrorList() const
 {
-    QFile file(m_mirrorListPath);
-    if (!file.exists() || file.size() > scMaxMirrorListSize || !file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.read(scMaxMirrorListSize)).object();
+    return MirrorList::read(m_mirrorListPath);
 }
 
 void ProductFeatures::offerMirrors()

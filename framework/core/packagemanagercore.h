@@ -310,6 +310,8 @@ public:
     bool run();
     void rollBackInstallation();
     void commitSessionOperations();
+    // The operations of the installed components, as the maintenance tool keeps them.
+    QList<LumoUpdater::UpdateOperation *> storedOperations() const;
     int downloadNeededArchives(double partProgressSize);
     void writeMaintenanceTool();
     void writeMaintenanceConfigFiles();

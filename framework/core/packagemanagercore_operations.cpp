@@ -274,4 +274,10 @@ void PackageManagerCore::commitSessionOperations()
     d->m_performedOperationsCurrentSession.clear();
 }
 
+QList<UpdateOperation *> PackageManagerCore::storedOperations() const
+{
+    Q_D(const PackageManagerCore);
+    return d->m_performedOperationsOld;
+}
+
 } // namespace Tavlo

@@ -66,7 +66,9 @@ QString checkArguments(const BinaryCreatorArgs &args)
     const bool writesExecutable = !args.compileResource && !args.createMaintenanceTool;
     if (writesExecutable && args.target.isEmpty())
         return tr("Error: Target parameter missing.");
-    if (writesExecutable && args.packageDirectories.isEmpty() && args.repositoryDirectories.isEmpty())
+    // An online-only installer embeds no packages, so it needs no place to take them from.
+    if (writesExecutable && !args.onlineOnly && args.packageDirectories.isEmpty()
+            && args.repositoryDirectories.isEmpty())
         return tr("Error: Both Package directory and Repository parameters missing.");
     return QString();
 }

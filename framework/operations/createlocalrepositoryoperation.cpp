@@ -9,6 +9,7 @@
 #include "fileutils.h"
 #include "mkdiroperation.h"
 #include "pathcomponent.h"
+#include "utils.h"
 
 #include "packagemanagercore.h"
 #include "remoteclient.h"
@@ -27,6 +28,18 @@
 namespace Tavlo {
 
 namespace {
+
+void replaceTextChild(QDomDocument *doc, QDomElement *parent, const QString &tag,
+                      const QString &text)
+{
+    QDomElement element = doc->createElement(tag);
+    element.appendChild(doc->createTextNode(text));
+    const QDomElement old = parent->firstChildElement(tag);
+    if (old.isNull())
+        parent->appendChild(element);
+    else
+        parent->replaceChild(element, old);
+}
 
 const QString scFiles = QStringLiteral("files");
 const QString scCreatedDir = QStringLiteral("createddir");
@@ -143,6 +156,30 @@ QString createArchive(QString repoPath, const QString &sourceDir, const QString 
     return archiveFile.fileName();
 }
 
+// Records each component's meta archive checksum in its PackageUpdate and
+// drops the united archive's name and checksum, then writes the file back.
+void writeChecksums(const QString &path, QDomDocument *doc,
+                    const QHash<QString, QByteArray> &checksums)
+{
+    QDomElement root = doc->documentElement();
+    for (const QString &tag : { QStringLiteral("MetadataName"), QStringLiteral("SHA1") }) {
+        for (QDomElement old = root.firstChildElement(tag); !old.isNull();
+             old = root.firstChildElement(tag)) {
+            root.removeChild(old);
+        }
+    }
+    for (QDomElement element = root.firstChildElement(QStringLiteral("PackageUpdate"));
+         !element.isNull(); element = element.nextSiblingElement(QStringLiteral("PackageUpdate"))) {
+        const auto checksum = checksums.constFind(
+            element.lastChildElement(QStringLiteral("Name")).text());
+        if (checksum != checksums.cend())
+            replaceTextChild(doc, &element, QStringLiteral("SHA1"), QString::fromLatin1(*checksum));
+    }
+    QFile file(path);
+    openForWrite(&file);
+    blockingWrite(&file, doc->toByteArray(1));
+}
+
 } // namespace Static
 
 CreateLocalRepositoryOperation::CreateLocalRepositoryOperation(PackageManagerCore *core)
@@ -249,6 +286,7 @@ bool CreateLocalRepositoryOperation::build(AutoHelper *helper, const QString &in
     Static::fixPermissions(repoPath);
 
     QHash<QString, QString> versionMap;
+    QDomDocument doc;
     {
         QFile updatesXml(repoPath + QLatin1String("Updates.xml"));
         if (!updatesXml.exists() || !updatesXml.open(QIODevice::ReadOnly)) {
@@ -256,7 +294,6 @@ bool CreateLocalRepositoryOperation::build(AutoHelper *helper, const QString &in
                             .arg(QDir::toNativeSeparators(updatesXml.fileName())));
         }
         QString message;
-        QDomDocument doc;
         if (!doc.setContent(&updatesXml, &message) || !message.isEmpty()) {
             throw Tavlo::Error(tr("Cannot read file \"%1\": %2")
                             .arg(QDir::toNativeSeparators(updatesXml.fileName()), message));
@@ -282,6 +319,7 @@ bool CreateLocalRepositoryOperation::build(AutoHelper *helper, const QString &in
     emit progressChanged(0.65);
 
     QDir repo(repoPath);
+    QHash<QString, QByteArray> checksums;
     const QStringList names = versionMap.keys();
     for (int i = 0; i < names.count(); ++i) {
         const QString &name = names.at(i);
@@ -297,6 +335,7 @@ bool CreateLocalRepositoryOperation::build(AutoHelper *helper, const QString &in
         const QString archive = Static::createArchive(repoPath, repo.filePath(name), version,
                                                       helper);
         helper->m_files.prepend(archive);
+        checksums.insert(name, calculateHash(archive, QCryptographicHash::Sha1).toHex());
         emit outputTextChanged(archive);
 
         const ResourceCollection collection = manager.collectionByName(name.toUtf8());
@@ -325,6 +364,10 @@ bool CreateLocalRepositoryOperation::build(AutoHelper *helper, const QString &in
         }
         emit progressChanged(double(0.65f) + 0.25 * i / names.count());
     }
+
+    // The meta archives were packed afresh: the checksums of the source
+    // repository no longer describe them, and its united archive is not here.
+    Static::writeChecksums(repoPath + QLatin1String("Updates.xml"), &doc, checksums);
 
     emit progressChanged(0.95);
     try {

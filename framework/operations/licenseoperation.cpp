@@ -2,18 +2,25 @@
 
 #include "fileutils.h"
 #include "globals.h"
+#include "pathcomponent.h"
 
+#include "localpackagehub.h"
 #include "packagemanagercore.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <algorithm>
 
 namespace Tavlo {
 
 namespace {
 
 const QString scLicenses = QStringLiteral("licenses");
+const QString scComponent = QStringLiteral("component");
+const QString scLicensesDirectory = QStringLiteral("Licenses");
 
 // The file's path in the licence directory, or an empty text when the name,
 // which comes from repository metadata, would lead out of it.
@@ -55,9 +62,20 @@ bool LicenseOperation::performOperation()
 
     QString targetDir;
     targetDir = core->value(QStringLiteral("TargetDir"));
-    const QString dir = QStringLiteral("%1%2%3").arg(targetDir, QStringLiteral("/"),
-                                                      QStringLiteral("Licenses"));
+    const QString licensesDir = QStringLiteral("%1%2%3").arg(targetDir, QStringLiteral("/"),
+                                                              scLicensesDirectory);
+    // Components often ship licence files of one name (copyright.txt): each
+    // keeps its own folder, so that none overwrites or removes another's.
+    const QString component = value(scComponent).toString();
+    if (!component.isEmpty() && !isSafePathComponent(component)) {
+        setError(UserDefinedError, tr("Can not write license file \"%1\".")
+                 .arg(QDir::toNativeSeparators(component)));
+        return false;
+    }
+    const QString dir = component.isEmpty() ? licensesDir
+                                            : licensesDir + QLatin1Char('/') + component;
     QDir().mkpath(dir);
+    setDefaultFilePermissions(licensesDir, ExecutableFile);
     setDefaultFilePermissions(dir, ExecutableFile);
     setArguments(QStringList(dir));
 
@@ -83,13 +101,50 @@ bool LicenseOperation::undoOperation()
     }
 
     const QString dir = arguments().value(0);
+    const QString component = value(scComponent).toString();
+    const QFileInfo dirInfo(QDir::cleanPath(dir));
+    const bool ownFolder = !component.isEmpty() && dirInfo.fileName() == component
+        && dirInfo.dir().dirName() == scLicensesDirectory;
     for (auto it = licenses.cbegin(); it != licenses.cend(); ++it) {
         const QString path = licensePath(dir, it.key());
-        if (!path.isEmpty())
-            QFile::remove(path);
+        if (path.isEmpty() || (!ownFolder && namedByAnotherInstalledComponent(dir, it.key())))
+            continue;
+        QFile::remove(path);
     }
     QDir().rmdir(dir);
+    if (ownFolder)
+        QDir().rmdir(dirInfo.path());
     return true;
+}
+
+// In the shared folder of older installations a file may be another
+// component's too: it goes only with the last component that names it.
+bool LicenseOperation::namedByAnotherInstalledComponent(const QString &dir,
+                                                        const QString &fileName) const
+{
+    PackageManagerCore *const core = packageManager();
+    if (!core)
+        return false;
+    const QString component = value(scComponent).toString();
+    const QString cleanDir = QDir::cleanPath(dir);
+    QStringList owners;
+    const QList<UpdateOperation *> stored = core->storedOperations();
+    for (const UpdateOperation *operation : stored) {
+        if (operation == this || operation->name() != name())
+            continue;
+        const QString owner = operation->value(scComponent).toString();
+        if (owner.isEmpty() || owner == component
+                || QDir::cleanPath(operation->arguments().value(0)) != cleanDir
+                || !operation->value(scLicenses).toMap().contains(fileName)) {
+            continue;
+        }
+        owners.append(owner);
+    }
+    if (owners.isEmpty())
+        return false;
+    const auto installed = core->localInstalledPackages();
+    return std::any_of(owners.cbegin(), owners.cend(),
+                       [&installed](const QString &owner) { return installed.contains(owner); });
 }
 
 bool LicenseOperation::testOperation()

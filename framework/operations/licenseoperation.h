@@ -8,7 +8,10 @@
 namespace Tavlo {
 
 // Writes a component's licence texts (value "licenses": file name to text)
-// into <TargetDir>/Licenses and removes them again on undo.
+// into <TargetDir>/Licenses/<component> and removes them again on undo.
+// Installations made before kept every licence directly in Licenses; undo
+// still reads that layout and leaves a file that another installed
+// component names.
 class LicenseOperation : public LumoUpdater::UpdateOperation
 {
     Q_DECLARE_TR_FUNCTIONS(Tavlo::LicenseOperation)
@@ -20,6 +23,9 @@ public:
     bool performOperation() override;
     bool undoOperation() override;
     bool testOperation() override;
+
+private:
+    bool namedByAnotherInstalledComponent(const QString &dir, const QString &fileName) const;
 };
 
 } // namespace Tavlo

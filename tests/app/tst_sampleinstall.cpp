@@ -116,7 +116,8 @@ void tst_SampleInstall::installedFiles()
 
     // Nothing but the content, the licence, the lists of extracted files,
     // the log and the maintenance tool's files.
-    const QStringList expected{ "InstallationLog.txt", "Licenses", "Licenses/license.txt", "bin", "bin/hello",
+    const QStringList expected{ "InstallationLog.txt", "Licenses", "Licenses/sample.base",
+                                "Licenses/sample.base/license.txt", "bin", "bin/hello",
                                 "components.xml", "installer.dat", "installerResources",
                                 "installerResources/sample.base", "installerResources/sample.base/1.0.0content.txt",
                                 "installerResources/sample.tools",
@@ -125,7 +126,7 @@ void tst_SampleInstall::installedFiles()
                                 "maintenancetool.ini", "network.xml", "share", "share/sample",
                                 "share/sample/readme.txt" };
     QCOMPARE(entriesBelow(root), expected);
-    QCOMPARE(fileBytes(root + QLatin1String("/Licenses/license.txt")),
+    QCOMPARE(fileBytes(root + QLatin1String("/Licenses/sample.base/license.txt")),
              QByteArray("You may use the sample as you like.\n"));
 
     const QMap<QString, QString> packages = registeredPackages(root + QLatin1String("/components.xml"));

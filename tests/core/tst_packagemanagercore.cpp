@@ -4,6 +4,7 @@
 #include "binarycontent.h"
 #include "errors.h"
 #include "globals.h"
+#include "licenseoperation.h"
 #include "localpackagehub.h"
 #include "protocol.h"
 #include "metadatajob.h"
@@ -452,6 +453,62 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtDebugMsg, "Operations sanity check succeeded.");
         auto core = makeCore(PackageManager, targetIn(target.path()), stored);
         QCOMPARE(core->status(), PackageManagerCore::Unfinished);
+    }
+
+    // Installations made before each component had a licence folder of its
+    // own keep them all in Licenses: removing a component there leaves a
+    // file that another installed component still names.
+    void licensesOfOlderInstallations_data()
+    {
+        QTest::addColumn<QString>("otherDirectory"); // where B's licence operation wrote
+        QTest::addColumn<QString>("otherFile");
+        QTest::addColumn<QStringList>("registered");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("named by another installed component") << "Licenses" << "copyright.txt"
+                                                              << QStringList { "A", "B" } << true;
+        QTest::newRow("the other one keeps its own folder") << "Licenses/B" << "copyright.txt"
+                                                            << QStringList { "A", "B" } << false;
+        QTest::newRow("the other one names another file") << "Licenses" << "terms.txt"
+                                                          << QStringList { "A", "B" } << false;
+    }
+
+    void licensesOfOlderInstallations()
+    {
+        QFETCH(QString, otherDirectory);
+        QFETCH(QString, otherFile);
+        QFETCH(QStringList, registered);
+        QFETCH(bool, kept);
+        LumoUpdater::UpdateOperationFactory::instance().registerProduct<LicenseOperation>(
+            QStringLiteral("License"));
+
+        QTemporaryDir target;
+        const QString licenses = target.filePath(QStringLiteral("Licenses"));
+        QVERIFY(QDir().mkpath(target.filePath(otherDirectory)));
+        for (const QString &file : { QStringLiteral("copyright.txt"), QStringLiteral("a-only.txt") }) {
+            QFile licence(licenses + u'/' + file);
+            QVERIFY(licence.open(QIODevice::WriteOnly));
+        }
+        writeComponentsXml(target.filePath(QStringLiteral("components.xml")), registered);
+        const auto blob = [](const QString &dir, const QString &component, const QStringList &files) {
+            LicenseOperation operation;
+            operation.setArguments({ dir });
+            operation.setValue(QStringLiteral("component"), component);
+            QVariantMap texts;
+            for (const QString &file : files)
+                texts.insert(file, QStringLiteral("text"));
+            operation.setValue(QStringLiteral("licenses"), texts);
+            return OperationBlob(QStringLiteral("License"), operation.toXml().toString());
+        };
+        QTest::ignoreMessage(QtDebugMsg, "Operations sanity check succeeded.");
+        auto core = makeCore(PackageManager, targetIn(target.path()), {
+            blob(licenses, QStringLiteral("A"), { QStringLiteral("copyright.txt"), QStringLiteral("a-only.txt") }),
+            blob(target.filePath(otherDirectory), QStringLiteral("B"), { otherFile }),
+        });
+        const QList<LumoUpdater::UpdateOperation *> stored = core->storedOperations();
+        QCOMPARE(stored.size(), 2);
+        QVERIFY(stored.first()->undoOperation());
+        QVERIFY(!QFileInfo::exists(licenses + QLatin1String("/a-only.txt")));
+        QCOMPARE(QFileInfo::exists(licenses + QLatin1String("/copyright.txt")), kept);
     }
 
     void gainAdminRights_data()

@@ -62,6 +62,8 @@ private slots:
     void installsOverHttp_data();
     void installsOverHttp();
     void onlineAndOfflineInstallers();
+    void offlineInstallerFromRepository_data();
+    void offlineInstallerFromRepository();
 };
 
 void tst_GeneratedInstall::installsOverHttp_data()
@@ -161,6 +163,89 @@ void tst_GeneratedInstall::onlineAndOfflineInstallers()
                  qPrintable(log.right(2000)));
         QVERIFY2(!QFileInfo::exists(root + QLatin1String("/bin/hello")), qPrintable(log.right(2000)));
     }
+}
+
+namespace {
+
+// A package that ships its licence as copyright.txt, as many do.
+void writeLicensedPackage(const QString &packages, const QString &name, const QString &dependencies)
+{
+    const QString dir = packages + QLatin1Char('/') + name;
+    QVERIFY(writeFile(dir + QLatin1String("/meta/package.xml"),
+        "<Package><DisplayName>" + name.toUtf8() + "</DisplayName><Version>1.0.0</Version>"
+        "<ReleaseDate>2024-05-01</ReleaseDate><Dependencies>" + dependencies.toUtf8()
+        + "</Dependencies><Licenses><License name=\"" + name.toUtf8()
+        + " licence\" file=\"copyright.txt\"/></Licenses></Package>"));
+    QVERIFY(writeFile(dir + QLatin1String("/meta/copyright.txt"), name.toUtf8() + " licence\n"));
+    QVERIFY(writeFile(dir + QLatin1String("/data/share/") + name + QLatin1String(".txt"),
+                      name.toUtf8() + "\n"));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+void tst_GeneratedInstall::offlineInstallerFromRepository_data()
+{
+    installsOverHttp_data();
+}
+
+// An offline installer made from a published repository leaves a local
+// repository that its maintenance tool adds and removes components from,
+// with the published one gone; licences of one file name stay apart.
+void tst_GeneratedInstall::offlineInstallerFromRepository()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    const QString packages = dir.filePath(QStringLiteral("packages"));
+    const QString repository = dir.filePath(QStringLiteral("repository"));
+    writeLicensedPackage(packages, QStringLiteral("vendor.app"), QStringLiteral("vendor.lib-core:"));
+    writeLicensedPackage(packages, QStringLiteral("vendor.lib-core"), QString());
+    writeLicensedPackage(packages, QStringLiteral("vendor.docs"), QString());
+    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/repository-generator/repository-generator"),
+                QStringList{ "-p", packages } + options + QStringList{ repository }));
+
+    const QString config = dir.filePath(QStringLiteral("config/config.xml"));
+    QVERIFY(writeFile(config, "<Installer><Name>Vendor SDK</Name><Version>1.0.0</Version>"
+                              "<CreateLocalRepository>true</CreateLocalRepository></Installer>"));
+    const QString offline = dir.filePath(QStringLiteral("offline"));
+    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/installer-creator/installer-creator"),
+                { "-c", config, "--repository", repository, "-t", TAVLO_INSTALLER, "--offline-only",
+                  offline }));
+    QVERIFY(QDir(repository).removeRecursively());
+    QVERIFY(QDir(packages).removeRecursively());
+
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString cache = dir.filePath(QStringLiteral("cache"));
+    QString log;
+    QVERIFY2(runCommand(offline, { QStringLiteral("install"), QStringLiteral("vendor.app"),
+                                   QStringLiteral("--root"), root }, cache, &log),
+             qPrintable(log.right(3000)));
+    QCOMPARE(fileBytes(root + QLatin1String("/share/vendor.lib-core.txt")), QByteArray("vendor.lib-core\n"));
+    QCOMPARE(fileBytes(root + QLatin1String("/Licenses/vendor.app/copyright.txt")),
+             QByteArray("vendor.app licence\n"));
+    QCOMPARE(fileBytes(root + QLatin1String("/Licenses/vendor.lib-core/copyright.txt")),
+             QByteArray("vendor.lib-core licence\n"));
+    QVERIFY(QFileInfo::exists(root + QLatin1String("/repository/Updates.xml")));
+
+    const QString tool = root + QLatin1String("/maintenancetool");
+    QVERIFY2(runCommand(tool, { QStringLiteral("install"), QStringLiteral("vendor.docs") }, cache, &log),
+             qPrintable(log.right(3000)));
+    QVERIFY2(!log.contains(QLatin1String("Checksum mismatch")), qPrintable(log.right(3000)));
+    QCOMPARE(fileBytes(root + QLatin1String("/share/vendor.docs.txt")), QByteArray("vendor.docs\n"));
+
+    QVERIFY2(runCommand(tool, { QStringLiteral("remove"), QStringLiteral("vendor.app") }, cache, &log),
+             qPrintable(log.right(3000)));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/share/vendor.app.txt")));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/Licenses/vendor.app")));
+    QCOMPARE(fileBytes(root + QLatin1String("/Licenses/vendor.lib-core/copyright.txt")),
+             QByteArray("vendor.lib-core licence\n"));
+    QCOMPARE(fileBytes(root + QLatin1String("/Licenses/vendor.docs/copyright.txt")),
+             QByteArray("vendor.docs licence\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_GeneratedInstall)

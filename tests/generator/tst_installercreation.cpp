@@ -246,21 +246,23 @@ void tst_InstallerCreation::argumentErrors()
 
 void tst_InstallerCreation::kinds_data()
 {
-    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("options"); // @packages@: the package directory
     QTest::addColumn<QString>("configDir");
     QTest::addColumn<QStringList>("collections"); // package collections inside
     QTest::addColumn<bool>("repositoriesKept");
     QTest::addColumn<bool>("offlineOnly");
     QTest::addColumn<bool>("hybrid");
-    QTest::newRow("offline") << QStringList { "--offline-only" } << "config"
+    QTest::newRow("offline") << QStringList { "-p", "@packages@", "--offline-only" } << "config"
                              << QStringList { "A", "B" } << false << true << false;
-    QTest::newRow("online-only") << QStringList { "--online-only" } << "config" << QStringList()
-                                 << true << false << false;
-    QTest::newRow("hybrid") << QStringList { "--offline-only", "--hybrid" } << "config"
+    QTest::newRow("online-only") << QStringList { "-p", "@packages@", "--online-only" } << "config"
+                                 << QStringList() << true << false << false;
+    QTest::newRow("online-only without packages") << QStringList { "--online-only" } << "config"
+                                                  << QStringList() << true << false << false;
+    QTest::newRow("hybrid") << QStringList { "-p", "@packages@", "--offline-only", "--hybrid" } << "config"
                             << QStringList { "A", "B" } << true << true << true;
-    QTest::newRow("plain, with a filter") << QStringList { "-e", "B" } << "config"
+    QTest::newRow("plain, with a filter") << QStringList { "-p", "@packages@", "-e", "B" } << "config"
                                           << QStringList { "A" } << true << false << false;
-    QTest::newRow("no repositories") << QStringList() << "bare" << QStringList { "A", "B" }
+    QTest::newRow("no repositories") << QStringList { "-p", "@packages@" } << "bare" << QStringList { "A", "B" }
                                      << false << true << false;
 }
 
@@ -278,8 +280,9 @@ void tst_InstallerCreation::kinds()
     QVERIFY(QDir().mkpath(temp));
     const QString output = work.filePath(QStringLiteral("out/installer"));
     QVERIFY(QDir().mkpath(QFileInfo(output).path()));
+    options.replaceInStrings(QStringLiteral("@packages@"), packages());
     const QStringList arguments = QStringList { "-c", m_dir.filePath(configDir + "/config.xml"),
-        "-p", packages(), "-t", QStringLiteral(TAVLO_INSTALLER),
+        "-t", QStringLiteral(TAVLO_INSTALLER),
         "-r", m_dir.filePath(QStringLiteral("extra/extra.qrc")) + ",missing.qrc,"
                   + m_dir.filePath(QStringLiteral("extra/bad.qrc")) }
         + options + QStringList { output };

@@ -104,6 +104,7 @@ private slots:
     void hostileMetadataArchive();
     void help();
     void installed();
+    void includeAddsDependencies_data();
     void includeAddsDependencies();
     void toolErrors_data();
     void toolErrors();
@@ -605,22 +606,43 @@ void tst_RepositoryGen::installed()
     QVERIFY(out.startsWith("Usage: repository-generator"));
 }
 
+void tst_RepositoryGen::includeAddsDependencies_data()
+{
+    QTest::addColumn<QString>("dependency");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("name") << "B" << "B";
+    QTest::newRow("name and colon") << "B:" << "B";
+    QTest::newRow("colon and version") << "B:1.0" << "B";
+    QTest::newRow("colon and condition") << "B:>=1.0" << "B";
+    QTest::newRow("dash and version") << "B-1.0" << "B";
+    QTest::newRow("dash and condition") << "B->=1.0" << "B";
+    QTest::newRow("hyphenated name") << "lib-b:" << "lib-b";
+    QTest::newRow("hyphenated name and condition") << "lib-b:>=1.0" << "lib-b";
+    QTest::newRow("among others") << "E, lib-b:1.0" << "lib-b";
+}
+
 void tst_RepositoryGen::includeAddsDependencies()
 {
+    QFETCH(QString, dependency);
+    QFETCH(QString, name);
+
     QTemporaryDir dir;
     const QString packages = dir.path() + QLatin1String("/packages");
     const QString repository = dir.path() + QLatin1String("/repository");
-    QVERIFY(writePackage(packages, QStringLiteral("A"), QStringLiteral("1.0"), QStringLiteral("B->=1.0")));
-    QVERIFY(writePackage(packages, QStringLiteral("B"), QStringLiteral("1.0"), QStringLiteral("C")));
+    QVERIFY(writePackage(packages, QStringLiteral("A"), QStringLiteral("1.0"), dependency));
+    QVERIFY(writePackage(packages, name, QStringLiteral("1.0"), QStringLiteral("C:")));
     QVERIFY(writePackage(packages, QStringLiteral("C"), QStringLiteral("1.0")));
     QVERIFY(writePackage(packages, QStringLiteral("D"), QStringLiteral("1.0")));
+    QVERIFY(writePackage(packages, QStringLiteral("E"), QStringLiteral("1.0")));
 
     QByteArray err;
     QCOMPARE(runTool({ "-p", packages, "-i", "A", repository }, nullptr, &err), 0);
     const QDomDocument doc = readXml(repository + QLatin1String("/Updates.xml"));
-    for (const char *name : { "A", "B", "C" })
-        QVERIFY2(!packageUpdate(doc, name).isNull(), name);
+    for (const QString &expected : { QStringLiteral("A"), name, QStringLiteral("C") })
+        QVERIFY2(!packageUpdate(doc, expected).isNull(), qPrintable(expected + ": " + err));
     QVERIFY(packageUpdate(doc, "D").isNull());
+    QCOMPARE(packageUpdate(doc, "E").isNull(), !dependency.startsWith(u'E'));
 }
 
 void tst_RepositoryGen::toolErrors_data()

@@ -97,6 +97,48 @@ private slots:
         QCOMPARE(snapshot(m_dir.path()), Tree());
     }
 
+    // Components often ship a licence file of one name: each keeps its own.
+    void licensesOfComponentsStayApart()
+    {
+        LicenseOperation first(m_core.get());
+        first.setValue("component", QString("A"));
+        first.setValue("licenses", QVariantMap{{"copyright.txt", "A's terms"}});
+        QVERIFY2(first.performOperation(), qPrintable(first.errorString()));
+        QCOMPARE(first.arguments(), QStringList(m_dir.filePath("Licenses/A")));
+
+        LicenseOperation second(m_core.get());
+        second.setValue("component", QString("lib-b"));
+        second.setValue("licenses", QVariantMap{{"copyright.txt", "B's terms"}});
+        QVERIFY(second.performOperation());
+        QCOMPARE(snapshot(m_dir.path()), Tree({{"Licenses/", ""}, {"Licenses/A/", ""},
+                                               {"Licenses/A/copyright.txt", "A's terms"},
+                                               {"Licenses/lib-b/", ""},
+                                               {"Licenses/lib-b/copyright.txt", "B's terms"}}));
+        QVERIFY(first.undoOperation());
+        QCOMPARE(snapshot(m_dir.path()), Tree({{"Licenses/", ""}, {"Licenses/lib-b/", ""},
+                                               {"Licenses/lib-b/copyright.txt", "B's terms"}}));
+        QVERIFY(second.undoOperation());
+        QCOMPARE(snapshot(m_dir.path()), Tree());
+    }
+
+    void componentNamesStayInTheLicenseDirectory_data()
+    {
+        QTest::addColumn<QString>("component");
+        QTest::newRow("parent") << "..";
+        QTest::newRow("separator") << "a/../../b";
+    }
+
+    void componentNamesStayInTheLicenseDirectory()
+    {
+        QFETCH(QString, component);
+        LicenseOperation operation(m_core.get());
+        operation.setValue("component", component);
+        operation.setValue("licenses", QVariantMap{{"copyright.txt", "text"}});
+        QVERIFY(!operation.performOperation());
+        QCOMPARE(operation.error(), 128);
+        QCOMPARE(snapshot(m_dir.path()), Tree());
+    }
+
     void licenseNamesStayInTheirDirectory_data()
     {
         QTest::addColumn<QString>("name");

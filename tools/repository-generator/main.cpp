@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "fileutils.h"
 #include "generatorarguments.h"
+#include "packagemanagercore.h"
 #include "packagemetadata.h"
 #include "packagecollection.h"
 #include "repositorygen.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 
 using namespace TavloTools;
+using Tavlo::PackageManagerCore;
 
 namespace {
 
@@ -40,20 +42,6 @@ int fail(const QString &message)
     return 1;
 }
 
-// The name of a dependency entry, without its version condition.
-QString dependencyName(QString entry)
-{
-    entry = entry.trimmed();
-    static const QString ends[] = { QStringLiteral("->"), QStringLiteral("-<"),
-        QStringLiteral("-="), QStringLiteral("("), QStringLiteral(" ") };
-    for (const QString &end : ends) {
-        const int at = entry.indexOf(end);
-        if (at > 0)
-            entry.truncate(at);
-    }
-    return entry.trimmed();
-}
-
 // The included names and, transitively, the names they depend on.
 QStringList withDependencies(const RepositoryInfo &info, const QStringList &names)
 {
@@ -73,8 +61,9 @@ QStringList withDependencies(const RepositoryInfo &info, const QStringList &name
             continue;
         seen.insert(name);
         result.append(name);
-        for (const QString &dependency : dependencies.value(name))
-            pending.append(dependencyName(dependency));
+        // Read as the installer reads them: "name", "name:", "name:1.6", "name:>=1.6", "name-1.6".
+        for (const QString &dependency : PackageManagerCore::parseNames(dependencies.value(name)))
+            pending.append(dependency.trimmed());
     }
     return result;
 }

@@ -213,7 +213,7 @@ bool parseDumpFilter(const QByteArray &data, DumpFilter *filter, QString *error)
         return fail();
     }
     TiXmlDocument document;
-    document.Parse(data.constData(), nullptr, TIXML_ENCODING_UTF8);
+    TinyXMLQt::parse(document, data, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         message = QStringLiteral("%1 Row: %2").arg(QString::fromUtf8(document.ErrorDesc())).arg(document.ErrorRow());
         return fail();

@@ -2,12 +2,14 @@
 
 #include "log.h"
 #include "staticextensionregistry.h"
+#include "tinyxmlqt.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <set>
@@ -15,6 +17,9 @@
 namespace Wexel {
 
 namespace {
+
+// Deeper markup would take the recursive parser beyond its stack.
+constexpr int MaximumDescriptorDepth = 64;
 
 const char *elementText(const TiXmlElement *element)
 {
@@ -118,8 +123,12 @@ void ExtensionManagerBase::readPluginDescriptors(const QString &directory, Plugi
             Log::warning("Failed to read extension file \"%s\": %s", path.constData(),
                          device.errorString().toUtf8().constData());
 
+        if (TinyXMLQt::elementDepth(content) > MaximumDescriptorDepth) {
+            Log::warning("Failed to parse extension file \"%s\": its elements nest too deeply", path.constData());
+            continue;
+        }
         TiXmlDocument document;
-        document.Parse(content.constData());
+        TinyXMLQt::parse(document, content);
         if (document.Error()) {
             Log::warning("Failed to parse extension file \"%s\": %s", path.constData(), document.ErrorDesc());
             continue;
@@ -225,9 +234,25 @@ void ExtensionManagerBase::load(const QString &subdirectory, const QString &base
 {
     const QString directory = baseDirectory + QDir::separator() + QStringLiteral("extensions") + QDir::separator()
                               + subdirectory;
+    loadFrom(directory);
+}
+
+void ExtensionManagerBase::loadFrom(const QString &directory)
+{
     PluginDescriptorSet descriptors;
     readPluginDescriptors(directory, descriptors);
     loadPlugins(directory, descriptors);
+    // A configuration lives on only with the extension that took it.
+    for (const auto &entry : descriptors) {
+        for (const PluginDescriptor &descriptor : entry.second) {
+            const bool taken = std::any_of(m_extensions.cbegin(), m_extensions.cend(),
+                [&descriptor](const Extension *extension) {
+                    return extension->configuration() == descriptor.configuration;
+                });
+            if (!taken)
+                delete descriptor.configuration;
+        }
+    }
 }
 
 } // namespace Wexel

@@ -28,6 +28,9 @@ public:
     void loadPlugins(const QString &directory, const PluginDescriptorSet &descriptors);
     // <base>/extensions/<subdirectory>.
     void load(const QString &subdirectory, const QString &baseDirectory);
+    // Reads and loads the descriptors of the directory, and frees the
+    // configurations that no loaded extension took.
+    void loadFrom(const QString &directory);
 
     const std::vector<Extension *> &extensions() const { return m_extensions; }
 

@@ -355,7 +355,7 @@ bool NameGenerator::parseMarkup(const QByteArray &markup)
     if (TinyXMLQt::elementDepth(markup) > MaximumMarkupDepth)
         return d->parseDescriptors(nullptr);
     TiXmlDocument document;
-    document.Parse(markup.constData());
+    TinyXMLQt::parse(document, markup);
     if (document.Error()) {
         std::fprintf(stderr, "NameGenerator::parseMarkup error %s at line %d col %d\n", document.ErrorDesc(),
                      document.ErrorRow(), document.ErrorCol());

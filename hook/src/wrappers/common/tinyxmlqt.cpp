@@ -1,6 +1,7 @@
 #include "tinyxmlqt.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,19 @@ bool loadFile(TiXmlDocument &document, const QString &path, TiXmlEncoding encodi
     const bool loaded = document.LoadFile(file, encoding);
     std::fclose(file);
     return loaded;
+}
+
+void parse(TiXmlDocument &document, const QByteArray &markup, TiXmlEncoding encoding)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    (void)decoder.decode(markup);
+    // Some constructs are skipped by a fixed count of bytes without a look
+    // for the end of the text on the way: a tail of NULs stops the parser
+    // inside the buffer.
+    constexpr qsizetype guard = 64;
+    QByteArray padded = markup;
+    padded.append(guard, '\0');
+    document.Parse(padded.constData(), nullptr, decoder.hasError() ? TIXML_ENCODING_LEGACY : encoding);
 }
 
 namespace {

@@ -61,10 +61,7 @@ void ExtensionManager::init()
     if (std::exchange(m_initDone, true))
         return;
     wexel_register_qt_extensions();
-    const QString directory = embeddedExtensionDirectory();
-    PluginDescriptorSet descriptors;
-    readPluginDescriptors(directory, descriptors);
-    loadPlugins(directory, descriptors);
+    loadFrom(embeddedExtensionDirectory());
 }
 
 void ExtensionManager::extensionLoaded(Extension *extension)

@@ -142,6 +142,16 @@ void tst_ExtensionManagerBase::descriptors_data()
                        "Found unknown element in configuration of extension file %a",
                        "Setting 'a' in configuration of extension file %a redefined",
                        "Found unknown element in configuration of extension file %a; expected <setting>"};
+    QTest::newRow("nested too deeply")
+        << QStringList{"a.ext"}
+        << QList<QByteArray>{descriptor("<name>A</name>" + QByteArray("<x>").repeated(100000))}
+        << QStringList() << QStringList{"Failed to parse extension file \"%a\": its elements nest too deeply"};
+    // Not UTF-8: read byte by byte, so that a cut sequence leads nowhere past the text.
+    QTest::newRow("not UTF-8")
+        << QStringList{"a.ext"}
+        << QList<QByteArray>{descriptor("<name>A</name><configuration><setting><name>a</name>"
+                                        "<value>caf\xe9</value></setting></configuration>") + "\xf0"}
+        << QStringList{QStringLiteral("1 A  {a=caf\uFFFD;}")} << QStringList();
     QTest::newRow("priorities in order")
         << QStringList{"a.ext", "b.ext", "c.ext"}
         << QList<QByteArray>{descriptor("<name>Low</name><priority>0</priority>"),
