@@ -343,6 +343,11 @@ function(tavlo_test_executable name output tests)
         list(REMOVE_DUPLICATES extra_sources)
         target_sources(${name} PRIVATE ${extra_sources})
     endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # A program's types of file scope live in an included file here,
+        # which g++ takes for a header and warns about.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     # Programs of a batch that clash are compiled apart (testbatch.sh).
     set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
         "sh;${PROJECT_SOURCE_DIR}/cmake/testbatch.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
