@@ -271,9 +271,12 @@ private Q_SLOTS:
         HookTestSeam seam(m_wrapper.get());
         const SharedPtr<Object> ok = ServicesModel::wrap(&okNode);
         QCOMPARE(m_wrapper->getExistingRealName(ok, okNode.qualified), QString());
-        ObjectMap *before = ObjectMap::self();
+        // A new map holds nothing of the old one (its address may be the
+        // old one's: the allocator reuses it once no sanitizer keeps it).
+        seam.call("addToObjectMap", {busyNode.qualified, ":Stale"});
+        QVERIFY(ObjectMap::self()->symbolicNames().contains(QStringLiteral(":Stale")));
         seam.send("setObjectMap", {QStringLiteral(":OK\t") + okNode.qualified});
-        QVERIFY(ObjectMap::self() != before);
+        QVERIFY(!ObjectMap::self()->symbolicNames().contains(QStringLiteral(":Stale")));
         QCOMPARE(ObjectMap::self()->realName(QStringLiteral(":OK")), okNode.qualified);
         QCOMPARE(m_wrapper->getExistingRealName(ok, okNode.qualified), okNode.qualified);
         seam.call("addToObjectMap", {busyNode.qualified, ":Busy"});
