@@ -173,7 +173,10 @@ endfunction()
 # CTest entry and its file: a hard link tst_<name> to the executable, whose
 # name picks the program (and what starts it again from its own file, or
 # looks for processes of its name, sees it as before).
-option(TAVLO_TEST_BUNDLES "One executable for the test programs of a folder" ON)
+# Only with shared libraries: linked statically, a program would find the
+# objects (and resources) of a library that another program of its
+# executable pulled in, and pass where it alone would fail.
+option(TAVLO_TEST_BUNDLES "One executable for the test programs of a folder" ${TAVLO_SHARED_LIBS})
 set(TAVLO_TEST_BATCH_SIZE 8 CACHE STRING "Test programs per batch of a test folder's executable")
 
 # tavlo_add_test_main()
