@@ -167,10 +167,35 @@ function(tavlo_use_test_pch target)
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# The test programs of a folder share one executable (tests_<area>), which
+# links once and compiles the programs in batches of a few: each batch reads
+# the headers and instantiates their templates once. Each program keeps its
+# CTest entry and its file: a hard link tst_<name> to the executable, whose
+# name picks the program (and what starts it again from its own file, or
+# looks for processes of its name, sees it as before).
+# Only with shared libraries: linked statically, a program would find the
+# objects (and resources) of a library that another program of its
+# executable pulled in, and pass where it alone would fail.
+option(TAVLO_TEST_BUNDLES "One executable for the test programs of a folder" ${TAVLO_SHARED_LIBS})
+set(TAVLO_TEST_BATCH_SIZE 8 CACHE STRING "Test programs per batch of a test folder's executable")
+
+# tavlo_add_test_main()
+# The shared executables' main, which runs the program its arguments name.
+function(tavlo_add_test_main)
+    add_library(tavlo_testmain STATIC ${PROJECT_SOURCE_DIR}/tests/support/testprogram.cpp
+        ${PROJECT_SOURCE_DIR}/tests/support/testprogram.h)
+    set_target_properties(tavlo_testmain PROPERTIES AUTOMOC OFF)
+    target_include_directories(tavlo_testmain PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
+endfunction()
+
 # tavlo_add_tests([NO_PCH] [LIBS <libs...>])
-# Each tst_<name>.cpp of the current folder becomes the test executable
-# tst_<name>. A file tst_<name>.cmake beside it, when present, is included
-# after the target exists, for extra sources, libraries or properties.
+# Each tst_<name>.cpp of the current folder becomes the test program
+# tst_<name> and the CTest entry <area>_tst_<name>. A file tst_<name>.cmake
+# beside it, when present, is included with ${target} naming the program,
+# for extra sources, libraries, definitions, dependencies or test properties;
+# these go to the folder's executable. A program whose definitions differ
+# from another's of its folder gets an executable of its own; one that sets
+# the target property TAVLO_TEST_APART keeps a batch of its own.
 # NO_PCH leaves out the shared precompiled headers, which are built against
 # the framework: the hook's tests must not wait for it. Programs that link
 # the hook take the hook's own set instead.
@@ -179,32 +204,250 @@ function(tavlo_add_tests)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" area "${area}")
+    set(groups "")
+    set(alone "")
     foreach(test_source ${tests})
         get_filename_component(test ${test_source} NAME_WE)
         set(target ${area}_${test})
-        add_executable(${target} ${test_source})
-        set_target_properties(${target} PROPERTIES OUTPUT_NAME ${test})
-        target_link_libraries(${target} PRIVATE Qt6::Test ${ARG_LIBS})
-        # The test support's header-only helpers.
-        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-        tavlo_test_compile_options(${target})
-        if(NOT ARG_NO_PCH)
-            tavlo_use_test_pch(${target})
-        elseif(tavlo_hook IN_LIST ARG_LIBS)
-            tavlo_use_test_pch(${target} tavlo_hooktestpch)
-        endif()
-        target_compile_definitions(${target} PRIVATE
-            TAVLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-            TAVLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-            TAVLO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-        add_test(NAME ${target} COMMAND ${target})
+        # Holds what the program's own file declares, until it goes to the
+        # executable; never built itself.
+        add_library(${target} OBJECT EXCLUDE_FROM_ALL ${test_source})
+        set_source_files_properties(${test_source} PROPERTIES HEADER_FILE_ONLY ON)
+        set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF
+            TAVLO_TEST_COMMAND "$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>;${CMAKE_CURRENT_BINARY_DIR}/${test}")
+        # A CROSSCOMPILING_EMULATOR that the program's file sets (xvfb-run)
+        # goes in front, as for a test of a target of its own.
+        add_test(NAME ${target} COMMAND $<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>
+            ${CMAKE_CURRENT_BINARY_DIR}/${test} COMMAND_EXPAND_LISTS)
         set_tests_properties(${target} PROPERTIES
             TIMEOUT 60
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
         if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${test}.cmake)
             include(${CMAKE_CURRENT_SOURCE_DIR}/${test}.cmake)
         endif()
+        set_target_properties(${target} PROPERTIES AUTORCC OFF)
+        # Programs share an executable only with programs of the same
+        # resources: a resource path may be another program's too.
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.qrc$")
+        list(SORT sources)
+        string(MD5 group "${sources}")
+        if(NOT sources)
+            set(group none)
+        endif()
+        if(NOT group IN_LIST groups)
+            list(APPEND groups "${group}")
+            set(group_${group}_tests "")
+            set(group_${group}_definitions "")
+        endif()
+        # A definition of the same name with another value keeps the program
+        # apart.
+        get_target_property(own ${target} COMPILE_DEFINITIONS)
+        set(clash OFF)
+        if(own)
+            foreach(definition ${own})
+                string(REGEX REPLACE "=.*" "" name "${definition}")
+                foreach(known ${group_${group}_definitions})
+                    string(REGEX REPLACE "=.*" "" known_name "${known}")
+                    if(name STREQUAL known_name AND NOT definition STREQUAL known)
+                        set(clash ON)
+                    endif()
+                endforeach()
+            endforeach()
+        endif()
+        if(NOT TAVLO_TEST_BUNDLES OR clash)
+            list(APPEND alone ${test})
+        else()
+            if(own)
+                list(APPEND group_${group}_definitions ${own})
+            endif()
+            list(APPEND group_${group}_tests ${test})
+        endif()
     endforeach()
+    # The executable of the programs without resources of their own is
+    # tests_<area>, the others' tests_<area>_<n>.
+    set(index 0)
+    foreach(group ${groups})
+        if(group STREQUAL "none")
+            set(suffix "")
+        else()
+            math(EXPR index "${index} + 1")
+            set(suffix _${index})
+        endif()
+        if(group_${group}_tests)
+            tavlo_test_executable(${area}_tests${suffix} tests_${area}${suffix} "${group_${group}_tests}" ${ARGN})
+        endif()
+    endforeach()
+    foreach(test ${alone})
+        tavlo_test_executable(${area}_${test}_program ${test} "${test}" ${ARGN})
+    endforeach()
+endfunction()
+
+# tavlo_test_executable(<target> <output name> <tests>)
+# (for tavlo_add_tests) The executable of the given test programs of the
+# current folder, with their batches and what their own files declared.
+function(tavlo_test_executable name output tests)
+    cmake_parse_arguments(ARG "NO_PCH" "" "LIBS" ${ARGN})
+    add_executable(${name})
+    # Beside the programs' links, which the tests run.
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${output}
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    target_link_libraries(${name} PRIVATE tavlo_testmain Qt6::Test ${ARG_LIBS})
+    tavlo_test_compile_options(${name})
+    if(NOT ARG_NO_PCH)
+        tavlo_use_test_pch(${name})
+    elseif(tavlo_hook IN_LIST ARG_LIBS)
+        tavlo_use_test_pch(${name} tavlo_hooktestpch)
+    endif()
+    target_compile_definitions(${name} PRIVATE
+        TAVLO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+        TAVLO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        TAVLO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    set(extra_sources "")
+    foreach(test ${tests})
+        file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+        string(REPLACE "/" "_" area "${area}")
+        set(target ${area}_${test})
+        if(NOT test STREQUAL output)
+            add_custom_command(TARGET ${name} POST_BUILD
+                COMMAND ln -f $<TARGET_FILE:${name}> ${CMAKE_CURRENT_BINARY_DIR}/${test})
+        endif()
+        target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${test}.cpp)
+        foreach(property LINK_LIBRARIES INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS
+                         LINK_OPTIONS MANUALLY_ADDED_DEPENDENCIES SOURCES)
+            get_target_property(values ${target} ${property})
+            if(NOT values)
+                continue()
+            endif()
+            if(property STREQUAL "LINK_LIBRARIES")
+                target_link_libraries(${name} PRIVATE ${values})
+            elseif(property STREQUAL "INCLUDE_DIRECTORIES")
+                target_include_directories(${name} PRIVATE ${values})
+            elseif(property STREQUAL "COMPILE_DEFINITIONS")
+                target_compile_definitions(${name} PRIVATE ${values})
+            elseif(property STREQUAL "COMPILE_OPTIONS")
+                target_compile_options(${name} PRIVATE ${values})
+            elseif(property STREQUAL "LINK_OPTIONS")
+                target_link_options(${name} PRIVATE ${values})
+            elseif(property STREQUAL "MANUALLY_ADDED_DEPENDENCIES")
+                add_dependencies(${name} ${values})
+            else()
+                list(REMOVE_ITEM values ${CMAKE_CURRENT_SOURCE_DIR}/${test}.cpp)
+                list(APPEND extra_sources ${values})
+            endif()
+        endforeach()
+        get_target_property(exports ${target} ENABLE_EXPORTS)
+        if(exports)
+            set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+        endif()
+    endforeach()
+    tavlo_write_test_batches(${name} "${tests}")
+    if(extra_sources)
+        list(REMOVE_DUPLICATES extra_sources)
+        target_sources(${name} PRIVATE ${extra_sources})
+    endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # A program's types of file scope live in an included file here,
+        # which g++ takes for a header and warns about.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+    # Programs of a batch that clash are compiled apart (testbatch.sh).
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+        "sh;${PROJECT_SOURCE_DIR}/cmake/testbatch.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    # Moc reads the programs' own files, which the batches compile.
+    set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
+# tavlo_write_test_batches(<target> <tests>)
+# (for tavlo_test_executable) Puts the programs in batches of at most
+# TAVLO_TEST_BATCH_SIZE, each in the first batch that holds none of its names
+# of file scope (testnames.sh); one with TAVLO_TEST_APART set in a batch of
+# its own.
+function(tavlo_write_test_batches name tests)
+    set(files "")
+    foreach(test ${tests})
+        list(APPEND files ${CMAKE_CURRENT_SOURCE_DIR}/${test}.cpp)
+        set(names_${test} "")
+    endforeach()
+    execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/testnames.sh ${files}
+        OUTPUT_VARIABLE lines)
+    string(REPLACE "\n" ";" lines "${lines}")
+    foreach(line ${lines})
+        string(REGEX MATCH "^([^ ]*) (.*)$" matched "${line}")
+        if(matched)
+            get_filename_component(test ${CMAKE_MATCH_1} NAME_WE)
+            list(APPEND names_${test} "${CMAKE_MATCH_2}")
+        endif()
+    endforeach()
+    set(count 0)
+    foreach(test ${tests})
+        file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+        string(REPLACE "/" "_" area "${area}")
+        get_target_property(apart ${area}_${test} TAVLO_TEST_APART)
+        set(chosen "")
+        if(NOT apart)
+            set(index 0)
+            while(index LESS count AND NOT chosen)
+                list(LENGTH batch_${index}_tests size)
+                set(free ON)
+                if(batch_${index}_apart OR size GREATER_EQUAL TAVLO_TEST_BATCH_SIZE)
+                    set(free OFF)
+                endif()
+                foreach(declared ${names_${test}})
+                    if(free AND declared IN_LIST batch_${index}_names)
+                        set(free OFF)
+                    endif()
+                endforeach()
+                if(free)
+                    set(chosen ${index})
+                endif()
+                math(EXPR index "${index} + 1")
+            endwhile()
+        endif()
+        if(chosen STREQUAL "")
+            set(chosen ${count})
+            set(batch_${chosen}_tests "")
+            set(batch_${chosen}_names "")
+            set(batch_${chosen}_apart ${apart})
+            math(EXPR count "${count} + 1")
+        endif()
+        list(APPEND batch_${chosen}_tests ${test})
+        list(APPEND batch_${chosen}_names ${names_${test}})
+    endforeach()
+    file(GLOB written ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_*.cpp)
+    set(index 0)
+    while(index LESS count)
+        tavlo_write_test_batch(${name} ${index} "${batch_${index}_tests}")
+        list(REMOVE_ITEM written ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${index}.cpp)
+        math(EXPR index "${index} + 1")
+    endwhile()
+    if(written)
+        file(REMOVE ${written})
+    endif()
+endfunction()
+
+# tavlo_write_test_batch(<target> <index> <tests>)
+# (for tavlo_test_executable) One source that compiles the given programs,
+# each main renamed and registered under the program's name.
+function(tavlo_write_test_batch name index tests)
+    set(content "// Generated by tavlo_add_tests: test programs that share a compilation.\n#include \"testprogram.h\"\n")
+    foreach(test ${tests})
+        string(MAKE_C_IDENTIFIER "${test}" id)
+        string(APPEND content "
+// program ${test}
+#define main tavlo_main_${id}
+#include \"${CMAKE_CURRENT_SOURCE_DIR}/${test}.cpp\"
+#undef main
+int tavlo_main_${id}(int, char **);
+static const TestSupport::TestProgram tavlo_program_${id}(\"${test}\", &tavlo_main_${id});
+")
+    endforeach()
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${index}.cpp)
+    file(WRITE ${file}.new "${content}")
+    file(COPY_FILE ${file}.new ${file} ONLY_IF_DIFFERENT)
+    file(REMOVE ${file}.new)
+    target_sources(${name} PRIVATE ${file})
+    set_source_files_properties(${file} PROPERTIES SKIP_AUTOGEN ON)
 endfunction()
 
 # tavlo_add_long_wait_test(<target> <suffix> <function[:row]>...)
@@ -214,6 +457,7 @@ endfunction()
 function(tavlo_add_long_wait_test target suffix)
     get_test_property(${target} ENVIRONMENT environment)
     set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT TAVLO_LONG_WAITS_APART=1)
-    add_test(NAME ${target}_${suffix} COMMAND ${target} ${ARGN})
+    get_target_property(command ${target} TAVLO_TEST_COMMAND)
+    add_test(NAME ${target}_${suffix} COMMAND ${command} ${ARGN} COMMAND_EXPAND_LISTS)
     set_tests_properties(${target}_${suffix} PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}")
 endfunction()
