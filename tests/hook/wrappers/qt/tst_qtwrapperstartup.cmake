@@ -8,7 +8,7 @@ add_library(hook_wrappers_qt_runner_marker SHARED ${CMAKE_CURRENT_SOURCE_DIR}/ma
 target_compile_definitions(hook_wrappers_qt_runner_marker PRIVATE WEXEL_TEST_MARK="runner"
     WEXEL_TEST_INIT_FUNCTION=wexelmarkerWrapper_init)
 set_target_properties(hook_wrappers_qt_runner_marker PROPERTIES OUTPUT_NAME wexelmarkerWrapper
-    LIBRARY_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:${target}>)
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 foreach(library hook_wrappers_qt_startup_marker hook_wrappers_qt_runner_marker)
     tavlo_test_compile_options(${library})
     add_dependencies(${target} ${library})
