@@ -294,6 +294,11 @@ void Hook::finishHookUp()
 
 void Hook::hookUpTimedOut()
 {
+    // "initDone" came in time, but the GUI thread was busy until now.
+    if (m_initializationCompleted) {
+        finishHookUp();
+        return;
+    }
     if (!std::exchange(m_hookingUp, false))
         return;
     writeLine("Timeout expired during AUT initialization, aborting hookup");
