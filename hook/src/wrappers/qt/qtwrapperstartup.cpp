@@ -342,9 +342,12 @@ void Application::startConnection(LogInterface *log)
         // no other runner in.
         QObject *pending = Hook::startHookForConnection(
             std::exchange(g_attach_socket, nullptr), this, process, m_platformPlugin, 0,
-            [this](Hook *hook) {
-                m_pendingAttach.clear();
-                connected(hook);
+            // A hook-up may end with the hook's deletion, after the adapter's.
+            [self = QPointer<Application>(this)](Hook *hook) {
+                if (!self)
+                    return;
+                self->m_pendingAttach.clear();
+                self->connected(hook);
                 qtwrapper_postinitialize();
             },
             m_attachHandshakeTimeout, m_attachRunnerTimeout);
