@@ -229,7 +229,7 @@ private:
             return;
         }
         ::send(fd, lines.constData(), size_t(lines.size()), MSG_NOSIGNAL);
-        if ((handshake == NoInitDone || handshake == StopReading) && !readOkAndHandshake(fd))
+        if (!readOkAndHandshake(fd))
             return;
         IPCClientData own;
         own.id = 2;
@@ -549,6 +549,9 @@ void tst_QtWrapperStartup::failedAttachLeavesThePortReady()
         attachWatcher()->setDenyTimeout(10000);
         adapter->setAttachRunnerTimeout(10000);
     });
+    // The hook's side ends these, not the watcher's dialogue.
+    if (!trickleEnvironment)
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Attach dialogue timed out")));
     // The hook ends the runner that stopped reading; nothing else does.
     if (handshake == FailingRunner::StopReading) {
         QTest::ignoreMessage(QtWarningMsg,
