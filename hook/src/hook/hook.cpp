@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 namespace Wexel {
 
@@ -76,8 +77,14 @@ AsyncIPC::ClientData clientData(int appId, int runnerId, AUTProcess *process)
 
 Hook::Hook(IPC *ipc, int runnerId, Wrapper *wrapper, AUTProcess *process, PlatformPlugin *plugin,
            int flags)
+    : Hook(ipc, runnerId, wrapper, process, plugin, flags, -1)
+{
+}
+
+Hook::Hook(IPC *ipc, int runnerId, Wrapper *wrapper, AUTProcess *process, PlatformPlugin *plugin,
+           int flags, int hookUpTimeoutMs)
     : d_ptr(new HookPrivate), m_ipc(ipc), m_runnerId(runnerId), m_objectMap(new ObjectMap),
-      m_process(process), m_flags(flags)
+      m_process(process), m_flags(flags), m_hookUpTimeoutMs(hookUpTimeoutMs)
 {
     Q_D(Hook);
     d->screen = std::make_shared<StandardScreen>();
@@ -144,7 +151,8 @@ Hook *Hook::createHookForConnection(FSocket *socket, Wrapper *wrapper, AUTProces
 
 QObject *Hook::startHookForConnection(FSocket *socket, Wrapper *wrapper, AUTProcess *process,
                                      PlatformPlugin *plugin, int flags,
-                                     const std::function<void(Hook *)> &created, int handshakeTimeoutMs)
+                                     const std::function<void(Hook *)> &created, int handshakeTimeoutMs,
+                                     int runnerTimeoutMs)
 {
     int runnerId = 0;
     getRunnerIdFromEnvironment(&runnerId);
@@ -163,8 +171,25 @@ QObject *Hook::startHookForConnection(FSocket *socket, Wrapper *wrapper, AUTProc
                              created(nullptr);
                              return;
                          }
-                         created(new Hook(new IPC(channel, result.value()), runnerId, wrapper, process, plugin,
-                                          flags));
+                         // A runner that stops reading holds nobody either.
+                         channel->setQueuedWrites(true);
+                         channel->setSendStallTimeout(runnerTimeoutMs);
+                         auto *hook = new Hook(new IPC(channel, result.value()), runnerId, wrapper, process,
+                                               plugin, flags, runnerTimeoutMs);
+                         if (!hook->m_hookingUp) {
+                             created(hook);
+                             return;
+                         }
+                         // Exactly one answer: hooked up, or gone before.
+                         auto answered = std::make_shared<bool>(false);
+                         QObject::connect(hook, &Hook::hookedUp, [=] {
+                             if (!std::exchange(*answered, true))
+                                 created(hook);
+                         });
+                         QObject::connect(hook, &QObject::destroyed, [=] {
+                             if (!std::exchange(*answered, true))
+                                 created(nullptr);
+                         });
                      });
     handshake->start();
     return handshake;
@@ -229,6 +254,17 @@ void Hook::hookUp()
     if (!d_func()->wrappers.isEmpty())
         requestDescriptorData(QString());
 
+    if (m_hookUpTimeoutMs >= 0) {
+        // Not inside the delivery of "initDone": the messages after it are
+        // handed out first, as below.
+        m_hookingUp = true;
+        connect(this, &Hook::initDoneReceived, this, &Hook::finishHookUp, Qt::QueuedConnection);
+        m_hookUpTimer.setSingleShot(true);
+        connect(&m_hookUpTimer, &QTimer::timeout, this, &Hook::hookUpTimedOut);
+        m_hookUpTimer.start(m_hookUpTimeoutMs);
+        return;
+    }
+
     const QPointer<Hook> self(this);
     while (!m_initializationCompleted) {
         const FunctionCallResult<QByteArray> message = m_ipc->waitForSingleMessage(-1);
@@ -242,6 +278,31 @@ void Hook::hookUp()
         }
     }
     m_ipc->dispatchMessages();
+}
+
+void Hook::finishHookUp()
+{
+    if (!std::exchange(m_hookingUp, false))
+        return;
+    m_hookUpTimer.stop();
+    disconnect(this, &Hook::initDoneReceived, this, &Hook::finishHookUp);
+    const QPointer<Hook> self(this);
+    m_ipc->dispatchMessages();
+    if (self && m_ipc->isOpen())
+        Q_EMIT hookedUp();
+}
+
+void Hook::hookUpTimedOut()
+{
+    // "initDone" came in time, but the GUI thread was busy until now.
+    if (m_initializationCompleted) {
+        finishHookUp();
+        return;
+    }
+    if (!std::exchange(m_hookingUp, false))
+        return;
+    writeLine("Timeout expired during AUT initialization, aborting hookup");
+    close();
 }
 
 void Hook::completeHookUp()

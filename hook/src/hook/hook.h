@@ -56,6 +56,12 @@ public:
     // id above 0 it hooks up before it returns.
     Hook(IPC *ipc, int runnerId, Wrapper *wrapper, AUTProcess *process, PlatformPlugin *plugin,
          int flags);
+    // The same, except that with hookUpTimeoutMs 0 or more the hook-up does
+    // not block: the runner's "initDone" comes through the event loop and
+    // hookedUp() follows; a runner that has not sent it within the time is
+    // closed.
+    Hook(IPC *ipc, int runnerId, Wrapper *wrapper, AUTProcess *process, PlatformPlugin *plugin,
+         int flags, int hookUpTimeoutMs);
     ~Hook() override;
 
     // Connects out to the runner named by the environment.
@@ -64,15 +70,18 @@ public:
     // Over a socket the attach watcher handed over; takes the socket.
     static Hook *createHookForConnection(FSocket *socket, Wrapper *wrapper, AUTProcess *process,
                                          PlatformPlugin *plugin, int flags);
-    // The same without blocking: the handshake runs from the event loop and
-    // created gets the new hook, or null once the handshake failed, when
-    // the socket is closed without waiting for the runner and no hook is
-    // left behind. The result stands for the pending handshake until it
-    // ends (it is deleted then).
+    // The same without blocking: the handshake, the hook-up and every write
+    // to the runner run from the event loop, and created gets the hooked-up
+    // hook, or null once the handshake or the hook-up failed, when the
+    // socket is closed without waiting for the runner and no hook is left
+    // behind. runnerTimeoutMs bounds the wait for "initDone" and for the
+    // runner to take what the hook writes. The result stands for the
+    // pending handshake until it ends (it is deleted then).
     static QObject *startHookForConnection(FSocket *socket, Wrapper *wrapper, AUTProcess *process,
                                            PlatformPlugin *plugin, int flags,
                                            const std::function<void(Hook *)> &created,
-                                           int handshakeTimeoutMs = HandshakeTimeout);
+                                           int handshakeTimeoutMs = HandshakeTimeout,
+                                           int runnerTimeoutMs = HandshakeTimeout);
     // WEXEL_RUNNERID when it is a positive number; else says so on standard
     // error and leaves id alone.
     static bool getRunnerIdFromEnvironment(int *id);
@@ -331,6 +340,8 @@ Q_SIGNALS:
     void notifyEventRecordingEnabled(bool on);
     void exitReceived();
     void initDoneReceived();
+    // An asynchronous hook-up is complete.
+    void hookedUp();
     void exitDoneReceived();
     void cleanUpTestData();
     void namingSchemeChanged(int scheme);
@@ -349,6 +360,8 @@ private:
     void sendToRunnerAndSpy(const QString &name, const ArgumentList &arguments);
     QVariant rawInput(int function, const ArgumentList &arguments);
     void endExitWait();
+    void finishHookUp();
+    void hookUpTimedOut();
 
     static Hook *s_hook;
 
@@ -378,6 +391,9 @@ private:
     int m_flags;
     int m_exitWaitMs = ExitWaitMs;
     bool m_constructing = true;
+    int m_hookUpTimeoutMs = -1;
+    bool m_hookingUp = false;
+    QTimer m_hookUpTimer;
     bool m_cleanedUp = false;
 };
 

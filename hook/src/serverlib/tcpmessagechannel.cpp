@@ -5,8 +5,11 @@
 #include "messageframebuffer.h"
 #include "socketlinger.h"
 
+#include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtCore/QtDebug>
 
 #include <limits>
@@ -31,6 +34,22 @@ public:
     bool closing = false;
     int sendStallTimeout = TCPMessageChannel::DefaultSendStallTimeout;
     int closeTimeout = TCPMessageChannel::DefaultCloseTimeout;
+    bool queuedWrites = false;
+    // What the socket has not taken yet, from outgoingSent on.
+    QByteArray outgoing;
+    int outgoingSent = 0;
+    QSocketNotifier *writeNotifier = nullptr;
+    QTimer *stallTimer = nullptr;
+
+    bool hasOutgoing() const { return outgoingSent < outgoing.size(); }
+    void dropOutgoing()
+    {
+        outgoing.clear();
+        outgoingSent = 0;
+        fDiscardNotifier(writeNotifier);
+        if (stallTimer)
+            stallTimer->stop();
+    }
 };
 
 TCPMessageChannel::TCPMessageChannel(FSocket *socket, QObject *parent)
@@ -64,6 +83,7 @@ TCPMessageChannel::TCPMessageChannel(FSocket *socket, QObject *parent)
 TCPMessageChannel::~TCPMessageChannel()
 {
     fDiscardNotifier(d_func()->notifier);
+    fDiscardNotifier(d_func()->writeNotifier);
 }
 
 FunctionCallResult<TCPMessageChannel *> TCPMessageChannel::connectTo(const QString &host, quint16 port)
@@ -126,19 +146,28 @@ bool TCPMessageChannel::enqueueMessage(QByteArray message)
     data[2] = char(length >> 8);
     data[3] = char(length);
 
-    // The stall is counted from the last progress: a large message to a slow
-    // but live peer goes through.
+    if (d->queuedWrites && d->socket && !d->socket->isBlocking()
+        && QAbstractEventDispatcher::instance(QThread::currentThread()))
+        return enqueueQueued(message);
+    return writeBlocking(data, int(length));
+}
+
+// The stall is counted from the last progress: a large message to a slow
+// but live peer goes through.
+bool TCPMessageChannel::writeBlocking(const char *data, int length)
+{
+    Q_D(TCPMessageChannel);
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     int sent = 0;
     for (;;) {
         if (!d->socket || !d->socket->isValid())
             return false;
-        const int n = d->socket->writeBlock(data + sent, int(length) - sent);
+        const int n = d->socket->writeBlock(data + sent, length - sent);
         const int error = d->socket->error();
         if (n > 0) {
             sent += n;
-            if (sent == int(length))
+            if (sent == length)
                 return true;
             sinceProgress.restart();
             continue;
@@ -157,12 +186,95 @@ bool TCPMessageChannel::enqueueMessage(QByteArray message)
         }
         const qint64 remaining = d->sendStallTimeout - sinceProgress.elapsed();
         if (remaining <= 0) {
-            qWarning("IPC::sendData: couldn't write to socket for 10s, assume that the peer closed the connection");
-            closeOnEnd();
+            stalled();
             return false;
         }
         d->socket->waitForWritable(int(remaining));
     }
+}
+
+// Behind what waits already, or what the socket does not take at once:
+// written as the peer reads, from the event loop.
+bool TCPMessageChannel::enqueueQueued(const QByteArray &message)
+{
+    Q_D(TCPMessageChannel);
+    if (!d->socket->isValid())
+        return false;
+    if (d->outgoing.isEmpty()) {
+        d->outgoing = message;
+        d->outgoingSent = 0;
+    } else {
+        d->outgoing.remove(0, d->outgoingSent);
+        d->outgoingSent = 0;
+        d->outgoing.append(message);
+    }
+    if (!d->stallTimer) {
+        d->stallTimer = new QTimer(this);
+        d->stallTimer->setSingleShot(true);
+        connect(d->stallTimer, &QTimer::timeout, this, [this] { stalled(true); });
+    }
+    if (!d->stallTimer->isActive())
+        d->stallTimer->start(d->sendStallTimeout);
+    writeOutgoing();
+    return isOpen();
+}
+
+void TCPMessageChannel::writeOutgoing()
+{
+    Q_D(TCPMessageChannel);
+    while (d->hasOutgoing()) {
+        if (!d->socket || !d->socket->isValid()) {
+            d->dropOutgoing();
+            closeOnEnd(true);
+            return;
+        }
+        const int n = d->socket->writeBlock(d->outgoing.constData() + d->outgoingSent,
+                                            d->outgoing.size() - d->outgoingSent);
+        const int error = d->socket->error();
+        if (n > 0) {
+            d->outgoingSent += n;
+            d->stallTimer->start(d->sendStallTimeout);
+            continue;
+        }
+        if (!d->socket->isValid() || (n < 0 && error != FSocket::NoError)) {
+            // Part of a message went out: what follows could not be read.
+            if (d->socket->isValid())
+                qWarning("IPC::sendData: write to socket %d failed with error %d", d->socket->descriptor(), error);
+            d->dropOutgoing();
+            closeOnEnd(true);
+            return;
+        }
+        break; // would block
+    }
+    if (!d->hasOutgoing()) {
+        d->dropOutgoing();
+        return;
+    }
+    if (!d->writeNotifier) {
+        d->writeNotifier = new QSocketNotifier(qintptr(d->socket->descriptor()), QSocketNotifier::Write, this);
+        connect(d->writeNotifier, &QSocketNotifier::activated, this, &TCPMessageChannel::writeOutgoing);
+    }
+    d->writeNotifier->setEnabled(true);
+}
+
+// Queued, the notice waits for the event loop.
+void TCPMessageChannel::stalled(bool queued)
+{
+    Q_D(TCPMessageChannel);
+    qWarning("IPC::sendData: couldn't write to socket for 10s, assume that the peer closed the connection");
+    d->dropOutgoing();
+    closeOnEnd(queued);
+}
+
+// A wait blocks anyway; what it waits for may answer what is still queued.
+bool TCPMessageChannel::flushOutgoing()
+{
+    Q_D(TCPMessageChannel);
+    if (!d->hasOutgoing())
+        return true;
+    const QByteArray rest = d->outgoing.mid(d->outgoingSent);
+    d->dropOutgoing();
+    return writeBlocking(rest.constData(), rest.size());
 }
 
 void TCPMessageChannel::close()
@@ -172,10 +284,13 @@ void TCPMessageChannel::close()
     if (d->notifier)
         d->notifier->setEnabled(false);
     if (d->socket) {
-        d->socket->shutdown();
-        // The peer reads what was sent before it sees the end; nobody waits
-        // for it meanwhile.
-        SocketLinger::start(d->ownedSocket.release(), d->closeTimeout);
+        // The peer reads what was sent, the queued rest included, before it
+        // sees the end; nobody waits for it meanwhile.
+        const QByteArray rest = d->outgoing.mid(d->outgoingSent);
+        d->dropOutgoing();
+        if (rest.isEmpty())
+            d->socket->shutdown();
+        SocketLinger::start(d->ownedSocket.release(), d->closeTimeout, rest);
         d->socket = nullptr;
     }
 }
@@ -200,6 +315,8 @@ FunctionCallResult<QByteArray> TCPMessageChannel::waitForSingleMessage(int timeo
     QByteArray message;
     if (processSingleMessage(&message))
         return Result::success(message);
+    if (!flushOutgoing() && self && !isOpen())
+        return Result::error(QStringLiteral("Connection is closed"));
     for (;;) {
         if (!self || !isOpen())
             return Result::error(QStringLiteral("Connection is closed"));
@@ -245,6 +362,22 @@ int TCPMessageChannel::sendStallTimeout() const
 void TCPMessageChannel::setSendStallTimeout(int msecs)
 {
     d_func()->sendStallTimeout = msecs;
+}
+
+bool TCPMessageChannel::queuedWrites() const
+{
+    return d_func()->queuedWrites;
+}
+
+void TCPMessageChannel::setQueuedWrites(bool queued)
+{
+    d_func()->queuedWrites = queued;
+}
+
+qint64 TCPMessageChannel::bytesToWrite() const
+{
+    Q_D(const TCPMessageChannel);
+    return d->outgoing.size() - d->outgoingSent;
 }
 
 void TCPMessageChannel::readIncomingData()
@@ -331,6 +464,7 @@ void TCPMessageChannel::closeOnEnd(bool queued)
 {
     Q_D(TCPMessageChannel);
     fDiscardNotifier(d->notifier);
+    d->dropOutgoing();
     if (d->socket)
         d->socket->close();
     if (d->closing)

@@ -49,6 +49,14 @@ public:
     // How long a send may make no progress before the peer counts as gone.
     int sendStallTimeout() const;
     void setSendStallTimeout(int msecs);
+    // On a non-blocking socket with an event loop: what the socket does not
+    // take at once waits in a queue and goes out as the peer reads; a send
+    // never waits. A peer that takes nothing for sendStallTimeout() ends the
+    // channel. Waits write the queue out first.
+    bool queuedWrites() const;
+    void setQueuedWrites(bool queued);
+    // What waits in the queue.
+    qint64 bytesToWrite() const;
 
 private Q_SLOTS:
     void readIncomingData();
@@ -58,6 +66,11 @@ private:
     bool processSingleMessage(QByteArray *message);
     bool fillReadBuffer(int count);
     void closeOnEnd(bool queued = false);
+    bool writeBlocking(const char *data, int length);
+    bool enqueueQueued(const QByteArray &message);
+    void writeOutgoing();
+    void stalled(bool queued = false);
+    bool flushOutgoing();
 
     QScopedPointer<TCPMessageChannelPrivate> d_ptr;
     Q_DECLARE_PRIVATE(TCPMessageChannel)

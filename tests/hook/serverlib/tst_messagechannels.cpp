@@ -7,6 +7,7 @@
 
 #include <QtTest/QtTest>
 
+#include <atomic>
 #include <memory>
 #include <sys/resource.h>
 #include <thread>
@@ -292,6 +293,73 @@ private Q_SLOTS:
         reader.join();
         QVERIFY(sent);
         QCOMPARE(received, message);
+    }
+
+    // Queued, a send to a peer that reads nothing returns at once; the
+    // channel ends from the event loop once the peer took nothing for the
+    // stall time, and says so once.
+    void queuedSendStall()
+    {
+        ChannelPair pair;
+        pair.channel->setQueuedWrites(true);
+        pair.channel->setSendStallTimeout(1000);
+        QTest::ignoreMessage(QtWarningMsg,
+            "IPC::sendData: couldn't write to socket for 10s, assume that the peer closed the connection");
+        QVERIFY(pair.channel->enqueueMessage(frame(QByteArray(32 * 1024 * 1024, 'q'))));
+        QVERIFY(pair.channel->bytesToWrite() > 0);
+        QVERIFY(pair.channel->isOpen());
+        QCOMPARE(pair.closed, 0);
+        QVERIFY(QTest::qWaitFor([&] { return pair.closed > 0; }, 20000));
+        QVERIFY(!pair.channel->isOpen());
+        QCOMPARE(pair.channel->bytesToWrite(), 0);
+        QTest::qWait(50);
+        QCOMPARE(pair.closed, 1);
+    }
+
+    // What is queued goes out in order as the peer reads, and an owner's
+    // close writes the rest before the peer sees the end.
+    void queuedSendDrains_data()
+    {
+        QTest::addColumn<bool>("closeWhileQueued");
+        QTest::newRow("read out") << false;
+        QTest::newRow("closed while queued") << true;
+    }
+
+    void queuedSendDrains()
+    {
+        QFETCH(bool, closeWhileQueued);
+        ChannelPair pair;
+        pair.channel->setQueuedWrites(true);
+        const QByteArray first = frame(QByteArray(24 * 1024 * 1024, 'a'));
+        const QByteArray second = frame(QByteArray(8 * 1024 * 1024, 'b'));
+        QVERIFY(pair.channel->enqueueMessage(first));
+        QVERIFY(pair.channel->enqueueMessage(second));
+        QVERIFY(pair.channel->bytesToWrite() > 0);
+        QByteArray received;
+        std::atomic<bool> ended{false};
+        std::thread reader([&] {
+            char buffer[65536];
+            for (;;) {
+                QThread::msleep(1);
+                const ssize_t n = ::recv(pair.peer.get(), buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                received.append(buffer, int(n));
+                if (!closeWhileQueued && received.size() == first.size() + second.size())
+                    break;
+            }
+            ended = true;
+        });
+        if (closeWhileQueued)
+            pair.channel->close();
+        const bool done = QTest::qWaitFor([&] { return ended.load(); }, 30000);
+        reader.join();
+        QVERIFY(done);
+        QCOMPARE(received.size(), first.size() + second.size());
+        QVERIFY(received == first + second);
+        QCOMPARE(pair.closed, 0);
+        if (!closeWhileQueued)
+            QCOMPARE(pair.channel->bytesToWrite(), 0);
     }
 
     // No channelClosed(); the channel lets go of its socket.

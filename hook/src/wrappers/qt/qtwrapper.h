@@ -151,6 +151,10 @@ public:
     // How long an attached runner's handshake may take.
     int attachHandshakeTimeout() const { return m_attachHandshakeTimeout; }
     void setAttachHandshakeTimeout(int msecs) { m_attachHandshakeTimeout = msecs; }
+    // How long an attached runner may keep the hook waiting afterwards: for
+    // its "initDone", or to take what the hook writes to it.
+    int attachRunnerTimeout() const { return m_attachRunnerTimeout; }
+    void setAttachRunnerTimeout(int msecs) { m_attachRunnerTimeout = msecs; }
     // The handshake of an attached runner still under way; null otherwise.
     QObject *pendingAttach() const { return m_pendingAttach.data(); }
     void installBuiltinHookEventFilter();
@@ -200,6 +204,7 @@ private:
     PlatformPlugin *m_platformPlugin = nullptr;
     QScopedPointer<QtNameGenerator> m_nameGenerator;
     int m_attachHandshakeTimeout = 10000;
+    int m_attachRunnerTimeout = 10000;
     QPointer<QObject> m_pendingAttach;
     // The first start's "application started" record waits for the hook,
     // whose hook-up switches recording on.

@@ -337,16 +337,20 @@ void Application::startConnection(LogInterface *log)
     s_shuttingDown = false;
     auto *process = new AUTProcess;
     if (g_attached_to_application && g_attach_socket) {
-        // The runner's handshake must not hold the GUI thread: the hook comes
-        // when it is done. Meanwhile the attach watcher lets no other runner in.
+        // The runner must not hold the GUI thread: the hook comes once its
+        // handshake and hook-up are done. Meanwhile the attach watcher lets
+        // no other runner in.
         QObject *pending = Hook::startHookForConnection(
             std::exchange(g_attach_socket, nullptr), this, process, m_platformPlugin, 0,
-            [this](Hook *hook) {
-                m_pendingAttach.clear();
-                connected(hook);
+            // A hook-up may end with the hook's deletion, after the adapter's.
+            [self = QPointer<Application>(this)](Hook *hook) {
+                if (!self)
+                    return;
+                self->m_pendingAttach.clear();
+                self->connected(hook);
                 qtwrapper_postinitialize();
             },
-            m_attachHandshakeTimeout);
+            m_attachHandshakeTimeout, m_attachRunnerTimeout);
         // Gone already when the handshake ended inside the start.
         m_pendingAttach = pending;
         if (g_attach_watcher)

@@ -1,6 +1,7 @@
 #include "attachwatchersocket.h"
 #include "hook.h"
 #include "ipchandshake.h"
+#include "ipcmessage.h"
 #include "inspector.h"
 #include "createplatformplugin.h"
 #include "nativeinterface.h"
@@ -10,7 +11,9 @@
 #include "qtwrapperinitevent.h"
 #include "qtwrapperregistration.h"
 #include "qtwrapperstartup.h"
+#include "ipc.h"
 #include "runnerstandin.h"
+#include "tcpmessagechannel.h"
 #include "wrapperconfig.h"
 #include "wrapperlog.h"
 
@@ -63,7 +66,10 @@ Part firstOutOfOrder(const Whole &whole, const QList<Part> &parts)
 // waitingOnHook is set.
 struct FailingRunner
 {
-    enum Handshake { Refuse, Silent, Trickle };
+    // NoInitDone: the handshake done, then never "initDone". StopReading:
+    // "initDone", then calls with large replies, which it does not read
+    // until the hook is gone.
+    enum Handshake { Refuse, Silent, Trickle, NoInitDone, StopReading };
 
     QByteArray environment; // the lines, without the closing empty one
     bool trickleEnvironment = false;
@@ -71,6 +77,7 @@ struct FailingRunner
     int trickleDelayMs = 300;
 
     std::atomic<bool> waitingOnHook{false};
+    std::atomic<bool> hookGone{false};
     std::atomic<bool> guiTurned{false};
     std::atomic<bool> guiTurnedWhileWaiting{false};
     std::atomic<bool> closedByHook{false};
@@ -84,6 +91,11 @@ struct FailingRunner
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (handshake == StopReading) {
+            // Small, so that the replies fill what lies between quickly.
+            const int size = 4096;
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        }
         if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && readHello(fd))
             attempt(fd);
         guiTurnedWhileWaiting = guiTurned.load();
@@ -131,6 +143,82 @@ private:
         return true;
     }
 
+    // One unchunked message from the runner (1) to the hook (2).
+    static QByteArray message(quint32 type, qint32 callId, const QString &name)
+    {
+        IPCMessage::Header header;
+        header.destination = 2;
+        header.type = type;
+        header.source = 1;
+        header.callId = callId;
+        QByteArray bytes = IPCMessage::createHeader(header);
+        QByteArray body;
+        QDataStream stream(&body, QIODevice::WriteOnly);
+        stream.setVersion(IPCMessage::StreamVersion);
+        IPCMessage::writeCall(stream, name, {});
+        bytes += body;
+        const quint32 length = quint32(bytes.size());
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char(length >> (24 - 8 * i));
+        return bytes;
+    }
+
+    static bool sendAll(int fd, const QByteArray &bytes)
+    {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    }
+
+    // Reads nothing until the test has seen the hook go.
+    void stopReading(int fd)
+    {
+        // As a runner does: "initDone" answers the hook-up's first messages.
+        if (!drain(fd, 20000))
+            return;
+        if (!sendAll(fd, message(IPCMessage::SendMessage, 1, QStringLiteral("initDone"))) || !drain(fd, 20000))
+            return;
+        QByteArray calls;
+        for (int id = 2; id < 402; ++id)
+            calls += message(IPCMessage::CallMessage, id, QStringLiteral("allClasses"));
+        if (!sendAll(fd, calls))
+            return;
+        waitingOnHook = true;
+        QDeadlineTimer deadline(15000);
+        while (!hookGone && !deadline.hasExpired())
+            QThread::msleep(10);
+    }
+
+    // The watcher's "ok" and the hook's first handshake message: only then
+    // is the socket the hook's.
+    static bool readOkAndHandshake(int fd)
+    {
+        QByteArray got;
+        for (;;) {
+            if (got.size() >= 6) {
+                const QByteArray frame = got.mid(2);
+                const quint32 length = (quint32(quint8(frame[0])) << 24) | (quint32(quint8(frame[1])) << 16)
+                    | (quint32(quint8(frame[2])) << 8) | quint32(quint8(frame[3]));
+                if (!got.startsWith("ok"))
+                    return false;
+                if (quint32(frame.size()) >= length)
+                    return true;
+            }
+            pollfd entry{fd, POLLIN, 0};
+            char scratch[4096];
+            if (::poll(&entry, 1, 20000) <= 0)
+                return false;
+            const ssize_t n = ::recv(fd, scratch, sizeof scratch, 0);
+            if (n <= 0)
+                return false;
+            got.append(scratch, int(n));
+        }
+    }
+
     void attempt(int fd)
     {
         const QByteArray lines = environment + "\n\n";
@@ -141,6 +229,8 @@ private:
             return;
         }
         ::send(fd, lines.constData(), size_t(lines.size()), MSG_NOSIGNAL);
+        if (!readOkAndHandshake(fd))
+            return;
         IPCClientData own;
         own.id = 2;
         own.runnerId = 1;
@@ -153,9 +243,11 @@ private:
         if (handshake == Trickle) {
             if (trickle(fd, answer))
                 sentEverything = true;
-        } else if (handshake == Refuse) {
+        } else if (handshake != Silent) {
             ::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
         }
+        if (handshake == StopReading)
+            stopReading(fd);
         holdUntilClosed(fd);
     }
 
@@ -169,6 +261,14 @@ private:
             drain(fd, 50);
     }
 };
+
+// What the hook's runner channel holds back; 0 without one.
+qint64 unwrittenToRunner()
+{
+    Hook *hook = Hook::instance();
+    auto *channel = hook ? qobject_cast<TCPMessageChannel *>(hook->ipc()->channel()) : nullptr;
+    return channel ? channel->bytesToWrite() : 0;
+}
 
 constexpr Qt::UIEffect scEffects[] = { Qt::UI_General, Qt::UI_AnimateMenu, Qt::UI_FadeMenu,
                                        Qt::UI_AnimateCombo, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip };
@@ -423,6 +523,8 @@ void tst_QtWrapperStartup::failedAttachLeavesThePortReady_data()
     QTest::newRow("handshake never answered") << runner << false << int(FailingRunner::Silent);
     QTest::newRow("handshake trickled") << runner << false << int(FailingRunner::Trickle);
     QTest::newRow("environment trickled") << runner << true << int(FailingRunner::Refuse);
+    QTest::newRow("never initDone") << runner << false << int(FailingRunner::NoInitDone);
+    QTest::newRow("stops reading") << runner << false << int(FailingRunner::StopReading);
 }
 
 // However the attach fails, the hook's side ends it by itself without
@@ -437,22 +539,40 @@ void tst_QtWrapperStartup::failedAttachLeavesThePortReady()
     QVERIFY(adapter && attachWatcher());
     QCOMPARE(adapter->attachHandshakeTimeout(), 10000);
     QCOMPARE(attachWatcher()->denyTimeout(), 10000);
-    // The dialogue's and the handshake's deadlines, shorter here.
+    QCOMPARE(adapter->attachRunnerTimeout(), 10000);
+    // The dialogue's, the handshake's and the runner's deadlines, shorter here.
     adapter->setAttachHandshakeTimeout(1500);
     attachWatcher()->setDenyTimeout(1500);
+    adapter->setAttachRunnerTimeout(1500);
     const auto restore = qScopeGuard([adapter] {
         adapter->setAttachHandshakeTimeout(10000);
         attachWatcher()->setDenyTimeout(10000);
+        adapter->setAttachRunnerTimeout(10000);
     });
+    // The hook's side ends these, not the watcher's dialogue.
+    if (!trickleEnvironment)
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Attach dialogue timed out")));
+    // The hook ends the runner that stopped reading; nothing else does.
+    if (handshake == FailingRunner::StopReading) {
+        QTest::ignoreMessage(QtWarningMsg,
+            "IPC::sendData: couldn't write to socket for 10s, assume that the peer closed the connection");
+    }
 
     FailingRunner failing;
     failing.environment = environment;
     failing.trickleEnvironment = trickleEnvironment;
     failing.handshake = FailingRunner::Handshake(handshake);
     QTimer turns;
-    connect(&turns, &QTimer::timeout, [&failing] {
-        if (failing.waitingOnHook)
+    bool sawHook = false;
+    // For the runner that stops reading, a turn counts only while the hook
+    // has output it could not write.
+    const bool stall = handshake == FailingRunner::StopReading;
+    connect(&turns, &QTimer::timeout, [&failing, &sawHook, stall] {
+        if (failing.waitingOnHook && (!stall || unwrittenToRunner() > 0))
             failing.guiTurned = true;
+        sawHook = sawHook || Hook::instance();
+        if (sawHook && !Hook::instance())
+            failing.hookGone = true;
     });
     turns.start(10);
     std::thread thread([&failing, this] { failing.run(m_port); });
@@ -462,8 +582,7 @@ void tst_QtWrapperStartup::failedAttachLeavesThePortReady()
     QVERIFY(failing.closedByHook);
     QVERIFY(failing.guiTurnedWhileWaiting);
     QVERIFY(!failing.sentEverything);
-    QVERIFY(QTest::qWaitFor([&] { return !adapter->pendingAttach(); }, 5000));
-    QVERIFY(!Hook::instance());
+    QVERIFY(QTest::qWaitFor([&] { return !adapter->pendingAttach() && !Hook::instance(); }, 5000));
 
     RunnerStandInThread next;
     QVERIFY2(next.attachAndHookUp(m_port), log().constData());
