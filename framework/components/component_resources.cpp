@@ -56,25 +56,6 @@ QStringList matchingFiles(const QDir &directory, const QStringList &names)
     return files;
 }
 
-// The text as a single-quoted script string literal.
-QString scriptStringLiteral(const QString &text)
-{
-    QString literal = QStringLiteral("'");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': literal += QLatin1String("\\\\"); break;
-        case '\'': literal += QLatin1String("\\'"); break;
-        case '"': literal += QLatin1String("\\\""); break;
-        case '\n': literal += QLatin1String("\\n"); break;
-        case '\r': literal += QLatin1String("\\r"); break;
-        case 0x2028: literal += QLatin1String("\\u2028"); break;
-        case 0x2029: literal += QLatin1String("\\u2029"); break;
-        default: literal += c; break;
-        }
-    }
-    return literal + QLatin1Char('\'');
-}
-
 QString baseNameOf(const QString &fileName)
 {
     return QFileInfo(fileName).baseName();
@@ -100,17 +81,17 @@ void Component::loadComponentScript(bool postLoad)
 
 void Component::evaluateComponentScript(const QString &fileName, bool postLoad)
 {
-    // The name comes from a repository: written as a string literal it can
-    // never end the call or add code to it.
+    // The name comes from a repository: handed over as a value it can never
+    // end the call or add code to it, and the text stays the same for every
+    // component, so a shared script is compiled once.
     const QString injection =
-        QStringLiteral("var component = installer.componentByName(%1); component.name;")
-            .arg(scriptStringLiteral(name()));
+        QStringLiteral("var component = installer.componentByName(arguments[0]); component.name;");
     try {
         ScriptEngine *engine = d->scriptEngine();
         if (!engine)
             throw Error(tr("No script engine for the component \"%1\".").arg(name()));
         const QJSValue context =
-            engine->loadInContext(QStringLiteral("Component"), fileName, injection);
+            engine->loadInContext(QStringLiteral("Component"), fileName, injection, name());
         if (postLoad)
             d->m_postLoadScriptContext = context;
         else

@@ -34,7 +34,11 @@ const QString scWrapperTail = QStringLiteral(
     "        return new %1;"
     "    else"
     "        throw \"Missing Component constructor. Please check your script.\";"
-    "})();");
+    "})");
+
+// Where the compiled script files live for the evaluation that runs one;
+// hidden from enumeration of the global object.
+const QString scFactories = QStringLiteral("__tavloScriptFactories");
 
 // The line of the innermost frame of an evaluation's stack trace, whose
 // entries read "function:line:column:file".
@@ -135,7 +139,7 @@ void ScriptEngine::removeFromGlobalObject(QObject *object)
 }
 
 QJSValue ScriptEngine::loadInContext(const QString &context, const QString &fileName,
-                                     const QString &scriptInjection)
+                                     const QString &scriptInjection, const QString &argument)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -146,8 +150,36 @@ QJSValue ScriptEngine::loadInContext(const QString &context, const QString &file
     const QString program = QLatin1String("(function() {") + scriptInjection + content
         + QString(scWrapperTail).replace(QLatin1String("%1"), context);
 
+    // Scripts are compiled once per distinct text: a repository ships the
+    // same script with many components. The run is a small program named
+    // after this file, so a failure still tells its own file and line.
     QStringList stackTrace;
-    QJSValue scriptContext = m_engine.evaluate(program, fileName, 1, &stackTrace);
+    QJSValue scriptContext;
+    int index = m_factoryIndex.value(program, -1);
+    if (index < 0) {
+        const QJSValue factory = m_engine.evaluate(program, fileName, 1, &stackTrace);
+        if (factory.isCallable()) {
+            if (m_factories.isUndefined()) {
+                m_factories = m_engine.newObject();
+                m_factories.setProperty(QStringLiteral("list"), m_engine.newArray());
+                m_engine.evaluate(QStringLiteral("(function(holder) { Object.defineProperty(this, \"%1\","
+                                                 " { value: holder }); })").arg(scFactories))
+                    .callWithInstance(m_engine.globalObject(), { m_factories });
+            }
+            QJSValue list = m_factories.property(QStringLiteral("list"));
+            index = list.property(QStringLiteral("length")).toInt();
+            list.setProperty(quint32(index), factory);
+            m_factoryIndex.insert(program, index);
+        } else {
+            scriptContext = factory;
+        }
+    }
+    if (index >= 0) {
+        m_factories.setProperty(QStringLiteral("argument"), argument);
+        scriptContext = m_engine.evaluate(
+            QStringLiteral("%1.list[%2](%1.argument)").arg(scFactories).arg(index), fileName, 1,
+            &stackTrace);
+    }
     scriptContext.setProperty(scUuid, QUuid::createUuid().toString());
 
     // A thrown plain value (the wrapper's own "Missing ... constructor" text)

@@ -35,8 +35,11 @@ public:
     void addToGlobalObject(QObject *object);
     void removeFromGlobalObject(QObject *object);
 
+    // The injection sees the argument as arguments[0]; a script text is
+    // compiled once per engine, however many files carry it.
     QJSValue loadInContext(const QString &context, const QString &fileName,
-                           const QString &scriptInjection = QString());
+                           const QString &scriptInjection = QString(),
+                           const QString &argument = QString());
     QJSValue callScriptMethod(const QJSValue &scriptContext, const QString &methodName,
                               const QList<QJSValue> &arguments = QList<QJSValue>());
 
@@ -53,6 +56,10 @@ private:
 
     QJSEngine m_engine;
     QHash<QString, QStringList> m_callstack;
+    // Compiled script files by their program text, as indexes into the
+    // factory list of m_factories.
+    QHash<QString, int> m_factoryIndex;
+    QJSValue m_factories;
     GuiProxy *m_guiProxy;
     PackageManagerCore *m_core;
 };

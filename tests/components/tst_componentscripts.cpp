@@ -64,6 +64,15 @@ QStringList operationNames(const QList<UpdateOperation *> &operations)
     return names;
 }
 
+// A script whose "seen" answers the name its component was loaded with.
+bool writeNameScript(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.write("function Component() {}\n"
+                      "Component.prototype.seen = function() { return component.name; }\n") > 0;
+}
+
 } // namespace
 
 class tst_ComponentScripts : public QObject
@@ -90,11 +99,7 @@ private slots:
         auto core = makeCore();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("installscript.qs"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("function Component() {}\n"
-                   "Component.prototype.seen = function() { return component.name; }\n");
-        file.close();
+        QVERIFY(writeNameScript(path));
 
         Component *component = makeComponent(core.get(), name);
         core->appendRootComponent(component);
@@ -102,6 +107,24 @@ private slots:
         QVERIFY(!component->isUnstable());
         QCOMPARE(text(component->callScriptMethod(QStringLiteral("seen"))), name);
         QVERIFY(!core->containsValue(QStringLiteral("injected")));
+    }
+
+    // One script text shipped with several components: each sees its own.
+    void sharedScriptKeepsEachName()
+    {
+        auto core = makeCore();
+        QTemporaryDir dir;
+        QList<Component *> components;
+        for (const QString &name : { QStringLiteral("sample.a"), QStringLiteral("sample.b") }) {
+            const QString path = dir.filePath(name + QStringLiteral("/installscript.qs"));
+            QVERIFY(QDir().mkpath(dir.filePath(name)) && writeNameScript(path));
+            Component *component = makeComponent(core.get(), name);
+            core->appendRootComponent(component);
+            component->evaluateComponentScript(path);
+            components.append(component);
+        }
+        for (Component *component : std::as_const(components))
+            QCOMPARE(text(component->callScriptMethod(QStringLiteral("seen"))), component->name());
     }
 
     void everyLoadIsAnnounced()

@@ -206,6 +206,41 @@ private slots:
         QVERIFY(second.property(QStringLiteral("Uuid")).toString() != uuid);
     }
 
+    // Files that carry the same text share one compilation, yet every load
+    // gets a fresh scope and its own argument, and a failure names its file.
+    void sharedTextLoadsApart()
+    {
+        const QByteArray text = "var loads = 0; ++loads; if (given == \"bad\")\n"
+                                "    throw \"refused \" + given;\n"
+                                "function Component() { this.given = given; this.loads = loads; }\n";
+        QTemporaryDir first;
+        QTemporaryDir second;
+        const QString firstPath = writeScript(first, QStringLiteral("installscript.qs"), text);
+        const QString secondPath = writeScript(second, QStringLiteral("installscript.qs"), text);
+        const QString injection = QStringLiteral("var given = arguments[0];");
+
+        ScriptEngine engine;
+        const QJSValue a = engine.loadInContext(QStringLiteral("Component"), firstPath, injection,
+                                                QStringLiteral("a"));
+        const QJSValue b = engine.loadInContext(QStringLiteral("Component"), secondPath, injection,
+                                                QStringLiteral("b"));
+        QCOMPARE(a.property(QStringLiteral("given")).toString(), QStringLiteral("a"));
+        QCOMPARE(b.property(QStringLiteral("given")).toString(), QStringLiteral("b"));
+        QCOMPARE(a.property(QStringLiteral("loads")).toInt(), 1);
+        QCOMPARE(b.property(QStringLiteral("loads")).toInt(), 1);
+        QCOMPARE(engine.evaluate(QStringLiteral("typeof given")).toString(),
+                 QStringLiteral("undefined"));
+        try {
+            engine.loadInContext(QStringLiteral("Component"), secondPath, injection,
+                                 QStringLiteral("bad"));
+            QFAIL("loading did not throw");
+        } catch (const Error &error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("Exception while loading the component script \"%1\": %2")
+                         .arg(nativePath(secondPath), QStringLiteral("refused bad on line number: 2")));
+        }
+    }
+
     void loadFailures_data()
     {
         QTest::addColumn<QByteArray>("content");
