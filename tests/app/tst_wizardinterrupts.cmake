@@ -7,7 +7,8 @@ target_compile_definitions(${target} PRIVATE TAVLO_TEST_OUTPUT="${PROJECT_BINARY
 # entry well under a minute.
 get_test_property(${target} ENVIRONMENT wizard_interrupts_environment)
 set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT "TAVLO_TEST_WIZARD_RUN=install")
-add_test(NAME ${target}_update COMMAND ${target} runPage)
+get_target_property(wizard_interrupts_command ${target} TAVLO_TEST_COMMAND)
+add_test(NAME ${target}_update COMMAND ${wizard_interrupts_command} runPage COMMAND_EXPAND_LISTS)
 set_tests_properties(${target}_update PROPERTIES TIMEOUT 60
     ENVIRONMENT "${wizard_interrupts_environment};TAVLO_TEST_WIZARD_RUN=update")
 # As the other wizard runs of the sample installer: one at a time.
