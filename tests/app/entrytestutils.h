@@ -51,10 +51,12 @@ inline QString shellQuoted(const QString &text)
 }
 
 // Starts program on a pseudo terminal; what it prints arrives on standard
-// output of the returned process, what is written to it is typed.
+// output of the returned process, what is written to it is typed. The shell
+// that script(1) starts gives way to the program, so that a typed Ctrl-C
+// reaches the program alone, as from an interactive shell.
 inline void startOnTerminal(QProcess *process, const QString &program, const QStringList &arguments)
 {
-    QStringList command{ shellQuoted(program) };
+    QStringList command{ QStringLiteral("exec"), shellQuoted(program) };
     for (const QString &argument : arguments)
         command << shellQuoted(argument);
     process->start(QStringLiteral("script"), { QStringLiteral("-qfec"), command.join(QLatin1Char(' ')),
