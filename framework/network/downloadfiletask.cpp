@@ -209,6 +209,8 @@ void Downloader::download(QFutureInterface<FileTaskResult> &fi, const QList<File
                 &Downloader::onReachabilityChanged);
     }
     connect(&cancelPollTimer, &QTimer::timeout, this, &Downloader::onTimeout);
+    connect(&cancelWatcher, &QFutureWatcherBase::canceled, this, &Downloader::onTimeout);
+    cancelWatcher.setFuture(futureInterface->future());
 
     QTimer::singleShot(0, this, &Downloader::doDownload);
 }

@@ -8,6 +8,7 @@
 #include <QtCore/QBasicTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFutureInterface>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QHash>
 #include <QtCore/QMultiHash>
 #include <QtCore/QTimer>
@@ -154,6 +155,9 @@ private:
     QFutureInterface<FileTaskResult> *futureInterface = nullptr;
     QNetworkReply *replyOfSignal = nullptr;
     QTimer cancelPollTimer;
+    // Sees a cancellation (or a reported exception) at once; the poll stays
+    // as the bound.
+    QFutureWatcher<FileTaskResult> cancelWatcher;
     int finishedCount = 0;
     QNetworkAccessManager networkAccessManager;
     QList<FileTaskItem> items;

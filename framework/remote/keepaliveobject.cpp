@@ -1,11 +1,17 @@
 #include "keepaliveobject.h"
 
 #include "remoteclient.h"
+#include "remoteserver.h"
 
 #include <QtCore/QTimer>
 #include <QtNetwork/QLocalSocket>
 
 namespace Tavlo {
+
+int KeepAliveObject::interval()
+{
+    return qMin(IntervalMs, RemoteServer::configuredWatchdogInterval() / 6);
+}
 
 void KeepAliveObject::start()
 {
@@ -20,7 +26,7 @@ void KeepAliveObject::start()
     });
     // Only the new connection counts; nothing is ever written.
     connect(m_socket, &QLocalSocket::connected, m_socket, &QLocalSocket::close);
-    m_timer->start(IntervalMs);
+    m_timer->start(interval());
 }
 
 } // namespace Tavlo

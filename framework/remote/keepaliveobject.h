@@ -12,6 +12,7 @@ namespace Tavlo {
 
 // Lives on the client's keep-alive thread and touches the server's socket at
 // every tick, so that a production server does not end itself while in use.
+// It ticks at least six times within the server's idle time.
 class KeepAliveObject : public QObject
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ public:
     static constexpr int IntervalMs = 5000;
 
     KeepAliveObject() = default;
+
+    static int interval();
 
 public Q_SLOTS:
     void start();

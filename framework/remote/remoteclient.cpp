@@ -312,6 +312,12 @@ void RemoteClient::setServerStartTimeout(int ms)
     d->m_serverStartTimeoutMs = ms;
 }
 
+int RemoteClient::serverStartTimeout() const
+{
+    Q_D(const RemoteClient);
+    return d->m_serverStartTimeoutMs;
+}
+
 bool RemoteClient::isPermittedServer(qintptr socketDescriptor) const
 {
     Q_D(const RemoteClient);

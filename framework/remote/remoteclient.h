@@ -54,6 +54,7 @@ public:
     // How long a started server has to accept the key; 30 seconds unless a
     // test shortens it.
     void setServerStartTimeout(int ms);
+    int serverStartTimeout() const;
 
     // Whether the peer of a connected socket may be given the key: in
     // production mode only a server of the user it is started as.

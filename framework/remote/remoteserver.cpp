@@ -16,7 +16,7 @@ public:
         : q_ptr(server)
     {
         m_thread.setObjectName(QLatin1String("RemoteServer"));
-        m_watchdog.setInterval(RemoteServer::WatchdogIntervalMs);
+        m_watchdog.setInterval(RemoteServer::configuredWatchdogInterval());
         m_watchdog.setSingleShot(true);
     }
 
@@ -100,6 +100,21 @@ QString RemoteServer::authorizationKey() const
 {
     Q_D(const RemoteServer);
     return d->m_key;
+}
+
+int RemoteServer::configuredWatchdogInterval()
+{
+    bool ok = false;
+    const int interval = qEnvironmentVariableIntValue(IdleTimeVariable, &ok);
+    // Only shorter: whoever sets the environment of an elevated server must
+    // not keep it running longer than it would on its own.
+    return ok && interval > 0 && interval < WatchdogIntervalMs ? interval : WatchdogIntervalMs;
+}
+
+int RemoteServer::watchdogInterval() const
+{
+    Q_D(const RemoteServer);
+    return d->m_watchdog.interval();
 }
 
 void RemoteServer::restartWatchdog()

@@ -14,7 +14,8 @@ class RemoteServerPrivate;
 // The elevated-rights server of the program's server mode. It listens on a
 // local socket and serves every connection on a thread of its own; it
 // deletes itself after "Shutdown" and, in production mode, when no new
-// connection has come for 30 seconds.
+// connection has come for 30 seconds. TAVLO_SERVER_IDLE_MS, when set to
+// fewer milliseconds, shortens that time (never lengthens it).
 class RemoteServer : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,10 @@ class RemoteServer : public QObject
 
 public:
     static constexpr int WatchdogIntervalMs = 30000;
+    static constexpr char IdleTimeVariable[] = "TAVLO_SERVER_IDLE_MS";
+
+    // The idle time a server of this process's environment keeps.
+    static int configuredWatchdogInterval();
 
     explicit RemoteServer(QObject *parent = nullptr);
     ~RemoteServer() override;
@@ -34,6 +39,7 @@ public:
 
     QString socketName() const;
     QString authorizationKey() const;
+    int watchdogInterval() const;
 
 public Q_SLOTS:
     void restartWatchdog();

@@ -454,7 +454,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("limit");
         QTest::newRow("display name") << QStringLiteral("Sample repository") << 300;
         QTest::newRow("URL") << QString() << 300;
-        QTest::newRow("default limit") << QString() << 0;
     }
 
     void timeout()
@@ -474,8 +473,7 @@ private Q_SLOTS:
         Repository repository(server.url(QStringLiteral("/repo")), false, false);
         repository.setDisplayName(displayName);
         TestRepository test(m_core.get());
-        if (limit > 0)
-            test.setAttemptTimeout(limit);
+        test.setAttemptTimeout(limit);
         test.setRepository(repository);
         const Outcome outcome = runTest(test);
         QCOMPARE(outcome.error, int(Canceled));

@@ -1,6 +1,7 @@
 #include "archivefixture.h"
 #include "extractworker.h"
 #include "libarchivearchive.h"
+#include "libarchivearchive_p.h"
 #include "loopbackarchiveclient.h"
 
 #include <QtCore/QFileInfo>
@@ -9,14 +10,14 @@
 
 using namespace Tavlo;
 
-// The one case that waits the full time for an answer; it has an executable
-// of its own so that it never adds to the time of the others.
+// A handler's worker that hears nothing from the client gives up after its
+// answer time: the default one, shortened here.
 class tst_ExtractWorkerTimeout : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void silentClientFailsAfterTheDefaultWait()
+    void silentClientFailsAfterTheWait()
     {
         QTemporaryDir temp;
         QVERIFY(temp.isValid());
@@ -32,6 +33,9 @@ private slots:
         QVERIFY(client.open());
         client.attach(&handler);
         client.setAnswersBlocks(false);
+        ExtractWorker &worker = LibArchiveArchivePrivate::get(&handler)->worker;
+        QCOMPARE(worker.answerTimeout(), 30000);
+        worker.setAnswerTimeout(2000);
 
         QSignalSpy finished(&handler, &LibArchiveArchive::workerFinished);
         handler.workerExtract(temp.path() + QStringLiteral("/out"), 1);
@@ -39,7 +43,7 @@ private slots:
         QCOMPARE(client.blockRequests(), 1);
         QCOMPARE(handler.workerStatus(), int(ExtractWorker::Failure));
         QCOMPARE(handler.errorString(), QStringLiteral("Cannot read the archive data: no answer "
-                                                       "from the client within 30 seconds."));
+                                                       "from the client within 2 seconds."));
         QVERIFY(!QFileInfo::exists(temp.path() + QStringLiteral("/out/f.txt")));
     }
 };

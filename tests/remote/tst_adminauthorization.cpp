@@ -493,8 +493,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<bool>("active");
         QTest::newRow("server started by hand") << 500 << 30000 << true;
-        // The real wait, once: 30 seconds without a server.
-        QTest::newRow("no server") << -1 << 30000 << false;
+        // The full wait without a server, shortened (the default is 30 s).
+        QTest::newRow("no server") << -1 << 3000 << false;
     }
 
     // As root with the tool hidden: the box offers the command to run by hand.
@@ -506,7 +506,7 @@ private Q_SLOTS:
         QFETCH(int, timeoutMs);
         QFETCH(bool, active);
         if (byHandMs < 0 && longWaitRunsApart())
-            QSKIP("waits 30 s: runs as remote_tst_adminauthorization_fallbackwait");
+            QSKIP("runs as remote_tst_adminauthorization_fallbackwait");
         const QString key = newKey();
         const QString socket = socketPath(QStringLiteral("ok%1").arg(byHandMs));
         const PolkitFixture::Result result = run(QString(), true, false,
@@ -519,8 +519,16 @@ private Q_SLOTS:
         QVERIFY(log.contains("Automatic answer for \"AuthorizationError\": \"Ok\""));
         QVERIFY2(log.contains("RESULT reentered false"), log.constData());
         QCOMPARE(log.count("Fallback:"), 1);
-        if (!active)
-            QVERIFY2(log.contains("after 30") || log.contains("after 31"), log.constData());
+        if (!active) {
+            // It waited the whole time it was given, and not the default.
+            const QByteArray marker("RESULT active false after ");
+            const qsizetype at = log.indexOf(marker);
+            QVERIFY2(at >= 0, log.constData());
+            bool ok = false;
+            const int seconds = log.mid(at + marker.size()).split('\n').first().trimmed().toInt(&ok);
+            QVERIFY2(ok && seconds >= timeoutMs / 1000 && seconds < timeoutMs / 1000 + 15,
+                     log.constData());
+        }
         QTRY_COMPARE_WITH_TIMEOUT(serversOn(socket), 0, 5000);
         checkKeyAbsent(result, key);
     }

@@ -73,6 +73,7 @@ private Q_SLOTS:
         QCOMPARE(client.authorizationKey(), QLatin1String(Tavlo::Protocol::BuiltinAuthorizationKey));
         QCOMPARE(client.authorizationKey().size(), 23);
         QVERIFY(!client.isActive());
+        QCOMPARE(client.serverStartTimeout(), 30000);
     }
 
     void socketPathName_data()

@@ -268,9 +268,11 @@ private Q_SLOTS:
 
     void cancelKillsProgramThatIgnoresTermination()
     {
-        // The real wait, once: terminate is ignored, kill ends it afterwards.
+        // Terminate is ignored; kill ends it after the (shortened) wait.
         QProcessWrapper process;
         QCOMPARE(process.cancelWaitMs(), 10000);
+        const int wait = 1000;
+        process.setCancelWaitMs(wait);
         QSignalSpy ready(&process, &QProcessWrapper::readyRead);
         process.start(Helper, { "ignore-term", "print", "ready", "sleep", "30000" }, QIODevice::ReadOnly);
         QVERIFY(ready.wait(20000));
@@ -280,7 +282,7 @@ private Q_SLOTS:
         const qint64 elapsed = timer.elapsed();
         QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 5000);
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
-        QVERIFY2(elapsed >= 9500, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= wait * 95 / 100, qPrintable(QString::number(elapsed)));
     }
 
     void startDetached()

@@ -3,7 +3,9 @@
 // end, and the client that starts it.
 #include "longwait.h"
 #include "nobodyaccess.h"
+#include "keepaliveobject.h"
 #include "remoteclient.h"
+#include "remoteserver.h"
 #include "serverprocess.h"
 
 #include <QtCore/QElapsedTimer>
@@ -497,12 +499,45 @@ private Q_SLOTS:
         QCOMPARE(counts.value(1), QByteArray("0")); // bytes
     }
 
-    // The one wait for the fixed idle time: a server without client, one
-    // whose client was killed and one whose client lives, side by side.
+    void idleTimeSetting_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("server");
+        QTest::addColumn<int>("keepAlive");
+        QTest::newRow("unset") << QByteArray() << 30000 << 5000;
+        QTest::newRow("shorter") << QByteArray("6000") << 6000 << 1000;
+        QTest::newRow("longer") << QByteArray("60000") << 30000 << 5000;
+        QTest::newRow("zero") << QByteArray("0") << 30000 << 5000;
+        QTest::newRow("negative") << QByteArray("-5") << 30000 << 5000;
+        QTest::newRow("not a number") << QByteArray("soon") << 30000 << 5000;
+    }
+    // The environment only ever shortens the idle time, and the client's
+    // keep-alive follows it.
+    void idleTimeSetting()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, server);
+        QFETCH(int, keepAlive);
+        const auto restore = qScopeGuard([] { qunsetenv(Tavlo::RemoteServer::IdleTimeVariable); });
+        if (value.isNull())
+            qunsetenv(Tavlo::RemoteServer::IdleTimeVariable);
+        else
+            qputenv(Tavlo::RemoteServer::IdleTimeVariable, value);
+        QCOMPARE(Tavlo::RemoteServer().watchdogInterval(), server);
+        QCOMPARE(Tavlo::KeepAliveObject::interval(), keepAlive);
+    }
+
+    // The idle end, with the idle time shortened: a server without client,
+    // one whose client was killed and one whose client lives, side by side.
     void idleServersEnd()
     {
         if (longWaitRunsApart())
-            QSKIP("waits 30 s: runs as remote_tst_remoteserver_idle");
+            QSKIP("runs as remote_tst_remoteserver_idle");
+        const int idle = 6000;
+        qputenv(Tavlo::RemoteServer::IdleTimeVariable, QByteArray::number(idle));
+        const auto restore = qScopeGuard([] { qunsetenv(Tavlo::RemoteServer::IdleTimeVariable); });
+        // A fresh client, whose keep-alive reads the shortened time.
+        RemoteClient::destroy();
         QTemporaryDir dir;
         const QString alone = dir.filePath(QStringLiteral("alone"));
         const QString orphan = dir.filePath(QStringLiteral("orphan"));
@@ -538,12 +573,15 @@ private Q_SLOTS:
         QCOMPARE(orphanPids.size(), 1);
         QCOMPARE(keptPids.size(), 1);
 
-        // Short of 30 seconds they all still run.
-        QTest::qWait(int(qMax<qint64>(0, 25000 - started.elapsed())));
+        // Short of the idle time they all still run (its timer starts after
+        // the clock here did).
+        QTest::qWait(int(qMax<qint64>(0, idle / 2 - started.elapsed())));
         QVERIFY(isAlive(alonePids.first()));
-        QVERIFY(waitForEnd(alonePids.first(), int(qMax<qint64>(0, 35000 - started.elapsed()))));
-        QVERIFY(waitForEnd(orphanPids.first(), int(qMax<qint64>(0, 35000 - killed.elapsed()))));
-        // The living client's keep-alive holds its server beyond the idle time.
+        QVERIFY(waitForEnd(alonePids.first(), int(qMax<qint64>(0, idle + 10000 - started.elapsed()))));
+        QVERIFY(waitForEnd(orphanPids.first(), int(qMax<qint64>(0, idle + 10000 - killed.elapsed()))));
+        // The living client's keep-alive holds its server beyond the idle
+        // time (it started before the kill).
+        QTest::qWait(int(qMax<qint64>(0, idle + 1000 - killed.elapsed())));
         QVERIFY(isAlive(keptPids.first()));
         QVERIFY(client.isActive());
         RemoteClient::destroy();
