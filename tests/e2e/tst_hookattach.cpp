@@ -48,6 +48,14 @@ QString testDataText(const QByteArray &evenBytes)
     return text;
 }
 
+// The object id of a call's answer; 0 for none.
+int idOf(const FunctionCallResult<ArgumentList> &reply)
+{
+    return reply.isError() || reply.value().isEmpty()
+        ? 0
+        : reply.value().first().toString().section(QLatin1Char(','), 0, 0).toInt();
+}
+
 } // namespace
 
 // The installer started with --wexel-port: runners attach on loopback one
@@ -72,6 +80,12 @@ private:
     FunctionCallResult<ArgumentList> call(RunnerStandInThread &runner, const QString &name,
                                           const ArgumentList &arguments);
     QByteArray wrapperLog() const { return fileText(m_wrapperLog); }
+    // The id of the object the name finds, once it is there; 0 when it
+    // never is.
+    int findObject(RunnerStandInThread &runner, const QString &name);
+    // Pressed and released in the middle of the object's screen rectangle:
+    // native input, as the user's.
+    bool clickObject(RunnerStandInThread &runner, int id);
     // Records a click on Next, a click into the target directory and "abc"
     // typed there, as the user would, and gives the recorded calls, with
     // the arguments' names when asked for.
@@ -143,8 +157,8 @@ void tst_HookAttach::twoRunners()
     const quint16 port = RunnerStandIn::unusedPort();
     QVERIFY(port != 0);
     QProcess installer;
-    // Long enough for both runners; the wizard then ends by itself.
-    QVERIFY(startInstaller(&installer, port, 8000, display));
+    // The second runner ends the wizard; the script's cancel never comes.
+    QVERIFY(startInstaller(&installer, port, 120000, display));
     QVERIFY2(QTest::qWaitFor([&] { return wrapperLog().contains("Listening on port"); }, 30000),
              wrapperLog().constData());
     QVERIFY(wrapperLog().contains("Listening on port " + QByteArray::number(port) + " for incoming connections"));
@@ -201,7 +215,11 @@ void tst_HookAttach::twoRunners()
     QVERIFY(!again.isError() && again.value().size() == 1);
     QCOMPARE(again.value().first().toByteArray(), classes);
 
-    // The control script cancels; the wizard's end reaches the runner once.
+    // Quit as the user would; the wizard's end reaches the runner once.
+    second.sendToHook(QStringLiteral("namingScheme"), {1});
+    second.sendToHook(QStringLiteral("objectDescriptorData"), {QByteArrayLiteral("<objectdescriptors/>")});
+    const int quit = findObject(second, QStringLiteral("{type='QPushButton' name='qt_wizard_cancel' visible='true'}"));
+    QVERIFY2(quit > 0 && clickObject(second, quit), wrapperLog().constData());
     QVERIFY(installer.waitForFinished(40000));
     const QByteArray output = installer.readAll();
     QVERIFY2(installer.exitStatus() == QProcess::NormalExit && installer.exitCode() == 3, output.constData());
@@ -276,46 +294,42 @@ void tst_HookAttach::recordsWizardInput()
     installer.waitForFinished(10000);
 }
 
+int tst_HookAttach::findObject(RunnerStandInThread &runner, const QString &name)
+{
+    int id = 0;
+    // A miss leaves id 0, which the caller checks.
+    (void)QTest::qWaitFor([&] {
+        id = idOf(call(runner, QStringLiteral("objectFind"), {name}));
+        return id > 0;
+    }, 20000);
+    return id;
+}
+
+bool tst_HookAttach::clickObject(RunnerStandInThread &runner, int id)
+{
+    const int bounds = idOf(call(runner, QStringLiteral("objectGlobalBounds"), {id}));
+    if (bounds <= 0)
+        return false;
+    for (const bool pressed : {true, false}) {
+        const FunctionCallResult<ArgumentList> done =
+            call(runner, QStringLiteral("mousePress"), {bounds, 1, 0, 0, 0, 0, true, pressed});
+        if (done.isError() || done.value().isEmpty() || !done.value().first().toBool())
+            return false;
+    }
+    return true;
+}
+
 QStringList tst_HookAttach::recordWizardTyping(RunnerStandInThread &runner, bool names)
 {
     // Objects named by their place in the tree.
     runner.sendToHook(QStringLiteral("namingScheme"), {1});
     runner.sendToHook(QStringLiteral("objectDescriptorData"), {QByteArrayLiteral("<objectdescriptors/>")});
     runner.sendToHook(QStringLiteral("setEventRecordingEnabled"), {true});
-    const auto idOf = [](const FunctionCallResult<ArgumentList> &reply) {
-        return reply.isError() || reply.value().isEmpty()
-            ? 0
-            : reply.value().first().toString().section(QLatin1Char(','), 0, 0).toInt();
-    };
-    // The object's id once it is there.
-    const auto find = [&](const QString &name) {
-        int id = 0;
-        // A miss leaves id 0, which the caller checks.
-        (void)QTest::qWaitFor([&] {
-            id = idOf(call(runner, QStringLiteral("objectFind"), {name}));
-            return id > 0;
-        }, 20000);
-        return id;
-    };
-    // Pressed in the middle of the object's screen rectangle: native input,
-    // as the user's.
-    const auto click = [&](int id) {
-        const int bounds = idOf(call(runner, QStringLiteral("objectGlobalBounds"), {id}));
-        if (bounds <= 0)
-            return false;
-        for (const bool pressed : {true, false}) {
-            const FunctionCallResult<ArgumentList> done =
-                call(runner, QStringLiteral("mousePress"), {bounds, 1, 0, 0, 0, 0, true, pressed});
-            if (done.isError() || done.value().isEmpty() || !done.value().first().toBool())
-                return false;
-        }
-        return true;
-    };
-    const int next = find(QStringLiteral("{type='QPushButton' text='&Next' visible='true'}"));
-    if (next <= 0 || !click(next))
+    const int next = findObject(runner, QStringLiteral("{type='QPushButton' text='&Next' visible='true'}"));
+    if (next <= 0 || !clickObject(runner, next))
         return {QStringLiteral("<no Next>")};
-    const int edit = find(QStringLiteral("{type='QLineEdit' name='TargetDirectoryLineEdit' visible='true'}"));
-    if (edit <= 0 || !click(edit))
+    const int edit = findObject(runner, QStringLiteral("{type='QLineEdit' name='TargetDirectoryLineEdit' visible='true'}"));
+    if (edit <= 0 || !clickObject(runner, edit))
         return {QStringLiteral("<no target directory>")};
     for (const char *key : {"a", "b", "c"}) {
         for (const bool pressed : {true, false}) {
