@@ -13,13 +13,15 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPointingDevice>
 
+#include <atomic>
+
 namespace Wexel {
 namespace QtWrapper {
 
 namespace {
 
 constexpr int FollowInterval = 20;
-constexpr int SettleTime = 1000;
+std::atomic<int> s_settleTime{DragAndDrop::DefaultSettleTime};
 constexpr int BeginStepFactor = 9;
 
 NativePoint invalidPoint()
@@ -85,6 +87,16 @@ void DragAndDrop::init()
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { wait(); });
 }
 
+int DragAndDrop::settleTime()
+{
+    return s_settleTime;
+}
+
+void DragAndDrop::setSettleTime(int milliseconds)
+{
+    s_settleTime = milliseconds;
+}
+
 int DragAndDrop::nativeModifiers(int action)
 {
     int mask = 0;
@@ -132,7 +144,7 @@ void DragAndDrop::run()
 {
     int modifiers = nativeModifiers(action);
     const MouseButton::Value nativeButtonValue = nativeButton(button);
-    settleCountdown = SettleTime;
+    settleCountdown = s_settleTime;
     if (!native) {
         runError = QStringLiteral("No native interface");
         return;

@@ -27,6 +27,8 @@ class DragAndDrop : public QThread
 public:
     enum Mode { ObjectToObject, ObjectToName, StartDrag, DropOn, ReleaseInPlace };
 
+    static constexpr int DefaultSettleTime = 1000;
+
     DragAndDrop(NativePoint source, NativePoint target, int action, int button);
     DragAndDrop(NativePoint source, const QString &targetName, QPoint targetOffset, int action, int button);
     DragAndDrop(NativePoint source, int button);
@@ -40,6 +42,11 @@ public:
     // Qt button value.
     static int nativeModifiers(int action);
     static MouseButton::Value nativeButton(int button);
+
+    // How long each native phase settles before the next step or the end of
+    // the call, in milliseconds, for the gestures started afterwards.
+    static int settleTime();
+    static void setSettleTime(int milliseconds);
 
 protected:
     void timerEvent(QTimerEvent *event) override;

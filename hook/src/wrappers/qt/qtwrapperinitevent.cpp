@@ -5,7 +5,15 @@
 
 #include <QtCore/QCoreApplication>
 
+#include <atomic>
+
 namespace Wexel {
+
+namespace {
+
+std::atomic<int> s_repostDelay{QtWrapperInitEvent::DefaultRepostDelay};
+
+} // namespace
 
 QtWrapperInitEvent::QtWrapperInitEvent(LogInterface *log)
     : QEvent(QEvent::Type(EventType)), m_log(log)
@@ -29,6 +37,16 @@ void QtWrapperInitEvent::postNewEvent(LogInterface *log)
         QCoreApplication::postEvent(adapter, new QtWrapperInitEvent(log), Qt::NormalEventPriority);
 }
 
+int QtWrapperInitEvent::repostDelay()
+{
+    return s_repostDelay;
+}
+
+void QtWrapperInitEvent::setRepostDelay(int milliseconds)
+{
+    s_repostDelay = milliseconds;
+}
+
 InitEventPosterThread::InitEventPosterThread(LogInterface *log)
     : m_log(log)
 {
@@ -36,7 +54,7 @@ InitEventPosterThread::InitEventPosterThread(LogInterface *log)
 
 void InitEventPosterThread::run()
 {
-    QThread::sleep(QtWrapperInitEvent::RepostDelaySeconds);
+    QThread::msleep(static_cast<unsigned long>(QtWrapperInitEvent::repostDelay()));
     if (m_log)
         m_log->log(1, "Posting QtWrapperInitEvent once again\n");
     QtWrapperInitEvent::postNewEvent(m_log);

@@ -15,7 +15,7 @@ class QtWrapperInitEvent : public QEvent
 {
 public:
     static constexpr int EventType = 9001;
-    static constexpr unsigned long RepostDelaySeconds = 3;
+    static constexpr int DefaultRepostDelay = 3000;
 
     explicit QtWrapperInitEvent(LogInterface *log);
     ~QtWrapperInitEvent() override;
@@ -24,6 +24,9 @@ public:
 
     // To the adapter, with normal priority.
     static void postNewEvent(LogInterface *log);
+    // The wait before a dropped event's successor, in milliseconds.
+    static int repostDelay();
+    static void setRepostDelay(int milliseconds);
     void markAsReceived() { m_received = true; }
     bool received() const { return m_received; }
     LogInterface *log() const { return m_log; }

@@ -21,6 +21,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QMutex>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QDrag>
 #include <QtGui/QStandardItemModel>
@@ -219,6 +220,10 @@ private Q_SLOTS:
         new QAbstractItemViewGeometryDelegate;
         new QModelIndexGeometryDelegate;
         initQtFunctions();
+        // Each phase settles a tenth of its real second here; the late
+        // target's case keeps the real one.
+        QCOMPARE(DragAndDrop::settleTime(), 1000);
+        DragAndDrop::setSettleTime(100);
     }
 
     void nativeModifiers_data()
@@ -530,6 +535,9 @@ private Q_SLOTS:
         if (!onMinimal())
             QSKIP("Runs on the minimal platform");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("minimal"));
+        // The target comes while the begin settles.
+        DragAndDrop::setSettleTime(DragAndDrop::DefaultSettleTime);
+        const auto shorten = qScopeGuard([] { DragAndDrop::setSettleTime(100); });
         QPAPlatformPlugin plugin;
         Scene scene(&plugin);
         QVERIFY(scene.shown());

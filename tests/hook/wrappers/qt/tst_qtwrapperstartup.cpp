@@ -320,6 +320,8 @@ void tst_QtWrapperStartup::initTestCase()
     qputenv("WEXEL_NUM_WRAPPERS", "1");
     qputenv("WEXEL_WRAPPER_0", STARTUP_MARKER_LIBRARY);
     qputenv("WEXEL_WRAPPER_INITFUNC_0", "wexel_test_marker_init");
+    // The children shorten it.
+    QCOMPARE(QtWrapperInitEvent::repostDelay(), 3000);
 }
 
 // Before the first attach Qt delivers every event itself.
@@ -763,6 +765,8 @@ int runChild(const QString &mode, const QString &configPath)
         return attachWatcher() || Application::self() ? 1 : 0;
     }
     if (mode == QLatin1String("dropped")) {
+        // The successor comes sooner than the real 3 s.
+        QtWrapperInitEvent::setRepostDelay(300);
         auto *adapter = new Application(false);
         adapter->setWrapperConfig(createWrapperConfig());
         // The start event carries a log of its own, here the same file.
