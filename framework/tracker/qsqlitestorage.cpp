@@ -6,6 +6,8 @@
 #include <QtCore/QTimer>
 #include <QtSql/QSqlError>
 
+#include <atomic>
+
 using QtPrivateLogging::lcOvaloStorage;
 
 namespace {
@@ -13,6 +15,7 @@ namespace {
 const QString CONNECTION = QStringLiteral("storage");
 // Adds per transaction at the most.
 const int GROUP_SIZE = 100;
+std::atomic<int> s_busyTimeout{QSQLiteStorage::DefaultBusyTimeout};
 
 } // namespace
 
@@ -34,6 +37,16 @@ QSQLiteStorage::~QSQLiteStorage()
     QSqlDatabase::removeDatabase(CONNECTION);
 }
 
+int QSQLiteStorage::busyTimeout()
+{
+    return s_busyTimeout;
+}
+
+void QSQLiteStorage::setBusyTimeout(int milliseconds)
+{
+    s_busyTimeout = milliseconds;
+}
+
 bool QSQLiteStorage::open()
 {
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), CONNECTION);
@@ -42,6 +55,7 @@ bool QSQLiteStorage::open()
         return false;
     }
     m_database.setDatabaseName(m_path);
+    m_database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s_busyTimeout.load()));
     if (!m_database.open()) {
         qCWarning(lcOvaloStorage) << "Failed to open the storage at" << m_path
                                   << m_database.lastError().text();

@@ -18,6 +18,9 @@ class QSQLiteStorage : public QOvaloStorage
     Q_OBJECT
 
 public:
+    // The SQLite driver's own wait for a file that another writer holds.
+    static constexpr int DefaultBusyTimeout = 5000;
+
     // size: the most events kept; 0 or less keeps all.
     QSQLiteStorage(const QString &path, int size, QObject *parent = nullptr);
     ~QSQLiteStorage() override;
@@ -29,6 +32,11 @@ public:
     bool removeAll() override;
     QList<EventData> get(qint64 limit, qint64 offset) override;
     quint64 size() override;
+
+    // How long a storage opened afterwards waits for a locked file before
+    // a statement fails, in milliseconds.
+    static int busyTimeout();
+    static void setBusyTimeout(int milliseconds);
 
 protected:
     // Runs one statement on the shared query; false after logging message

@@ -10,6 +10,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QLocale>
 #include <QtCore/QMutex>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -449,6 +450,10 @@ private slots:
     // Sent events that cannot be removed switch the cache off: later events go direct.
     void failedRemoveDisablesCache()
     {
+        // The driver's real wait for the held file is 5 s.
+        QCOMPARE(QSQLiteStorage::busyTimeout(), 5000);
+        QSQLiteStorage::setBusyTimeout(200);
+        const auto restore = qScopeGuard([] { QSQLiteStorage::setBusyTimeout(QSQLiteStorage::DefaultBusyTimeout); });
         configure(QStringLiteral("SQLITE"), 1);
         const qsizetype before = m_collector.uploads().size();
         Worker worker(m_configuration.get());
