@@ -347,7 +347,14 @@ private Q_SLOTS:
         QStringList *log = recordSignals(&process, &context);
         fake.server->script("QProcess::state", { Tavlo::encodePayload(qint32(QProcess::NotRunning)) });
         QCOMPARE(process.state(), QProcess::NotRunning);
-        QTest::qWait(4 * QProcessWrapper::PollIntervalMs);
+        // A third poll asked for: both scripted replies have been read.
+        const auto polls = [&fake] {
+            int count = 0;
+            for (const FakeRemoteServer::Packet &packet : fake.server->packets())
+                count += packet.first == Tavlo::Protocol::GetQProcessSignals ? 1 : 0;
+            return count;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= 3, 10000);
         QCOMPARE(*log, expected);
     }
 
