@@ -3,9 +3,11 @@
 #include "nobodyaccess.h"
 #include "adminauthorization.h"
 #include "remoteclient.h"
+#include "remoteserver.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QLocalServer>
@@ -136,6 +138,9 @@ private Q_SLOTS:
     // The one test of the keep-alive's fixed interval.
     void keepAliveTouchesTheSocket()
     {
+        // A shorter idle time: the keep-alive ticks every half second.
+        qputenv(Tavlo::RemoteServer::IdleTimeVariable, "3000");
+        const auto restore = qScopeGuard([] { qunsetenv(Tavlo::RemoteServer::IdleTimeVariable); });
         QTemporaryDir dir;
         QLocalServer server;
         QVERIFY(server.listen(dir.filePath(QStringLiteral("srv"))));
