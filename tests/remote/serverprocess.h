@@ -4,6 +4,7 @@
 // The real elevated-rights server, the built installer in its server mode,
 // and a raw client that speaks packets to it.
 
+#include "processalive.h"
 #include "protocol.h"
 
 #include <QtCore/QDataStream>
@@ -51,13 +52,7 @@ inline QList<qint64> serverPids(const QString &socketPath)
 
 inline bool isAlive(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    // A zombie has ended; only its parent has not reaped it yet.
-    const QByteArray line = stat.readAll();
-    const int end = line.lastIndexOf(')');
-    return end > 0 && line.mid(end + 2, 1) != "Z";
+    return TestSupport::isProcessAlive(pid);
 }
 
 inline bool waitForEnd(qint64 pid, int timeoutMs)

@@ -1,5 +1,6 @@
 #include "polkitfixture.h"
 
+#include "../support/processalive.h"
 #include "mountinfo.h"
 
 #include <QtCore/QCoreApplication>
@@ -74,7 +75,9 @@ void stop(qint64 pid)
     if (pid <= 0)
         return;
     ::kill(pid_t(pid), SIGTERM);
-    for (int i = 0; i < 50 && ::kill(pid_t(pid), 0) == 0; ++i) {
+    // The bus forked away from here: its end shows as a zombie until init
+    // reaps it, which may take long.
+    for (int i = 0; i < 50 && TestSupport::isProcessAlive(pid); ++i) {
         ::waitpid(pid_t(pid), nullptr, WNOHANG);
         QThread::msleep(20);
     }
