@@ -24,6 +24,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryFile>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <unistd.h>
 
 namespace Tavlo {
 
@@ -71,6 +74,26 @@ PackageManagerCorePrivate::~PackageManagerCorePrivate()
     delete m_proxyFactory;
     deleteOwnedModels();
     AdminRights::destroyFileEngineHandler(m_remoteFileEngineHandler);
+    removeTemporaryFilesInParallel();
+}
+
+// Each removed download makes the kernel drop its cached pages, which takes
+// about a millisecond per 4 MiB: many archives go faster on several threads.
+// The deleter then removes the rest, folders and failures included, and
+// reports what cannot go.
+void PackageManagerCorePrivate::removeTemporaryFilesInParallel()
+{
+    if (AdminRights::isClientActive())
+        return;
+    QList<QByteArray> files;
+    const QStringList paths = m_tmpPathDeleter.paths();
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isFile() && !info.isSymLink())
+            files.append(QFile::encodeName(path));
+    }
+    if (files.size() > 1)
+        QtConcurrent::blockingMap(files, [](const QByteArray &file) { ::unlink(file.constData()); });
 }
 
 void PackageManagerCorePrivate::initialize(const QHash<QString, QString> &params)
