@@ -79,21 +79,17 @@ PackageManagerCorePrivate::~PackageManagerCorePrivate()
 
 // Each removed download makes the kernel drop its cached pages, which takes
 // about a millisecond per 4 MiB: many archives go faster on several threads.
-// The deleter then removes the rest, folders and failures included, and
-// reports what cannot go.
+// A folder is not unlinked; the deleter then removes it and whatever else is
+// left, and reports what cannot go.
 void PackageManagerCorePrivate::removeTemporaryFilesInParallel()
 {
     if (AdminRights::isClientActive())
         return;
-    QList<QByteArray> files;
-    const QStringList paths = m_tmpPathDeleter.paths();
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (info.isFile() && !info.isSymLink())
-            files.append(QFile::encodeName(path));
-    }
-    if (files.size() > 1)
-        QtConcurrent::blockingMap(files, [](const QByteArray &file) { ::unlink(file.constData()); });
+    QList<QByteArray> paths;
+    for (const QString &path : m_tmpPathDeleter.paths())
+        paths.append(QFile::encodeName(path));
+    if (paths.size() > 1)
+        QtConcurrent::blockingMap(paths, [](const QByteArray &path) { ::unlink(path.constData()); });
 }
 
 void PackageManagerCorePrivate::initialize(const QHash<QString, QString> &params)
