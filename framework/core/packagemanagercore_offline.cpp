@@ -6,6 +6,7 @@
 #include "packagemanagercore_p.h"
 
 #include "binarycreator.h"
+#include "binaryformat.h"
 #include "component.h"
 #include "configurationcopy.h"
 #include "errors.h"
@@ -58,19 +59,12 @@ void PackageManagerCorePrivate::writeOfflineBaseBinary()
     QFile input(installerBinaryPath());
     openForRead(&input);
     const BinaryLayout layout = BinaryContent::binaryLayout(&input, BinaryContent::BinaryCookie);
+    input.close();
 
     const QString target = offlineBinaryName() + QLatin1String(".new");
     qCDebug(lcInstallerInstallLog).noquote() << "Writing offline base binary:" << target;
     ProgressCoordinator::instance()->emitLabelAndDetailTextChanged(
         tr("Writing offline base binary."));
-
-    QFile temporary(generateTemporaryFileName());
-    openForWrite(&temporary);
-    if (!input.seek(0)) {
-        throw Error(tr("Failed to seek in file %1: %2")
-                        .arg(input.fileName(), input.errorString()));
-    }
-    appendData(&temporary, &input, layout.contentStart);
 
     QFile out(target);
     if (out.exists() && !out.remove())
@@ -79,13 +73,22 @@ void PackageManagerCorePrivate::writeOfflineBaseBinary()
     if (!directory.exists() && !QDir().mkpath(directory.absolutePath()))
         throw Error(tr("Cannot create directory \"%1\".").arg(directory.absolutePath()));
 
-    temporary.close();
-    if (!temporary.copy(target)) {
-        const QString error = temporary.errorString();
-        removeTemporaryFile(&temporary);
-        throw Error(tr("Cannot write offline binary to \"%1\": %2").arg(target, error));
+    // The code part of the running executable, copied straight from file to
+    // file.
+    Resource code(input.fileName(), Range<qint64>::fromStartLength(0, layout.contentStart));
+    if (!code.open())
+        throw Error(tr("Cannot write offline binary to \"%1\": %2").arg(target, code.errorString()));
+    if (!out.open(QIODevice::WriteOnly))
+        throw Error(tr("Cannot write offline binary to \"%1\": %2").arg(target, out.errorString()));
+    try {
+        Resource::copyData(&code, &out);
+        if (!out.flush())
+            throw Error(out.errorString());
+    } catch (const Error &error) {
+        out.close();
+        removeTemporaryFile(&out);
+        throw Error(tr("Cannot write offline binary to \"%1\": %2").arg(target, error.message()));
     }
-    removeTemporaryFile(&temporary);
 }
 
 bool PackageManagerCorePrivate::runOfflineGenerator()

@@ -24,6 +24,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryFile>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <unistd.h>
 
 namespace Tavlo {
 
@@ -71,6 +74,22 @@ PackageManagerCorePrivate::~PackageManagerCorePrivate()
     delete m_proxyFactory;
     deleteOwnedModels();
     AdminRights::destroyFileEngineHandler(m_remoteFileEngineHandler);
+    removeTemporaryFilesInParallel();
+}
+
+// Each removed download makes the kernel drop its cached pages, which takes
+// about a millisecond per 4 MiB: many archives go faster on several threads.
+// A folder is not unlinked; the deleter then removes it and whatever else is
+// left, and reports what cannot go.
+void PackageManagerCorePrivate::removeTemporaryFilesInParallel()
+{
+    if (AdminRights::isClientActive())
+        return;
+    QList<QByteArray> paths;
+    for (const QString &path : m_tmpPathDeleter.paths())
+        paths.append(QFile::encodeName(path));
+    if (paths.size() > 1)
+        QtConcurrent::blockingMap(paths, [](const QByteArray &path) { ::unlink(path.constData()); });
 }
 
 void PackageManagerCorePrivate::initialize(const QHash<QString, QString> &params)

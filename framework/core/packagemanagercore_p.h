@@ -257,6 +257,7 @@ private:
     void wireMetadataJob();
     void addAliasDefinitionsSource(const QString &path);
     void deleteOwnedModels();
+    void removeTemporaryFilesInParallel();
 
 public:
     void connectProgressCoordinator();

@@ -7,13 +7,21 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QUuid>
+#include <QtCore/QVarLengthArray>
 #include <QtCore/private/qfsfileengine_p.h>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace Tavlo {
 
 namespace {
 
-constexpr qint64 ChunkSize = 4096;
+// Below this a resource goes through the output's buffer; above it the
+// kernel moves the bytes from file to file.
+constexpr qint64 KernelCopyThreshold = 64 * 1024;
+constexpr qint64 KernelCopyChunk = qint64(1) << 30;
+constexpr qint64 CopyBufferSize = qint64(1) << 20;
 // A stored name is at least its length; a stored range is two integers.
 constexpr qint64 MinimumNameSize = 8;
 constexpr qint64 RangeSize = 16;
@@ -127,25 +135,59 @@ qint64 Resource::writeData(const char *data, qint64 maxSize)
     return -1;
 }
 
+// Copies count bytes from the file at inOffset to the output at outOffset
+// without passing them through user space, as far as the two files allow
+// (not to a device, a file opened for appending, or across some file
+// systems). Returns the bytes copied; the caller copies the rest itself.
+static qint64 copyInKernel(int in, qint64 inOffset, int out, qint64 outOffset, qint64 count)
+{
+    loff_t from = inOffset;
+    loff_t to = outOffset;
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t copied = ::copy_file_range(in, &from, out, &to,
+                                                 size_t(qMin(count - done, KernelCopyChunk)), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied <= 0)
+            break;
+        done += copied;
+    }
+    return done;
+}
+
+qint64 Resource::copyToFile(QFileDevice *out, qint64 count)
+{
+    const int in = d->file.handle();
+    count = qMin(count, d->segment.length() - pos());
+    if (count < KernelCopyThreshold || in < 0 || out->handle() < 0 || !out->flush())
+        return 0;
+    const qint64 outPos = out->pos();
+    const qint64 copied = copyInKernel(in, d->segment.start() + pos(), out->handle(), outPos,
+                                       count);
+    if (copied > 0 && !(seek(pos() + copied) && out->seek(outPos + copied))) {
+        throw Error(QCoreApplication::translate("Tavlo::Resource",
+            "Write failed after %1 bytes: %2").arg(copied).arg(out->errorString()));
+    }
+    return copied;
+}
+
 void Resource::copyData(Resource *resource, QFileDevice *out)
 {
-    char buffer[ChunkSize];
-    qint64 left = resource->size();
-    while (left > 0) {
-        const qint64 chunk = qMin(left, ChunkSize);
-        const qint64 read = resource->read(buffer, chunk);
-        if (read != chunk) {
+    const qint64 size = resource->size();
+    qint64 done = resource->copyToFile(out, size);
+    QVarLengthArray<char, 16384> buffer(qMin(size - done, CopyBufferSize));
+    while (done < size) {
+        const qint64 read = resource->read(buffer.data(), qMin(size - done, qint64(buffer.size())));
+        if (read <= 0) {
             throw Error(QCoreApplication::translate("Tavlo::Resource",
-                "Read failed after %1 bytes: %2").arg(resource->size() - left)
-                            .arg(resource->errorString()));
+                "Read failed after %1 bytes: %2").arg(done).arg(resource->errorString()));
         }
-        const qint64 written = out->write(buffer, read);
-        if (written != read) {
+        if (out->write(buffer.constData(), read) != read) {
             throw Error(QCoreApplication::translate("Tavlo::Resource",
-                "Write failed after %1 bytes: %2").arg(resource->size() - left)
-                            .arg(out->errorString()));
+                "Write failed after %1 bytes: %2").arg(done).arg(out->errorString()));
         }
-        left -= written;
+        done += read;
     }
 }
 

@@ -50,6 +50,8 @@ protected:
     qint64 writeData(const char *data, qint64 maxSize) override;
 
 private:
+    qint64 copyToFile(QFileDevice *out, qint64 count);
+
     QScopedPointer<ResourcePrivate> d;
 };
 

@@ -23,49 +23,41 @@ const QFileDevice::Permissions scInstallerPermissions = QFileDevice::ReadOwner
     | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
     | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
-const int scCopyBlock = 1 << 20;
-
-// The new installer is written to a file beside the output, so that the
+// The base is read once: this build's stamp is patched into the bytes in
+// memory, which are then written to a file beside the output, so that the
 // final step is a rename on one file system and a failure leaves the old
-// output as it was.
-QString copyBaseBeside(const QString &templatePath, const QString &outputPath)
+// output as it was. The file stays open for the content that follows.
+void writeStampedBase(const QString &templatePath, const QString &outputPath,
+                      QTemporaryFile *work)
 {
-    QTemporaryFile work(outputPath + QLatin1String(".XXXXXX"));
-    work.setAutoRemove(false);
-    if (!work.open()) {
+    work->setAutoRemove(false);
+    if (!work->open()) {
         throw Tavlo::Error(tr("Cannot copy %1 to %2: %3")
-                               .arg(templatePath, outputPath, work.errorString()));
+                               .arg(templatePath, outputPath, work->errorString()));
     }
-    const QString workPath = work.fileName();
-    QFile base(templatePath);
     try {
+        QFile base(templatePath);
         if (!base.open(QIODevice::ReadOnly)) {
             throw Tavlo::Error(tr("Cannot copy %1 to %2: %3")
-                                   .arg(templatePath, workPath, base.errorString()));
+                                   .arg(templatePath, work->fileName(), base.errorString()));
         }
-        QByteArray block(scCopyBlock, Qt::Uninitialized);
-        for (qint64 left = base.size(); left > 0;) {
-            const qint64 read = base.read(block.data(), qMin<qint64>(left, block.size()));
-            if (read <= 0) {
-                throw Tavlo::Error(tr("Cannot copy %1 to %2: %3")
-                                       .arg(templatePath, workPath, base.errorString()));
-            }
-            Tavlo::blockingWrite(&work, block.constData(), read);
-            left -= read;
-        }
-        if (!work.flush())
+        QByteArray bytes = base.readAll();
+        if (bytes.size() != base.size()) {
             throw Tavlo::Error(tr("Cannot copy %1 to %2: %3")
-                                   .arg(templatePath, workPath, work.errorString()));
+                                   .arg(templatePath, work->fileName(), base.errorString()));
+        }
+        // A base of another build carries another stamp and stays as it is.
+        QtPatch::patchBinaryData(&bytes, Tavlo::creationTimeStamp(),
+                                 Tavlo::creationTimeText(QDateTime::currentDateTime()));
+        Tavlo::blockingWrite(work, bytes);
     } catch (const Tavlo::Error &) {
-        work.remove();
+        work->remove();
         throw;
     }
-    return workPath;
 }
 
 void appendContent(QFile *work, Input &input, const BinaryCreatorArgs &args)
 {
-    Tavlo::openForAppend(work);
     if (args.createMaintenanceTool) {
         createMTDatFile(*work);
         return;
@@ -103,14 +95,10 @@ void createMTDatFile(QFileDevice &file)
 
 int assemble(Input input, const BinaryCreatorArgs &args)
 {
-    const QString workPath = copyBaseBeside(input.templatePath, input.outputPath);
+    QTemporaryFile work(input.outputPath + QLatin1String(".XXXXXX"));
+    writeStampedBase(input.templatePath, input.outputPath, &work);
+    input.templatePath = work.fileName();
 
-    // A base of another build carries another stamp and stays as it is.
-    QtPatch::patchBinaryFile(workPath, Tavlo::creationTimeStamp(),
-                             Tavlo::creationTimeText(QDateTime::currentDateTime()));
-    input.templatePath = workPath;
-
-    QFile work(workPath);
     try {
         appendContent(&work, input, args);
         work.close();
@@ -121,7 +109,6 @@ int assemble(Input input, const BinaryCreatorArgs &args)
         work.remove();
         return 1;
     }
-
     // The old output goes only now, right before the new one takes its place.
     QFile output(input.outputPath);
     if (output.exists() && !output.remove()) {

@@ -31,6 +31,36 @@ bool isFreeRoom(const QByteArray &source, qsizetype from, qsizetype to)
     return true;
 }
 
+// Finds the matches in source and hands each one that can be replaced to
+// write(position, replacement).
+template <typename Write>
+bool patchMatches(const QByteArray &source, const QByteArray &oldValue, const QByteArray &newValue,
+                  Write write)
+{
+    QByteArray replacement = newValue;
+    if (replacement.size() < oldValue.size())
+        replacement.append(QByteArray(oldValue.size() - replacement.size(), '\0'));
+
+    bool patchedAll = true;
+    const QByteArrayMatcher matcher(oldValue);
+    qsizetype position = matcher.indexIn(source, 0);
+    while (position >= 0) {
+        // Bytes past the old value belong to whatever follows it unless they
+        // are padding.
+        if (!isFreeRoom(source, position + oldValue.size(), position + replacement.size())) {
+            qCWarning(Tavlo::lcInstallerInstallLog).nospace()
+                << "qpatch: warning: no room for " << newValue << " at offset " << position
+                << ", the match is left unchanged.";
+            patchedAll = false;
+            position = matcher.indexIn(source, position + oldValue.size());
+            continue;
+        }
+        write(position, replacement);
+        position = matcher.indexIn(source, position + replacement.size());
+    }
+    return patchedAll;
+}
+
 } // namespace
 
 QHash<QString, QByteArray> readQmakeOutput(const QByteArray &data)
@@ -129,31 +159,25 @@ bool patchBinaryFile(QIODevice *device, const QByteArray &oldValue, const QByteA
 
     const QByteArray source = device->readAll();
     device->seek(0);
-
-    QByteArray replacement = newValue;
-    if (replacement.size() < oldValue.size())
-        replacement.append(QByteArray(oldValue.size() - replacement.size(), '\0'));
-
-    bool patchedAll = true;
-    const QByteArrayMatcher matcher(oldValue);
-    qsizetype position = matcher.indexIn(source, 0);
-    while (position >= 0) {
-        // Bytes past the old value belong to whatever follows it unless they
-        // are padding.
-        if (!isFreeRoom(source, position + oldValue.size(), position + replacement.size())) {
-            qCWarning(Tavlo::lcInstallerInstallLog).nospace()
-                << "qpatch: warning: no room for " << newValue << " at offset " << position
-                << ", the match is left unchanged.";
-            patchedAll = false;
-            position = matcher.indexIn(source, position + oldValue.size());
-            continue;
-        }
+    const bool patchedAll = patchMatches(source, oldValue, newValue,
+                                         [device](qsizetype position, const QByteArray &replacement) {
         device->seek(position);
         device->write(replacement);
-        position = matcher.indexIn(source, position + replacement.size());
-    }
+    });
     device->seek(0);
     return patchedAll;
+}
+
+bool patchBinaryData(QByteArray *data, const QByteArray &oldValue, const QByteArray &newValue)
+{
+    if (oldValue.isEmpty())
+        return true;
+    // The matches are looked for in the bytes as they were.
+    const QByteArray source = *data;
+    return patchMatches(source, oldValue, newValue,
+                        [data](qsizetype position, const QByteArray &replacement) {
+        data->replace(position, replacement.size(), replacement);
+    });
 }
 
 bool patchBinaryFile(const QString &fileName, const QByteArray &oldValue,

@@ -30,6 +30,8 @@ bool openFileForPatching(QFile *file);
 bool patchBinaryFile(QIODevice *device, const QByteArray &oldValue, const QByteArray &newValue);
 bool patchBinaryFile(const QString &fileName, const QByteArray &oldValue,
                      const QByteArray &newValue);
+// The same on bytes in memory.
+bool patchBinaryData(QByteArray *data, const QByteArray &oldValue, const QByteArray &newValue);
 
 // Applies each search -> replacement pair to the whole file; false when the
 // file cannot be read or replaced.

@@ -23,7 +23,10 @@ private slots:
     void resourceSegment();
     void resourceOpen();
     void resourceWholeFile();
+    void resourceCopyData_data();
     void resourceCopyData();
+    void resourceCopyDataFails_data();
+    void resourceCopyDataFails();
     void collections();
     void writeEmptyManager();
     void managerRoundTrip();
@@ -111,25 +114,77 @@ void tst_BinaryFormat::resourceWholeFile()
     QCOMPARE(resource.readAll(), pattern(3000).left(1000));
 }
 
+// Small resources go through the output's buffer, large ones from file to
+// file in the kernel where the output allows it: either way the bytes land
+// after what was written before and before what is written next.
+void tst_BinaryFormat::resourceCopyData_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("before");
+
+    const int write = int(QIODevice::WriteOnly);
+    const int append = int(QIODevice::WriteOnly | QIODevice::Append);
+    const int readWrite = int(QIODevice::ReadWrite);
+    QTest::newRow("small") << qint64(10) << qint64(9000) << write << QByteArray();
+    QTest::newRow("small after a header") << qint64(10) << qint64(9000) << write << QByteArray("head");
+    QTest::newRow("large") << qint64(0) << qint64(300000) << write << QByteArray();
+    QTest::newRow("large segment after a header") << qint64(4097) << qint64(250001) << write
+                                                  << QByteArray("unflushed header");
+    QTest::newRow("large, read-write output") << qint64(3) << qint64(200000) << readWrite
+                                              << QByteArray("head");
+    QTest::newRow("large, appending output") << qint64(3) << qint64(200000) << append
+                                             << QByteArray("head");
+}
+
 void tst_BinaryFormat::resourceCopyData()
 {
-    QVERIFY(writeFile(path("file"), pattern(10000)));
-    Resource resource(path("file"), Range<qint64>::fromStartLength(10, 9000));
+    QFETCH(qint64, start);
+    QFETCH(qint64, length);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, before);
+    const QByteArray data = pattern(start + length + 5000);
+    QVERIFY(writeFile(path("file"), data));
+    Resource resource(path("file"), Range<qint64>::fromStartLength(start, length));
     QVERIFY(resource.open());
 
     QFile out(path("out"));
-    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(out.open(QIODevice::OpenMode(mode)));
+    QCOMPARE(out.write(before), before.size());
     Resource::copyData(&resource, &out);
+    QCOMPARE(out.pos(), before.size() + length);
+    QCOMPARE(resource.pos(), length);
+    QCOMPARE(out.write("tail"), qint64(4));
     out.close();
-    QCOMPARE(readFile(path("out")), pattern(10000).mid(10, 9000));
+    QCOMPARE(readFile(path("out")), before + data.mid(start, length) + "tail");
+}
 
-    // The file shrank behind the resource's back.
-    QVERIFY(writeFile(path("file"), pattern(5000)));
-    QVERIFY(resource.seek(0));
+// A file that shrank behind the resource's back and an output that is full:
+// the error names how far the copy came.
+void tst_BinaryFormat::resourceCopyDataFails_data()
+{
+    QTest::addColumn<qint64>("length");
+    QTest::newRow("small") << qint64(9000);
+    QTest::newRow("large") << qint64(300000);
+}
+
+void tst_BinaryFormat::resourceCopyDataFails()
+{
+    QFETCH(qint64, length);
+    QVERIFY(writeFile(path("file"), pattern(length + 1000)));
+    Resource resource(path("file"), Range<qint64>::fromStartLength(10, length));
+    QVERIFY(resource.open());
+
+    const qint64 left = length / 2;
+    QVERIFY(writeFile(path("file"), pattern(10 + left)));
     QFile again(path("again"));
     QVERIFY(again.open(QIODevice::WriteOnly));
     const QString thrown = errorOf([&] { Resource::copyData(&resource, &again); });
-    QVERIFY2(thrown.startsWith("Read failed after 4096 bytes: "), qPrintable(thrown));
+    QVERIFY2(thrown.startsWith(QStringLiteral("Read failed after %1 bytes: ").arg(left)),
+             qPrintable(thrown));
+    again.close();
+    QCOMPARE(readFile(path("again")), pattern(10 + left).mid(10));
 
     QFile full("/dev/full");
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));

@@ -119,6 +119,24 @@ private slots:
         QCOMPARE(contentOf(path), expected);
     }
 
+    // The same replacements on bytes in memory.
+    void patchBinaryData_data() { patchBinaryDevice_data(); }
+
+    void patchBinaryData()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, oldValue);
+        QFETCH(QByteArray, newValue);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, result);
+
+        if (!result)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^qpatch: warning: no room for"));
+        QByteArray data = content;
+        QCOMPARE(QtPatch::patchBinaryData(&data, oldValue, newValue), result);
+        QCOMPARE(data, expected);
+    }
+
     void patchBinaryRefusesDevice_data()
     {
         QTest::addColumn<int>("mode");
