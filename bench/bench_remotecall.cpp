@@ -1,9 +1,12 @@
 // Settings calls through the elevated-rights server against the floor of the
-// same bytes over a raw local socket, answered by an echo thread; and the
-// cost of one new remote object (connect, key, Create).
+// same bytes over a raw local socket, answered by an echo thread, in
+// alternating rounds of BENCH_CALLS calls (10000), BENCH_RUNS pairs (5),
+// medians; and the cost of one new remote object (connect, key, Create).
 #include "protocol.h"
 #include "qsettingswrapper.h"
 #include "remoteclient.h"
+
+#include "benchutils.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
@@ -20,7 +23,7 @@
 
 namespace {
 
-constexpr int Calls = 10000;
+constexpr int DefaultCalls = 10000;
 constexpr int NewObjects = 200;
 const QString Key = QStringLiteral("bench-remote-key");
 
@@ -70,10 +73,30 @@ private:
     QSemaphore m_ready;
 };
 
-void print(const char *name, double value, const char *unit)
+// One round of remote value calls on a connected settings object; in ms.
+double remoteRound(Tavlo::QSettingsWrapper &settings, const QString &key, int calls)
 {
-    std::printf("%s: %.3f %s\n", name, value, unit);
-    std::fflush(stdout);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < calls; ++i)
+        settings.value(key);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The same request and reply bytes on the raw socket, nothing done between.
+double echoRound(QLocalSocket &socket, const QByteArray &request, int calls)
+{
+    QByteArray command;
+    QByteArray payload;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < calls; ++i) {
+        Tavlo::sendPacket(&socket, QByteArray("QSettings::value"), request);
+        socket.flush();
+        while (!Tavlo::receivePacket(&socket, &command, &payload))
+            socket.waitForReadyRead(-1);
+    }
+    return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -81,6 +104,9 @@ void print(const char *name, double value, const char *unit)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const int calls = qEnvironmentVariableIntValue("BENCH_CALLS") > 0
+        ? qEnvironmentVariableIntValue("BENCH_CALLS") : DefaultCalls;
+    const int runs = Bench::runsFromEnvironment(5);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.ini"));
     const QString key = QStringLiteral("Variables/TargetDir");
@@ -96,7 +122,17 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    double remoteMs = 0;
+    const QString path = dir.filePath(QStringLiteral("echo"));
+    EchoThread echo(path, encode(stored));
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(10000))
+        return 1;
+    const QByteArray request = encode(key);
+
+    // Rounds alternate, each side first in every other one.
+    QList<double> remote;
+    QList<double> floor;
     {
         Tavlo::QSettingsWrapper settings(file, QSettings::IniFormat);
         settings.setValue(key, stored);
@@ -104,61 +140,44 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bench_remotecall: the server answered a wrong value\n");
             return 1;
         }
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < Calls; ++i)
-            settings.value(key);
-        remoteMs = timer.nsecsElapsed() / 1e6;
-    }
-
-    // The floor: the same request and reply bytes, nothing done between.
-    double floorMs = 0;
-    {
-        const QString path = dir.filePath(QStringLiteral("echo"));
-        EchoThread echo(path, encode(stored));
-        QLocalSocket socket;
-        socket.connectToServer(path);
-        if (!socket.waitForConnected(10000))
-            return 1;
-        const QByteArray request = encode(key);
-        QByteArray command;
-        QByteArray payload;
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < Calls; ++i) {
-            Tavlo::sendPacket(&socket, QByteArray("QSettings::value"), request);
-            socket.flush();
-            while (!Tavlo::receivePacket(&socket, &command, &payload))
-                socket.waitForReadyRead(-1);
+        for (int run = 0; run < runs; ++run) {
+            for (int pass = 0; pass < 2; ++pass) {
+                if ((pass == 0) == (run % 2 == 0))
+                    remote.append(remoteRound(settings, key, calls));
+                else
+                    floor.append(echoRound(socket, request, calls));
+            }
         }
-        floorMs = timer.nsecsElapsed() / 1e6;
-        socket.disconnectFromServer();
     }
+    socket.disconnectFromServer();
+    const double remoteMs = Bench::median(remote);
+    const double floorMs = Bench::median(floor);
 
     // A new object pays a connection, the key and its Create before its
     // first call; the call's own share is taken off.
-    double newObjectMs = 0;
-    {
+    QList<double> newObject;
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < NewObjects; ++i) {
             Tavlo::QSettingsWrapper settings(file, QSettings::IniFormat);
             settings.value(key);
         }
-        newObjectMs = timer.nsecsElapsed() / 1e6 / NewObjects - remoteMs / Calls;
+        newObject.append(timer.nsecsElapsed() / 1e6 / NewObjects - remoteMs / calls);
     }
 
-    print("remote_value_calls", Calls, "calls");
-    print("remote_value_per_call", remoteMs * 1000 / Calls, "us");
-    print("raw_echo_per_call", floorMs * 1000 / Calls, "us");
-    print("remote_vs_raw_echo", remoteMs / floorMs, "ratio");
-    print("remote_object_new", newObjectMs * 1000, "us");
+    Bench::print(QStringLiteral("remote_value_calls"), calls, "calls");
+    Bench::print(QStringLiteral("remote_value_per_call"), remoteMs * 1000 / calls, "us");
+    Bench::print(QStringLiteral("raw_echo_per_call"), floorMs * 1000 / calls, "us");
+    Bench::print(QStringLiteral("remote_vs_raw_echo"), remoteMs / floorMs, "ratio");
+    Bench::print(QStringLiteral("remote_object_new"), Bench::median(newObject) * 1000, "us");
+    Bench::print(QStringLiteral("remote_runs"), runs, "pairs");
 
     // The server takes its socket away as it ends; the folder goes after.
-    const QString socket = client.socketName();
+    const QString serverSocket = client.socketName();
     Tavlo::RemoteClient::destroy();
     const QDeadlineTimer deadline(5000);
-    while (QFile::exists(socket) && !deadline.hasExpired())
+    while (QFile::exists(serverSocket) && !deadline.hasExpired())
         QThread::msleep(20);
     return 0;
 }

@@ -62,14 +62,14 @@ PacketStatus readPacket(QIODevice *device, QByteArray *command, QByteArray *data
         return PacketStatus::Incomplete;
 
     device->skip(sizeof length);
-    const QByteArray packet = device->read(length);
-    const qsizetype separator = packet.indexOf('\0');
+    *data = device->read(length);
+    const qsizetype separator = data->indexOf('\0');
     if (separator < 0) {
         *command = QByteArray();
-        *data = packet;
     } else {
-        *command = packet.left(separator);
-        *data = packet.mid(separator + 1);
+        // The payload stays where it was read; only the name is copied.
+        *command = data->left(separator);
+        data->remove(0, separator + 1);
     }
     return PacketStatus::Complete;
 }

@@ -65,9 +65,9 @@ public:
     T readData(const QString &command) const
     {
         const QByteArray payload = readReply(command);
-        if (!ReplyPayload::fits<T>(payload))
-            throw invalidReply(command, payload.size());
         QDataStream stream(payload);
+        if (!ReplyPayload::fitsAll<T>(stream))
+            throw invalidReply(command, payload.size());
         T result {};
         stream >> result;
         return result;

@@ -12,6 +12,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
 #include <QtCore/QProcess>
+#include <QtCore/private/qeventdispatcher_unix_p.h>
 #include <QtCore/private/qfsfileengine_p.h>
 #include <QtNetwork/QLocalSocket>
 
@@ -32,6 +33,9 @@ RemoteServerConnection::RemoteServerConnection(qintptr socketDescriptor,
     , m_authorizationKey(authorizationKey)
 {
     setObjectName(QString::fromLatin1("RemoteServerConnection(%1)").arg(socketDescriptor));
+    // A plain dispatcher of its own: the default one makes a context for
+    // every connection and wakes its loop twice for every reply written.
+    setEventDispatcher(new QEventDispatcherUNIX);
 }
 
 RemoteServerConnection::~RemoteServerConnection()
@@ -96,7 +100,7 @@ RemoteServerConnection::Outcome RemoteServerConnection::handlePacket(QIODevice *
 
     if (command == QLatin1String(Protocol::Authorize)) {
         QString key;
-        if (ReplyPayload::fits<QString>(payload))
+        if (ReplyPayload::fitsAll<QString>(data))
             data >> key;
         m_authorized = isKey(key);
         reply.send(m_authorized);
@@ -139,7 +143,7 @@ RemoteServerConnection::Outcome RemoteServerConnection::handlePacket(QIODevice *
         return Outcome::Continue;
     }
     if (command.startsWith(QLatin1String(Protocol::QSettings))) {
-        handleQSettings(reply, command, data, payload, m_settings.get());
+        handleQSettings(reply, command, data, m_settings.get());
         return Outcome::Continue;
     }
     if (command.startsWith(QLatin1String(Protocol::AbstractArchive))) {

@@ -56,7 +56,7 @@ private:
     bool isKey(const QString &key) const;
     void create(const QString &type, const QByteArray &payload);
     void handleQSettings(RemoteServerReply &reply, const QString &command, QDataStream &data,
-                         const QByteArray &payload, PermissionSettings *settings);
+                         PermissionSettings *settings);
     void handleQProcess(RemoteServerReply &reply, const QString &command, QDataStream &data,
                         const QByteArray &payload);
     void handleArchive(RemoteServerReply &reply, const QString &command, QDataStream &data,

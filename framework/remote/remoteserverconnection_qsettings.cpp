@@ -52,18 +52,18 @@ const QHash<QString, SettingsCommand> &settingsCommands()
 }
 
 // The sizes that the arguments claim, checked before they are read.
-bool argumentsFit(SettingsCommand command, const QByteArray &payload)
+bool argumentsFit(SettingsCommand command, QDataStream &data)
 {
     switch (command) {
     case SettingsCommand::SetValue:
     case SettingsCommand::Value:
-        return ReplyPayload::fitsAll<QString, QVariant>(payload);
+        return ReplyPayload::fitsAll<QString, QVariant>(data);
     case SettingsCommand::BeginGroup:
     case SettingsCommand::BeginReadArray:
     case SettingsCommand::BeginWriteArray:
     case SettingsCommand::Contains:
     case SettingsCommand::Remove:
-        return ReplyPayload::fits<QString>(payload);
+        return ReplyPayload::fitsAll<QString>(data);
     default:
         return true; // numbers, a flag or nothing
     }
@@ -72,8 +72,7 @@ bool argumentsFit(SettingsCommand command, const QByteArray &payload)
 } // namespace
 
 void RemoteServerConnection::handleQSettings(RemoteServerReply &reply, const QString &command,
-                                             QDataStream &data, const QByteArray &payload,
-                                             PermissionSettings *settings)
+                                             QDataStream &data, PermissionSettings *settings)
 {
     if (!settings)
         return;
@@ -82,7 +81,7 @@ void RemoteServerConnection::handleQSettings(RemoteServerReply &reply, const QSt
         qCDebug(lcServer) << "Unknown QSettings command:" << command;
         return;
     }
-    if (!argumentsFit(found.value(), payload)) {
+    if (!argumentsFit(found.value(), data)) {
         qCDebug(lcServer) << "Malformed arguments for QSettings command:" << command;
         return;
     }

@@ -21,7 +21,11 @@ public:
     explicit RemoteServerReply(QIODevice *socket)
         : m_socket(socket)
     {}
-    ~RemoteServerReply() { send(QString::fromLatin1(Protocol::DefaultReply)); }
+    ~RemoteServerReply()
+    {
+        if (!m_sent)
+            send(QString::fromLatin1(Protocol::DefaultReply));
+    }
 
     template<typename T>
     void send(const T &value)

@@ -277,6 +277,17 @@ bool fitsAll(const QByteArray &payload)
     return (Walker<T>::fits(stream) && ...);
 }
 
+// The same walk on a stream over a whole payload, put back at its start
+// after it: one stream serves the check and the reading.
+template<typename... T>
+bool fitsAll(QDataStream &stream)
+{
+    const bool fitting = (Walker<T>::fits(stream) && ...);
+    stream.resetStatus();
+    stream.device()->seek(0);
+    return fitting;
+}
+
 } // namespace ReplyPayload
 
 } // namespace Tavlo

@@ -208,6 +208,15 @@ private Q_SLOTS:
         walk >> after;
         QCOMPARE(after, QStringLiteral("after"));
         QVERIFY((Tavlo::ReplyPayload::fitsAll<QVariant, QString>(payload)));
+
+        // Checked on the stream it is then read from: read from the start.
+        QDataStream checked(payload);
+        QVERIFY((Tavlo::ReplyPayload::fitsAll<QVariant, QString>(checked)));
+        QVariant back;
+        checked >> back >> after;
+        QCOMPARE(back.metaType(), value.metaType());
+        QCOMPARE(after, QStringLiteral("after"));
+        QCOMPARE(checked.status(), QDataStream::Ok);
     }
 
     // Claims larger than the bytes there, and kinds the walk does not know.
@@ -252,6 +261,10 @@ private Q_SLOTS:
         QVERIFY(!Tavlo::ReplyPayload::fits<QVariant>(payload));
         // The same behind an empty string, as a request's key and value.
         QVERIFY(!(Tavlo::ReplyPayload::fitsAll<QString, QVariant>(QByteArray(4, '\0') + payload)));
+        QDataStream refused(payload);
+        QVERIFY(!Tavlo::ReplyPayload::fitsAll<QVariant>(refused));
+        QCOMPARE(refused.device()->pos(), qint64(0));
+        QCOMPARE(refused.status(), QDataStream::Ok);
     }
 
     // The length check agrees with what a world-accessible server can
