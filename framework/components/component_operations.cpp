@@ -291,6 +291,7 @@ QList<UpdateOperation *> Component::operations(
         }
 
         if (!d->m_licenses.isEmpty()) {
+            d->readLicenseTexts();
             d->m_licenseOperation = UpdateOperationFactory::instance().create(
                 QStringLiteral("License"), d->m_core);
             if (d->m_licenseOperation) {
