@@ -10,6 +10,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QUrl>
 
 #include <unistd.h>
 
@@ -88,13 +89,24 @@ LicenseReadAhead::LicenseReadAhead(const QList<LumoUpdater::Update *> &packages)
 {
     inEffect = this;
     QList<Package> wanted;
+    m_indexOf.reserve(packages.size());
+    // The packages of one repository share its folder.
+    QUrl lastUrl;
+    QString lastPath;
     for (const LumoUpdater::Update *package : packages) {
         const QVariantMap licenses = package->storedData(QStringLiteral("Licenses")).toMap();
-        const QString name = package->data(QStringLiteral("Name")).toString();
-        if (licenses.isEmpty() || !isSafePathComponent(name))
+        if (licenses.isEmpty())
             continue;
+        const QString name = package->data(QStringLiteral("Name")).toString();
+        if (!isSafePathComponent(name))
+            continue;
+        const QUrl url = package->packageSource().url;
+        if (lastPath.isNull() || url != lastUrl) {
+            lastUrl = url;
+            lastPath = pathFromUrl(url);
+        }
         Package entry;
-        entry.directory = QStringLiteral("%1/%2/").arg(pathFromUrl(package->packageSource().url), name);
+        entry.directory = lastPath + QLatin1Char('/') + name + QLatin1Char('/');
         for (const QVariant &license : licenses) {
             const QString fileName = license.toMap().value(QStringLiteral("file")).toString();
             if (isSafePathComponent(fileName))
