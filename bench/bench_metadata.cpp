@@ -316,8 +316,12 @@ int main(int argc, char **argv)
         if (!baselineBuild.isEmpty()) {
             questionBaseline.printTime(prefix + QStringLiteral("first_question_warm_against_baseline"),
                                        QStringLiteral("baseline"));
+            questionBaseline.printCpu(prefix + QStringLiteral("first_question_warm_against_baseline"),
+                                      QStringLiteral("baseline"));
             searchBaseline.printTime(prefix + QStringLiteral("search_against_baseline"),
                                      QStringLiteral("baseline"));
+            searchBaseline.printCpu(prefix + QStringLiteral("search_against_baseline"),
+                                    QStringLiteral("baseline"));
         }
         if (!fetchCold.ok || !fetchWarm.ok || !questionCold.ok || !questionWarm.ok || !searchWarm.ok
             || !questionBaseline.ok || !searchBaseline.ok) {
