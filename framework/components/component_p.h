@@ -38,9 +38,9 @@ public:
 
     // The core's component script engine; null without a core.
     ScriptEngine *scriptEngine() const;
-    // Reads the licence texts not read yet; throws Error for a file that
-    // cannot be opened, which stays unread.
-    void readLicenseTexts();
+    // Reads the licence texts not read yet. A file that cannot be opened
+    // stays unread, its text is the error; returns the first error.
+    QString readLicenseTexts();
 
     Component *const q;
     PackageManagerCore *m_core;

@@ -227,17 +227,26 @@ void Component::loadLicenses(const QString &directory, const QVariantMap &licens
     }
 }
 
-void ComponentPrivate::readLicenseTexts()
+QString ComponentPrivate::readLicenseTexts()
 {
-    while (!m_unreadLicenses.isEmpty()) {
-        const auto it = m_unreadLicenses.cbegin();
+    QString failure;
+    for (auto it = m_unreadLicenses.begin(); it != m_unreadLicenses.end();) {
         QFile file(it.value());
-        if (!file.open(QIODevice::ReadOnly))
-            throw Error(licenseFileError(file.fileName(), file.errorString(), m_core));
+        if (!file.open(QIODevice::ReadOnly)) {
+            // Shown in the licence's place; the file stays unread, so that the
+            // run's licence step fails with the same message.
+            const QString error = licenseFileError(file.fileName(), file.errorString(), m_core);
+            m_licenses[it.key()].insert(QStringLiteral("content"), error);
+            if (failure.isEmpty())
+                failure = error;
+            ++it;
+            continue;
+        }
         QTextStream stream(&file);
         m_licenses[it.key()].insert(QStringLiteral("content"), stream.readAll());
-        m_unreadLicenses.erase(it);
+        it = m_unreadLicenses.erase(it);
     }
+    return failure;
 }
 
 void Component::loadTranslations(const QDir &directory, const QStringList &qms)
@@ -285,7 +294,10 @@ QStringList Component::userInterfaces() const
 
 QHash<QString, QVariantMap> Component::licenses() const
 {
-    d->readLicenseTexts();
+    // Asked for by pages and scripts, where nothing may throw.
+    const QString failure = d->readLicenseTexts();
+    if (!failure.isEmpty())
+        qCWarning(lcInstallerInstallLog).noquote() << failure;
     QHash<QString, QVariantMap> licenses;
     for (auto it = d->m_licenses.cbegin(); it != d->m_licenses.cend(); ++it)
         licenses.insert(it.key(), it.value());

@@ -167,17 +167,21 @@ private slots:
             component.loadDataFromPackage(updates.front());
             readAhead.reset();
             QVERIFY(QFile::rename(path, path + QLatin1String(".gone")));
+            const QString message = QStringLiteral("Cannot open the requested license file \"%1\": No such "
+                                                   "file or directory.\n\nThis may be solved by restarting "
+                                                   "the application after clearing the cache from: "
+                                                   "\"/tmp/cache\"").arg(path);
+            // Pages and scripts ask without a handler: the text says why.
             for (int ask = 0; ask < 2; ++ask) {
-                try {
-                    component.licenses();
-                    QFAIL("no error");
-                } catch (const Error &error) {
-                    QCOMPARE(error.message(),
-                             QStringLiteral("Cannot open the requested license file \"%1\": No such "
-                                            "file or directory.\n\nThis may be solved by restarting "
-                                            "the application after clearing the cache from: "
-                                            "\"/tmp/cache\"").arg(path));
-                }
+                QCOMPARE(component.licenses().value(QStringLiteral("Terms")).value(QStringLiteral("content")),
+                         QVariant(message));
+            }
+            // The run's licence step fails with the message.
+            try {
+                component.operations(UpdateOperation::All);
+                QFAIL("no error");
+            } catch (const Error &error) {
+                QCOMPARE(error.message(), message);
             }
             QVERIFY(QFile::rename(path + QLatin1String(".gone"), path));
             QCOMPARE(component.licenses().value(QStringLiteral("Terms")).value(QStringLiteral("content")),
