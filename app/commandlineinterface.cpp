@@ -23,6 +23,9 @@ CommandLineInterface::CommandLineInterface(int &argc, char **argv)
 CommandLineInterface::~CommandLineInterface()
 {
     m_interrupts.reset();
+    // The process ends with this object.
+    if (m_core)
+        m_core->leaveTreesToProcessExit();
     delete m_core;
 }
 

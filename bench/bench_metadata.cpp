@@ -15,7 +15,9 @@
 // Packages are grouped in trees of 100 under a parent, every tenth depends
 // on the one before it, each has a meta archive with its licence and every
 // tenth a script.
-// BENCH_RUNS sets the number of alternating pairs (default 1).
+// BENCH_RUNS sets the number of alternating pairs (default 1). BENCH_BASELINE
+// names another build of the installer: its warm first question and search
+// then alternate with ours in the same runs (a before and after).
 
 #include "benchutils.h"
 #include "nginxfixture.h"
@@ -197,6 +199,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot make the installer: %s\n", qPrintable(site.errorString()));
             return 1;
         }
+        const QString baselineBuild = qEnvironmentVariable("BENCH_BASELINE");
+        const QString baseline = installer + QStringLiteral("-baseline");
+        if (!baselineBuild.isEmpty()
+            && !Bench::runProcess({ QStringLiteral(TAVLO_MAKE_INSTALLER), baselineBuild, baseline,
+                                    resource }).ok) {
+            std::fprintf(stderr, "cannot make the baseline installer\n");
+            return 1;
+        }
         const QString updates = site.servedRoot() + path + QStringLiteral("/Updates.xml");
         const QString curlConfig = work + QStringLiteral("-%1.curl").arg(count);
         QDir().mkpath(work);
@@ -240,6 +250,7 @@ int main(int argc, char **argv)
         const QByteArray question = "Yes|No";
 
         Bench::Pairs fetchCold, fetchWarm, questionCold, questionWarm, searchWarm, searchFloor;
+        Bench::Pairs questionBaseline, searchBaseline;
         for (int run = 0; run < runs; ++run) {
             QDir(cache).removeRecursively();
             const Bench::Run cold = runExpecting(search + QStringList{ QStringLiteral("^nothing$") },
@@ -266,6 +277,28 @@ int main(int argc, char **argv)
             searchWarm.add(found, Bench::runProcess({ QStringLiteral("grep"), QStringLiteral("-F"),
                                                       QStringLiteral("<Name>%1</Name>").arg(target), updates }));
             searchFloor.add(found, parse);
+
+            if (!baselineBuild.isEmpty()) {
+                // Ours first in even runs, the baseline first in odd ones.
+                const auto warmQuestion = [&](const QString &program) {
+                    QDir(root).removeRecursively();
+                    QStringList command = install;
+                    command.first() = program;
+                    return runExpecting(command, question, log);
+                };
+                const auto warmSearch = [&](const QString &program) {
+                    QStringList command = search + QStringList{ QLatin1Char('^') + target + QLatin1Char('$') };
+                    command.first() = program;
+                    return runExpecting(command, target.toUtf8(), log);
+                };
+                const bool oursFirst = run % 2 == 0;
+                const Bench::Run first = warmQuestion(oursFirst ? installer : baseline);
+                const Bench::Run second = warmQuestion(oursFirst ? baseline : installer);
+                questionBaseline.add(oursFirst ? first : second, oursFirst ? second : first);
+                const Bench::Run firstFound = warmSearch(oursFirst ? installer : baseline);
+                const Bench::Run secondFound = warmSearch(oursFirst ? baseline : installer);
+                searchBaseline.add(oursFirst ? firstFound : secondFound, oursFirst ? secondFound : firstFound);
+            }
         }
         const QString prefix = QStringLiteral("n%1_").arg(count);
         Bench::print(prefix + QStringLiteral("packages"), names.size(), "packages");
@@ -280,7 +313,18 @@ int main(int argc, char **argv)
         questionWarm.printPeak(prefix + QStringLiteral("first_question_warm"), QStringLiteral("xmllint"));
         searchWarm.printTime(prefix + QStringLiteral("search"), QStringLiteral("grep"));
         searchFloor.printTime(prefix + QStringLiteral("search_floor"), QStringLiteral("xmllint"));
-        if (!fetchCold.ok || !fetchWarm.ok || !questionCold.ok || !questionWarm.ok || !searchWarm.ok) {
+        if (!baselineBuild.isEmpty()) {
+            questionBaseline.printTime(prefix + QStringLiteral("first_question_warm_against_baseline"),
+                                       QStringLiteral("baseline"));
+            questionBaseline.printCpu(prefix + QStringLiteral("first_question_warm_against_baseline"),
+                                      QStringLiteral("baseline"));
+            searchBaseline.printTime(prefix + QStringLiteral("search_against_baseline"),
+                                     QStringLiteral("baseline"));
+            searchBaseline.printCpu(prefix + QStringLiteral("search_against_baseline"),
+                                    QStringLiteral("baseline"));
+        }
+        if (!fetchCold.ok || !fetchWarm.ok || !questionCold.ok || !questionWarm.ok || !searchWarm.ok
+            || !questionBaseline.ok || !searchBaseline.ok) {
             std::fprintf(stderr, "a run of %d packages failed (last log: %s)\n", count, qPrintable(log));
             ok = false;
         }

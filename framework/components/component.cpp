@@ -125,6 +125,15 @@ Component::~Component()
     delete d;
 }
 
+void Component::deleteOwnedOperations()
+{
+    if (!d->m_installationPerformed)
+        qDeleteAll(d->m_operations);
+    d->m_operations.clear();
+    d->m_licenseOperation = nullptr;
+    d->m_minimumProgressOperation = nullptr;
+}
+
 PackageManagerCore *Component::packageManagerCore() const
 {
     return d->m_core;

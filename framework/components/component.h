@@ -132,6 +132,10 @@ public:
     void appendComponent(Component *component);
     void removeComponent(Component *component);
     QList<Component *> descendantComponents() const;
+    // For a component left undestroyed because the process ends: the
+    // operations it still owns are deleted as its destructor would, since
+    // they remove their backup files.
+    void deleteOwnedOperations();
 
     // Dependencies
     QStringList dependencies() const;

@@ -5,6 +5,7 @@
 #include "abstractarchive.h"
 #include "archivefactory.h"
 #include "component_p.h"
+#include "errors.h"
 #include "globals.h"
 #include "messageboxhandler.h"
 #include "packagemanagercore.h"
@@ -291,6 +292,9 @@ QList<UpdateOperation *> Component::operations(
         }
 
         if (!d->m_licenses.isEmpty()) {
+            const QString failure = d->readLicenseTexts();
+            if (!failure.isEmpty())
+                throw Error(failure);
             d->m_licenseOperation = UpdateOperationFactory::instance().create(
                 QStringLiteral("License"), d->m_core);
             if (d->m_licenseOperation) {

@@ -38,6 +38,9 @@ public:
 
     // The core's component script engine; null without a core.
     ScriptEngine *scriptEngine() const;
+    // Reads the licence texts not read yet. A file that cannot be opened
+    // stays unread, its text is the error; returns the first error.
+    QString readLicenseTexts();
 
     Component *const q;
     PackageManagerCore *m_core;
@@ -73,6 +76,9 @@ public:
     // A map: a component has one licence or two, and a hash's first insert
     // allocates room for dozens.
     QMap<QString, QVariantMap> m_licenses;
+    // The files of the licences whose text is not read yet, by licence name:
+    // of thousands of components only those to install show theirs.
+    QMap<QString, QString> m_unreadLicenses;
     QList<std::pair<QString, bool>> m_pathsForUninstallation;
 };
 

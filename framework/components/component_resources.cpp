@@ -35,6 +35,17 @@ QString localCachePath(const PackageManagerCore *core)
     return core ? core->settings().localCachePath() : QString();
 }
 
+QString licenseFileError(const QString &fileName, const QString &reason,
+                         const PackageManagerCore *core)
+{
+    // Translated only for an error: the licences of every component pass here.
+    return Component::tr("Cannot open the requested license file \"%1\": %2.\n\n%3 \"%4\"")
+        .arg(fileName, reason,
+             Component::tr("This may be solved by restarting the application after clearing "
+                           "the cache from:"),
+             localCachePath(core));
+}
+
 // The component's form and translation files: the directory's files that
 // match the names, names that would leave the directory taken out first.
 QStringList matchingFiles(const QDir &directory, const QStringList &names)
@@ -180,11 +191,6 @@ void Component::loadLicenses(const QString &directory, const QHash<QString, QVar
 
 void Component::loadLicenses(const QString &directory, const QVariantMap &licenses)
 {
-    // Translated only for an error: the licences of every component pass here.
-    const auto cacheHint = [] {
-        return tr("This may be solved by restarting the application after clearing the cache "
-                  "from:");
-    };
     LicenseReadAhead *readAhead = LicenseReadAhead::current();
     // The same for every licence of the component.
     QList<QStringList> candidatesOf;
@@ -193,30 +199,54 @@ void Component::loadLicenses(const QString &directory, const QVariantMap &licens
         QVariantMap license = it.value().toMap();
         const QString fileName = license.value(QStringLiteral("file")).toString();
         if (!isSafePathComponent(fileName)) {
-            throw Error(tr("Cannot open the requested license file \"%1\": %2.\n\n%3 \"%4\"")
-                            .arg(fileName, tr("The file name leaves the component's metadata "
-                                              "directory"),
-                                 cacheHint(), localCachePath(d->m_core)));
+            throw Error(licenseFileError(fileName, tr("The file name leaves the component's "
+                                                      "metadata directory"), d->m_core));
         }
 
-        QString content;
-        if (!readAhead || !readAhead->lookUp(directory, fileName, &content)) {
+        QString path;
+        if (!readAhead || !readAhead->lookUp(directory, fileName, &path)) {
             if (!candidatesKnown) {
                 candidatesOf = licenseNameCandidates(uiLanguages());
                 candidatesKnown = true;
             }
-            QFile file(licenseFilePath(directory, fileName, candidatesOf));
-            if (!file.open(QIODevice::ReadOnly)) {
-                throw Error(tr("Cannot open the requested license file \"%1\": %2.\n\n%3 \"%4\"")
-                                .arg(file.fileName(), file.errorString(), cacheHint(),
-                                     localCachePath(d->m_core)));
+            path = licenseFilePath(directory, fileName, candidatesOf);
+            if (!isReadableFile(path)) {
+                // Opened for its reason, or read now when it opens after all.
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    throw Error(licenseFileError(file.fileName(), file.errorString(), d->m_core));
+                QTextStream stream(&file);
+                license.insert(QStringLiteral("content"), stream.readAll());
+                d->m_unreadLicenses.remove(it.key());
+                d->m_licenses.insert(it.key(), license);
+                continue;
             }
-            QTextStream stream(&file);
-            content = stream.readAll();
         }
-        license.insert(QStringLiteral("content"), content);
+        d->m_unreadLicenses.insert(it.key(), path);
         d->m_licenses.insert(it.key(), license);
     }
+}
+
+QString ComponentPrivate::readLicenseTexts()
+{
+    QString failure;
+    for (auto it = m_unreadLicenses.begin(); it != m_unreadLicenses.end();) {
+        QFile file(it.value());
+        if (!file.open(QIODevice::ReadOnly)) {
+            // Shown in the licence's place; the file stays unread, so that the
+            // run's licence step fails with the same message.
+            const QString error = licenseFileError(file.fileName(), file.errorString(), m_core);
+            m_licenses[it.key()].insert(QStringLiteral("content"), error);
+            if (failure.isEmpty())
+                failure = error;
+            ++it;
+            continue;
+        }
+        QTextStream stream(&file);
+        m_licenses[it.key()].insert(QStringLiteral("content"), stream.readAll());
+        it = m_unreadLicenses.erase(it);
+    }
+    return failure;
 }
 
 void Component::loadTranslations(const QDir &directory, const QStringList &qms)
@@ -264,6 +294,10 @@ QStringList Component::userInterfaces() const
 
 QHash<QString, QVariantMap> Component::licenses() const
 {
+    // Asked for by pages and scripts, where nothing may throw.
+    const QString failure = d->readLicenseTexts();
+    if (!failure.isEmpty())
+        qCWarning(lcInstallerInstallLog).noquote() << failure;
     QHash<QString, QVariantMap> licenses;
     for (auto it = d->m_licenses.cbegin(); it != d->m_licenses.cend(); ++it)
         licenses.insert(it.key(), it.value());

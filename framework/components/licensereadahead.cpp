@@ -10,7 +10,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
-#include <QtCore/QTextStream>
+#include <QtCore/QUrl>
+
+#include <unistd.h>
 
 namespace Tavlo {
 
@@ -26,6 +28,12 @@ struct Package
 };
 
 } // namespace
+
+bool isReadableFile(const QString &path)
+{
+    // One call: the file is opened only when its text is wanted.
+    return ::access(QFile::encodeName(path).constData(), R_OK) == 0;
+}
 
 // Qt 6.4 lists a tag with its script before the plain one ("de-Latn-DE",
 // "de-DE", "de"); the script form is left out when the plain form follows,
@@ -53,7 +61,8 @@ QList<QStringList> licenseNameCandidates(const QStringList &uiLanguages)
 {
     QList<QStringList> candidates;
     for (const QString &uiLanguage : uiLanguages) {
-        if (QLocale(uiLanguage).language() == QLocale::English)
+        const QLocale::Language language = QLocale(uiLanguage).language();
+        if (language == QLocale::English || language == QLocale::C)
             break;
         candidates.append(localeCandidates(uiLanguage));
     }
@@ -80,13 +89,24 @@ LicenseReadAhead::LicenseReadAhead(const QList<LumoUpdater::Update *> &packages)
 {
     inEffect = this;
     QList<Package> wanted;
+    m_indexOf.reserve(packages.size());
+    // The packages of one repository share its folder.
+    QUrl lastUrl;
+    QString lastPath;
     for (const LumoUpdater::Update *package : packages) {
         const QVariantMap licenses = package->storedData(QStringLiteral("Licenses")).toMap();
-        const QString name = package->data(QStringLiteral("Name")).toString();
-        if (licenses.isEmpty() || !isSafePathComponent(name))
+        if (licenses.isEmpty())
             continue;
+        const QString name = package->data(QStringLiteral("Name")).toString();
+        if (!isSafePathComponent(name))
+            continue;
+        const QUrl url = package->packageSource().url;
+        if (lastPath.isNull() || url != lastUrl) {
+            lastUrl = url;
+            lastPath = pathFromUrl(url);
+        }
         Package entry;
-        entry.directory = QStringLiteral("%1/%2/").arg(pathFromUrl(package->packageSource().url), name);
+        entry.directory = lastPath + QLatin1Char('/') + name + QLatin1Char('/');
         for (const QVariant &license : licenses) {
             const QString fileName = license.toMap().value(QStringLiteral("file")).toString();
             if (isSafePathComponent(fileName))
@@ -100,23 +120,21 @@ LicenseReadAhead::LicenseReadAhead(const QList<LumoUpdater::Update *> &packages)
     if (wanted.isEmpty())
         return;
     const QList<QStringList> candidates = licenseNameCandidates(uiLanguages());
-    m_texts = QtConcurrent::mapped(&m_pool, std::move(wanted), [candidates](const Package &package) {
-        QList<Text> texts;
+    m_found = QtConcurrent::mapped(&m_pool, std::move(wanted), [candidates](const Package &package) {
+        QList<Found> found;
         for (const QString &fileName : package.fileNames) {
-            QFile file(licenseFilePath(package.directory, fileName, candidates));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            QTextStream stream(&file);
-            texts.append(Text{fileName, stream.readAll()});
+            const QString path = licenseFilePath(package.directory, fileName, candidates);
+            if (isReadableFile(path))
+                found.append(Found{fileName, path});
         }
-        return texts;
+        return found;
     });
 }
 
 LicenseReadAhead::~LicenseReadAhead()
 {
-    m_texts.cancel();
-    m_texts.waitForFinished();
+    m_found.cancel();
+    m_found.waitForFinished();
     inEffect = m_previous;
 }
 
@@ -125,16 +143,16 @@ LicenseReadAhead *LicenseReadAhead::current()
     return inEffect;
 }
 
-bool LicenseReadAhead::lookUp(const QString &directory, const QString &fileName, QString *text)
+bool LicenseReadAhead::lookUp(const QString &directory, const QString &fileName, QString *path)
 {
     const int index = m_indexOf.value(directory, -1);
-    if (index < 0 || m_texts.isCanceled())
+    if (index < 0 || m_found.isCanceled())
         return false;
     // Waits for this package only; the results come in the packages' order.
-    const QList<Text> texts = m_texts.resultAt(index);
-    for (const Text &read : texts) {
-        if (read.fileName == fileName) {
-            *text = read.text;
+    const QList<Found> found = m_found.resultAt(index);
+    for (const Found &file : found) {
+        if (file.fileName == fileName) {
+            *path = file.path;
             return true;
         }
     }

@@ -18,17 +18,22 @@ namespace Tavlo {
 // first.
 QStringList uiLanguages();
 // The translated names a licence file is looked for under, one list per
-// user interface language, up to the first English one.
+// user interface language, up to the first English one. The C locale names
+// no language, so no file can be translated for it.
 QList<QStringList> licenseNameCandidates(const QStringList &uiLanguages);
+// Whether a licence file can be opened for reading (a directory passes:
+// its open fails later with the reason).
+bool isReadableFile(const QString &path);
 // The licence file of a metadata directory that a component reads: the
 // first translation found, else the file itself.
 QString licenseFilePath(const QString &directory, const QString &fileName,
                         const QList<QStringList> &candidates);
 
-// Reads the licence texts of many packages on the pool while the component
-// tree that needs them one by one is built: each is one open and read, and
-// a large repository has thousands. A component asks the read-ahead in
-// effect and reads the file itself when it was not read.
+// Finds the licence files of many packages on the pool while the component
+// tree that needs them one by one is built: a large repository has
+// thousands, and each is a path walk or more. A component asks the
+// read-ahead in effect and looks for the file itself when it was not found;
+// the text is read only when it is asked for.
 class LicenseReadAhead
 {
     Q_DISABLE_COPY(LicenseReadAhead)
@@ -39,14 +44,14 @@ public:
 
     static LicenseReadAhead *current();
 
-    // The text read for a licence of a metadata directory; false when it
-    // was not read ahead (or could not be opened).
-    bool lookUp(const QString &directory, const QString &fileName, QString *text);
+    // The readable file found for a licence of a metadata directory; false
+    // when it was not looked for (or cannot be read).
+    bool lookUp(const QString &directory, const QString &fileName, QString *path);
 
-    struct Text
+    struct Found
     {
         QString fileName;
-        QString text;
+        QString path;
     };
 
 private:
@@ -54,7 +59,7 @@ private:
     // Its own threads: the shared pool may hold tasks that wait for this
     // thread.
     QThreadPool m_pool;
-    QFuture<QList<Text>> m_texts;
+    QFuture<QList<Found>> m_found;
     LicenseReadAhead *m_previous;
 };
 

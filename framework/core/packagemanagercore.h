@@ -237,6 +237,12 @@ public:
     bool fetchRemotePackagesTree(const QStringList &components = QStringList());
     bool fetchCompressedPackagesTree();
     bool fetchLocalPackagesTree();
+    // Only when the process ends with the core: its component trees, the
+    // package records and the models over them are not freed one by one (the
+    // system takes the memory back), but the operations the components own
+    // are still deleted, with the backup files they remove. A tree holding
+    // forms is destroyed as usual.
+    void leaveTreesToProcessExit();
 
     // The steps of a tree fetch; not for scripts.
     struct Data;

@@ -721,6 +721,33 @@ void PackageManagerCorePrivate::clearAllComponentLists()
     clearUninstallerCalculator();
 }
 
+void PackageManagerCore::leaveTreesToProcessExit()
+{
+    Q_D(PackageManagerCore);
+    QList<Component *> owned = d->m_rootComponents + d->m_deletedReplacedComponents
+        + d->m_updaterComponents + d->m_updaterComponentsDeps;
+    for (const auto &pair : std::as_const(d->m_componentsToReplaceUpdaterMode))
+        owned.append(pair.second);
+    QList<Component *> all = owned;
+    for (const Component *component : std::as_const(owned))
+        all += component->descendantComponents();
+    if (std::any_of(all.cbegin(), all.cend(),
+                    [](const Component *component) { return !component->userInterfaces().isEmpty(); })) {
+        return;
+    }
+    for (Component *component : std::as_const(all))
+        component->deleteOwnedOperations();
+    d->m_rootComponents.clear();
+    d->m_deletedReplacedComponents.clear();
+    d->m_updaterComponents.clear();
+    d->m_updaterComponentsDeps.clear();
+    d->m_componentsToReplaceUpdaterMode.clear();
+    d->m_updateFinder = nullptr;
+    d->m_updates = false;
+    d->m_defaultModel = nullptr;
+    d->m_updaterModel = nullptr;
+}
+
 void PackageManagerCorePrivate::storeCheckState()
 {
     m_coreCheckedHash.clear();

@@ -64,6 +64,9 @@ private slots:
                                        << "license_de.txt";
         QTest::newRow("plain") << "de_DE" << QStringList { "license.txt" } << "license.txt";
         QTest::newRow("english first") << "en_US" << all << "license.txt";
+        // "C" names no language: nothing is translated for it.
+        QTest::newRow("c locale") << "C" << QStringList { "license.txt", "license_C.txt" }
+                                  << "license.txt";
     }
 
     void licenseLanguage()
@@ -83,10 +86,11 @@ private slots:
             std::unique_ptr<LicenseReadAhead> readAhead;
             if (ahead)
                 readAhead = std::make_unique<LicenseReadAhead>(QList<LumoUpdater::Update *>{ &updates.front() });
-            // The read-ahead holds the text, so the component takes it from there.
-            QString text;
+            // The read-ahead found the file, so the component takes it from there.
+            QString found;
             QVERIFY(!ahead || readAhead->lookUp(repository.path() + QLatin1String("/A/"),
-                                                QStringLiteral("license.txt"), &text));
+                                                QStringLiteral("license.txt"), &found));
+            QVERIFY(!ahead || found == repository.path() + QLatin1String("/A/") + content);
             Component component(core.get());
             component.loadDataFromPackage(updates.front());
 
@@ -142,6 +146,46 @@ private slots:
             QVERIFY(component.licenses().isEmpty());
             // What was read before the failing step stays.
             QCOMPARE(component.name(), QStringLiteral("A"));
+        }
+    }
+
+    // The text is read when it is first asked for: a file gone by then fails
+    // with the message of one missing from the start, until it is back.
+    void licenseGoneBeforeItsTextIsRead()
+    {
+        auto core = makeCore();
+        core->settings().setLocalCachePath(QStringLiteral("/tmp/cache"));
+        MetadataRepository repository;
+        repository.addFile(QStringLiteral("A/license.txt"), "The terms");
+        auto updates = repository.updates({ licensePackage(QStringLiteral("license.txt")) });
+        const QString path = repository.path() + QLatin1String("/A/license.txt");
+        for (const bool ahead : { false, true }) {
+            std::unique_ptr<LicenseReadAhead> readAhead;
+            if (ahead)
+                readAhead = std::make_unique<LicenseReadAhead>(QList<LumoUpdater::Update *>{ &updates.front() });
+            Component component(core.get());
+            component.loadDataFromPackage(updates.front());
+            readAhead.reset();
+            QVERIFY(QFile::rename(path, path + QLatin1String(".gone")));
+            const QString message = QStringLiteral("Cannot open the requested license file \"%1\": No such "
+                                                   "file or directory.\n\nThis may be solved by restarting "
+                                                   "the application after clearing the cache from: "
+                                                   "\"/tmp/cache\"").arg(path);
+            // Pages and scripts ask without a handler: the text says why.
+            for (int ask = 0; ask < 2; ++ask) {
+                QCOMPARE(component.licenses().value(QStringLiteral("Terms")).value(QStringLiteral("content")),
+                         QVariant(message));
+            }
+            // The run's licence step fails with the message.
+            try {
+                component.operations(UpdateOperation::All);
+                QFAIL("no error");
+            } catch (const Error &error) {
+                QCOMPARE(error.message(), message);
+            }
+            QVERIFY(QFile::rename(path + QLatin1String(".gone"), path));
+            QCOMPARE(component.licenses().value(QStringLiteral("Terms")).value(QStringLiteral("content")),
+                     QVariant(QStringLiteral("The terms")));
         }
     }
 

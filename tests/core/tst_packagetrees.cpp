@@ -3,6 +3,7 @@
 
 #include "component.h"
 #include "componentmodel.h"
+#include "copyoperation.h"
 #include "localpackagehub.h"
 #include "messageboxhandler.h"
 #include "packagemanagercore.h"
@@ -14,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -443,6 +445,41 @@ private slots:
         QVERIFY(!core->fetchPackagesTree(repository.updates(), {}));
         QCOMPARE(core->status(), PackageManagerCore::Canceled);
         QVERIFY(core->components(PackageManagerCore::All).isEmpty());
+    }
+
+    // The headless commands leave the tree to the process's exit; a backup
+    // that an operation of the tree holds is still removed then.
+    void treeLeftToProcessExitRemovesBackups()
+    {
+        BuiltRepository repository;
+        QVERIFY(repository.write({ "A", "A.b", "C" }));
+        auto core = makeCore();
+        QVERIFY(core->fetchPackagesTree(repository.updates(), {}));
+        QPointer<Component> child = core->componentByName(QStringLiteral("A.b"));
+        QVERIFY(child);
+
+        QTemporaryDir target;
+        const QString source = target.filePath(QStringLiteral("new.txt"));
+        const QString destination = target.filePath(QStringLiteral("old.txt"));
+        for (const QString &path : { source, destination }) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("text") == 4);
+        }
+        auto *copy = new LumoUpdater::CopyOperation(core.get());
+        copy->setArguments({ source, destination });
+        copy->backup();
+        const QString backup = copy->value(QStringLiteral("backupOfExistingDestination")).toString();
+        QVERIFY(QFile::exists(backup));
+        child->addOperation(copy);
+
+        const QList<Component *> roots = core->components(PackageManagerCore::Root);
+        core->leaveTreesToProcessExit();
+        QVERIFY(!QFile::exists(backup));
+        QVERIFY(QFile::exists(source));
+        QVERIFY(core->components(PackageManagerCore::All).isEmpty());
+        // Not destroyed: the process would end here.
+        QVERIFY(child);
+        qDeleteAll(roots);
     }
 
     void refetchReplacesTheTree()
