@@ -41,10 +41,10 @@ endfunction()
 
 # With clang (the test tree), each library parses Qt's headers once instead
 # of in every source file: Qt Core's, and those of the Qt modules given with
-# PCH in tavlo_add_library. A g++ Release build does so for the two large
-# libraries (the framework's centre and the hook) only: g++'s precompiled
-# Qt Core takes 200 MB and as long to build as five batches of sources, and
-# saves a second or two in each.
+# PCH in tavlo_add_library. A g++ Release build does so only for libraries
+# of a hundred sources or more (the framework's centre and the hook): g++'s
+# precompiled Qt Core takes 200 MB and as long to build as five batches of
+# sources, and saves a second or two in each.
 function(tavlo_library_pch name source_count)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         # The header's time stamp would keep ccache from reusing it.
