@@ -24,10 +24,11 @@ function(tavlo_add_library name)
         target_link_libraries(${name} INTERFACE ${ARG_LIBS})
         return()
     endif()
+    list(LENGTH sources source_count)
     list(APPEND sources ${headers})
     add_library(${name} ${TAVLO_LIBRARY_TYPE} ${sources})
     tavlo_autogen_follows_sources(${name} "${sources}")
-    tavlo_library_pch(${name} ${ARG_PCH})
+    tavlo_library_pch(${name} ${source_count} ${ARG_PCH})
     tavlo_unity_build(${name})
     target_include_directories(${name} PUBLIC ${folders})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
@@ -40,13 +41,17 @@ endfunction()
 
 # With clang (the test tree), each library parses Qt's headers once instead
 # of in every source file: Qt Core's, and those of the Qt modules given with
-# PCH in tavlo_add_library.
-function(tavlo_library_pch name)
-    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+# PCH in tavlo_add_library. A g++ Release build does so only for libraries
+# of a hundred sources or more (the framework's centre and the hook): g++'s
+# precompiled Qt Core takes 200 MB and as long to build as five batches of
+# sources, and saves a second or two in each.
+function(tavlo_library_pch name source_count)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        # The header's time stamp would keep ccache from reusing it.
+        target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    elseif(NOT CMAKE_BUILD_TYPE STREQUAL "Release" OR source_count LESS 100)
         return()
     endif()
-    # The header's time stamp would keep ccache from reusing it.
-    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
     target_precompile_headers(${name} PRIVATE <QtCore/QtCore> ${ARGN})
 endfunction()
 
@@ -58,12 +63,23 @@ endfunction()
 # stay apart anyway.
 # A batch size of 0 puts each library in one batch, which shows every clash
 # at once.
-option(TAVLO_UNITY_BUILD "Compile the libraries' sources in batches" ${TAVLO_SANITIZE})
+# A Release build is batched as well: it then compiles the libraries in half
+# the time, and as the tests run them.
+set(tavlo_unity_default ${TAVLO_SANITIZE})
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    set(tavlo_unity_default ON)
+endif()
+option(TAVLO_UNITY_BUILD "Compile the libraries' sources in batches" ${tavlo_unity_default})
 set(TAVLO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of the libraries' unity build")
 function(tavlo_unity_build name)
     if(TAVLO_UNITY_BUILD)
         set_target_properties(${name} PROPERTIES
             UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVLO_UNITY_BATCH_SIZE})
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            # A batched source is an included file, which g++ takes for a
+            # header when its private class holds a type of file scope.
+            target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
 
