@@ -151,8 +151,12 @@ endfunction()
 # tavlo_test_pch_code(<pch target> <library>)
 # (for tavlo_test_pch_target) At -O0 every program would compile and
 # instrument its own copy of each inline Qt function it calls: the header
-# carries their code instead (-fpch-codegen), compiled once into the shared
-# library <pch target>_code that the programs using the header link.
+# carries their code instead (-fpch-codegen), compiled once into the library
+# <pch target>_code that the programs using the header link. It holds every
+# inline function of the headers, a few of which call functions Qt keeps to
+# itself: each in a section of its own, so that a program's link drops those
+# it does not call (tavlo_use_test_pch). A static library, as the lambdas'
+# functions it holds are hidden.
 function(tavlo_test_pch_code name library)
     target_compile_options(${name} PRIVATE -fpch-codegen)
     set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch)
@@ -161,12 +165,12 @@ function(tavlo_test_pch_code name library)
     separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
     add_custom_command(OUTPUT ${object}
         COMMAND ${CMAKE_CXX_COMPILER} ${flags} "$<TARGET_PROPERTY:${name},COMPILE_OPTIONS>"
-            -fPIC -c ${pch} -o ${object}
+            -fPIC -ffunction-sections -fdata-sections -c ${pch} -o ${object}
         DEPENDS ${name} ${pch}
         COMMAND_EXPAND_LISTS VERBATIM)
-    add_library(${name}_code SHARED ${object})
+    add_library(${name}_code STATIC ${object})
     set_target_properties(${name}_code PROPERTIES LINKER_LANGUAGE CXX AUTOMOC OFF)
-    target_link_libraries(${name}_code PRIVATE ${library} Qt6::Test)
+    target_link_libraries(${name}_code INTERFACE ${library} Qt6::Test)
 endfunction()
 
 # tavlo_use_test_pch(<target> [<pch target>])
@@ -182,6 +186,9 @@ function(tavlo_use_test_pch target)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${pch})
     target_link_libraries(${target} PRIVATE ${pch}_code)
+    # Not exported even where the program exports its own functions, so
+    # that the link can drop what the program does not call.
+    target_link_options(${target} PRIVATE -Wl,--gc-sections -Wl,--exclude-libs,lib${pch}_code.a)
     # Moc would read the whole of Qt through the header, for nothing.
     set_source_files_properties(
         ${PROJECT_BINARY_DIR}/tests/CMakeFiles/${pch}.dir/cmake_pch.hxx
