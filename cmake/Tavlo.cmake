@@ -62,7 +62,9 @@ endfunction()
 # sets SKIP_UNITY_BUILD_INCLUSION; files with a compile setting of their own
 # stay apart anyway.
 # A batch size of 0 puts each library in one batch, which shows every clash
-# at once.
+# at once. Batches of 24 rather than 8 cost a sixth less CPU in the framework
+# (fewer copies of the same inline functions and templates to optimise and
+# instrument) and still keep two cores busy.
 # A Release build is batched as well: it then compiles the libraries in half
 # the time, and as the tests run them.
 set(tavlo_unity_default ${TAVLO_SANITIZE})
@@ -70,7 +72,7 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
     set(tavlo_unity_default ON)
 endif()
 option(TAVLO_UNITY_BUILD "Compile the libraries' sources in batches" ${tavlo_unity_default})
-set(TAVLO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of the libraries' unity build")
+set(TAVLO_UNITY_BATCH_SIZE 24 CACHE STRING "Sources per batch of the libraries' unity build")
 function(tavlo_unity_build name)
     if(TAVLO_UNITY_BUILD)
         set_target_properties(${name} PROPERTIES
@@ -116,9 +118,10 @@ function(tavlo_test_compile_options target)
     endif()
 endfunction()
 
-# Test and benchmark programs are not fuzzed: their own code needs no
-# coverage instrumentation, which costs build and run time. Call at the top of
-# their folder, before any target.
+# Test and benchmark programs, the application and the tools are not fuzzed
+# (a fuzz target compiles what it needs of the application itself): their
+# own code needs no coverage instrumentation, which costs build and run time.
+# Call at the top of their folder, before any target.
 function(tavlo_drop_fuzz_coverage)
     get_directory_property(options COMPILE_OPTIONS)
     list(TRANSFORM options REPLACE "^-fsanitize=fuzzer-no-link,(.*)$" "-fsanitize=\\1")
@@ -158,6 +161,32 @@ function(tavlo_test_pch_target name library)
     target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
     tavlo_test_compile_options(${name})
     target_precompile_headers(${name} PRIVATE ${ARGN})
+    tavlo_test_pch_code(${name} ${library})
+endfunction()
+
+# tavlo_test_pch_code(<pch target> <library>)
+# (for tavlo_test_pch_target) At -O0 every program would compile and
+# instrument its own copy of each inline Qt function it calls: the header
+# carries their code instead (-fpch-codegen), compiled once into the library
+# <pch target>_code that the programs using the header link. It holds every
+# inline function of the headers, a few of which call functions Qt keeps to
+# itself: each in a section of its own, so that a program's link drops those
+# it does not call (tavlo_use_test_pch). A static library, as the lambdas'
+# functions it holds are hidden.
+function(tavlo_test_pch_code name library)
+    target_compile_options(${name} PRIVATE -fpch-codegen)
+    set(pch ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch)
+    set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}_code.o)
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+    separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+    add_custom_command(OUTPUT ${object}
+        COMMAND ${CMAKE_CXX_COMPILER} ${flags} "$<TARGET_PROPERTY:${name},COMPILE_OPTIONS>"
+            -fPIC -ffunction-sections -fdata-sections -c ${pch} -o ${object}
+        DEPENDS ${name} ${pch}
+        COMMAND_EXPAND_LISTS VERBATIM)
+    add_library(${name}_code STATIC ${object})
+    set_target_properties(${name}_code PROPERTIES LINKER_LANGUAGE CXX AUTOMOC OFF)
+    target_link_libraries(${name}_code INTERFACE ${library} Qt6::Test)
 endfunction()
 
 # tavlo_use_test_pch(<target> [<pch target>])
@@ -172,6 +201,10 @@ function(tavlo_use_test_pch target)
         return()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${pch})
+    target_link_libraries(${target} PRIVATE ${pch}_code)
+    # Not exported even where the program exports its own functions, so
+    # that the link can drop what the program does not call.
+    target_link_options(${target} PRIVATE -Wl,--gc-sections -Wl,--exclude-libs,lib${pch}_code.a)
     # Moc would read the whole of Qt through the header, for nothing.
     set_source_files_properties(
         ${PROJECT_BINARY_DIR}/tests/CMakeFiles/${pch}.dir/cmake_pch.hxx
