@@ -6,6 +6,7 @@
 #include "packagemanagercore.h"
 #include "scriptengine.h"
 #include "settings.h"
+#include "updateoperation.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QTranslator>
