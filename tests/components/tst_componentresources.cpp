@@ -179,7 +179,7 @@ private slots:
             }
             // The run's licence step fails with the message.
             try {
-                component.operations(UpdateOperation::All);
+                component.operations(LumoUpdater::UpdateOperation::All);
                 QFAIL("no error");
             } catch (const Error &error) {
                 QCOMPARE(error.message(), message);
