@@ -41,7 +41,7 @@ void LocalServer::incomingConnection(quintptr socketDescriptor)
                                                   this);
     connect(connection, &QThread::finished, connection, &QObject::deleteLater);
     connect(connection, &RemoteServerConnection::shutdownRequested, this, &LocalServer::shutdown);
-    connection->start();
+    connection->startServing();
     emit newIncomingConnection();
 }
 

@@ -33,9 +33,16 @@ RemoteServerConnection::RemoteServerConnection(qintptr socketDescriptor,
     , m_authorizationKey(authorizationKey)
 {
     setObjectName(QString::fromLatin1("RemoteServerConnection(%1)").arg(socketDescriptor));
+}
+
+void RemoteServerConnection::startServing()
+{
     // A plain dispatcher of its own: the default one makes a context for
     // every connection and wakes its loop twice for every reply written.
+    // Set only here, as the ending thread deletes it: one that never ran
+    // would keep it.
     setEventDispatcher(new QEventDispatcherUNIX);
+    start();
 }
 
 RemoteServerConnection::~RemoteServerConnection()

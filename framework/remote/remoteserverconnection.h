@@ -41,6 +41,9 @@ public:
                            QObject *parent = nullptr);
     ~RemoteServerConnection() override;
 
+    // Starts the connection's thread, which serves the socket until it closes.
+    void startServing();
+
     // Handles one request, answering on the device; run() calls it for
     // every packet.
     Outcome handlePacket(QIODevice *socket, const QByteArray &command, const QByteArray &payload);
