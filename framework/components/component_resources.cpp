@@ -211,15 +211,10 @@ void Component::loadLicenses(const QString &directory, const QVariantMap &licens
             }
             path = licenseFilePath(directory, fileName, candidatesOf);
             if (!isReadableFile(path)) {
-                // Opened for its reason, or read now when it opens after all.
+                // Opened for its reason; one that opens after all is read later.
                 QFile file(path);
                 if (!file.open(QIODevice::ReadOnly))
                     throw Error(licenseFileError(file.fileName(), file.errorString(), d->m_core));
-                QTextStream stream(&file);
-                license.insert(QStringLiteral("content"), stream.readAll());
-                d->m_unreadLicenses.remove(it.key());
-                d->m_licenses.insert(it.key(), license);
-                continue;
             }
         }
         d->m_unreadLicenses.insert(it.key(), path);
