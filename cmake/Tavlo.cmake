@@ -113,7 +113,8 @@ endfunction()
 function(tavlo_test_compile_options target)
     if(TAVLO_SANITIZE)
         # A test program's own code is thin: optimising it costs more build
-        # time than it saves at run time. What it tests keeps -O1.
+        # time than it saves at run time (build-and-test builds the product
+        # at -O0 as well).
         target_compile_options(${target} PRIVATE -O0)
     endif()
 endfunction()

@@ -1,6 +1,8 @@
 #ifndef TAVLO_TESTS_TESTFILES_H
 #define TAVLO_TESTS_TESTFILES_H
 
+#include "fixturefiles.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -17,6 +19,8 @@
 // Small file fixtures shared by the foundation tests.
 namespace TestFiles {
 
+using ::writeFile;
+
 // Bytes that differ from their neighbours, so that shifted reads show.
 inline QByteArray pattern(qint64 size, int seed = 3)
 {
@@ -24,12 +28,6 @@ inline QByteArray pattern(qint64 size, int seed = 3)
     for (qint64 i = 0; i < size; ++i)
         data[i] = char(i * 7 + seed + (i >> 8));
     return data;
-}
-
-inline bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 // Writes the file, making its directory first; a failure to open fails the test.

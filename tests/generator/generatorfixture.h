@@ -1,6 +1,8 @@
 #ifndef TAVLO_TESTS_GENERATORFIXTURE_H
 #define TAVLO_TESTS_GENERATORFIXTURE_H
 
+#include "fixturefiles.h"
+
 #include "generatorarguments.h"
 
 #include <QtCore/QDir>
@@ -15,12 +17,7 @@
 // what the generator wrote.
 namespace GeneratorFixture {
 
-inline bool writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
+using ::writeFile;
 
 inline QByteArray packageXml(const QString &name, const QString &version,
                              const QString &releaseDate = QStringLiteral("2024-05-01"),

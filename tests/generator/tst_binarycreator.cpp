@@ -4,6 +4,7 @@
 #include "creationtime.h"
 #include "errors.h"
 #include "fileio.h"
+#include "fixturefiles.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -24,12 +25,6 @@ QByteArray fakeBase()
     return QByteArray("\x7f" "ELF code ").repeated(50) + slotBytes(creationTimeStamp())
         + QByteArray("more code ").repeated(20) + slotBytes(creationTimeStamp())
         + slotBytes("OtherBuildsCreationTimeSlot") + QByteArray("tail");
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 QByteArray readFile(const QString &path)

@@ -1,6 +1,8 @@
 #ifndef TAVLO_TESTS_CACHEFIXTURE_H
 #define TAVLO_TESTS_CACHEFIXTURE_H
 
+#include "fixturefiles.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -24,6 +26,8 @@
 // Files of metadata cache items for the cache tests.
 namespace CacheFixture {
 
+using ::writeFile;
+
 // A new empty directory per test case below one temporary directory.
 class CaseDirectories
 {
@@ -41,13 +45,6 @@ private:
     QTemporaryDir m_temp;
     int m_counter = 0;
 };
-
-inline bool writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 inline QByteArray readFile(const QString &path)
 {

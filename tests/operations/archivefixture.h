@@ -1,6 +1,8 @@
 #ifndef TAVLO_TESTS_ARCHIVEFIXTURE_H
 #define TAVLO_TESTS_ARCHIVEFIXTURE_H
 
+#include "fixturefiles.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -17,6 +19,8 @@
 // Writes test archives with libarchive, entry by entry, so that a test can
 // make exactly the hostile layouts it needs.
 namespace ArchiveFixture {
+
+using ::writeFile;
 
 struct Entry
 {
@@ -85,14 +89,6 @@ inline QByteArray content(int size, int seed = 0)
         data[i] = char('a' + (state % 16));
     }
     return data;
-}
-
-// Plain files around the archives: the writer makes the directory first.
-inline bool writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 // At most max bytes when max is not negative.

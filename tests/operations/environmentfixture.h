@@ -61,7 +61,7 @@ inline QString readFile(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-inline void writeFile(const QString &path, const QString &content)
+inline void writeTextFile(const QString &path, const QString &content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -129,7 +129,7 @@ inline int undoHelper(const QStringList &args)
 inline QString undoInChild(const LumoUpdater::UpdateOperation &operation, const QString &tempDir)
 {
     const QString xmlFile = tempDir + QStringLiteral("/operation.xml");
-    writeFile(xmlFile, operation.toXml().toString(1));
+    writeTextFile(xmlFile, operation.toXml().toString(1));
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TAVLO_TEST_HELPER"), QStringLiteral("undo-xml"));

@@ -1,6 +1,8 @@
 #ifndef TAVLO_TESTS_STOREDOPERATION_H
 #define TAVLO_TESTS_STOREDOPERATION_H
 
+#include "fixturefiles.h"
+
 #include "init.h"
 #include "operationfixture.h"
 
@@ -12,6 +14,8 @@
 // Operations undone by a later process from their stored text, and tests
 // that keep HOME, the data home and temporary files in a directory of their own.
 namespace StoredOperation {
+
+using ::writeFile;
 
 // Helper mode: argv after the program is the operation name and the file
 // holding its stored text; prints "undo <result> <code> <text>".
@@ -73,13 +77,6 @@ inline QByteArray contentOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
 }
 
 // HOME, XDG_DATA_HOME and TMPDIR below a directory that lives as long as the test.

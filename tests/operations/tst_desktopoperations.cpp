@@ -111,7 +111,7 @@ private slots:
 
         const QString root = m_env->root();
         for (const QString &name : blocked)
-            writeFile(m_env->path(name), "file");
+            writeTextFile(m_env->path(name), "file");
         if (xdgDataHome.isEmpty())
             qunsetenv("XDG_DATA_HOME");
         else
@@ -140,7 +140,7 @@ private slots:
 
     void existingProbeFileStays()
     {
-        writeFile(m_env->path("data/icons/tmpfile"), "mine");
+        writeTextFile(m_env->path("data/icons/tmpfile"), "mine");
         InstallIconsOperation icons;
         QCOMPARE(icons.targetDirectory(), m_env->path("data/icons"));
         QCOMPARE(readFile(m_env->path("data/icons/tmpfile")), QString("mine"));
@@ -179,7 +179,7 @@ private slots:
 
         if (lines.contains('\r')) {
             // The lines as given would not pass.
-            writeFile(file, "[Desktop Entry]\r\n" + lines + "\r\n");
+            writeTextFile(file, "[Desktop Entry]\r\n" + lines + "\r\n");
             QVERIFY(validate(file, &output) != 0);
             QVERIFY2(output.contains("line ending with a carriage return"), qPrintable(output));
         }
@@ -198,7 +198,7 @@ private slots:
     {
         QFETCH(bool, deletedMeanwhile);
         const QString file = m_env->path("data/applications/sample.desktop");
-        writeFile(file, "[Desktop Entry]\nName=Old\n");
+        writeTextFile(file, "[Desktop Entry]\nName=Old\n");
         const auto operation = create("CreateDesktopEntry", {"sample.desktop", scSampleEntry});
         operation->backup();
         QVERIFY2(operation->performOperation(), qPrintable(operation->errorString()));
@@ -231,7 +231,7 @@ private slots:
         // Anyone may write the directory, but only root may read the entry:
         // it could be removed, yet no copy of it can be made.
         const QString file = m_env->path("shared/sample.desktop");
-        writeFile(file, "old");
+        writeTextFile(file, "old");
         QFile::setPermissions(m_env->path("shared"), QFileDevice::Permissions(0x7777));
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QStringList lines = runAsNobody({"CreateDesktopEntry", "backup", "perform", "--",
@@ -308,7 +308,7 @@ private slots:
     void shortcutKeepsExistingFileAtLink()
     {
         const QString link = m_env->path("x/sdk.lnk");
-        writeFile(link, "mine");
+        writeTextFile(link, "mine");
         const auto operation = create("CreateShortcut", {"/opt/sdk/bin/hello", link});
         operation->backup();
         QVERIFY(operation->performOperation());

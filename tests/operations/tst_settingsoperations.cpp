@@ -142,7 +142,7 @@ private slots:
         QFETCH(QString, undone);
 
         if (before != "<none>")
-            writeFile(iniFile(), before);
+            writeTextFile(iniFile(), before);
         QStringList arguments{"path=" + iniFile(), "method=" + method, "key=k"};
         if (!value.isEmpty())
             arguments.append("value=" + value);
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(operation->value("createddir").toString(),
                  before == "<none>" ? m_env->path("conf") : QString());
         if (!meanwhile.isEmpty())
-            writeFile(iniFile(), meanwhile);
+            writeTextFile(iniFile(), meanwhile);
 
         QCOMPARE(undoInChild(*operation, m_env->path("tmp")), QString("undo 1 0"));
         QCOMPARE(readFile(iniFile()), undone);
@@ -257,7 +257,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, recorded);
-        writeFile(m_env->path("ro/a.conf"), "[General]\nk=old\n");
+        writeTextFile(m_env->path("ro/a.conf"), "[General]\nk=old\n");
         QFile::setPermissions(m_env->path("ro/a.conf"), QFileDevice::Permissions(0x6666));
         const QStringList lines = performAsNobody(inDirectory(arguments, m_env->root()));
         if (lines.isEmpty())

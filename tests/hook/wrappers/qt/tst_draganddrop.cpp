@@ -164,7 +164,7 @@ private:
     mutable DragLogNativeInterface m_native{log};
 };
 
-struct Scene
+struct DragScene
 {
     QtHookFixture fixture;
     TestSupport::HookTestSeam seam;
@@ -172,7 +172,7 @@ struct Scene
     QWidget top;
     DragSource *source = new DragSource(&top);
 
-    explicit Scene(PlatformPlugin *plugin) : seam(nullptr, plugin)
+    explicit DragScene(PlatformPlugin *plugin) : seam(nullptr, plugin)
     {
         seam.setNamingScheme(1);
         top.setObjectName(QStringLiteral("top"));
@@ -285,7 +285,7 @@ private Q_SLOTS:
         if (inChild())
             QSKIP("The parent's case");
         TestSupport::RecordingPlatformPlugin plugin;
-        Scene scene(&plugin);
+        DragScene scene(&plugin);
         QVERIFY(scene.shown());
         QWidget hidden(&scene.top);
         hidden.setGeometry(100, 10, 50, 50);
@@ -329,7 +329,7 @@ private Q_SLOTS:
         if (inChild())
             QSKIP("The parent's case");
         TestSupport::RecordingPlatformPlugin plugin;
-        Scene scene(&plugin);
+        DragScene scene(&plugin);
         QStandardItemModel model;
         for (const char *text : {"a", "b", "c"})
             model.appendRow(new QStandardItem(QLatin1String(text)));
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QFETCH(QString, call);
         QFETCH(QStringList, steps);
         DragLogPlugin plugin;
-        Scene scene(&plugin);
+        DragScene scene(&plugin);
         auto *target = new DropTarget(&scene.top);
         target->setObjectName(QStringLiteral("target"));
         target->setGeometry(150, 10, 80, 80);
@@ -445,7 +445,7 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(QString, error);
         TestSupport::RecordingPlatformPlugin plugin;
-        Scene scene(&plugin);
+        DragScene scene(&plugin);
         auto *disabled = new QWidget(&scene.top);
         disabled->setObjectName(QStringLiteral("disabled"));
         disabled->setGeometry(150, 10, 50, 50);
@@ -468,7 +468,7 @@ private Q_SLOTS:
             QSKIP("The parent's case");
         TestSupport::RecordingPlatformPlugin plugin;
         plugin.native()->failWith(QStringLiteral("pointerDragAndDropBegin"), QStringLiteral("no pointer here"));
-        Scene scene(&plugin);
+        DragScene scene(&plugin);
         auto *target = new DropTarget(&scene.top);
         target->setObjectName(QStringLiteral("target"));
         target->setGeometry(150, 10, 80, 80);
@@ -539,7 +539,7 @@ private Q_SLOTS:
         DragAndDrop::setSettleTime(DragAndDrop::DefaultSettleTime);
         const auto shorten = qScopeGuard([] { DragAndDrop::setSettleTime(100); });
         QPAPlatformPlugin plugin;
-        Scene scene(&plugin);
+        DragScene scene(&plugin);
         QVERIFY(scene.shown());
         DropTarget *target = nullptr;
         QTimer::singleShot(300, &scene.top, [&] {
@@ -583,7 +583,7 @@ private Q_SLOTS:
             : QStringLiteral("Native functions are not supported on QPA platform 'minimal'");
         QCOMPARE(QGuiApplication::platformName(), onXcb() ? QStringLiteral("xcb") : QStringLiteral("minimal"));
         const std::unique_ptr<PlatformPlugin> plugin(createPlatformPlugin());
-        Scene scene(plugin.get());
+        DragScene scene(plugin.get());
         auto *target = new DropTarget(&scene.top);
         target->setGeometry(150, 10, 80, 80);
         QVERIFY(scene.shown());

@@ -68,13 +68,13 @@ QString boundsLine(QWidget *widget)
 }
 
 // A top-level "top" with a group box holding a label.
-struct Scene
+struct HighlightScene
 {
     QWidget top;
     QGroupBox *box = nullptr;
     QLabel *label = nullptr;
 
-    Scene()
+    HighlightScene()
     {
         top.setObjectName(QStringLiteral("top"));
         box = new QGroupBox(QStringLiteral("Options"), &top);
@@ -92,7 +92,7 @@ struct Framing
     QtHookFixture fixture;
     RecordingPlatformPlugin plugin;
     HookTestSeam seam{&fixture.application(), &plugin};
-    Scene scene;
+    HighlightScene scene;
     QStringList calls() const { return plugin.highlighter()->calls(); }
 };
 
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QFETCH(QString, object);
         QFETCH(bool, supported);
         QtHookFixture fixture;
-        Scene scene;
+        HighlightScene scene;
         QVERIFY(scene.shown());
         QWidget hidden;
         QObject plain;
@@ -398,7 +398,7 @@ private Q_SLOTS:
         QtHookFixture fixture;
         QtPlatformPlugin plugin(QStringLiteral("no native input here"));
         HookTestSeam seam(&fixture.application(), &plugin);
-        Scene scene;
+        HighlightScene scene;
         QVERIFY(scene.shown());
         const SharedPtr<Object> label = WidgetInput::wrapped(scene.label);
         const int id = TestSupport::RunnerGlobalCall::idOf(seam.hook()->objectToVariant(label));

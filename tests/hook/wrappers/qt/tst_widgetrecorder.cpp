@@ -152,7 +152,7 @@ bool anyMessageHolds(const QList<HookTestSeam::Message> &messages, const QString
 
 // A top-level window with the widgets under test, shown.
 // Objects are named by the hook's hierarchical scheme unless it has none.
-struct Scene
+struct RecorderScene
 {
     QtHookFixture fixture;
     std::unique_ptr<HookTestSeam> seam;
@@ -160,7 +160,7 @@ struct Scene
     WidgetRecorder &recorder = fixture.application().recorder();
     Mouse mouse{recorder};
 
-    explicit Scene(bool withHook = true)
+    explicit RecorderScene(bool withHook = true)
     {
         top.setObjectName(QStringLiteral("top"));
         if (!withHook)
@@ -168,7 +168,7 @@ struct Scene
         seam = std::make_unique<HookTestSeam>();
         seam->setNamingScheme(1);
     }
-    ~Scene()
+    ~RecorderScene()
     {
         if (seam)
             seam->setNamingScheme(0);
@@ -238,7 +238,7 @@ struct StartupCallback
 };
 
 // A scene whose input comes from the window system while the runner records.
-struct LiveScene : Scene
+struct LiveScene : RecorderScene
 {
     QPushButton *button = add<QPushButton>("login", QRect(0, 0, 100, 30));
     QLineEdit *user = add<QLineEdit>("user", QRect(0, 40, 100, 30));
@@ -282,7 +282,7 @@ struct EmbeddedEdit
     QLineEdit *edit = new QLineEdit;
     QGraphicsProxyWidget *proxy = nullptr;
 
-    EmbeddedEdit(Scene &scene, const QRect &geometry) : view(scene.add<QGraphicsView>("canvas", geometry))
+    EmbeddedEdit(RecorderScene &scene, const QRect &geometry) : view(scene.add<QGraphicsView>("canvas", geometry))
     {
         view->setScene(&graphics);
         edit->setObjectName(QStringLiteral("embedded"));
@@ -431,7 +431,7 @@ private Q_SLOTS:
 
     void dockWidgetGivesNoItem()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *dock = scene.add<QDockWidget>("dock", QRect(0, 0, 100, 80));
         QVERIFY(scene.shown());
         QWidget *view = dock;
@@ -443,7 +443,7 @@ private Q_SLOTS:
 
     void tableCellIsRelativeToTheCell()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *table = scene.add<QTableView>("table", QRect(0, 0, 300, 200));
         table->setModel(rows(table, 3, 3));
         QVERIFY(scene.shown());
@@ -470,7 +470,7 @@ private Q_SLOTS:
 
     void graphicsViewBackgroundIsTheView()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *view = scene.add<QGraphicsView>("canvas", QRect(0, 0, 200, 150));
         QGraphicsScene graphics(0, 0, 180, 130);
         view->setScene(&graphics);
@@ -492,7 +492,7 @@ private Q_SLOTS:
 
     void comboPopupClickIsNamedAfterTheBox()
     {
-        Scene scene;
+        RecorderScene scene;
         scene.seam->hook()->enableEventCompression(QStringLiteral("*"), true);
         auto *combo = scene.add<QComboBox>("combo", QRect(0, 0, 120, 30));
         combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
@@ -509,7 +509,7 @@ private Q_SLOTS:
 
     void keyOnGraphicsViewGoesToItsFocusProxy()
     {
-        Scene scene;
+        RecorderScene scene;
         EmbeddedEdit embedded(scene, QRect(0, 0, 200, 150));
         QGraphicsView *view = embedded.view;
         QLineEdit *edit = embedded.edit;
@@ -533,7 +533,7 @@ private Q_SLOTS:
     // another naming scheme takes the name as it is.
     void recordedNamesAreReused()
     {
-        Scene scene(false);
+        RecorderScene scene(false);
         auto *button = scene.add<QPushButton>("ok", QRect(0, 0, 60, 30));
         const QString generated = QStringLiteral("{type='QPushButton' name='ok'}");
         ObjectMap map;
@@ -552,7 +552,7 @@ private Q_SLOTS:
     // every one of them until the queue is fixed.
     void startupRecordsCarryTheirObject()
     {
-        Scene scene(false);
+        RecorderScene scene(false);
         auto *early = new QObject;
         auto *late = new QObject;
         const Event *key = Inspector::self()->globalClass()->event(QStringLiteral("QKeyEvent"));
@@ -581,7 +581,7 @@ private Q_SLOTS:
     // destroyed object's flags go with it.
     void recordingsShareTheRecordersState()
     {
-        Scene scene;
+        RecorderScene scene;
         HookTestSeam &seam = *scene.seam;
         auto *button = scene.add<QPushButton>("b", QRect(0, 0, 60, 30));
         auto *gone = new QObject;
@@ -658,7 +658,7 @@ private Q_SLOTS:
         QFETCH(bool, coordinates);
         QFETCH(QStringList, queue);
 
-        Scene scene;
+        RecorderScene scene;
         QWidget *target = nullptr;
         QListView *list = nullptr;
         QTabBar *tabs = nullptr;
@@ -734,7 +734,7 @@ private Q_SLOTS:
     // A tab widget's tab is clicked on the widget, not on its bar.
     void tabWidgetClicks()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *tabs = scene.add<QTabWidget>("pages", QRect(0, 0, 300, 200));
         tabs->addTab(new QWidget, QStringLiteral("Page"));
         tabs->addTab(new QWidget, QStringLiteral("P&age"));
@@ -789,7 +789,7 @@ private Q_SLOTS:
         QFETCH(QStringList, input);
         QFETCH(QStringList, queue);
 
-        Scene scene;
+        RecorderScene scene;
         auto *edit = scene.add<QLineEdit>("edit", QRect(0, 0, 100, 30));
         if (widget == QLatin1String("password"))
             edit->setEchoMode(QLineEdit::Password);
@@ -824,7 +824,7 @@ private Q_SLOTS:
     // flushed a new call starts.
     void typingAfterAFlushStartsANewCall()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *edit = scene.add<QLineEdit>("edit", QRect(0, 0, 100, 30));
         Inspector::self()->setAllowKeyEventCompression(QStringLiteral("QLineEdit"), true);
         scene.recorder.recordTypeText(QStringLiteral("ab"), nameOf(edit), edit);
@@ -859,7 +859,7 @@ private Q_SLOTS:
         QFETCH(int, to);
         QFETCH(QStringList, queue);
 
-        Scene scene;
+        RecorderScene scene;
         scene.top.setWindowState(Qt::WindowStates(to));
         const QString name = wrapAndRegisterQObject(&scene.top)->qualifiedName();
         for (const char *event : {"QShowEvent", "QMoveEvent", "QResizeEvent"})
@@ -876,7 +876,7 @@ private Q_SLOTS:
 
     void dragsAndDrops()
     {
-        Scene scene;
+        RecorderScene scene;
         scene.recorder.setDragStart(QStringLiteral(":source"), QPoint(3, 4));
         scene.recorder.recordDragAndDrop(QStringLiteral(":target"), 7, 8, 2);
         QCOMPARE(scene.recorder.dragSourceName(), QString());
@@ -896,7 +896,7 @@ private Q_SLOTS:
     // than the drag distance is none.
     void graphicsItemDrags()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *view = scene.add<QGraphicsView>("canvas", QRect(0, 0, 200, 150));
         view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         view->setFrameShape(QFrame::NoFrame);
@@ -938,7 +938,7 @@ private Q_SLOTS:
     // A double click takes the click before it; its release is eaten.
     void doubleClickReplacesTheClick()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *plain = scene.add<QWidget>("plain", QRect(0, 0, 100, 30));
         QVERIFY(scene.shown());
         const EventData release = scene.mouse.click(plain, QPoint(5, 6), QPoint(5, 6), Qt::LeftButton);
@@ -957,7 +957,7 @@ private Q_SLOTS:
     // A double click on a list's row names the row as its item.
     void doubleClickOnARow()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *list = scene.add<QListView>("list", QRect(0, 0, 200, 200));
         list->setModel(rows(list, 5));
         QVERIFY(scene.shown());
@@ -973,7 +973,7 @@ private Q_SLOTS:
     // A header section is a named item: the click is recorded on it.
     void headerSectionClick()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *table = scene.add<QTableView>("table", QRect(0, 0, 300, 200));
         table->setModel(rows(table, 3, 3));
         QVERIFY(scene.shown());
@@ -999,7 +999,7 @@ private Q_SLOTS:
     // A click in a combo box's list keeps the point in the entry and names it.
     void comboListClick()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *combo = scene.add<QComboBox>("combo", QRect(0, 0, 120, 30));
         combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
         QVERIFY(scene.shown());
@@ -1021,7 +1021,7 @@ private Q_SLOTS:
     // menu came from: nothing is recorded and the raw record stays.
     void contextMenus()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *plain = scene.add<QWidget>("plain", QRect(0, 0, 100, 30));
         QVERIFY(scene.shown());
         const Event *menuEvent = Inspector::self()->globalClass()->event(QStringLiteral("QContextMenuEvent"));
@@ -1066,7 +1066,7 @@ private Q_SLOTS:
 
     void menuChains()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *bar = scene.add<QMenuBar>("bar", QRect(0, 0, 300, 25));
         QMenu *file = bar->addMenu(QStringLiteral("&File"));
         file->setObjectName(QStringLiteral("file"));
@@ -1094,7 +1094,7 @@ private Q_SLOTS:
     // A menu bar's entry is one call; an index of -1 records nothing.
     void menuBarEntries()
     {
-        Scene scene;
+        RecorderScene scene;
         auto *bar = scene.add<QMenuBar>("bar", QRect(0, 0, 300, 25));
         bar->addMenu(QStringLiteral("&Edit"));
         bar->addMenu(QStringLiteral("E&dit"));
@@ -1631,7 +1631,7 @@ private Q_SLOTS:
 
     void passwordNeverLeavesInTheClear()
     {
-        Scene scene;
+        RecorderScene scene;
         HookTestSeam &seam = *scene.seam;
         auto *button = scene.add<QPushButton>("login", QRect(0, 0, 100, 30));
         auto *password = scene.add<QLineEdit>("password", QRect(0, 40, 100, 30));

@@ -1,4 +1,5 @@
 #include "functions.h"
+#include "globalcallfixture.h"
 #include "hooktestseam.h"
 #include "inspector.h"
 #include "multitypeglobalfunctionregistrar.h"
@@ -17,11 +18,6 @@ using namespace Wexel;
 using namespace Wexel::QtWrapper;
 
 namespace {
-QString outcome(SharedPtr<Object> result)
-{
-    return result == Inspector::self()->voidObject() ? QStringLiteral("<done>") : Inspector::self()->lastError();
-}
-
 SharedPtr<Object> text(const char *value)
 {
     return Inspector::self()->createPrimitive(value);
