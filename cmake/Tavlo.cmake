@@ -140,10 +140,13 @@ function(tavlo_add_test_pch)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         return()
     endif()
+    # With them the headers of each side that most test programs include.
     tavlo_test_pch_target(tavlo_testpch tavlo_framework
-        <QtTest/QtTest> <QtNetwork/QtNetwork> <QtXml/QtXml> <QtConcurrent/QtConcurrent>)
+        <QtTest/QtTest> <QtNetwork/QtNetwork> <QtXml/QtXml> <QtConcurrent/QtConcurrent>
+        <errors.h> <settings.h> <init.h> <binarymarker.h> <component.h> <packagemanagercore.h>)
     tavlo_test_pch_target(tavlo_hooktestpch tavlo_hook
-        <QtTest/QtTest> <QtWidgets/QtWidgets> <QtNetwork/QtNetwork>)
+        <QtTest/QtTest> <QtWidgets/QtWidgets> <QtNetwork/QtNetwork>
+        <inspector.h> <class.h> <method.h> <property.h> <delegatefactory.h> <qobjectwrapper.h> <hook.h>)
 endfunction()
 
 # tavlo_test_pch_target(<target> <library> <headers...>)
