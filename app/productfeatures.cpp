@@ -88,8 +88,7 @@ void ProductFeatures::setUp(PackageManagerCore *core)
     m_usageEvents = new WizardUsageEvents(m_consent, QCoreApplication::instance());
     connect(core, &PackageManagerCore::currentPageChanged,
             m_usageEvents, &WizardUsageEvents::currentWizardPageChanged);
-    m_formLoader = new CustomUiLoader(m_usageEvents, QCoreApplication::instance());
-    Tavlo::FormLoader::setLoader(m_formLoader);
+    Tavlo::FormLoader::setLoaderFactory([this]() -> QUiLoader * { return formLoader(); });
 
     connect(core, &PackageManagerCore::defaultTranslationsLoadedForLanguage,
             this, &ProductFeatures::loadExtensionsTranslations);
@@ -116,6 +115,8 @@ WizardUsageEvents *ProductFeatures::usageEvents() const
 
 CustomUiLoader *ProductFeatures::formLoader() const
 {
+    if (!m_formLoader && m_usageEvents)
+        m_formLoader = new CustomUiLoader(m_usageEvents, QCoreApplication::instance());
     return m_formLoader;
 }
 

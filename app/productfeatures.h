@@ -64,7 +64,8 @@ private:
     QPointer<MirrorSelectionWidget> m_mirrors;
     QPointer<TelemetryConsent> m_consent;
     QPointer<WizardUsageEvents> m_usageEvents;
-    QPointer<CustomUiLoader> m_formLoader;
+    // Made when first asked for.
+    mutable QPointer<CustomUiLoader> m_formLoader;
     QString m_mirrorListPath = QStringLiteral(":/metadata/installer-config/mirrors.json");
 };
 

@@ -244,6 +244,9 @@ Q_SIGNALS:
 private Q_SLOTS:
     void updateModelData(const QString &key, const QString &value);
 
+protected:
+    QVariant deferredData(int role) const override;
+
 private:
     // An installed component takes over the remote one's script description.
     friend class PackageManagerCore;

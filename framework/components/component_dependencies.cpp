@@ -217,14 +217,22 @@ void Component::updateModelData(const QString &key, const QString &value)
     }
 
     if (key == QLatin1String("UncompressedSize")) {
-        setData(humanReadableSize(d->m_vars.value(QStringLiteral("UncompressedSizeSum"))
-                                      .toLongLong()),
-                UncompressedSizeRole);
+        setDataDeferred(UncompressedSizeRole);
         return;
     }
 
-    if (key != QLatin1String("UpdateText") && key != QLatin1String("Description"))
-        return;
+    if (key == QLatin1String("UpdateText") || key == QLatin1String("Description"))
+        setDataDeferred(Qt::ToolTipRole);
+}
+
+QVariant Component::deferredData(int role) const
+{
+    if (role == UncompressedSizeRole) {
+        return humanReadableSize(d->m_vars.value(QStringLiteral("UncompressedSizeSum"))
+                                     .toLongLong());
+    }
+    if (role != Qt::ToolTipRole)
+        return QVariant();
 
     const QString description = d->m_vars.value(QStringLiteral("Description"));
     const QString updateText = d->m_vars.value(QStringLiteral("UpdateText"));
@@ -242,7 +250,7 @@ void Component::updateModelData(const QString &key, const QString &value)
     static const QRegularExpression externalLink(QStringLiteral("{external-link}='(.*?)'"));
     if (tooltip.contains(QLatin1String("{external-link}='")))
         tooltip.replace(externalLink, QStringLiteral("<a href=\"\\1\">\\1</a>"));
-    setData(tooltip, Qt::ToolTipRole);
+    return tooltip;
 }
 
 } // namespace Tavlo

@@ -26,6 +26,19 @@ ComponentModelHelper::InstallAction installActionOf(const QVariant &value)
     return ComponentModelHelper::InstallAction(value.toInt());
 }
 
+// The bit of a role whose value can be made when first read.
+quint8 deferredBit(int role)
+{
+    switch (role) {
+    case Qt::ToolTipRole:
+        return 1;
+    case ComponentModelHelper::UncompressedSizeRole:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
 std::atomic<quint64> s_checkStateGeneration { 0 };
 std::atomic<quint64> s_stateGeneration { 0 };
 
@@ -40,6 +53,8 @@ ComponentModelHelper::ComponentModelHelper()
     setCheckState(Qt::Unchecked);
     setFlags(scDefaultFlags);
 }
+
+ComponentModelHelper::~ComponentModelHelper() = default;
 
 void ComponentModelHelper::setPrivate(ComponentPrivate *componentPrivate)
 {
@@ -84,15 +99,43 @@ const QVariant *ComponentModelHelper::stored(int role) const
     return nullptr;
 }
 
+void ComponentModelHelper::store(int role, const QVariant &value) const
+{
+    for (auto &entry : m_values) {
+        if (entry.first == role) {
+            entry.second = value;
+            return;
+        }
+    }
+    m_values.append({ role, value });
+}
+
 QVariant ComponentModelHelper::data(int role) const
 {
-    const QVariant *value = stored(storedRole(role));
+    const int key = storedRole(role);
+    const quint8 bit = deferredBit(key);
+    if (bit && (m_deferredRoles & bit)) {
+        m_deferredRoles &= ~bit;
+        store(key, deferredData(key));
+    }
+    const QVariant *value = stored(key);
     return value ? *value : QVariant();
+}
+
+void ComponentModelHelper::setDataDeferred(int role)
+{
+    m_deferredRoles |= deferredBit(role);
+}
+
+QVariant ComponentModelHelper::deferredData(int) const
+{
+    return QVariant();
 }
 
 void ComponentModelHelper::setData(const QVariant &value, int role)
 {
     const int key = storedRole(role);
+    m_deferredRoles &= ~deferredBit(key);
     if ((key == Qt::CheckStateRole || key == FlagsRole) && data(key) != value) {
         if (key == Qt::CheckStateRole)
             s_checkStateGeneration.fetch_add(1, std::memory_order_relaxed);
@@ -104,13 +147,7 @@ void ComponentModelHelper::setData(const QVariant &value, int role)
         m_flags = value.isValid() ? Qt::ItemFlags(value.toInt()) : scDefaultFlags;
     else if (key == InstallActionRole)
         m_installAction = installActionOf(value);
-    for (auto &entry : m_values) {
-        if (entry.first == key) {
-            entry.second = value;
-            return;
-        }
-    }
-    m_values.append({ key, value });
+    store(key, value);
 }
 
 quint64 ComponentModelHelper::checkStateGeneration()

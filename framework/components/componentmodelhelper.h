@@ -80,14 +80,25 @@ public:
     InstallAction installAction() const;
     void setInstallAction(InstallAction action);
 
+protected:
+    ~ComponentModelHelper();
+
+    // The tool tip and the size text are made from the component's values
+    // when first read (by deferredData): formatting them for each of
+    // thousands of components costs a headless run that never shows them.
+    void setDataDeferred(int role);
+    virtual QVariant deferredData(int role) const;
+
 private:
     const QList<Component *> &visibleChildren() const;
 
     const QVariant *stored(int role) const;
+    void store(int role, const QVariant &value) const;
 
     // A component holds a handful of roles; a short list of pairs saves the
     // hash's first span, allocated for each of thousands of components.
-    QList<std::pair<int, QVariant>> m_values;
+    mutable QList<std::pair<int, QVariant>> m_values;
+    mutable quint8 m_deferredRoles = 0;
     ComponentPrivate *m_componentPrivate = nullptr;
     // What the check state, flags and install action roles read as, kept
     // with every change: the calculations ask them of every component.

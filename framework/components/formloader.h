@@ -3,6 +3,8 @@
 
 #include <QtCore/qglobal.h>
 
+#include <functional>
+
 QT_BEGIN_NAMESPACE
 class QUiLoader;
 QT_END_NAMESPACE
@@ -19,6 +21,9 @@ public:
 
     // Not owned; null goes back to the standard loader.
     static void setLoader(QUiLoader *loader);
+    // The loader is made when a form is first loaded: most runs load none,
+    // and making one loads the designer's plugins.
+    static void setLoaderFactory(const std::function<QUiLoader *()> &factory);
     static QUiLoader *loader();
 };
 

@@ -151,8 +151,8 @@ QJSValue ScriptEngine::loadInContext(const QString &context, const QString &file
         + QString(scWrapperTail).replace(QLatin1String("%1"), context);
 
     // Scripts are compiled once per distinct text: a repository ships the
-    // same script with many components. The run is a small program named
-    // after this file, so a failure still tells its own file and line.
+    // same script with many components. Each load calls the compiled
+    // function; the message of a failure names this file.
     QStringList stackTrace;
     QJSValue scriptContext;
     int index = m_factoryIndex.value(program, -1);
@@ -166,19 +166,32 @@ QJSValue ScriptEngine::loadInContext(const QString &context, const QString &file
                                                  " { value: holder }); })").arg(scFactories))
                     .callWithInstance(m_engine.globalObject(), { m_factories });
             }
-            QJSValue list = m_factories.property(QStringLiteral("list"));
-            index = list.property(QStringLiteral("length")).toInt();
-            list.setProperty(quint32(index), factory);
+            index = int(m_factoryList.size());
+            m_factories.property(QStringLiteral("list")).setProperty(quint32(index), factory);
+            m_factoryList.append(factory);
             m_factoryIndex.insert(program, index);
         } else {
             scriptContext = factory;
         }
     }
     if (index >= 0) {
-        m_factories.setProperty(QStringLiteral("argument"), argument);
-        scriptContext = m_engine.evaluate(
-            QStringLiteral("%1.list[%2](%1.argument)").arg(scFactories).arg(index), fileName, 1,
-            &stackTrace);
+        bool thrown = false;
+        scriptContext = call(m_factoryList.at(index), { QJSValue(argument) }, &thrown);
+        if (thrown) {
+            // An error object knows its line; a plain value does not, and only
+            // an evaluation's stack trace tells where it was thrown. The
+            // failing load is run once more for that.
+            if (!scriptContext.isError()) {
+                m_factories.setProperty(QStringLiteral("argument"), argument);
+                const QJSValue again = m_engine.evaluate(
+                    QStringLiteral("%1.list[%2](%1.argument)").arg(scFactories).arg(index), fileName, 1,
+                    &stackTrace);
+                if (stackTrace.isEmpty())
+                    stackTrace.append(QString());
+                else
+                    scriptContext = again;
+            }
+        }
     }
     scriptContext.setProperty(scUuid, QUuid::createUuid().toString());
 
@@ -201,6 +214,16 @@ QJSValue ScriptEngine::loadInContext(const QString &context, const QString &file
     return scriptContext;
 }
 
+QJSValue ScriptEngine::call(const QJSValue &function, const QList<QJSValue> &arguments, bool *thrown)
+{
+    // Called through a managed value so that a thrown plain value is seen as
+    // thrown, not taken for the result.
+    QJSManagedValue managed(function, &m_engine);
+    QJSValue result = managed.call(arguments);
+    *thrown = m_engine.hasError();
+    return *thrown ? m_engine.catchError() : result;
+}
+
 QJSValue ScriptEngine::callScriptMethod(const QJSValue &scriptContext, const QString &methodName,
                                         const QList<QJSValue> &arguments)
 {
@@ -219,13 +242,8 @@ QJSValue ScriptEngine::callScriptMethod(const QJSValue &scriptContext, const QSt
         return QJSValue();
     }
 
-    // Called through a managed value so that a thrown plain value is seen
-    // as thrown, not taken for the method's result.
-    QJSManagedValue managed(method, &m_engine);
-    QJSValue result = managed.call(arguments);
-    const bool thrown = m_engine.hasError();
-    if (thrown)
-        result = m_engine.catchError();
+    bool thrown = false;
+    QJSValue result = call(method, arguments, &thrown);
 
     if (thrown || result.isError()) {
         m_callstack.insert(key, previous);

@@ -53,12 +53,15 @@ private:
     QJSValue generateWizardButtonsObject();
     QJSValue generateMessageBoxObject();
     QJSValue generateDesktopServicesObject();
+    // The function's result, or what it threw.
+    QJSValue call(const QJSValue &function, const QList<QJSValue> &arguments, bool *thrown);
 
     QJSEngine m_engine;
     QHash<QString, QStringList> m_callstack;
     // Compiled script files by their program text, as indexes into the
-    // factory list of m_factories.
+    // factory list, which m_factories holds for the engine's programs too.
     QHash<QString, int> m_factoryIndex;
+    QList<QJSValue> m_factoryList;
     QJSValue m_factories;
     GuiProxy *m_guiProxy;
     PackageManagerCore *m_core;

@@ -9,6 +9,7 @@
 #include "component_p.h"
 #include "componentalias.h"
 #include "componentchecker.h"
+#include "componentmodel.h"
 #include "errors.h"
 #include "globals.h"
 #include "licensereadahead.h"
@@ -744,6 +745,11 @@ void PackageManagerCore::leaveTreesToProcessExit()
     d->m_componentsToReplaceUpdaterMode.clear();
     d->m_updateFinder = nullptr;
     d->m_updates = false;
+    // The models hold no more than the tree: they are left as well.
+    for (ComponentModel *model : { d->m_defaultModel, d->m_updaterModel }) {
+        if (model)
+            model->setParent(nullptr);
+    }
     d->m_defaultModel = nullptr;
     d->m_updaterModel = nullptr;
 }

@@ -647,8 +647,12 @@ void tst_ProductFeatures::formLoader()
     for (const char *mode : { "installer", "updater" }) {
         auto core = setUpCore(QLatin1String(mode));
         ProductFeatures &features = ProductFeatures::instance();
-        QVERIFY(features.formLoader());
-        QCOMPARE(Tavlo::FormLoader::loader(), features.formLoader());
+        // Made when a form is first loaded, not by the set-up.
+        QVERIFY(!QCoreApplication::instance()->findChild<CustomUiLoader *>(
+            QString(), Qt::FindDirectChildrenOnly));
+        QUiLoader *loader = Tavlo::FormLoader::loader();
+        QVERIFY(loader);
+        QCOMPARE(loader, features.formLoader());
         std::unique_ptr<QWidget> widget(features.formLoader()->createWidget(QStringLiteral("DefaultInstall"),
                                                                            nullptr, QStringLiteral("Products")));
         auto *products = qobject_cast<DefaultInstall *>(widget.get());

@@ -207,12 +207,30 @@ private slots:
     }
 
     // Files that carry the same text share one compilation, yet every load
-    // gets a fresh scope and its own argument, and a failure names its file.
+    // gets a fresh scope and its own argument, and a failure names its file
+    // and line, whichever file the text was compiled for.
+    void sharedTextLoadsApart_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("detail");
+
+        QTest::newRow("plain value") << "bad" << "refused bad on line number: 2";
+        QTest::newRow("error object") << "worse" << "Error: worse on line number: 4";
+        QTest::newRow("error in constructor") << "worst"
+            << "ReferenceError: undefinedCall is not defined on line number: 5";
+    }
+
     void sharedTextLoadsApart()
     {
+        QFETCH(QString, argument);
+        QFETCH(QString, detail);
+
         const QByteArray text = "var loads = 0; ++loads; if (given == \"bad\")\n"
                                 "    throw \"refused \" + given;\n"
-                                "function Component() { this.given = given; this.loads = loads; }\n";
+                                "if (given == \"worse\")\n"
+                                "    throw new Error(\"worse\");\n"
+                                "function Component() { if (given == \"worst\") undefinedCall();\n"
+                                "    this.given = given; this.loads = loads; }\n";
         QTemporaryDir first;
         QTemporaryDir second;
         const QString firstPath = writeScript(first, QStringLiteral("installscript.qs"), text);
@@ -231,14 +249,17 @@ private slots:
         QCOMPARE(engine.evaluate(QStringLiteral("typeof given")).toString(),
                  QStringLiteral("undefined"));
         try {
-            engine.loadInContext(QStringLiteral("Component"), secondPath, injection,
-                                 QStringLiteral("bad"));
+            engine.loadInContext(QStringLiteral("Component"), secondPath, injection, argument);
             QFAIL("loading did not throw");
         } catch (const Error &error) {
             QCOMPARE(error.message(),
                      QStringLiteral("Exception while loading the component script \"%1\": %2")
-                         .arg(nativePath(secondPath), QStringLiteral("refused bad on line number: 2")));
+                         .arg(nativePath(secondPath), detail));
         }
+        // A failed load leaves the shared compilation usable.
+        const QJSValue c = engine.loadInContext(QStringLiteral("Component"), firstPath, injection,
+                                                QStringLiteral("c"));
+        QCOMPARE(c.property(QStringLiteral("given")).toString(), QStringLiteral("c"));
     }
 
     void loadFailures_data()

@@ -457,6 +457,8 @@ private slots:
         QVERIFY(core->fetchPackagesTree(repository.updates(), {}));
         QPointer<Component> child = core->componentByName(QStringLiteral("A.b"));
         QVERIFY(child);
+        QPointer<ComponentModel> model = core->defaultComponentModel();
+        QVERIFY(model);
 
         QTemporaryDir target;
         const QString source = target.filePath(QStringLiteral("new.txt"));
@@ -477,8 +479,12 @@ private slots:
         QVERIFY(!QFile::exists(backup));
         QVERIFY(QFile::exists(source));
         QVERIFY(core->components(PackageManagerCore::All).isEmpty());
-        // Not destroyed: the process would end here.
+        // Not destroyed, not even with the core: the process would end here.
         QVERIFY(child);
+        core.reset();
+        QVERIFY(model);
+        QCOMPARE(model->QObject::parent(), nullptr);
+        delete model;
         qDeleteAll(roots);
     }
 
