@@ -1,5 +1,2 @@
-target_sources(${target} PRIVATE
-    ${PROJECT_SOURCE_DIR}/tests/shared/nginxfixture.cpp
-    ${PROJECT_SOURCE_DIR}/tests/shared/nginxfixture.h)
-target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
+bench_test_support(${target} tavlo_testshared shared/nginxfixture.cpp shared/nginxfixture.h)
 target_link_libraries(${target} PRIVATE Qt6::Network)

@@ -1,7 +1,4 @@
 # The runner stand-in is built in, and the program serves as its own child.
-target_sources(${target} PRIVATE
-    ${PROJECT_SOURCE_DIR}/tests/support/runnerstandin.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/runnerstandin.h)
-target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+bench_test_support(${target} tavlo_runnerstandin support/runnerstandin.cpp support/runnerstandin.h)
 find_package(ZLIB REQUIRED)
 target_link_libraries(${target} PRIVATE Qt6::Network ZLIB::ZLIB)

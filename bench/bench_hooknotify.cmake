@@ -1,6 +1,3 @@
 # The runner stand-in is built in, to attach to the program's own children.
-target_sources(${target} PRIVATE
-    ${PROJECT_SOURCE_DIR}/tests/support/runnerstandin.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/runnerstandin.h)
-target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+bench_test_support(${target} tavlo_runnerstandin support/runnerstandin.cpp support/runnerstandin.h)
 target_link_libraries(${target} PRIVATE Qt6::Network Qt6::Test Qt6::Widgets)

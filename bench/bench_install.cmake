@@ -1,7 +1,4 @@
-target_sources(${target} PRIVATE
-    ${PROJECT_SOURCE_DIR}/tests/support/repositorybuilder.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/repositorybuilder.h)
-target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+bench_test_support(${target} tavlo_testsupport support/repositorybuilder.cpp support/repositorybuilder.h)
 add_dependencies(${target} installer make-installer)
 target_compile_definitions(${target} PRIVATE
     TAVLO_INSTALLER="$<TARGET_FILE:installer>"

@@ -1,6 +1,3 @@
-# The loopback client serves the streamed extractions; the bench is built
-# without the tests too, so it takes the client's source itself.
-target_sources(${target} PRIVATE
-    ${PROJECT_SOURCE_DIR}/tests/support/loopbackarchiveclient.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/loopbackarchiveclient.h)
-target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+# The loopback client serves the streamed extractions.
+bench_test_support(${target} tavlo_testsupport
+    support/loopbackarchiveclient.cpp support/loopbackarchiveclient.h)

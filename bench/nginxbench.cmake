@@ -1,14 +1,8 @@
 # What a benchmark that installs from nginx needs: the web server fixture,
 # the repository builder, the sample site and the executables it runs.
-target_sources(${target} PRIVATE
-    ${PROJECT_SOURCE_DIR}/tests/shared/nginxfixture.cpp
-    ${PROJECT_SOURCE_DIR}/tests/shared/nginxfixture.h
-    ${PROJECT_SOURCE_DIR}/tests/support/repositorybuilder.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/repositorybuilder.h
-    ${PROJECT_SOURCE_DIR}/tests/e2e/samplesite.cpp
-    ${PROJECT_SOURCE_DIR}/tests/e2e/samplesite.h)
-target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared
-    ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR}/tests/e2e)
+bench_test_support(${target} tavlo_testshared shared/nginxfixture.cpp shared/nginxfixture.h)
+bench_test_support(${target} tavlo_testsupport support/repositorybuilder.cpp support/repositorybuilder.h)
+bench_test_support(${target} tavlo_e2esupport e2e/samplesite.cpp e2e/samplesite.h)
 target_link_libraries(${target} PRIVATE Qt6::Network)
 add_dependencies(${target} installer make-installer)
 target_compile_definitions(${target} PRIVATE
