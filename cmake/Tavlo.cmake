@@ -298,7 +298,7 @@ endfunction()
 # objects (and resources) of a library that another program of its
 # executable pulled in, and pass where it alone would fail.
 option(TAVLO_TEST_BUNDLES "One executable for the test programs of a folder" ${TAVLO_SHARED_LIBS})
-set(TAVLO_TEST_BATCH_SIZE 8 CACHE STRING "Test programs per batch of a test folder's executable")
+set(TAVLO_TEST_BATCH_SIZE 16 CACHE STRING "Test programs per batch of a test folder's executable")
 
 # tavlo_add_test_main()
 # The shared executables' main, which runs the program its arguments name.
