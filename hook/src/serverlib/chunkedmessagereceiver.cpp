@@ -141,6 +141,10 @@ ArgumentList ChunkedMessageReceiver::readArguments(QDataStream &stream)
     ArgumentList arguments;
     quint32 count = 0;
     stream >> count;
+    // A failed read does not stop the stream: the scan only vouched for
+    // the bytes up to the first fault, so nothing after it may be read.
+    if (stream.status() != QDataStream::Ok)
+        return arguments;
     for (quint32 i = 0; i < count && m_error.isEmpty(); ++i) {
         QVariant value;
         stream >> value;
@@ -176,7 +180,8 @@ QString ChunkedMessageReceiver::parseCall(const char *kind, QString *function,
         if (VariantScan(body).call() == VariantScan::Refused)
             return false;
         stream >> *function;
-        *arguments = readArguments(stream);
+        if (stream.status() == QDataStream::Ok)
+            *arguments = readArguments(stream);
         return true;
     });
 }

@@ -263,6 +263,13 @@ private Q_SLOTS:
         QTest::newRow("odd string byte count")
             << QList<QByteArray> { frameOf(send, QByteArray::fromHex("0000000300610062")) }
             << QStringLiteral("Send parsing failed: Message corrupt");
+        // The name's odd count runs past the body, so the scan stops there;
+        // reading on would reserve a string list of 2^31 entries.
+        QTest::newRow("odd name count, a huge list behind it")
+            << QList<QByteArray> { frameOf(send, QByteArray::fromHex("00000021"
+                                                                     "00000001"
+                                                                     "000000047fffffff")) }
+            << QStringLiteral("Send parsing failed: Message corrupt");
         QTest::newRow("huge count, nothing behind it")
             << QList<QByteArray> { frameOf(send, QByteArray::fromHex("00000000ffffffff")) }
             << QStringLiteral("Send parsing failed: Message too short");
