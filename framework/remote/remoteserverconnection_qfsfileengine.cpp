@@ -169,6 +169,12 @@ void RemoteServerConnection::handleQFSFileEngine(RemoteServerReply &reply, const
     switch (found.value()) {
     case EngineCommand::Open:
         data >> number;
+        // The engine would drop the open file without closing it; a file
+        // opens once, as a QFile does.
+        if (engine->handle() != -1) {
+            reply.send(false);
+            break;
+        }
         reply.send(engine->open(QIODevice::OpenMode::fromInt(number), std::nullopt));
         break;
     case EngineCommand::Close:
@@ -266,6 +272,10 @@ void RemoteServerConnection::handleQFSFileEngine(RemoteServerReply &reply, const
     case EngineCommand::SetFileName:
         // Answered by the default reply.
         data >> name;
+        // The engine forgets an open file on a new name: close it first, as
+        // a QFile does.
+        if (engine->handle() != -1)
+            engine->close();
         engine->setFileName(name);
         break;
     case EngineCommand::Handle:

@@ -91,15 +91,21 @@ int nobodyClient(const QStringList &arguments)
     return 0;
 }
 
-// Whether the process holds the file open.
-bool holdsOpen(qint64 pid, const QString &path)
+// How many descriptors of the process hold the file open.
+int openCount(qint64 pid, const QString &path)
 {
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    int count = 0;
     for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
         if (QFile::symLinkTarget(fds.filePath(fd)) == path)
-            return true;
+            ++count;
     }
-    return false;
+    return count;
+}
+
+bool holdsOpen(qint64 pid, const QString &path)
+{
+    return openCount(pid, path) > 0;
 }
 
 // A real debug server that can be restarted on the same socket path.
@@ -587,6 +593,44 @@ private Q_SLOTS:
         QCOMPARE(raw.request(command, payload), reply);
         if (!logged.isEmpty())
             QTRY_VERIFY(m_server.messages().contains(logged));
+    }
+
+    // A client that opens the server's file again, or names another file
+    // while one is open, must not leave the root server a descriptor for
+    // each request.
+    void reopeningLeavesNoDescriptor_data()
+    {
+        QTest::addColumn<bool>("renameBetween");
+        QTest::newRow("open again") << false;
+        QTest::newRow("new name while open") << true;
+    }
+    void reopeningLeavesNoDescriptor()
+    {
+        QFETCH(bool, renameBetween);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).canonicalPath() + QLatin1String("/file");
+        ServerTest::RawClient raw;
+        QVERIFY(raw.connectTo(m_server.socket()));
+        QVERIFY(raw.authorize(QLatin1String(ElevatedFixture::Key)));
+        raw.request(Tavlo::Protocol::Create,
+                    encode(QString::fromLatin1(Tavlo::Protocol::QAbstractFileEngine)));
+        raw.request(SetFileName, encode(path));
+        const QByteArray open("QAbstractFileEngine::open");
+        const QByteArray writeOnly = encode(qint32(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QCOMPARE(raw.request(open, writeOnly), encode(true));
+        for (int i = 0; i < 5; ++i) {
+            if (renameBetween) {
+                raw.request(SetFileName, encode(path));
+                QCOMPARE(raw.request(open, writeOnly), encode(true));
+            } else {
+                QCOMPARE(raw.request(open, writeOnly), encode(false));
+            }
+        }
+        QCOMPARE(openCount(m_server.pid(), path), 1);
+        QCOMPARE(raw.request("QAbstractFileEngine::write", encode(QByteArray("ab"))),
+                 encode(qint64(2)));
+        QCOMPARE(raw.request("QAbstractFileEngine::close", QByteArray()), encode(true));
+        QCOMPARE(openCount(m_server.pid(), path), 0);
     }
 
     // A read longer than a block is clamped by the server before it
