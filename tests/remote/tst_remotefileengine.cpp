@@ -610,11 +610,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = QDir(dir.path()).canonicalPath() + QLatin1String("/file");
         ServerTest::RawClient raw;
-        QVERIFY(raw.connectTo(m_server.socket()));
-        QVERIFY(raw.authorize(QLatin1String(ElevatedFixture::Key)));
-        raw.request(Tavlo::Protocol::Create,
-                    encode(QString::fromLatin1(Tavlo::Protocol::QAbstractFileEngine)));
-        raw.request(SetFileName, encode(path));
+        QVERIFY(engineOn(&raw, path));
         const QByteArray open("QAbstractFileEngine::open");
         const QByteArray writeOnly = encode(qint32(QIODevice::WriteOnly | QIODevice::Unbuffered));
         QCOMPARE(raw.request(open, writeOnly), encode(true));
@@ -645,11 +641,7 @@ private Q_SLOTS:
         big.close();
 
         ServerTest::RawClient raw;
-        QVERIFY(raw.connectTo(m_server.socket()));
-        QVERIFY(raw.authorize(QLatin1String(ElevatedFixture::Key)));
-        raw.request(Tavlo::Protocol::Create,
-                    encode(QString::fromLatin1(Tavlo::Protocol::QAbstractFileEngine)));
-        raw.request(SetFileName, encode(path));
+        QVERIFY(engineOn(&raw, path));
         QCOMPARE(raw.request("QAbstractFileEngine::open",
                              encode(qint32(QIODevice::ReadOnly | QIODevice::Unbuffered))),
                  encode(true));
@@ -704,6 +696,18 @@ private Q_SLOTS:
     }
 
 private:
+    // A raw connection whose file engine names path.
+    bool engineOn(ServerTest::RawClient *raw, const QString &path)
+    {
+        if (!raw->connectTo(m_server.socket())
+            || !raw->authorize(QLatin1String(ElevatedFixture::Key)))
+            return false;
+        raw->request(Tavlo::Protocol::Create,
+                     encode(QString::fromLatin1(Tavlo::Protocol::QAbstractFileEngine)));
+        raw->request(SetFileName, encode(path));
+        return true;
+    }
+
     ElevatedFixture::Server m_server;
 };
 
