@@ -6,8 +6,8 @@
 #include "globals.h"
 #include "metafilenames.h"
 #include "parsepackageupdate.h"
+#include "runninghash.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -28,9 +28,7 @@ namespace {
 
 QByteArray sha1Hex(QFile *file)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(file);
-    return hash.result().toHex();
+    return RunningHash::sha1(file).toHex();
 }
 
 void warnCannotOpen(const QLoggingCategory &category, const QFile &file, const char *mode)
