@@ -54,7 +54,8 @@ QString boolText(bool value)
 
 bool isTrue(const QString &value)
 {
-    return value.toLower() == scTrue;
+    // Without a lowered copy: flags are read for every component of a tree.
+    return value.compare(scTrue, Qt::CaseInsensitive) == 0;
 }
 
 QStringList splitNames(const QString &value)
