@@ -191,6 +191,8 @@ void Component::setValue(const QString &key, const QString &value)
     d->m_vars.insert(key, normalizedValue);
     if (key == scSortingPriority)
         d->m_sortingPriority = normalizedValue.toInt();
+    else if (key == scDisplayName)
+        d->m_displayName = normalizedValue;
     markStateChanged();
     // Called here, not connected: a connection per component costs more
     // than the call, and the item is still updated before any listener.
@@ -204,6 +206,8 @@ bool Component::removeValue(const QString &key)
         return false;
     if (key == scSortingPriority)
         d->m_sortingPriority = 0;
+    else if (key == scDisplayName)
+        d->m_displayName.clear();
     markStateChanged();
     return true;
 }
@@ -576,8 +580,7 @@ bool Component::SortingPriorityGreaterThan::operator()(const Component *lhs,
     const int rhsPriority = rhs->d->m_sortingPriority;
     if (lhsPriority != rhsPriority)
         return lhsPriority > rhsPriority;
-    return lhs->d->m_vars.valueRef(scDisplayName).compare(rhs->d->m_vars.valueRef(scDisplayName),
-                                                         Qt::CaseSensitive) < 0;
+    return lhs->d->m_displayName.compare(rhs->d->m_displayName, Qt::CaseSensitive) < 0;
 }
 
 // -- Script hooks

@@ -191,6 +191,22 @@ QModelIndex ComponentModel::indexFromComponentName(const QString &name) const
     return m_indexByNameCache.value(name);
 }
 
+bool ComponentModel::shows(const Component *component) const
+{
+    if (!component)
+        return false;
+    const Component *node = component;
+    while (const Component *parent = node->parentComponent()) {
+        bool child = false;
+        for (int i = 0; !child && i < parent->childCount(); ++i)
+            child = parent->childAt(i) == node;
+        if (!child)
+            return false;
+        node = parent;
+    }
+    return m_rootComponentList.contains(node);
+}
+
 void ComponentModel::collectComponents(Component *component, const QModelIndex &parent) const
 {
     m_indexByNameCache.insert(component->treeName(), parent);

@@ -48,6 +48,9 @@ public:
 
     Component *componentFromIndex(const QModelIndex &index) const;
     QModelIndex indexFromComponentName(const QString &name) const;
+    // Whether the component has a row: what a valid index of its tree name
+    // tells, found from the component up instead of from every row down.
+    bool shows(const Component *component) const;
 
     QSet<Component *> checked() const;
     QSet<Component *> partially() const;
