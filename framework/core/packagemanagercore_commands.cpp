@@ -220,7 +220,8 @@ bool calculateAndRun(PackageManagerCore *core, PackageManagerCorePrivate *d)
         qCWarning(lcInstallerInstallLog).noquote() << error.message();
         return false;
     }
-    if (!core->recalculateAllComponents())
+    // The post-load scripts may have changed the selection or its values.
+    if (!core->recalculateAllComponentsIfObserved())
         return false;
     qCDebug(lcInstallerInstallLog).noquote() << htmlToString(core->componentResolveReasons());
 
