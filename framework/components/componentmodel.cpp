@@ -191,20 +191,25 @@ QModelIndex ComponentModel::indexFromComponentName(const QString &name) const
     return m_indexByNameCache.value(name);
 }
 
-bool ComponentModel::shows(const Component *component) const
+QModelIndex ComponentModel::indexOf(const Component *component) const
 {
     if (!component)
-        return false;
-    const Component *node = component;
-    while (const Component *parent = node->parentComponent()) {
-        bool child = false;
-        for (int i = 0; !child && i < parent->childCount(); ++i)
-            child = parent->childAt(i) == node;
-        if (!child)
-            return false;
-        node = parent;
+        return QModelIndex();
+    if (!m_indexByNameCache.isEmpty())
+        return m_indexByNameCache.value(component->treeName());
+    const Component *parent = component->parentComponent();
+    if (!parent) {
+        const int row = int(m_rootComponentList.indexOf(component));
+        return row < 0 ? QModelIndex() : index(row, 0);
     }
-    return m_rootComponentList.contains(node);
+    const QModelIndex parentIndex = indexOf(parent);
+    if (!parentIndex.isValid())
+        return QModelIndex();
+    for (int row = 0; row < parent->childCount(); ++row) {
+        if (parent->childAt(row) == component)
+            return index(row, 0, parentIndex);
+    }
+    return QModelIndex();
 }
 
 void ComponentModel::collectComponents(Component *component, const QModelIndex &parent) const
@@ -391,7 +396,7 @@ QSet<QModelIndex> ComponentModel::updateCheckedState(const ComponentSet &compone
         if (newState == node->checkState())
             continue;
         node->setCheckState(newState);
-        changed.insert(indexFromComponentName(node->treeName()));
+        changed.insert(indexOf(node));
         for (const Qt::CheckState each : scCheckStates)
             m_currentCheckedState[each].remove(node);
         m_currentCheckedState[newState].insert(node);

@@ -48,9 +48,10 @@ public:
 
     Component *componentFromIndex(const QModelIndex &index) const;
     QModelIndex indexFromComponentName(const QString &name) const;
-    // Whether the component has a row: what a valid index of its tree name
-    // tells, found from the component up instead of from every row down.
-    bool shows(const Component *component) const;
+    // The index of the component's tree name, found from the component up
+    // while the index of every row is not built: a headless command asks
+    // for a few rows of thousands.
+    QModelIndex indexOf(const Component *component) const;
 
     QSet<Component *> checked() const;
     QSet<Component *> partially() const;

@@ -365,8 +365,7 @@ bool PackageManagerCore::checkComponentsForInstallation(const QStringList &compo
             alias->setSelected(true);
             continue;
         }
-        const QModelIndex index = model ? model->indexFromComponentName(component->treeName())
-                                        : QModelIndex();
+        const QModelIndex index = model ? model->indexOf(component) : QModelIndex();
         if (!index.isValid()) {
             if (component->isVirtual()) {
                 errorMessage.append(tr("Cannot install %1. Component is virtual.").arg(name)

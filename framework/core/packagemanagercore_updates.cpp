@@ -571,7 +571,7 @@ bool PackageManagerCore::listAvailablePackages(const QString &regexp,
         if (expression.isValid() && !expression.match(name).hasMatch())
             continue;
         Component *component = componentByName(name);
-        if (!component || !model || !model->shows(component))
+        if (!component || !model || !model->indexOf(component).isValid())
             continue;
         if (!expression.isValid() && !expression.match(name).hasMatch())
             continue;

@@ -191,7 +191,7 @@ private slots:
 
     // A row found from the component up agrees with the rows found from the
     // roots down, for shown, hidden and detached components.
-    void showsAgreesWithIndex_data()
+    void indexOfAgreesWithIndex_data()
     {
         QTest::addColumn<bool>("virtualVisible");
         QTest::addColumn<QString>("name");
@@ -201,6 +201,7 @@ private slots:
             const QByteArray suffix = visible ? ", virtual shown" : "";
             QTest::newRow("root" + suffix) << visible << "a" << true;
             QTest::newRow("child" + suffix) << visible << "a.b" << true;
+            QTest::newRow("second child" + suffix) << visible << "a.c" << true;
             QTest::newRow("grandchild" + suffix) << visible << "a.b.c" << true;
             QTest::newRow("virtual child" + suffix) << visible << "a.v" << visible;
             QTest::newRow("below a virtual child" + suffix) << visible << "a.v.w" << visible;
@@ -210,7 +211,7 @@ private slots:
         }
     }
 
-    void showsAgreesWithIndex()
+    void indexOfAgreesWithIndex()
     {
         QFETCH(bool, virtualVisible);
         QFETCH(QString, name);
@@ -218,13 +219,19 @@ private slots:
 
         const bool wasVisible = PackageManagerCore::virtualComponentsVisible();
         PackageManagerCore::setVirtualComponentsVisible(virtualVisible);
-        Tree tree(BinaryMarker::Installer, { "a", "a.b", "a.b.c", "a.v|v", "a.v.w", "r|v", "r.s" });
+        Tree tree(BinaryMarker::Installer, { "a", "a.c", "a.b", "a.b.c", "a.v|v", "a.v.w", "r|v", "r.s" });
         ComponentModel *model = tree.model();
         std::unique_ptr<Component> detached(makeComponent(tree.core.get(), QStringLiteral("d")));
         Component *component = name == QLatin1String("d") ? detached.get() : tree.byName.value(name);
         QVERIFY(component);
-        QCOMPARE(model->shows(component), shown);
-        QCOMPARE(model->indexFromComponentName(component->treeName()).isValid(), shown);
+        // Found up from the component before the index of every row exists,
+        // then from that index: the same row either way.
+        const QModelIndex found = model->indexOf(component);
+        QCOMPARE(found.isValid(), shown);
+        QCOMPARE(model->indexFromComponentName(component->treeName()), found);
+        QCOMPARE(model->indexOf(component), found);
+        if (shown)
+            QCOMPARE(model->componentFromIndex(found), component);
         PackageManagerCore::setVirtualComponentsVisible(wasVisible);
     }
 
