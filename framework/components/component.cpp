@@ -10,11 +10,13 @@
 #include "packagemanagercore.h"
 #include "pathcomponent.h"
 #include "update.h"
+#include "updateinfotable.h"
 #include "updateoperation.h"
 #include "utils.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QMetaEnum>
+#include <QtCore/QVarLengthArray>
 #include <QtQml/QJSEngine>
 
 namespace Tavlo {
@@ -52,7 +54,8 @@ QString boolText(bool value)
 
 bool isTrue(const QString &value)
 {
-    return value.toLower() == scTrue;
+    // Without a lowered copy: flags are read for every component of a tree.
+    return value.compare(scTrue, Qt::CaseInsensitive) == 0;
 }
 
 QStringList splitNames(const QString &value)
@@ -153,6 +156,10 @@ QString Component::value(const QString &key, const QString &defaultValue) const
 
 void Component::setValue(const QString &key, const QString &value)
 {
+    // Most keys of a package are absent: an empty text for a key not set
+    // changes nothing, and no placeholder can turn it into another text.
+    if (value.isEmpty() && !d->m_vars.contains(key))
+        return;
     QString normalizedValue = d->m_core ? d->m_core->replaceVariables(value) : value;
     if (d->m_vars.value(key) == normalizedValue)
         return;
@@ -184,6 +191,8 @@ void Component::setValue(const QString &key, const QString &value)
     d->m_vars.insert(key, normalizedValue);
     if (key == scSortingPriority)
         d->m_sortingPriority = normalizedValue.toInt();
+    else if (key == scDisplayName)
+        d->m_displayName = normalizedValue;
     markStateChanged();
     // Called here, not connected: a connection per component costs more
     // than the call, and the item is still updated before any listener.
@@ -197,6 +206,8 @@ bool Component::removeValue(const QString &key)
         return false;
     if (key == scSortingPriority)
         d->m_sortingPriority = 0;
+    else if (key == scDisplayName)
+        d->m_displayName.clear();
     markStateChanged();
     return true;
 }
@@ -240,24 +251,50 @@ void Component::loadDataFromPackage(const LumoUpdater::Update &package)
         scForcedUpdate, scUpdateText, QStringLiteral("NewComponent"),
         QStringLiteral("RequiresAdminRights")
     };
-    for (const QString &key : firstKeys)
-        setValue(key, package.data(key).toString());
-
-    d->m_scriptHash = package.data(QStringLiteral("Script")).toHash();
-
     static const QStringList secondKeys = {
         QStringLiteral("Replaces"), QStringLiteral("ReleaseDate"), scCheckable,
         scExpandedByDefault
     };
-    for (const QString &key : secondKeys)
-        setValue(key, package.data(key).toString());
+    static const QString scContentSha1 = QStringLiteral("ContentSha1");
+    // The texts of a record in one pass over it: a record holds a dozen of
+    // the two dozen keys read here, and a search per key costs more than
+    // the pass. A key the record lacks reads as a null text, as before.
+    static const QStringList keys = firstKeys + secondKeys
+        + QStringList{ scForcedInstallation, scContentSha1 };
+    static const QHash<QString, int> slotOf = [] {
+        QHash<QString, int> indices;
+        for (int i = 0; i < keys.size(); ++i)
+            indices.insert(keys.at(i), i);
+        return indices;
+    }();
+    QVarLengthArray<QString, 32> texts(keys.size());
+    quint32 present = 0;
+    Q_ASSERT(keys.size() <= 32);
+    const LumoUpdater::UpdateInfoTable record = package.updateInfo().data;
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        const auto found = slotOf.constFind(it.key());
+        if (found == slotOf.cend())
+            continue;
+        texts[found.value()] = it.value().toString();
+        present |= 1u << found.value();
+    }
 
-    QString forced = package.data(scForcedInstallation, scFalse).toString().toLower();
+    int slot = 0;
+    for (const QString &key : firstKeys)
+        setValue(key, texts.at(slot++));
+
+    d->m_scriptHash = package.data(QStringLiteral("Script")).toHash();
+
+    for (const QString &key : secondKeys)
+        setValue(key, texts.at(slot++));
+
+    QString forced = ((present & (1u << slot)) ? texts.at(slot) : scFalse).toLower();
+    ++slot;
     if (PackageManagerCore::noForceInstallation())
         forced = scFalse;
     setValue(scForcedInstallation, forced);
 
-    setValue(QStringLiteral("ContentSha1"), package.data(QStringLiteral("ContentSha1")).toString());
+    setValue(scContentSha1, texts.at(slot));
 
     const auto treeName = package.data(scTreeName).value<std::pair<QString, bool>>();
     setValue(scTreeName, treeName.first);
@@ -543,8 +580,7 @@ bool Component::SortingPriorityGreaterThan::operator()(const Component *lhs,
     const int rhsPriority = rhs->d->m_sortingPriority;
     if (lhsPriority != rhsPriority)
         return lhsPriority > rhsPriority;
-    return lhs->d->m_vars.valueRef(scDisplayName).compare(rhs->d->m_vars.valueRef(scDisplayName),
-                                                         Qt::CaseSensitive) < 0;
+    return lhs->d->m_displayName.compare(rhs->d->m_displayName, Qt::CaseSensitive) < 0;
 }
 
 // -- Script hooks

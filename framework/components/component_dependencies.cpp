@@ -210,7 +210,15 @@ void Component::updateModelData(const QString &key, const QString &value)
         { QStringLiteral("DisplayVersion"), LocalDisplayVersionRole },
         { QStringLiteral("ReleaseDate"), ReleaseDateRole }
     };
-    const auto role = plainRoles.constFind(key);
+    // Most keys are none of these: their length tells without hashing them.
+    static const quint64 plainLengths = [] {
+        quint64 lengths = 0;
+        for (auto it = plainRoles.cbegin(); it != plainRoles.cend(); ++it)
+            lengths |= quint64(1) << qMin<qsizetype>(it.key().size(), 63);
+        return lengths;
+    }();
+    const quint64 length = quint64(1) << qMin<qsizetype>(key.size(), 63);
+    const auto role = (plainLengths & length) ? plainRoles.constFind(key) : plainRoles.cend();
     if (role != plainRoles.cend()) {
         setData(value, role.value());
         return;

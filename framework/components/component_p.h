@@ -59,6 +59,9 @@ public:
     // The number of the SortingPriority value: siblings are ordered by it
     // at every insertion, and reading it from the values costs a scan.
     int m_sortingPriority = 0;
+    // The DisplayName value, which orders siblings after the priority: kept
+    // beside it, so that a comparison reads no table of values.
+    QString m_displayName;
 
     QString m_componentName;
     QUrl m_repositoryUrl;

@@ -191,6 +191,27 @@ QModelIndex ComponentModel::indexFromComponentName(const QString &name) const
     return m_indexByNameCache.value(name);
 }
 
+QModelIndex ComponentModel::indexOf(const Component *component) const
+{
+    if (!component)
+        return QModelIndex();
+    if (!m_indexByNameCache.isEmpty())
+        return m_indexByNameCache.value(component->treeName());
+    const Component *parent = component->parentComponent();
+    if (!parent) {
+        const int row = int(m_rootComponentList.indexOf(component));
+        return row < 0 ? QModelIndex() : index(row, 0);
+    }
+    const QModelIndex parentIndex = indexOf(parent);
+    if (!parentIndex.isValid())
+        return QModelIndex();
+    for (int row = 0; row < parent->childCount(); ++row) {
+        if (parent->childAt(row) == component)
+            return index(row, 0, parentIndex);
+    }
+    return QModelIndex();
+}
+
 void ComponentModel::collectComponents(Component *component, const QModelIndex &parent) const
 {
     m_indexByNameCache.insert(component->treeName(), parent);
@@ -375,7 +396,7 @@ QSet<QModelIndex> ComponentModel::updateCheckedState(const ComponentSet &compone
         if (newState == node->checkState())
             continue;
         node->setCheckState(newState);
-        changed.insert(indexFromComponentName(node->treeName()));
+        changed.insert(indexOf(node));
         for (const Qt::CheckState each : scCheckStates)
             m_currentCheckedState[each].remove(node);
         m_currentCheckedState[newState].insert(node);

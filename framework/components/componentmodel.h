@@ -48,6 +48,10 @@ public:
 
     Component *componentFromIndex(const QModelIndex &index) const;
     QModelIndex indexFromComponentName(const QString &name) const;
+    // The index of the component's tree name, found from the component up
+    // while the index of every row is not built: a headless command asks
+    // for a few rows of thousands.
+    QModelIndex indexOf(const Component *component) const;
 
     QSet<Component *> checked() const;
     QSet<Component *> partially() const;

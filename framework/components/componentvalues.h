@@ -26,15 +26,6 @@ public:
         return index < 0 ? defaultValue : m_entries.at(index).second;
     }
 
-    // The stored text without a copy, an empty one when the key is not
-    // there; valid until the values change.
-    const QString &valueRef(const QString &key) const
-    {
-        static const QString empty;
-        const qsizetype index = find(key);
-        return index < 0 ? empty : m_entries.at(index).second;
-    }
-
     void insert(const QString &key, const QString &value)
     {
         const qsizetype index = find(key);

@@ -149,7 +149,11 @@ bool LicenseReadAhead::lookUp(const QString &directory, const QString &fileName,
     if (index < 0 || m_found.isCanceled())
         return false;
     // Waits for this package only; the results come in the packages' order.
-    const QList<Found> found = m_found.resultAt(index);
+    // Once all are in they are taken together: a result asked for alone
+    // locks the future and searches its store, for every component.
+    if (m_all.isEmpty() && m_found.isFinished())
+        m_all = m_found.results();
+    const QList<Found> found = index < m_all.size() ? m_all.at(index) : m_found.resultAt(index);
     for (const Found &file : found) {
         if (file.fileName == fileName) {
             *path = file.path;

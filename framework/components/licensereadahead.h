@@ -60,6 +60,8 @@ private:
     // thread.
     QThreadPool m_pool;
     QFuture<QList<Found>> m_found;
+    // Every result, in the packages' order, once the search has finished.
+    QList<QList<Found>> m_all;
     LicenseReadAhead *m_previous;
 };
 

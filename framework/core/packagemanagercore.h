@@ -301,6 +301,10 @@ public:
     // As above, but keeps the last successful result while neither the
     // components nor the run mode changed since.
     bool recalculateAllComponentsIfChanged();
+    // As recalculateAllComponents() where a calculation is observed (a
+    // script or page connected to its signals); elsewhere as
+    // recalculateAllComponentsIfChanged(), whose kept result is the same.
+    bool recalculateAllComponentsIfObserved();
     Q_INVOKABLE bool calculateComponentsToUninstall() const;
     QList<Component *> orderedComponentsToInstall() const;
     QSet<QString> componentsToInstallNames() const;

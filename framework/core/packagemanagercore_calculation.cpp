@@ -9,6 +9,7 @@
 #include "uninstallercalculator.h"
 
 #include <QtCore/QMap>
+#include <QtCore/QMetaMethod>
 
 namespace Tavlo {
 
@@ -154,6 +155,18 @@ bool PackageManagerCore::recalculateAllComponentsIfChanged()
     if (d->m_calculationCurrent && d->m_calculatedInputs == d->calculationInputs())
         return true;
     return recalculateAllComponents();
+}
+
+bool PackageManagerCore::recalculateAllComponentsIfObserved()
+{
+    // A large tree is walked twice per calculation (install actions, sizes);
+    // a headless run that changed nothing since the last one need not.
+    const bool observed =
+        isSignalConnected(QMetaMethod::fromSignal(&PackageManagerCore::aboutCalculateComponentsToInstall))
+        || isSignalConnected(QMetaMethod::fromSignal(&PackageManagerCore::finishedCalculateComponentsToInstall))
+        || isSignalConnected(QMetaMethod::fromSignal(&PackageManagerCore::aboutCalculateComponentsToUninstall))
+        || isSignalConnected(QMetaMethod::fromSignal(&PackageManagerCore::finishedCalculateComponentsToUninstall));
+    return observed ? recalculateAllComponents() : recalculateAllComponentsIfChanged();
 }
 
 void PackageManagerCore::componentsToInstallNeedsRecalculation()

@@ -220,7 +220,8 @@ bool calculateAndRun(PackageManagerCore *core, PackageManagerCorePrivate *d)
         qCWarning(lcInstallerInstallLog).noquote() << error.message();
         return false;
     }
-    if (!core->recalculateAllComponents())
+    // The post-load scripts may have changed the selection or its values.
+    if (!core->recalculateAllComponentsIfObserved())
         return false;
     qCDebug(lcInstallerInstallLog).noquote() << htmlToString(core->componentResolveReasons());
 
@@ -364,8 +365,7 @@ bool PackageManagerCore::checkComponentsForInstallation(const QStringList &compo
             alias->setSelected(true);
             continue;
         }
-        const QModelIndex index = model ? model->indexFromComponentName(component->treeName())
-                                        : QModelIndex();
+        const QModelIndex index = model ? model->indexOf(component) : QModelIndex();
         if (!index.isValid()) {
             if (component->isVirtual()) {
                 errorMessage.append(tr("Cannot install %1. Component is virtual.").arg(name)

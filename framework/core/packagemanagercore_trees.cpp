@@ -642,7 +642,9 @@ bool PackageManagerCorePrivate::buildComponentTree(QHash<QString, Component *> &
             Component *component = it.value();
             QString key = it.key();
             while (!component->parentComponent() && !key.isEmpty()) {
-                key = key.section(QLatin1Char('.'), 0, -2);
+                // All but the last section, as QString::section() would give it.
+                const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
+                key = dot < 0 ? QString() : key.left(dot);
                 if (Component *parent = components.value(key))
                     parent->appendComponent(component);
             }

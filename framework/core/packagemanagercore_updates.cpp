@@ -564,11 +564,16 @@ bool PackageManagerCore::listAvailablePackages(const QString &regexp,
     }
     QList<LumoUpdater::Update *> matches;
     for (LumoUpdater::Update *package : std::as_const(packages)) {
+        // Of thousands of packages a search names few: the others are left
+        // before their component and model row are looked up. An invalid
+        // expression warns at each match, so it is matched where it always was.
         const QString name = package->data(QStringLiteral("Name")).toString();
-        Component *component = componentByName(name);
-        if (!component || !model || !model->indexFromComponentName(component->treeName()).isValid())
+        if (expression.isValid() && !expression.match(name).hasMatch())
             continue;
-        if (!expression.match(name).hasMatch())
+        Component *component = componentByName(name);
+        if (!component || !model || !model->indexOf(component).isValid())
+            continue;
+        if (!expression.isValid() && !expression.match(name).hasMatch())
             continue;
         const bool passes = std::all_of(elementFilters.cbegin(), elementFilters.cend(),
             [component](const std::pair<QString, QRegularExpression> &filter) {

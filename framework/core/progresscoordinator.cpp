@@ -271,10 +271,10 @@ void ProgressCoordinator::printProgressPercentage(int progress)
     if (!LoggingHandler::instance().isVerbose())
         return;
     ProgressCoordinatorPrivate::Spinner &spinner = d->spinner;
-    // Without a stream: the scripts of a large tree report once per component.
-    const QString text = QLatin1Char('[') + spinner.characters.at(spinner.index)
-        + QLatin1Char(' ') + QString::number(progress) + QLatin1String("%]");
-    qCDebug(lcProgressIndicator, "%s", qUtf8Printable(text));
+    // Without a stream, formatted once: the scripts of a large tree report
+    // once per component. The spinner's characters are ASCII.
+    qCDebug(lcProgressIndicator, "[%c %d%%]", spinner.characters.at(spinner.index).toLatin1(),
+            progress);
     spinner.index = quint8((spinner.index + 1) % spinner.characters.size());
 }
 

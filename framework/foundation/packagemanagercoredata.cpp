@@ -201,6 +201,9 @@ QStringList PackageManagerCoreData::keys() const
 
 QString PackageManagerCoreData::replaceVariables(const QString &str) const
 {
+    // Every value of every component passes here; few hold a placeholder.
+    if (!str.contains(u'@'))
+        return str;
     bool cyclic = false;
     return d->replace(str, sameText, sameText, &cyclic);
 }

@@ -6,16 +6,16 @@
 #include "globals.h"
 #include "metafilenames.h"
 #include "parsepackageupdate.h"
+#include "runninghash.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringBuilder>
 #include <QtCore/QTextStream>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include <sys/stat.h>
@@ -28,9 +28,7 @@ namespace {
 
 QByteArray sha1Hex(QFile *file)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(file);
-    return hash.result().toHex();
+    return RunningHash::sha1(file).toHex();
 }
 
 void warnCannotOpen(const QLoggingCategory &category, const QFile &file, const char *mode)
@@ -349,9 +347,10 @@ void Metadata::appendChecks(const QList<LumoUpdater::PackageMetaFiles> &packages
             continue;
         const QString directory = base.isEmpty()
             ? QFileInfo(QStringLiteral("%1/%2/").arg(path(), package.name)).absoluteFilePath()
-            : base + package.name + QLatin1Char('/');
+            : QString(base % package.name % QLatin1Char('/'));
+        // Each text made in one allocation: a check per meta file, on every run.
         for (const QString &file : package.files)
-            checks->append({ directory, file, package.name + QLatin1Char('/') + file });
+            checks->append({ directory, file, QString(package.name % QLatin1Char('/') % file) });
     }
 }
 
@@ -461,11 +460,15 @@ void Metadata::setFileStamps(const QJsonObject &stamps)
     for (auto it = stamps.constBegin(); it != stamps.constEnd(); ++it) {
         const QByteArray text = it.value().toString().toLatin1();
         // A digest, a space and four numbers; anything else is checked again.
-        // Told without splitting: a cache holds a stamp for every meta file.
+        // Told in one pass without splitting: a cache holds a stamp for every
+        // meta file.
         constexpr qsizetype digestSize = 40;
-        if (text.indexOf(' ') != digestSize || text.count(' ') != 4
-                || !std::all_of(text.cbegin(), text.cbegin() + digestSize,
-                                [](char c) { return std::isxdigit(uchar(c)); })) {
+        const auto isHexDigit = [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        };
+        if (text.size() <= digestSize || text.at(digestSize) != ' '
+                || !std::all_of(text.cbegin(), text.cbegin() + digestSize, isHexDigit)
+                || std::count(text.cbegin() + digestSize, text.cend(), ' ') != 4) {
             continue;
         }
         m_fileStamps.insert(it.key(), { text.mid(digestSize + 1), text.left(digestSize) });

@@ -12,10 +12,10 @@
 #include "packagemanagerproxyfactory.h"
 #include "parsepackageupdate.h"
 #include "pathcomponent.h"
+#include "runninghash.h"
 #include "settings.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -475,9 +475,8 @@ MetadataJob::FetchStatus MetadataJob::parseUpdatesXml(const QList<FileTaskResult
         }
 
         const Repository repository = taskItemRepository(result);
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        hash.addData(&file);
-        const QByteArray checksum = hash.result().toHex();
+        // Five megabytes for a large repository, on every run.
+        const QByteArray checksum = RunningHash::sha1(&file).toHex();
         if (!repository.xmlChecksum().isEmpty() && repository.xmlChecksum() != checksum) {
             qCWarning(lcDeveloperBuild).nospace().noquote()
                 << "The checksum for Updates.xml file downloaded from repository:\n"

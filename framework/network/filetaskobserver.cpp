@@ -1,8 +1,7 @@
 #include "filetaskobserver.h"
 
 #include "humanreadablesize.h"
-
-#include <openssl/evp.h>
+#include "runninghash.h"
 
 #include <array>
 #include <numeric>
@@ -13,64 +12,6 @@ namespace {
 
 constexpr int SampleCount = 50;
 constexpr int SampleInterval = 100; // ms
-
-// The running checksum. SHA-1, which every transfer computes, goes through
-// libcrypto, several times faster than Qt's portable code on machines with
-// SHA instructions; the rest, and SHA-1 where libcrypto refuses it, through
-// QCryptographicHash.
-class RunningHash
-{
-public:
-    explicit RunningHash(QCryptographicHash::Algorithm algorithm)
-        : m_fallback(algorithm)
-    {
-        if (algorithm == QCryptographicHash::Sha1) {
-            m_context = EVP_MD_CTX_new();
-            if (m_context && EVP_DigestInit_ex(m_context, EVP_sha1(), nullptr) != 1) {
-                EVP_MD_CTX_free(m_context);
-                m_context = nullptr;
-            }
-        }
-    }
-    ~RunningHash() { EVP_MD_CTX_free(m_context); }
-    RunningHash(const RunningHash &) = delete;
-    RunningHash &operator=(const RunningHash &) = delete;
-
-    void reset()
-    {
-        if (m_context)
-            EVP_DigestInit_ex(m_context, EVP_sha1(), nullptr);
-        else
-            m_fallback.reset();
-    }
-    void addData(QByteArrayView data)
-    {
-        if (m_context)
-            EVP_DigestUpdate(m_context, data.data(), size_t(data.size()));
-        else
-            m_fallback.addData(data);
-    }
-    // Leaves the running state as it is, so that more data may follow.
-    QByteArray result() const
-    {
-        if (!m_context)
-            return m_fallback.result();
-        QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
-        unsigned int length = 0;
-        EVP_MD_CTX *copy = EVP_MD_CTX_new();
-        if (!copy || EVP_MD_CTX_copy_ex(copy, m_context) != 1
-            || EVP_DigestFinal_ex(copy, reinterpret_cast<unsigned char *>(digest.data()), &length) != 1) {
-            length = 0;
-        }
-        EVP_MD_CTX_free(copy);
-        digest.truncate(int(length));
-        return digest;
-    }
-
-private:
-    EVP_MD_CTX *m_context = nullptr;
-    QCryptographicHash m_fallback;
-};
 
 } // namespace
 

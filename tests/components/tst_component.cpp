@@ -231,6 +231,54 @@ private slots:
         QCOMPARE(component.isCheckable(), !checkedAndLocked);
     }
 
+    // A record is read in one pass: each value it holds arrives, one it
+    // lacks stays unset, and only known elements become values.
+    void valuesFromPackage_data()
+    {
+        QTest::addColumn<QString>("more");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("set");
+
+        QTest::newRow("first key") << QString() << "Name" << "A" << true;
+        QTest::newRow("read before the script") << "<SortingPriority>7</SortingPriority>"
+                                                << "SortingPriority" << "7" << true;
+        QTest::newRow("read after the script") << "<Replaces>old</Replaces>"
+                                               << "Replaces" << "old" << true;
+        QTest::newRow("checksum") << "<ContentSha1>abc</ContentSha1>" << "ContentSha1" << "abc"
+                                  << true;
+        QTest::newRow("absent key") << QString() << "UpdateText" << QString() << false;
+        QTest::newRow("unknown element") << "<Colour>blue</Colour>" << "Colour" << QString() << false;
+        QTest::newRow("forced when absent") << QString() << "ForcedInstallation" << "false" << true;
+        QTest::newRow("forced lower case") << "<ForcedInstallation>TRUE</ForcedInstallation>"
+                                           << "ForcedInstallation" << "true" << true;
+        QTest::newRow("forced empty") << "<ForcedInstallation></ForcedInstallation>"
+                                      << "ForcedInstallation" << QString() << false;
+        QTest::newRow("placeholder") << "<Description>in @SdkVariant@</Description>"
+                                     << "Description" << "in Pro" << true;
+        QTest::newRow("lone at sign") << "<Description>ask @support</Description>"
+                                      << "Description" << "ask @support" << true;
+    }
+
+    void valuesFromPackage()
+    {
+        QFETCH(QString, more);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QFETCH(bool, set);
+
+        auto core = makeCore(BinaryMarker::Installer,
+                             { { QStringLiteral("SdkVariant"), QStringLiteral("Pro") } });
+        Component component(core.get());
+        MetadataRepository repository;
+        const auto updates = repository.updates({ package(QStringLiteral("A"), more) });
+        QCOMPARE(updates.size(), size_t(1));
+        component.loadDataFromPackage(updates.front());
+        QCOMPARE(component.variables().contains(key), set);
+        QCOMPARE(component.value(key), expected);
+        QCOMPARE(component.value(QStringLiteral("Version")), QStringLiteral("1.0.0"));
+    }
+
     void checkableInUpdater()
     {
         auto core = makeCore(BinaryMarker::Updater);

@@ -189,6 +189,52 @@ private slots:
             QCOMPARE(int(tree.byName.value("p.n")->checkState()), expected);
     }
 
+    // A row found from the component up agrees with the rows found from the
+    // roots down, for shown, hidden and detached components.
+    void indexOfAgreesWithIndex_data()
+    {
+        QTest::addColumn<bool>("virtualVisible");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shown");
+
+        for (const bool visible : { false, true }) {
+            const QByteArray suffix = visible ? ", virtual shown" : "";
+            QTest::newRow("root" + suffix) << visible << "a" << true;
+            QTest::newRow("child" + suffix) << visible << "a.b" << true;
+            QTest::newRow("second child" + suffix) << visible << "a.c" << true;
+            QTest::newRow("grandchild" + suffix) << visible << "a.b.c" << true;
+            QTest::newRow("virtual child" + suffix) << visible << "a.v" << visible;
+            QTest::newRow("below a virtual child" + suffix) << visible << "a.v.w" << visible;
+            QTest::newRow("virtual root" + suffix) << visible << "r" << visible;
+            QTest::newRow("below a virtual root" + suffix) << visible << "r.s" << visible;
+            QTest::newRow("detached" + suffix) << visible << "d" << false;
+        }
+    }
+
+    void indexOfAgreesWithIndex()
+    {
+        QFETCH(bool, virtualVisible);
+        QFETCH(QString, name);
+        QFETCH(bool, shown);
+
+        const bool wasVisible = PackageManagerCore::virtualComponentsVisible();
+        PackageManagerCore::setVirtualComponentsVisible(virtualVisible);
+        Tree tree(BinaryMarker::Installer, { "a", "a.c", "a.b", "a.b.c", "a.v|v", "a.v.w", "r|v", "r.s" });
+        ComponentModel *model = tree.model();
+        std::unique_ptr<Component> detached(makeComponent(tree.core.get(), QStringLiteral("d")));
+        Component *component = name == QLatin1String("d") ? detached.get() : tree.byName.value(name);
+        QVERIFY(component);
+        // Found up from the component before the index of every row exists,
+        // then from that index: the same row either way.
+        const QModelIndex found = model->indexOf(component);
+        QCOMPARE(found.isValid(), shown);
+        QCOMPARE(model->indexFromComponentName(component->treeName()), found);
+        QCOMPARE(model->indexOf(component), found);
+        if (shown)
+            QCOMPARE(model->componentFromIndex(found), component);
+        PackageManagerCore::setVirtualComponentsVisible(wasVisible);
+    }
+
     void unstableIsGrey()
     {
         Tree tree(BinaryMarker::Installer, { "a|u", "b" });

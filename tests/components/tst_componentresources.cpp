@@ -104,6 +104,41 @@ private slots:
         }
     }
 
+    // Each package's answer is its own, asked while the search runs and
+    // after it has finished, in any order and more than once.
+    void readAheadAnswersEachPackage()
+    {
+        MetadataRepository repository;
+        QStringList packages;
+        for (int i = 0; i < 40; ++i) {
+            const QString name = QStringLiteral("P%1").arg(i);
+            if (i % 3 != 0)
+                repository.addFile(name + QLatin1String("/license.txt"), name.toUtf8());
+            packages.append(package(name, QStringLiteral("<Licenses><License name=\"Terms\" "
+                                                         "file=\"license.txt\"/></Licenses>")));
+        }
+        auto updates = repository.updates(packages);
+        QCOMPARE(updates.size(), size_t(40));
+        QList<LumoUpdater::Update *> pointers;
+        for (LumoUpdater::Update &update : updates)
+            pointers.append(&update);
+        LicenseReadAhead readAhead(pointers);
+
+        QList<int> order;
+        for (int i = 39; i >= 0; --i)
+            order.append(i);
+        for (int round = 0; round < 3; ++round) {
+            for (const int i : std::as_const(order)) {
+                const QString directory = repository.path() + QStringLiteral("/P%1/").arg(i);
+                QString found;
+                QCOMPARE(readAhead.lookUp(directory, QStringLiteral("license.txt"), &found), i % 3 != 0);
+                QCOMPARE(found, i % 3 != 0 ? directory + QLatin1String("license.txt") : QString());
+                QVERIFY(!readAhead.lookUp(directory, QStringLiteral("other.txt"), &found));
+            }
+            std::reverse(order.begin(), order.end());
+        }
+    }
+
     void licenseFailures_data()
     {
         QTest::addColumn<QString>("file");

@@ -9,6 +9,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <memory>
+
 using namespace Tavlo;
 using namespace CalculatorFixture;
 using ComponentFixture::makeCore;
@@ -226,6 +228,48 @@ private slots:
             QVERIFY(!core->recalculateAllComponentsIfChanged());
             QCOMPARE(about.count(), 2);
         }
+    }
+
+    // A calculation someone listens to is made again; one nobody observes is
+    // kept while nothing changed, and made again once something did.
+    void recalculateIfObserved_data()
+    {
+        QTest::addColumn<QString>("listener");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("resolved");
+        QTest::addColumn<int>("calculations");
+
+        QTest::newRow("unobserved, unchanged") << "" << false << true << 0;
+        QTest::newRow("unobserved, changed") << "" << true << false << 0;
+        QTest::newRow("observed before") << "about" << false << true << 1;
+        QTest::newRow("observed after") << "finished" << false << true << 1;
+        QTest::newRow("observed, changed") << "finished" << true << false << 1;
+    }
+
+    void recalculateIfObserved()
+    {
+        QFETCH(QString, listener);
+        QFETCH(bool, changed);
+        QFETCH(bool, resolved);
+        QFETCH(int, calculations);
+
+        auto core = makeCore();
+        core->settings().setAllowUnstableComponents(false);
+        const auto byName = addComponents(core.get(), { "A|B||||c", "B", "D" });
+        QVERIFY(core->recalculateAllComponents());
+        if (changed)
+            byName.value("B")->setValue(QStringLiteral("Dependencies"), QStringLiteral("Missing"));
+
+        std::unique_ptr<QSignalSpy> spy;
+        if (listener == QLatin1String("about"))
+            spy = std::make_unique<QSignalSpy>(core.get(), &PackageManagerCore::aboutCalculateComponentsToInstall);
+        else if (listener == QLatin1String("finished"))
+            spy = std::make_unique<QSignalSpy>(core.get(), &PackageManagerCore::finishedCalculateComponentsToInstall);
+        QCOMPARE(core->recalculateAllComponentsIfObserved(), resolved);
+        if (spy)
+            QCOMPARE(spy->count(), calculations);
+        QCOMPARE(core->componentsToInstallNames().contains(QStringLiteral("A")), resolved);
+        QCOMPARE(byName.value("A")->installAction() == ComponentModelHelper::Install, resolved);
     }
 
     void reasonGroupsFollowRuns()
