@@ -485,6 +485,8 @@ function(tavlo_test_executable name output tests)
         endif()
     endforeach()
     tavlo_write_test_batches(${name} "${tests}")
+    # A program new to the folder needs its moc file at once.
+    tavlo_autogen_follows_sources(${name} "${tests}")
     if(extra_sources)
         list(REMOVE_DUPLICATES extra_sources)
         target_sources(${name} PRIVATE ${extra_sources})
