@@ -268,15 +268,11 @@ void Component::loadDataFromPackage(const LumoUpdater::Update &package)
         return indices;
     }();
     QVarLengthArray<QString, 32> texts(keys.size());
-    quint32 present = 0;
-    Q_ASSERT(keys.size() <= 32);
     const LumoUpdater::UpdateInfoTable record = package.updateInfo().data;
     for (auto it = record.cbegin(); it != record.cend(); ++it) {
         const auto found = slotOf.constFind(it.key());
-        if (found == slotOf.cend())
-            continue;
-        texts[found.value()] = it.value().toString();
-        present |= 1u << found.value();
+        if (found != slotOf.cend())
+            texts[found.value()] = it.value().toString();
     }
 
     int slot = 0;
@@ -288,7 +284,7 @@ void Component::loadDataFromPackage(const LumoUpdater::Update &package)
     for (const QString &key : secondKeys)
         setValue(key, texts.at(slot++));
 
-    QString forced = ((present & (1u << slot)) ? texts.at(slot) : scFalse).toLower();
+    QString forced = (record.contains(scForcedInstallation) ? texts.at(slot) : scFalse).toLower();
     ++slot;
     if (PackageManagerCore::noForceInstallation())
         forced = scFalse;

@@ -43,8 +43,6 @@ bool RunningHash::addData(QIODevice *device)
 {
     if (!device->isReadable())
         return false;
-    if (!device->isOpen())
-        return false;
     char buffer[32 * 1024];
     qint64 length;
     while ((length = device->read(buffer, sizeof(buffer))) > 0)
