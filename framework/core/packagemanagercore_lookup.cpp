@@ -108,11 +108,15 @@ Component *PackageManagerCore::componentByName(const QString &identifier) const
     if (identifier.isEmpty())
         return nullptr;
 
-    if (d->m_componentByNameHash.isEmpty()) {
-        const QList<Component *> all = components(AllNoReplacements);
-        d->m_componentByNameHash.reserve(all.size());
-        for (Component *component : all)
-            d->m_componentByNameHash.insert(component->name(), component);
+    if (!d->m_componentByNameBuilt.loadAcquire()) {
+        QMutexLocker lock(&d->m_componentByNameMutex);
+        if (!d->m_componentByNameBuilt.loadRelaxed()) {
+            const QList<Component *> all = components(AllNoReplacements);
+            d->m_componentByNameHash.reserve(all.size());
+            for (Component *component : all)
+                d->m_componentByNameHash.insert(component->name(), component);
+            d->m_componentByNameBuilt.storeRelease(1);
+        }
     }
 
     QString name;
@@ -292,7 +296,7 @@ void PackageManagerCorePrivate::setComponentSelection(const QString &id, Qt::Che
 void PackageManagerCore::appendRootComponent(Component *component)
 {
     Q_D(PackageManagerCore);
-    d->m_componentByNameHash.clear();
+    d->clearComponentByNameHash();
     d->m_rootComponents.append(component);
     emit componentAdded(component);
 }
@@ -300,7 +304,7 @@ void PackageManagerCore::appendRootComponent(Component *component)
 void PackageManagerCore::appendUpdaterComponent(Component *component)
 {
     Q_D(PackageManagerCore);
-    d->m_componentByNameHash.clear();
+    d->clearComponentByNameHash();
     component->setUpdateAvailable(true);
     d->m_updaterComponents.append(component);
     emit componentAdded(component);

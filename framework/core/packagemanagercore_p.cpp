@@ -167,7 +167,7 @@ void PackageManagerCorePrivate::setBinaryMarker(qint64 marker, bool dropComponen
 {
     m_magicBinaryMarker = marker;
     if (dropComponentCache)
-        m_componentByNameHash.clear();
+        clearComponentByNameHash();
     emit m_core->installerBinaryMarkerChanged(m_magicBinaryMarker);
 }
 

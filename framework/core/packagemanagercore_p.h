@@ -10,11 +10,13 @@
 #include "metadatajob.h"
 #include "packagesource.h"
 
+#include <QtCore/QAtomicInt>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
+#include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -383,7 +385,17 @@ public:
     QList<Component *> m_deletedReplacedComponents;
     QHash<QString, QStringList> m_autoDependencyComponentHash;
     QHash<QString, QStringList> m_localDependencyComponentHash;
+    // Built on first use, which may be an operation's worker thread (an
+    // extraction asks for its component's size): the build is guarded, a
+    // built index is only read. Cleared on the GUI thread between runs.
     mutable QHash<QString, Component *> m_componentByNameHash;
+    mutable QAtomicInt m_componentByNameBuilt;
+    mutable QMutex m_componentByNameMutex;
+    void clearComponentByNameHash()
+    {
+        m_componentByNameHash.clear();
+        m_componentByNameBuilt.storeRelease(0);
+    }
     QStringList m_localVirtualComponents;
     QHash<QString, QStringList> m_componentReplaces;
     QString m_datFileName;

@@ -114,7 +114,7 @@ void PackageManagerCorePrivate::cleanUpComponentEnvironment()
     m_autoDependencyComponentHash.clear();
     m_localDependencyComponentHash.clear();
     m_localVirtualComponents.clear();
-    m_componentByNameHash.clear();
+    clearComponentByNameHash();
     if (m_core->isMaintainer())
         BinaryFormatEngineHandler::instance()->clear();
     // The next use makes a fresh engine for the next components.

@@ -719,7 +719,7 @@ void PackageManagerCorePrivate::clearAllComponentLists()
     m_localDependencyComponentHash.clear();
     m_localVirtualComponents.clear();
     m_componentReplaces.clear();
-    m_componentByNameHash.clear();
+    clearComponentByNameHash();
     clearInstallerCalculator();
     clearUninstallerCalculator();
 }

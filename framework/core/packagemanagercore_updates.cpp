@@ -427,7 +427,7 @@ void PackageManagerCorePrivate::clearUpdaterComponentLists()
     m_updaterComponentsDeps.clear();
     m_updaterDependencyReplacements.clear();
     m_componentsToReplaceUpdaterMode.clear();
-    m_componentByNameHash.clear();
+    clearComponentByNameHash();
     m_foundEssentialUpdate = false;
 
     qDeleteAll(owned);

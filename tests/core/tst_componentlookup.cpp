@@ -3,7 +3,9 @@
 #include "component.h"
 #include "packagemanagercore.h"
 
+#include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtTest/QtTest>
 
 using namespace Tavlo;
@@ -123,6 +125,42 @@ private slots:
         Component *inList = PackageManagerCore::componentByName(requested,
                                                                 core->components(PackageManagerCore::All));
         QCOMPARE(inList, component);
+    }
+
+    // Operations run on worker threads and may be the first to look a
+    // component up: the index they build at once must come out whole.
+    void firstLookUpFromManyThreads()
+    {
+        auto core = makeCore();
+        QStringList lines;
+        for (int i = 0; i < 2000; ++i)
+            lines.append(QStringLiteral("c%1").arg(i));
+        const auto byName = addComponents(core.get(), lines);
+        for (int round = 0; round < 10; ++round) {
+            // Appending a root drops the index, so each round builds it anew.
+            core->appendRootComponent(ComponentFixture::makeComponent(
+                core.get(), QStringLiteral("extra%1").arg(round)));
+            QAtomicInt wrong;
+            QSemaphore start;
+            QList<QThread *> threads;
+            for (int t = 0; t < 8; ++t) {
+                threads.append(QThread::create([&, t] {
+                    start.acquire();
+                    for (int i = t; i < 2000; i += 8) {
+                        const QString name = QStringLiteral("c%1").arg(i);
+                        if (core->componentByName(name) != byName.value(name))
+                            wrong.ref();
+                    }
+                }));
+                threads.last()->start();
+            }
+            start.release(8);
+            for (QThread *thread : std::as_const(threads)) {
+                QVERIFY(thread->wait(20000));
+                delete thread;
+            }
+            QCOMPARE(wrong.loadRelaxed(), 0);
+        }
     }
 
     void componentsByKindAndPattern_data()
