@@ -308,9 +308,9 @@ signal_at() {
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.01
     done
-    kill -"$signal" "$pid" 2>/dev/null && hit=1
+    signal_child "$signal" "$pid" && hit=1
     sleep 0.05
-    kill -"$signal" "$pid" 2>/dev/null
+    signal_child "$signal" "$pid"
     wait "$pid"
     echo "$? $hit"
 }

@@ -10,6 +10,19 @@ duration_ms() {
     echo $(((end - start) / 1000000))
 }
 
+# signal_child <signal> <pid>: signals the process only while it is still a
+# child of this shell. Once bash has reaped a finished child its number is
+# free, and a process of another test (an X server, a web server) may have
+# it by the time a trial's signal goes out.
+signal_child() {
+    local stat fields
+    read -r stat 2>/dev/null <"/proc/$2/stat" || return 1
+    # The name in the second field may hold spaces; the parent follows the state.
+    read -r -a fields <<<"${stat##*) }"
+    [ "${fields[1]}" = "$BASHPID" ] || return 1
+    kill -"$1" "$2" 2>/dev/null
+}
+
 # start_and_kill <max ms> <log> <command...>: prints the delay and 1 when the
 # process was still running at the kill.
 start_and_kill() {
@@ -20,7 +33,7 @@ start_and_kill() {
     "$@" </dev/null >"$log" 2>&1 &
     local pid=$! hit=0
     sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
-    kill -KILL "$pid" 2>/dev/null && hit=1
+    signal_child KILL "$pid" && hit=1
     wait "$pid" 2>/dev/null
     echo "$delay $hit"
 }
@@ -39,9 +52,9 @@ start_and_signal() {
     "$@" </dev/null >"$log" 2>&1 &
     local pid=$! hit=0
     sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
-    kill -"$signal" "$pid" 2>/dev/null && hit=1
+    signal_child "$signal" "$pid" && hit=1
     sleep 0.05
-    kill -"$signal" "$pid" 2>/dev/null
+    signal_child "$signal" "$pid"
     wait "$pid"
     echo "$delay $hit $signal $?"
 }
