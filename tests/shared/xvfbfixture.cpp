@@ -27,9 +27,11 @@ bool XvfbFixture::start(QString *error)
     }
     // -displayfd 1: the server writes the display number it chose to its
     // standard output once it accepts clients. -br: a black background, so
-    // that a picture of the screen shows only what clients drew.
+    // that a picture of the screen shows only what clients drew. -noreset:
+    // the tests' programs come one after another, and a server that resets
+    // when its last client leaves refuses the next one while it does.
     m_server.setProgram(program);
-    m_server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"),
+    m_server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
                             QStringLiteral("-screen"), QStringLiteral("0"),
                             QStringLiteral("1280x1024x24"), QStringLiteral("-br"),
                             QStringLiteral("-nolisten"), QStringLiteral("tcp") });
