@@ -204,8 +204,11 @@ function(tavlo_test_compile_options target)
     if(TAVLO_SANITIZE)
         # A test program's own code is thin: optimising it costs more build
         # time than it saves at run time (build-and-test builds the product
-        # at -O0 as well).
-        target_compile_options(${target} PRIVATE -O0)
+        # at -O0 as well). Nor does it need line tables, a tenth of its
+        # compile: QtTest reports a failure's file and line itself, and a
+        # sanitizer's report names the test's functions from their symbols
+        # and the product's lines from the libraries' line tables.
+        target_compile_options(${target} PRIVATE -O0 -g0)
     endif()
 endfunction()
 
