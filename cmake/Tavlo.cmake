@@ -325,6 +325,19 @@ endfunction()
 option(TAVLO_TEST_BUNDLES "One executable for the test programs of a folder" ${TAVLO_SHARED_LIBS})
 set(TAVLO_TEST_BATCH_SIZE 16 CACHE STRING "Test programs per batch of a test folder's executable")
 
+# tavlo_test_support(<target>)
+# A library of the framework's test support compiles as a test program's own
+# code does, with the tests' precompiled headers, and its sources in one
+# batch. Its moc files compile without the header, as a test's do: the
+# library's sources include those of their classes.
+function(tavlo_test_support target)
+    tavlo_test_compile_options(${target})
+    tavlo_use_test_pch(${target})
+    if(TAVLO_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    endif()
+endfunction()
+
 # tavlo_add_test_main()
 # The shared executables' main, which runs the program its arguments name.
 function(tavlo_add_test_main)
@@ -576,4 +589,27 @@ function(tavlo_add_long_wait_test target suffix)
     get_target_property(command ${target} TAVLO_TEST_COMMAND)
     add_test(NAME ${target}_${suffix} COMMAND ${command} ${ARGN} COMMAND_EXPAND_LISTS)
     set_tests_properties(${target}_${suffix} PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}")
+endfunction()
+
+# tavlo_moc_without_system_includes()
+# Runs moc through cmake/moc.sh, which drops the compiler's implicit include
+# folders from its arguments: half of AUTOMOC's time, for the same output.
+function(tavlo_moc_without_system_includes)
+    get_target_property(moc Qt6::moc LOCATION)
+    set(skipped "")
+    foreach(folder ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+        list(APPEND skipped "-I${folder}")
+    endforeach()
+    if(NOT moc OR NOT skipped)
+        return()
+    endif()
+    string(REPLACE ";" "|" TAVLO_MOC_SKIPPED "${skipped}")
+    set(TAVLO_MOC ${moc})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/moc.sh.in ${PROJECT_BINARY_DIR}/moc.sh @ONLY
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+            WORLD_READ WORLD_EXECUTE)
+    foreach(config NONE DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
+        set_property(TARGET Qt6::moc PROPERTY IMPORTED_LOCATION_${config} ${PROJECT_BINARY_DIR}/moc.sh)
+    endforeach()
+    set_property(TARGET Qt6::moc PROPERTY IMPORTED_LOCATION ${PROJECT_BINARY_DIR}/moc.sh)
 endfunction()

@@ -448,3 +448,5 @@ TestHttpServer::Response TestHttpServer::proxyAuthenticationRequired(const QByte
     response.headers.append({ "Proxy-Authenticate", "Basic realm=\"" + realm + '"' });
     return response;
 }
+
+#include "moc_testhttpserver.cpp"
