@@ -593,7 +593,8 @@ endfunction()
 
 # tavlo_moc_without_system_includes()
 # Runs moc through cmake/moc.sh, which drops the compiler's implicit include
-# folders from its arguments: half of AUTOMOC's time, for the same output.
+# folders from its arguments: half of moc's time (a fifth of AUTOMOC's), for
+# the same output.
 function(tavlo_moc_without_system_includes)
     get_target_property(moc Qt6::moc LOCATION)
     set(skipped "")
