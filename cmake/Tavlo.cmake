@@ -242,14 +242,22 @@ function(tavlo_add_test_pch)
         <inspector.h> <class.h> <method.h> <property.h> <delegatefactory.h> <qobjectwrapper.h> <hook.h>)
 endfunction()
 
-# tavlo_test_pch_target(<target> <library> <headers...>)
-function(tavlo_test_pch_target name library)
+# tavlo_pch_target(<target> <headers...>)
+# An object library that builds a precompiled header of the given headers for
+# other targets to reuse (REUSE_FROM); its one source is empty.
+function(tavlo_pch_target name)
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
     if(NOT EXISTS ${source})
-        file(WRITE ${source} "// The translation unit of the tests' precompiled headers.\n")
+        file(WRITE ${source} "// The translation unit of a precompiled header.\n")
     endif()
     add_library(${name} OBJECT ${source})
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+# tavlo_test_pch_target(<target> <library> <headers...>)
+function(tavlo_test_pch_target name library)
+    tavlo_pch_target(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE ${library})
     target_include_directories(${name} PRIVATE
         $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
@@ -257,7 +265,6 @@ function(tavlo_test_pch_target name library)
     # The header's time stamp would keep ccache from reusing it.
     target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
     tavlo_test_compile_options(${name})
-    target_precompile_headers(${name} PRIVATE ${ARGN})
     tavlo_test_pch_code(${name} ${library})
 endfunction()
 
