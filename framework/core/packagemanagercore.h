@@ -241,7 +241,8 @@ public:
     // package records and the models over them are not freed one by one (the
     // system takes the memory back), but the operations the components own
     // are still deleted, with the backup files they remove. A tree holding
-    // forms is destroyed as usual.
+    // forms is destroyed as usual. The metadata cache's items are left alike;
+    // its manifest is still written.
     void leaveTreesToProcessExit();
 
     // The steps of a tree fetch; not for scripts.

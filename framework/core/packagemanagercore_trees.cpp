@@ -727,6 +727,7 @@ void PackageManagerCorePrivate::clearAllComponentLists()
 void PackageManagerCore::leaveTreesToProcessExit()
 {
     Q_D(PackageManagerCore);
+    d->m_metadataJob.leaveCacheItemsToProcessExit();
     QList<Component *> owned = d->m_rootComponents + d->m_deletedReplacedComponents
         + d->m_updaterComponents + d->m_updaterComponentsDeps;
     for (const auto &pair : std::as_const(d->m_componentsToReplaceUpdaterMode))

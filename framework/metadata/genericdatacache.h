@@ -60,6 +60,19 @@ public:
         }
     }
 
+    // For a process that ends with the cache: the manifest is written and the
+    // lock given back as on destruction, but the items are not freed one by
+    // one; the system takes their memory back.
+    void leaveItemsToProcessExit()
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_invalidated)
+            return;
+        toDisk();
+        m_items.clear();
+        invalidate();
+    }
+
     bool initialize()
     {
         QMutexLocker locker(&m_mutex);

@@ -93,6 +93,8 @@ MetadataJob::~MetadataJob()
     }
     if (m_clearCacheOnExit && m_metaFromCache.isValid())
         m_metaFromCache.clear();
+    else if (m_leaveCacheItems)
+        m_metaFromCache.leaveItemsToProcessExit();
 }
 
 bool MetadataJob::parsePackageUpdate(const QDomNodeList &c2, QString &packageName,

@@ -59,6 +59,9 @@ public:
     QList<Metadata *> metadata() const;
     Repository repositoryForCacheDirectory(const QString &directory) const;
 
+    // Only when the process ends with the job: see GenericDataCache.
+    void leaveCacheItemsToProcessExit() { m_leaveCacheItems = true; }
+
     bool resetCache(bool init = false);
     bool clearCache();
     bool isValidCache() const;
@@ -178,6 +181,7 @@ private:
     bool m_restarting = false;
     // Read while the core exists: the core destroys the job in its own destructor.
     bool m_clearCacheOnExit = false;
+    bool m_leaveCacheItems = false;
 };
 
 // A URL named by a description, resolved against the URL it was fetched from.

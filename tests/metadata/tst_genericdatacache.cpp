@@ -181,6 +181,39 @@ private slots:
         QCOMPARE(CacheFixture::manifest(root).value("items").toArray().size(), items);
     }
 
+    // A process ending with the cache leaves its items unfreed, but the
+    // manifest and the lock are handled as on destruction.
+    void itemsLeftToProcessExit()
+    {
+        const QString root = freshDir() + "/cache";
+        const QByteArray kept = sha1Hex("kept");
+        const QByteArray removed = sha1Hex("removed");
+        QVERIFY(writeFile(root + "/" + QString::fromLatin1(kept) + "/Updates.xml", "x"));
+        QVERIFY(writeFile(root + "/" + QString::fromLatin1(removed) + "/Updates.xml", "x"));
+        QVERIFY(writeFile(root + "/manifest.json",
+                          manifestText({ QString::fromLatin1(kept), QString::fromLatin1(removed) })));
+        std::unique_ptr<Metadata> item;
+        {
+            MetadataCache cache(root);
+            QVERIFY2(cache.isValid(), qPrintable(cache.errorString()));
+            QVERIFY(cache.removeItem(removed));
+            item.reset(cache.itemByChecksum(kept));
+            QVERIFY(item);
+            cache.leaveItemsToProcessExit();
+            QVERIFY(!cache.isValid());
+            QVERIFY(!QFile::exists(root + "/cache.lock"));
+            cache.leaveItemsToProcessExit(); // once is all it does
+        }
+        // Not freed: still readable after the cache is gone.
+        QCOMPARE(item->path(), root + "/" + QString::fromLatin1(kept));
+        const QJsonArray items = CacheFixture::manifest(root).value("items").toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.at(0).toString(), QString::fromLatin1(kept));
+        MetadataCache again(root);
+        QVERIFY2(again.isValid(), qPrintable(again.errorString()));
+        QCOMPARE(again.items().size(), 1);
+    }
+
     // The manifest keeps what an item saw of its files: a later run reads
     // only files without a usable stamp, then records them once; a run that
     // reads nothing writes nothing.
