@@ -19,6 +19,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <sanitizer/lsan_interface.h>
@@ -45,11 +46,24 @@ bool isInside(const QString &relative)
         && !clean.startsWith(QLatin1String("../")) && !relative.contains(QChar(0));
 }
 
+// Whether no part of the entry's path is a link an earlier line made: the
+// harness must not write through one, whatever the name says.
+bool passesNoLink(const QString &package, const QString &relative)
+{
+    QString path = package;
+    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (QFileInfo(path).isSymLink())
+            return false;
+    }
+    return true;
+}
+
 void makeEntry(const QString &package, const QString &line)
 {
     const qsizetype arrow = line.indexOf(QLatin1String(" -> "));
     const QString name = arrow < 0 ? line : line.left(arrow);
-    if (!isInside(name) || name.size() > 200)
+    if (!isInside(name) || name.size() > 200 || !passesNoLink(package, name))
         return;
     const QString path = package + QLatin1Char('/') + name;
     if (arrow >= 0) {
