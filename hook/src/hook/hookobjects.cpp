@@ -4,16 +4,20 @@
 #include "hook.h"
 #include "hook_p.h"
 
+#include "arrayclass.h"
 #include "class.h"
 #include "delegatefactory.h"
 #include "inspector.h"
+#include "mapclass.h"
 #include "objecthierarchydelegate.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 
 #include <cstdio>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Wexel {
 
@@ -45,6 +49,86 @@ SharedPtr<Object> heldObject(const Hook *hook, int id, const char *text)
     return object;
 }
 
+// The objects an array or a map holds; empty for any other object.
+std::vector<Object *> heldElements(Object *object)
+{
+    std::vector<Object *> elements;
+    if (ArrayClass::Container *array = ArrayClass::unwrapInternal(SharedPtr<Object>(object))) {
+        for (const SharedPtr<Object> &e : *array)
+            elements.push_back(e.data());
+    } else if (MapClass::Container *map = MapClass::unwrapInternal(SharedPtr<Object>(object))) {
+        // A map sharing its entries with a copy would count them once for both.
+        map->detach();
+        for (const SharedPtr<Object> &e : *map)
+            elements.push_back(e.data());
+    }
+    return elements;
+}
+
+// Arrays and maps the runner fills with one another (or with themselves)
+// hold each other's counts up, so dropping the runner's handles alone would
+// never free them. Among the containers reachable from the dropped objects,
+// which the caller still holds once each, those only that ring holds are
+// emptied; a container anything else still holds keeps its elements.
+void releaseUnheldRings(const std::vector<Object *> &dropped)
+{
+    std::unordered_map<Object *, int> inner; // container -> counts from the ring
+    std::vector<Object *> order;
+    std::vector<Object *> pending;
+    for (Object *object : dropped) {
+        if (object && !heldElements(object).empty() && inner.emplace(object, 0).second)
+            pending.push_back(object);
+    }
+    while (!pending.empty()) {
+        Object *object = pending.back();
+        pending.pop_back();
+        order.push_back(object);
+        for (Object *e : heldElements(object)) {
+            if (e && !heldElements(e).empty() && inner.emplace(e, 0).second)
+                pending.push_back(e);
+        }
+    }
+    for (Object *object : order) {
+        for (Object *e : heldElements(object)) {
+            const auto found = inner.find(e);
+            if (found != inner.end())
+                ++found->second;
+        }
+    }
+    std::unordered_map<Object *, int> callers;
+    for (Object *object : dropped)
+        ++callers[object];
+    // Held from outside the ring: kept, with everything it reaches.
+    std::vector<Object *> kept;
+    for (Object *object : order) {
+        if (object->refCount() > inner[object] + callers[object])
+            kept.push_back(object);
+    }
+    std::unordered_map<Object *, bool> live;
+    while (!kept.empty()) {
+        Object *object = kept.back();
+        kept.pop_back();
+        if (std::exchange(live[object], true))
+            continue;
+        for (Object *e : heldElements(object)) {
+            if (inner.count(e))
+                kept.push_back(e);
+        }
+    }
+    // Moved out first and freed together: emptying one container may free
+    // another of the ring.
+    std::vector<ArrayClass::Container> arrays;
+    std::vector<MapClass::Container> maps;
+    for (Object *object : order) {
+        if (live[object])
+            continue;
+        if (ArrayClass::Container *array = ArrayClass::unwrapInternal(SharedPtr<Object>(object)))
+            arrays.push_back(std::exchange(*array, {}));
+        else if (MapClass::Container *map = MapClass::unwrapInternal(SharedPtr<Object>(object)))
+            maps.push_back(std::exchange(*map, {}));
+    }
+}
+
 } // namespace
 
 QVariant Hook::objectToVariant(SharedPtr<Object> object)
@@ -74,13 +158,17 @@ void Hook::remoteObjectDestroyed(int id)
     // The object may die here and run code that reaches the dictionary.
     const SharedPtr<Object> last = std::move(found->object);
     objects.erase(found);
+    releaseUnheldRings({ last.data() });
 }
 
 void Hook::clearObjectDict()
 {
     // Swapped out first: a dying object must not see a half-cleared map.
     const QMap<int, ObjectHandle> gone = std::exchange(d_func()->objects, {});
-    Q_UNUSED(gone)
+    std::vector<Object *> dropped;
+    for (const ObjectHandle &handle : gone)
+        dropped.push_back(handle.object.data());
+    releaseUnheldRings(dropped);
 }
 
 ObjectList Hook::idsToObjects(const FList<int> &ids) const

@@ -1,4 +1,5 @@
 #include "argument.h"
+#include "arrayclass.h"
 #include "class.h"
 #include "constructor.h"
 #include "delegatefactory.h"
@@ -8,6 +9,7 @@
 #include "hook.h"
 #include "hooktestseam.h"
 #include "inspector.h"
+#include "mapclass.h"
 #include "method.h"
 #include "nativemodifiers.h"
 #include "objecthierarchydelegate.h"
@@ -314,6 +316,89 @@ private Q_SLOTS:
         QCOMPARE(ThingClass::calls, QStringList{"invoke 1"});
         QCOMPARE(replyOf(seam.call("objectToInteger", {idOf(result)})), QVariant(9));
         QVERIFY(!seam.hook()->objectById(id));
+    }
+
+    // Arrays and maps the runner fills with one another (or with themselves)
+    // are freed with the runner's last handle on them; a ring that something
+    // still holds keeps its elements.
+    void containerRings_data()
+    {
+        QTest::addColumn<QStringList>("links"); // "a>b": a holds b; "m" names a map
+        QTest::addColumn<bool>("oneByOne"); // released id by id, not by clearing the dictionary
+        QTest::addColumn<bool>("heldOutside");
+        const QStringList self{"a>a"};
+        const QStringList four{"a>b", "b>c", "c>d", "d>a"};
+        const QStringList mixed{"a>m", "m>a"};
+        QTest::newRow("array holding itself, cleared") << self << false << false;
+        QTest::newRow("four arrays, cleared") << four << false << false;
+        QTest::newRow("four arrays, released") << four << true << false;
+        QTest::newRow("array and map, released") << mixed << true << false;
+        QTest::newRow("four arrays still held") << four << false << true;
+        QTest::newRow("array and map still held") << mixed << true << true;
+    }
+    void containerRings()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(bool, oneByOne);
+        QFETCH(bool, heldOutside);
+        HookTestSeam seam;
+        Hook *hook = seam.hook();
+        QMap<QString, int> ids;
+        for (const QString &link : links) {
+            const QString name = link.left(1);
+            const char *cls = name == QLatin1String("m") ? "Wexel_Map" : "Wexel_Array";
+            if (!ids.contains(name)) {
+                const Class *type = Inspector::self()->globalNamespace()->getClass(QLatin1String(cls));
+                QVERIFY(type);
+                ids.insert(name, idOf(replyOf(seam.call("construct", {0, type->classId()}))));
+                QVERIFY(ids.value(name) > 0);
+            }
+        }
+        const auto push = [&](int container, int element) {
+            const bool isMap = hook->objectById(container)->type()->className() == QLatin1String("Wexel_Map");
+            const int key = idOf(hook->objectToVariant(Inspector::self()->createPrimitive("k")));
+            return isMap ? replyOf(seam.call("invoke", {container, 1, key, element}))
+                         : replyOf(seam.call("invoke", {container, 1, element}));
+        };
+        for (const QString &link : links)
+            QVERIFY(push(ids.value(link.left(1)), ids.value(link.mid(2))).isValid());
+        // A marker in array "a" tells whether the ring was freed.
+        const SharedPtr<Object> marker = Inspector::self()->createPrimitive(7);
+        const int markerId = idOf(hook->objectToVariant(marker));
+        QVERIFY(push(ids.value("a"), markerId).isValid());
+        seam.send("remoteObjectDestroyed", {markerId});
+        const SharedPtr<Object> outside = heldOutside ? hook->objectById(ids.value("a")) : SharedPtr<Object>();
+        QCOMPARE(marker->refCount(), 2);
+
+        if (oneByOne) {
+            for (int id : std::as_const(ids))
+                seam.send("remoteObjectDestroyed", {id});
+        } else {
+            hook->clearObjectDict();
+        }
+        QCOMPARE(marker->refCount(), heldOutside ? 2 : 1);
+        if (heldOutside) {
+            QVERIFY(ArrayClass::unwrapObject(outside).back() == marker);
+            // The test's own hold keeps a ring of its making: undone by hand.
+            std::vector<SharedPtr<Object>> ring{outside};
+            for (size_t i = 0; i < ring.size(); ++i) {
+                ArrayClass::Container elements = ArrayClass::unwrapObject(ring[i]);
+                for (const SharedPtr<Object> &value : MapClass::unwrapObject(ring[i]))
+                    elements.push_back(value);
+                for (const SharedPtr<Object> &e : elements) {
+                    if ((ArrayClass::unwrapInternal(e) || MapClass::unwrapInternal(e))
+                            && std::find(ring.begin(), ring.end(), e) == ring.end())
+                        ring.push_back(e);
+                }
+            }
+            for (const SharedPtr<Object> &container : ring) {
+                if (ArrayClass::Container *array = ArrayClass::unwrapInternal(container))
+                    array->clear();
+                else if (MapClass::Container *map = MapClass::unwrapInternal(container))
+                    map->clear();
+            }
+            QCOMPARE(marker->refCount(), 1);
+        }
     }
 
     void absentIds_data()
