@@ -152,6 +152,8 @@ void Application::setApplicationWrappers(ApplicationWrappers *wrappers)
 void Application::setWrapperConfig(WrapperConfig *config)
 {
     m_config.reset(config);
+    if (config)
+        m_attachHandshakeTimeout = config->attachHandshakeTimeout();
 }
 
 QString Application::name() const

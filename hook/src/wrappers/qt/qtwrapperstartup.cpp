@@ -468,11 +468,13 @@ void qtwrapper_initialize_impl(bool connect, LogInterface *log, bool directStart
     g_wrapper_log = log;
     static bool firstTime = true;
     if (std::exchange(firstTime, false)) {
+        int handshakeTimeout = WrapperConfig::DefaultAttachHandshakeTimeout;
         {
             const std::unique_ptr<WrapperConfig> config(createWrapperConfig());
             Log::info("QObject lifetime tracking is %s", onOff(config->trackQObjectLifetime()));
             if (config->trackQObjectLifetime())
                 ObjectWatcher::init();
+            handshakeTimeout = config->attachHandshakeTimeout();
         }
         if (port > 0xffff) {
             Log::error("Could not listen on port %d for incoming connections, attaching to this process will "
@@ -480,7 +482,8 @@ void qtwrapper_initialize_impl(bool connect, LogInterface *log, bool directStart
             return;
         }
         if (port > 0) {
-            initialize_attachwatchersocket(quint16(port));
+            if (initialize_attachwatchersocket(quint16(port)))
+                g_attach_watcher->setDenyTimeout(handshakeTimeout);
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "wrapperconfig.h"
 
+#include "environment.h"
 #include "settings.h"
 
 #include <QtCore/QStringList>
@@ -78,6 +79,15 @@ WrapperConfig::WrapperConfig(const Settings &settings)
     // C++ division and remainder truncate toward zero and keep the
     // dividend's sign: -90 degrees is -1 quarter turn.
     m_displayRotation = (settings.readNumEntry(general, QStringLiteral("DisplayRotation"), 0) / 90) % 4;
+    // A runner on a slow machine raises it without rebuilding the hook.
+    const int handshake = settings.readNumEntry(general, QStringLiteral("AttachHandshakeTimeout"), 0);
+    if (handshake > 0)
+        m_attachHandshakeTimeout = handshake;
+    bool ok = false;
+    const int fromEnvironment =
+        Environment::getVariableAsQString("WEXEL_ATTACH_HANDSHAKE_TIMEOUT").trimmed().toInt(&ok);
+    if (ok && fromEnvironment > 0)
+        m_attachHandshakeTimeout = fromEnvironment;
 }
 
 QString WrapperConfig::builtInPath()

@@ -62,6 +62,11 @@ public:
     int replayDelay() const { return m_replayDelay; }
     // Quarter turns, from -3 to 3.
     int displayRotation() const { return m_displayRotation; }
+    // Milliseconds an attaching runner's handshake may take, at least 1:
+    // "AttachHandshakeTimeout" from "General", unless the environment's
+    // WEXEL_ATTACH_HANDSHAKE_TIMEOUT names another.
+    int attachHandshakeTimeout() const { return m_attachHandshakeTimeout; }
+    static constexpr int DefaultAttachHandshakeTimeout = 10000;
 
 private:
     bool m_alwaysAddTopLevels = false;
@@ -92,6 +97,7 @@ private:
     StringMap m_uniqueProperties;
     int m_replayDelay = 20;
     int m_displayRotation = 0;
+    int m_attachHandshakeTimeout = DefaultAttachHandshakeTimeout;
 };
 
 } // namespace QtWrapper

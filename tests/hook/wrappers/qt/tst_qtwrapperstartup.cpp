@@ -671,6 +671,10 @@ void tst_QtWrapperStartup::children_data()
         << QList<QByteArray>{ "Could not listen on port 70000 for incoming connections, attaching to this "
                               "process will not work." }
         << 0;
+    // A runner on a slow machine gives the attach handshake longer: the
+    // attach port's dialogue and the hook's handshake both take the limit.
+    QTest::newRow("attach handshake limit from the environment") << "handshakelimit" << QByteArray() << 0
+                                                                  << QList<QByteArray>() << 0;
     QTest::newRow("start event dropped")
         << "dropped" << QByteArray() << 0
         << QList<QByteArray>{ "QtWrapperInitEvent deleted too early, starting reposting thread",
@@ -763,6 +767,16 @@ int runChild(const QString &mode, const QString &configPath)
         qputenv("WEXEL_ATTACHABLE_PORT", "70000");
         qtwrapper_initialize(true, log.get(), true);
         return attachWatcher() || Application::self() ? 1 : 0;
+    }
+    if (mode == QLatin1String("handshakelimit")) {
+        qputenv("WEXEL_ATTACH_HANDSHAKE_TIMEOUT", "25000");
+        const quint16 port = RunnerStandIn::unusedPort();
+        qtwrapper_initialize_impl(true, log.get(), true, port);
+        if (!attachWatcher() || attachWatcher()->denyTimeout() != 25000)
+            return 1;
+        auto *adapter = new Application(false);
+        adapter->setWrapperConfig(createWrapperConfig());
+        return adapter->attachHandshakeTimeout() == 25000 ? 0 : 1;
     }
     if (mode == QLatin1String("dropped")) {
         // The successor comes sooner than the real 3 s.

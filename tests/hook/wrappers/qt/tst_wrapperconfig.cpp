@@ -57,6 +57,7 @@ QVariant field(const WrapperConfig &config, const QString &name)
           } },
         { "replayDelay", [&] { return QVariant(config.replayDelay()); } },
         { "displayRotation", [&] { return QVariant(config.displayRotation()); } },
+        { "attachHandshakeTimeout", [&] { return QVariant(config.attachHandshakeTimeout()); } },
     };
     const auto found = fields.constFind(name);
     if (found == fields.cend())
@@ -96,6 +97,7 @@ QList<QPair<QString, QVariant>> defaults()
         { "uniqueProperties", QString() },
         { "replayDelay", 20 },
         { "displayRotation", 0 },
+        { "attachHandshakeTimeout", 10000 },
     };
 }
 
@@ -109,7 +111,11 @@ class tst_WrapperConfig : public QObject
 
 private Q_SLOTS:
     // Every warning a case expects is named with ignoreMessage.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        qunsetenv("WEXEL_ATTACH_HANDSHAKE_TIMEOUT");
+    }
 
     void builtIn_data()
     {
@@ -204,6 +210,13 @@ private Q_SLOTS:
                 << QByteArray("[General]\nDisplayRotation = ") + QByteArray::number(degrees) << "displayRotation"
                 << QVariant(turns);
 
+        for (const char *ignored : { "0", "-3", "\"2\"" }) {
+            QTest::addRow("AttachHandshakeTimeout %s", ignored)
+                << QByteArray("[General]\nAttachHandshakeTimeout = ") + ignored << "attachHandshakeTimeout"
+                << QVariant(10000);
+        }
+        QTest::newRow("AttachHandshakeTimeout raised") << QByteArray("[General]\nAttachHandshakeTimeout = 45000\n")
+                                                       << "attachHandshakeTimeout" << QVariant(45000);
         QTest::newRow("DisplayHighlighter yes") << QByteArray("[General]\nDisplayHighlighter = yes\n")
                                                 << "displayHighlighter" << QVariant(true);
         QTest::newRow("HighlighterTooltipStyle quoted") << QByteArray("[General]\nHighlighterTooltipStyle = \"2\"\n")
@@ -233,6 +246,33 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         const Settings settings(m_files.write(ini));
         QCOMPARE(field(WrapperConfig(settings), name), value);
+    }
+
+    // The environment's limit replaces the file's; one that is no positive
+    // number leaves the file's.
+    void attachHandshakeTimeoutFromEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("environment");
+        QTest::addColumn<int>("value");
+        const QByteArray raised("[General]\nAttachHandshakeTimeout = 45000\n");
+        QTest::newRow("over the file's") << raised << QByteArray("60000") << 60000;
+        QTest::newRow("over the default") << QByteArray() << QByteArray(" 30000 ") << 30000;
+        QTest::newRow("lowered") << QByteArray() << QByteArray("1500") << 1500;
+        QTest::newRow("empty") << raised << QByteArray("") << 45000;
+        QTest::newRow("zero") << raised << QByteArray("0") << 45000;
+        QTest::newRow("negative") << QByteArray() << QByteArray("-1") << 10000;
+        QTest::newRow("no number") << raised << QByteArray("10s") << 45000;
+    }
+    void attachHandshakeTimeoutFromEnvironment()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, environment);
+        QFETCH(int, value);
+        qputenv("WEXEL_ATTACH_HANDSHAKE_TIMEOUT", environment);
+        const auto unset = qScopeGuard([] { qunsetenv("WEXEL_ATTACH_HANDSHAKE_TIMEOUT"); });
+        const Settings settings(m_files.write(ini));
+        QCOMPARE(WrapperConfig(settings).attachHandshakeTimeout(), value);
     }
 };
 
