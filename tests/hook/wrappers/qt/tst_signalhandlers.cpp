@@ -13,7 +13,9 @@
 #include "topleveldelegate.h"
 #include "valueclasses.h"
 
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QThread>
+#include <QtCore/QTranslator>
 #include <QtCore/QTimer>
 #include <QtCore/private/qobject_p.h>
 #include <QtTest/QtTest>
@@ -392,13 +394,48 @@ private Q_SLOTS:
         QCOMPARE(retrieveQObject(itemObject), static_cast<QObject *>(&textItem));
 
         const Class *text = Inspector::self()->type(Inspector::Char);
-        QCOMPARE(qVersionInvoke(nullptr, text)->toString(), QStringLiteral("6.4.2"));
+        // The Qt the test runs on, asked another way.
+        QCOMPARE(qVersionInvoke(nullptr, text)->toString(), QLibraryInfo::version().toString());
         const Class *qstring = Inspector::self()->type(QStringLiteral("QString"));
         QByteArray id("no.such.id");
         void *trArgs[] = {id.data()};
         const SharedPtr<Object> translated = qtTrIdInvoke1(trArgs, qstring);
         QCOMPARE(*static_cast<QString *>(translated->data()), QStringLiteral("no.such.id"));
         QVERIFY(translated->isAutoDelete());
+    }
+
+    // qtTrId(id, n) as a script calls it: the translation's plural form for
+    // n, with n put in for %n; an id without a translation stands for itself.
+    void qtTrIdPlural_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << "tst.files.left" << 1 << QStringLiteral("1 Datei übrig");
+        QTest::newRow("several") << "tst.files.left" << 3 << QStringLiteral("3 Dateien übrig");
+        QTest::newRow("none") << "tst.files.left" << 0 << QStringLiteral("0 Dateien übrig");
+        QTest::newRow("untranslated") << "%n to go" << 42 << QStringLiteral("42 to go");
+        QTest::newRow("untranslated, no count") << "%n to go" << -1 << QStringLiteral("%n to go");
+    }
+    void qtTrIdPlural()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, n);
+        QFETCH(QString, text);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(PLURAL_QM)));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const auto removed = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        QtHookFixture fixture(settings());
+        TestSupport::HookTestSeam seam;
+        TestSupport::RunnerGlobalCall runner(seam);
+        const int idArgument = TestSupport::RunnerGlobalCall::idOf(
+            runner.reply(QStringLiteral("createPrimitive"), {QStringLiteral("char*"), id}));
+        const QVariant answer = runner.call(QStringLiteral("qtTrId"), {idArgument, runner.integer(n)});
+        const SharedPtr<Object> translated = seam.hook()->objectById(TestSupport::RunnerGlobalCall::idOf(answer));
+        QVERIFY2(translated, qPrintable(runner.lastError()));
+        QCOMPARE(translated->className(), QStringLiteral("QString"));
+        QCOMPARE(*static_cast<QString *>(translated->data()), text);
     }
 };
 
