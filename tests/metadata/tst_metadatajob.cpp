@@ -16,6 +16,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/private/qobject_p.h>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
@@ -63,23 +64,25 @@ QStringList entriesStartingWith(const QString &directory, const QString &prefix)
     return QDir(directory).entryList({ prefix + '*' }, QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
-// Cancels a job at the first queued call that reaches it once armed.
+// Cancels the job just before a queued call of the named method reaches it.
 class CancelAtQueuedCall : public QObject
 {
 public:
-    explicit CancelAtQueuedCall(Job *job)
+    CancelAtQueuedCall(Job *job, const char *method)
         : m_job(job)
+        , m_method(job->metaObject()->indexOfMethod(method))
     {
         job->installEventFilter(this);
     }
 
-    bool armed = false;
+    bool found() const { return m_method >= 0; }
     bool canceled = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (armed && !canceled && watched == m_job && event->type() == QEvent::MetaCall) {
+        if (!canceled && watched == m_job && event->type() == QEvent::MetaCall
+                && static_cast<QMetaCallEvent *>(event)->id() == m_method) {
             canceled = true;
             m_job->cancel();
         }
@@ -88,6 +91,7 @@ protected:
 
 private:
     Job *m_job;
+    int m_method;
 };
 
 } // namespace
@@ -582,15 +586,14 @@ private slots:
         useRepositories({ Repository(QUrl::fromLocalFile(m_case + "/first"), true, false) });
 
         MetadataJob &job = coreJob();
-        CancelAtQueuedCall canceler(&job);
+        // The queued restart itself is what the cancel meets.
+        CancelAtQueuedCall canceler(&job, "restartFetch()");
+        QVERIFY(canceler.found());
         QStringList messages;
         QList<int> finishedWith;
         QObject context;
         connect(&job, &Job::infoMessage, &context, [&](Job *, const QString &text) {
             messages.append(text);
-            // The restart is queued once the first description arrived.
-            if (text.startsWith("Retrieving information"))
-                canceler.armed = true;
         });
         connect(&job, &Job::finished, &context, [&](Job *finished) {
             finishedWith.append(finished->error());
