@@ -15,6 +15,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <memory>
+
 namespace Tavlo {
 
 namespace {
@@ -447,7 +449,10 @@ void ExtractArchiveOperation::deleteDataFile(const QString &path)
 
 void ExtractArchiveOperation::startUndoProcess(const QStringList &paths)
 {
-    auto *thread = new WorkerThread(this, paths);
+    // Freed here, not by a deleteLater: a removal that ends the process
+    // right after (a headless command) runs no event loop that would free it.
+    const std::unique_ptr<WorkerThread> owned(new WorkerThread(this, paths));
+    WorkerThread *thread = owned.get();
     connect(thread, &WorkerThread::currentFileChanged, this, &ExtractArchiveOperation::outputTextChanged);
     connect(thread, &WorkerThread::progressChanged, this, &ExtractArchiveOperation::progressChanged);
 
@@ -459,7 +464,6 @@ void ExtractArchiveOperation::startUndoProcess(const QStringList &paths)
     thread->start(QThread::InheritPriority);
     loop.exec();
     thread->wait();
-    thread->deleteLater();
 }
 
 bool ExtractArchiveOperation::testOperation()

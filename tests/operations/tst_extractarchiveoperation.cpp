@@ -18,6 +18,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtCore/private/qhooks_p.h>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -51,6 +52,54 @@ QStringList tree(const QString &root)
     entries.sort();
     return entries;
 }
+
+} // namespace
+
+namespace {
+
+// The QObjects made, on any thread, while it exists and not yet destroyed.
+class LiveObjects
+{
+public:
+    LiveObjects()
+    {
+        s_self = this;
+        m_add = std::exchange(qtHookData[QHooks::AddQObject], reinterpret_cast<quintptr>(&added));
+        m_remove = std::exchange(qtHookData[QHooks::RemoveQObject], reinterpret_cast<quintptr>(&removed));
+    }
+    ~LiveObjects()
+    {
+        qtHookData[QHooks::AddQObject] = m_add;
+        qtHookData[QHooks::RemoveQObject] = m_remove;
+        s_self = nullptr;
+    }
+    QStringList names() const
+    {
+        QMutexLocker lock(&m_mutex);
+        QStringList names;
+        for (QObject *object : m_live)
+            names.append(QString::fromLatin1(object->metaObject()->className()));
+        return names;
+    }
+
+private:
+    static void added(QObject *object)
+    {
+        QMutexLocker lock(&s_self->m_mutex);
+        s_self->m_live.insert(object);
+    }
+    static void removed(QObject *object)
+    {
+        QMutexLocker lock(&s_self->m_mutex);
+        s_self->m_live.remove(object);
+    }
+
+    static inline LiveObjects *s_self = nullptr;
+    mutable QMutex m_mutex;
+    QSet<QObject *> m_live;
+    quintptr m_add = 0;
+    quintptr m_remove = 0;
+};
 
 } // namespace
 
@@ -503,7 +552,13 @@ private slots:
         operation.setArguments({ path("archives/y.7z"), target });
         operation.setValue(QStringLiteral("files"),
                            QStringList { target + "/d", target + "/d/x.txt" });
+        const LiveObjects made;
         QVERIFY(operation.undoOperation());
+        // The removal's thread does not wait for an event loop to be freed:
+        // a headless removal ends the process without running one. (The
+        // services the first undo starts live on, as they should.)
+        QVERIFY2(!made.names().contains(QLatin1String("Tavlo::WorkerThread")),
+                 qPrintable(made.names().join(QLatin1Char(' '))));
         QVERIFY(!QFileInfo::exists(target + "/d"));
         QVERIFY(QFileInfo::exists(target + "/installerResources/archives/y.txt"));
     }
