@@ -92,6 +92,8 @@ private:
 void tst_ElevatedWizard::initTestCase()
 {
     m_skip = PolkitFixture::missingRequirement();
+    if (m_skip.isEmpty())
+        m_skip = PolkitFixture::nobodyCannotStart(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"));
     if (!m_skip.isEmpty())
         return;
     QString error;

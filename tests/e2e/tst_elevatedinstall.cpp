@@ -306,6 +306,7 @@ class tst_ElevatedInstall : public QObject
 
 private:
     QString m_skip;
+    QString m_skipSubject; // the cases that run the subject as nobody
     SampleSite m_site;
     QString m_root;
     QString m_target;
@@ -450,6 +451,7 @@ private Q_SLOTS:
                    { QCoreApplication::applicationFilePath(), m_subject,
                      m_root + QStringLiteral("/config/config.rcc") });
         QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
+        m_skipSubject = PolkitFixture::nobodyCannotStart(m_subject);
     }
 
     // The command line cannot ask for rights: it says so and leaves nothing.
@@ -457,6 +459,9 @@ private Q_SLOTS:
     {
         if (!m_skip.isEmpty())
             QSKIP(qPrintable(m_skip));
+        const QString unreachable = PolkitFixture::nobodyCannotStart(m_site.installer());
+        if (!unreachable.isEmpty())
+            QSKIP(qPrintable(unreachable));
         const QString target = m_root + QStringLiteral("/opt/CommandLineSDK");
         QProcess cli;
         cli.setProcessEnvironment(m_site.environment());
@@ -487,6 +492,8 @@ private Q_SLOTS:
             QSKIP("runs as e2e_tst_elevatedinstall_cancel");
         if (!m_skip.isEmpty())
             QSKIP(qPrintable(m_skip));
+        if (!m_skipSubject.isEmpty())
+            QSKIP(qPrintable(m_skipSubject));
         const QString base = m_root + QStringLiteral("/canceled-base");
         const QString target = m_root + QStringLiteral("/opt/CanceledSDK");
         QVERIFY(QFile::copy(QStringLiteral(TAVLO_INSTALLER), base));
@@ -516,6 +523,8 @@ private Q_SLOTS:
             QSKIP("runs as e2e_tst_elevatedinstall_offline");
         if (!m_skip.isEmpty())
             QSKIP(qPrintable(m_skip));
+        if (!m_skipSubject.isEmpty())
+            QSKIP(qPrintable(m_skipSubject));
         // The online installer writes this program with the offline content,
         // as the subject above carries the online one.
         const QString out = m_root + QStringLiteral("/offline");
@@ -572,6 +581,8 @@ private Q_SLOTS:
     {
         if (!m_skip.isEmpty())
             QSKIP(qPrintable(m_skip));
+        if (!m_skipSubject.isEmpty())
+            QSKIP(qPrintable(m_skipSubject));
         // The base binary is used up by the run.
         const QString base = m_root + QStringLiteral("/base");
         QVERIFY(QFile::copy(QStringLiteral(TAVLO_INSTALLER), base));
@@ -635,6 +646,8 @@ private Q_SLOTS:
     {
         if (!m_skip.isEmpty())
             QSKIP(qPrintable(m_skip));
+        if (!m_skipSubject.isEmpty())
+            QSKIP(qPrintable(m_skipSubject));
         QVERIFY2(m_site.switchToVersion2(), qPrintable(m_site.errorString()));
         const QByteArray log = runMaintenance(QStringLiteral("update"));
         QVERIFY(log.contains("RESULT update 0"));
@@ -651,6 +664,8 @@ private Q_SLOTS:
     {
         if (!m_skip.isEmpty())
             QSKIP(qPrintable(m_skip));
+        if (!m_skipSubject.isEmpty())
+            QSKIP(qPrintable(m_skipSubject));
         const QByteArray log = runMaintenance(QStringLiteral("remove"));
         QVERIFY(log.contains("RESULT remove 0"));
         checkStep(log);
@@ -663,6 +678,8 @@ private Q_SLOTS:
     {
         if (!m_skip.isEmpty())
             QSKIP(qPrintable(m_skip));
+        if (!m_skipSubject.isEmpty())
+            QSKIP(qPrintable(m_skipSubject));
         const QByteArray log = runMaintenance(QStringLiteral("purge"));
         QVERIFY(log.contains("RESULT purge 0"));
         checkStep(log);

@@ -209,6 +209,7 @@ class tst_AdminAuthorization : public QObject
 
 private:
     QString m_skip;
+    QString m_skipAsNobody; // the cases whose subject runs as nobody
     QTemporaryDir m_dir; // open to nobody: its socket and target folders
 
     QString self() const { return QCoreApplication::applicationFilePath(); }
@@ -232,6 +233,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_skip = PolkitFixture::missingRequirement();
+        m_skipAsNobody = m_skip.isEmpty() ? PolkitFixture::nobodyCannotStart(self()) : m_skip;
         QVERIFY(m_dir.isValid());
         ::chmod(QFile::encodeName(m_dir.path()).constData(), 0777);
     }
@@ -273,8 +275,8 @@ private Q_SLOTS:
 
     void execute()
     {
-        if (!m_skip.isEmpty())
-            QSKIP(qPrintable(m_skip));
+        if (!m_skipAsNobody.isEmpty())
+            QSKIP(qPrintable(m_skipAsNobody));
         QFETCH(QString, rule);
         QFETCH(bool, hideTool);
         QFETCH(QStringList, program);
@@ -296,8 +298,8 @@ private Q_SLOTS:
     // The graphical front end shows the refusal in a box instead.
     void executeShowsBox()
     {
-        if (!m_skip.isEmpty())
-            QSKIP(qPrintable(m_skip));
+        if (!m_skipAsNobody.isEmpty())
+            QSKIP(qPrintable(m_skipAsNobody));
         const QString png = m_dir.filePath(QStringLiteral("error.png"));
         const PolkitFixture::Result result =
             run(PolkitFixture::ruleFor(QStringLiteral("polkit.Result.NO")), false, true,
@@ -315,8 +317,8 @@ private Q_SLOTS:
 
     void gainThroughTool()
     {
-        if (!m_skip.isEmpty())
-            QSKIP(qPrintable(m_skip));
+        if (!m_skipAsNobody.isEmpty())
+            QSKIP(qPrintable(m_skipAsNobody));
         const QString key = newKey();
         const QString socket = socketPath(QStringLiteral("gain"));
         const QString target = m_dir.filePath(QStringLiteral("target"));
@@ -368,8 +370,8 @@ private Q_SLOTS:
     // rights: it gains them, and the lines reach the file through the server.
     void logThroughServer()
     {
-        if (!m_skip.isEmpty())
-            QSKIP(qPrintable(m_skip));
+        if (!m_skipAsNobody.isEmpty())
+            QSKIP(qPrintable(m_skipAsNobody));
         QFETCH(bool, existingLog);
         const QString key = newKey();
         const QString socket = socketPath(QStringLiteral("log%1").arg(int(existingLog)));
@@ -411,8 +413,8 @@ private Q_SLOTS:
 
     void commandLineInstance()
     {
-        if (!m_skip.isEmpty())
-            QSKIP(qPrintable(m_skip));
+        if (!m_skipAsNobody.isEmpty())
+            QSKIP(qPrintable(m_skipAsNobody));
         const QString key = newKey();
         const QString target = m_dir.filePath(QStringLiteral("cli"));
         QVERIFY(QDir().mkpath(target));
@@ -431,8 +433,8 @@ private Q_SLOTS:
 
     void fallbackAbort()
     {
-        if (!m_skip.isEmpty())
-            QSKIP(qPrintable(m_skip));
+        if (!m_skipAsNobody.isEmpty())
+            QSKIP(qPrintable(m_skipAsNobody));
         const QString key = newKey();
         const QString socket = socketPath(QStringLiteral("abort"));
         const QString target = m_dir.filePath(QStringLiteral("abort"));
@@ -464,8 +466,8 @@ private Q_SLOTS:
 
     void retry()
     {
-        if (!m_skip.isEmpty())
-            QSKIP(qPrintable(m_skip));
+        if (!m_skipAsNobody.isEmpty())
+            QSKIP(qPrintable(m_skipAsNobody));
         const QString key = newKey();
         const PolkitFixture::Result result = run(PolkitFixture::ruleRefusingFirst(), false, true,
             { QLatin1String(ClientOption), socketPath(QStringLiteral("retry")), key,

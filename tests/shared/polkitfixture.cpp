@@ -189,6 +189,33 @@ QString missingRequirement()
     return QString();
 }
 
+QString nobodyCannotStart(const QString &program)
+{
+    const QStringList asNobody { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                 QStringLiteral("--clear-groups") };
+    const QString why = QStringLiteral("nobody cannot start %1 (%2): the build lies in a folder only its "
+                                       "owner may enter, such as /root");
+    QProcess reach;
+    reach.start(QStringLiteral("setpriv"), asNobody + QStringList { QStringLiteral("test"), QStringLiteral("-x"),
+                                                                   program });
+    if (!reach.waitForFinished(30000) || reach.exitStatus() != QProcess::NormalExit || reach.exitCode() != 0)
+        return why.arg(program, QStringLiteral("no way to it"));
+    // The loader, asked as nobody, names each library it cannot open.
+    if (QStandardPaths::findExecutable(QStringLiteral("ldd")).isEmpty())
+        return QString();
+    QProcess libraries;
+    libraries.setProcessChannelMode(QProcess::MergedChannels);
+    libraries.start(QStringLiteral("setpriv"), asNobody + QStringList { QStringLiteral("ldd"), program });
+    if (!libraries.waitForFinished(30000))
+        return why.arg(program, QStringLiteral("the loader did not answer"));
+    const QList<QByteArray> lines = libraries.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.contains("=> not found"))
+            return why.arg(program, QString::fromLocal8Bit(line.trimmed()));
+    }
+    return QString();
+}
+
 Result run(const QString &self, const QString &rule, bool hideTool, bool asNobody,
            const QStringList &subjectArguments, int timeoutMs)
 {

@@ -27,6 +27,10 @@ QString ruleRefusingFirst();
 // Empty when root, unshare, setpriv, the bus and the daemon are all there
 // and "/" is a mount point; otherwise why the test must be skipped.
 QString missingRequirement();
+// Empty when user nobody can start program with every library it loads;
+// otherwise why not, as when the build lies in a folder only its owner may
+// enter (a clone below /root).
+QString nobodyCannotStart(const QString &program);
 
 struct Result {
     int exitCode = -1;
