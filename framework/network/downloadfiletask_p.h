@@ -60,6 +60,8 @@ struct Data
     bool rangeRequested = false;
     // Requests of this file that ended in a stall so far.
     int stalls = 0;
+    // Requests of this file whose connection broke so far.
+    int breaks = 0;
     // 0 for no bound.
     quint64 maximumSize = 0;
     // The whole file's size as the server announced it; -1 while unknown.
@@ -88,7 +90,8 @@ public:
     void setDownloadDeadlineTimeout(int milliseconds) { downloadDeadlineTimeout = milliseconds; }
     int deadlineTimeout() const { return downloadDeadlineTimeout; }
 
-    // How often one file may stall before the run fails; 5 in the product.
+    // How often one file may stall, and how often its connection may break,
+    // before the run fails; 5 in the product.
     void setMaximumStalls(int count) { maximumStalls = count; }
     int maximumStallCount() const { return maximumStalls; }
 
@@ -145,6 +148,8 @@ private:
     bool allDone() const;
     void shutDown();
     void resumeDownload();
+    QNetworkReply *requestAgain(QNetworkReply *old, Data *data);
+    void retryBrokenTransfer(QNetworkReply *reply, Data *data);
     void runDownloadDeadlineTimer();
     void stopDownloadDeadlineTimer();
     void restartFromZero(Data *data);
