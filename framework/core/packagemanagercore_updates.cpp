@@ -466,14 +466,16 @@ PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QS
     setUpdater();
     ComponentModel *model = updaterComponentModel();
 
+    // A fetch that failed or was canceled says so itself: whether updates
+    // are available is not known then.
     if (names.isEmpty()) {
         d->enableAllCategories();
-        if (!fetchRemotePackagesTree() && d->fetchFailed())
+        if (!fetchRemotePackagesTree() && (d->fetchFailed() || status() == Canceled))
             return status();
     } else {
         bool fallback = false;
         if (!fetchPackagesWithFallbackRepositories(names, fallback)) {
-            if (d->fetchFailed())
+            if (d->fetchFailed() || status() == Canceled)
                 return status();
             qCDebug(lcInstallerInstallLog).noquote().nospace()
                 << "No components available for update with the current selection.";
