@@ -175,23 +175,14 @@ QJSValue ScriptEngine::loadInContext(const QString &context, const QString &file
         }
     }
     if (index >= 0) {
-        bool thrown = false;
-        scriptContext = call(m_factoryList.at(index), { QJSValue(argument) }, &thrown);
-        if (thrown) {
-            // An error object knows its line; a plain value does not, and only
-            // an evaluation's stack trace tells where it was thrown. The
-            // failing load is run once more for that.
-            if (!scriptContext.isError()) {
-                m_factories.setProperty(QStringLiteral("argument"), argument);
-                const QJSValue again = m_engine.evaluate(
-                    QStringLiteral("%1.list[%2](%1.argument)").arg(scFactories).arg(index), fileName, 1,
-                    &stackTrace);
-                if (stackTrace.isEmpty())
-                    stackTrace.append(QString());
-                else
-                    scriptContext = again;
-            }
-        }
+        // Called by a small program of its own rather than directly: an error
+        // object knows its line, a thrown plain value does not, and only an
+        // evaluation's stack trace tells where it was thrown. The script runs
+        // once either way.
+        m_factories.setProperty(QStringLiteral("index"), index);
+        m_factories.setProperty(QStringLiteral("argument"), argument);
+        static const QString load = QStringLiteral("%1.list[%1.index](%1.argument)").arg(scFactories);
+        scriptContext = m_engine.evaluate(load, fileName, 1, &stackTrace);
     }
     scriptContext.setProperty(scUuid, QUuid::createUuid().toString());
 

@@ -305,15 +305,20 @@ private slots:
         // "context" names a constructor the script does not define.
         const QString context = injection == QLatin1String("context") ? QStringLiteral("Controller")
                                                                      : QStringLiteral("Component");
+        // The script runs once, however it fails: what it did before the
+        // throw (setting values, writing files) happens once.
+        engine.evaluate(QStringLiteral("var scriptRuns = 0;"));
+        const QString counted = (injection == QLatin1String("context") ? QString() : injection)
+            + QLatin1String(" ++scriptRuns;");
         try {
-            engine.loadInContext(context, path,
-                                 injection == QLatin1String("context") ? QString() : injection);
+            engine.loadInContext(context, path, counted);
             QFAIL("loading did not throw");
         } catch (const Error &error) {
             QCOMPARE(error.message(),
                      QStringLiteral("Exception while loading the component script \"%1\": %2")
                          .arg(nativePath(path), detail));
         }
+        QCOMPARE(engine.evaluate(QStringLiteral("scriptRuns")).toInt(), 1);
     }
 
     void loadMissingFile()
