@@ -290,6 +290,9 @@ private slots:
         QTest::newRow("plain value thrown")
             << QByteArray("function Component() {}\nthrow \"no luck\";\n") << ""
             << "no luck on line number: 2";
+        QTest::newRow("plain value thrown in the constructor")
+            << QByteArray("function Component() {\n    if (true)\n        throw 42;\n}\n") << ""
+            << "42 on line number: 3";
         QTest::newRow("empty text") << QByteArray("throw \"\";\n") << "" << "Unknown error.";
     }
 
