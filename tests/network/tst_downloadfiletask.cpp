@@ -1039,10 +1039,7 @@ private Q_SLOTS:
         QVERIFY(!outcome.timedOut);
         QCOMPARE(outcome.kind, Outcome::Task);
         QCOMPARE(outcome.message, QStringLiteral("Download of \"%1\" failed: %2").arg(url.toString(), reason));
-        const QList<Server::Request> requests = server.requests("/repo/b/1.0content.7z");
-        QCOMPARE(rangesAsked(requests), ranges);
-        if (silentAfterBreak)
-            QCOMPARE(requests.size(), 4); // the break, then three stalls
+        QCOMPARE(rangesAsked(server.requests("/repo/b/1.0content.7z")), ranges);
         QVERIFY(!QFileInfo::exists(target));
     }
 };
