@@ -96,8 +96,12 @@ int CommandLineInterface::guarded(Run run)
     // listing it stopped is incomplete; a run past the point where it could
     // go back was finished instead of interrupted.
     if (m_core->isInterrupted() && !m_core->isRunCommitted()) {
+        // Canceled after an error that could not be got past: that error.
+        const QString cause = m_core->status() == Tavlo::PackageManagerCore::Canceled
+            ? m_core->error() : QString();
         qCWarning(Tavlo::lcInstallerInstallLog).noquote()
-            << Tavlo::PackageManagerCore::tr("Installation canceled by user.");
+            << (cause.isEmpty() ? Tavlo::PackageManagerCore::tr("Installation canceled by user.")
+                                : Tavlo::PackageManagerCore::tr("Installation canceled: %1").arg(cause));
         return Tavlo::PackageManagerCore::Canceled;
     }
     return result;
