@@ -102,7 +102,18 @@ int CommandLineInterface::guarded(Run run)
         qCWarning(Tavlo::lcInstallerInstallLog).noquote()
             << (cause.isEmpty() ? Tavlo::PackageManagerCore::tr("Installation canceled by user.")
                                 : Tavlo::PackageManagerCore::tr("Installation canceled: %1").arg(cause));
-        return Tavlo::PackageManagerCore::Canceled;
+        result = Tavlo::PackageManagerCore::Canceled;
+    }
+    // The roll-back took the log in the target along; the kept one is named
+    // last, where a user looks first.
+    const int status = m_core->status();
+    if (result != 0 && m_core->isInstaller()
+        && (status == Tavlo::PackageManagerCore::Failure || status == Tavlo::PackageManagerCore::Canceled)) {
+        const QString log = m_core->keptLogFileName();
+        if (!log.isEmpty()) {
+            qCWarning(Tavlo::lcInstallerInstallLog).noquote()
+                << Tavlo::PackageManagerCore::tr("The log of this run is kept in %1.").arg(log);
+        }
     }
     return result;
 }

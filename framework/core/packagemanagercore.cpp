@@ -164,6 +164,11 @@ QString PackageManagerCore::error() const
     return d_func()->m_error;
 }
 
+QString PackageManagerCore::keptLogFileName()
+{
+    return d_func()->keptLogFileName();
+}
+
 bool PackageManagerCore::finishedWithSuccess() const
 {
     Q_D(const PackageManagerCore);

@@ -137,6 +137,9 @@ public:
 
     Status status() const;
     QString error() const;
+    // Where the log of a failed or canceled installation is kept: the
+    // roll-back removes the target and the log in it. Made on first call.
+    QString keptLogFileName();
     bool finishedWithSuccess() const;
     // The running or last run has put its new state in place: from here it
     // can only be finished, no longer rolled back.

@@ -308,8 +308,9 @@ void FileDownloader::handleArchiveTaskFinished()
         const QString source = item.source();
         const QString archive = QFileInfo(item.value(Tavlo::TargetRole).toString()).fileName();
         archives.append(archive);
-        failures.append(tr("\"%1\" of component %2")
-                            .arg(archive, item.value(Tavlo::ComponentNameRole).toString()));
+        const QString component = item.value(Tavlo::ComponentNameRole).toString();
+        failures.append(component.isEmpty() ? tr("\"%1\"").arg(archive)
+                                            : tr("\"%1\" of component %2").arg(archive, component));
         item.insert(Tavlo::TargetRole,
                     FileDownloaderPrivate::checksumFileName(item.value(Tavlo::TargetRole).toString(), false));
         item.insert(Tavlo::SourceRole, FileDownloaderPrivate::checksumFileName(item.source(), true));

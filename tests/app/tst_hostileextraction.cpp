@@ -115,6 +115,17 @@ void tst_HostileExtraction::maintenanceToolDoesNotFit()
     QVERIFY2(!all.contains(QLatin1String("Installation finished!")), qPrintable(all));
     QVERIFY2(all.contains(QLatin1String("Installation aborted!")), qPrintable(all));
     QVERIFY2(entriesBelow(root).isEmpty(), qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
+
+    // The log outlives the roll-back, and the last line says where it is.
+    const QRegularExpression kept(QStringLiteral("The log of this run is kept in (\\S+)\\.( |$)"));
+    const QRegularExpressionMatch named = kept.match(outcome.out.trimmed().section(QLatin1Char('\n'), -1));
+    QVERIFY2(named.hasMatch(), qPrintable(outcome.out.right(300) + QLatin1String("\n----\n") + outcome.err.right(300)));
+    const QString log = named.captured(1);
+    QVERIFY2(!log.startsWith(root), qPrintable(log));
+    const QByteArray logged = fileBytes(log);
+    QFile::remove(log);
+    QVERIFY2(logged.contains("Error writing Maintenance Tool"), logged.right(1500).constData());
+    QVERIFY2(logged.contains("Installation aborted!"), logged.right(1500).constData());
 }
 
 // An archive that unpacks to far more than its package declares stops at

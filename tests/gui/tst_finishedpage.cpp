@@ -9,6 +9,7 @@
 #include "restartpage.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QTextDocumentFragment>
 #include <QtTest/QSignalSpy>
@@ -149,7 +150,15 @@ void tst_FinishedPage::outcomes()
     finish.finish(Core::Status(status));
     QCOMPARE(finish.wizard->currentId(), int(Core::InstallationFinished));
 
-    QCOMPARE(finish.child<QLabel>("MessageLabel")->text(), message);
+    // A failed installation names the log that outlives its roll-back.
+    const bool failedInstaller = finish.core->isInstaller() && finishedText.isEmpty()
+        && (status == Core::Failure || status == Core::Canceled);
+    const QString keptLog = failedInstaller ? finish.core->keptLogFileName() : QString();
+    QCOMPARE(finish.child<QLabel>("MessageLabel")->text(),
+             failedInstaller ? message + QStringLiteral("<br><br>The log of this run is kept in %1.").arg(keptLog)
+                             : message);
+    if (failedInstaller)
+        QVERIFY2(QFileInfo(keptLog).isFile() && keptLog.startsWith(QDir::tempPath()), qPrintable(keptLog));
     QCOMPARE(QTextDocumentFragment::fromHtml(finish.page->title()).toPlainText(), title);
     QCOMPARE(finish.shown("LocationLabel"), location);
     if (location)
@@ -178,6 +187,12 @@ void tst_FinishedPage::outcomes()
         finish.wizard->grab().save(dir + QStringLiteral("/finished-")
                                    + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',')
                                    + QStringLiteral(".png"));
+    }
+    if (failedInstaller) {
+        // The core writes the kept log when it goes.
+        finish.wizard.reset();
+        finish.core.reset();
+        QFile::remove(keptLog);
     }
 }
 
