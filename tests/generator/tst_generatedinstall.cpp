@@ -1,5 +1,6 @@
 #include "generatorfixture.h"
 #include "nginxfixture.h"
+#include "privatetmpfs.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -64,6 +65,7 @@ private slots:
     void onlineAndOfflineInstallers();
     void offlineInstallerFromRepository_data();
     void offlineInstallerFromRepository();
+    void offlineInstallerOnSmallVolume();
 };
 
 void tst_GeneratedInstall::installsOverHttp_data()
@@ -246,6 +248,51 @@ void tst_GeneratedInstall::offlineInstallerFromRepository()
              QByteArray("vendor.lib-core licence\n"));
     QCOMPARE(fileBytes(root + QLatin1String("/Licenses/vendor.docs/copyright.txt")),
              QByteArray("vendor.docs licence\n"));
+}
+
+// An offline installer that leaves a local repository writes its payload,
+// the repository's copy of it and the maintenance tool: on a volume with room
+// for the payload and the tool only, the run is refused before it starts
+// instead of ending with a half installation.
+void tst_GeneratedInstall::offlineInstallerOnSmallVolume()
+{
+    QTemporaryDir dir;
+    const QString packages = dir.filePath(QStringLiteral("packages"));
+    const QString repository = dir.filePath(QStringLiteral("repository"));
+    QVERIFY(writeFile(packages + QLatin1String("/vendor.big/meta/package.xml"),
+        "<Package><DisplayName>Big</DisplayName><Version>1.0.0</Version>"
+        "<ReleaseDate>2024-05-01</ReleaseDate><Default>true</Default></Package>"));
+    QByteArray noise(8 * 1024 * 1024, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char &byte : noise) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state);
+    }
+    QVERIFY(writeFile(packages + QLatin1String("/vendor.big/data/share/big.bin"), noise));
+    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/repository-generator/repository-generator"),
+                { "-p", packages, repository }));
+    const QString config = dir.filePath(QStringLiteral("config/config.xml"));
+    QVERIFY(writeFile(config, "<Installer><Name>Vendor SDK</Name><Version>1.0.0</Version>"
+                              "<CreateLocalRepository>true</CreateLocalRepository></Installer>"));
+    const QString offline = dir.filePath(QStringLiteral("offline"));
+    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/installer-creator/installer-creator"),
+                { "-c", config, "--repository", repository, "-t", TAVLO_INSTALLER, "--offline-only",
+                  offline }));
+
+    const qint64 tool = QFileInfo(QStringLiteral(TAVLO_INSTALLER)).size();
+    const PrivateTmpfs volume(dir.filePath(QStringLiteral("volume")),
+                              QString::number((tool + noise.size() + 2 * 1024 * 1024) / 1024) + QLatin1Char('k'));
+    if (!volume.isMounted())
+        QSKIP(qPrintable(volume.whyNot()));
+    const QString root = volume.path() + QLatin1String("/SDK");
+    QString log;
+    QVERIFY(!runCommand(offline, { QStringLiteral("install"), QStringLiteral("--root"), root },
+                        dir.filePath(QStringLiteral("cache")), &log));
+    QVERIFY2(log.contains(QLatin1String("Not enough disk space")), qPrintable(log.right(3000)));
+    QVERIFY2(!log.contains(QLatin1String("Installation finished!")), qPrintable(log.right(3000)));
+    QVERIFY2(QDir(root).isEmpty(), qPrintable(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ')));
 }
 
 QTEST_GUILESS_MAIN(tst_GeneratedInstall)
