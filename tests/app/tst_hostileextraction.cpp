@@ -1,5 +1,6 @@
 #include "hostilerepositoryfixture.h"
 #include "privatetmpfs.h"
+#include "randombytes.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -13,24 +14,6 @@
 using namespace EntryTest;
 using TestSupport::RepositoryFile;
 using TestSupport::RepositoryPackage;
-
-namespace {
-
-// Bytes no compressor shrinks.
-QByteArray randomBytes(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 state = 2463534242u;
-    for (char &byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = char(state);
-    }
-    return bytes;
-}
-
-} // namespace
 
 // Extractions that meet a full volume, or another package's link.
 class tst_HostileExtraction : public HostileRepositoryFixture

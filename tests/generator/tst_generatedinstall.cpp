@@ -1,6 +1,7 @@
 #include "generatorfixture.h"
 #include "nginxfixture.h"
 #include "privatetmpfs.h"
+#include "randombytes.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -183,6 +184,20 @@ void writeLicensedPackage(const QString &packages, const QString &name, const QS
                       name.toUtf8() + "\n"));
 }
 
+// The packages of dir/packages, published with the generator's options in
+// dir/repository, in an offline installer that leaves a local repository.
+bool makeLocalRepositoryInstaller(const QString &dir, const QStringList &options, const QString &offline)
+{
+    const QString repository = dir + QLatin1String("/repository");
+    const QString config = dir + QLatin1String("/config/config.xml");
+    return run(QStringLiteral(TAVLO_BINARY_DIR "/tools/repository-generator/repository-generator"),
+               QStringList{ "-p", dir + QLatin1String("/packages") } + options + QStringList{ repository })
+        && writeFile(config, "<Installer><Name>Vendor SDK</Name><Version>1.0.0</Version>"
+                             "<CreateLocalRepository>true</CreateLocalRepository></Installer>")
+        && run(QStringLiteral(TAVLO_BINARY_DIR "/tools/installer-creator/installer-creator"),
+               { "-c", config, "--repository", repository, "-t", TAVLO_INSTALLER, "--offline-only", offline });
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -208,16 +223,8 @@ void tst_GeneratedInstall::offlineInstallerFromRepository()
     writeLicensedPackage(packages, QStringLiteral("vendor.app"), QStringLiteral("vendor.lib-core:"));
     writeLicensedPackage(packages, QStringLiteral("vendor.lib-core"), QString());
     writeLicensedPackage(packages, QStringLiteral("vendor.docs"), QString());
-    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/repository-generator/repository-generator"),
-                QStringList{ "-p", packages } + options + QStringList{ repository }));
-
-    const QString config = dir.filePath(QStringLiteral("config/config.xml"));
-    QVERIFY(writeFile(config, "<Installer><Name>Vendor SDK</Name><Version>1.0.0</Version>"
-                              "<CreateLocalRepository>true</CreateLocalRepository></Installer>"));
     const QString offline = dir.filePath(QStringLiteral("offline"));
-    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/installer-creator/installer-creator"),
-                { "-c", config, "--repository", repository, "-t", TAVLO_INSTALLER, "--offline-only",
-                  offline }));
+    QVERIFY(makeLocalRepositoryInstaller(dir.path(), options, offline));
     QVERIFY(QDir(repository).removeRecursively());
     QVERIFY(QDir(packages).removeRecursively());
 
@@ -258,28 +265,13 @@ void tst_GeneratedInstall::offlineInstallerOnSmallVolume()
 {
     QTemporaryDir dir;
     const QString packages = dir.filePath(QStringLiteral("packages"));
-    const QString repository = dir.filePath(QStringLiteral("repository"));
     QVERIFY(writeFile(packages + QLatin1String("/vendor.big/meta/package.xml"),
         "<Package><DisplayName>Big</DisplayName><Version>1.0.0</Version>"
         "<ReleaseDate>2024-05-01</ReleaseDate><Default>true</Default></Package>"));
-    QByteArray noise(8 * 1024 * 1024, Qt::Uninitialized);
-    quint32 state = 2463534242u;
-    for (char &byte : noise) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = char(state);
-    }
+    const QByteArray noise = randomBytes(8 * 1024 * 1024);
     QVERIFY(writeFile(packages + QLatin1String("/vendor.big/data/share/big.bin"), noise));
-    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/repository-generator/repository-generator"),
-                { "-p", packages, repository }));
-    const QString config = dir.filePath(QStringLiteral("config/config.xml"));
-    QVERIFY(writeFile(config, "<Installer><Name>Vendor SDK</Name><Version>1.0.0</Version>"
-                              "<CreateLocalRepository>true</CreateLocalRepository></Installer>"));
     const QString offline = dir.filePath(QStringLiteral("offline"));
-    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/installer-creator/installer-creator"),
-                { "-c", config, "--repository", repository, "-t", TAVLO_INSTALLER, "--offline-only",
-                  offline }));
+    QVERIFY(makeLocalRepositoryInstaller(dir.path(), {}, offline));
 
     const qint64 tool = QFileInfo(QStringLiteral(TAVLO_INSTALLER)).size();
     const PrivateTmpfs volume(dir.filePath(QStringLiteral("volume")),
