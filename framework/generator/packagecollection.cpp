@@ -215,8 +215,8 @@ void filterNewComponents(const QString &repositoryDir, PackageInfoVector &packag
                 qCWarning(lcInstallerInstallLog).noquote()
                     << QString::fromLatin1("Package \"%1\" rises from version %2 to %3, but its "
                                            "release date %4 does not move past the previous one "
-                                           "(%5): installations of the previous version will not be "
-                                           "offered this update. Move <ReleaseDate> forward.")
+                                           "(%5): installations updated after %5 will not be offered "
+                                           "this update. Move <ReleaseDate> forward.")
                            .arg(package.name, known.value(), package.version,
                                 package.releaseDate.toString(Qt::ISODate),
                                 previous.toString(Qt::ISODate));

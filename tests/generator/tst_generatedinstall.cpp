@@ -3,6 +3,7 @@
 #include "privatetmpfs.h"
 #include "randombytes.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -282,6 +283,11 @@ void tst_GeneratedInstall::offlineInstallerOnSmallVolume()
     QString log;
     QVERIFY(!runCommand(offline, { QStringLiteral("install"), QStringLiteral("--root"), root },
                         dir.filePath(QStringLiteral("cache")), &log));
+    // The log kept for the failed run is no concern of this test.
+    const QRegularExpressionMatch kept
+        = QRegularExpression(QStringLiteral("The log of this run is kept in (\\S+)\\.( |$)")).match(log);
+    if (kept.hasMatch())
+        QFile::remove(kept.captured(1));
     QVERIFY2(log.contains(QLatin1String("Not enough disk space")), qPrintable(log.right(3000)));
     QVERIFY2(!log.contains(QLatin1String("Installation finished!")), qPrintable(log.right(3000)));
     QVERIFY2(QDir(root).isEmpty(), qPrintable(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ')));

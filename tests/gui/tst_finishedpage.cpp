@@ -151,9 +151,9 @@ void tst_FinishedPage::outcomes()
     QCOMPARE(finish.wizard->currentId(), int(Core::InstallationFinished));
 
     // A failed installation names the log that outlives its roll-back.
-    const bool failedInstaller = finish.core->isInstaller() && finishedText.isEmpty()
-        && (status == Core::Failure || status == Core::Canceled);
-    const QString keptLog = failedInstaller ? finish.core->keptLogFileName() : QString();
+    const bool failed = finish.core->isInstaller() && (status == Core::Failure || status == Core::Canceled);
+    const bool failedInstaller = failed && finishedText.isEmpty();
+    const QString keptLog = failed ? finish.core->keptLogFileName() : QString();
     QCOMPARE(finish.child<QLabel>("MessageLabel")->text(),
              failedInstaller ? message + QStringLiteral("<br><br>The log of this run is kept in %1.").arg(keptLog)
                              : message);
@@ -184,11 +184,14 @@ void tst_FinishedPage::outcomes()
     {
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(dir);
+        // The labels take the height of their new texts once the layouts
+        // have run, which takes more than one pass of the event loop.
+        QTest::qWait(100);
         finish.wizard->grab().save(dir + QStringLiteral("/finished-")
                                    + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',')
                                    + QStringLiteral(".png"));
     }
-    if (failedInstaller) {
+    if (failed) {
         // The core writes the kept log when it goes.
         finish.wizard.reset();
         finish.core.reset();
