@@ -97,8 +97,7 @@ int CommandLineInterface::guarded(Run run)
     // go back was finished instead of interrupted.
     if (m_core->isInterrupted() && !m_core->isRunCommitted()) {
         // Canceled after an error that could not be got past: that error.
-        const QString cause = m_core->status() == Tavlo::PackageManagerCore::Canceled
-            ? m_core->error() : QString();
+        const QString cause = m_core->interruptionCause();
         qCWarning(Tavlo::lcInstallerInstallLog).noquote()
             << (cause.isEmpty() ? Tavlo::PackageManagerCore::tr("Installation canceled by user.")
                                 : Tavlo::PackageManagerCore::tr("Installation canceled: %1").arg(cause));

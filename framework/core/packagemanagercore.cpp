@@ -185,6 +185,11 @@ bool PackageManagerCore::isInterrupted() const
     return d_func()->m_interrupted;
 }
 
+QString PackageManagerCore::interruptionCause() const
+{
+    return d_func()->m_interruptionCause;
+}
+
 // values and variables
 
 bool PackageManagerCore::containsValue(const QString &key) const
@@ -627,6 +632,7 @@ void PackageManagerCore::reset()
     Q_D(PackageManagerCore);
     d->m_status = Unfinished;
     d->m_interrupted = false;
+    d->m_interruptionCause.clear();
     d->m_runCommitted = false;
     d->m_needsHardRestart = false;
     d->m_completeUninstall = false;

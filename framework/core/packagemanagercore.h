@@ -146,6 +146,9 @@ public:
     bool isRunCommitted() const;
     // interrupt() was called since the last reset(): no fetch or run starts.
     bool isInterrupted() const;
+    // The error that interrupted the run when its question was answered
+    // with Cancel; empty when a user or a signal did.
+    QString interruptionCause() const;
 
     // values and variables
     Q_INVOKABLE bool containsValue(const QString &key) const;

@@ -406,6 +406,7 @@ public:
     int m_hybridInstaller = PackageManagerCore::NoHybridInstaller;
     quint64 m_installationResourcesSpace = 0;
     QString m_keptLogFileName;
+    QString m_interruptionCause;
 };
 
 } // namespace Tavlo

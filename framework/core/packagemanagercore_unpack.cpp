@@ -127,7 +127,7 @@ bool PackageManagerCorePrivate::askOperationFailure(UpdateOperation *operation,
         } else if (button == QMessageBox::Cancel) {
             m_core->interrupt();
             // The run ends as canceled; its last line names this error.
-            m_error = tr("Error during installation process (%1): %2")
+            m_interruptionCause = tr("Error during installation process (%1): %2")
                           .arg(componentName, operation->errorString());
         }
     }
