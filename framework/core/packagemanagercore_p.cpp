@@ -482,6 +482,12 @@ void PackageManagerCorePrivate::writeInstallationLog()
     const bool failedInstaller = isInstaller()
         && (m_status == PackageManagerCore::Canceled || m_status == PackageManagerCore::Failure);
     if (failedInstaller || !m_keptLogFileName.isEmpty()) {
+        // A run that logged nothing leaves no file behind.
+        if (!writer->hasLines()) {
+            if (!m_keptLogFileName.isEmpty())
+                QFile::remove(m_keptLogFileName);
+            return;
+        }
         const QString kept = keptLogFileName();
         if (!kept.isEmpty())
             writer->setFileName(kept);
