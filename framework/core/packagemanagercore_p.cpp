@@ -501,8 +501,12 @@ void PackageManagerCorePrivate::writeInstallationLog()
     // Called from the core's destructor: nothing may escape from here.
     try {
         PlainVerboseWriterOutput plainOutput;
-        if (writer->flush(&plainOutput))
+        if (writer->flush(&plainOutput)) {
+            // Kept in a folder others share: the user's alone, as it was made.
+            if (!m_keptLogFileName.isEmpty())
+                QFile::setPermissions(m_keptLogFileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             return;
+        }
     } catch (...) {
         return;
     }
