@@ -137,12 +137,18 @@ public:
 
     Status status() const;
     QString error() const;
+    // Where the log of a failed or canceled installation is kept: the
+    // roll-back removes the target and the log in it. Made on first call.
+    QString keptLogFileName();
     bool finishedWithSuccess() const;
     // The running or last run has put its new state in place: from here it
     // can only be finished, no longer rolled back.
     bool isRunCommitted() const;
     // interrupt() was called since the last reset(): no fetch or run starts.
     bool isInterrupted() const;
+    // The error that interrupted the run when its question was answered
+    // with Cancel; empty when a user or a signal did.
+    QString interruptionCause() const;
 
     // values and variables
     Q_INVOKABLE bool containsValue(const QString &key) const;

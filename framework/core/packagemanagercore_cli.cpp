@@ -63,8 +63,13 @@ qint64 PackageManagerCore::requiredDiskSpace() const
         if (Component *component = componentByName(checkableName(name)))
             result -= component->value(QStringLiteral("UncompressedSize")).toLongLong();
     }
-    if (isOfflineGenerator())
+    if (isOfflineGenerator()) {
         result += QFileInfo(QCoreApplication::applicationFilePath()).size();
+    } else {
+        // What the run writes besides the payload: the maintenance tool and
+        // the local repository's copy.
+        result += qint64(const_cast<PackageManagerCorePrivate *>(d_func())->installationResourcesSpace());
+    }
     return result;
 }
 

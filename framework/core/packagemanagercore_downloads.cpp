@@ -108,6 +108,9 @@ quint64 PackageManagerCorePrivate::installationResourcesSpace()
             const BinaryLayout layout = BinaryContent::binaryLayout(&binary,
                                                                     BinaryContent::BinaryCookie);
             space += quint64(layout.contentStart);
+            // The tool's data file carries the installer's resources on.
+            for (const Range<qint64> &resource : layout.metaResourceRanges)
+                space += quint64(resource.length());
         } catch (const Error &error) {
             qCWarning(lcDeveloperBuild).noquote()
                 << "Could not add maintenance tool size to required disk space. "

@@ -324,8 +324,16 @@ bool PackageManagerCore::fetchUpdaterPackages(const QList<LumoUpdater::Update *>
             if (!d->packageNeedsUpdate(local, update))
                 continue;
             const QDate released = update->data(QStringLiteral("ReleaseDate")).toDate();
-            if (local.lastUpdateDate.isValid() && (!released.isValid() || released < local.lastUpdateDate))
+            if (local.lastUpdateDate.isValid() && (!released.isValid() || released < local.lastUpdateDate)) {
+                // Told, for a vendor who raised the version and not the date.
+                qCInfo(lcInstallerInstallLog).noquote()
+                    << tr("Version %1 of %2 is not offered as an update: its release date (%3) is "
+                          "earlier than the installed version's last update (%4).")
+                           .arg(update->data(QStringLiteral("Version")).toString(), name,
+                                released.isValid() ? released.toString(Qt::ISODate) : tr("none"),
+                                local.lastUpdateDate.toString(Qt::ISODate));
                 continue;
+            }
         }
 
         if (isTrue(update->data(QStringLiteral("Essential")).toString())

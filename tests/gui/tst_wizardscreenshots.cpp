@@ -101,7 +101,10 @@ void tst_WizardScreenshots::installThenMaintain()
     {
         auto core = setup.makeCore(BinaryMarker::Installer, false);
         core->setTemporaryRepositories({ repository }, true);
-        core->autoRejectMessageBoxes(); // no installer binary to copy as the maintenance tool
+        core->autoRejectMessageBoxes();
+        // No installer binary to copy as the maintenance tool: a tool that
+        // cannot be written would fail the run and roll it back.
+        core->disableWriteMaintenanceTool();
         auto wizard = Setup::makeWizard(core.get());
         shoot(wizard.get(), QStringLiteral("introduction"));
         press(wizard.get(), QWizard::NextButton, Core::TargetDirectory);
