@@ -486,16 +486,22 @@ void PackageManagerGui::cancelButtonClicked()
         question = tr("Do you want to quit the maintenance application?");
     }
 
+    // What the user decides about must not finish meanwhile: a download
+    // waits for the answer, and Yes then stops it where it is.
+    if (interrupt)
+        m_core->setDownloadsHeld(true);
     const QMessageBox::StandardButton answer = MessageBoxHandler::question(
         MessageBoxHandler::currentBestSuitParent(), QLatin1String("cancelInstallation"),
         tr("%1 Question").arg(m_core->value(QLatin1String("Title"))), question,
         QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes)
-        return;
+    if (answer == QMessageBox::Yes) {
+        if (interrupt)
+            emit interrupted();
+        else
+            QDialog::reject();
+    }
     if (interrupt)
-        emit interrupted();
-    else
-        QDialog::reject();
+        m_core->setDownloadsHeld(false);
 }
 
 void PackageManagerGui::showFinishedPage()

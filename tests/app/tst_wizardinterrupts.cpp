@@ -46,6 +46,29 @@ Controller.prototype.FinishedPageCallback = function() {
 }
 )";
 
+// A run that waits for the paused archive gets it whole after this.
+constexpr int PauseMs = 25000;
+
+// Cancel clicked on the run page once the paused archive is on its way; the
+// finished page notes what the run page's download line says then.
+const char scCancelOnRunPage[] = R"(
+Controller.prototype.ReadyForInstallationPageCallback = function() {
+    note("ready");
+    installer.setMessageBoxAutomaticAnswer("cancelInstallation", QMessageBox.Yes);
+    gui.clickButton(buttons.CommitButton);
+}
+Controller.prototype.PerformInstallationPageCallback = function() {
+    note("perform");
+    gui.clickButton(buttons.CancelButton, 1500);
+}
+Controller.prototype.FinishedPageCallback = function() {
+    var status = gui.findChild(gui.pageWidgetByObjectName("PerformInstallationPage"), "DownloadStatus");
+    note("download line [" + status.text + "]");
+    note("finished");
+    gui.clickButton(buttons.FinishButton);
+}
+)";
+
 QString sampleRepository(int version)
 {
     return QStringLiteral(TAVLO_SAMPLE_DIR) + (version == 1 ? QLatin1String("/repository")
@@ -70,14 +93,16 @@ private Q_SLOTS:
     void runPage();
     void closing_data();
     void closing();
+    void cancelDuringDownload();
 
 private:
     struct Wizard {
         QProcess process;
         QString notes;
     };
-    void serve(int version, const QByteArray &prefix, bool stallTools);
-    bool start(Wizard *wizard, const QString &program, const QByteArray &body, const QStringList &arguments);
+    void serve(int version, const QByteArray &prefix, bool stallTools, bool pauseTools = false);
+    bool start(Wizard *wizard, const QString &program, const QByteArray &body, const QStringList &arguments,
+               const char *closing = scClosing);
     bool waitForNote(const Wizard &wizard, const QString &note, const QByteArray &stalledPath = QByteArray());
 
     XvfbFixture m_display;
@@ -93,12 +118,13 @@ void tst_WizardInterrupts::initTestCase()
     serve(1, "/v1", true);
     serve(2, "/v2", true);
     serve(1, "/whole", false);
+    serve(1, "/paused", false, true);
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
 }
 
 // A sample repository under the prefix; with stallTools the tools'
-// archives never come whole.
-void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, bool stallTools)
+// archives never come whole, with pauseTools they come after a long pause.
+void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, bool stallTools, bool pauseTools)
 {
     const QString directory = sampleRepository(version);
     QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
@@ -106,23 +132,29 @@ void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, bool sta
         const QString path = it.next();
         const QByteArray urlPath = prefix + '/' + QDir(directory).relativeFilePath(path).toUtf8();
         const QByteArray body = fileBytes(path);
-        const bool stalled = stallTools && urlPath.contains("sample.tools/") && urlPath.endsWith("content.7z");
-        m_server.route(urlPath, [body, stalled](const TestHttpServer::Request &request) {
+        const bool tools = urlPath.contains("sample.tools/") && urlPath.endsWith("content.7z");
+        const bool stalled = stallTools && tools;
+        const bool paused = pauseTools && tools;
+        m_server.route(urlPath, [body, stalled, paused](const TestHttpServer::Request &request) {
             TestHttpServer::Response response = TestHttpServer::file(request, body);
             if (stalled)
                 response.stallAfter = 8;
+            if (paused) {
+                response.pauseAfter = 8;
+                response.pauseMs = PauseMs;
+            }
             return response;
         });
     }
 }
 
 bool tst_WizardInterrupts::start(Wizard *wizard, const QString &program, const QByteArray &body,
-                                 const QStringList &arguments)
+                                 const QStringList &arguments, const char *closing)
 {
     wizard->notes = m_dir->filePath(QStringLiteral("notes.txt"));
     QFile::remove(wizard->notes);
     const QString script = m_dir->filePath(QStringLiteral("control.qs"));
-    QByteArray text = QByteArray(WizardScripts::Prelude) + body + scClosing;
+    QByteArray text = QByteArray(WizardScripts::Prelude) + body + closing;
     text.replace("NOTES", '"' + wizard->notes.toUtf8() + '"');
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
@@ -272,6 +304,32 @@ void tst_WizardInterrupts::closing()
     QCOMPARE(fileBytes(root + QLatin1String("/lib/libsample.so.1.0.0")), QByteArray("sample library 1.0.0\n"));
     const Outcome listed = runProgram(root + QLatin1String("/maintenancetool"), { QStringLiteral("list") });
     QVERIFY2(listed.out.contains(QLatin1String("name=\"sample.tools\"")), qPrintable(listed.all()));
+}
+
+// Cancel on the run page while an archive is on its way stops the transfer
+// then and there, as a signal does: the run is over while the server still
+// holds the archive back, nothing of it is reported downloaded, and the
+// download line does not stay behind.
+void tst_WizardInterrupts::cancelDuringDownload()
+{
+    const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
+    Wizard wizard;
+    QVERIFY(start(&wizard, QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"), WizardScripts::Install,
+                  { QStringLiteral("--set-temp-repository"), m_server.url(QStringLiteral("/paused")).toString(),
+                    QStringLiteral("TargetDir=") + root }, scCancelOnRunPage));
+    m_server.clearRequests();
+    const QByteArray paused = "/paused/sample.tools/1.0.0content.7z";
+    QVERIFY2(waitForNote(wizard, QStringLiteral("perform"), paused), qPrintable(fileBytes(wizard.notes)));
+    const bool finished = waitUntilFinished(&wizard.process, PauseMs + 20000);
+    const QString log = QString::fromLocal8Bit(wizard.process.readAll());
+    const QString notes = QString::fromUtf8(fileBytes(wizard.notes));
+    QVERIFY2(finished, qPrintable(notes + log.right(3000)));
+    QVERIFY2(notes.contains(QLatin1String("finished")), qPrintable(notes + log.right(3000)));
+    QVERIFY2(wizard.process.exitCode() == 3, qPrintable(log.right(3000)));
+    QVERIFY2(!log.contains(QLatin1String("Archive \"1.0.0content.7z\" downloaded for component Sample tools")),
+             qPrintable(log.right(3000)));
+    QVERIFY2(notes.contains(QLatin1String("download line []")), qPrintable(notes));
+    QVERIFY2(entriesBelow(root).isEmpty(), qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
 }
 
 int main(int argc, char *argv[])
