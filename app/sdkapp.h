@@ -155,7 +155,8 @@ public:
         // before the core exists, since the core starts with that tidying.
         // A command that only reads, and the wizard until it starts to change
         // the installation, hold the lock only while the core tidies.
-        const bool changesFromStart = isCommandLineInterface && !readsOnly(options);
+        const bool readOnly = isCommandLineInterface && readsOnly(options);
+        const bool changesFromStart = isCommandLineInterface && !readOnly;
         if (magicMarker != Tavlo::BinaryMarker::Installer
             && !lockInstallation(changesFromStart, errorMessage)) {
             return false;
@@ -170,8 +171,10 @@ public:
         if (!isCommandLineInterface)
             lang = chooseLanguage(options);
 
-        if (m_runCheck.isRunning(RunOnceChecker::ConditionFlag::LockFileHeld,
-                                 QCoreApplication::applicationFilePath())
+        // A command that changes nothing may run beside any other run.
+        if (!readOnly
+            && m_runCheck.isRunning(RunOnceChecker::ConditionFlag::LockFileHeld,
+                                    QCoreApplication::applicationFilePath())
             && m_runCheck.isRunning(RunOnceChecker::ConditionFlag::SameNameProcess,
                                     QCoreApplication::applicationFilePath())) {
             errorMessage = QObject::tr("Another %1 instance is already running. Wait until it "

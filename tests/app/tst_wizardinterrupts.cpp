@@ -1,4 +1,5 @@
 #include "entrytestutils.h"
+#include "longwait.h"
 #include "testhttpserver.h"
 #include "wizardscripts.h"
 #include "xvfbfixture.h"
@@ -8,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QSemaphore>
 #include <QtTest/QtTest>
 
 #include <csignal>
@@ -69,6 +71,23 @@ Controller.prototype.FinishedPageCallback = function() {
 }
 )";
 
+// Commit, and close the finished page: a run refused at its start is
+// answered without a person.
+const char scFinishing[] = R"(
+Controller.prototype.ReadyForInstallationPageCallback = function() {
+    note("ready");
+    installer.setMessageBoxAutomaticAnswer("installationError", QMessageBox.Ok);
+    gui.clickButton(buttons.CommitButton);
+}
+Controller.prototype.PerformInstallationPageCallback = function() {
+    note("perform");
+}
+Controller.prototype.FinishedPageCallback = function() {
+    note("finished");
+    gui.clickButton(buttons.FinishButton);
+}
+)";
+
 QString sampleRepository(int version)
 {
     return QStringLiteral(TAVLO_SAMPLE_DIR) + (version == 1 ? QLatin1String("/repository")
@@ -94,19 +113,23 @@ private Q_SLOTS:
     void closing_data();
     void closing();
     void cancelDuringDownload();
+    void headlessBesideWizard();
 
 private:
     struct Wizard {
         QProcess process;
         QString notes;
     };
-    void serve(int version, const QByteArray &prefix, bool stallTools, bool pauseTools = false);
+    enum class Fault { None, StallTools, PauseTools, HoldDescription };
+    void serve(int version, const QByteArray &prefix, Fault fault);
     bool start(Wizard *wizard, const QString &program, const QByteArray &body, const QStringList &arguments,
                const char *closing = scClosing);
     bool waitForNote(const Wizard &wizard, const QString &note, const QByteArray &stalledPath = QByteArray());
 
     XvfbFixture m_display;
     TestHttpServer m_server;
+    QSemaphore m_descriptionRequested;
+    QSemaphore m_descriptionReleased;
     const QString m_shots = QStringLiteral(TAVLO_TEST_OUTPUT "/wizardinterrupts");
 };
 
@@ -115,16 +138,18 @@ void tst_WizardInterrupts::initTestCase()
     QString error;
     QVERIFY2(m_display.start(&error), qPrintable(error));
     QVERIFY(QDir(m_shots).removeRecursively() && QDir().mkpath(m_shots));
-    serve(1, "/v1", true);
-    serve(2, "/v2", true);
-    serve(1, "/whole", false);
-    serve(1, "/paused", false, true);
+    serve(1, "/v1", Fault::StallTools);
+    serve(2, "/v2", Fault::StallTools);
+    serve(1, "/whole", Fault::None);
+    serve(1, "/paused", Fault::PauseTools);
+    serve(2, "/held", Fault::HoldDescription);
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
 }
 
-// A sample repository under the prefix; with stallTools the tools'
-// archives never come whole, with pauseTools they come after a long pause.
-void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, bool stallTools, bool pauseTools)
+// A sample repository under the prefix. The tools' archives may never come
+// whole, or come after a long pause; the description may wait until the
+// test releases it (the server answers nothing else meanwhile).
+void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, Fault fault)
 {
     const QString directory = sampleRepository(version);
     QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
@@ -133,9 +158,14 @@ void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, bool sta
         const QByteArray urlPath = prefix + '/' + QDir(directory).relativeFilePath(path).toUtf8();
         const QByteArray body = fileBytes(path);
         const bool tools = urlPath.contains("sample.tools/") && urlPath.endsWith("content.7z");
-        const bool stalled = stallTools && tools;
-        const bool paused = pauseTools && tools;
-        m_server.route(urlPath, [body, stalled, paused](const TestHttpServer::Request &request) {
+        const bool stalled = fault == Fault::StallTools && tools;
+        const bool paused = fault == Fault::PauseTools && tools;
+        const bool held = fault == Fault::HoldDescription && urlPath.endsWith("/Updates.xml");
+        m_server.route(urlPath, [this, body, stalled, paused, held](const TestHttpServer::Request &request) {
+            if (held) {
+                m_descriptionRequested.release();
+                m_descriptionReleased.tryAcquire(1, 30000);
+            }
             TestHttpServer::Response response = TestHttpServer::file(request, body);
             if (stalled)
                 response.stallAfter = 8;
@@ -312,6 +342,8 @@ void tst_WizardInterrupts::closing()
 // download line does not stay behind.
 void tst_WizardInterrupts::cancelDuringDownload()
 {
+    if (longWaitRunsApart())
+        QSKIP("runs as app_tst_wizardinterrupts_beside");
     const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
     Wizard wizard;
     QVERIFY(start(&wizard, QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"), WizardScripts::Install,
@@ -330,6 +362,88 @@ void tst_WizardInterrupts::cancelDuringDownload()
              qPrintable(log.right(3000)));
     QVERIFY2(notes.contains(QLatin1String("download line []")), qPrintable(notes));
     QVERIFY2(entriesBelow(root).isEmpty(), qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
+}
+
+// A maintenance tool's wizard beside headless runs of the same installation.
+// While the wizard changes the installation (its update held in a download)
+// a listing goes ahead and a removal is refused with one reason. While the
+// wizard only looks (its description held), both go ahead; the wizard, whose
+// view of the installation is then stale, is refused when it starts to
+// change it, and the removal's result stays.
+void tst_WizardInterrupts::headlessBesideWizard()
+{
+    if (longWaitRunsApart())
+        QSKIP("runs as app_tst_wizardinterrupts_beside");
+    const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
+    const QString tool = root + QLatin1String("/maintenancetool");
+    const QStringList cache{ QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")) };
+    const Outcome installed = runProgram(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+        QStringList{ QStringLiteral("install"), QStringLiteral("--root"), root, QStringLiteral("--accept-licenses"),
+                     QStringLiteral("--confirm-command") } + cache, 50000);
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.all()));
+    const QStringList removal = QStringList{ QStringLiteral("remove"), QStringLiteral("sample.tools"),
+                                             QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") }
+        + cache;
+    const QString listed = QStringLiteral("name=\"sample.tools\"");
+
+    {
+        Wizard changing;
+        QVERIFY(start(&changing, tool, QByteArray(WizardScripts::Remove) + scKeepUpdates,
+                      { QStringLiteral("--start-updater"), QStringLiteral("--set-temp-repository"),
+                        m_server.url(QStringLiteral("/v2")).toString() }));
+        m_server.clearRequests();
+        QVERIFY2(waitForNote(changing, QStringLiteral("perform"), "/v2/sample.tools/1.1.0content.7z"),
+                 qPrintable(fileBytes(changing.notes) + changing.process.readAll().right(3000)));
+        const Outcome list = runProgram(tool, QStringList{ QStringLiteral("list") } + cache);
+        QVERIFY2(list.exitCode == 0 && list.out.contains(listed), qPrintable(list.all()));
+        const Outcome refused = runProgram(tool, removal, 50000);
+        QVERIFY2(refused.exitCode == 1, qPrintable(refused.all()));
+        QVERIFY2(refused.all().contains(QStringLiteral("Another run of maintenancetool is changing the installation in %1.")
+                                            .arg(root)),
+                 qPrintable(refused.all()));
+        QVERIFY2(!refused.all().contains(QLatin1String("Cannot obtain the lock")), qPrintable(refused.all()));
+        QVERIFY(signalProcess(changing.process, SIGTERM));
+        QVERIFY(waitUntilFinished(&changing.process, 40000));
+        QCOMPARE(changing.process.exitCode(), 3);
+    }
+
+    Wizard looking;
+    QVERIFY(start(&looking, tool, QByteArray(WizardScripts::Remove) + scKeepUpdates,
+                  { QStringLiteral("--start-updater"), QStringLiteral("--set-temp-repository"),
+                    m_server.url(QStringLiteral("/held")).toString() }, scFinishing));
+    QVERIFY(m_descriptionRequested.tryAcquire(1, 30000));
+    const Outcome list = runProgram(tool, QStringList{ QStringLiteral("list") } + cache);
+    // From the wizard's temporary folder the single-instance check sees the
+    // wizard; from another one the removal goes ahead.
+    const Outcome sameTemp = runProgram(tool, removal, 50000);
+    QProcess removing;
+    QProcessEnvironment elsewhere = QProcessEnvironment::systemEnvironment();
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("othertmp"))));
+    elsewhere.insert(QStringLiteral("TMPDIR"), m_dir->filePath(QStringLiteral("othertmp")));
+    removing.setProcessEnvironment(elsewhere);
+    removing.setProcessChannelMode(QProcess::MergedChannels);
+    removing.start(tool, removal);
+    const bool removedInTime = waitUntilFinished(&removing, 50000);
+    const QString removed = QString::fromLocal8Bit(removing.readAll());
+    m_descriptionReleased.release();
+    QVERIFY2(list.exitCode == 0 && list.out.contains(listed), qPrintable(list.all()));
+    QVERIFY2(sameTemp.exitCode == 1
+                 && sameTemp.all().contains(QLatin1String("Another maintenancetool instance is already running.")),
+             qPrintable(sameTemp.all()));
+    QVERIFY2(removedInTime && removing.exitCode() == 0, qPrintable(removed.right(3000)));
+    const bool finished = waitUntilFinished(&looking.process, 40000);
+    const QString log = QString::fromLocal8Bit(looking.process.readAll());
+    QVERIFY2(finished, qPrintable(fileBytes(looking.notes) + log.right(3000)));
+    // The wizard writes its log into the installation as it ends.
+    const QString installationLog = QString::fromUtf8(fileBytes(root + QLatin1String("/InstallationLog.txt")));
+    QVERIFY2(installationLog.contains(QStringLiteral("Another run of maintenancetool changed the installation in "
+                                                     "%1 after this one had read it.").arg(root)),
+             qPrintable(fileBytes(looking.notes) + installationLog.right(3000)));
+    const QByteArray registry = fileBytes(root + QLatin1String("/components.xml"));
+    QVERIFY2(!registry.contains("sample.tools") && !registry.contains("1.1.0"), registry.constData());
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/lib/libsample.so.1.1.0")));
+    const Outcome after = runProgram(tool, QStringList{ QStringLiteral("list") } + cache);
+    QVERIFY2(after.exitCode == 0 && !after.out.contains(listed), qPrintable(after.all()));
 }
 
 int main(int argc, char *argv[])
