@@ -157,7 +157,7 @@ void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, Fault fa
         const QString path = it.next();
         const QByteArray urlPath = prefix + '/' + QDir(directory).relativeFilePath(path).toUtf8();
         const QByteArray body = fileBytes(path);
-        const bool tools = urlPath.contains("sample.tools/") && urlPath.endsWith("content.7z");
+        const bool tools = urlPath.contains("sample.tools/") && urlPath.endsWith("lib.7z");
         const bool stalled = fault == Fault::StallTools && tools;
         const bool paused = fault == Fault::PauseTools && tools;
         const bool held = fault == Fault::HoldDescription && urlPath.endsWith("/Updates.xml");
@@ -253,7 +253,7 @@ void tst_WizardInterrupts::runPage()
                       { QStringLiteral("--set-temp-repository"), m_server.url(QStringLiteral("/v1")).toString(),
                         QStringLiteral("TargetDir=") + root }));
     }
-    const QByteArray stalled = update ? "/v2/sample.tools/1.1.0content.7z" : "/v1/sample.tools/1.0.0content.7z";
+    const QByteArray stalled = update ? "/v2/sample.tools/1.1.0lib.7z" : "/v1/sample.tools/1.0.0lib.7z";
     m_server.clearRequests();
     const bool onRunPage = waitForNote(wizard, QStringLiteral("perform"), stalled);
     const QString name = QStringLiteral("%1-run-page-%2").arg(update ? QLatin1String("update") : QLatin1String("install"))
@@ -350,7 +350,7 @@ void tst_WizardInterrupts::cancelDuringDownload()
                   { QStringLiteral("--set-temp-repository"), m_server.url(QStringLiteral("/paused")).toString(),
                     QStringLiteral("TargetDir=") + root }, scCancelOnRunPage));
     m_server.clearRequests();
-    const QByteArray paused = "/paused/sample.tools/1.0.0content.7z";
+    const QByteArray paused = "/paused/sample.tools/1.0.0lib.7z";
     QVERIFY2(waitForNote(wizard, QStringLiteral("perform"), paused), qPrintable(fileBytes(wizard.notes)));
     const bool finished = waitUntilFinished(&wizard.process, PauseMs + 20000);
     const QString log = QString::fromLocal8Bit(wizard.process.readAll());
@@ -358,7 +358,7 @@ void tst_WizardInterrupts::cancelDuringDownload()
     QVERIFY2(finished, qPrintable(notes + log.right(3000)));
     QVERIFY2(notes.contains(QLatin1String("finished")), qPrintable(notes + log.right(3000)));
     QVERIFY2(wizard.process.exitCode() == 3, qPrintable(log.right(3000)));
-    QVERIFY2(!log.contains(QLatin1String("Archive \"1.0.0content.7z\" downloaded for component Sample tools")),
+    QVERIFY2(!log.contains(QLatin1String("Archive \"1.0.0lib.7z\" downloaded for component Sample tools")),
              qPrintable(log.right(3000)));
     QVERIFY2(notes.contains(QLatin1String("download line []")), qPrintable(notes));
     QVERIFY2(entriesBelow(root).isEmpty(), qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
@@ -392,7 +392,7 @@ void tst_WizardInterrupts::headlessBesideWizard()
                       { QStringLiteral("--start-updater"), QStringLiteral("--set-temp-repository"),
                         m_server.url(QStringLiteral("/v2")).toString() }));
         m_server.clearRequests();
-        QVERIFY2(waitForNote(changing, QStringLiteral("perform"), "/v2/sample.tools/1.1.0content.7z"),
+        QVERIFY2(waitForNote(changing, QStringLiteral("perform"), "/v2/sample.tools/1.1.0lib.7z"),
                  qPrintable(fileBytes(changing.notes) + changing.process.readAll().right(3000)));
         const Outcome list = runProgram(tool, QStringList{ QStringLiteral("list") } + cache);
         QVERIFY2(list.exitCode == 0 && list.out.contains(listed), qPrintable(list.all()));

@@ -28,8 +28,8 @@ using Core = PackageManagerCore;
 // within the time the question stays open.
 constexpr int PauseMs = 300;
 constexpr int QuestionOpenMs = 1500;
-const char ToolsArchive[] = "/sample.tools/1.0.0content.7z";
-const char Downloaded[] = "Archive \"1.0.0content.7z\" downloaded for component Sample tools.";
+const char ToolsArchive[] = "/sample.tools/1.0.0lib.7z";
+const char Downloaded[] = "Archive \"1.0.0lib.7z\" downloaded for component Sample tools.";
 
 void press(PackageManagerGui *wizard, QWizard::WizardButton which, int expectedId)
 {
