@@ -648,6 +648,11 @@ void PackageManagerCore::setCanceled()
     d->setStatus(Canceled);
 }
 
+void PackageManagerCore::setDownloadsHeld(bool held)
+{
+    emit downloadsHeldChanged(held);
+}
+
 void PackageManagerCore::interrupt()
 {
     d_func()->m_interrupted = true;

@@ -439,6 +439,9 @@ public Q_SLOTS:
     bool runPackageUpdater();
     bool runOfflineGenerator();
     void interrupt();
+    // Holds the running downloads, for instance while the user is asked
+    // whether to cancel, and lets them go on.
+    void setDownloadsHeld(bool held);
     void setCanceled();
     void languageChanged();
     void setCompleteUninstallation(bool complete);
@@ -478,6 +481,7 @@ Q_SIGNALS:
     void offlineGenerationFinished();
     void titleMessageChanged(const QString &title);
     void downloadArchivesFinished();
+    void downloadsHeldChanged(bool held);
     void wizardPageInsertionRequested(QWidget *widget, Tavlo::PackageManagerCore::WizardPage page);
     void wizardPageRemovalRequested(QWidget *widget);
     void wizardWidgetInsertionRequested(QWidget *widget, Tavlo::PackageManagerCore::WizardPage page,

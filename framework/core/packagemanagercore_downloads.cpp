@@ -51,6 +51,7 @@ int PackageManagerCore::downloadNeededArchives(double partProgressSize)
     job.setArchivesToDownload(archivesToDownload);
     job.setExpectedTotalSize(totalSize);
     connect(this, &PackageManagerCore::installationInterrupted, &job, &Job::cancel);
+    connect(this, &PackageManagerCore::downloadsHeldChanged, &job, &DownloadArchivesJob::setHeld);
     connect(&job, &DownloadArchivesJob::outputTextChanged, coordinator,
             &ProgressCoordinator::emitDetailTextChanged);
     connect(&job, &DownloadArchivesJob::downloadStatusChanged, coordinator,
@@ -73,6 +74,9 @@ int PackageManagerCore::downloadNeededArchives(double partProgressSize)
     if (elevated)
         gainAdminRights();
 
+    // The last progress line would stay on the page as if the run went on.
+    if (job.error() != 0)
+        coordinator->emitAdditionalProgressStatus(QString());
     if (job.error() == JobError::Canceled)
         interrupt();
     else if (job.error() != 0)

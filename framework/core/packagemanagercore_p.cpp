@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "filedownloaderfactory.h"
 #include "globals.h"
+#include "installationlock.h"
 #include "localpackagehub.h"
 #include "packagemanagercoredata.h"
 #include "packagemanagerproxyfactory.h"
@@ -104,8 +105,11 @@ void PackageManagerCorePrivate::initialize(const QHash<QString, QString> &params
         m_data->setValue(QStringLiteral("TargetDir"), replaceVariables(adminTargetDir));
 
     if (!isInstaller()) {
-        removeLeftoversOfKilledRuns(QCoreApplication::applicationDirPath());
+        // What is left of a run that another process is still making is not a leftover.
+        if (!InstallationLock::instance().isHeldElsewhere())
+            removeLeftoversOfKilledRuns(QCoreApplication::applicationDirPath());
         readMaintenanceConfigFiles(QCoreApplication::applicationDirPath());
+        InstallationLock::instance().watch(componentsXmlPath());
         m_data->setUserDefinedVariables(params);
     }
 

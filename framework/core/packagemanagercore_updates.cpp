@@ -10,6 +10,7 @@
 #include "componentmodel.h"
 #include "errors.h"
 #include "globals.h"
+#include "installationlock.h"
 #include "licensereadahead.h"
 #include "installationsnapshot.h"
 #include "localpackagehub.h"
@@ -152,11 +153,16 @@ bool PackageManagerCorePrivate::runPackageUpdater()
     // the snapshot the files that their undo removed.
     const QList<UpdateOperation *> storedBefore = m_performedOperationsOld;
     QList<UpdateOperation *> undone;
+    // Given back after the snapshot is gone, which another run would take
+    // for a killed run's.
+    InstallationLock::RunHold hold;
     InstallationSnapshot snapshot(targetDir());
     m_runCommitted = false;
     try {
         if (canceledBeforeStart())
             throw Error(tr("Installation canceled by user"));
+        if (!hold.take())
+            throw Error(hold.errorString());
         setStatus(PackageManagerCore::Running);
         emit installationStarted();
         progress->addReservePercentagePoints(1);

@@ -219,6 +219,8 @@ void Downloader::download(QFutureInterface<FileTaskResult> &fi, const QList<File
     }
     connect(&cancelPollTimer, &QTimer::timeout, this, &Downloader::onTimeout);
     connect(&cancelWatcher, &QFutureWatcherBase::canceled, this, &Downloader::onTimeout);
+    connect(&cancelWatcher, &QFutureWatcherBase::suspending, this, &Downloader::onHoldChanged);
+    connect(&cancelWatcher, &QFutureWatcherBase::resumed, this, &Downloader::onHoldChanged);
     cancelWatcher.setFuture(futureInterface->future());
 
     QTimer::singleShot(0, this, &Downloader::doDownload);
@@ -255,6 +257,35 @@ bool Downloader::allDone() const
 bool Downloader::testCanceled() const
 {
     return futureInterface->isCanceled();
+}
+
+bool Downloader::isHeld() const
+{
+    return !testCanceled() && (futureInterface->isSuspending() || futureInterface->isSuspended());
+}
+
+// Held, the replies keep what arrives in their bounded buffers and the
+// network waits; no stall is counted. On resume what came meanwhile is read,
+// and the transfers that ended meanwhile are completed.
+void Downloader::onHoldChanged()
+{
+    if (isHeld()) {
+        stopDownloadDeadlineTimer();
+        return;
+    }
+    if (testCanceled())
+        return;
+    runDownloadDeadlineTimer();
+    const QList<QNetworkReply *> replies = downloads.keys();
+    for (QNetworkReply *reply : replies) {
+        if (!downloads.contains(reply))
+            continue;
+        const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
+        if (reply->bytesAvailable())
+            onReadyRead();
+        if (finishedWhileHeld.remove(reply) && downloads.contains(reply))
+            onFinished();
+    }
 }
 
 void Downloader::finishRun()
@@ -377,7 +408,7 @@ bool Downloader::openTarget(Data *data)
 void Downloader::onReadyRead()
 {
     QNetworkReply *reply = signalReply();
-    if (!reply)
+    if (!reply || isHeld())
         return;
     Data *data = downloads.value(reply);
     if (!data)
@@ -470,6 +501,10 @@ void Downloader::onFinished()
     QNetworkReply *reply = signalReply();
     if (!reply)
         return;
+    if (isHeld()) {
+        finishedWhileHeld.insert(reply);
+        return;
+    }
     Data *data = downloads.value(reply);
     if (reply->error() != QNetworkReply::NoError) {
         if (data && isBrokenConnection(reply->error()) && !testCanceled())
@@ -544,6 +579,7 @@ void Downloader::onFinished()
 void Downloader::retire(QNetworkReply *reply)
 {
     disconnectNetworkReply(reply);
+    finishedWhileHeld.remove(reply);
     const std::unique_ptr<Data> data(downloads.take(reply));
     retiredBytes += quint64(qMax<qint64>(0, data->observer->bytesTransfered()));
     redirects.remove(reply);
@@ -720,6 +756,11 @@ void Downloader::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != downloadDeadlineTimer.timerId())
         return;
+    // A held run waits for its caller, not for the server.
+    if (isHeld()) {
+        stopDownloadDeadlineTimer();
+        return;
+    }
     // Each stall counts against every file still open; past the bound the
     // run fails instead of asking again without end.
     for (Data *data : std::as_const(downloads)) {

@@ -11,6 +11,7 @@
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QHash>
 #include <QtCore/QMultiHash>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkInformation>
@@ -127,12 +128,15 @@ public Q_SLOTS:
     void onProxyAuthenticationRequired(const QNetworkProxy &proxy, QAuthenticator *authenticator);
     void onTimeout();
     void onReachabilityChanged(QNetworkInformation::Reachability newReachability);
+    void onHoldChanged();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
     bool testCanceled() const;
+    // The caller asked the run to hold: nothing is read until it resumes.
+    bool isHeld() const;
     void finishRun();
     void reportException(const QException &exception);
     void connectNetworkReply(QNetworkReply *reply);
@@ -169,6 +173,8 @@ private:
     QMultiHash<QNetworkReply *, QUrl> redirects;
     // The transfers still open; finished ones are retired.
     QHash<QNetworkReply *, Data *> downloads;
+    // Transfers that ended while the run was held; completed on resume.
+    QSet<QNetworkReply *> finishedWhileHeld;
     // What the retired transfers brought.
     quint64 retiredBytes = 0;
     // The first item not requested yet.

@@ -56,6 +56,13 @@ FileDownloader::FileDownloader(const QString &scheme, QObject *parent)
             this, &FileDownloader::shaDownloadTaskFinished);
     connect(&d->m_archiveWatcher, &QFutureWatcherBase::finished,
             this, &FileDownloader::archiveDownloadTaskFinished);
+    // A task's start would undo a hold set before it; it is held once started.
+    for (QFutureWatcher<Tavlo::FileTaskResult> *watcher : { &d->m_shaWatcher, &d->m_archiveWatcher }) {
+        connect(watcher, &QFutureWatcherBase::started, this, [this, watcher] {
+            if (d_func()->m_held)
+                watcher->future().setSuspended(true);
+        });
+    }
 }
 
 FileDownloader::~FileDownloader() = default;
@@ -182,6 +189,17 @@ void FileDownloader::resetTasks()
         } catch (...) {
             // The task's failure is of no interest once it was stopped.
         }
+    }
+}
+
+void FileDownloader::setHeld(bool held)
+{
+    Q_D(FileDownloader);
+    d->m_held = held;
+    for (QFutureWatcher<Tavlo::FileTaskResult> *watcher : { &d->m_shaWatcher, &d->m_archiveWatcher }) {
+        QFuture<Tavlo::FileTaskResult> future = watcher->future();
+        if (future.isStarted() && !future.isFinished() && !future.isCanceled())
+            future.setSuspended(held);
     }
 }
 

@@ -127,6 +127,11 @@ void tst_FinishedPage::outcomes_data()
     QTest::newRow("package manager, essential update") << qint64(BinaryMarker::PackageManager) << false
         << int(Core::EssentialUpdated) << QString()
         << "Sample SDK has now been installed on your computer." + located << "Finished" << true << true << true;
+    // Adding and removing components, removals only included, is told as
+    // an installation; "uninstalled" belongs to removing everything.
+    QTest::newRow("package manager") << qint64(BinaryMarker::PackageManager) << false << int(Core::Success)
+        << QString() << "Sample SDK has now been installed on your computer." + located << "Finished" << true
+        << true << true;
 }
 
 // Mode × outcome: the message, the title, the location, the closing text
