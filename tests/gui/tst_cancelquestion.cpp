@@ -88,6 +88,8 @@ void tst_CancelQuestion::whileDownloading()
     Setup setup;
     auto core = setup.makeCore(BinaryMarker::Installer, false);
     core->setTemporaryRepositories({ server.url(QStringLiteral("/")).toString() }, true);
+    // The test program is no installer to copy into the target.
+    core->disableWriteMaintenanceTool();
     // Nobody is there to answer what comes before the question; the
     // question itself is asked for real.
     core->autoRejectMessageBoxes();
