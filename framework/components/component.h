@@ -2,7 +2,7 @@
 #define TAVLO_COMPONENT_H
 
 #include "componentmodelhelper.h"
-#include "operationowner.h"
+#include "archiveowner.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QHash>
@@ -37,7 +37,7 @@ class ComponentPrivate;
 // One installable package as the core sees it: a record of text values keyed
 // by package-description names, a node of the component tree, and the owner
 // of its licences, forms, translations, script objects and operations.
-class Component : public QObject, public ComponentModelHelper, public OperationOwner
+class Component : public QObject, public ComponentModelHelper, public ArchiveOwner
 {
     Q_OBJECT
     Q_DISABLE_COPY(Component)
@@ -85,7 +85,7 @@ public:
     QHash<QString, QString> variables() const;
 
     QString name() const;
-    QString displayName() const;
+    QString displayName() const override;
     QString treeName() const;
     bool treeNameMoveChildren() const;
 
@@ -114,7 +114,7 @@ public:
     void setRepositoryUrl(const QUrl &url);
     Q_INVOKABLE bool isFromOnlineRepository() const;
 
-    QString localTempPath() const;
+    QString localTempPath() const override;
     void setLocalTempPath(const QString &tempPath);
 
     QString validatorCallbackName() const;

@@ -1,11 +1,10 @@
 #ifndef TAVLO_PACKAGEMANAGERCORE_H
 #define TAVLO_PACKAGEMANAGERCORE_H
 
-#include "abstractpackagemanager.h"
+#include "abstractmetadatacore.h"
 #include "binarycontent.h"
 #include "binarymarker.h"
 #include "component.h"
-#include "proxycredentialsprovider.h"
 
 #include <QtGui/QFont>
 #include <QtCore/QHash>
@@ -50,8 +49,7 @@ class Settings;
 
 // The one object through which every front end and every script drives an
 // installation; its state lives in the private engine.
-class PackageManagerCore : public QObject, public LumoUpdater::ProxyCredentialsProvider,
-                           public AbstractPackageManager
+class PackageManagerCore : public QObject, public AbstractMetadataCore
 {
     Q_OBJECT
     Q_DISABLE_COPY(PackageManagerCore)
@@ -179,7 +177,7 @@ public:
 
     // run mode
     Q_INVOKABLE void setInstaller();
-    Q_INVOKABLE bool isInstaller() const;
+    Q_INVOKABLE bool isInstaller() const override;
     Q_INVOKABLE void setUninstaller();
     Q_INVOKABLE bool isUninstaller() const;
     Q_INVOKABLE void setUpdater();
@@ -198,7 +196,7 @@ public:
     Q_INVOKABLE bool isUserSetBinaryMarker() const;
 
     void setCommandLineInstance(bool commandLineInstance);
-    Q_INVOKABLE bool isCommandLineInstance() const;
+    Q_INVOKABLE bool isCommandLineInstance() const override;
     Q_INVOKABLE bool isCommandLineDefaultInstall() const;
 
     Q_INVOKABLE bool isOfflineOnly() const override;
@@ -228,8 +226,8 @@ public:
 
     // network
     void networkSettingsChanged();
-    PackageManagerProxyFactory *proxyFactory() const;
-    void setProxyFactory(PackageManagerProxyFactory *factory);
+    PackageManagerProxyFactory *proxyFactory() const override;
+    void setProxyFactory(PackageManagerProxyFactory *factory) override;
     bool askProxyCredentials(const QNetworkProxy &proxy) override;
     LumoUpdater::FileDownloaderProxyFactory *credentialedProxyFactory() const override;
 
@@ -276,7 +274,6 @@ public:
     Q_INVOKABLE Tavlo::Component *componentByName(const QString &identifier) const override;
     static Component *componentByName(const QString &identifier, const QList<Component *> &components);
     static void parseNameAndVersion(const QString &requirement, QString *name, QString *version);
-    static QString checkableName(const QString &name);
     static QStringList parseNames(const QStringList &requirements);
     Q_INVOKABLE static bool versionMatches(const QString &version, const QString &requirement);
     QList<Component *> dependees(const Component *component) const;
@@ -331,7 +328,7 @@ public:
     QList<LumoUpdater::UpdateOperation *> storedOperations() const override;
     int downloadNeededArchives(double partProgressSize);
     void writeMaintenanceTool();
-    void writeMaintenanceConfigFiles();
+    void writeMaintenanceConfigFiles() override;
 
     // headless commands
     Status installSelectedComponentsSilently(const QStringList &components);
