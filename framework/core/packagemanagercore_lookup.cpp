@@ -183,13 +183,6 @@ void PackageManagerCore::parseNameAndVersion(const QString &requirement, QString
         *version = requirement.mid(position + 1);
 }
 
-QString PackageManagerCore::checkableName(const QString &name)
-{
-    if (!name.contains(u':') && name.contains(u'-'))
-        return name + u':';
-    return name;
-}
-
 QStringList PackageManagerCore::parseNames(const QStringList &requirements)
 {
     QStringList names;

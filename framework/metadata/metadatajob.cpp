@@ -8,7 +8,7 @@
 #include "joberror.h"
 #include "metadatacachecontrol.h"
 #include "metadownloadexception.h"
-#include "packagemanagercore.h"
+#include "abstractmetadatacore.h"
 #include "packagemanagerproxyfactory.h"
 #include "parsepackageupdate.h"
 #include "pathcomponent.h"

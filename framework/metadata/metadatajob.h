@@ -26,7 +26,7 @@ namespace Tavlo {
 
 class AuthenticationRequiredException;
 class Metadata;
-class PackageManagerCore;
+class AbstractMetadataCore;
 
 enum DownloadType {
     PlainRepositories = 0,
@@ -50,8 +50,8 @@ public:
     explicit MetadataJob(QObject *parent = nullptr);
     ~MetadataJob() override;
 
-    void setPackageManagerCore(PackageManagerCore *core) { m_core = core; }
-    PackageManagerCore *packageManagerCore() const { return m_core; }
+    void setPackageManagerCore(AbstractMetadataCore *core) { m_core = core; }
+    AbstractMetadataCore *packageManagerCore() const { return m_core; }
 
     void setDownloadType(DownloadType type) { m_downloadType = type; }
     DownloadType downloadType() const { return m_downloadType; }
@@ -141,7 +141,7 @@ private:
                                           const FileTaskResult &result, const Metadata &metadata);
 
 private:
-    PackageManagerCore *m_core = nullptr;
+    AbstractMetadataCore *m_core = nullptr;
     QList<FileTaskItem> m_packages;
     QList<FileTaskItem> m_updatesXmlItems;
     TempPathDeleter m_tempDirDeleter;

@@ -9,7 +9,7 @@
 #include "globals.h"
 #include "joberror.h"
 #include "metadatacachecontrol.h"
-#include "packagemanagercore.h"
+#include "abstractmetadatacore.h"
 #include "packagemanagerproxyfactory.h"
 #include "settings.h"
 #include "taskexception.h"
@@ -25,7 +25,7 @@ namespace Tavlo {
 
 namespace {
 
-const Settings *coreSettings(const PackageManagerCore *core)
+const Settings *coreSettings(const AbstractMetadataCore *core)
 {
     return core ? &core->settings() : nullptr;
 }

@@ -7,7 +7,7 @@
 #include "downloadfiletask.h"
 #include "globals.h"
 #include "joberror.h"
-#include "packagemanagercore.h"
+#include "abstractmetadatacore.h"
 #include "packagemanagerproxyfactory.h"
 #include "taskexception.h"
 
@@ -70,8 +70,8 @@ void TestRepositoryPrivate::releaseDownloads(bool wait)
     }
 }
 
-TestRepository::TestRepository(PackageManagerCore *core)
-    : Job(core)
+TestRepository::TestRepository(AbstractMetadataCore *core)
+    : Job(dynamic_cast<QObject *>(core)) // a child of the core's object
     , d_ptr(new TestRepositoryPrivate)
 {
     Q_D(TestRepository);
