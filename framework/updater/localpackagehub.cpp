@@ -353,6 +353,10 @@ void LocalPackageHub::refresh()
 // folds them in and removes the journal.
 void LocalPackageHub::applyJournal()
 {
+    if (journalFileName().isEmpty() || !QFile::exists(journalFileName()))
+        return;
+    // Even a journal without a whole entry goes with the next write.
+    d->modified = true;
     const QByteArray entries = RegistryJournal::readEntries(journalFileName());
     if (entries.isEmpty())
         return;

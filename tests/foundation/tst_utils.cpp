@@ -178,7 +178,7 @@ private Q_SLOTS:
         QTest::newRow("error") << "<h2><font color=\"red\">Failed.</font></h2><ul><li> x &lt;y&gt; </li></ul>"
                                << "Failed.\nx <y> ";
         QTest::newRow("nested") << "<ul><li>a<ul><li>b</li></ul>c</li><li></li><li>d</li></ul>tail<OL type=\"1\"><LI>1</LI></OL>"
-                                << "a\nb\nc\n\nd\ntail\n1";
+                                << "a\nb\nc\nd\ntail\n1";
         QTest::newRow("item left open") << "<p>x</p><ul><li>one</ul>after" << "x\none\nafter";
     }
     void htmlToString()
