@@ -47,9 +47,9 @@ private Q_SLOTS:
         // The last component's own operation fails after every other
         // component was registered.
         QTest::newRow("operation of the last component") << QStringLiteral("operation");
-        // The last archive's checksum is right for bytes that are no archive:
-        // its extraction fails while the others' go on.
-        QTest::newRow("archive of the last component") << QStringLiteral("archive");
+        // The last archive's checksum is wrong on the server: the others
+        // are in by then.
+        QTest::newRow("checksum of the last component") << QStringLiteral("checksum");
     }
     void install()
     {
@@ -81,16 +81,11 @@ private Q_SLOTS:
         }
         QString error;
         QVERIFY2(TestSupport::RepositoryBuilder::write(spec, site.repository(), &error), qPrintable(error));
-        if (fault == QLatin1String("archive")) {
-            const QString archive = site.repository() + QLatin1Char('/') + name(Components - 1)
-                + QStringLiteral("/1.0.0content.tar.gz");
-            QFile file(archive);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(QByteArray(8192, 'x'));
-            file.close();
-            QFile checksum(archive + QStringLiteral(".sha1"));
+        if (fault == QLatin1String("checksum")) {
+            QFile checksum(site.repository() + QLatin1Char('/') + name(Components - 1)
+                           + QStringLiteral("/1.0.0content.tar.gz.sha1"));
             QVERIFY(checksum.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            checksum.write(TestSupport::RepositoryBuilder::sha1Hex(archive));
+            checksum.write("0123456789abcdef0123456789abcdef01234567");
         }
         NginxFixture nginx;
         QVERIFY2(nginx.start(site.servedRoot()), qPrintable(nginx.errorString()));
