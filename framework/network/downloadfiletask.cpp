@@ -324,14 +324,23 @@ void Downloader::connectNetworkReply(QNetworkReply *reply)
         const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
         onFinished();
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply]() {
-        // Without a bound the reply keeps whatever the socket delivers faster
-        // than the file takes it; bounded, the network waits for the disk.
-        // The bound is set once data flows: set before, it can reach Qt's
-        // connection thread while a tunnelled TLS channel is still being
-        // set up, and that thread then crashes.
+    // Without a bound the reply keeps whatever the socket delivers faster
+    // than the file takes it; bounded, the network waits for the disk. Over
+    // TLS the bound waits until the request is out: set before, it can reach
+    // Qt's connection thread while a tunnelled TLS channel is still being set
+    // up, and that thread then crashes. Plain HTTP is never tunnelled and is
+    // bounded at once: at the first data a fast peer has already delivered
+    // the whole body into memory.
+    const auto bound = [reply]() {
         if (reply->readBufferSize() == 0)
             reply->setReadBufferSize(ReplyReadBufferSize);
+    };
+    if (reply->url().scheme() == QLatin1String("http"))
+        bound();
+    else
+        connect(reply, &QNetworkReply::requestSent, this, bound);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, bound]() {
+        bound();
         const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
         onReadyRead();
     });
