@@ -354,6 +354,34 @@ function(tavlo_add_test_main)
     target_include_directories(tavlo_testmain PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
 endfunction()
 
+# Tests whose programs run under an emulator (a cross-built tree) take
+# several times as long: every CTest entry's time limit is multiplied by
+# TAVLO_TEST_TIME_FACTOR, and the tests read it from the environment variable
+# of that name to lengthen their own waits for other processes
+# (tests/support/timefactor.h). What a test checks stays the same.
+if(CMAKE_CROSSCOMPILING)
+    set(tavlo_time_factor_default 5)
+else()
+    set(tavlo_time_factor_default 1)
+endif()
+set(TAVLO_TEST_TIME_FACTOR ${tavlo_time_factor_default} CACHE STRING
+    "Factor of the tests' time limits (5 where they run under an emulator)")
+
+# (for tavlo_add_tests) Runs at the end of a test folder, once its entries
+# are all there.
+function(tavlo_scale_test_times)
+    get_directory_property(tests TESTS)
+    foreach(test ${tests})
+        get_test_property(${test} TIMEOUT timeout)
+        if(timeout)
+            math(EXPR timeout "${timeout} * ${TAVLO_TEST_TIME_FACTOR}")
+            set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout})
+        endif()
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+            TAVLO_TEST_TIME_FACTOR=${TAVLO_TEST_TIME_FACTOR})
+    endforeach()
+endfunction()
+
 # tavlo_add_tests([NO_PCH] [LIBS <libs...>])
 # Each tst_<name>.cpp of the current folder becomes the test program
 # tst_<name> and the CTest entry <area>_tst_<name>. A file tst_<name>.cmake
@@ -368,6 +396,9 @@ endfunction()
 function(tavlo_add_tests)
     cmake_parse_arguments(ARG "NO_PCH" "" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    if(NOT TAVLO_TEST_TIME_FACTOR EQUAL 1)
+        cmake_language(DEFER CALL tavlo_scale_test_times)
+    endif()
     file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" area "${area}")
     set(groups "")
@@ -519,9 +550,10 @@ function(tavlo_test_executable name output tests)
         # which g++ takes for a header and warns about.
         target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
-    # Programs of a batch that clash are compiled apart (testbatch.sh).
+    # Programs of a batch that clash are compiled apart (testbatch.sh), and
+    # their objects joined by the linker of the target.
     set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
-        "sh;${PROJECT_SOURCE_DIR}/cmake/testbatch.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+        "env;LD=${CMAKE_LINKER};sh;${PROJECT_SOURCE_DIR}/cmake/testbatch.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
     # Moc reads the programs' own files, which the batches compile.
     set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
 endfunction()
