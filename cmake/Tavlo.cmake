@@ -1,5 +1,21 @@
 # Helpers shared by the subsystem folders.
 
+# A tree whose programs run under qemu 7.2's user-mode emulator links every
+# executable with tests/support/clonefallback.cpp, first among its libraries,
+# so that Qt starts child processes there; by a library the executable needs
+# rather than by LD_PRELOAD, as pkexec clears the environment of the elevated
+# server it starts. For the cross-built test tree only (build-and-test with
+# ARCH=arm64): the shipped executables never carry it.
+option(TAVLO_CLONE_FALLBACK "Link every executable with the library that lets Qt start processes under qemu's user-mode emulator" OFF)
+if(TAVLO_CLONE_FALLBACK)
+    add_library(tavlo_clonefallback SHARED ${PROJECT_SOURCE_DIR}/tests/support/clonefallback.cpp)
+    set_target_properties(tavlo_clonefallback PROPERTIES AUTOMOC OFF)
+    target_link_libraries(tavlo_clonefallback PRIVATE ${CMAKE_DL_LIBS})
+    # The cross linker drops a library whose symbols nothing calls yet.
+    add_link_options(LINKER:--no-as-needed)
+    link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:tavlo_clonefallback>")
+endif()
+
 # tavlo_add_library(<target> [FOLDERS <folders...>] [LIBS <libs...>] [PCH <headers...>])
 # Every source in the current folder (or in the given sub-folders) belongs to
 # the library, so adding a class means adding its files, not editing a list.
@@ -358,7 +374,7 @@ endfunction()
 # several times as long: every CTest entry's time limit is multiplied by
 # TAVLO_TEST_TIME_FACTOR, and the tests read it from the environment variable
 # of that name to lengthen their own waits for other processes
-# (tests/support/timefactor.h). What a test checks stays the same.
+# (tests/support/emulation.h). What a test checks stays the same.
 if(CMAKE_CROSSCOMPILING)
     set(tavlo_time_factor_default 5)
 else()
@@ -369,7 +385,7 @@ set(TAVLO_TEST_TIME_FACTOR ${tavlo_time_factor_default} CACHE STRING
 
 # (for tavlo_add_tests) Runs at the end of a test folder, once its entries
 # are all there.
-function(tavlo_scale_test_times)
+function(tavlo_finish_test_folder)
     get_directory_property(tests TESTS)
     foreach(test ${tests})
         get_test_property(${test} TIMEOUT timeout)
@@ -379,6 +395,10 @@ function(tavlo_scale_test_times)
         endif()
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
             TAVLO_TEST_TIME_FACTOR=${TAVLO_TEST_TIME_FACTOR})
+        if(CMAKE_CROSSCOMPILING)
+            list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 emulator)
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT TAVLO_TEST_EMULATOR=${emulator})
+        endif()
     endforeach()
 endfunction()
 
@@ -396,8 +416,8 @@ endfunction()
 function(tavlo_add_tests)
     cmake_parse_arguments(ARG "NO_PCH" "" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
-    if(NOT TAVLO_TEST_TIME_FACTOR EQUAL 1)
-        cmake_language(DEFER CALL tavlo_scale_test_times)
+    if(CMAKE_CROSSCOMPILING OR NOT TAVLO_TEST_TIME_FACTOR EQUAL 1)
+        cmake_language(DEFER CALL tavlo_finish_test_folder)
     endif()
     file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" area "${area}")
