@@ -10,6 +10,8 @@ option(TAVLO_CLONE_FALLBACK "Link every executable with the library that lets Qt
 if(TAVLO_CLONE_FALLBACK)
     add_library(tavlo_clonefallback SHARED ${PROJECT_SOURCE_DIR}/tests/support/clonefallback.cpp)
     set_target_properties(tavlo_clonefallback PROPERTIES AUTOMOC OFF)
+    # Installed beside the libraries, where the installed programs look.
+    install(TARGETS tavlo_clonefallback LIBRARY DESTINATION lib)
     target_link_libraries(tavlo_clonefallback PRIVATE ${CMAKE_DL_LIBS})
     # The cross linker drops a library whose symbols nothing calls yet.
     add_link_options(LINKER:--no-as-needed)
