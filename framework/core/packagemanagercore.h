@@ -137,12 +137,18 @@ public:
 
     Status status() const;
     QString error() const;
+    // Where the log of a failed or canceled installation is kept: the
+    // roll-back removes the target and the log in it. Made on first call.
+    QString keptLogFileName();
     bool finishedWithSuccess() const;
     // The running or last run has put its new state in place: from here it
     // can only be finished, no longer rolled back.
     bool isRunCommitted() const;
     // interrupt() was called since the last reset(): no fetch or run starts.
     bool isInterrupted() const;
+    // The error that interrupted the run when its question was answered
+    // with Cancel; empty when a user or a signal did.
+    QString interruptionCause() const;
 
     // values and variables
     Q_INVOKABLE bool containsValue(const QString &key) const;
@@ -433,6 +439,9 @@ public Q_SLOTS:
     bool runPackageUpdater();
     bool runOfflineGenerator();
     void interrupt();
+    // Holds the running downloads, for instance while the user is asked
+    // whether to cancel, and lets them go on.
+    void setDownloadsHeld(bool held);
     void setCanceled();
     void languageChanged();
     void setCompleteUninstallation(bool complete);
@@ -472,6 +481,7 @@ Q_SIGNALS:
     void offlineGenerationFinished();
     void titleMessageChanged(const QString &title);
     void downloadArchivesFinished();
+    void downloadsHeldChanged(bool held);
     void wizardPageInsertionRequested(QWidget *widget, Tavlo::PackageManagerCore::WizardPage page);
     void wizardPageRemovalRequested(QWidget *widget);
     void wizardWidgetInsertionRequested(QWidget *widget, Tavlo::PackageManagerCore::WizardPage page,

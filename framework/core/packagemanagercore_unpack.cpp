@@ -126,6 +126,9 @@ bool PackageManagerCorePrivate::askOperationFailure(UpdateOperation *operation,
             return true;
         } else if (button == QMessageBox::Cancel) {
             m_core->interrupt();
+            // The run ends as canceled; its last line names this error.
+            m_interruptionCause = tr("Error during installation process (%1): %2")
+                          .arg(componentName, operation->errorString());
         }
     }
 }

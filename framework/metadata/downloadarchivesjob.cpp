@@ -172,6 +172,12 @@ void DownloadArchivesJob::downloadAborted(Tavlo::JobError error, const QString &
     emitFinishedWithError(error, errorStr);
 }
 
+void DownloadArchivesJob::setHeld(bool held)
+{
+    for (FileDownloader *downloader : std::as_const(m_downloaders))
+        downloader->setHeld(held);
+}
+
 void DownloadArchivesJob::doCancel()
 {
     m_canceled = true;

@@ -70,6 +70,8 @@ public Q_SLOTS:
     void fileDownloaded(const QString &fileName, const QString &componentName);
     void retryFileDownload(const QString &fileName);
     void downloadCompleted();
+    // While a user decides whether to cancel, nothing more is fetched.
+    void setHeld(bool held);
 
 private:
     static QString plural(const char *text, quint64 n);

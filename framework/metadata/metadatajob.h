@@ -131,6 +131,7 @@ private:
     void addFileTaskItem(const QString &source, const QString &target, Metadata *metadata,
                          const QString &sha1, const QString &packageName);
     void startUpdateCacheTask();
+    void waitForCacheUpdate();
     FetchStatus parseRepositoryUpdates(const QDomElement &root, const FileTaskResult &result,
                                        Metadata *metadata);
     QMultiHash<QString, std::pair<Repository, Repository>>
@@ -148,6 +149,9 @@ private:
     // Batches of metadata archives in flight, each with its download task.
     QHash<QFutureWatcher<FileTaskResult> *, QObject *> m_metadataTasks;
     QFutureWatcher<void> m_updateCacheTask;
+    // Cleared by a reset: the result of a cache update it waited for is
+    // no longer this run's.
+    bool m_cacheUpdateWanted = false;
     QHash<QFutureWatcher<void> *, QObject *> m_unzipTasks;
     QHash<QFutureWatcher<void> *, QObject *> m_unzipRepositoryTasks;
     // Repository tests running in nested event loops of the unpack slot.

@@ -192,10 +192,13 @@ void TestRepository::downloadCompleted()
             d->downloads.last().judged = true;
         const QString path = results.isEmpty() ? QString() : results.first().target();
 
+        // A failed transfer leaves a result without a file but with the reason.
+        const QString transferError = results.isEmpty()
+            ? QString() : results.first().value(ErrorStringRole).toString();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            emitFinishedWithError(TransferFailure,
-                tr("Cannot open Updates.xml for reading: %1").arg(file.errorString()));
+            emitFinishedWithError(TransferFailure, tr("Cannot open Updates.xml for reading: %1")
+                .arg(path.isEmpty() && !transferError.isEmpty() ? transferError : file.errorString()));
         } else {
             QDomDocument document;
             QString message;
