@@ -1,5 +1,23 @@
 # Helpers shared by the subsystem folders.
 
+# A tree whose programs run under qemu 7.2's user-mode emulator links every
+# executable with tests/support/clonefallback.cpp, first among its libraries,
+# so that Qt starts child processes there; by a library the executable needs
+# rather than by LD_PRELOAD, as pkexec clears the environment of the elevated
+# server it starts. For the cross-built test tree only (build-and-test with
+# ARCH=arm64): the shipped executables never carry it.
+option(TAVLO_CLONE_FALLBACK "Link every executable with the library that lets Qt start processes under qemu's user-mode emulator" OFF)
+if(TAVLO_CLONE_FALLBACK)
+    add_library(tavlo_clonefallback SHARED ${PROJECT_SOURCE_DIR}/tests/support/clonefallback.cpp)
+    set_target_properties(tavlo_clonefallback PROPERTIES AUTOMOC OFF)
+    # Installed beside the libraries, where the installed programs look.
+    install(TARGETS tavlo_clonefallback LIBRARY DESTINATION lib)
+    target_link_libraries(tavlo_clonefallback PRIVATE ${CMAKE_DL_LIBS})
+    # The cross linker drops a library whose symbols nothing calls yet.
+    add_link_options(LINKER:--no-as-needed)
+    link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:tavlo_clonefallback>")
+endif()
+
 # tavlo_add_library(<target> [FOLDERS <folders...>] [LIBS <libs...>] [PCH <headers...>])
 # Every source in the current folder (or in the given sub-folders) belongs to
 # the library, so adding a class means adding its files, not editing a list.
@@ -354,6 +372,38 @@ function(tavlo_add_test_main)
     target_include_directories(tavlo_testmain PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
 endfunction()
 
+# Tests whose programs run under an emulator (a cross-built tree) take
+# several times as long: every CTest entry's time limit is multiplied by
+# TAVLO_TEST_TIME_FACTOR, and the tests read it from the environment variable
+# of that name to lengthen their own waits for other processes
+# (tests/support/emulation.h). What a test checks stays the same.
+if(CMAKE_CROSSCOMPILING)
+    set(tavlo_time_factor_default 5)
+else()
+    set(tavlo_time_factor_default 1)
+endif()
+set(TAVLO_TEST_TIME_FACTOR ${tavlo_time_factor_default} CACHE STRING
+    "Factor of the tests' time limits (5 where they run under an emulator)")
+
+# (for tavlo_add_tests) Runs at the end of a test folder, once its entries
+# are all there.
+function(tavlo_finish_test_folder)
+    get_directory_property(tests TESTS)
+    foreach(test ${tests})
+        get_test_property(${test} TIMEOUT timeout)
+        if(timeout)
+            math(EXPR timeout "${timeout} * ${TAVLO_TEST_TIME_FACTOR}")
+            set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout})
+        endif()
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+            TAVLO_TEST_TIME_FACTOR=${TAVLO_TEST_TIME_FACTOR})
+        if(CMAKE_CROSSCOMPILING)
+            list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 emulator)
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT TAVLO_TEST_EMULATOR=${emulator})
+        endif()
+    endforeach()
+endfunction()
+
 # tavlo_add_tests([NO_PCH] [LIBS <libs...>])
 # Each tst_<name>.cpp of the current folder becomes the test program
 # tst_<name> and the CTest entry <area>_tst_<name>. A file tst_<name>.cmake
@@ -368,6 +418,9 @@ endfunction()
 function(tavlo_add_tests)
     cmake_parse_arguments(ARG "NO_PCH" "" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    if(CMAKE_CROSSCOMPILING OR NOT TAVLO_TEST_TIME_FACTOR EQUAL 1)
+        cmake_language(DEFER CALL tavlo_finish_test_folder)
+    endif()
     file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" area "${area}")
     set(groups "")
@@ -519,9 +572,10 @@ function(tavlo_test_executable name output tests)
         # which g++ takes for a header and warns about.
         target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
-    # Programs of a batch that clash are compiled apart (testbatch.sh).
+    # Programs of a batch that clash are compiled apart (testbatch.sh), and
+    # their objects joined by the linker of the target.
     set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
-        "sh;${PROJECT_SOURCE_DIR}/cmake/testbatch.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+        "env;LD=${CMAKE_LINKER};sh;${PROJECT_SOURCE_DIR}/cmake/testbatch.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
     # Moc reads the programs' own files, which the batches compile.
     set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
 endfunction()

@@ -1,3 +1,4 @@
+#include "emulation.h"
 #include "entrytestutils.h"
 
 #include "nginxfixture.h"
@@ -266,6 +267,7 @@ void tst_ConcurrentRuns::twoInstallsFromOneTemporaryFolder()
     QVERIFY2(secondDone, qPrintable(secondLog.right(3000)));
     QVERIFY2(!secondLog.contains(QLatin1String("lock")), qPrintable(secondLog.right(3000)));
     if (sameExecutable) {
+        TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
         QVERIFY2(second.exitCode() == 1, qPrintable(secondLog.right(3000)));
         QCOMPARE(secondLog.count(QLatin1String("Warning:")), 1);
         QVERIFY2(secondLog.contains(QLatin1String("Another sample-installer instance is already running.")),

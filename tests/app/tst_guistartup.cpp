@@ -1,3 +1,4 @@
+#include "emulation.h"
 #include "entrytestutils.h"
 #include "tavlobase.h"
 #include "errors.h"
@@ -118,6 +119,7 @@ void tst_GuiStartUp::unableToStart()
     QProcess first;
     first.setProcessEnvironment(environment);
     if (arguments.removeAll(QStringLiteral("--second"))) {
+        TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
         first.setProcessChannelMode(QProcess::MergedChannels);
         first.start(program, { QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")) });
         QByteArray log;

@@ -1,3 +1,4 @@
+#include "emulation.h"
 #include "entrytestutils.h"
 
 #include "repositorybuilder.h"
@@ -78,9 +79,14 @@ pid_t descendantNamed(pid_t parent, const QString &name)
             const pid_t pid = pid_t(child.trimmed().toInt());
             if (pid <= 0)
                 continue;
-            const QByteArray command = fileBytes(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0').value(0);
-            if (QFileInfo(QString::fromLocal8Bit(command)).fileName() == name)
-                return pid;
+            const QList<QByteArray> words = fileBytes(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0');
+            // The kernel starts an emulated program through its emulator, whose
+            // path comes first on the command line, then the program's own.
+            const int programWords = runsUnderEmulator() ? 2 : 1;
+            for (int word = 0; word < programWords && word < words.size(); ++word) {
+                if (QFileInfo(QString::fromLocal8Bit(words.at(word))).fileName() == name)
+                    return pid;
+            }
             if (const pid_t below = descendantNamed(pid, name))
                 return below;
         }

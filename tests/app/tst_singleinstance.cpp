@@ -1,5 +1,6 @@
 #include "lockfile.h"
 
+#include "emulation.h"
 #include "entrytestutils.h"
 
 #include <QtCore/QDir>
@@ -42,6 +43,7 @@ void tst_SingleInstance::singleInstance()
 
     // A second process of this executable runs as well, waiting at a console
     // question on a terminal: refused.
+    TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
     const QString full = m_dir->filePath(QStringLiteral("full"));
     QVERIFY(QDir().mkpath(full + QStringLiteral("/sub")));
     QProcess first;

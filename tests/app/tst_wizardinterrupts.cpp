@@ -1,3 +1,4 @@
+#include "emulation.h"
 #include "entrytestutils.h"
 #include "longwait.h"
 #include "testhttpserver.h"
@@ -427,6 +428,7 @@ void tst_WizardInterrupts::headlessBesideWizard()
     const QString removed = QString::fromLocal8Bit(removing.readAll());
     m_descriptionReleased.release();
     QVERIFY2(list.exitCode == 0 && list.out.contains(listed), qPrintable(list.all()));
+    TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
     QVERIFY2(sameTemp.exitCode == 1
                  && sameTemp.all().contains(QLatin1String("Another maintenancetool instance is already running.")),
              qPrintable(sameTemp.all()));

@@ -2,6 +2,7 @@
 // ask for a restart; every case runs real child programs.
 #include "consumeoutputoperation.h"
 #include "elevatedexecuteoperation.h"
+#include "emulation.h"
 #include "environment.h"
 #include "environmentvariableoperation.h"
 #include "init.h"
@@ -493,6 +494,7 @@ private Q_SLOTS:
 
     void stopProcesses()
     {
+        TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
         const QString a = copyHelper("a");
         const QString b = copyHelper("b");
         QProcess *first = startChild(a, { "sleep", "30000" });
@@ -516,6 +518,7 @@ private Q_SLOTS:
 
     void stopProcessIgnoringTermination()
     {
+        TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
         // The real wait of the operation before the kill, once.
         const QString path = copyHelper("stubborn");
         QProcess *child = startChild(path, { "ignore-term", "print", "ready", "sleep", "30000" });
@@ -531,6 +534,7 @@ private Q_SLOTS:
 
     void stopProcessWhoseFileWasReplaced()
     {
+        TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
         const QString path = copyHelper("replaced");
         QProcess *child = startChild(path, { "sleep", "30000" });
         QVERIFY(QFile::remove(path));
@@ -554,6 +558,7 @@ private Q_SLOTS:
     }
     void stopProcessThatCannotBeTerminated()
     {
+        TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
         QFETCH(int, step);
         const QString a = copyHelper("a");
         const QString b = copyHelper("b");

@@ -1,3 +1,4 @@
+#include "emulation.h"
 #include "lockholder.h"
 #include "runoncechecker.h"
 
@@ -69,6 +70,7 @@ private Q_SLOTS:
 
     void secondInstanceIsDetected()
     {
+        TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
         const QString path = m_dir.filePath(QStringLiteral("instance.lock"));
         {
             RunOnceChecker alone(path);

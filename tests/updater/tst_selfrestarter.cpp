@@ -1,3 +1,4 @@
+#include "emulation.h"
 #include "selfrestarter.h"
 
 #include <QtCore/QDir>
@@ -85,7 +86,11 @@ private Q_SLOTS:
     {
         // Detached processes are double-forked; as subreaper the test becomes
         // their parent and sees each one that was started.
-        QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
+        const int subreaper = prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+        if (subreaper != 0 && runsUnderEmulator())
+            QSKIP("qemu's user-mode emulator refuses prctl(PR_SET_CHILD_SUBREAPER), without which the test "
+                  "cannot see the detached processes");
+        QCOMPARE(subreaper, 0);
         const pid_t self = getpid();
         char program[] = "/bin/true";
         char *argv[] = { program, nullptr };

@@ -1,3 +1,4 @@
+#include "emulation.h"
 #include "sysinfo.h"
 #include "sysinfo_p.h"
 
@@ -336,6 +337,7 @@ private Q_SLOTS:
     }
     void processesNamedFromOutside()
     {
+        TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
         QFETCH(QByteArray, outside);
         QFETCH(QByteArray, ownLink);
         QFETCH(QByteArray, otherLink);
@@ -372,6 +374,7 @@ private Q_SLOTS:
 
     void ownProcessIsListed()
     {
+        TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
         const QList<ProcessInfo> processes = runningProcesses();
         const quint32 pid = quint32(QCoreApplication::applicationPid());
         const auto own = std::find_if(processes.cbegin(), processes.cend(),

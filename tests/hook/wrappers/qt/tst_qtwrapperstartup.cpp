@@ -1,4 +1,5 @@
 #include "attachwatchersocket.h"
+#include "emulation.h"
 #include "hook.h"
 #include "ipchandshake.h"
 #include "ipcmessage.h"
@@ -188,7 +189,7 @@ private:
         if (!sendAll(fd, calls))
             return;
         waitingOnHook = true;
-        QDeadlineTimer deadline(15000);
+        QDeadlineTimer deadline(scaledTimeout(15000));
         while (!hookGone && !deadline.hasExpired())
             QThread::msleep(10);
     }
@@ -256,7 +257,7 @@ private:
     void holdUntilClosed(int fd)
     {
         waitingOnHook = true;
-        QDeadlineTimer deadline(15000);
+        QDeadlineTimer deadline(scaledTimeout(15000));
         while (!deadline.hasExpired() && !(closedByHook && guiTurned))
             drain(fd, 50);
     }
@@ -578,7 +579,7 @@ void tst_QtWrapperStartup::failedAttachLeavesThePortReady()
     });
     turns.start(10);
     std::thread thread([&failing, this] { failing.run(m_port); });
-    const bool ended = QTest::qWaitFor([&] { return failing.done.load(); }, 30000);
+    const bool ended = QTest::qWaitFor([&] { return failing.done.load(); }, scaledTimeout(30000));
     thread.join();
     QVERIFY(ended);
     QVERIFY(failing.closedByHook);
