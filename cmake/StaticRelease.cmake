@@ -1,8 +1,8 @@
 # The self-contained release: with -DTAVLO_STATIC_QT=<prefix> the executables
 # link the static Qt that scripts/build-static-qt installed there, and the
-# static archives of libarchive (with its compression libraries), OpenSSL,
-# zlib, zstd, SQLite, TinyXML, the X client libraries, xkbcommon, fontconfig
-# and freetype. The installer then asks the system only for the C library,
+# static archives of libarchive (built there too), its compression libraries,
+# OpenSSL, zlib, zstd, SQLite, TinyXML, the X client libraries, xkbcommon,
+# fontconfig and freetype. The installer then asks the system only for the C library,
 # libstdc++ and libgcc (scripts/check-static-deps checks it).
 #
 # Included before Qt is looked for; what needs the targets runs deferred, at
@@ -101,9 +101,13 @@ foreach(name libzstd_shared libzstd_static)
     set_target_properties(zstd::${name} PROPERTIES IMPORTED_LOCATION ${zstd_archive})
 endforeach()
 
-# libarchive and what its archive needs (pkg-config --static libarchive,
-# with libxml2's own needs after it).
-tavlo_static_archive(system_archive archive)
+# libarchive as build-static-qt built it into the prefix (without libxml2,
+# so without ICU's data), and what its archive needs.
+find_library(TAVLO_STATIC_archive NAMES libarchive.a PATHS ${TAVLO_STATIC_QT}/lib NO_DEFAULT_PATH)
+if(NOT TAVLO_STATIC_archive)
+    message(FATAL_ERROR "The static Qt in ${TAVLO_STATIC_QT} has no libarchive.a: run scripts/build-static-qt")
+endif()
+set(system_archive ${TAVLO_STATIC_archive})
 # libarchive carries its own BLAKE2s under the names Qt Core's copy has: a
 # copy of its archive with them renamed links beside Qt.
 set(archive_archive ${CMAKE_BINARY_DIR}/static-release/libarchive.a)
@@ -121,11 +125,11 @@ if(NOT EXISTS ${archive_archive} OR ${system_archive} IS_NEWER_THAN ${archive_ar
     endif()
 endif()
 set(archive_needs)
-foreach(name nettle acl zstd lz4 bz2 xml2 icui18n icuuc icudata lzma z)
+foreach(name nettle acl zstd lz4 bz2 lzma z)
     tavlo_static_archive(needed ${name})
     list(APPEND archive_needs ${needed})
 endforeach()
-find_path(TAVLO_ARCHIVE_INCLUDE archive.h REQUIRED)
+find_path(TAVLO_ARCHIVE_INCLUDE archive.h PATHS ${TAVLO_STATIC_QT}/include NO_DEFAULT_PATH REQUIRED)
 add_library(LibArchive::LibArchive STATIC IMPORTED GLOBAL)
 set_target_properties(LibArchive::LibArchive PROPERTIES
     IMPORTED_LOCATION ${archive_archive}

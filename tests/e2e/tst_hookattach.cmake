@@ -9,3 +9,5 @@ set_target_properties(e2e_hookattach_marker PROPERTIES OUTPUT_NAME wexelmarkerWr
 tavlo_test_compile_options(e2e_hookattach_marker)
 add_dependencies(${target} e2e_hookattach_marker)
 target_compile_definitions(${target} PRIVATE RUNNER_MARKER_LIBRARY="$<TARGET_FILE:e2e_hookattach_marker>")
+# One of the tests that start the shipped executable (scripts/test-shipped).
+set_property(TEST ${target} APPEND PROPERTY LABELS shipped)
