@@ -162,6 +162,9 @@ function(tavlo_static_release_finish)
                     Qt6::QComposePlatformInputContextPlugin
                     Qt6::QGifPlugin Qt6::QICOPlugin Qt6::QJpegPlugin
             EXCLUDE_BY_TYPE networkinformation generic)
+        # Without the static symbol table (8 MB): what the test hook's crash
+        # reports name comes from the dynamic one, which stays.
+        target_link_options(${target} PRIVATE -s)
     endforeach()
 
     # The executables' dynamic needs, checked against what a desktop has.
