@@ -142,6 +142,18 @@ set(LibArchive_INCLUDE_DIR ${TAVLO_ARCHIVE_INCLUDE} CACHE PATH "" FORCE)
 tavlo_static_archive(tinyxml_archive tinyxml)
 set(TINYXML_LIBRARY ${tinyxml_archive} CACHE FILEPATH "" FORCE)
 
+# The static archives that are not the project's own, by name.
+file(GLOB foreign_archives ${TAVLO_STATIC_QT}/lib/*.a ${TAVLO_STATIC_QT}/plugins/*/*.a)
+list(APPEND foreign_archives ${link_tail} ${archive_needs} ${zstd_archive} ${tinyxml_archive}
+    ${TAVLO_SQLITE_STATIC} libssl.a libcrypto.a)
+set(TAVLO_STATIC_FOREIGN_ARCHIVES)
+foreach(archive ${foreign_archives})
+    get_filename_component(name ${archive} NAME)
+    list(APPEND TAVLO_STATIC_FOREIGN_ARCHIVES ${name})
+endforeach()
+list(REMOVE_DUPLICATES TAVLO_STATIC_FOREIGN_ARCHIVES)
+list(JOIN TAVLO_STATIC_FOREIGN_ARCHIVES ":" TAVLO_STATIC_FOREIGN_ARCHIVES)
+
 # The built-in qt.conf names no folder of the build machine.
 set(TAVLO_QT_CONF_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/static-qt.conf.in)
 
@@ -162,9 +174,11 @@ function(tavlo_static_release_finish)
                     Qt6::QComposePlatformInputContextPlugin
                     Qt6::QGifPlugin Qt6::QICOPlugin Qt6::QJpegPlugin
             EXCLUDE_BY_TYPE networkinformation generic)
-        # Without the static symbol table (8 MB): what the test hook's crash
-        # reports name comes from the dynamic one, which stays.
-        target_link_options(${target} PRIVATE -s)
+        # Without the static symbol table (8 MB), and exporting only the
+        # product's own symbols, not those of Qt and the other libraries:
+        # the test hook's crash reports name the installer's functions from
+        # the dynamic table.
+        target_link_options(${target} PRIVATE -s "-Wl,--exclude-libs,${TAVLO_STATIC_FOREIGN_ARCHIVES}")
     endforeach()
 
     # The executables' dynamic needs, checked against what a desktop has.
