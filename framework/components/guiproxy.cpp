@@ -1,7 +1,9 @@
 #include "guiproxy.h"
 
-#include "packagemanagergui.h"
 #include "scriptengine.h"
+
+#include <QtCore/QMetaObject>
+#include <QtWidgets/QWidget>
 
 namespace Tavlo {
 
@@ -47,9 +49,21 @@ void GuiProxy::setPackageManagerGui(QObject *gui)
     }
 }
 
-PackageManagerGui *GuiProxy::wizard() const
+// The wizard stands in the layer above the scripts: `gui` reaches it through
+// its meta-object, in which every member called here is invokable, and only
+// when it is the installer's wizard.
+QObject *GuiProxy::wizard() const
 {
-    return qobject_cast<PackageManagerGui *>(m_gui.data());
+    QObject *gui = m_gui.data();
+    return gui && gui->inherits("Tavlo::PackageManagerGui") ? gui : nullptr;
+}
+
+QWidget *GuiProxy::page(const char *member, QGenericArgument argument) const
+{
+    QWidget *widget = nullptr;
+    QMetaObject::invokeMethod(wizard(), member, Qt::DirectConnection, Q_RETURN_ARG(QWidget *, widget),
+                              argument);
+    return widget;
 }
 
 // Without a wizard every call below gives its empty answer.
@@ -63,62 +77,80 @@ QJSValue GuiProxy::wrapped(QObject *object) const
 
 QJSValue GuiProxy::pageById(int id) const
 {
-    return wizard() ? wrapped(wizard()->pageById(id)) : QJSValue();
+    return wizard() ? wrapped(page("pageById", Q_ARG(int, id))) : QJSValue();
 }
 
 QJSValue GuiProxy::pageByObjectName(const QString &name) const
 {
-    return wizard() ? wrapped(wizard()->pageByObjectName(name)) : QJSValue();
+    return wizard() ? wrapped(page("pageByObjectName", Q_ARG(QString, name))) : QJSValue();
 }
 
 QJSValue GuiProxy::currentPageWidget() const
 {
-    return wizard() ? wrapped(wizard()->currentPageWidget()) : QJSValue();
+    return wizard() ? wrapped(page("currentPageWidget", QGenericArgument())) : QJSValue();
 }
 
 QJSValue GuiProxy::pageWidgetByObjectName(const QString &name) const
 {
-    return wizard() ? wrapped(wizard()->pageWidgetByObjectName(name)) : QJSValue();
+    return wizard() ? wrapped(page("pageWidgetByObjectName", Q_ARG(QString, name))) : QJSValue();
 }
 
 QString GuiProxy::defaultButtonText(int wizardButton) const
 {
-    return wizard() ? wizard()->defaultButtonText(wizardButton) : QString();
+    QString text;
+    if (wizard()) {
+        QMetaObject::invokeMethod(wizard(), "defaultButtonText", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QString, text), Q_ARG(int, wizardButton));
+    }
+    return text;
 }
 
 void GuiProxy::clickButton(int wizardButton, int delayInMs)
 {
-    if (wizard())
-        wizard()->clickButton(wizardButton, delayInMs);
+    if (wizard()) {
+        QMetaObject::invokeMethod(wizard(), "clickButton", Qt::DirectConnection, Q_ARG(int, wizardButton),
+                                  Q_ARG(int, delayInMs));
+    }
 }
 
 void GuiProxy::clickButton(const QString &objectName, int delayInMs) const
 {
-    if (wizard())
-        wizard()->clickButton(objectName, delayInMs);
+    if (wizard()) {
+        QMetaObject::invokeMethod(wizard(), "clickButton", Qt::DirectConnection, Q_ARG(QString, objectName),
+                                  Q_ARG(int, delayInMs));
+    }
 }
 
 bool GuiProxy::isButtonEnabled(int wizardButton)
 {
-    return wizard() && wizard()->isButtonEnabled(wizardButton);
+    bool enabled = false;
+    if (wizard()) {
+        QMetaObject::invokeMethod(wizard(), "isButtonEnabled", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, enabled), Q_ARG(int, wizardButton));
+    }
+    return enabled;
 }
 
 void GuiProxy::setWizardPageButtonText(int pageId, int buttonId, const QString &buttonText)
 {
-    if (wizard())
-        wizard()->setWizardPageButtonText(pageId, buttonId, buttonText);
+    if (wizard()) {
+        QMetaObject::invokeMethod(wizard(), "setWizardPageButtonText", Qt::DirectConnection,
+                                  Q_ARG(int, pageId), Q_ARG(int, buttonId), Q_ARG(QString, buttonText));
+    }
 }
 
 void GuiProxy::showSettingsButton(bool show)
 {
     if (wizard())
-        wizard()->showSettingsButton(show);
+        QMetaObject::invokeMethod(wizard(), "showSettingsButton", Qt::DirectConnection, Q_ARG(bool, show));
 }
 
 void GuiProxy::setSettingsButtonEnabled(bool enable)
 {
-    if (wizard())
-        wizard()->setSettingsButtonEnabled(enable);
+    if (wizard()) {
+        QMetaObject::invokeMethod(wizard(), "setSettingsButtonEnabled", Qt::DirectConnection,
+                                  Q_ARG(bool, enable));
+    }
 }
 
 QJSValue GuiProxy::findChild(QObject *parent, const QString &objectName)
@@ -142,43 +174,45 @@ QList<QJSValue> GuiProxy::findChildren(QObject *parent, const QString &objectNam
 void GuiProxy::setSilent(bool silent)
 {
     if (wizard())
-        wizard()->setSilent(silent);
+        QMetaObject::invokeMethod(wizard(), "setSilent", Qt::DirectConnection, Q_ARG(bool, silent));
 }
 
 void GuiProxy::setTextItems(QObject *object, const QStringList &items)
 {
-    if (wizard())
-        wizard()->setTextItems(object, items);
+    if (wizard()) {
+        QMetaObject::invokeMethod(wizard(), "setTextItems", Qt::DirectConnection, Q_ARG(QObject *, object),
+                                  Q_ARG(QStringList, items));
+    }
 }
 
 void GuiProxy::cancelButtonClicked()
 {
     if (wizard())
-        wizard()->cancelButtonClicked();
+        QMetaObject::invokeMethod(wizard(), "cancelButtonClicked", Qt::DirectConnection);
 }
 
 void GuiProxy::reject()
 {
     if (wizard())
-        wizard()->reject();
+        QMetaObject::invokeMethod(wizard(), "reject", Qt::DirectConnection);
 }
 
 void GuiProxy::rejectWithoutPrompt()
 {
     if (wizard())
-        wizard()->rejectWithoutPrompt();
+        QMetaObject::invokeMethod(wizard(), "rejectWithoutPrompt", Qt::DirectConnection);
 }
 
 void GuiProxy::showFinishedPage()
 {
     if (wizard())
-        wizard()->showFinishedPage();
+        QMetaObject::invokeMethod(wizard(), "showFinishedPage", Qt::DirectConnection);
 }
 
 void GuiProxy::setModified(bool value)
 {
     if (wizard())
-        wizard()->setModified(value);
+        QMetaObject::invokeMethod(wizard(), "setModified", Qt::DirectConnection, Q_ARG(bool, value));
 }
 
 } // namespace Tavlo

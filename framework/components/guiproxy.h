@@ -2,13 +2,15 @@
 #define TAVLO_GUIPROXY_H
 
 #include <QtCore/QObject>
+#include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtQml/QJSValue>
 
+class QWidget;
+
 namespace Tavlo {
 
-class PackageManagerGui;
 class ScriptEngine;
 
 // The script object `gui`: forwards to the wizard. While no wizard is bound
@@ -56,7 +58,8 @@ public Q_SLOTS:
     void setModified(bool value);
 
 private:
-    PackageManagerGui *wizard() const;
+    QObject *wizard() const;
+    QWidget *page(const char *member, QGenericArgument argument) const;
     QJSValue wrapped(QObject *object) const;
 
     ScriptEngine *m_engine;

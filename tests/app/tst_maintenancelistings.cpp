@@ -175,7 +175,7 @@ void tst_MaintenanceListings::detailedListings_data()
                         "moveChildren=\"false\"", "dependencies=\"\"", "autoDependencies=\"\"", "virtual=\"",
                         "forcedInstallation=\"", "checkable=\"", "default=\"true\"", "essential=\"",
                         "forcedUpdate=\"", "compressedsize=\"", "uncompressedsize=\"",
-                        "releaseDate=\"2026-01-10\"", "downloadableArchives=\"content.7z\"", "licenses=\"\"",
+                        "releaseDate=\"2026-01-10\"", "downloadableArchives=\"bin.7z,share.7z\"", "licenses=\"\"",
                         "script=\"\"", "sortingPriority=\"", "replaces=\"\"", "requiresAdminRights=\"" };
 }
 

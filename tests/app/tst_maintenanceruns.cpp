@@ -1,3 +1,4 @@
+#include "directoryutils.h"
 #include "entrytestutils.h"
 
 #include "repositorybuilder.h"
@@ -10,8 +11,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSysInfo>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QUrl>
 #include <QtTest/QtTest>
 
@@ -104,8 +103,10 @@ void tst_MaintenanceRuns::updateRemovePurge()
 
     // The stored operations: the old version's are gone, the new version's
     // are there.
-    QCOMPARE(storedArchives(), (QStringList{ "installer://sample.base/1.0.0content.7z",
-                                             "installer://sample.tools/1.1.0content.7z" }));
+    QCOMPARE(storedArchives(), (QStringList{ "installer://sample.base/1.0.0bin.7z",
+                                             "installer://sample.base/1.0.0share.7z",
+                                             "installer://sample.tools/1.1.0bin.7z",
+                                             "installer://sample.tools/1.1.0lib.7z" }));
 
     // The maintenance tool it rewrote reads its state back: nothing more to update.
     outcome = tool({ QStringLiteral("check-updates"), QStringLiteral("--set-temp-repository"), v2 });
@@ -149,18 +150,18 @@ void tst_MaintenanceRuns::updateRemovePurge()
 void tst_MaintenanceRuns::essentialUpdate()
 {
     QVERIFY(install());
-    QFile json(QStringLiteral(TAVLO_SOURCE_DIR "/sample/repository-v2.json"));
-    QVERIFY(json.open(QIODevice::ReadOnly));
-    TestSupport::RepositorySpec spec;
-    QString error;
-    QVERIFY2(TestSupport::RepositoryBuilder::fromJson(QJsonDocument::fromJson(json.readAll()).object(), &spec,
-                                                      &error), qPrintable(error));
-    for (TestSupport::RepositoryPackage &package : spec.packages) {
-        if (package.name == QLatin1String("sample.tools"))
-            package.extraElements.append({ QStringLiteral("Essential"), QStringLiteral("true") });
-    }
+    // The sample's repository-v2 with sample.tools marked essential.
     const QString repository = m_dir->filePath(QStringLiteral("essential"));
-    QVERIFY2(TestSupport::RepositoryBuilder::write(spec, repository, &error), qPrintable(error));
+    QVERIFY(QDir().mkpath(repository));
+    Tavlo::copyDirectoryContents(QStringLiteral(TAVLO_SAMPLE_DIR "/repository-v2"), repository);
+    QFile updates(repository + QLatin1String("/Updates.xml"));
+    QVERIFY(updates.open(QIODevice::ReadWrite));
+    QByteArray xml = updates.readAll();
+    const QByteArray tools("<Name>sample.tools</Name>");
+    QVERIFY(xml.contains(tools));
+    xml.replace(tools, tools + "<Essential>true</Essential>");
+    QVERIFY(updates.resize(0) && updates.write(xml) == xml.size());
+    updates.close();
 
     const Outcome outcome = tool({ QStringLiteral("update"), QStringLiteral("sample.base"),
                                    QStringLiteral("--set-temp-repository"), QUrl::fromLocalFile(repository).toString() });
@@ -170,11 +171,14 @@ void tst_MaintenanceRuns::essentialUpdate()
              qPrintable(outcome.all()));
     QVERIFY(QFileInfo::exists(m_root + QLatin1String("/lib/libsample.so.1.1.0")));
     QVERIFY(fileBytes(m_root + QLatin1String("/components.xml")).contains("<Version>1.1.0</Version>"));
-    QCOMPARE(storedArchives(), (QStringList{ "installer://sample.base/1.0.0content.7z",
-                                             "installer://sample.tools/1.1.0content.7z" }));
+    QCOMPARE(storedArchives(), (QStringList{ "installer://sample.base/1.0.0bin.7z",
+                                             "installer://sample.base/1.0.0share.7z",
+                                             "installer://sample.tools/1.1.0bin.7z",
+                                             "installer://sample.tools/1.1.0lib.7z" }));
     // The target folder's own operation, which belongs to no component and
     // is undone only by the purge, stays.
     qint64 marker = 0;
+    QString error;
     const QList<Tavlo::OperationBlob> operations
         = storedOperations(m_root + QLatin1String("/maintenancetool.dat"), &marker, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));

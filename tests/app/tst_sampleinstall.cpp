@@ -119,9 +119,9 @@ void tst_SampleInstall::installedFiles()
     const QStringList expected{ "InstallationLog.txt", "Licenses", "Licenses/sample.base",
                                 "Licenses/sample.base/license.txt", "bin", "bin/hello",
                                 "components.xml", "installer.dat", "installerResources",
-                                "installerResources/sample.base", "installerResources/sample.base/1.0.0content.txt",
-                                "installerResources/sample.tools",
-                                "installerResources/sample.tools/1.0.0content.txt", "lib", "lib/libsample.so.1.0.0",
+                                "installerResources/sample.base", "installerResources/sample.base/1.0.0bin.txt",
+                                "installerResources/sample.base/1.0.0share.txt", "installerResources/sample.tools",
+                                "installerResources/sample.tools/1.0.0lib.txt", "lib", "lib/libsample.so.1.0.0",
                                 "lib/libsample.so.1@", "maintenancetool", "maintenancetool.dat",
                                 "maintenancetool.ini", "network.xml", "share", "share/sample",
                                 "share/sample/readme.txt" };

@@ -106,7 +106,7 @@ void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, bool sta
         const QString path = it.next();
         const QByteArray urlPath = prefix + '/' + QDir(directory).relativeFilePath(path).toUtf8();
         const QByteArray body = fileBytes(path);
-        const bool stalled = stallTools && urlPath.contains("sample.tools/") && urlPath.endsWith("content.7z");
+        const bool stalled = stallTools && urlPath.contains("sample.tools/") && urlPath.endsWith("lib.7z");
         m_server.route(urlPath, [body, stalled](const TestHttpServer::Request &request) {
             TestHttpServer::Response response = TestHttpServer::file(request, body);
             if (stalled)
@@ -191,7 +191,7 @@ void tst_WizardInterrupts::runPage()
                       { QStringLiteral("--set-temp-repository"), m_server.url(QStringLiteral("/v1")).toString(),
                         QStringLiteral("TargetDir=") + root }));
     }
-    const QByteArray stalled = update ? "/v2/sample.tools/1.1.0content.7z" : "/v1/sample.tools/1.0.0content.7z";
+    const QByteArray stalled = update ? "/v2/sample.tools/1.1.0lib.7z" : "/v1/sample.tools/1.0.0lib.7z";
     m_server.clearRequests();
     const bool onRunPage = waitForNote(wizard, QStringLiteral("perform"), stalled);
     const QString name = QStringLiteral("%1-run-page-%2").arg(update ? QLatin1String("update") : QLatin1String("install"))

@@ -5,6 +5,7 @@
 #include "samplesite.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 
 namespace CredentialsCase {
@@ -91,7 +92,7 @@ void verify()
             // the login was typed for was refused.
             // Each line: the request, its status, the range asked for.
             const QStringList log = origin.accessLog();
-            QVERIFY(log.filter(QStringLiteral("content.7z")).size() >= 2);
+            QVERIFY(log.filter(QRegularExpression(QStringLiteral("\\d(bin|lib|share)\\.7z"))).size() >= 2);
             QVERIFY(!log.filter(QStringLiteral(" 401 ")).isEmpty());
             for (const QString &line : log) {
                 if (line.section(QLatin1Char(' '), 1, 1) == QLatin1String("401"))

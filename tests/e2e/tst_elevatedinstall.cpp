@@ -587,7 +587,7 @@ private Q_SLOTS:
         int archives = 0;
         const QMap<QString, Entry> cached = entriesBelow(m_site.cache());
         for (auto it = cached.cbegin(); it != cached.cend(); ++it) {
-            if (it.key().endsWith(QLatin1String("content.7z"))
+            if ((it.key().endsWith(QLatin1String(".7z")) && !it.key().endsWith(QLatin1String("meta.7z")))
                 || it.key().endsWith(QLatin1String(".sha1"))) {
                 ++archives;
                 QVERIFY2(it.value().owner == 65534, qPrintable(it.key()));
@@ -599,14 +599,16 @@ private Q_SLOTS:
         const QString reference = m_root + QStringLiteral("/reference");
         QVERIFY(QDir().mkpath(reference));
         for (const char *package : { "sample.base", "sample.tools" }) {
-            QProcess tar;
-            tar.setProcessChannelMode(QProcess::ForwardedChannels);
-            tar.start(QStringLiteral("bsdtar"),
-                      { QStringLiteral("-xpf"),
-                        m_site.repository() + QLatin1Char('/') + QLatin1String(package)
-                            + QStringLiteral("/1.0.0content.7z"),
-                        QStringLiteral("-C"), reference });
-            QVERIFY(tar.waitForFinished(30000) && tar.exitCode() == 0);
+            const QDir packageDir(m_site.repository() + QLatin1Char('/') + QLatin1String(package));
+            for (const QString &archive : packageDir.entryList({ QStringLiteral("1.0.0*.7z") }, QDir::Files)) {
+                if (archive.endsWith(QLatin1String("meta.7z")))
+                    continue;
+                QProcess tar;
+                tar.setProcessChannelMode(QProcess::ForwardedChannels);
+                tar.start(QStringLiteral("bsdtar"), { QStringLiteral("-xpf"), packageDir.filePath(archive),
+                                                      QStringLiteral("-C"), reference });
+                QVERIFY(tar.waitForFinished(30000) && tar.exitCode() == 0);
+            }
         }
         const QMap<QString, Entry> expected = entriesBelow(reference);
         const QMap<QString, Entry> installed = entriesBelow(m_target);

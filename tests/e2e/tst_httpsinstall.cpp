@@ -113,7 +113,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(numbers.size(), 1);
-        QCOMPARE(checksums, 2); // the two default components
+        QCOMPARE(checksums, 3); // the archives of the two default components
     }
 
     void refused_data()
@@ -174,7 +174,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(m_noTrust));
         SampleSite site;
         QVERIFY2(site.prepare(), qPrintable(site.errorString()));
-        QFile checksum(site.repository() + QStringLiteral("/sample.tools/1.0.0content.7z.sha1"));
+        QFile checksum(site.repository() + QStringLiteral("/sample.tools/1.0.0lib.7z.sha1"));
         QVERIFY2(checksum.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(checksum.fileName()));
         checksum.write("0123456789abcdef0123456789abcdef01234567");
         checksum.close();
@@ -189,14 +189,14 @@ private Q_SLOTS:
         QCOMPARE(run.output.count(QLatin1String("Expected: 0123456789abcdef0123456789abcdef01234567")), 3);
         QCOMPARE(run.output.count(QRegularExpression(QStringLiteral(
                      "Hash verification error while downloading https://127\\.0\\.0\\.1:\\d+/"
-                     "repository/sample\\.tools/1\\.0\\.0content\\.7z\\.sha1\\. This can be a "
+                     "repository/sample\\.tools/1\\.0\\.0lib\\.7z\\.sha1\\. This can be a "
                      "temporary error, retrying download\\."))), 3);
         QVERIFY2(run.output.contains(QLatin1String("Cannot verify Hash")), qPrintable(run.report()));
         QVERIFY2(!run.output.contains(QLatin1String("Installation finished!")), qPrintable(run.report()));
         verifyNothingInstalled(site);
         int archiveRequests = 0;
         for (const QString &line : nginx.accessLog())
-            archiveRequests += line.startsWith(QLatin1String("/repository/sample.tools/1.0.0content.7z "));
+            archiveRequests += line.startsWith(QLatin1String("/repository/sample.tools/1.0.0lib.7z "));
         QCOMPARE(archiveRequests, 3);
     }
 };

@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 
 #include <csignal>
@@ -140,21 +141,28 @@ private:
         QStringList files = treeOf(item).keys();
         files.sort();
         QStringList expected { QStringLiteral("Updates.xml"), QStringLiteral("repository.txt"),
-                               QStringLiteral("sample.base/1.0.0content.7z.sha1"),
+                               QStringLiteral("sample.base/1.0.0bin.7z.sha1"),
+                               QStringLiteral("sample.base/1.0.0share.7z.sha1"),
                                QStringLiteral("sample.base/%1.sha1").arg(QString::fromLatin1(licenceMarker)),
                                QStringLiteral("sample.base/license.txt"),
-                               QStringLiteral("sample.tools/1.0.0content.7z.sha1") };
+                               QStringLiteral("sample.tools/1.0.0lib.7z.sha1") };
         expected.sort();
         QCOMPARE(files.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
 
         QMap<QString, QByteArray> served;
-        for (const char *package : { "sample.base", "sample.tools" }) {
-            for (const char *file : { "1.0.0content.7z", "1.0.0content.7z.sha1" }) {
-                const QString name = QStringLiteral("%1/%2").arg(QLatin1String(package), QLatin1String(file));
+        for (const QString &archive : sampleArchives()) {
+            for (const QString &name : { archive, archive + QLatin1String(".sha1") })
                 served.insert(name, fileBytes(m_site.repository() + QLatin1Char('/') + name));
-            }
         }
         QCOMPARE(carriedArchives(offline), served);
+    }
+
+    // The data archives of the sample's default components, as the
+    // repository names them.
+    static QStringList sampleArchives()
+    {
+        return { QStringLiteral("sample.base/1.0.0bin.7z"), QStringLiteral("sample.base/1.0.0share.7z"),
+                 QStringLiteral("sample.tools/1.0.0lib.7z") };
     }
 
     // The archives in the installer's content, by component and file name.
@@ -192,18 +200,17 @@ private Q_SLOTS:
         // The archives come slowly, so that a cancel finds the download running.
         QVERIFY(copyTree(m_site.repository(), m_site.servedRoot() + QLatin1String("/slow/repository")));
         QVERIFY2(m_nginx.start(m_site.servedRoot(),
-                               QStringLiteral("location ~ ^/slow/.*content\\.7z$ { limit_rate 60; }")),
+                               QStringLiteral("location ~ ^/slow/.*\\d(bin|lib|share)\\.7z$ { limit_rate 60; }")),
                  qPrintable(m_nginx.errorString()));
         QVERIFY2(m_site.makeInstaller(m_nginx.url(QStringLiteral("/repository"))),
                  qPrintable(m_site.errorString()));
 
         m_expected = QDir(m_site.servedRoot()).filePath(QStringLiteral("../expected"));
         QDir().mkpath(m_expected);
-        for (const char *package : { "sample.base", "sample.tools" }) {
+        for (const QString &archive : sampleArchives()) {
             QProcess bsdtar;
             bsdtar.start(QStringLiteral("bsdtar"),
-                         { QStringLiteral("-xf"),
-                           QStringLiteral("%1/%2/1.0.0content.7z").arg(m_site.repository(), QLatin1String(package)),
+                         { QStringLiteral("-xf"), m_site.repository() + QLatin1Char('/') + archive,
                            QStringLiteral("-C"), m_expected });
             QVERIFY(bsdtar.waitForFinished(30000) && bsdtar.exitCode() == 0);
         }
@@ -442,7 +449,7 @@ private Q_SLOTS:
         verifyNoLeftovers(output, run);
         if (kind == QLatin1String("rights")) {
             // Refused before a single archive was asked for.
-            QVERIFY2(!m_nginx.accessLog().mid(logged).join(QLatin1Char('\n')).contains(QLatin1String("content.7z")),
+            QVERIFY2(!m_nginx.accessLog().mid(logged).join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral("\\d(bin|lib|share)\\.7z"))),
                      qPrintable(m_nginx.accessLog().join(QLatin1Char('\n'))));
         }
     }

@@ -8,7 +8,7 @@
 #include "replaydraganddrop.h"
 #include "replay_touch.h"
 #include "windowstate.h"
-#include "uiabstraction/touchbuilder.h"
+#include "touchbuilder.h"
 
 #include <QtGui/QWindow>
 

@@ -4,8 +4,8 @@
 #include "property.h"
 #include "qmlclassnames.h"
 #include "qobjectwrapper.h"
-#include "uiabstraction/filterobject.h"
-#include "uiabstraction/uielement.h"
+#include "filterobject.h"
+#include "uielement.h"
 
 #include <QtWidgets/QLineEdit>
 

@@ -2,7 +2,7 @@
 #define WEXEL_QTWRAPPER_REPLAY_TOUCH_H
 
 #include "mousecommand.h"
-#include "uiabstraction/touchbuilder.h"
+#include "touchbuilder.h"
 
 #include <QtCore/QPoint>
 

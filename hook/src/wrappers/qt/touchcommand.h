@@ -2,7 +2,7 @@
 #define WEXEL_QTWRAPPER_TOUCHCOMMAND_H
 
 #include "replaycommand.h"
-#include "uiabstraction/touchbuilder.h"
+#include "touchbuilder.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPoint>

@@ -2,7 +2,7 @@
 #include "hooktestseam.h"
 #include "inspector.h"
 #include "primitive.h"
-#include "uiabstraction/touchbuilder.h"
+#include "touchbuilder.h"
 #include "windowinputfixture.h"
 
 #include <QtGui/QGuiApplication>

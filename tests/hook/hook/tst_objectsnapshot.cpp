@@ -11,10 +11,10 @@
 #include "qthookfixture.h"
 #include "qtitemdelegate.h"
 #include "snapshotreader.h"
-#include "uiabstraction/dumpfilter.h"
-#include "uiabstraction/idgenerator.h"
-#include "uiabstraction/objectsnapshot.h"
-#include "uiabstraction/uielement.h"
+#include "dumpfilter.h"
+#include "idgenerator.h"
+#include "objectsnapshot.h"
+#include "uielement.h"
 #include "wrapperlog.h"
 
 #include <QtCore/QPointer>

@@ -1,7 +1,7 @@
 #include "class.h"
 #include "qthookfixture.h"
 #include "qobjectwrapper.h"
-#include "uiabstraction/dumpfilter.h"
+#include "dumpfilter.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>

@@ -1,4 +1,4 @@
-#include "uiabstraction/uielement.h"
+#include "uielement.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDataStream>
