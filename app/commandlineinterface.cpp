@@ -96,9 +96,23 @@ int CommandLineInterface::guarded(Run run)
     // listing it stopped is incomplete; a run past the point where it could
     // go back was finished instead of interrupted.
     if (m_core->isInterrupted() && !m_core->isRunCommitted()) {
+        // Canceled after an error that could not be got past: that error.
+        const QString cause = m_core->interruptionCause();
         qCWarning(Tavlo::lcInstallerInstallLog).noquote()
-            << Tavlo::PackageManagerCore::tr("Installation canceled by user.");
-        return Tavlo::PackageManagerCore::Canceled;
+            << (cause.isEmpty() ? Tavlo::PackageManagerCore::tr("Installation canceled by user.")
+                                : Tavlo::PackageManagerCore::tr("Installation canceled: %1").arg(cause));
+        result = Tavlo::PackageManagerCore::Canceled;
+    }
+    // The roll-back took the log in the target along; the kept one is named
+    // last, where a user looks first.
+    const int status = m_core->status();
+    if (result != 0 && m_core->isInstaller()
+        && (status == Tavlo::PackageManagerCore::Failure || status == Tavlo::PackageManagerCore::Canceled)) {
+        const QString log = m_core->keptLogFileName();
+        if (!log.isEmpty()) {
+            qCWarning(Tavlo::lcInstallerInstallLog).noquote()
+                << Tavlo::PackageManagerCore::tr("The log of this run is kept in %1.").arg(log);
+        }
     }
     return result;
 }

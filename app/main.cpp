@@ -26,6 +26,9 @@
 #include <memory>
 
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -217,6 +220,13 @@ int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // Extraction threads come and go, each with a megabyte of read buffer:
+    // with the allocator's sliding threshold those land in per-thread arenas
+    // that keep them, and the resident size grows with the number of
+    // archives. Large blocks mapped of their own go back when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // From the first line on, a signal waits to cancel or finish the command
     // or the wizard instead of ending the process.
     InterruptSignalHandler::catchSignals();

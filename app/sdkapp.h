@@ -10,7 +10,7 @@
 #include "errors.h"
 #include "fileio.h"
 #include "globals.h"
-#include "lockfile.h"
+#include "installationlock.h"
 #include "loggingutils.h"
 #include "packagemanagercore.h"
 #include "packagemanagerproxyfactory.h"
@@ -58,8 +58,7 @@ public:
     ~SDKApp() override
     {
         // A killed run leaves the file; its lock went with the process.
-        if (m_installationLock)
-            m_installationLock->unlock();
+        Tavlo::InstallationLock::instance().release();
         for (const QByteArray &data : qAsConst(m_resourceMappings)) {
             QResource::unregisterResource(reinterpret_cast<const uchar *>(data.constData()),
                                           QLatin1String(":/metadata"));
@@ -154,18 +153,28 @@ public:
         // run would otherwise tidy away what the first one still needs (its
         // snapshot, its temporaries) and then change the same files. Taken
         // before the core exists, since the core starts with that tidying.
-        if (magicMarker != Tavlo::BinaryMarker::Installer && !lockInstallation(errorMessage))
+        // A command that only reads, and the wizard until it starts to change
+        // the installation, hold the lock only while the core tidies.
+        const bool readOnly = isCommandLineInterface && readsOnly(options);
+        const bool changesFromStart = isCommandLineInterface && !readOnly;
+        if (magicMarker != Tavlo::BinaryMarker::Installer
+            && !lockInstallation(changesFromStart, errorMessage)) {
             return false;
+        }
         m_core = new Tavlo::PackageManagerCore(magicMarker, operations, datPath, socketName, key,
                                                mode, userArguments(), isCommandLineInterface);
+        if (!changesFromStart)
+            Tavlo::InstallationLock::instance().release();
 
         // Headless runs keep English and load no translation.
         QLocale lang(QLocale::English);
         if (!isCommandLineInterface)
             lang = chooseLanguage(options);
 
-        if (m_runCheck.isRunning(RunOnceChecker::ConditionFlag::LockFileHeld,
-                                 QCoreApplication::applicationFilePath())
+        // A command that changes nothing may run beside any other run.
+        if (!readOnly
+            && m_runCheck.isRunning(RunOnceChecker::ConditionFlag::LockFileHeld,
+                                    QCoreApplication::applicationFilePath())
             && m_runCheck.isRunning(RunOnceChecker::ConditionFlag::SameNameProcess,
                                     QCoreApplication::applicationFilePath())) {
             errorMessage = QObject::tr("Another %1 instance is already running. Wait until it "
@@ -401,30 +410,38 @@ public:
         return result;
     }
 
-    bool lockInstallation(QString &errorMessage)
+    bool lockInstallation(bool required, QString &errorMessage)
     {
         const QString directory = QCoreApplication::applicationDirPath();
         // Where the lock cannot be written, raised rights do the writing;
         // the single-instance check below still keeps a second run away.
         if (!QFileInfo(directory).isWritable())
             return true;
-        m_installationLock = std::make_unique<LumoUpdater::LockFile>(
-            directory + QLatin1Char('/') + QCoreApplication::applicationName()
-            + QLatin1String(".lock"));
-        if (m_installationLock->lock())
+        Tavlo::InstallationLock &lock = Tavlo::InstallationLock::instance();
+        lock.setDirectory(directory);
+        if (lock.acquire() || !required)
             return true;
-        qCDebug(Tavlo::lcInstallerInstallLog()).noquote() << m_installationLock->errorString();
-        m_installationLock.reset();
-        errorMessage = QObject::tr("Another run of %1 is changing the installation in %2. Wait "
-                                   "until it has finished, then try again.")
-                           .arg(QCoreApplication::applicationName(), QDir::toNativeSeparators(directory));
+        errorMessage = lock.errorString();
+        return false;
+    }
+
+    static bool readsOnly(const QCommandLineParser &options)
+    {
+        if (options.isSet(QLatin1String("checkupdates")))
+            return true;
+        static const QStringList commands{ CommandLineOptions::scListShort, CommandLineOptions::scListLong,
+            CommandLineOptions::scSearchShort, CommandLineOptions::scSearchLong,
+            CommandLineOptions::scCheckUpdatesShort, CommandLineOptions::scCheckUpdatesLong };
+        for (const QString &argument : options.positionalArguments()) {
+            if (CommandLineOptions::scCommandLineInterfaceOptions.contains(argument))
+                return commands.contains(argument);
+        }
         return false;
     }
 
 protected:
     CommandLineParser m_parser;
     Tavlo::PackageManagerCore *m_core = nullptr;
-    std::unique_ptr<LumoUpdater::LockFile> m_installationLock;
 
 private:
     static bool headless(const QCommandLineParser &options)

@@ -256,6 +256,8 @@ void SettingsDialog::testRepository()
     item->setRepository(testJob.repository());
 
     QMessageBox msgBox(this);
+    // Without a title of its own the box would show the executable's name.
+    msgBox.setWindowTitle(windowTitle());
     msgBox.setIcon(QMessageBox::Question);
     msgBox.setWindowModality(Qt::WindowModal);
     msgBox.setDetailedText(testJob.errorString());

@@ -1,11 +1,13 @@
 // bench_httpinstall [MiB] [components]
 // A headless installation of many components (default 500 holding 2048 MiB
 // of archives in all) from nginx on loopback, in a fresh process, against a
-// script that does the same work on the same bytes: curl fetches the .sha1
-// files, then the archives (6 transfers at a time, the network layer's limit
-// per host), sha1sum checks them and bsdtar extracts them on every core.
-// Prints both wall times and their ratio (ours / script). BENCH_RUNS sets the
-// number of alternating pairs (default 1).
+// script that does the same work on the same bytes: eight jobs at a time
+// (xargs -P 8), each fetching one archive and its .sha1 with curl, checking
+// it with sha1sum and extracting it with bsdtar. Prints wall times, CPU
+// times and peak resident sizes and their ratios (ours / script).
+// BENCH_RUNS sets the number of alternating pairs (default 1),
+// BENCH_ARCHIVE the archive name (its suffix picks the format, default
+// content.tar).
 
 #include "benchutils.h"
 #include "httpcorpus.h"
@@ -43,8 +45,12 @@ int main(int argc, char **argv)
 
     SampleSite site;
     QString error;
+    const QString archiveName = qEnvironmentVariableIsSet("BENCH_ARCHIVE")
+        ? qEnvironmentVariable("BENCH_ARCHIVE") : QStringLiteral("content.tar");
+    const int peerJobs = 8;
     const qint64 bytesEach = (qint64(totalMiB) * 1024 * 1024 / components) & ~qint64(3);
-    if (!site.prepare(false) || !Bench::writeRepository(site.repository(), components, bytesEach, &error)) {
+    if (!site.prepare(false)
+        || !Bench::writeRepository(site.repository(), components, bytesEach, &error, archiveName)) {
         std::fprintf(stderr, "cannot write the repository: %s%s\n", qPrintable(site.errorString()),
                      qPrintable(error));
         return 1;
@@ -63,21 +69,31 @@ int main(int argc, char **argv)
     const QString work = site.target() + QStringLiteral("-peer");
     const QString downloads = work + QStringLiteral("/downloads");
     const QString extracted = work + QStringLiteral("/target");
-    const QString sha1Config = site.cache() + QStringLiteral("-sha1.curl");
-    const QString archiveConfig = site.cache() + QStringLiteral("-archives.curl");
-    if (!Bench::writeCurlConfig(sha1Config, base, components, QStringLiteral(".sha1"))
-        || !Bench::writeCurlConfig(archiveConfig, base, components, QString())) {
-        std::fprintf(stderr, "cannot write curl's configuration\n");
-        return 1;
+    const QString names = site.cache() + QStringLiteral("-names");
+    {
+        QFile list(names);
+        if (!list.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write the list of components\n");
+            return 1;
+        }
+        for (int i = 0; i < components; ++i)
+            list.write(packageName(i).toUtf8() + '\n');
     }
-    const QString curl = QStringLiteral("curl -sS --no-progress-meter --fail --parallel --parallel-max 6 -K '%1'");
+    // Each job fetches one archive and its checksum, checks it and extracts
+    // it, so later downloads go on while earlier archives are extracted.
+    const QString job = QStringLiteral(
+        "f=\"$0/$2-$3\"; "
+        "curl -sS --no-progress-meter --fail -o \"$f.sha1\" \"$1/$2/1.0.0$3.sha1\" && "
+        "curl -sS --no-progress-meter --fail -o \"$f\" \"$1/$2/1.0.0$3\" && "
+        "echo \"$(cat \"$f.sha1\")  $f\" | sha1sum --quiet -c - && "
+        "bsdtar -C \"$4\" -xf \"$f\"");
     const QString script = QStringLiteral(
-        "set -e; mkdir -p '%1' '%2'; cd '%1'; %3; %4; "
-        "awk '{ print $1 \"  \" substr(FILENAME, 1, length(FILENAME) - 5) }' *.sha1 > manifest; "
-        "sha1sum --quiet -c manifest; "
-        "ls *.tar | xargs -P %5 -n 1 bsdtar -C '%2' -xf")
-        .arg(downloads, extracted, curl.arg(sha1Config), curl.arg(archiveConfig))
-        .arg(QThread::idealThreadCount());
+        "set -e; mkdir -p '%1' '%2'; "
+        "xargs -P %3 -I NAME sh -c '%4' '%1' '%5' NAME '%6' '%2' < '%7'")
+        .arg(downloads, extracted).arg(peerJobs).arg(job, base, archiveName, names);
+    // BENCH_WRAP runs our side under a profiler, for example
+    // "heaptrack -o /tmp/install.heaptrack".
+    const QStringList wrapper = qEnvironmentVariable("BENCH_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
 
     const int runs = Bench::runsFromEnvironment(1);
     Bench::Pairs pairs;
@@ -85,7 +101,7 @@ int main(int argc, char **argv)
         QDir(site.target()).removeRecursively();
         QDir(site.cache()).removeRecursively();
         QDir(work).removeRecursively();
-        const Bench::Run ours = Bench::runProcess({ site.installer(), QStringLiteral("install"),
+        const Bench::Run ours = Bench::runProcess(wrapper + QStringList{ site.installer(), QStringLiteral("install"),
             QStringLiteral("--root"), site.target(), QStringLiteral("--cache-path"), site.cache(),
             QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
         const bool complete = QFile(site.target() + QStringLiteral("/data/%1/block.bin")

@@ -1,6 +1,7 @@
 // The whole headless installation of many file:// components against a shell
-// script that does the same work with cp, sha1sum and bsdtar: copy each
-// archive to a cache, check its checksum, extract it into the target.
+// script that does the same work with cp, sha1sum and bsdtar, eight
+// components at a time: copy each archive to a cache, check its checksum,
+// extract it into the target.
 //
 //   bench_install [total MiB | <n>k] [components]
 // The total defaults to 2048 MiB over 500 components; a size written as
@@ -8,8 +9,9 @@
 // show how the cost grows with the number of components); BENCH_INSTALL_MIB and
 // BENCH_INSTALL_COMPONENTS set them too, BENCH_INSTALL_ARCHIVE the archive
 // name (its suffix picks the format, default content.tar.gz), BENCH_RUNS the
-// number of pairs (default 1), BENCH_INSTALL_DIR the working folder and
-// BENCH_INSTALL_PEER=0 runs the installer alone.
+// number of pairs (default 1), BENCH_INSTALL_DIR the working folder,
+// BENCH_INSTALL_PEER=0 runs the installer alone and BENCH_INSTALL_KEEP=1
+// keeps the working folder.
 
 #include "benchutils.h"
 #include "installcorpus.h"
@@ -25,19 +27,18 @@
 
 namespace {
 
-// The peer: what a plain script does with the same repository.
+// The peer: what a plain script does with the same repository, eight
+// components at a time (xargs -P 8): copy each archive to a cache, check its
+// checksum, extract it.
 bool writePeerScript(const QString &path)
 {
     const QByteArray script =
         "#!/bin/sh\nset -e\nrepo=\"$1\"; cache=\"$2\"; target=\"$3\"\nmkdir -p \"$cache\" \"$target\"\n"
-        "for dir in \"$repo\"/*/; do\n"
-        "  for archive in \"$dir\"*.sha1; do\n"
-        "    archive=\"${archive%.sha1}\"; name=$(basename \"$dir\")-$(basename \"$archive\")\n"
-        "    cp \"$archive\" \"$cache/$name\"\n"
-        "    echo \"$(cat \"$archive.sha1\")  $cache/$name\" | sha1sum -c --quiet -\n"
-        "    bsdtar -xf \"$cache/$name\" -C \"$target\"\n"
-        "  done\n"
-        "done\n";
+        "find \"$repo\" -mindepth 2 -maxdepth 2 -name '*.sha1' | xargs -P 8 -I SHA sh -c '\n"
+        "  archive=\"${1%.sha1}\"; name=$(basename \"$(dirname \"$archive\")\")-$(basename \"$archive\")\n"
+        "  cp \"$archive\" \"$2/$name\"\n"
+        "  echo \"$(cat \"$1\")  $2/$name\" | sha1sum -c --quiet -\n"
+        "  bsdtar -xf \"$2/$name\" -C \"$3\"' _ SHA \"$cache\" \"$target\"\n";
     return Bench::writeFile(path, script);
 }
 
@@ -75,6 +76,12 @@ int main(int argc, char *argv[])
     if (!work.isValid()) {
         std::fprintf(stderr, "Cannot create the working folder\n");
         return 1;
+    }
+    // BENCH_INSTALL_KEEP=1 leaves the repository and the installer behind,
+    // to profile the installer on them by hand.
+    if (qEnvironmentVariable("BENCH_INSTALL_KEEP") == QLatin1String("1")) {
+        work.setAutoRemove(false);
+        std::fprintf(stderr, "working folder: %s\n", qPrintable(work.path()));
     }
     const QString repository = work.filePath(QStringLiteral("repository"));
     QString error;

@@ -21,7 +21,8 @@ inline QString packageName(int index)
 
 // Every archive holds the same random block under its own path and a small
 // file of its own, so that no two extractions write the same file.
-inline bool writeRepository(const QString &directory, int components, qint64 bytesEach, QString *error)
+inline bool writeRepository(const QString &directory, int components, qint64 bytesEach, QString *error,
+                            const QString &archiveName = QStringLiteral("content.tar"))
 {
     QByteArray block(bytesEach, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
@@ -34,7 +35,7 @@ inline bool writeRepository(const QString &directory, int components, qint64 byt
         package.displayName = package.name;
         package.isDefault = true;
         TestSupport::RepositoryArchive archive;
-        archive.name = QStringLiteral("content.tar");
+        archive.name = archiveName;
         archive.files = { { QStringLiteral("data/%1/block.bin").arg(package.name), block, 0644, {} },
                           { QStringLiteral("data/%1/name.txt").arg(package.name),
                             package.name.toUtf8(), 0644, {} } };
@@ -46,15 +47,15 @@ inline bool writeRepository(const QString &directory, int components, qint64 byt
 
 // curl's configuration for one pass: every URL with its flat output name.
 inline bool writeCurlConfig(const QString &path, const QString &base, int components,
-                            const QString &suffix)
+                            const QString &suffix, const QString &archiveName = QStringLiteral("content.tar"))
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     for (int i = 0; i < components; ++i) {
         const QString name = packageName(i);
-        file.write(QStringLiteral("url = \"%1/%2/1.0.0content.tar%3\"\noutput = \"%2-content.tar%3\"\n")
-                       .arg(base, name, suffix).toUtf8());
+        file.write(QStringLiteral("url = \"%1/%2/1.0.0%4%3\"\noutput = \"%2-%4%3\"\n")
+                       .arg(base, name, suffix, archiveName).toUtf8());
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #define TAVLO_COMPONENT_H
 
 #include "componentmodelhelper.h"
+#include "archiveowner.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QHash>
@@ -36,7 +37,7 @@ class ComponentPrivate;
 // One installable package as the core sees it: a record of text values keyed
 // by package-description names, a node of the component tree, and the owner
 // of its licences, forms, translations, script objects and operations.
-class Component : public QObject, public ComponentModelHelper
+class Component : public QObject, public ComponentModelHelper, public ArchiveOwner
 {
     Q_OBJECT
     Q_DISABLE_COPY(Component)
@@ -78,13 +79,13 @@ public:
     PackageManagerCore *packageManagerCore() const;
 
     // Values
-    Q_INVOKABLE QString value(const QString &key, const QString &defaultValue = QString()) const;
+    Q_INVOKABLE QString value(const QString &key, const QString &defaultValue = QString()) const override;
     Q_INVOKABLE void setValue(const QString &key, const QString &value);
     bool removeValue(const QString &key);
     QHash<QString, QString> variables() const;
 
     QString name() const;
-    QString displayName() const;
+    QString displayName() const override;
     QString treeName() const;
     bool treeNameMoveChildren() const;
 
@@ -113,7 +114,7 @@ public:
     void setRepositoryUrl(const QUrl &url);
     Q_INVOKABLE bool isFromOnlineRepository() const;
 
-    QString localTempPath() const;
+    QString localTempPath() const override;
     void setLocalTempPath(const QString &tempPath);
 
     QString validatorCallbackName() const;
@@ -200,7 +201,7 @@ public:
         const QJSValue &a16 = {}, const QJSValue &a17 = {}, const QJSValue &a18 = {},
         const QJSValue &a19 = {}, const QJSValue &a20 = {});
     QList<LumoUpdater::UpdateOperation *> operations(
-        const QFlags<LumoUpdater::UpdateOperation::OperationGroup> &groups) const;
+        const QFlags<LumoUpdater::UpdateOperation::OperationGroup> &groups) const override;
     bool operationsCreatedSuccessfully() const;
     bool autoCreateOperations() const;
 

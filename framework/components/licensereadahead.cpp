@@ -10,6 +10,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QSet>
 #include <QtCore/QUrl>
 
 #include <unistd.h>
@@ -57,14 +58,24 @@ QStringList uiLanguages()
     return result;
 }
 
+// A name already tried for one language ("de" after "de-DE") is not tried
+// again for the next: it would not be found the second time either.
 QList<QStringList> licenseNameCandidates(const QStringList &uiLanguages)
 {
     QList<QStringList> candidates;
+    QSet<QString> tried;
     for (const QString &uiLanguage : uiLanguages) {
-        const QLocale::Language language = QLocale(uiLanguage).language();
-        if (language == QLocale::English || language == QLocale::C)
+        if (QLocale(uiLanguage).language() == QLocale::English)
             break;
-        candidates.append(localeCandidates(uiLanguage));
+        QStringList names;
+        for (const QString &name : localeCandidates(uiLanguage)) {
+            if (!tried.contains(name)) {
+                tried.insert(name);
+                names.append(name);
+            }
+        }
+        if (!names.isEmpty())
+            candidates.append(names);
     }
     return candidates;
 }
@@ -73,12 +84,17 @@ QString licenseFilePath(const QString &directory, const QString &fileName,
                         const QList<QStringList> &candidates)
 {
     const QFileInfo fileInfo(QDir(directory), fileName);
+    if (candidates.isEmpty())
+        return fileInfo.filePath();
+    const QString baseName = fileInfo.baseName();
+    const QString suffix = fileInfo.completeSuffix();
     for (const QStringList &names : candidates) {
         for (const QString &candidate : names) {
-            const QFileInfo translated(QStringLiteral("%1%2_%3.%4").arg(
-                directory, fileInfo.baseName(), candidate, fileInfo.completeSuffix()));
-            if (translated.exists())
-                return translated.filePath();
+            const QString translated = QStringLiteral("%1%2_%3.%4").arg(directory, baseName, candidate, suffix);
+            // One call per candidate: most packages ship no translation, and
+            // a read-ahead asks for thousands.
+            if (::access(QFile::encodeName(translated).constData(), F_OK) == 0)
+                return translated;
         }
     }
     return fileInfo.filePath();

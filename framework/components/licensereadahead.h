@@ -18,8 +18,8 @@ namespace Tavlo {
 // first.
 QStringList uiLanguages();
 // The translated names a licence file is looked for under, one list per
-// user interface language, up to the first English one. The C locale names
-// no language, so no file can be translated for it.
+// user interface language, up to the first English one (the C locale's is
+// "C"); each name once.
 QList<QStringList> licenseNameCandidates(const QStringList &uiLanguages);
 // Whether a licence file can be opened for reading (a directory passes:
 // its open fails later with the reason).

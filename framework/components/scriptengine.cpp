@@ -155,6 +155,8 @@ QJSValue ScriptEngine::loadInContext(const QString &context, const QString &file
     // function; the message of a failure names this file.
     QStringList stackTrace;
     QJSValue scriptContext;
+    bool thrown = false;
+    QString thrownLine;
     int index = m_factoryIndex.value(program, -1);
     if (index < 0) {
         const QJSValue factory = m_engine.evaluate(program, fileName, 1, &stackTrace);
@@ -170,34 +172,38 @@ QJSValue ScriptEngine::loadInContext(const QString &context, const QString &file
             m_factories.property(QStringLiteral("list")).setProperty(quint32(index), factory);
             m_factoryList.append(factory);
             m_factoryIndex.insert(program, index);
+            if (scriptInjection.contains(QLatin1String("throw")) || content.contains(QLatin1String("throw")))
+                m_throwingFactories.insert(index);
         } else {
             scriptContext = factory;
+            thrown = !stackTrace.isEmpty();
+            thrownLine = firstFrameLine(stackTrace);
         }
     }
-    if (index >= 0) {
-        bool thrown = false;
+    if (index >= 0 && m_throwingFactories.contains(index)) {
+        // An error object knows its line; a thrown plain value does not, and
+        // only an evaluation's stack trace tells where it was thrown: a script
+        // that may throw one is called by a small program of its own. It
+        // runs once either way.
+        m_factories.setProperty(QStringLiteral("index"), index);
+        m_factories.setProperty(QStringLiteral("argument"), argument);
+        static const QString load = QStringLiteral("%1.list[%1.index](%1.argument)").arg(scFactories);
+        scriptContext = m_engine.evaluate(load, fileName, 1, &stackTrace);
+        thrown = !stackTrace.isEmpty();
+        thrownLine = firstFrameLine(stackTrace);
+    } else if (index >= 0) {
+        // Called directly, which is cheaper. Without a throw of its own a
+        // script fails with an error object, or with the plain text the
+        // wrapper throws on its last line.
         scriptContext = call(m_factoryList.at(index), { QJSValue(argument) }, &thrown);
-        if (thrown) {
-            // An error object knows its line; a plain value does not, and only
-            // an evaluation's stack trace tells where it was thrown. The
-            // failing load is run once more for that.
-            if (!scriptContext.isError()) {
-                m_factories.setProperty(QStringLiteral("argument"), argument);
-                const QJSValue again = m_engine.evaluate(
-                    QStringLiteral("%1.list[%2](%1.argument)").arg(scFactories).arg(index), fileName, 1,
-                    &stackTrace);
-                if (stackTrace.isEmpty())
-                    stackTrace.append(QString());
-                else
-                    scriptContext = again;
-            }
-        }
+        if (thrown)
+            thrownLine = QString::number(scriptInjection.count(u'\n') + content.count(u'\n') + 2);
     }
     scriptContext.setProperty(scUuid, QUuid::createUuid().toString());
 
     // A thrown plain value (the wrapper's own "Missing ... constructor" text)
-    // is no error object; only the stack trace tells that something threw.
-    if (scriptContext.isError() || !stackTrace.isEmpty()) {
+    // is no error object.
+    if (scriptContext.isError() || thrown) {
         const QString text = scriptContext.toString();
         QString detail;
         if (text.isEmpty()) {
@@ -205,7 +211,7 @@ QJSValue ScriptEngine::loadInContext(const QString &context, const QString &file
         } else {
             const QJSValue lineNumber = scriptContext.property(QLatin1String("lineNumber"));
             detail = text + QLatin1Char(' ') + tr("on line number: ")
-                + (lineNumber.isNumber() ? lineNumber.toString() : firstFrameLine(stackTrace));
+                + (lineNumber.isNumber() ? lineNumber.toString() : thrownLine);
         }
         throw Error(tr("Exception while loading the component script \"%1\": %2")
                         .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()),

@@ -3,6 +3,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <QtQml/QJSEngine>
 #include <QtQml/QJSValue>
@@ -62,6 +63,8 @@ private:
     // factory list, which m_factories holds for the engine's programs too.
     QHash<QString, int> m_factoryIndex;
     QList<QJSValue> m_factoryList;
+    // The factories whose text has a throw of its own.
+    QSet<int> m_throwingFactories;
     QJSValue m_factories;
     GuiProxy *m_guiProxy;
     PackageManagerCore *m_core;

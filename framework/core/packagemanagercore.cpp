@@ -164,6 +164,11 @@ QString PackageManagerCore::error() const
     return d_func()->m_error;
 }
 
+QString PackageManagerCore::keptLogFileName()
+{
+    return d_func()->keptLogFileName();
+}
+
 bool PackageManagerCore::finishedWithSuccess() const
 {
     Q_D(const PackageManagerCore);
@@ -178,6 +183,11 @@ bool PackageManagerCore::isRunCommitted() const
 bool PackageManagerCore::isInterrupted() const
 {
     return d_func()->m_interrupted;
+}
+
+QString PackageManagerCore::interruptionCause() const
+{
+    return d_func()->m_interruptionCause;
 }
 
 // values and variables
@@ -622,6 +632,7 @@ void PackageManagerCore::reset()
     Q_D(PackageManagerCore);
     d->m_status = Unfinished;
     d->m_interrupted = false;
+    d->m_interruptionCause.clear();
     d->m_runCommitted = false;
     d->m_needsHardRestart = false;
     d->m_completeUninstall = false;
@@ -635,6 +646,11 @@ void PackageManagerCore::setCanceled()
     if (!d->m_repoFetched)
         cancelMetaInfoJob();
     d->setStatus(Canceled);
+}
+
+void PackageManagerCore::setDownloadsHeld(bool held)
+{
+    emit downloadsHeldChanged(held);
 }
 
 void PackageManagerCore::interrupt()

@@ -1,9 +1,10 @@
 #ifndef TAVLO_PACKAGEMANAGERCORE_H
 #define TAVLO_PACKAGEMANAGERCORE_H
 
+#include "abstractmetadatacore.h"
 #include "binarycontent.h"
 #include "binarymarker.h"
-#include "proxycredentialsprovider.h"
+#include "component.h"
 
 #include <QtGui/QFont>
 #include <QtCore/QHash>
@@ -48,7 +49,7 @@ class Settings;
 
 // The one object through which every front end and every script drives an
 // installation; its state lives in the private engine.
-class PackageManagerCore : public QObject, public LumoUpdater::ProxyCredentialsProvider
+class PackageManagerCore : public QObject, public AbstractMetadataCore
 {
     Q_OBJECT
     Q_DISABLE_COPY(PackageManagerCore)
@@ -136,51 +137,60 @@ public:
     static void setVerbose(bool on);
 
     Status status() const;
+    bool isFailedOrCanceled() const override;
+    QMetaObject::Connection connectFailedOrCanceled(std::function<void()> handler) override;
+    QString passwordKeyFileName() const override;
     QString error() const;
+    // Where the log of a failed or canceled installation is kept: the
+    // roll-back removes the target and the log in it. Made on first call.
+    QString keptLogFileName();
     bool finishedWithSuccess() const;
     // The running or last run has put its new state in place: from here it
     // can only be finished, no longer rolled back.
     bool isRunCommitted() const;
     // interrupt() was called since the last reset(): no fetch or run starts.
     bool isInterrupted() const;
+    // The error that interrupted the run when its question was answered
+    // with Cancel; empty when a user or a signal did.
+    QString interruptionCause() const;
 
     // values and variables
-    Q_INVOKABLE bool containsValue(const QString &key) const;
-    Q_INVOKABLE void setValue(const QString &key, const QString &value);
+    Q_INVOKABLE bool containsValue(const QString &key) const override;
+    Q_INVOKABLE void setValue(const QString &key, const QString &value) override;
     Q_INVOKABLE QString value(const QString &key, const QString &defaultValue = QString(),
-                              const int &format = QSettings::NativeFormat) const;
+                              const int &format = QSettings::NativeFormat) const override;
     Q_INVOKABLE QStringList values(const QString &key,
                                    const QStringList &defaultValue = QStringList()) const;
-    Q_INVOKABLE QString key(const QString &value) const;
+    Q_INVOKABLE QString key(const QString &value) const override;
 
-    QString replaceVariables(const QString &str) const;
-    QByteArray replaceVariables(const QByteArray &str) const;
-    QStringList replaceVariables(const QStringList &str) const;
+    QString replaceVariables(const QString &str) const override;
+    QByteArray replaceVariables(const QByteArray &str) const override;
+    QStringList replaceVariables(const QStringList &str) const override;
 
-    Settings &settings() const;
+    Settings &settings() const override;
 
     void saveGivenArguments(const QStringList &args);
     QStringList givenArguments() const;
 
     // paths
-    QString maintenanceToolName() const;
+    QString maintenanceToolName() const override;
     QString installerBinaryPath() const;
     QString offlineBinaryName() const;
     void setOfflineBinaryName(const QString &name);
 
-    void addFilesForDelayedDeletion(const QStringList &files);
+    void addFilesForDelayedDeletion(const QStringList &files) override;
     QStringList filesForDelayedDeletion() const;
 
     // run mode
     Q_INVOKABLE void setInstaller();
-    Q_INVOKABLE bool isInstaller() const;
+    Q_INVOKABLE bool isInstaller() const override;
     Q_INVOKABLE void setUninstaller();
     Q_INVOKABLE bool isUninstaller() const;
     Q_INVOKABLE void setUpdater();
     Q_INVOKABLE bool isUpdater() const;
     Q_INVOKABLE void setPackageManager();
     Q_INVOKABLE bool isPackageManager() const;
-    bool isMaintainer() const;
+    bool isMaintainer() const override;
 
     void setOfflineGenerator();
     Q_INVOKABLE bool isOfflineGenerator() const;
@@ -192,15 +202,15 @@ public:
     Q_INVOKABLE bool isUserSetBinaryMarker() const;
 
     void setCommandLineInstance(bool commandLineInstance);
-    Q_INVOKABLE bool isCommandLineInstance() const;
+    Q_INVOKABLE bool isCommandLineInstance() const override;
     Q_INVOKABLE bool isCommandLineDefaultInstall() const;
 
-    Q_INVOKABLE bool isOfflineOnly() const;
+    Q_INVOKABLE bool isOfflineOnly() const override;
 
     // elevated rights
-    Q_INVOKABLE bool gainAdminRights();
-    Q_INVOKABLE void dropAdminRights();
-    Q_INVOKABLE bool hasAdminRights() const;
+    Q_INVOKABLE bool gainAdminRights() override;
+    Q_INVOKABLE void dropAdminRights() override;
+    Q_INVOKABLE bool hasAdminRights() const override;
 
     // flags with plain accessors
     void setCheckAvailableSpace(bool check);
@@ -212,7 +222,7 @@ public:
     Q_INVOKABLE void setDependsOnLocalInstallerBinary();
     Q_INVOKABLE bool localInstallerBinaryUsed();
     Q_INVOKABLE void setTavloBaseBinary(const QString &path);
-    QString tavloBaseBinary() const;
+    QString tavloBaseBinary() const override;
     Q_INVOKABLE void setOfflineBaseBinary(const QString &path);
     void addResourcesForOfflineGeneration(const QString &path);
     bool isHybridInstaller() const;
@@ -222,8 +232,8 @@ public:
 
     // network
     void networkSettingsChanged();
-    PackageManagerProxyFactory *proxyFactory() const;
-    void setProxyFactory(PackageManagerProxyFactory *factory);
+    PackageManagerProxyFactory *proxyFactory() const override;
+    void setProxyFactory(PackageManagerProxyFactory *factory) override;
     bool askProxyCredentials(const QNetworkProxy &proxy) override;
     LumoUpdater::FileDownloaderProxyFactory *credentialedProxyFactory() const override;
 
@@ -233,7 +243,7 @@ public:
 
     // package sources and trees
     QList<LumoUpdater::Update *> remotePackages();
-    QMap<QString, LumoUpdater::LocalPackage> localInstalledPackages();
+    QMap<QString, LumoUpdater::LocalPackage> localInstalledPackages() override;
     bool fetchRemotePackagesTree(const QStringList &components = QStringList());
     bool fetchCompressedPackagesTree();
     bool fetchLocalPackagesTree();
@@ -267,10 +277,9 @@ public:
     QList<Component *> components(ComponentTypes mask, const QString &regexp = QString()) const;
     Q_INVOKABLE QList<Tavlo::Component *> components(const QString &regexp = QString()) const;
     QList<Component *> componentsMarkedForInstallation() const;
-    Q_INVOKABLE Tavlo::Component *componentByName(const QString &identifier) const;
+    Q_INVOKABLE Tavlo::Component *componentByName(const QString &identifier) const override;
     static Component *componentByName(const QString &identifier, const QList<Component *> &components);
     static void parseNameAndVersion(const QString &requirement, QString *name, QString *version);
-    static QString checkableName(const QString &name);
     static QStringList parseNames(const QStringList &requirements);
     Q_INVOKABLE static bool versionMatches(const QString &version, const QString &requirement);
     QList<Component *> dependees(const Component *component) const;
@@ -322,10 +331,10 @@ public:
     void rollBackInstallation();
     void commitSessionOperations();
     // The operations of the installed components, as the maintenance tool keeps them.
-    QList<LumoUpdater::UpdateOperation *> storedOperations() const;
+    QList<LumoUpdater::UpdateOperation *> storedOperations() const override;
     int downloadNeededArchives(double partProgressSize);
     void writeMaintenanceTool();
-    void writeMaintenanceConfigFiles();
+    void writeMaintenanceConfigFiles() override;
 
     // headless commands
     Status installSelectedComponentsSilently(const QStringList &components);
@@ -399,8 +408,8 @@ public:
     Q_INVOKABLE bool executeDetached(const QString &program,
                                      const QStringList &arguments = QStringList(),
                                      const QString &workingDirectory = QString()) const;
-    Q_INVOKABLE bool killProcess(const QString &absoluteFilePath, int timeout = 30000) const;
-    Q_INVOKABLE bool isProcessRunning(const QString &name) const;
+    Q_INVOKABLE bool killProcess(const QString &absoluteFilePath, int timeout = 30000) const override;
+    Q_INVOKABLE bool isProcessRunning(const QString &name) const override;
     Q_INVOKABLE QString readFile(const QString &filePath, const QString &codecName) const;
     Q_INVOKABLE QString readConsoleLine(const QString &title = QString(), qint64 maxlen = 0) const;
     Q_INVOKABLE static QString findPath(const QString &name, const QStringList &paths = QStringList());
@@ -433,6 +442,9 @@ public Q_SLOTS:
     bool runPackageUpdater();
     bool runOfflineGenerator();
     void interrupt();
+    // Holds the running downloads, for instance while the user is asked
+    // whether to cancel, and lets them go on.
+    void setDownloadsHeld(bool held);
     void setCanceled();
     void languageChanged();
     void setCompleteUninstallation(bool complete);
@@ -472,6 +484,7 @@ Q_SIGNALS:
     void offlineGenerationFinished();
     void titleMessageChanged(const QString &title);
     void downloadArchivesFinished();
+    void downloadsHeldChanged(bool held);
     void wizardPageInsertionRequested(QWidget *widget, Tavlo::PackageManagerCore::WizardPage page);
     void wizardPageRemovalRequested(QWidget *widget);
     void wizardWidgetInsertionRequested(QWidget *widget, Tavlo::PackageManagerCore::WizardPage page,

@@ -63,8 +63,13 @@ qint64 PackageManagerCore::requiredDiskSpace() const
         if (Component *component = componentByName(checkableName(name)))
             result -= component->value(QStringLiteral("UncompressedSize")).toLongLong();
     }
-    if (isOfflineGenerator())
+    if (isOfflineGenerator()) {
         result += QFileInfo(QCoreApplication::applicationFilePath()).size();
+    } else {
+        // What the run writes besides the payload: the maintenance tool and
+        // the local repository's copy.
+        result += qint64(const_cast<PackageManagerCorePrivate *>(d_func())->installationResourcesSpace());
+    }
     return result;
 }
 
@@ -233,7 +238,7 @@ bool PackageManagerCore::installationAllowedToDirectory(const QString &targetDir
                           "Do you want to continue?")
                            .arg(QDir::toNativeSeparators(targetDirectory),
                                 missing.join(QLatin1String(" and "))),
-                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
         }
         if (toolExists) {
             MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
@@ -243,13 +248,15 @@ bool PackageManagerCore::installationAllowedToDirectory(const QString &targetDir
                 QMessageBox::Ok);
             return false;
         }
+        // No is the default: Return must not accept a folder whose files a
+        // later removal wipes with the installation.
         return MessageBoxHandler::warning(MessageBoxHandler::currentBestSuitParent(),
                    QLatin1String("OverwriteTargetDirectory"), tr("Warning"),
                    tr("You have selected an existing, non-empty directory for installation.\n"
                       "Note that it will be completely wiped on uninstallation of this application.\n"
                       "It is not advisable to install into this directory as installation might fail.\n"
                       "Do you want to continue?"),
-                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     }
     if (fi.isFile() || fi.isSymLink()) {
         MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),

@@ -51,6 +51,7 @@ int PackageManagerCore::downloadNeededArchives(double partProgressSize)
     job.setArchivesToDownload(archivesToDownload);
     job.setExpectedTotalSize(totalSize);
     connect(this, &PackageManagerCore::installationInterrupted, &job, &Job::cancel);
+    connect(this, &PackageManagerCore::downloadsHeldChanged, &job, &DownloadArchivesJob::setHeld);
     connect(&job, &DownloadArchivesJob::outputTextChanged, coordinator,
             &ProgressCoordinator::emitDetailTextChanged);
     connect(&job, &DownloadArchivesJob::downloadStatusChanged, coordinator,
@@ -73,6 +74,9 @@ int PackageManagerCore::downloadNeededArchives(double partProgressSize)
     if (elevated)
         gainAdminRights();
 
+    // The last progress line would stay on the page as if the run went on.
+    if (job.error() != 0)
+        coordinator->emitAdditionalProgressStatus(QString());
     if (job.error() == JobError::Canceled)
         interrupt();
     else if (job.error() != 0)
@@ -108,6 +112,9 @@ quint64 PackageManagerCorePrivate::installationResourcesSpace()
             const BinaryLayout layout = BinaryContent::binaryLayout(&binary,
                                                                     BinaryContent::BinaryCookie);
             space += quint64(layout.contentStart);
+            // The tool's data file carries the installer's resources on.
+            for (const Range<qint64> &resource : layout.metaResourceRanges)
+                space += quint64(resource.length());
         } catch (const Error &error) {
             qCWarning(lcDeveloperBuild).noquote()
                 << "Could not add maintenance tool size to required disk space. "

@@ -43,6 +43,19 @@ bool dependencyMatches(const Component *component, const QString &dependency)
     return componentMatches(component, name, version);
 }
 
+// The names a dependency list's entries require, each entry read as every
+// other reader of such lists reads it: "a", "a:>=1.0", "a-1.0", " a".
+QStringList dependencyNames(const QString &text)
+{
+    QStringList names;
+    for (const QString &name : PackageManagerCore::parseNames(splitCommaList(text))) {
+        const QString trimmed = name.trimmed();
+        if (!trimmed.isEmpty() && !names.contains(trimmed))
+            names.append(trimmed);
+    }
+    return names;
+}
+
 } // namespace
 
 QList<Component *> PackageManagerCore::components(ComponentTypes mask, const QString &regexp) const
@@ -168,13 +181,6 @@ void PackageManagerCore::parseNameAndVersion(const QString &requirement, QString
         *name = requirement.left(position);
     if (version)
         *version = requirement.mid(position + 1);
-}
-
-QString PackageManagerCore::checkableName(const QString &name)
-{
-    if (!name.contains(u':') && name.contains(u'-'))
-        return name + u':';
-    return name;
 }
 
 QStringList PackageManagerCore::parseNames(const QStringList &requirements)
@@ -316,7 +322,8 @@ void PackageManagerCore::createAutoDependencyHash(const QString &component,
 {
     Q_D(const PackageManagerCore);
     auto &hash = const_cast<PackageManagerCorePrivate *>(d)->m_autoDependencyComponentHash;
-    const QStringList oldNames = splitCommaList(oldValue);
+    // Keyed by the name alone: the calculators look dependants up by name.
+    const QStringList oldNames = dependencyNames(oldValue);
     for (const QString &name : oldNames) {
         auto entry = hash.find(name);
         if (entry == hash.end())
@@ -325,7 +332,7 @@ void PackageManagerCore::createAutoDependencyHash(const QString &component,
         if (entry->isEmpty())
             hash.erase(entry);
     }
-    const QStringList newNames = splitCommaList(newValue);
+    const QStringList newNames = dependencyNames(newValue);
     for (const QString &name : newNames) {
         QStringList &dependants = hash[name];
         if (!dependants.contains(component))
@@ -338,7 +345,7 @@ void PackageManagerCore::createLocalDependencyHash(const QString &component,
 {
     Q_D(const PackageManagerCore);
     auto &hash = const_cast<PackageManagerCorePrivate *>(d)->m_localDependencyComponentHash;
-    const QStringList names = splitCommaList(dependencies);
+    const QStringList names = dependencyNames(dependencies);
     for (const QString &name : names) {
         QStringList &dependants = hash[name];
         if (!dependants.contains(component))

@@ -12,6 +12,7 @@
 #include "qsettingswrapper.h"
 #include "repository.h"
 #include "settings.h"
+#include "updateoperation.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -26,7 +27,6 @@ namespace Tavlo {
 
 namespace {
 
-const QString scRelocatable = QStringLiteral("@RELOCATABLE_PATH@");
 const QString scVariables = QStringLiteral("Variables");
 const QString scDefaultRepositories = QStringLiteral("DefaultRepositories");
 const QString scFilesForDelayedDeletion = QStringLiteral("FilesForDelayedDeletion");

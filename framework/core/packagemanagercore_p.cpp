@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "filedownloaderfactory.h"
 #include "globals.h"
+#include "installationlock.h"
 #include "localpackagehub.h"
 #include "packagemanagercoredata.h"
 #include "packagemanagerproxyfactory.h"
@@ -104,8 +105,11 @@ void PackageManagerCorePrivate::initialize(const QHash<QString, QString> &params
         m_data->setValue(QStringLiteral("TargetDir"), replaceVariables(adminTargetDir));
 
     if (!isInstaller()) {
-        removeLeftoversOfKilledRuns(QCoreApplication::applicationDirPath());
+        // What is left of a run that another process is still making is not a leftover.
+        if (!InstallationLock::instance().isHeldElsewhere())
+            removeLeftoversOfKilledRuns(QCoreApplication::applicationDirPath());
         readMaintenanceConfigFiles(QCoreApplication::applicationDirPath());
+        InstallationLock::instance().watch(componentsXmlPath());
         m_data->setUserDefinedVariables(params);
     }
 
@@ -455,14 +459,43 @@ void PackageManagerCorePrivate::runOperationsSanityCheck()
     qCDebug(lcInstallerInstallLog) << "Operations sanity check succeeded.";
 }
 
+// In the temporary folder, which the roll-back leaves alone and the user can
+// always write; a name of its own for each run, made without following a
+// link someone else put there.
+QString PackageManagerCorePrivate::keptLogFileName()
+{
+    if (!m_keptLogFileName.isEmpty())
+        return m_keptLogFileName;
+    const QString logFileName = m_core->value(QStringLiteral("LogFileName"),
+                                              QStringLiteral("InstallationLog.txt"));
+    const QFileInfo info(logFileName);
+    QTemporaryFile file(QDir::temp().absoluteFilePath(info.completeBaseName()
+        + QLatin1String("-XXXXXX.") + (info.suffix().isEmpty() ? QStringLiteral("txt") : info.suffix())));
+    file.setAutoRemove(false);
+    if (file.open())
+        m_keptLogFileName = file.fileName();
+    return m_keptLogFileName;
+}
+
 void PackageManagerCorePrivate::writeInstallationLog()
 {
     VerboseWriter *writer = VerboseWriter::instance();
     if (!writer)
         return;
 
-    const bool canceledInstaller = isInstaller() && m_status == PackageManagerCore::Canceled;
-    if (!isUninstaller() && !canceledInstaller) {
+    const bool failedInstaller = isInstaller()
+        && (m_status == PackageManagerCore::Canceled || m_status == PackageManagerCore::Failure);
+    if (failedInstaller || !m_keptLogFileName.isEmpty()) {
+        // A run that logged nothing leaves no file behind.
+        if (!writer->hasLines()) {
+            if (!m_keptLogFileName.isEmpty())
+                QFile::remove(m_keptLogFileName);
+            return;
+        }
+        const QString kept = keptLogFileName();
+        if (!kept.isEmpty())
+            writer->setFileName(kept);
+    } else if (!isUninstaller()) {
         const QString logFileName = m_core->value(QStringLiteral("LogFileName"),
                                                   QStringLiteral("InstallationLog.txt"));
         writer->setFileName(QDir(m_core->value(QStringLiteral("TargetDir")))
@@ -472,8 +505,12 @@ void PackageManagerCorePrivate::writeInstallationLog()
     // Called from the core's destructor: nothing may escape from here.
     try {
         PlainVerboseWriterOutput plainOutput;
-        if (writer->flush(&plainOutput))
+        if (writer->flush(&plainOutput)) {
+            // Kept in a folder others share: the user's alone, as it was made.
+            if (!m_keptLogFileName.isEmpty())
+                QFile::setPermissions(m_keptLogFileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             return;
+        }
     } catch (...) {
         return;
     }

@@ -265,6 +265,7 @@ public:
     void connectProgressCoordinator();
     void runOperationsSanityCheck();
     void writeInstallationLog();
+    QString keptLogFileName();
     // Removes what a killed run left beside the registry and the
     // maintenance tool's files: save-file temporaries and stale locks.
     void removeLeftoversOfKilledRuns(const QString &directory);
@@ -404,6 +405,8 @@ public:
     QStringList m_fetchedRemotePackageNames;
     int m_hybridInstaller = PackageManagerCore::NoHybridInstaller;
     quint64 m_installationResourcesSpace = 0;
+    QString m_keptLogFileName;
+    QString m_interruptionCause;
 };
 
 } // namespace Tavlo

@@ -130,6 +130,7 @@ bool PackageManagerCorePrivate::runInstaller()
     ProgressCoordinator *progress = ProgressCoordinator::instance();
 
     m_runCommitted = false;
+    bool toolFailureReported = false;
     try {
         if (canceledBeforeStart())
             throw Error(PackageManagerCore::tr("Installation canceled by user"));
@@ -238,10 +239,11 @@ bool PackageManagerCorePrivate::runInstaller()
                     m_data->settings().setDefaultRepositories(repositories);
                     m_performedOperationsCurrentSession.append(takeOwnedOperation(operation));
                 } else {
-                    MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
-                        QStringLiteral("installationError"), PackageManagerCore::tr("Error"),
-                        operation->errorString());
+                    // Without its copy an offline installation is not whole:
+                    // the run fails and rolls back like at any other step.
+                    const QString message = operation->errorString();
                     operation->undoOperation();
+                    throw Error(message);
                 }
             }
         }
@@ -256,13 +258,13 @@ bool PackageManagerCorePrivate::runInstaller()
         m_needToWriteMaintenanceTool = true;
         m_core->writeMaintenanceTool();
         // The writer reports its own failure and returns; an installation
-        // without its maintenance tool is no success.
+        // without its maintenance tool is no success and rolls back.
         const bool toolWritten = m_status != PackageManagerCore::Failure;
 
         // A cancel that came while the tool was written still rolls back:
         // the tool's files go first, the roll-back takes the rest.
         QCoreApplication::processEvents();
-        if (m_status == PackageManagerCore::Canceled) {
+        if (m_status == PackageManagerCore::Canceled || !toolWritten) {
             const QDir targetDirectory(target);
             const Settings &settings = m_data->settings();
             for (const QString &name : { settings.maintenanceToolName(),
@@ -277,10 +279,14 @@ bool PackageManagerCorePrivate::runInstaller()
             m_performedOperationsCurrentSession = m_performedOperationsOld
                 + m_performedOperationsCurrentSession;
             m_performedOperationsOld.clear();
+            if (!toolWritten) {
+                toolFailureReported = true;
+                throw Error(PackageManagerCore::tr("Error writing Maintenance Tool"));
+            }
             throw Error(PackageManagerCore::tr("Installation canceled by user"));
         }
         // The installation is whole from here; it only finishes.
-        m_runCommitted = toolWritten;
+        m_runCommitted = true;
 
         const int percentage = progress->progressInPercentage();
         if (percentage <= 99)
@@ -290,16 +296,18 @@ bool PackageManagerCorePrivate::runInstaller()
 
         if (adminRightsGained)
             m_core->dropAdminRights();
-        if (toolWritten)
-            setStatus(PackageManagerCore::Success);
+        setStatus(PackageManagerCore::Success);
         emit installationFinished();
-        return toolWritten;
+        return true;
     } catch (const Error &error) {
         if (m_status != PackageManagerCore::Canceled) {
             setStatus(PackageManagerCore::Failure);
-            MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
-                QStringLiteral("installationError"), PackageManagerCore::tr("Error"),
-                error.message(), QMessageBox::Ok, QMessageBox::NoButton);
+            // The tool's writer has shown its own message.
+            if (!toolFailureReported) {
+                MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
+                    QStringLiteral("installationError"), PackageManagerCore::tr("Error"),
+                    error.message(), QMessageBox::Ok, QMessageBox::NoButton);
+            }
             qCDebug(lcInstallerInstallLog) << "ROLLING BACK operations="
                                            << m_performedOperationsCurrentSession.count();
         }

@@ -9,6 +9,7 @@
 #include "directoryutils.h"
 #include "errors.h"
 #include "globals.h"
+#include "installationlock.h"
 #include "loggingutils.h"
 #include "messageboxhandler.h"
 #include "progresscoordinator.h"
@@ -45,9 +46,12 @@ bool PackageManagerCorePrivate::runUninstaller()
 {
     bool adminRightsGained = false;
     m_runCommitted = false;
+    InstallationLock::RunHold hold;
     try {
         if (canceledBeforeStart())
             throw Error(tr("Installation canceled by user"));
+        if (!hold.take())
+            throw Error(hold.errorString());
         emit uninstallationStarted();
         setStatus(PackageManagerCore::Running);
 

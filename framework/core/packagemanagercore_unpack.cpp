@@ -73,10 +73,11 @@ void PackageManagerCorePrivate::unpackAndInstallComponents(const QList<Component
     ProgressCoordinator *coordinator = ProgressCoordinator::instance();
     const int count = int(components.size());
     int installed = 0;
-    // The registry is written after every component: through a second file
-    // each write costs what changed, not the whole registry.
-    m_localPackageHub->setKeepsPreviousFile(true);
-    const auto keptFile = qScopeGuard([this] { m_localPackageHub->setKeepsPreviousFile(false); });
+    // The registry is written after every component: through a journal
+    // each write costs what it adds, not the whole registry, and the journal
+    // is folded in at the end (or on the way out of a failed run).
+    m_localPackageHub->setJournaled(true);
+    const auto journal = qScopeGuard([this] { m_localPackageHub->setJournaled(false); });
     for (Component *component : components) {
         installComponent(component, share);
         ++installed;
@@ -126,6 +127,9 @@ bool PackageManagerCorePrivate::askOperationFailure(UpdateOperation *operation,
             return true;
         } else if (button == QMessageBox::Cancel) {
             m_core->interrupt();
+            // The run ends as canceled; its last line names this error.
+            m_interruptionCause = tr("Error during installation process (%1): %2")
+                          .arg(componentName, operation->errorString());
         }
     }
 }

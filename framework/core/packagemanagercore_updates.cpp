@@ -10,6 +10,7 @@
 #include "componentmodel.h"
 #include "errors.h"
 #include "globals.h"
+#include "installationlock.h"
 #include "licensereadahead.h"
 #include "installationsnapshot.h"
 #include "localpackagehub.h"
@@ -152,11 +153,16 @@ bool PackageManagerCorePrivate::runPackageUpdater()
     // the snapshot the files that their undo removed.
     const QList<UpdateOperation *> storedBefore = m_performedOperationsOld;
     QList<UpdateOperation *> undone;
+    // Given back after the snapshot is gone, which another run would take
+    // for a killed run's.
+    InstallationLock::RunHold hold;
     InstallationSnapshot snapshot(targetDir());
     m_runCommitted = false;
     try {
         if (canceledBeforeStart())
             throw Error(tr("Installation canceled by user"));
+        if (!hold.take())
+            throw Error(hold.errorString());
         setStatus(PackageManagerCore::Running);
         emit installationStarted();
         progress->addReservePercentagePoints(1);
@@ -324,8 +330,16 @@ bool PackageManagerCore::fetchUpdaterPackages(const QList<LumoUpdater::Update *>
             if (!d->packageNeedsUpdate(local, update))
                 continue;
             const QDate released = update->data(QStringLiteral("ReleaseDate")).toDate();
-            if (local.lastUpdateDate.isValid() && (!released.isValid() || released < local.lastUpdateDate))
+            if (local.lastUpdateDate.isValid() && (!released.isValid() || released < local.lastUpdateDate)) {
+                // Told, for a vendor who raised the version and not the date.
+                qCInfo(lcInstallerInstallLog).noquote()
+                    << tr("Version %1 of %2 is not offered as an update: its release date (%3) is "
+                          "earlier than the installed version's last update (%4).")
+                           .arg(update->data(QStringLiteral("Version")).toString(), name,
+                                released.isValid() ? released.toString(Qt::ISODate) : tr("none"),
+                                local.lastUpdateDate.toString(Qt::ISODate));
                 continue;
+            }
         }
 
         if (isTrue(update->data(QStringLiteral("Essential")).toString())
@@ -466,14 +480,16 @@ PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QS
     setUpdater();
     ComponentModel *model = updaterComponentModel();
 
+    // A fetch that failed or was canceled says so itself: whether updates
+    // are available is not known then.
     if (names.isEmpty()) {
         d->enableAllCategories();
-        if (!fetchRemotePackagesTree() && d->fetchFailed())
+        if (!fetchRemotePackagesTree() && (d->fetchFailed() || status() == Canceled))
             return status();
     } else {
         bool fallback = false;
         if (!fetchPackagesWithFallbackRepositories(names, fallback)) {
-            if (d->fetchFailed())
+            if (d->fetchFailed() || status() == Canceled)
                 return status();
             qCDebug(lcInstallerInstallLog).noquote().nospace()
                 << "No components available for update with the current selection.";

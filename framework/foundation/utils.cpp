@@ -11,6 +11,7 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtGui/QFont>
 #include <QtGui/QTextDocument>
@@ -90,6 +91,28 @@ QStringList splitCommaList(const QString &text)
     return parts;
 }
 
+namespace {
+
+// Lists laid out as such renumber every item for each one added, which
+// grows with the square of their length. Their plain text is the same as
+// that of nested divisions, as long as every list and item is closed.
+QString withoutLists(const QString &html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)(?:ul|ol|li)(?:\\s[^>]*)?>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    qsizetype opened = 0;
+    qsizetype closed = 0;
+    QRegularExpressionMatchIterator it = tag.globalMatch(html);
+    while (it.hasNext())
+        ++(it.next().capturedView(1).isEmpty() ? opened : closed);
+    if (opened == 0 || opened != closed)
+        return html;
+    QString divisions = html;
+    return divisions.replace(tag, QStringLiteral("<\\1div>"));
+}
+
+} // namespace
+
 QString htmlToString(const QString &html)
 {
     QTextDocument doc;
@@ -98,7 +121,7 @@ QString htmlToString(const QString &html)
     QFont font = doc.defaultFont();
     font.setPixelSize(12);
     doc.setDefaultFont(font);
-    doc.setHtml(html);
+    doc.setHtml(withoutLists(html));
     return doc.toPlainText();
 }
 

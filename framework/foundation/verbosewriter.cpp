@@ -63,6 +63,12 @@ void VerboseWriter::appendLine(const QString &line)
     d->buffer.write(line.toUtf8() + '\n');
 }
 
+bool VerboseWriter::hasLines() const
+{
+    Q_D(const VerboseWriter);
+    return d->buffer.isOpen() && d->buffer.size() > 0;
+}
+
 void VerboseWriter::setFileName(const QString &fileName)
 {
     Q_D(VerboseWriter);

@@ -41,6 +41,8 @@ public:
     static VerboseWriter *instance();
 
     void appendLine(const QString &line);
+    // Whether a line waits to be written.
+    bool hasLines() const;
     void setFileName(const QString &fileName);
     bool flush(VerboseWriterOutput *output);
 

@@ -93,6 +93,7 @@ bool readPackage(const QFileInfo &info, bool ignoreInvalid, PackageInfo *package
 
     package->name = name;
     package->version = version;
+    package->releaseDate = QDate::fromString(releaseDate, Qt::ISODate);
     package->dependencies = root.firstChildElement(QLatin1String("Dependencies")).text()
                                 .split(commaRegExp(), Qt::SkipEmptyParts);
     package->directory = info.filePath();
@@ -186,10 +187,13 @@ void filterNewComponents(const QString &repositoryDir, PackageInfoVector &packag
         throw Error(tr("Invalid content in \"%1\".").arg(QDir::toNativeSeparators(file.fileName())));
 
     QHash<QString, QString> versions;
+    QHash<QString, QDate> releaseDates;
     for (QDomElement update = root.firstChildElement(QLatin1String("PackageUpdate"));
          !update.isNull(); update = update.nextSiblingElement(QLatin1String("PackageUpdate"))) {
-        versions.insert(update.firstChildElement(QLatin1String("Name")).text(),
-                        update.firstChildElement(QLatin1String("Version")).text());
+        const QString name = update.firstChildElement(QLatin1String("Name")).text();
+        versions.insert(name, update.firstChildElement(QLatin1String("Version")).text());
+        releaseDates.insert(name, QDate::fromString(
+            update.firstChildElement(QLatin1String("ReleaseDate")).text(), Qt::ISODate));
     }
 
     // Decided from the last package to the first, removed in one pass.
@@ -203,6 +207,20 @@ void filterNewComponents(const QString &repositoryDir, PackageInfoVector &packag
         } else {
             qCDebug(lcInstallerInstallLog) << "Update component" << package.name << "in"
                                            << repositoryDir << ".";
+            // Installations are offered an update only when it was released
+            // after they were last updated.
+            const QDate previous = releaseDates.value(package.name);
+            if (known != versions.constEnd() && package.releaseDate.isValid() && previous.isValid()
+                && package.releaseDate <= previous) {
+                qCWarning(lcInstallerInstallLog).noquote()
+                    << QString::fromLatin1("Package \"%1\" rises from version %2 to %3, but its "
+                                           "release date %4 does not move past the previous one "
+                                           "(%5): installations updated after %5 will not be offered "
+                                           "this update. Move <ReleaseDate> forward.")
+                           .arg(package.name, known.value(), package.version,
+                                package.releaseDate.toString(Qt::ISODate),
+                                previous.toString(Qt::ISODate));
+            }
         }
     }
     PackageInfoVector kept;

@@ -1,6 +1,7 @@
 #ifndef TAVLOTOOLS_PACKAGEINFO_H
 #define TAVLOTOOLS_PACKAGEINFO_H
 
+#include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -26,6 +27,8 @@ struct PackageInfo
     QString contentSha1;
     // Updated by content checksum instead of by version.
     bool createContentSha1Node = false;
+    // Package directories only: the release date of its description.
+    QDate releaseDate;
 };
 
 using PackageInfoVector = QList<PackageInfo>;

@@ -29,6 +29,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
@@ -260,6 +261,25 @@ void ComponentSelectionPagePrivate::showRepositoryCategories()
             this, &ComponentSelectionPagePrivate::fetchRepositoryCategories);
 }
 
+// With its header shown the list is never narrower than its columns, each
+// as wide as its contents: the rest of the window gives way instead of the
+// list scrolling sideways.
+void ComponentSelectionPagePrivate::fitTreeToColumns()
+{
+    if (m_treeView->isHeaderHidden()) {
+        m_treeView->setMinimumWidth(0);
+        return;
+    }
+    const QHeaderView *header = m_treeView->header();
+    int columns = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (!header->isSectionHidden(column))
+            columns += qMax(header->sectionSize(column), header->sectionSizeHint(column));
+    }
+    m_treeView->setMinimumWidth(columns + 2 * m_treeView->frameWidth()
+                                + m_treeView->verticalScrollBar()->sizeHint().width());
+}
+
 void ComponentSelectionPagePrivate::updateTreeView()
 {
     m_checkDefault->setEnabled(!(m_core->isUpdater() || m_core->isUninstaller()));
@@ -310,6 +330,8 @@ void ComponentSelectionPagePrivate::updateTreeView()
                 m_treeView->resizeColumnToContents(column);
         }
     }
+
+    fitTreeToColumns();
 
     bool hasChildren = false;
     const int rows = m_currentModel->rowCount();

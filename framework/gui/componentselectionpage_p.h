@@ -51,6 +51,7 @@ public:
     void setAdvancedTitleVisibility();
     void showRepositoryCategories();
     void updateTreeView();
+    void fitTreeToColumns();
     void expandDefault();
     void closeOtherRows();
     QList<QModelIndex> defaultExpandedIndexes();

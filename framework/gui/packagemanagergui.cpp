@@ -113,7 +113,10 @@ void PackageManagerGui::buildPageList()
     m_pageListWidget->setObjectName(QLatin1String("PageListWidget"));
     m_pageListWidget->viewport()->setAutoFillBackground(false);
     m_pageListWidget->setFrameShape(QFrame::NoFrame);
-    m_pageListWidget->setMinimumWidth(200);
+    // 200 wide where there is room; narrower where a page needs the room,
+    // down to the widest title of the list (updatePageListWidget).
+    m_pageListWidget->setMaximumWidth(200);
+    m_pageListWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_pageListWidget->setFocusPolicy(Qt::NoFocus);
     m_pageListWidget->setSelectionMode(QAbstractItemView::NoSelection);
     m_pageListWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -202,6 +205,7 @@ void PackageManagerGui::showEvent(QShowEvent *event)
         }
         setMinimumSize(minimumWidth ? minimumWidth : width(),
                        minimumHeight ? minimumHeight : height());
+        fitMinimumSizeToPage();
         if (minimumSize().width() < settings.wizardDefaultWidth())
             resize(settings.wizardDefaultWidth(), height());
         if (minimumSize().height() < settings.wizardDefaultHeight())
@@ -210,6 +214,24 @@ void PackageManagerGui::showEvent(QShowEvent *event)
     QWizard::showEvent(event);
     QMetaObject::invokeMethod(this, &PackageManagerGui::dependsOnLocalInstallerBinary,
                               Qt::QueuedConnection);
+}
+
+// What a page needs (a list's columns, a row of links) is never cut: the
+// window's minimum grows to the layout's; it never shrinks below the
+// configured one.
+void PackageManagerGui::fitMinimumSizeToPage()
+{
+    QWizardPage *shown = currentPage();
+    if (!shown || !shown->layout())
+        return;
+    shown->layout()->activate();
+    QSize lacking = (shown->minimumSizeHint() - shown->size()).expandedTo(QSize(0, 0));
+    // What the side bar can give up is not needed from the window.
+    if (QWidget *side = sideWidget())
+        lacking.rwidth() = qMax(0, lacking.width() - (side->width() - side->minimumSizeHint().width()));
+    if (lacking.width() == 0 && lacking.height() == 0)
+        return;
+    setMinimumSize(minimumSize().expandedTo(size() + lacking));
 }
 
 void PackageManagerGui::dependsOnLocalInstallerBinary()
@@ -250,6 +272,7 @@ void PackageManagerGui::onCurrentIdChanged(int newId)
     if (auto *newPage = qobject_cast<PackageManagerPage *>(page(newId))) {
         newPage->entering();
         updatePageListWidget();
+        fitMinimumSizeToPage();
         emit newPage->entered();
     }
     executeControlScript(newId);
@@ -287,7 +310,7 @@ void PackageManagerGui::updatePageListWidget()
         if (!listed || !listed->showOnPageList())
             continue;
         auto *item = new QListWidgetItem(pageListText(listed), m_pageListWidget);
-        item->setSizeHint(QSize(m_pageListWidget->width(), 30));
+        item->setSizeHint(QSize(0, 30));
         if (id == d->m_currentId) {
             QFont font = item->font();
             font.setWeight(QFont::Bold);
@@ -297,6 +320,14 @@ void PackageManagerGui::updatePageListWidget()
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         }
     }
+    // The side bar gives way to a page down to its widest title, in bold.
+    QFont bold = m_pageListWidget->font();
+    bold.setWeight(QFont::Bold);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (int row = 0; row < m_pageListWidget->count(); ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(m_pageListWidget->item(row)->text()));
+    m_pageListWidget->setMinimumWidth(qMin(200, widest + 2 * m_pageListWidget->spacing() + 16));
 }
 
 QWidget *PackageManagerGui::pageById(int id) const
@@ -486,16 +517,22 @@ void PackageManagerGui::cancelButtonClicked()
         question = tr("Do you want to quit the maintenance application?");
     }
 
+    // What the user decides about must not finish meanwhile: a download
+    // waits for the answer, and Yes then stops it where it is.
+    if (interrupt)
+        m_core->setDownloadsHeld(true);
     const QMessageBox::StandardButton answer = MessageBoxHandler::question(
         MessageBoxHandler::currentBestSuitParent(), QLatin1String("cancelInstallation"),
         tr("%1 Question").arg(m_core->value(QLatin1String("Title"))), question,
         QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes)
-        return;
+    if (answer == QMessageBox::Yes) {
+        if (interrupt)
+            emit interrupted();
+        else
+            QDialog::reject();
+    }
     if (interrupt)
-        emit interrupted();
-    else
-        QDialog::reject();
+        m_core->setDownloadsHeld(false);
 }
 
 void PackageManagerGui::showFinishedPage()

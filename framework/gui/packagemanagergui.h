@@ -102,6 +102,7 @@ private:
     class Private;
 
     void buildPageList();
+    void fitMinimumSizeToPage();
     void connectCore();
     void applySettingsButton(bool show);
     QAbstractButton *mappedButton(int wizardButton) const;

@@ -1,11 +1,10 @@
 #include "downloadarchivesjob.h"
 
 #include "binaryformatenginehandler.h"
-#include "component.h"
 #include "filedownloader.h"
 #include "filedownloaderfactory.h"
 #include "humanreadablesize.h"
-#include "packagemanagercore.h"
+#include "abstractmetadatacore.h"
 #include "pathcomponent.h"
 
 #include <QtCore/QDir>
@@ -19,8 +18,8 @@ using LumoUpdater::FileDownloaderFactory;
 
 namespace Tavlo {
 
-DownloadArchivesJob::DownloadArchivesJob(PackageManagerCore *core, const QString &objectName)
-    : Job(core)
+DownloadArchivesJob::DownloadArchivesJob(AbstractMetadataCore *core, const QString &objectName)
+    : Job(dynamic_cast<QObject *>(core)) // a child of the core's object
     , m_core(core)
 {
     setCapabilities(Cancelable);
@@ -80,8 +79,8 @@ bool DownloadArchivesJob::prepareDownloaders()
         const QString directory = archive.first.left(qMax<qsizetype>(slash, 0));
         const QString componentName = directory.mid(directory.lastIndexOf(QLatin1Char('/')) + 1);
 
-        Component *component = m_core
-            ? m_core->componentByName(PackageManagerCore::checkableName(componentName))
+        ArchiveOwner *component = m_core
+            ? m_core->componentByName(AbstractMetadataCore::checkableName(componentName))
             : nullptr;
         if (!component) {
             emit outputTextChanged(tr("Cannot find component for %1.").arg(componentName));
@@ -170,6 +169,12 @@ void DownloadArchivesJob::downloadAborted(Tavlo::JobError error, const QString &
     if (m_canceled)
         return;
     emitFinishedWithError(error, errorStr);
+}
+
+void DownloadArchivesJob::setHeld(bool held)
+{
+    for (FileDownloader *downloader : std::as_const(m_downloaders))
+        downloader->setHeld(held);
 }
 
 void DownloadArchivesJob::doCancel()

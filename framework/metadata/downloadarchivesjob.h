@@ -18,7 +18,7 @@ class FileDownloader;
 
 namespace Tavlo {
 
-class PackageManagerCore;
+class AbstractMetadataCore;
 
 // Fetches the package archives of a run: one downloader per URL scheme, each
 // taking the ".sha1" files first and then the archives checked against them.
@@ -29,7 +29,7 @@ class DownloadArchivesJob : public Job
     Q_DISABLE_COPY(DownloadArchivesJob)
 
 public:
-    DownloadArchivesJob(PackageManagerCore *core, const QString &objectName);
+    DownloadArchivesJob(AbstractMetadataCore *core, const QString &objectName);
     ~DownloadArchivesJob() override;
 
     // Pairs of (installer:// resource name, archive URL).
@@ -70,13 +70,15 @@ public Q_SLOTS:
     void fileDownloaded(const QString &fileName, const QString &componentName);
     void retryFileDownload(const QString &fileName);
     void downloadCompleted();
+    // While a user decides whether to cancel, nothing more is fetched.
+    void setHeld(bool held);
 
 private:
     static QString plural(const char *text, quint64 n);
     // False when a scheme has no downloader; the job has then finished.
     bool prepareDownloaders();
 
-    PackageManagerCore *m_core;
+    AbstractMetadataCore *m_core;
     QHash<QString, LumoUpdater::FileDownloader *> m_downloaders;
     QList<std::pair<QString, QString>> m_archives;
     bool m_canceled = false;

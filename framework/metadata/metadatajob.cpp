@@ -8,7 +8,7 @@
 #include "joberror.h"
 #include "metadatacachecontrol.h"
 #include "metadownloadexception.h"
-#include "packagemanagercore.h"
+#include "abstractmetadatacore.h"
 #include "packagemanagerproxyfactory.h"
 #include "parsepackageupdate.h"
 #include "pathcomponent.h"
@@ -86,11 +86,6 @@ MetadataJob::~MetadataJob()
 {
     resetCompressedFetch();
     reset();
-    // A running cache update works on the cache that goes away with the job.
-    try {
-        m_updateCacheTask.waitForFinished();
-    } catch (...) {
-    }
     if (m_clearCacheOnExit && m_metaFromCache.isValid())
         m_metaFromCache.clear();
     else if (m_leaveCacheItems)
@@ -243,6 +238,7 @@ void MetadataJob::reset()
     m_updatesXmlItems.clear();
     m_defaultRepositoriesFetched = false;
     m_fetchedCategorizedRepositories.clear();
+    waitForCacheUpdate();
     qDeleteAll(m_fetchedMetadata);
     m_fetchedMetadata.clear();
 

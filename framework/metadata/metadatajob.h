@@ -26,7 +26,7 @@ namespace Tavlo {
 
 class AuthenticationRequiredException;
 class Metadata;
-class PackageManagerCore;
+class AbstractMetadataCore;
 
 enum DownloadType {
     PlainRepositories = 0,
@@ -50,8 +50,8 @@ public:
     explicit MetadataJob(QObject *parent = nullptr);
     ~MetadataJob() override;
 
-    void setPackageManagerCore(PackageManagerCore *core) { m_core = core; }
-    PackageManagerCore *packageManagerCore() const { return m_core; }
+    void setPackageManagerCore(AbstractMetadataCore *core) { m_core = core; }
+    AbstractMetadataCore *packageManagerCore() const { return m_core; }
 
     void setDownloadType(DownloadType type) { m_downloadType = type; }
     DownloadType downloadType() const { return m_downloadType; }
@@ -131,6 +131,7 @@ private:
     void addFileTaskItem(const QString &source, const QString &target, Metadata *metadata,
                          const QString &sha1, const QString &packageName);
     void startUpdateCacheTask();
+    void waitForCacheUpdate();
     FetchStatus parseRepositoryUpdates(const QDomElement &root, const FileTaskResult &result,
                                        Metadata *metadata);
     QMultiHash<QString, std::pair<Repository, Repository>>
@@ -140,7 +141,7 @@ private:
                                           const FileTaskResult &result, const Metadata &metadata);
 
 private:
-    PackageManagerCore *m_core = nullptr;
+    AbstractMetadataCore *m_core = nullptr;
     QList<FileTaskItem> m_packages;
     QList<FileTaskItem> m_updatesXmlItems;
     TempPathDeleter m_tempDirDeleter;
@@ -148,6 +149,9 @@ private:
     // Batches of metadata archives in flight, each with its download task.
     QHash<QFutureWatcher<FileTaskResult> *, QObject *> m_metadataTasks;
     QFutureWatcher<void> m_updateCacheTask;
+    // Cleared by a reset: the result of a cache update it waited for is
+    // no longer this run's.
+    bool m_cacheUpdateWanted = false;
     QHash<QFutureWatcher<void> *, QObject *> m_unzipTasks;
     QHash<QFutureWatcher<void> *, QObject *> m_unzipRepositoryTasks;
     // Repository tests running in nested event loops of the unpack slot.

@@ -9,7 +9,7 @@
 #include "globals.h"
 #include "joberror.h"
 #include "metadatacachecontrol.h"
-#include "packagemanagercore.h"
+#include "abstractmetadatacore.h"
 #include "packagemanagerproxyfactory.h"
 #include "settings.h"
 #include "taskexception.h"
@@ -25,7 +25,7 @@ namespace Tavlo {
 
 namespace {
 
-const Settings *coreSettings(const PackageManagerCore *core)
+const Settings *coreSettings(const AbstractMetadataCore *core)
 {
     return core ? &core->settings() : nullptr;
 }
@@ -192,13 +192,30 @@ void MetadataJob::startUpdateCacheTask()
         emit infoMessage(this, tr("Updating local cache with %n new items...", nullptr, count));
     // Not referenced after the start; deleted when its future is reported.
     auto *task = new UpdateCacheTask(&m_metaFromCache, &m_fetchedMetadata);
+    m_cacheUpdateWanted = true;
     connect(&m_updateCacheTask, &QFutureWatcherBase::finished, task, &QObject::deleteLater,
             Qt::SingleShotConnection);
     m_updateCacheTask.setFuture(runTask<void>(task));
 }
 
+// The update moves the fetched items into the cache on a pool thread: a
+// cancel (a signal may bring one at any moment) lets it end before the items
+// it works on are freed and the cache is cleared or written, so that the
+// cache's folders and its manifest stay in step.
+void MetadataJob::waitForCacheUpdate()
+{
+    m_cacheUpdateWanted = false;
+    try {
+        m_updateCacheTask.waitForFinished();
+    } catch (...) {
+    }
+}
+
 void MetadataJob::updateCacheTaskFinished()
 {
+    if (!m_cacheUpdateWanted)
+        return;
+    m_cacheUpdateWanted = false;
     try {
         m_updateCacheTask.waitForFinished();
     } catch (const CacheTaskException &e) {

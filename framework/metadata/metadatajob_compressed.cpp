@@ -7,7 +7,7 @@
 
 #include "globals.h"
 #include "joberror.h"
-#include "packagemanagercore.h"
+#include "abstractmetadatacore.h"
 #include "settings.h"
 #include "testrepository.h"
 #include "unziparchiveexception.h"

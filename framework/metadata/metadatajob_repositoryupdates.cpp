@@ -9,7 +9,7 @@
 #include "filetaskitem.h"
 #include "globals.h"
 #include "joberror.h"
-#include "packagemanagercore.h"
+#include "abstractmetadatacore.h"
 #include "packagemanagerproxyfactory.h"
 #include "settings.h"
 #include "utils.h"
@@ -26,7 +26,7 @@ using RepositoryUpdates = QMultiHash<QString, std::pair<Repository, Repository>>
 
 // Applies updates to the configured repositories and writes the maintenance
 // configuration when something changed in a maintenance tool.
-bool updateConfiguredRepositories(PackageManagerCore *core, const RepositoryUpdates &updates,
+bool updateConfiguredRepositories(AbstractMetadataCore *core, const RepositoryUpdates &updates,
                                   bool withCategories)
 {
     Settings &settings = core->settings();

@@ -7,7 +7,7 @@
 #include "downloadfiletask.h"
 #include "globals.h"
 #include "joberror.h"
-#include "packagemanagercore.h"
+#include "abstractmetadatacore.h"
 #include "packagemanagerproxyfactory.h"
 #include "taskexception.h"
 
@@ -70,8 +70,8 @@ void TestRepositoryPrivate::releaseDownloads(bool wait)
     }
 }
 
-TestRepository::TestRepository(PackageManagerCore *core)
-    : Job(core)
+TestRepository::TestRepository(AbstractMetadataCore *core)
+    : Job(dynamic_cast<QObject *>(core)) // a child of the core's object
     , d_ptr(new TestRepositoryPrivate)
 {
     Q_D(TestRepository);
@@ -192,10 +192,13 @@ void TestRepository::downloadCompleted()
             d->downloads.last().judged = true;
         const QString path = results.isEmpty() ? QString() : results.first().target();
 
+        // A failed transfer leaves a result without a file but with the reason.
+        const QString transferError = results.isEmpty()
+            ? QString() : results.first().value(ErrorStringRole).toString();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            emitFinishedWithError(TransferFailure,
-                tr("Cannot open Updates.xml for reading: %1").arg(file.errorString()));
+            emitFinishedWithError(TransferFailure, tr("Cannot open Updates.xml for reading: %1")
+                .arg(path.isEmpty() && !transferError.isEmpty() ? transferError : file.errorString()));
         } else {
             QDomDocument document;
             QString message;

@@ -8,7 +8,7 @@
 
 namespace Tavlo {
 
-class PackageManagerCore;
+class AbstractMetadataCore;
 class TestRepositoryPrivate;
 
 // Tells whether a repository can be reached and serves a well-formed
@@ -22,7 +22,7 @@ class TestRepository : public Job
 public:
     static constexpr int DefaultAttemptTimeout = 10000;
 
-    explicit TestRepository(PackageManagerCore *core = nullptr);
+    explicit TestRepository(AbstractMetadataCore *core = nullptr);
     ~TestRepository() override;
 
     Repository repository() const;

@@ -15,7 +15,7 @@ namespace Tavlo {
 
 class CredentialsPrompt;
 class DownloadFileTask;
-class PackageManagerCore;
+class AbstractMetadataCore;
 
 // One attempt's download: its task object lives until its future is done.
 struct TestRepositoryDownload
@@ -41,7 +41,7 @@ public:
     // Releases the finished downloads; the files of those nobody judged go too.
     void releaseDownloads(bool wait);
 
-    PackageManagerCore *core = nullptr;
+    AbstractMetadataCore *core = nullptr;
     QTimer timer;
     Repository repository;
     QFutureWatcher<FileTaskResult> watcher;

@@ -76,6 +76,15 @@ void addToChecksum(Data *data, const char *buffer, qint64 size)
     }
 }
 
+// A connection that ended before its answer did: reset, closed early (a body
+// shorter than its Content-Length) or lost. The transfer is asked for again.
+bool isBrokenConnection(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::RemoteHostClosedError
+        || error == QNetworkReply::TemporaryNetworkFailureError
+        || error == QNetworkReply::UnknownNetworkError;
+}
+
 quint64 maximumSizeFor(const FileTaskItem &item)
 {
     const QString path = QUrl(item.source(), QUrl::TolerantMode).path();
@@ -210,6 +219,8 @@ void Downloader::download(QFutureInterface<FileTaskResult> &fi, const QList<File
     }
     connect(&cancelPollTimer, &QTimer::timeout, this, &Downloader::onTimeout);
     connect(&cancelWatcher, &QFutureWatcherBase::canceled, this, &Downloader::onTimeout);
+    connect(&cancelWatcher, &QFutureWatcherBase::suspending, this, &Downloader::onHoldChanged);
+    connect(&cancelWatcher, &QFutureWatcherBase::resumed, this, &Downloader::onHoldChanged);
     cancelWatcher.setFuture(futureInterface->future());
 
     QTimer::singleShot(0, this, &Downloader::doDownload);
@@ -248,6 +259,35 @@ bool Downloader::testCanceled() const
     return futureInterface->isCanceled();
 }
 
+bool Downloader::isHeld() const
+{
+    return !testCanceled() && (futureInterface->isSuspending() || futureInterface->isSuspended());
+}
+
+// Held, the replies keep what arrives in their bounded buffers and the
+// network waits; no stall is counted. On resume what came meanwhile is read,
+// and the transfers that ended meanwhile are completed.
+void Downloader::onHoldChanged()
+{
+    if (isHeld()) {
+        stopDownloadDeadlineTimer();
+        return;
+    }
+    if (testCanceled())
+        return;
+    runDownloadDeadlineTimer();
+    const QList<QNetworkReply *> replies = downloads.keys();
+    for (QNetworkReply *reply : replies) {
+        if (!downloads.contains(reply))
+            continue;
+        const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
+        if (reply->bytesAvailable())
+            onReadyRead();
+        if (finishedWhileHeld.remove(reply) && downloads.contains(reply))
+            onFinished();
+    }
+}
+
 void Downloader::finishRun()
 {
     futureInterface->reportFinished();
@@ -284,14 +324,23 @@ void Downloader::connectNetworkReply(QNetworkReply *reply)
         const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
         onFinished();
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply]() {
-        // Without a bound the reply keeps whatever the socket delivers faster
-        // than the file takes it; bounded, the network waits for the disk.
-        // The bound is set once data flows: set before, it can reach Qt's
-        // connection thread while a tunnelled TLS channel is still being
-        // set up, and that thread then crashes.
+    // Without a bound the reply keeps whatever the socket delivers faster
+    // than the file takes it; bounded, the network waits for the disk. Over
+    // TLS the bound waits until the request is out: set before, it can reach
+    // Qt's connection thread while a tunnelled TLS channel is still being set
+    // up, and that thread then crashes. Plain HTTP is never tunnelled and is
+    // bounded at once: at the first data a fast peer has already delivered
+    // the whole body into memory.
+    const auto bound = [reply]() {
         if (reply->readBufferSize() == 0)
             reply->setReadBufferSize(ReplyReadBufferSize);
+    };
+    if (reply->url().scheme() == QLatin1String("http"))
+        bound();
+    else
+        connect(reply, &QNetworkReply::requestSent, this, bound);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, bound]() {
+        bound();
         const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, reply);
         onReadyRead();
     });
@@ -368,7 +417,7 @@ bool Downloader::openTarget(Data *data)
 void Downloader::onReadyRead()
 {
     QNetworkReply *reply = signalReply();
-    if (!reply)
+    if (!reply || isHeld())
         return;
     Data *data = downloads.value(reply);
     if (!data)
@@ -459,9 +508,18 @@ void Downloader::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 void Downloader::onFinished()
 {
     QNetworkReply *reply = signalReply();
-    if (!reply || reply->error() != QNetworkReply::NoError)
+    if (!reply)
         return;
+    if (isHeld()) {
+        finishedWhileHeld.insert(reply);
+        return;
+    }
     Data *data = downloads.value(reply);
+    if (reply->error() != QNetworkReply::NoError) {
+        if (data && isBrokenConnection(reply->error()) && !testCanceled())
+            retryBrokenTransfer(reply, data);
+        return;
+    }
     if (!data)
         return;
 
@@ -489,6 +547,12 @@ void Downloader::onFinished()
             data->observer->addBytesTransfered(rest.size());
             addToChecksum(data, rest.constData(), rest.size());
         }
+    }
+    // The network layer may end a reply whose connection closed early
+    // without an error: the file is short of what was announced.
+    if (data->announcedSize >= 0 && data->file->pos() < data->announcedSize && !testCanceled()) {
+        retryBrokenTransfer(reply, data);
+        return;
     }
     data->file->close();
 
@@ -524,6 +588,7 @@ void Downloader::onFinished()
 void Downloader::retire(QNetworkReply *reply)
 {
     disconnectNetworkReply(reply);
+    finishedWhileHeld.remove(reply);
     const std::unique_ptr<Data> data(downloads.take(reply));
     retiredBytes += quint64(qMax<qint64>(0, data->observer->bytesTransfered()));
     redirects.remove(reply);
@@ -583,15 +648,11 @@ void Downloader::redirect(QNetworkReply *reply, Data *data)
 
 void Downloader::errorOccurred(QNetworkReply::NetworkError error)
 {
-    switch (error) {
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::AuthenticationRequiredError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::UnknownNetworkError:
+    // Authentication is answered by its own signals; a broken connection is
+    // asked for again when its reply ends.
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError
+        || error == QNetworkReply::AuthenticationRequiredError || isBrokenConnection(error)) {
         return;
-    default:
-        break;
     }
 
     QNetworkReply *reply = signalReply();
@@ -704,6 +765,11 @@ void Downloader::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != downloadDeadlineTimer.timerId())
         return;
+    // A held run waits for its caller, not for the server.
+    if (isHeld()) {
+        stopDownloadDeadlineTimer();
+        return;
+    }
     // Each stall counts against every file still open; past the bound the
     // run fails instead of asking again without end.
     for (Data *data : std::as_const(downloads)) {
@@ -795,41 +861,67 @@ void Downloader::resumeDownload()
             ++it;
             continue;
         }
-        data->rangeRequested = false;
-        QNetworkRequest request = requestFor(QUrl(data->taskItem.source(), QUrl::TolerantMode));
-
-        FileTaskObserver *observer = data->observer.get();
-        // What is on disk decides where to go on, not what was counted.
-        const qint64 transferred = data->file ? data->file->pos() : 0;
-        data->replyChecked = false;
-        if (transferred > 0 && transferred < data->announcedSize) {
-            request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(transferred) + '-');
-            data->rangeRequested = true;
-            observer->updateBytesDownloadedBeforeResume(transferred
-                                                        - observer->bytesDownloadedBeforeResume());
-            observer->updateTotalBytesDownloadedBeforeResume();
-        } else if (transferred > 0) {
-            // Size unknown or already complete: never append to it.
-            restartFromZero(data);
-        } else {
-            observer->updateBytesDownloadedBeforeResume(-observer->bytesDownloadedBeforeResume());
-            observer->updateTotalBytesDownloadedBeforeResume();
-        }
-
-        QNetworkReply *old = it.key();
-        QNetworkReply *reply = networkAccessManager.get(request);
-        const QList<QUrl> chain = redirects.values(old);
-        for (const QUrl &url : chain)
-            redirects.insert(reply, url);
-        redirects.remove(old);
-        old->deleteLater();
+        QNetworkReply *reply = requestAgain(it.key(), data);
         it = downloads.erase(it);
         resumed.insert(reply, data);
-        connectNetworkReply(reply);
     }
     downloads.insert(resumed);
     setDownloadResumed(true);
     runDownloadDeadlineTimer();
+}
+
+// A reset or a body shorter than announced is known when the reply ends:
+// the rest is asked for at once rather than when the deadline runs out. The
+// deadline still runs for a server that then goes silent.
+void Downloader::retryBrokenTransfer(QNetworkReply *reply, Data *data)
+{
+    if (++data->breaks >= maximumStalls) {
+        failRun(tr("Download of \"%1\" failed: the connection broke %2 times.")
+            .arg(displaySource(data->taskItem.source()), QString::number(data->breaks)));
+        return;
+    }
+    qCDebug(lcServer).noquote() << "Connection broke while downloading"
+        << displaySource(data->taskItem.source()) << "- requesting it again:" << reply->errorString();
+    disconnectNetworkReply(reply);
+    downloads.remove(reply);
+    downloads.insert(requestAgain(reply, data), data);
+    setDownloadResumed(true);
+    runDownloadDeadlineTimer();
+}
+
+// The transfer's next request: from where its file stands when the size is
+// known, else from the start. The old reply is let go.
+QNetworkReply *Downloader::requestAgain(QNetworkReply *old, Data *data)
+{
+    data->rangeRequested = false;
+    QNetworkRequest request = requestFor(QUrl(data->taskItem.source(), QUrl::TolerantMode));
+
+    FileTaskObserver *observer = data->observer.get();
+    // What is on disk decides where to go on, not what was counted.
+    const qint64 transferred = data->file ? data->file->pos() : 0;
+    data->replyChecked = false;
+    if (transferred > 0 && transferred < data->announcedSize) {
+        request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(transferred) + '-');
+        data->rangeRequested = true;
+        observer->updateBytesDownloadedBeforeResume(transferred
+                                                    - observer->bytesDownloadedBeforeResume());
+        observer->updateTotalBytesDownloadedBeforeResume();
+    } else if (transferred > 0) {
+        // Size unknown or already complete: never append to it.
+        restartFromZero(data);
+    } else {
+        observer->updateBytesDownloadedBeforeResume(-observer->bytesDownloadedBeforeResume());
+        observer->updateTotalBytesDownloadedBeforeResume();
+    }
+
+    QNetworkReply *reply = networkAccessManager.get(request);
+    const QList<QUrl> chain = redirects.values(old);
+    for (const QUrl &url : chain)
+        redirects.insert(reply, url);
+    redirects.remove(old);
+    old->deleteLater();
+    connectNetworkReply(reply);
+    return reply;
 }
 
 void Downloader::onReachabilityChanged(QNetworkInformation::Reachability newReachability)

@@ -11,6 +11,7 @@
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QHash>
 #include <QtCore/QMultiHash>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkInformation>
@@ -60,6 +61,8 @@ struct Data
     bool rangeRequested = false;
     // Requests of this file that ended in a stall so far.
     int stalls = 0;
+    // Requests of this file whose connection broke so far.
+    int breaks = 0;
     // 0 for no bound.
     quint64 maximumSize = 0;
     // The whole file's size as the server announced it; -1 while unknown.
@@ -88,7 +91,8 @@ public:
     void setDownloadDeadlineTimeout(int milliseconds) { downloadDeadlineTimeout = milliseconds; }
     int deadlineTimeout() const { return downloadDeadlineTimeout; }
 
-    // How often one file may stall before the run fails; 5 in the product.
+    // How often one file may stall, and how often its connection may break,
+    // before the run fails; 5 in the product.
     void setMaximumStalls(int count) { maximumStalls = count; }
     int maximumStallCount() const { return maximumStalls; }
 
@@ -124,12 +128,15 @@ public Q_SLOTS:
     void onProxyAuthenticationRequired(const QNetworkProxy &proxy, QAuthenticator *authenticator);
     void onTimeout();
     void onReachabilityChanged(QNetworkInformation::Reachability newReachability);
+    void onHoldChanged();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
     bool testCanceled() const;
+    // The caller asked the run to hold: nothing is read until it resumes.
+    bool isHeld() const;
     void finishRun();
     void reportException(const QException &exception);
     void connectNetworkReply(QNetworkReply *reply);
@@ -145,6 +152,8 @@ private:
     bool allDone() const;
     void shutDown();
     void resumeDownload();
+    QNetworkReply *requestAgain(QNetworkReply *old, Data *data);
+    void retryBrokenTransfer(QNetworkReply *reply, Data *data);
     void runDownloadDeadlineTimer();
     void stopDownloadDeadlineTimer();
     void restartFromZero(Data *data);
@@ -164,6 +173,8 @@ private:
     QMultiHash<QNetworkReply *, QUrl> redirects;
     // The transfers still open; finished ones are retired.
     QHash<QNetworkReply *, Data *> downloads;
+    // Transfers that ended while the run was held; completed on resume.
+    QSet<QNetworkReply *> finishedWhileHeld;
     // What the retired transfers brought.
     quint64 retiredBytes = 0;
     // The first item not requested yet.

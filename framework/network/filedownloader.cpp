@@ -56,6 +56,13 @@ FileDownloader::FileDownloader(const QString &scheme, QObject *parent)
             this, &FileDownloader::shaDownloadTaskFinished);
     connect(&d->m_archiveWatcher, &QFutureWatcherBase::finished,
             this, &FileDownloader::archiveDownloadTaskFinished);
+    // A task's start would undo a hold set before it; it is held once started.
+    for (QFutureWatcher<Tavlo::FileTaskResult> *watcher : { &d->m_shaWatcher, &d->m_archiveWatcher }) {
+        connect(watcher, &QFutureWatcherBase::started, this, [this, watcher] {
+            if (d_func()->m_held)
+                watcher->future().setSuspended(true);
+        });
+    }
 }
 
 FileDownloader::~FileDownloader() = default;
@@ -185,6 +192,17 @@ void FileDownloader::resetTasks()
     }
 }
 
+void FileDownloader::setHeld(bool held)
+{
+    Q_D(FileDownloader);
+    d->m_held = held;
+    for (QFutureWatcher<Tavlo::FileTaskResult> *watcher : { &d->m_shaWatcher, &d->m_archiveWatcher }) {
+        QFuture<Tavlo::FileTaskResult> future = watcher->future();
+        if (future.isStarted() && !future.isFinished() && !future.isCanceled())
+            future.setSuspended(held);
+    }
+}
+
 void FileDownloader::startTask(Tavlo::AbstractFileTask *task, DownloadType type)
 {
     Q_D(FileDownloader);
@@ -294,6 +312,8 @@ void FileDownloader::handleArchiveTaskFinished()
         return;
 
     QList<Tavlo::FileTaskItem> retries;
+    QStringList archives; // the failed archives' names, for the messages
+    QStringList failures; // each archive with its component
     for (const Tavlo::FileTaskResult &result : qAsConst(d->m_archiveResults)) {
         Tavlo::FileTaskItem item = result.value(Tavlo::TaskItemRole).value<Tavlo::FileTaskItem>();
         const QByteArray got = result.value(Tavlo::ChecksumRole).toByteArray().toHex();
@@ -302,6 +322,13 @@ void FileDownloader::handleArchiveTaskFinished()
             emit registerFile(item);
             continue;
         }
+        // Named before the item is turned into its checksum file's download.
+        const QString source = item.source();
+        const QString archive = QFileInfo(item.value(Tavlo::TargetRole).toString()).fileName();
+        archives.append(archive);
+        const QString component = item.value(Tavlo::ComponentNameRole).toString();
+        failures.append(component.isEmpty() ? tr("\"%1\"").arg(archive)
+                                            : tr("\"%1\" of component %2").arg(archive, component));
         item.insert(Tavlo::TargetRole,
                     FileDownloaderPrivate::checksumFileName(item.value(Tavlo::TargetRole).toString(), false));
         item.insert(Tavlo::SourceRole, FileDownloaderPrivate::checksumFileName(item.source(), true));
@@ -309,7 +336,7 @@ void FileDownloader::handleArchiveTaskFinished()
         qCWarning(Tavlo::lcInstallerInstallLog).noquote()
             << tr("Hash verification error while downloading %1. This can be a temporary error, "
                   "retrying download.\n\nExpected: %2 \nDownloaded: %3")
-                   .arg(item.source(), QString::fromLatin1(expected), QString::fromLatin1(got));
+                   .arg(source, QString::fromLatin1(expected), QString::fromLatin1(got));
     }
 
     if (retries.isEmpty()) {
@@ -317,15 +344,16 @@ void FileDownloader::handleArchiveTaskFinished()
         return;
     }
     if (--d->m_retriesLeft <= 0) {
-        setDownloadAborted(Tavlo::TransferFailure, tr("Cannot verify Hash"));
+        setDownloadAborted(Tavlo::TransferFailure,
+                           tr("Cannot verify Hash of archive %1.").arg(failures.join(QLatin1String(", "))));
         return;
     }
 
     d->m_shaResults.clear();
     d->m_archiveResults.clear();
     d->m_pendingItems = retries;
-    for (const Tavlo::FileTaskItem &item : qAsConst(retries))
-        emit retryFileDownload(QFileInfo(item.value(Tavlo::TargetRole).toString()).fileName());
+    for (const QString &archive : qAsConst(archives))
+        emit retryFileDownload(archive);
     doDownload(Sha1);
 }
 

@@ -69,6 +69,9 @@ public:
     void setDownloadCompleted();
     void setDownloadAborted(Tavlo::JobError error, const QString &text);
     void resetTasks();
+    // Holds the running transfers where they are, and lets them go on; a
+    // task that starts while held is held too.
+    void setHeld(bool held);
 
     template <typename T>
     void setupFileTask(T *task, DownloadType type)

@@ -36,6 +36,7 @@ public:
     bool m_dataDownloaded = false;
     bool m_sha1Downloaded = false;
     bool m_aborted = false;
+    bool m_held = false;
     int m_retriesLeft = 3;
 
     // The task of each pass that is running or whose results are not taken yet.

@@ -3,7 +3,7 @@
 #include "globals.h"
 #include "updateoperation.h"
 
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 
 #include <QtCore/QDebug>
 

@@ -7,7 +7,7 @@
 
 namespace LumoUpdater {
 
-AppendFileOperation::AppendFileOperation(Tavlo::PackageManagerCore *core)
+AppendFileOperation::AppendFileOperation(Tavlo::AbstractPackageManager *core)
     : TextFileOperation(core)
 {
     setName(QStringLiteral("AppendFile"));

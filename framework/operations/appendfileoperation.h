@@ -11,7 +11,7 @@ class AppendFileOperation : public TextFileOperation
     Q_DECLARE_TR_FUNCTIONS(LumoUpdater::AppendFileOperation)
 
 public:
-    explicit AppendFileOperation(Tavlo::PackageManagerCore *core = nullptr);
+    explicit AppendFileOperation(Tavlo::AbstractPackageManager *core = nullptr);
 
     bool performOperation() override;
 

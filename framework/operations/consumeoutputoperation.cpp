@@ -1,7 +1,7 @@
 #include "consumeoutputoperation.h"
 
 #include "globals.h"
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 #include "utils.h"
 
 #include <QtCore/QDebug>
@@ -12,7 +12,7 @@
 
 namespace Tavlo {
 
-ConsumeOutputOperation::ConsumeOutputOperation(PackageManagerCore *core)
+ConsumeOutputOperation::ConsumeOutputOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("ConsumeOutput"));
@@ -35,7 +35,7 @@ bool ConsumeOutputOperation::performOperation()
         return false;
     }
 
-    PackageManagerCore *const core = packageManager();
+    AbstractPackageManager *const core = packageManager();
     if (!core) {
         setError(StepFailure, tr("Needed installer object in %1 operation is empty.").arg(name()));
         return false;

@@ -18,7 +18,7 @@ public:
     static constexpr int FinishWaitMs = 10000;
     static constexpr int PauseMs = 500;
 
-    explicit ConsumeOutputOperation(PackageManagerCore *core = nullptr);
+    explicit ConsumeOutputOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

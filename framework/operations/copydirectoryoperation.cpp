@@ -46,7 +46,7 @@ bool isInside(const QString &path, const QString &directory)
 
 } // namespace
 
-CopyDirectoryOperation::CopyDirectoryOperation(PackageManagerCore *core)
+CopyDirectoryOperation::CopyDirectoryOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("CopyDirectory"));

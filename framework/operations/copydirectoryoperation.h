@@ -15,7 +15,7 @@ class CopyDirectoryOperation : public QObject, public LumoUpdater::UpdateOperati
     Q_DISABLE_COPY(CopyDirectoryOperation)
 
 public:
-    explicit CopyDirectoryOperation(PackageManagerCore *core = nullptr);
+    explicit CopyDirectoryOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

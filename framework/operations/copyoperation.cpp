@@ -10,7 +10,7 @@ namespace {
 const QString scBackupKey = QStringLiteral("backupOfExistingDestination");
 }
 
-CopyOperation::CopyOperation(Tavlo::PackageManagerCore *core)
+CopyOperation::CopyOperation(Tavlo::AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("Copy"));

@@ -13,7 +13,7 @@ class CopyOperation : public UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(LumoUpdater::CopyOperation)
 
 public:
-    explicit CopyOperation(Tavlo::PackageManagerCore *core = nullptr);
+    explicit CopyOperation(Tavlo::AbstractPackageManager *core = nullptr);
     ~CopyOperation() override;
 
     void backup() override;

@@ -16,7 +16,7 @@ const QString scDirectory = QStringLiteral("directory");
 const QString scBackup = QStringLiteral("backupOfExistingDesktopEntry");
 } // namespace
 
-CreateDesktopEntryOperation::CreateDesktopEntryOperation(PackageManagerCore *core)
+CreateDesktopEntryOperation::CreateDesktopEntryOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("CreateDesktopEntry"));

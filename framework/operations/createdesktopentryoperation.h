@@ -15,7 +15,7 @@ class CreateDesktopEntryOperation : public LumoUpdater::UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(Tavlo::CreateDesktopEntryOperation)
 
 public:
-    explicit CreateDesktopEntryOperation(PackageManagerCore *core = nullptr);
+    explicit CreateDesktopEntryOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

@@ -7,7 +7,7 @@
 
 namespace Tavlo {
 
-CreateLinkOperation::CreateLinkOperation(PackageManagerCore *core)
+CreateLinkOperation::CreateLinkOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QLatin1String("CreateLink"));

@@ -13,7 +13,7 @@ class CreateLinkOperation : public LumoUpdater::UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(Tavlo::CreateLinkOperation)
 
 public:
-    explicit CreateLinkOperation(PackageManagerCore *core = nullptr);
+    explicit CreateLinkOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

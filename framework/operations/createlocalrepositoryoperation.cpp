@@ -11,7 +11,7 @@
 #include "pathcomponent.h"
 #include "utils.h"
 
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 #include "remoteclient.h"
 
 #include <QtCore/QDir>
@@ -182,7 +182,7 @@ void writeChecksums(const QString &path, QDomDocument *doc,
 
 } // namespace Static
 
-CreateLocalRepositoryOperation::CreateLocalRepositoryOperation(PackageManagerCore *core)
+CreateLocalRepositoryOperation::CreateLocalRepositoryOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("CreateLocalRepository"));
@@ -218,7 +218,7 @@ bool CreateLocalRepositoryOperation::performOperation()
 bool CreateLocalRepositoryOperation::build(AutoHelper *helper, const QString &installerFile,
                                            const QString &repoPath)
 {
-    PackageManagerCore *const core = packageManager();
+    AbstractPackageManager *const core = packageManager();
     if (core && !core->isOfflineOnly()) {
         throw Tavlo::Error(tr("Installer at \"%1\" needs to be an offline one.")
                         .arg(QDir::toNativeSeparators(installerFile)));

@@ -19,7 +19,7 @@ class CreateLocalRepositoryOperation : public QObject, public LumoUpdater::Updat
     Q_DISABLE_COPY(CreateLocalRepositoryOperation)
 
 public:
-    explicit CreateLocalRepositoryOperation(PackageManagerCore *core = nullptr);
+    explicit CreateLocalRepositoryOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

@@ -30,7 +30,7 @@ QString linkDirectory(const QString &linkLocation)
 
 } // namespace
 
-CreateShortcutOperation::CreateShortcutOperation(PackageManagerCore *core)
+CreateShortcutOperation::CreateShortcutOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("CreateShortcut"));

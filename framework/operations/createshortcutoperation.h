@@ -15,7 +15,7 @@ class CreateShortcutOperation : public LumoUpdater::UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(Tavlo::CreateShortcutOperation)
 
 public:
-    explicit CreateShortcutOperation(PackageManagerCore *core = nullptr);
+    explicit CreateShortcutOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

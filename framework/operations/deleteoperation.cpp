@@ -9,7 +9,7 @@ namespace {
 const QString scBackupKey = QStringLiteral("backupOfExistingFile");
 }
 
-DeleteOperation::DeleteOperation(Tavlo::PackageManagerCore *core)
+DeleteOperation::DeleteOperation(Tavlo::AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("Delete"));

@@ -13,7 +13,7 @@ class DeleteOperation : public UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(LumoUpdater::DeleteOperation)
 
 public:
-    explicit DeleteOperation(Tavlo::PackageManagerCore *core = nullptr);
+    explicit DeleteOperation(Tavlo::AbstractPackageManager *core = nullptr);
     ~DeleteOperation() override;
 
     void backup() override;

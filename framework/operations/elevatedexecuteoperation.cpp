@@ -2,7 +2,7 @@
 
 #include "environment.h"
 #include "globals.h"
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 #include "qprocesswrapper.h"
 
 #include <QtCore/QCoreApplication>
@@ -69,7 +69,7 @@ private:
     bool waitForEnd();
 };
 
-ElevatedExecuteOperation::ElevatedExecuteOperation(PackageManagerCore *core)
+ElevatedExecuteOperation::ElevatedExecuteOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
     , d(new Private(this))
 {
@@ -96,7 +96,7 @@ bool ElevatedExecuteOperation::performOperation()
     if (!checkArgumentCount(1, INT_MAX))
         return false;
 
-    PackageManagerCore *const core = packageManager();
+    AbstractPackageManager *const core = packageManager();
     if (!core) {
         setError(UserDefinedError, tr("Needed installer object in \"%1\" operation is empty.")
                  .arg(name()));
@@ -116,7 +116,7 @@ bool ElevatedExecuteOperation::undoOperation()
     if (marker < 0 || marker == all.count() - 1)
         return true;
 
-    PackageManagerCore *const core = packageManager();
+    AbstractPackageManager *const core = packageManager();
     if (!core) {
         setError(UserDefinedError, tr("Needed installer object in \"%1\" operation is empty.")
                  .arg(name()));
@@ -316,7 +316,7 @@ bool ElevatedExecuteOperation::Private::needsRerunWithReplacedVariables(QStringL
 {
     if (type != Undo)
         return false;
-    PackageManagerCore *const core = q->packageManager();
+    AbstractPackageManager *const core = q->packageManager();
     if (!core)
         return false;
 

@@ -16,7 +16,7 @@ class ElevatedExecuteOperation : public QObject, public LumoUpdater::UpdateOpera
     Q_OBJECT
 
 public:
-    explicit ElevatedExecuteOperation(PackageManagerCore *core = nullptr);
+    explicit ElevatedExecuteOperation(AbstractPackageManager *core = nullptr);
     ~ElevatedExecuteOperation() override;
 
     void backup() override;

@@ -10,7 +10,7 @@ const QString scOldValue = QStringLiteral("oldvalue");
 
 } // namespace
 
-EnvironmentVariableOperation::EnvironmentVariableOperation(PackageManagerCore *core)
+EnvironmentVariableOperation::EnvironmentVariableOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("EnvironmentVariable"));

@@ -14,7 +14,7 @@ class EnvironmentVariableOperation : public LumoUpdater::UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(Tavlo::EnvironmentVariableOperation)
 
 public:
-    explicit EnvironmentVariableOperation(PackageManagerCore *core = nullptr);
+    explicit EnvironmentVariableOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

@@ -43,7 +43,7 @@ QString cleanNative(const QString &path)
 
 } // namespace
 
-ExtractArchiveOperation::ExtractArchiveOperation(PackageManagerCore *core)
+ExtractArchiveOperation::ExtractArchiveOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QLatin1String("Extract"));
@@ -72,7 +72,7 @@ QString ExtractArchiveOperation::dataFilePath(const QString &installDir, const Q
 
 QString ExtractArchiveOperation::installDirectory() const
 {
-    if (PackageManagerCore *core = packageManager())
+    if (AbstractPackageManager *core = packageManager())
         return CoreAccess::targetDir(core);
     return arguments().value(1);
 }
@@ -214,7 +214,7 @@ bool ExtractArchiveOperation::performOperation()
     const QStringList args = arguments();
     const QString archivePath = args.at(0);
     const QString targetDir = args.at(1);
-    PackageManagerCore *const core = packageManager();
+    AbstractPackageManager *const core = packageManager();
 
     Receiver receiver;
     Callback callback;
@@ -361,7 +361,7 @@ void ExtractArchiveOperation::restoreBackups(QStringList *paths)
 
 void ExtractArchiveOperation::addParentFolders(const QString &directory, QStringList &list)
 {
-    PackageManagerCore *const core = packageManager();
+    AbstractPackageManager *const core = packageManager();
     if (!core)
         return;
     QDir dir(directory);

@@ -27,7 +27,7 @@ public:
     class Receiver;
     class Worker;
 
-    explicit ExtractArchiveOperation(PackageManagerCore *core = nullptr);
+    explicit ExtractArchiveOperation(AbstractPackageManager *core = nullptr);
     ~ExtractArchiveOperation() override;
 
     void backup() override;

@@ -1,9 +1,7 @@
 #include "extractarchiveoperation_p.h"
 
 #ifdef TAVLO_OPERATIONS_USE_CORE
-#include "component.h"
-#include "packagemanagercore.h"
-#include "passwordprotector.h"
+#include "abstractpackagemanager.h"
 #include "settings.h"
 
 #include <QtCore/QDir>
@@ -14,22 +12,22 @@ namespace CoreAccess {
 
 #ifdef TAVLO_OPERATIONS_USE_CORE
 
-QString targetDir(PackageManagerCore *core)
+QString targetDir(AbstractPackageManager *core)
 {
     return core->value(QStringLiteral("TargetDir"));
 }
 
-bool hasAdminRights(PackageManagerCore *core)
+bool hasAdminRights(AbstractPackageManager *core)
 {
     return core->hasAdminRights();
 }
 
-QString toolPath(PackageManagerCore *core)
+QString toolPath(AbstractPackageManager *core)
 {
-    return PackageManagerCore::toNativeSeparators(core->replaceVariables(core->tavloBaseBinary()));
+    return QDir::toNativeSeparators(core->replaceVariables(core->tavloBaseBinary()));
 }
 
-QStringList protectedPaths(PackageManagerCore *core)
+QStringList protectedPaths(AbstractPackageManager *core)
 {
     const QString target = core->value(QStringLiteral("TargetDir"));
     if (target.isEmpty())
@@ -50,7 +48,7 @@ QStringList protectedPaths(PackageManagerCore *core)
         core->value(QStringLiteral("TargetConfigurationFile"), QStringLiteral("components.xml")),
         core->value(QStringLiteral("LogFileName"), QStringLiteral("InstallationLog.txt")),
         QStringLiteral("installerResources"),
-        PasswordProtector::keyFileName()
+        core->passwordKeyFileName()
     };
     QStringList paths;
     for (const QString &name : std::as_const(names)) {
@@ -67,9 +65,9 @@ QStringList protectedPaths(PackageManagerCore *core)
     return paths;
 }
 
-bool declaredUncompressedSize(PackageManagerCore *core, const QString &component, quint64 *size)
+bool declaredUncompressedSize(AbstractPackageManager *core, const QString &component, quint64 *size)
 {
-    const Component *const found = component.isEmpty() ? nullptr : core->componentByName(component);
+    const OperationOwner *const found = component.isEmpty() ? nullptr : core->componentByName(component);
     if (!found)
         return false;
     const QString value = found->value(QStringLiteral("UncompressedSize"));
@@ -78,29 +76,23 @@ bool declaredUncompressedSize(PackageManagerCore *core, const QString &component
     return ok;
 }
 
-QMetaObject::Connection connectStatus(PackageManagerCore *core,
+QMetaObject::Connection connectStatus(AbstractPackageManager *core,
                                       const std::shared_ptr<ExtractCancelState> &state)
 {
     // Direct: the state is thread-safe and reaches the handler between two
     // entries even while the extraction thread waits for a file guard.
-    return QObject::connect(core, &PackageManagerCore::statusChanged,
-                            [state](PackageManagerCore::Status status) {
-                                if (status == PackageManagerCore::Failure
-                                    || status == PackageManagerCore::Canceled) {
-                                    state->cancel();
-                                }
-                            });
+    return core->connectFailedOrCanceled([state]() { state->cancel(); });
 }
 
 #else
 
 // Built before the core's library: no core can have been handed in.
-QString targetDir(PackageManagerCore *) { return QString(); }
-bool hasAdminRights(PackageManagerCore *) { return false; }
-QString toolPath(PackageManagerCore *) { return QString(); }
-QStringList protectedPaths(PackageManagerCore *) { return QStringList(); }
-bool declaredUncompressedSize(PackageManagerCore *, const QString &, quint64 *) { return false; }
-QMetaObject::Connection connectStatus(PackageManagerCore *,
+QString targetDir(AbstractPackageManager *) { return QString(); }
+bool hasAdminRights(AbstractPackageManager *) { return false; }
+QString toolPath(AbstractPackageManager *) { return QString(); }
+QStringList protectedPaths(AbstractPackageManager *) { return QStringList(); }
+bool declaredUncompressedSize(AbstractPackageManager *, const QString &, quint64 *) { return false; }
+QMetaObject::Connection connectStatus(AbstractPackageManager *,
                                       const std::shared_ptr<ExtractCancelState> &)
 {
     return QMetaObject::Connection();

@@ -81,16 +81,16 @@ private:
 
 // What the operation asks of the core; every function takes a non-null core.
 namespace CoreAccess {
-QString targetDir(PackageManagerCore *core);
-bool hasAdminRights(PackageManagerCore *core);
+QString targetDir(AbstractPackageManager *core);
+bool hasAdminRights(AbstractPackageManager *core);
 // The stub binary from which the maintenance tool is written.
-QString toolPath(PackageManagerCore *core);
+QString toolPath(AbstractPackageManager *core);
 // The installation's own files, which no archive may write.
-QStringList protectedPaths(PackageManagerCore *core);
+QStringList protectedPaths(AbstractPackageManager *core);
 // The component's declared UncompressedSize; false when it declares none.
-bool declaredUncompressedSize(PackageManagerCore *core, const QString &component, quint64 *size);
+bool declaredUncompressedSize(AbstractPackageManager *core, const QString &component, quint64 *size);
 // Failure and Canceled of the core cancel the extraction, from any thread.
-QMetaObject::Connection connectStatus(PackageManagerCore *core,
+QMetaObject::Connection connectStatus(AbstractPackageManager *core,
                                       const std::shared_ptr<ExtractCancelState> &state);
 } // namespace CoreAccess
 

@@ -1,12 +1,12 @@
 #include "fakestopprocessforupdateoperation.h"
 
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 
 #include <QtCore/QDir>
 
 namespace Tavlo {
 
-FakeStopProcessForUpdateOperation::FakeStopProcessForUpdateOperation(PackageManagerCore *core)
+FakeStopProcessForUpdateOperation::FakeStopProcessForUpdateOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("FakeStopProcessForUpdate"));
@@ -27,7 +27,7 @@ bool FakeStopProcessForUpdateOperation::undoOperation()
     if (!checkArgumentCount(1))
         return false;
 
-    PackageManagerCore *const core = packageManager();
+    AbstractPackageManager *const core = packageManager();
     if (!core) {
         setError(UserDefinedError, tr("Cannot get package manager core."));
         return false;

@@ -13,7 +13,7 @@ class FakeStopProcessForUpdateOperation : public QObject, public LumoUpdater::Up
     Q_OBJECT
 
 public:
-    explicit FakeStopProcessForUpdateOperation(PackageManagerCore *core = nullptr);
+    explicit FakeStopProcessForUpdateOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

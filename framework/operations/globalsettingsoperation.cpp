@@ -10,7 +10,7 @@ namespace {
 const QString scOldValue = QStringLiteral("oldvalue");
 }
 
-GlobalSettingsOperation::GlobalSettingsOperation(PackageManagerCore *core)
+GlobalSettingsOperation::GlobalSettingsOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("GlobalConfig"));

@@ -17,7 +17,7 @@ class GlobalSettingsOperation : public LumoUpdater::UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(Tavlo::GlobalSettingsOperation)
 
 public:
-    explicit GlobalSettingsOperation(PackageManagerCore *core = nullptr);
+    explicit GlobalSettingsOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

@@ -4,7 +4,7 @@
 #include "errors.h"
 #include "fileutils.h"
 #include "globals.h"
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 #include "xdgdatadirectory.h"
 
 #include <QtCore/QDir>
@@ -35,7 +35,7 @@ QString vendorFileName(const QString &target, const QString &vendor)
 
 } // namespace
 
-InstallIconsOperation::InstallIconsOperation(PackageManagerCore *core)
+InstallIconsOperation::InstallIconsOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("InstallIcons"));
@@ -116,14 +116,13 @@ bool InstallIconsOperation::performOperation()
 
     const QDir sourceDir(source);
     const QDir targetDir(targetDirectory());
-    PackageManagerCore *core = packageManager();
+    AbstractPackageManager *core = packageManager();
 
     QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString entry = it.next();
-        if (core && (core->status() == PackageManagerCore::Failure
-                     || core->status() == PackageManagerCore::Canceled)) {
+        if (core && core->isFailedOrCanceled()) {
             return true;
         }
 

@@ -15,7 +15,7 @@ class InstallIconsOperation : public QObject, public LumoUpdater::UpdateOperatio
     Q_OBJECT
 
 public:
-    explicit InstallIconsOperation(PackageManagerCore *core = nullptr);
+    explicit InstallIconsOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

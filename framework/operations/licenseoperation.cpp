@@ -5,7 +5,7 @@
 #include "pathcomponent.h"
 
 #include "localpackagehub.h"
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -36,7 +36,7 @@ QString licensePath(const QString &dir, const QString &fileName)
 
 } // namespace
 
-LicenseOperation::LicenseOperation(PackageManagerCore *core)
+LicenseOperation::LicenseOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("License"));
@@ -54,7 +54,7 @@ bool LicenseOperation::performOperation()
         return false;
     }
 
-    PackageManagerCore *const core = packageManager();
+    AbstractPackageManager *const core = packageManager();
     if (!core) {
         setError(UserDefinedError, tr("Needed installer object in %1 operation is empty.").arg(name()));
         return false;
@@ -122,7 +122,7 @@ bool LicenseOperation::undoOperation()
 bool LicenseOperation::namedByAnotherInstalledComponent(const QString &dir,
                                                         const QString &fileName) const
 {
-    PackageManagerCore *const core = packageManager();
+    AbstractPackageManager *const core = packageManager();
     if (!core)
         return false;
     const QString component = value(scComponent).toString();

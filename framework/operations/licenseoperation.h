@@ -17,7 +17,7 @@ class LicenseOperation : public LumoUpdater::UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(Tavlo::LicenseOperation)
 
 public:
-    explicit LicenseOperation(PackageManagerCore *core = nullptr);
+    explicit LicenseOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

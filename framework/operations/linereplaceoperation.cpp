@@ -5,7 +5,7 @@
 
 namespace Tavlo {
 
-LineReplaceOperation::LineReplaceOperation(PackageManagerCore *core)
+LineReplaceOperation::LineReplaceOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("LineReplace"));

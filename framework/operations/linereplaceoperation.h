@@ -14,7 +14,7 @@ class LineReplaceOperation : public LumoUpdater::UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(Tavlo::LineReplaceOperation)
 
 public:
-    explicit LineReplaceOperation(PackageManagerCore *core = nullptr);
+    explicit LineReplaceOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

@@ -2,7 +2,7 @@
 
 namespace Tavlo {
 
-MinimumProgressOperation::MinimumProgressOperation(PackageManagerCore *core)
+MinimumProgressOperation::MinimumProgressOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("MinimumProgress"));

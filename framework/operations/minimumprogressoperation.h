@@ -14,7 +14,7 @@ class MinimumProgressOperation : public QObject, public LumoUpdater::UpdateOpera
     Q_OBJECT
 
 public:
-    explicit MinimumProgressOperation(PackageManagerCore *core = nullptr);
+    explicit MinimumProgressOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

@@ -2,7 +2,7 @@
 
 #include "fileutils.h"
 
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -60,7 +60,7 @@ QString createdDirectory(const QString &argument)
 
 } // namespace
 
-MkdirOperation::MkdirOperation(Tavlo::PackageManagerCore *core)
+MkdirOperation::MkdirOperation(Tavlo::AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("Mkdir"));
@@ -95,7 +95,7 @@ bool MkdirOperation::undoOperation()
         return true;
 
     QString path = value(scCreatedDir).toString();
-    if (Tavlo::PackageManagerCore *core = packageManager()) {
+    if (Tavlo::AbstractPackageManager *core = packageManager()) {
         path = Tavlo::replacePath(path, Tavlo::scRelocatable,
                                   core->value(QStringLiteral("TargetDir")), true);
     }

@@ -15,7 +15,7 @@ class MkdirOperation : public UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(LumoUpdater::MkdirOperation)
 
 public:
-    explicit MkdirOperation(Tavlo::PackageManagerCore *core = nullptr);
+    explicit MkdirOperation(Tavlo::AbstractPackageManager *core = nullptr);
     ~MkdirOperation() override;
 
     void backup() override;

@@ -9,7 +9,7 @@ namespace {
 const QString scBackupKey = QStringLiteral("backupOfExistingDestination");
 }
 
-MoveOperation::MoveOperation(Tavlo::PackageManagerCore *core)
+MoveOperation::MoveOperation(Tavlo::AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("Move"));

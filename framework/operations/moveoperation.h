@@ -14,7 +14,7 @@ class MoveOperation : public UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(LumoUpdater::MoveOperation)
 
 public:
-    explicit MoveOperation(Tavlo::PackageManagerCore *core = nullptr);
+    explicit MoveOperation(Tavlo::AbstractPackageManager *core = nullptr);
     ~MoveOperation() override;
 
     void backup() override;

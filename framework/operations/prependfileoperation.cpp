@@ -9,7 +9,7 @@
 
 namespace LumoUpdater {
 
-PrependFileOperation::PrependFileOperation(Tavlo::PackageManagerCore *core)
+PrependFileOperation::PrependFileOperation(Tavlo::AbstractPackageManager *core)
     : TextFileOperation(core)
 {
     setName(QStringLiteral("PrependFile"));

@@ -11,7 +11,7 @@ class PrependFileOperation : public TextFileOperation
     Q_DECLARE_TR_FUNCTIONS(LumoUpdater::PrependFileOperation)
 
 public:
-    explicit PrependFileOperation(Tavlo::PackageManagerCore *core = nullptr);
+    explicit PrependFileOperation(Tavlo::AbstractPackageManager *core = nullptr);
 
     bool performOperation() override;
 

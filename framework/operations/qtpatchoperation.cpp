@@ -1,9 +1,8 @@
 #include "qtpatchoperation.h"
 
-#include "component.h"
 #include "extractarchiveoperation.h"
 #include "globals.h"
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 #include "qtpatch.h"
 
 #include <QtCore/QDebug>
@@ -94,7 +93,7 @@ QHash<QByteArray, QByteArray> generatePatchValueHash(const QByteArray &newPath,
     return pairs;
 }
 
-QtPatchOperation::QtPatchOperation(PackageManagerCore *core)
+QtPatchOperation::QtPatchOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("QtPatch"));
@@ -116,7 +115,8 @@ bool QtPatchOperation::performOperation()
         return false;
     }
 
-    m_core = value(QStringLiteral("installer")).value<PackageManagerCore *>();
+    m_core = dynamic_cast<AbstractPackageManager *>(
+        value(QStringLiteral("installer")).value<QObject *>());
     if (!m_core) {
         setError(UserDefinedError, QCoreApplication::translate("UpdateOperation",
             "Needed installer object in \"%1\" operation is empty.").arg(name()));
@@ -201,7 +201,7 @@ bool QtPatchOperation::initializeFileList()
             "Qt patch error: Component name cannot be empty."));
         return false;
     }
-    const Component *component = m_core->componentByName(componentName);
+    const OperationOwner *component = m_core->componentByName(componentName);
     if (!component) {
         setError(UserDefinedError, QCoreApplication::translate("UpdateOperation",
             "Qt patch error: Cannot find component \"%1\".").arg(componentName));

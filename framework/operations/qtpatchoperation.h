@@ -28,7 +28,7 @@ class QtPatchOperation : public LumoUpdater::UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(Tavlo::QtPatchOperation)
 
 public:
-    explicit QtPatchOperation(PackageManagerCore *core = nullptr);
+    explicit QtPatchOperation(AbstractPackageManager *core = nullptr);
     ~QtPatchOperation() override;
 
     void backup() override;
@@ -57,7 +57,7 @@ private:
                         const QString &prefix);
 
     QStringList m_filesToPatch;
-    PackageManagerCore *m_core = nullptr;
+    AbstractPackageManager *m_core = nullptr;
 };
 
 } // namespace Tavlo

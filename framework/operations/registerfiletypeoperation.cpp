@@ -2,7 +2,7 @@
 
 namespace Tavlo {
 
-RegisterFileTypeOperation::RegisterFileTypeOperation(PackageManagerCore *core)
+RegisterFileTypeOperation::RegisterFileTypeOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("RegisterFileType"));

@@ -13,7 +13,7 @@ class RegisterFileTypeOperation : public QObject, public LumoUpdater::UpdateOper
     Q_OBJECT
 
 public:
-    explicit RegisterFileTypeOperation(PackageManagerCore *core = nullptr);
+    explicit RegisterFileTypeOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

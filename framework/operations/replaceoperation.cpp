@@ -6,7 +6,7 @@
 
 namespace Tavlo {
 
-ReplaceOperation::ReplaceOperation(PackageManagerCore *core)
+ReplaceOperation::ReplaceOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("Replace"));

@@ -14,7 +14,7 @@ class ReplaceOperation : public LumoUpdater::UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(Tavlo::ReplaceOperation)
 
 public:
-    explicit ReplaceOperation(PackageManagerCore *core = nullptr);
+    explicit ReplaceOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

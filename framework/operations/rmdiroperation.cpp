@@ -11,7 +11,7 @@ namespace {
 const QString scRemoved = QStringLiteral("removed");
 }
 
-RmdirOperation::RmdirOperation(Tavlo::PackageManagerCore *core)
+RmdirOperation::RmdirOperation(Tavlo::AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("Rmdir"));

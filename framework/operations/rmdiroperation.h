@@ -13,7 +13,7 @@ class RmdirOperation : public UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(LumoUpdater::RmdirOperation)
 
 public:
-    explicit RmdirOperation(Tavlo::PackageManagerCore *core = nullptr);
+    explicit RmdirOperation(Tavlo::AbstractPackageManager *core = nullptr);
     ~RmdirOperation() override;
 
     void backup() override;

@@ -1,6 +1,6 @@
 #include "selfrestartoperation.h"
 
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 #include "selfrestarter.h"
 
 namespace Tavlo {
@@ -11,7 +11,7 @@ const QString scPreviousSelfRestart = QStringLiteral("PreviousSelfRestart");
 
 } // namespace
 
-SelfRestartOperation::SelfRestartOperation(PackageManagerCore *core)
+SelfRestartOperation::SelfRestartOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("SelfRestart"));
@@ -24,7 +24,7 @@ void SelfRestartOperation::backup()
 
 bool SelfRestartOperation::performOperation()
 {
-    PackageManagerCore *const core = packageManager();
+    AbstractPackageManager *const core = packageManager();
     if (!core) {
         setError(UserDefinedError, tr("Installer object needed in operation %1 is empty.").arg(name()));
         return false;

@@ -13,7 +13,7 @@ class SelfRestartOperation : public LumoUpdater::UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(Tavlo::SelfRestartOperation)
 
 public:
-    explicit SelfRestartOperation(PackageManagerCore *core = nullptr);
+    explicit SelfRestartOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

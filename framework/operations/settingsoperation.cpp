@@ -2,7 +2,7 @@
 
 #include "globals.h"
 #include "mkdiroperation.h"
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 #include "qsettingswrapper.h"
 
 #include <QtCore/QDir>
@@ -27,7 +27,7 @@ bool isList(const QVariant &value)
 
 } // namespace
 
-SettingsOperation::SettingsOperation(PackageManagerCore *core)
+SettingsOperation::SettingsOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("Settings"));
@@ -69,7 +69,7 @@ bool SettingsOperation::checkArguments()
 
 QString SettingsOperation::replaced(const QString &text) const
 {
-    PackageManagerCore *core = packageManager();
+    AbstractPackageManager *core = packageManager();
     return requiresUnreplacedVariables() && core ? core->replaceVariables(text) : text;
 }
 

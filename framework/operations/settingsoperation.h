@@ -15,7 +15,7 @@ class SettingsOperation : public LumoUpdater::UpdateOperation
     Q_DECLARE_TR_FUNCTIONS(Tavlo::SettingsOperation)
 
 public:
-    explicit SettingsOperation(PackageManagerCore *core = nullptr);
+    explicit SettingsOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

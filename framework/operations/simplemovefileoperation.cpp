@@ -6,7 +6,7 @@
 
 namespace Tavlo {
 
-SimpleMoveFileOperation::SimpleMoveFileOperation(PackageManagerCore *core)
+SimpleMoveFileOperation::SimpleMoveFileOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("SimpleMoveFile"));

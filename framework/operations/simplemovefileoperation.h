@@ -15,7 +15,7 @@ class SimpleMoveFileOperation : public QObject, public LumoUpdater::UpdateOperat
     Q_DISABLE_COPY(SimpleMoveFileOperation)
 
 public:
-    explicit SimpleMoveFileOperation(PackageManagerCore *core = nullptr);
+    explicit SimpleMoveFileOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

@@ -1,10 +1,10 @@
 #include "stopprocessforupdateoperation.h"
 
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 
 namespace Tavlo {
 
-StopProcessForUpdateOperation::StopProcessForUpdateOperation(PackageManagerCore *core)
+StopProcessForUpdateOperation::StopProcessForUpdateOperation(AbstractPackageManager *core)
     : UpdateOperation(core)
 {
     setName(QStringLiteral("StopProcessForUpdate"));
@@ -20,7 +20,7 @@ bool StopProcessForUpdateOperation::performOperation()
     if (!checkArgumentCount(1, 1, tr("<comma separated list of executable paths>")))
         return false;
 
-    PackageManagerCore *const core = packageManager();
+    AbstractPackageManager *const core = packageManager();
     if (!core) {
         setError(StepFailure, tr("Cannot get package manager core."));
         return false;

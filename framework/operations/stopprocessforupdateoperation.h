@@ -17,7 +17,7 @@ class StopProcessForUpdateOperation : public LumoUpdater::UpdateOperation
 public:
     static constexpr int KillTimeoutMs = 5000;
 
-    explicit StopProcessForUpdateOperation(PackageManagerCore *core = nullptr);
+    explicit StopProcessForUpdateOperation(AbstractPackageManager *core = nullptr);
 
     void backup() override;
     bool performOperation() override;

@@ -30,7 +30,7 @@ QByteArray contentOf(const QString &path)
 }
 } // namespace
 
-TextFileOperation::TextFileOperation(Tavlo::PackageManagerCore *core)
+TextFileOperation::TextFileOperation(Tavlo::AbstractPackageManager *core)
     : UpdateOperation(core)
 {}
 

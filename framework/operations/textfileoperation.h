@@ -26,7 +26,7 @@ public:
     bool testOperation() override;
 
 protected:
-    explicit TextFileOperation(Tavlo::PackageManagerCore *core);
+    explicit TextFileOperation(Tavlo::AbstractPackageManager *core);
 
     QString filePath() const;
     QByteArray textBytes() const;

@@ -11,7 +11,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryFile>
 
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 
 namespace LumoUpdater {
 
@@ -21,7 +21,7 @@ const QString scInstallerKey = QStringLiteral("installer");
 const QString scUndoOperation = QStringLiteral("UNDOOPERATION");
 const QString scExecute = QStringLiteral("Execute");
 
-QString targetDirOf(Tavlo::PackageManagerCore *core)
+QString targetDirOf(Tavlo::AbstractPackageManager *core)
 {
     if (core)
         return core->value(QStringLiteral("TargetDir"));
@@ -38,7 +38,7 @@ QString tr(const char *text)
 class UpdateOperationPrivate
 {
 public:
-    explicit UpdateOperationPrivate(Tavlo::PackageManagerCore *core)
+    explicit UpdateOperationPrivate(Tavlo::AbstractPackageManager *core)
         : core(core)
     {}
 
@@ -49,14 +49,15 @@ public:
     int error = UpdateOperation::NoError;
     QVariantMap values;
     QStringList delayedDeletionFiles;
-    Tavlo::PackageManagerCore *core;
+    Tavlo::AbstractPackageManager *core;
     bool requiresUnreplacedVariables = false;
 };
 
-UpdateOperation::UpdateOperation(Tavlo::PackageManagerCore *core)
+UpdateOperation::UpdateOperation(Tavlo::AbstractPackageManager *core)
     : m_d(new UpdateOperationPrivate(core))
 {
-    m_d->values.insert(scInstallerKey, QVariant::fromValue(core));
+    // Kept as the core's object, as scripts and callers read it.
+    m_d->values.insert(scInstallerKey, QVariant::fromValue(dynamic_cast<QObject *>(core)));
 }
 
 UpdateOperation::~UpdateOperation()
@@ -94,11 +95,8 @@ QStringList UpdateOperation::parsePerformOperationArguments() const
 bool UpdateOperation::skipUndoOperation() const
 {
     if (m_d->core) {
-        const int status = m_d->core->status();
-        if (status == Tavlo::PackageManagerCore::Canceled
-                || status == Tavlo::PackageManagerCore::Failure) {
+        if (m_d->core->isFailedOrCanceled())
             return false;
-        }
     }
     return m_d->arguments.contains(scUndoOperation);
 }
@@ -146,7 +144,7 @@ void UpdateOperation::registerForDelayedDeletion(const QStringList &files)
     m_d->delayedDeletionFiles << files;
 }
 
-Tavlo::PackageManagerCore *UpdateOperation::packageManager() const { return m_d->core; }
+Tavlo::AbstractPackageManager *UpdateOperation::packageManager() const { return m_d->core; }
 
 bool UpdateOperation::requiresUnreplacedVariables() const { return m_d->requiresUnreplacedVariables; }
 void UpdateOperation::setRequiresUnreplacedVariables(bool isRequired)

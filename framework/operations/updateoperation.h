@@ -9,7 +9,7 @@
 #include <QtXml/QDomDocument>
 
 namespace Tavlo {
-class PackageManagerCore;
+class AbstractPackageManager;
 
 // Stands for the installation directory in stored operations.
 static constexpr QLatin1String scRelocatable("@RELOCATABLE_PATH@");
@@ -53,7 +53,7 @@ public:
     };
     Q_DECLARE_FLAGS(OperationGroups, OperationGroup)
 
-    explicit UpdateOperation(Tavlo::PackageManagerCore *core);
+    explicit UpdateOperation(Tavlo::AbstractPackageManager *core);
     virtual ~UpdateOperation();
 
     virtual void backup() = 0;
@@ -96,7 +96,7 @@ public:
     QStringList filesForDelayedDeletion() const;
     void registerForDelayedDeletion(const QStringList &files);
 
-    Tavlo::PackageManagerCore *packageManager() const;
+    Tavlo::AbstractPackageManager *packageManager() const;
 
     bool requiresUnreplacedVariables() const;
     void setRequiresUnreplacedVariables(bool isRequired);

@@ -6,7 +6,7 @@
 #include <QtCore/QString>
 
 namespace Tavlo {
-class PackageManagerCore;
+class AbstractPackageManager;
 }
 
 namespace LumoUpdater {
@@ -16,7 +16,7 @@ class UpdateOperation;
 // The process-wide registry of operations by their exact, case-sensitive name.
 // The caller owns what create() returns; unknown names give null.
 class UpdateOperationFactory
-    : public GenericFactory<UpdateOperation, QString, Tavlo::PackageManagerCore *>
+    : public GenericFactory<UpdateOperation, QString, Tavlo::AbstractPackageManager *>
 {
     Q_DISABLE_COPY(UpdateOperationFactory)
 

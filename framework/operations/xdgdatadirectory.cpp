@@ -1,6 +1,6 @@
 #include "xdgdatadirectory.h"
 
-#include "packagemanagercore.h"
+#include "abstractpackagemanager.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -25,7 +25,7 @@ void XdgDataDirectory::setSystemDirectory(const QString &path)
     systemDirectoryValue() = path;
 }
 
-QStringList XdgDataDirectory::candidates(PackageManagerCore *core)
+QStringList XdgDataDirectory::candidates(AbstractPackageManager *core)
 {
     QStringList result = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))
                              .split(QLatin1Char(':'), Qt::SkipEmptyParts);
@@ -35,7 +35,7 @@ QStringList XdgDataDirectory::candidates(PackageManagerCore *core)
     return result;
 }
 
-QString XdgDataDirectory::choose(PackageManagerCore *core, const QString &subdirectory,
+QString XdgDataDirectory::choose(AbstractPackageManager *core, const QString &subdirectory,
                                  const QString &probeName)
 {
     QString directory;

@@ -6,7 +6,7 @@
 
 namespace Tavlo {
 
-class PackageManagerCore;
+class AbstractPackageManager;
 
 // Picks the data directory (menu entries, icon themes) that operations write
 // into: the user's data directories, led by the system one with admin rights.
@@ -19,12 +19,12 @@ public:
 
     // XDG_DATA_HOME split at ":", then ~/.local/share; the system directory
     // first when the core has admin rights.
-    static QStringList candidates(PackageManagerCore *core);
+    static QStringList candidates(AbstractPackageManager *core);
 
     // The first candidate's subdirectory that can be created and in which the
     // file probeName can be opened for writing; the probe leaves nothing
     // behind. Falls back to the home candidate's subdirectory.
-    static QString choose(PackageManagerCore *core, const QString &subdirectory,
+    static QString choose(AbstractPackageManager *core, const QString &subdirectory,
                           const QString &probeName);
 };
 

@@ -3,6 +3,7 @@
 #include "committedfile.h"
 #include "exchangedfile.h"
 #include "registrydocument.h"
+#include "registryjournal.h"
 
 #include "fileutils.h"
 #include "globals.h"
@@ -37,6 +38,9 @@ struct LocalPackageHub::PackagesInfoData
     RegistryDocument document;
     QSet<QString> changedNames;
     std::unique_ptr<Tavlo::ExchangedFile> exchangedFile;
+    // Set while journaled; the journal is appended to once the registry has
+    // been written whole in this mode.
+    std::unique_ptr<RegistryJournal> journal;
 
     void changed(const QString &name)
     {
@@ -342,6 +346,36 @@ void LocalPackageHub::refresh()
         }
     }
     d->setError(NoError, QString());
+    applyJournal();
+}
+
+// Entries that a run appended after its last whole write; the next write
+// folds them in and removes the journal.
+void LocalPackageHub::applyJournal()
+{
+    if (journalFileName().isEmpty() || !QFile::exists(journalFileName()))
+        return;
+    // Even a journal without a whole entry goes with the next write.
+    d->modified = true;
+    const QByteArray entries = RegistryJournal::readEntries(journalFileName());
+    if (entries.isEmpty())
+        return;
+    QDomDocument doc;
+    QString message;
+    if (!doc.setContent(QByteArray("<Journal>\n" + entries + "</Journal>\n"), false, &message)) {
+        qCWarning(Tavlo::lcInstallerInstallLog).noquote()
+            << "Ignoring the registry journal" << QDir::toNativeSeparators(journalFileName()) << ":" << message;
+        return;
+    }
+    const QDomElement root = doc.documentElement();
+    for (QDomElement e = root.firstChildElement(QStringLiteral("Package")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("Package"))) {
+        if (!e.hasChildNodes())
+            continue;
+        const LocalPackage info = readPackage(e);
+        d->packages.insert(info.name, info);
+        d->changed(info.name);
+    }
 }
 
 void LocalPackageHub::addPackage(const QString &name, const QString &version, const QString &title,
@@ -425,9 +459,69 @@ void LocalPackageHub::setKeepsPreviousFile(bool keep)
         d->exchangedFile = std::make_unique<Tavlo::ExchangedFile>(d->fileName);
 }
 
+QString LocalPackageHub::journalFileName() const
+{
+    return d->fileName.isEmpty() ? QString() : d->fileName + QLatin1String(".journal");
+}
+
+bool LocalPackageHub::setJournaled(bool journaled)
+{
+    if (journaled) {
+        if (!d->journal && !d->fileName.isEmpty())
+            d->journal = std::make_unique<RegistryJournal>(journalFileName());
+        return true;
+    }
+    if (!d->journal)
+        return true;
+    const bool appended = d->journal->hasEntries();
+    d->journal.reset();
+    if (!appended)
+        return true;
+    // Folded in: the whole registry is written again, and that removes the
+    // journal.
+    d->modified = true;
+    return writeToDisk();
+}
+
+bool LocalPackageHub::appendToJournal()
+{
+    if (!d->journal || !d->journal->isBased() || d->document.isEmpty()
+        || d->journal->fileName() != journalFileName()) {
+        return false;
+    }
+    // Only new or changed entries go to the journal; a removal is written
+    // whole.
+    if (Tavlo::CommittedFile::Route *route = Tavlo::CommittedFile::route(); route && route->isActive())
+        return false;
+    QList<std::pair<QString, QByteArray>> changed;
+    QByteArray entries;
+    for (const QString &name : std::as_const(d->changedNames)) {
+        const auto it = d->packages.constFind(name);
+        if (it == d->packages.cend())
+            return false;
+        changed.append({ name, packageEntry(it.value()) });
+        entries += changed.constLast().second;
+    }
+    if (!d->journal->append(entries)) {
+        qCWarning(Tavlo::lcInstallerInstallLog).noquote()
+            << "Cannot append to" << QDir::toNativeSeparators(d->journal->fileName()) << ":"
+            << d->journal->errorString();
+        return false;
+    }
+    // The document learns the entries too, for the whole write that folds
+    // the journal in.
+    for (const auto &[name, entry] : std::as_const(changed))
+        d->document.setEntry(name, entry);
+    d->changedNames.clear();
+    d->modified = false;
+    return true;
+}
+
 bool LocalPackageHub::writeToDisk()
 {
     if (!d->modified)
+        return true;
+    if (appendToJournal())
         return true;
     // An empty registry never creates a file.
     if (d->packages.isEmpty() && !QFile::exists(d->fileName))
@@ -472,6 +566,11 @@ bool LocalPackageHub::writeToDisk()
     }
     Tavlo::setDefaultFilePermissions(d->fileName, Tavlo::RegularFile);
     d->modified = false;
+    // Everything a journal held is in the file now.
+    if (d->journal)
+        d->journal->rebase();
+    else
+        RegistryJournal::remove(journalFileName());
     return true;
 }
 

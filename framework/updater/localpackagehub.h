@@ -99,10 +99,20 @@ public:
     // beside the registry, so that the next writes rewrite only what changed
     // (a run writes after every component); not keeping it removes that file.
     void setKeepsPreviousFile(bool keep);
+    // While journaled, a write after the first one appends the changed
+    // entries to a journal beside the registry instead of writing the whole
+    // registry; reading applies a journal found there. Ending the journal
+    // writes the whole registry and removes the journal. Removals and other
+    // changes are written whole, as without a journal.
+    bool setJournaled(bool journaled);
+    QString journalFileName() const;
 
     struct PackagesInfoData;
 
 private:
+    void applyJournal();
+    bool appendToJournal();
+
     QScopedPointer<PackagesInfoData> d;
 };
 

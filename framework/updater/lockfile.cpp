@@ -75,6 +75,7 @@ public:
     QString filename;
     int handle = -1;
     bool locked = false;
+    bool heldElsewhere = false;
 };
 
 LockFile::LockFile(const QString &path)
@@ -92,11 +93,17 @@ QString LockFile::errorString() const
     return d->errorString;
 }
 
+bool LockFile::isHeldElsewhere() const
+{
+    return d->heldElsewhere;
+}
+
 bool LockFile::lock()
 {
     if (d->locked)
         return true;
     d->errorString.clear();
+    d->heldElsewhere = false;
 
     // A holder that unlocks deletes the file; a lock taken on the deleted file
     // would be worthless, so take it again on the file the path names now.
@@ -113,6 +120,7 @@ bool LockFile::lock()
             const int error = errno;
             d->closeHandle();
             d->errorString = d->errorText(obtainLockText, error);
+            d->heldElsewhere = error == EWOULDBLOCK;
             return false;
         }
 
@@ -122,6 +130,7 @@ bool LockFile::lock()
     }
     if (d->handle < 0) {
         d->errorString = d->errorText(obtainLockText, EWOULDBLOCK);
+        d->heldElsewhere = true;
         return false;
     }
 

@@ -16,6 +16,9 @@ public:
     ~LockFile();
 
     QString errorString() const;
+    // Whether the last lock() failed because another holder has the lock,
+    // not for a reason of the file itself.
+    bool isHeldElsewhere() const;
 
     bool lock();
     bool unlock();

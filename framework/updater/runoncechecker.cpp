@@ -28,7 +28,11 @@ bool RunOnceChecker::isRunning(RunOnceChecker::Conditions conditions, const QStr
     if (conditions.testFlag(LockFileHeld)) {
         if (m_lockfile.lock())
             return false;
-        qCWarning(Tavlo::lcInstallerInstallLog).noquote() << m_lockfile.errorString();
+        // A held lock is only a hint: the caller decides, and names the
+        // reason, if the run is refused. A file that cannot be locked at all
+        // is worth a line.
+        if (!m_lockfile.isHeldElsewhere())
+            qCWarning(Tavlo::lcInstallerInstallLog).noquote() << m_lockfile.errorString();
         return true;
     }
     return false;

@@ -50,6 +50,26 @@ QString sampleRepository(int version)
                                                              : QLatin1String("/repository-v2"));
 }
 
+// Serves a repository; with semaphores its description is held: requested
+// is released when it is asked for, and the answer waits for released.
+void serveHeld(TestHttpServer *server, const QString &directory, QSemaphore *requested, QSemaphore *released)
+{
+    QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray urlPath = '/' + QDir(directory).relativeFilePath(path).toUtf8();
+        const QByteArray body = fileBytes(path);
+        const bool hold = requested && urlPath == "/Updates.xml";
+        server->route(urlPath, [requested, released, body, hold](const TestHttpServer::Request &request) {
+            if (hold) {
+                requested->release();
+                released->tryAcquire(1, 30000);
+            }
+            return TestHttpServer::file(request, body);
+        });
+    }
+}
+
 } // namespace
 
 // Runs at the same time: many installs from one web server, and two
@@ -64,6 +84,8 @@ private Q_SLOTS:
     void manyInstalls();
     void twoMaintenanceRuns_data();
     void twoMaintenanceRuns();
+    void twoInstallsFromOneTemporaryFolder_data();
+    void twoInstallsFromOneTemporaryFolder();
 
 private:
     QProcessEnvironment environmentWithTemp(const QString &name) const
@@ -142,21 +164,7 @@ void tst_ConcurrentRuns::twoMaintenanceRuns()
     TestHttpServer server;
     QSemaphore requested;
     QSemaphore released;
-    const QString v2 = sampleRepository(2);
-    QDirIterator it(v2, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QByteArray urlPath = '/' + QDir(v2).relativeFilePath(path).toUtf8();
-        const QByteArray body = fileBytes(path);
-        const bool hold = urlPath == "/Updates.xml";
-        server.route(urlPath, [&requested, &released, body, hold](const TestHttpServer::Request &request) {
-            if (hold) {
-                requested.release();
-                released.tryAcquire(1, 30000);
-            }
-            return TestHttpServer::file(request, body);
-        });
-    }
+    serveHeld(&server, sampleRepository(2), &requested, &released);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
 
     const QStringList common{ QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")),
@@ -179,6 +187,8 @@ void tst_ConcurrentRuns::twoMaintenanceRuns()
     QVERIFY(waitUntilFinished(&remove, 30000));
     const QString refusal = QString::fromLocal8Bit(remove.readAll());
     QCOMPARE(remove.exitCode(), 1);
+    // One reason, the right one: not the lock file's own words as well.
+    QVERIFY2(!refusal.contains(QLatin1String("Cannot obtain the lock")), qPrintable(refusal));
     QVERIFY2(refusal.contains(QStringLiteral("Another run of maintenancetool is changing the installation in %1. "
                                              "Wait until it has finished, then try again.")
                                   .arg(root)),
@@ -203,6 +213,73 @@ void tst_ConcurrentRuns::twoMaintenanceRuns()
                                        50000);
     QVERIFY2(removed.exitCode == 0, qPrintable(removed.all()));
     QVERIFY(!QFileInfo::exists(root + QLatin1String("/lib/libsample.so.1.1.0")));
+}
+
+void tst_ConcurrentRuns::twoInstallsFromOneTemporaryFolder_data()
+{
+    QTest::addColumn<bool>("sameExecutable");
+    QTest::newRow("a copy of the installer") << false;
+    QTest::newRow("the same installer") << true;
+}
+
+// Two installs of one installer into two folders, from one temporary folder,
+// the second while the first runs: a copy of the installer elsewhere goes
+// ahead and says nothing of the first one's lock; the same executable is
+// refused with one message, the one that names what to do.
+void tst_ConcurrentRuns::twoInstallsFromOneTemporaryFolder()
+{
+    QFETCH(bool, sameExecutable);
+
+    // Two servers: one that holds a request holds every other one it gets.
+    TestHttpServer server;
+    TestHttpServer freeServer;
+    QSemaphore requested;
+    QSemaphore released;
+    // The first install's description waits; the second one's comes at once.
+    serveHeld(&server, sampleRepository(1), &requested, &released);
+    serveHeld(&freeServer, sampleRepository(1), nullptr, nullptr);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QVERIFY2(freeServer.start(), qPrintable(freeServer.errorString()));
+
+    const QString installer = QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer");
+    const QString copy = m_dir->filePath(QStringLiteral("copy/sample-installer"));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("copy"))) && QFile::copy(installer, copy));
+    const auto install = [this](QProcess *process, const QString &program, const QString &root,
+                                const QUrl &repository) {
+        process->setProcessEnvironment(environmentWithTemp(QStringLiteral("tmp")));
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(program, { QStringLiteral("install"), QStringLiteral("--root"), m_dir->filePath(root),
+                                  QStringLiteral("--cache-path"), m_dir->filePath(root + QLatin1String("-cache")),
+                                  QStringLiteral("--set-temp-repository"), repository.toString(),
+                                  QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
+    };
+    QProcess first;
+    install(&first, installer, QStringLiteral("first"), server.url(QStringLiteral("/")));
+    QVERIFY(requested.tryAcquire(1, 30000));
+
+    QProcess second;
+    install(&second, sameExecutable ? installer : copy, QStringLiteral("second"),
+            freeServer.url(QStringLiteral("/")));
+    const bool secondDone = waitUntilFinished(&second, 50000);
+    released.release();
+    const QString secondLog = QString::fromLocal8Bit(second.readAll());
+    QVERIFY2(secondDone, qPrintable(secondLog.right(3000)));
+    QVERIFY2(!secondLog.contains(QLatin1String("lock")), qPrintable(secondLog.right(3000)));
+    if (sameExecutable) {
+        QVERIFY2(second.exitCode() == 1, qPrintable(secondLog.right(3000)));
+        QCOMPARE(secondLog.count(QLatin1String("Warning:")), 1);
+        QVERIFY2(secondLog.contains(QLatin1String("Another sample-installer instance is already running.")),
+                 qPrintable(secondLog.right(3000)));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("second"))));
+    } else {
+        QVERIFY2(second.exitCode() == 0, qPrintable(secondLog.right(3000)));
+        QVERIFY2(!secondLog.contains(QLatin1String("Warning:")), qPrintable(secondLog.right(3000)));
+        QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("second/bin/hello"))));
+    }
+
+    QVERIFY(waitUntilFinished(&first, 50000));
+    const QString firstLog = QString::fromLocal8Bit(first.readAll());
+    QVERIFY2(first.exitCode() == 0, qPrintable(firstLog.right(3000)));
 }
 
 QTEST_GUILESS_MAIN(tst_ConcurrentRuns)

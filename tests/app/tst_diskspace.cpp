@@ -8,11 +8,9 @@
 #include <QtCore/QUrl>
 #include <QtTest/QtTest>
 
-#include <cerrno>
+#include "privatetmpfs.h"
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
+#include <memory>
 
 using namespace EntryTest;
 
@@ -30,51 +28,40 @@ private Q_SLOTS:
     void init() { QVERIFY(resetDirectory()); }
     void target_data();
     void target();
+    void smallVolume();
 
 private:
+    // Writes the sample repository into the case's folder, its base
+    // package declaring the given uncompressed size; its path.
+    QString sampleRepository(qint64 declared);
+
     QTemporaryDir m_fixture;
-    QString m_tmpfs;
-    QString m_noTmpfs; // why there is none
+    std::unique_ptr<PrivateTmpfs> m_tmpfs;
 };
 
 void tst_DiskSpace::initTestCase()
 {
     QVERIFY(m_fixture.isValid());
-    // A mount namespace of this process and its children alone: the tmpfs
-    // goes when the test ends, however it ends.
-    if (::geteuid() != 0) {
-        m_noTmpfs = QStringLiteral("mounting a tmpfs needs root");
-    } else if (::unshare(CLONE_NEWNS) != 0) {
-        m_noTmpfs = QStringLiteral("no private mount namespace: %1").arg(qt_error_string(errno));
-    } else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        m_noTmpfs = QStringLiteral("cannot make the mounts private (is / a mount point?): %1")
-                        .arg(qt_error_string(errno));
-    } else {
-        const QString point = QCoreApplication::applicationDirPath() + QStringLiteral("/diskspace-tmpfs");
-        QDir().mkpath(point);
-        if (::mount("tmpfs", QFile::encodeName(point).constData(), "tmpfs", 0, "size=1g") == 0)
-            m_tmpfs = point;
-        else
-            m_noTmpfs = QStringLiteral("cannot mount a tmpfs: %1").arg(qt_error_string(errno));
-    }
+    m_tmpfs = std::make_unique<PrivateTmpfs>(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/diskspace-tmpfs"), QStringLiteral("1g"));
 }
 
 void tst_DiskSpace::cleanupTestCase()
 {
-    if (!m_tmpfs.isEmpty())
-        ::umount(QFile::encodeName(m_tmpfs).constData());
+    m_tmpfs.reset();
 }
 
 void tst_DiskSpace::target_data()
 {
     QTest::addColumn<qint64>("declared"); // sample.base's uncompressed size in the repository
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // a pattern: the maintenance tool is counted too
 
     QTest::newRow("larger than the tmpfs") << qint64(2) * 1024 * 1024 * 1024 << 3
-        << "Not enough disk space to store all selected components! 1.00 GB are available, "
-           "while the minimum required is 2.00 GB.";
-    QTest::newRow("fits") << qint64(10) * 1024 * 1024 << 0 << "Installation will use 10.00 MB of disk space.";
+        << "Not enough disk space to store all selected components! 1\\.00 GB are available, "
+           "while the minimum required is 2\\.\\d\\d GB\\.";
+    QTest::newRow("fits") << qint64(10) * 1024 * 1024 << 0
+        << "Installation will use \\d+\\.\\d\\d MB of disk space\\.";
 }
 
 void tst_DiskSpace::target()
@@ -82,31 +69,12 @@ void tst_DiskSpace::target()
     QFETCH(qint64, declared);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
-    if (m_tmpfs.isEmpty())
-        QSKIP(qPrintable(m_noTmpfs));
+    if (!m_tmpfs->isMounted())
+        QSKIP(qPrintable(m_tmpfs->whyNot()));
 
-    // The sample repository, its package declaring another size.
-    const QString repository = m_dir->filePath(QStringLiteral("repository"));
-    QDirIterator it(QStringLiteral(TAVLO_SAMPLE_DIR "/repository"), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString copy = repository + QLatin1Char('/')
-            + QDir(QStringLiteral(TAVLO_SAMPLE_DIR "/repository")).relativeFilePath(source);
-        QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
-        QVERIFY(QFile::copy(source, copy));
-    }
-    QFile updates(repository + QStringLiteral("/Updates.xml"));
-    QVERIFY(updates.open(QIODevice::ReadWrite));
-    QString xml = QString::fromUtf8(updates.readAll());
-    const QRegularExpression base(QStringLiteral("(<Name>sample\\.base</Name>.*?UncompressedSize=\")\\d+"),
-                                  QRegularExpression::DotMatchesEverythingOption);
-    QVERIFY(xml.contains(base));
-    xml.replace(base, QStringLiteral("\\1") + QString::number(declared));
-    updates.resize(0);
-    updates.write(xml.toUtf8());
-    updates.close();
-
-    QTemporaryDir target(m_tmpfs + QStringLiteral("/target-XXXXXX"));
+    const QString repository = sampleRepository(declared);
+    QVERIFY(!repository.isEmpty());
+    QTemporaryDir target(m_tmpfs->path() + QStringLiteral("/target-XXXXXX"));
     QVERIFY(target.isValid());
     const QString root = target.filePath(QStringLiteral("SampleSDK"));
     const Outcome outcome = runProgram(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
@@ -116,9 +84,55 @@ void tst_DiskSpace::target()
           QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") },
         60000);
     const QString all = outcome.all();
-    QVERIFY2(all.contains(message), qPrintable(all));
+    QVERIFY2(all.contains(QRegularExpression(message)), qPrintable(all));
     QVERIFY2(outcome.exitCode == exitCode, qPrintable(all.right(1500)));
     QCOMPARE(QFileInfo::exists(root + QStringLiteral("/bin/hello")), exitCode == 0);
+}
+
+QString tst_DiskSpace::sampleRepository(qint64 declared)
+{
+    const QString repository = m_dir->filePath(QStringLiteral("repository"));
+    const QDir sample(QStringLiteral(TAVLO_SAMPLE_DIR "/repository"));
+    QDirIterator it(sample.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString copy = repository + QLatin1Char('/') + sample.relativeFilePath(source);
+        if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(source, copy))
+            return QString();
+    }
+    QFile updates(repository + QStringLiteral("/Updates.xml"));
+    if (!updates.open(QIODevice::ReadWrite))
+        return QString();
+    QString xml = QString::fromUtf8(updates.readAll());
+    const QRegularExpression base(QStringLiteral("(<Name>sample\\.base</Name>.*?UncompressedSize=\")\\d+"),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    if (!xml.contains(base))
+        return QString();
+    xml.replace(base, QStringLiteral("\\1") + QString::number(declared));
+    updates.resize(0);
+    updates.write(xml.toUtf8());
+    return repository;
+}
+
+// A volume far smaller than the maintenance tool: the run is refused before
+// it writes anything, instead of ending without a tool to remove what it
+// wrote.
+void tst_DiskSpace::smallVolume()
+{
+    const PrivateTmpfs small(m_dir->filePath(QStringLiteral("small")), QStringLiteral("2m"));
+    if (!small.isMounted())
+        QSKIP(qPrintable(small.whyNot()));
+    const QString root = small.path() + QStringLiteral("/SDK");
+    const Outcome outcome = runProgram(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+        { QStringLiteral("install"), QStringLiteral("--root"), root,
+          QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")),
+          QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") },
+        60000);
+    const QString all = outcome.all();
+    QVERIFY2(outcome.exitCode != 0, qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("Not enough disk space")), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("Installation finished!")), qPrintable(all));
+    QVERIFY2(QDir(root).isEmpty(), qPrintable(QDir(root).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ')));
 }
 
 QTEST_GUILESS_MAIN(tst_DiskSpace)

@@ -1,8 +1,11 @@
 #include "hostilerepositoryfixture.h"
+#include "privatetmpfs.h"
+#include "randombytes.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStorageInfo>
 #include <QtTest/QtTest>
 
@@ -25,6 +28,7 @@ private Q_SLOTS:
     }
     void init() { QVERIFY(resetDirectory()); }
     void fullVolume();
+    void maintenanceToolDoesNotFit();
     void declaredSizeExceeded();
     void linkRaceBetweenPackages();
 };
@@ -37,22 +41,19 @@ void tst_HostileExtraction::fullVolume()
         QSKIP("mounting a small tmpfs needs root");
     const QString root = m_dir->filePath(QStringLiteral("Hostile"));
     QVERIFY(QDir().mkpath(root));
+    // Room for the maintenance tool, which the space check counts, and 2 MiB;
+    // the payload is larger.
+    const qint64 tool = QFileInfo(QStringLiteral(TAVLO_INSTALLER)).size();
+    const qint64 volumeSize = tool + 2 * 1024 * 1024;
     const Outcome mounted = runProgram(QStringLiteral("mount"), { QStringLiteral("-t"), QStringLiteral("tmpfs"),
-        QStringLiteral("-o"), QStringLiteral("size=2m"), QStringLiteral("tavlo-test"), root });
+        QStringLiteral("-o"), QStringLiteral("size=%1k").arg(volumeSize / 1024), QStringLiteral("tavlo-test"), root });
     if (mounted.exitCode != 0)
         QSKIP(qPrintable(QLatin1String("cannot mount a tmpfs here: ") + mounted.all()));
     const auto unmount = qScopeGuard([&root] {
         runProgram(QStringLiteral("umount"), { root });
     });
 
-    QByteArray noise(6 * 1024 * 1024, Qt::Uninitialized);
-    quint32 state = 2463534242u;
-    for (char &byte : noise) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = char(state);
-    }
+    const QByteArray noise = randomBytes(int(tool) + 4 * 1024 * 1024);
     // Declared small, so that the disk-space check, which sees the tmpfs,
     // lets the extraction start and run into the full volume.
     QVERIFY(writeRepository({ package(QStringLiteral("large"), { { QStringLiteral("share/large.bin"), noise } }) },
@@ -67,6 +68,47 @@ void tst_HostileExtraction::fullVolume()
     const QStorageInfo volume(root);
     QVERIFY2(volume.bytesAvailable() > volume.bytesTotal() / 2,
              qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
+    // The run stopped on an error, which its last lines name; no one canceled.
+    QVERIFY2(!outcome.all().contains(QLatin1String("canceled by user")), qPrintable(outcome.all()));
+    QVERIFY2(outcome.all().contains(QRegularExpression(QStringLiteral("Installation canceled: .*No space left on device"))),
+             qPrintable(outcome.all().right(2000)));
+}
+
+// The payload fits, the maintenance tool written after it does not: the run
+// fails and rolls back like at any other step, and never says it finished.
+void tst_HostileExtraction::maintenanceToolDoesNotFit()
+{
+    const qint64 tool = QFileInfo(QStringLiteral(TAVLO_INSTALLER)).size();
+    const QByteArray noise = randomBytes(6 * 1024 * 1024);
+    // Room for the tool and a little more, so that the space check, which
+    // believes the declared size, passes; not for the payload and the tool.
+    const PrivateTmpfs volume(m_dir->filePath(QStringLiteral("volume")),
+                              QString::number((tool + 4 * 1024 * 1024) / 1024) + QLatin1Char('k'));
+    if (!volume.isMounted())
+        QSKIP(qPrintable(volume.whyNot()));
+    QVERIFY(writeRepository({ package(QStringLiteral("large"), { { QStringLiteral("share/large.bin"), noise } }) },
+                            QByteArray("UncompressedSize=\"") + QByteArray::number(noise.size()) + '"',
+                            QByteArray("UncompressedSize=\"1024\"")));
+
+    const QString root = volume.path() + QLatin1String("/Hostile");
+    const Outcome outcome = install(m_installer, root, { QStringLiteral("large") });
+    const QString all = outcome.all();
+    QVERIFY2(outcome.exitCode != 0, qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("Error writing Maintenance Tool")), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("Installation finished!")), qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("Installation aborted!")), qPrintable(all));
+    QVERIFY2(entriesBelow(root).isEmpty(), qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
+
+    // The log outlives the roll-back, and the last line says where it is.
+    const QRegularExpression kept(QStringLiteral("The log of this run is kept in (\\S+)\\.( |$)"));
+    const QRegularExpressionMatch named = kept.match(outcome.out.trimmed().section(QLatin1Char('\n'), -1));
+    QVERIFY2(named.hasMatch(), qPrintable(outcome.out.right(300) + QLatin1String("\n----\n") + outcome.err.right(300)));
+    const QString log = named.captured(1);
+    QVERIFY2(!log.startsWith(root), qPrintable(log));
+    const QByteArray logged = fileBytes(log);
+    QFile::remove(log);
+    QVERIFY2(logged.contains("Error writing Maintenance Tool"), logged.right(1500).constData());
+    QVERIFY2(logged.contains("Installation aborted!"), logged.right(1500).constData());
 }
 
 // An archive that unpacks to far more than its package declares stops at

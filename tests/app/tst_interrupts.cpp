@@ -443,6 +443,8 @@ void tst_Interrupts::interruptedRun()
     } else {
         QVERIFY2(run.exitCode() == 3, qPrintable(log.right(3000)));
         QVERIFY2(log.contains(QLatin1String("Installation canceled by user.")), qPrintable(log.right(3000)));
+        // Updates were there: a run canceled before it knew says only that.
+        QVERIFY2(!log.contains(QLatin1String("No updates available")), qPrintable(log.right(3000)));
         QVERIFY2(log.contains(QStringLiteral("Received signal %1, canceling and rolling back.").arg(signalNumber)),
                  qPrintable(log.right(3000)));
         // The second signal, when read at all, is only noted.

@@ -15,6 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
@@ -454,6 +455,37 @@ private Q_SLOTS:
         CredentialsPrompt::setDialogPrompt(nullptr);
         QVERIFY2(!messages.contains(QLatin1String("s3cret-word")), qPrintable(messages));
     }
+    // Nothing listens on the repository's port: the box says why the test
+    // failed, under the dialog's title rather than the executable's name.
+    void testClosedPort()
+    {
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        const quint16 port = listener.serverPort();
+        listener.close();
+
+        Repository repository(QUrl(QStringLiteral("http://127.0.0.1:%1/repo").arg(port)), false, false);
+        m_core->settings().setUserRepositories({ repository });
+        SettingsDialog dialog(m_core.get());
+        dialog.show();
+        auto *tree = child<QTreeWidget>(&dialog, "m_repositoriesView");
+        tree->setCurrentItem(root(dialog, 2)->child(0));
+
+        QString title;
+        QString details;
+        answerNextModal([&](QWidget *box) {
+            auto *message = qobject_cast<QMessageBox *>(box);
+            title = message->windowTitle();
+            details = message->detailedText();
+            box->grab().save(screenshotPath(QStringLiteral("settings-test-closed-port")));
+            message->done(QMessageBox::No);
+        });
+        child<QPushButton>(&dialog, "m_testRepository")->click();
+        QCOMPARE(title, QStringLiteral("Settings"));
+        QVERIFY2(details.startsWith(QLatin1String("Cannot open Updates.xml for reading: ")), qPrintable(details));
+        QVERIFY2(details.contains(QLatin1String("Connection refused")), qPrintable(details));
+    }
+
     // A proxy that answers 407: the proxy dialog asks, with the proxy named.
     void testThroughProxy()
     {

@@ -55,11 +55,15 @@ void tst_SingleInstance::singleInstance()
     while (!firstOutput.contains("Do you want to continue?") && first.waitForReadyRead(20000))
         firstOutput += first.readAllStandardOutput();
     QVERIFY2(firstOutput.contains("Do you want to continue?"), firstOutput.constData());
-    outcome = runProgram(program, arguments);
+    outcome = runProgram(program, { QStringLiteral("remove"), QStringLiteral("sample.base"), QStringLiteral("--cache-path"),
+                                    m_dir->filePath(QStringLiteral("cache")) });
+    // A command that changes nothing is not one the check keeps away.
+    const Outcome listing = runProgram(program, arguments);
     first.write("No\n");
     QVERIFY(first.waitForFinished(20000));
     QCOMPARE(outcome.exitCode, 1);
     QVERIFY2(outcome.all().contains(busy), qPrintable(outcome.all()));
+    QVERIFY2(!listing.all().contains(busy), qPrintable(listing.all()));
     QVERIFY(lock.unlock());
 
     // Neither: the lock is taken and given back.

@@ -65,9 +65,11 @@ private slots:
                                        << "license_de.txt";
         QTest::newRow("plain") << "de_DE" << QStringList { "license.txt" } << "license.txt";
         QTest::newRow("english first") << "en_US" << all << "license.txt";
-        // "C" names no language: nothing is translated for it.
+        // The C locale's candidate is "C".
         QTest::newRow("c locale") << "C" << QStringList { "license.txt", "license_C.txt" }
-                                  << "license.txt";
+                                  << "license_C.txt";
+        QTest::newRow("c locale, no translation") << "C" << QStringList { "license.txt" }
+                                                  << "license.txt";
     }
 
     void licenseLanguage()

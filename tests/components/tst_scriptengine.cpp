@@ -290,6 +290,9 @@ private slots:
         QTest::newRow("plain value thrown")
             << QByteArray("function Component() {}\nthrow \"no luck\";\n") << ""
             << "no luck on line number: 2";
+        QTest::newRow("plain value thrown in the constructor")
+            << QByteArray("function Component() {\n    if (true)\n        throw 42;\n}\n") << ""
+            << "42 on line number: 3";
         QTest::newRow("empty text") << QByteArray("throw \"\";\n") << "" << "Unknown error.";
     }
 
@@ -305,15 +308,20 @@ private slots:
         // "context" names a constructor the script does not define.
         const QString context = injection == QLatin1String("context") ? QStringLiteral("Controller")
                                                                      : QStringLiteral("Component");
+        // The script runs once, however it fails: what it did before the
+        // throw (setting values, writing files) happens once.
+        engine.evaluate(QStringLiteral("var scriptRuns = 0;"));
+        const QString counted = (injection == QLatin1String("context") ? QString() : injection)
+            + QLatin1String(" ++scriptRuns;");
         try {
-            engine.loadInContext(context, path,
-                                 injection == QLatin1String("context") ? QString() : injection);
+            engine.loadInContext(context, path, counted);
             QFAIL("loading did not throw");
         } catch (const Error &error) {
             QCOMPARE(error.message(),
                      QStringLiteral("Exception while loading the component script \"%1\": %2")
                          .arg(nativePath(path), detail));
         }
+        QCOMPARE(engine.evaluate(QStringLiteral("scriptRuns")).toInt(), 1);
     }
 
     void loadMissingFile()

@@ -134,6 +134,8 @@ private slots:
                                                                          : QStringList());
         const QString base = volume == QLatin1String("tmpfs") ? m_tmpfs : m_dir.path();
         auto core = makeCore();
+        // The test program is no installer to copy: the components alone count.
+        core->disableWriteMaintenanceTool();
         core->settings().setLocalCachePath(m_dir.filePath(QStringLiteral("cache")));
         core->setValue(QStringLiteral("TargetDir"), base + QStringLiteral("/not/yet/created"));
         const auto byName = CalculatorFixture::addComponents(core.get(), { QStringLiteral("A|||||c") });

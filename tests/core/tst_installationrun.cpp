@@ -361,10 +361,13 @@ private slots:
         QCOMPARE(core->status(), PackageManagerCore::Failure);
         QCOMPARE(finished.count(), 1);
         QVERIFY2(g_messages.filter(message).size() > 0, qPrintable(g_messages.join(u'\n')));
-        const bool aborted = g_messages.filter(QStringLiteral("Installation aborted!")).size() > 0;
-        // A tool that cannot be written leaves the installed files alone.
-        QCOMPARE(aborted, targetDir != QLatin1String("sdk"));
-        QCOMPARE(QFileInfo::exists(path), !aborted);
+        // A tool that cannot be written fails the run like any other step:
+        // it rolls back and does not say it finished.
+        QVERIFY2(g_messages.filter(QStringLiteral("Installation aborted!")).size() > 0,
+                 qPrintable(g_messages.join(u'\n')));
+        QVERIFY2(g_messages.filter(QStringLiteral("Installation finished!")).isEmpty(),
+                 qPrintable(g_messages.join(u'\n')));
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void blockingProcesses_data()

@@ -25,7 +25,7 @@ namespace {
 class FlakyOperation : public UpdateOperation
 {
 public:
-    explicit FlakyOperation(PackageManagerCore *core)
+    explicit FlakyOperation(AbstractPackageManager *core)
         : UpdateOperation(core)
     {
         setName(QStringLiteral("Flaky"));

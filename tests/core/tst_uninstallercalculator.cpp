@@ -171,6 +171,31 @@ private slots:
             "Impossible dependency resolution detected. Forced install component \"X\"")));
     }
 
+    void dependantsInEveryForm_data()
+    {
+        QTest::addColumn<QString>("dependency"); // X's on A, as the installer accepts it
+        QTest::newRow("name") << "A";
+        QTest::newRow("name and colon") << "A:";
+        QTest::newRow("at least") << "A:>=1.0";
+        QTest::newRow("newer than") << "A:>0.5";
+        QTest::newRow("exactly") << "A:=1.0";
+        QTest::newRow("dash and version") << "A-1.0";
+        QTest::newRow("second of two") << "N, A:>=1.0";
+    }
+
+    // The selection the wizard and the commands calculate: a dependant goes
+    // with the component it depends on, whatever the form of its entry.
+    void dependantsInEveryForm()
+    {
+        QFETCH(QString, dependency);
+        auto core = makeCore(BinaryMarker::PackageManager);
+        const auto byName = addComponents(core.get(),
+            { "A|||1.0", "N|||1.0|1.0|c", QStringLiteral("X|%1||1.0||c").arg(dependency) });
+        QVERIFY(core->recalculateAllComponents());
+        QCOMPARE(names(core->componentsToUninstall()), (QStringList { "X", "A" }));
+        QCOMPARE(byName.value("X")->installAction(), ComponentModelHelper::Uninstall);
+    }
+
     void largeGraph()
     {
         // Fifty chains of ten installed components, each depending on the

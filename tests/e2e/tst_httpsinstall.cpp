@@ -189,9 +189,11 @@ private Q_SLOTS:
         QCOMPARE(run.output.count(QLatin1String("Expected: 0123456789abcdef0123456789abcdef01234567")), 3);
         QCOMPARE(run.output.count(QRegularExpression(QStringLiteral(
                      "Hash verification error while downloading https://127\\.0\\.0\\.1:\\d+/"
-                     "repository/sample\\.tools/1\\.0\\.0lib\\.7z\\.sha1\\. This can be a "
+                     "repository/sample\\.tools/1\\.0\\.0lib\\.7z\\. This can be a "
                      "temporary error, retrying download\\."))), 3);
-        QVERIFY2(run.output.contains(QLatin1String("Cannot verify Hash")), qPrintable(run.report()));
+        // The last line names the archive and its component.
+        QVERIFY2(run.output.contains(QLatin1String("Cannot verify Hash of archive \"1.0.0lib.7z\" of component ")),
+                 qPrintable(run.report()));
         QVERIFY2(!run.output.contains(QLatin1String("Installation finished!")), qPrintable(run.report()));
         verifyNothingInstalled(site);
         int archiveRequests = 0;

@@ -166,11 +166,26 @@ private Q_SLOTS:
         QCOMPARE(Tavlo::splitCommaList(list), list.split(commaRegExp(), Qt::SkipEmptyParts));
     }
 
+    void htmlToString_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("paragraphs") << "<p>Hello &amp; <b>world</b></p><p>next</p>" << "Hello & world\nnext";
+        QTest::newRow("plain") << "plain" << "plain";
+        QTest::newRow("summary") << "<h3>Removed:</h3><ul><h4>why</h4><ul><li> a </li><li> b&amp;c </li></ul></ul>"
+                                    "<h3>Selected:</h3><ul><li> d </li></ul>"
+                                 << "Removed:\nwhy\na \nb&c \nSelected:\nd ";
+        QTest::newRow("error") << "<h2><font color=\"red\">Failed.</font></h2><ul><li> x &lt;y&gt; </li></ul>"
+                               << "Failed.\nx <y> ";
+        QTest::newRow("nested") << "<ul><li>a<ul><li>b</li></ul>c</li><li></li><li>d</li></ul>tail<OL type=\"1\"><LI>1</LI></OL>"
+                                << "a\nb\nc\nd\ntail\n1";
+        QTest::newRow("item left open") << "<p>x</p><ul><li>one</ul>after" << "x\none\nafter";
+    }
     void htmlToString()
     {
-        QCOMPARE(Tavlo::htmlToString(QStringLiteral("<p>Hello &amp; <b>world</b></p><p>next</p>")),
-                 QStringLiteral("Hello & world\nnext"));
-        QCOMPARE(Tavlo::htmlToString(QStringLiteral("plain")), QStringLiteral("plain"));
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(Tavlo::htmlToString(html), text);
     }
 
     void reservedCharacters_data()

@@ -1,6 +1,9 @@
 #include "generatorfixture.h"
 #include "nginxfixture.h"
+#include "privatetmpfs.h"
+#include "randombytes.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -64,6 +67,7 @@ private slots:
     void onlineAndOfflineInstallers();
     void offlineInstallerFromRepository_data();
     void offlineInstallerFromRepository();
+    void offlineInstallerOnSmallVolume();
 };
 
 void tst_GeneratedInstall::installsOverHttp_data()
@@ -181,6 +185,20 @@ void writeLicensedPackage(const QString &packages, const QString &name, const QS
                       name.toUtf8() + "\n"));
 }
 
+// The packages of dir/packages, published with the generator's options in
+// dir/repository, in an offline installer that leaves a local repository.
+bool makeLocalRepositoryInstaller(const QString &dir, const QStringList &options, const QString &offline)
+{
+    const QString repository = dir + QLatin1String("/repository");
+    const QString config = dir + QLatin1String("/config/config.xml");
+    return run(QStringLiteral(TAVLO_BINARY_DIR "/tools/repository-generator/repository-generator"),
+               QStringList{ "-p", dir + QLatin1String("/packages") } + options + QStringList{ repository })
+        && writeFile(config, "<Installer><Name>Vendor SDK</Name><Version>1.0.0</Version>"
+                             "<CreateLocalRepository>true</CreateLocalRepository></Installer>")
+        && run(QStringLiteral(TAVLO_BINARY_DIR "/tools/installer-creator/installer-creator"),
+               { "-c", config, "--repository", repository, "-t", TAVLO_INSTALLER, "--offline-only", offline });
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -206,16 +224,8 @@ void tst_GeneratedInstall::offlineInstallerFromRepository()
     writeLicensedPackage(packages, QStringLiteral("vendor.app"), QStringLiteral("vendor.lib-core:"));
     writeLicensedPackage(packages, QStringLiteral("vendor.lib-core"), QString());
     writeLicensedPackage(packages, QStringLiteral("vendor.docs"), QString());
-    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/repository-generator/repository-generator"),
-                QStringList{ "-p", packages } + options + QStringList{ repository }));
-
-    const QString config = dir.filePath(QStringLiteral("config/config.xml"));
-    QVERIFY(writeFile(config, "<Installer><Name>Vendor SDK</Name><Version>1.0.0</Version>"
-                              "<CreateLocalRepository>true</CreateLocalRepository></Installer>"));
     const QString offline = dir.filePath(QStringLiteral("offline"));
-    QVERIFY(run(QStringLiteral(TAVLO_BINARY_DIR "/tools/installer-creator/installer-creator"),
-                { "-c", config, "--repository", repository, "-t", TAVLO_INSTALLER, "--offline-only",
-                  offline }));
+    QVERIFY(makeLocalRepositoryInstaller(dir.path(), options, offline));
     QVERIFY(QDir(repository).removeRecursively());
     QVERIFY(QDir(packages).removeRecursively());
 
@@ -246,6 +256,41 @@ void tst_GeneratedInstall::offlineInstallerFromRepository()
              QByteArray("vendor.lib-core licence\n"));
     QCOMPARE(fileBytes(root + QLatin1String("/Licenses/vendor.docs/copyright.txt")),
              QByteArray("vendor.docs licence\n"));
+}
+
+// An offline installer that leaves a local repository writes its payload,
+// the repository's copy of it and the maintenance tool: on a volume with room
+// for the payload and the tool only, the run is refused before it starts
+// instead of ending with a half installation.
+void tst_GeneratedInstall::offlineInstallerOnSmallVolume()
+{
+    QTemporaryDir dir;
+    const QString packages = dir.filePath(QStringLiteral("packages"));
+    QVERIFY(writeFile(packages + QLatin1String("/vendor.big/meta/package.xml"),
+        "<Package><DisplayName>Big</DisplayName><Version>1.0.0</Version>"
+        "<ReleaseDate>2024-05-01</ReleaseDate><Default>true</Default></Package>"));
+    const QByteArray noise = randomBytes(8 * 1024 * 1024);
+    QVERIFY(writeFile(packages + QLatin1String("/vendor.big/data/share/big.bin"), noise));
+    const QString offline = dir.filePath(QStringLiteral("offline"));
+    QVERIFY(makeLocalRepositoryInstaller(dir.path(), {}, offline));
+
+    const qint64 tool = QFileInfo(QStringLiteral(TAVLO_INSTALLER)).size();
+    const PrivateTmpfs volume(dir.filePath(QStringLiteral("volume")),
+                              QString::number((tool + noise.size() + 2 * 1024 * 1024) / 1024) + QLatin1Char('k'));
+    if (!volume.isMounted())
+        QSKIP(qPrintable(volume.whyNot()));
+    const QString root = volume.path() + QLatin1String("/SDK");
+    QString log;
+    QVERIFY(!runCommand(offline, { QStringLiteral("install"), QStringLiteral("--root"), root },
+                        dir.filePath(QStringLiteral("cache")), &log));
+    // The log kept for the failed run is no concern of this test.
+    const QRegularExpressionMatch kept
+        = QRegularExpression(QStringLiteral("The log of this run is kept in (\\S+)\\.( |$)")).match(log);
+    if (kept.hasMatch())
+        QFile::remove(kept.captured(1));
+    QVERIFY2(log.contains(QLatin1String("Not enough disk space")), qPrintable(log.right(3000)));
+    QVERIFY2(!log.contains(QLatin1String("Installation finished!")), qPrintable(log.right(3000)));
+    QVERIFY2(QDir(root).isEmpty(), qPrintable(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ')));
 }
 
 QTEST_GUILESS_MAIN(tst_GeneratedInstall)

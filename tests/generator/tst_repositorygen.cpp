@@ -98,6 +98,8 @@ private slots:
 
     void componentMetadata();
     void updateInPlace();
+    void updateWarnsOfStaleReleaseDate_data();
+    void updateWarnsOfStaleReleaseDate();
     void unitedMetadataCarriesOver();
     void collisionLeavesRepository();
     void hostileMetadataArchive_data();
@@ -448,6 +450,39 @@ void tst_RepositoryGen::updateInPlace()
     QVERIFY(!QFileInfo::exists(repository + QLatin1String("/A/1.0meta.7z")));
     QCOMPARE(sha1sum(repository + QLatin1String("/B/1.0meta.7z")), bArchive);
     QCOMPARE(packageUpdate(doc, "B").firstChildElement("SHA1").text(), QString::fromLatin1(bArchive));
+}
+
+void tst_RepositoryGen::updateWarnsOfStaleReleaseDate_data()
+{
+    QTest::addColumn<QString>("releaseDate"); // of version 2.0; 1.0 has 2024-05-01
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("unchanged") << "2024-05-01" << true;
+    QTest::newRow("earlier") << "2024-04-01" << true;
+    QTest::newRow("later") << "2024-05-02" << false;
+}
+
+// A version that rises with a release date that does not is not offered to
+// the installations that have the older one: the generator says so.
+void tst_RepositoryGen::updateWarnsOfStaleReleaseDate()
+{
+    QFETCH(QString, releaseDate);
+    QFETCH(bool, warned);
+    QTemporaryDir dir;
+    const QString packages = dir.path() + QLatin1String("/packages");
+    const QString repository = dir.path() + QLatin1String("/repository");
+    QVERIFY(writePackage(packages, QStringLiteral("A"), QStringLiteral("1.0")));
+    QCOMPARE(runTool({ "-p", packages, repository }), 0);
+
+    QVERIFY(writeFile(packages + QLatin1String("/A/meta/package.xml"),
+                      packageXml(QStringLiteral("A"), QStringLiteral("2.0"), releaseDate, QString())));
+    QByteArray out;
+    QByteArray err;
+    QCOMPARE(runTool({ "-p", packages, "--update", repository }, &out, &err), 0);
+    const QByteArray warning = "Package \"A\" rises from version 1.0 to 2.0, but its release date "
+        + releaseDate.toLatin1() + " does not move past the previous one (2024-05-01)";
+    QCOMPARE((out + err).contains(warning), warned);
+    QCOMPARE(packageUpdate(readXml(repository + QLatin1String("/Updates.xml")), "A")
+                 .firstChildElement("Version").text(), QStringLiteral("2.0"));
 }
 
 void tst_RepositoryGen::unitedMetadataCarriesOver()

@@ -9,6 +9,7 @@
 #include "restartpage.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QTextDocumentFragment>
 #include <QtTest/QSignalSpy>
@@ -126,6 +127,11 @@ void tst_FinishedPage::outcomes_data()
     QTest::newRow("package manager, essential update") << qint64(BinaryMarker::PackageManager) << false
         << int(Core::EssentialUpdated) << QString()
         << "Sample SDK has now been installed on your computer." + located << "Finished" << true << true << true;
+    // Adding and removing components, removals only included, is told as
+    // an installation; "uninstalled" belongs to removing everything.
+    QTest::newRow("package manager") << qint64(BinaryMarker::PackageManager) << false << int(Core::Success)
+        << QString() << "Sample SDK has now been installed on your computer." + located << "Finished" << true
+        << true << true;
 }
 
 // Mode × outcome: the message, the title, the location, the closing text
@@ -149,7 +155,15 @@ void tst_FinishedPage::outcomes()
     finish.finish(Core::Status(status));
     QCOMPARE(finish.wizard->currentId(), int(Core::InstallationFinished));
 
-    QCOMPARE(finish.child<QLabel>("MessageLabel")->text(), message);
+    // A failed installation names the log that outlives its roll-back.
+    const bool failed = finish.core->isInstaller() && (status == Core::Failure || status == Core::Canceled);
+    const bool failedInstaller = failed && finishedText.isEmpty();
+    const QString keptLog = failed ? finish.core->keptLogFileName() : QString();
+    QCOMPARE(finish.child<QLabel>("MessageLabel")->text(),
+             failedInstaller ? message + QStringLiteral("<br><br>The log of this run is kept in %1.").arg(keptLog)
+                             : message);
+    if (failedInstaller)
+        QVERIFY2(QFileInfo(keptLog).isFile() && keptLog.startsWith(QDir::tempPath()), qPrintable(keptLog));
     QCOMPARE(QTextDocumentFragment::fromHtml(finish.page->title()).toPlainText(), title);
     QCOMPARE(finish.shown("LocationLabel"), location);
     if (location)
@@ -175,9 +189,18 @@ void tst_FinishedPage::outcomes()
     {
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(dir);
+        // The labels take the height of their new texts once the layouts
+        // have run, which takes more than one pass of the event loop.
+        QTest::qWait(100);
         finish.wizard->grab().save(dir + QStringLiteral("/finished-")
                                    + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',')
                                    + QStringLiteral(".png"));
+    }
+    if (failed) {
+        // The core writes the kept log when it goes.
+        finish.wizard.reset();
+        finish.core.reset();
+        QFile::remove(keptLog);
     }
 }
 

@@ -257,6 +257,8 @@ private slots:
         QFETCH(QString, text);
 
         auto core = ComponentFixture::makeCore(marker);
+        // The test program is no installer to copy: the components alone count.
+        core->disableWriteMaintenanceTool();
         auto *component = new Component(core.get());
         component->setValue(QStringLiteral("Name"), QStringLiteral("A"));
         component->setValue(QStringLiteral("Version"), QStringLiteral("1.0"));
@@ -343,6 +345,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, oneLine);
         auto core = ComponentFixture::makeCore();
+        core->disableWriteMaintenanceTool();
         auto *component = new Component(core.get());
         component->setValue(QStringLiteral("Name"), QStringLiteral("A"));
         component->setValue(QStringLiteral("Version"), QStringLiteral("1.0"));

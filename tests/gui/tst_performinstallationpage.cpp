@@ -56,6 +56,15 @@ struct RunWizard
         wizard->show();
     }
 
+    // A failed installation's log is kept outside the folder: it goes too.
+    ~RunWizard()
+    {
+        wizard.reset();
+        const QString keptLog = core->keptLogFileName();
+        core.reset();
+        QFile::remove(keptLog);
+    }
+
     template <typename T>
     T *child(const char *name) const { return page->findChild<T *>(QLatin1String(name)); }
     bool shown(const char *name) const { return !child<QWidget>(name)->isHidden(); }

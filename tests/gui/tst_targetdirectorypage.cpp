@@ -16,6 +16,7 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 using namespace Tavlo;
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void proposal();
     void judging_data();
     void judging();
+    // Before the cases that store automatic answers, which stay for the process.
+    void overwriteQuestionDefaultsToNo();
     void existingDirectory_data();
     void existingDirectory();
     void leavingStoresTypedText_data();
@@ -268,6 +271,44 @@ void tst_TargetDirectoryPage::existingDirectory()
     // Refused: nothing is stored.
     if (!goesOn)
         QVERIFY(target.core->value(QStringLiteral("TargetDir")) != dir);
+}
+
+// Asked by the user, the question about a folder with files in it has No as
+// its default button: Return keeps the wizard on the page.
+void tst_TargetDirectoryPage::overwriteQuestionDefaultsToNo()
+{
+    Setup setup;
+    const QString dir = setup.path(QStringLiteral("chosen"));
+    QVERIFY(QDir().mkpath(dir));
+    QFile file(dir + QStringLiteral("/readme.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
+    file.close();
+
+    TargetWizard target(setup);
+    QVERIFY(target.ready());
+    target.core->setValue(QStringLiteral("RemoveTargetDir"), QStringLiteral("true"));
+    lineEdit(target.page)->setText(dir);
+
+    QString defaultButton = QStringLiteral("no box was shown");
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        defaultButton = box->defaultButton()
+            ? box->button(QMessageBox::No) == box->defaultButton() ? QStringLiteral("No")
+                                                                   : box->defaultButton()->text()
+            : QStringLiteral("none");
+        PageFixture::saveScreenshot(box, QStringLiteral("overwrite-target-directory"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(20);
+    PageFixture::clickNext(target.wizard.get());
+    QCOMPARE(defaultButton, QStringLiteral("No"));
+    QCOMPARE(target.wizard->currentId(), int(PackageManagerCore::TargetDirectory));
+    QVERIFY(target.core->value(QStringLiteral("TargetDir")) != dir);
+    QVERIFY(QFileInfo::exists(dir + QStringLiteral("/readme.txt")));
 }
 
 void tst_TargetDirectoryPage::leavingStoresTypedText_data()

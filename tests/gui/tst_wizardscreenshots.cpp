@@ -8,8 +8,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
+#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTreeView>
 
 using namespace Tavlo;
 using PageFixture::Setup;
@@ -58,6 +63,7 @@ private Q_SLOTS:
 
 private:
     void shoot(PackageManagerGui *wizard, const QString &name);
+    void fitsWholly(PackageManagerGui *wizard);
     void press(PackageManagerGui *wizard, QWizard::WizardButton which, int expectedId);
     void commit(PackageManagerGui *wizard);
     int m_shot = 0;
@@ -75,6 +81,35 @@ void tst_WizardScreenshots::shoot(PackageManagerGui *wizard, const QString &name
     const QImage image(path);
     QVERIFY2(!image.isNull(), qPrintable(path));
     QVERIFY2(!singleColour(image), qPrintable(path));
+}
+
+// The component list shows every column whole without scrolling sideways;
+// the links above it and the space line below it are not cut.
+void tst_WizardScreenshots::fitsWholly(PackageManagerGui *wizard)
+{
+    settle();
+    QWidget *page = wizard->currentPage();
+    auto *tree = page->findChild<QTreeView *>(QStringLiteral("ComponentsTreeView"));
+    QVERIFY(tree);
+    QVERIFY2(!tree->horizontalScrollBar()->isVisible(), qPrintable(QString::number(wizard->width())));
+    const QHeaderView *header = tree->header();
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                 qPrintable(tree->model()->headerData(column, Qt::Horizontal).toString()));
+        QVERIFY2(header->sectionViewportPosition(column) + header->sectionSize(column)
+                     <= tree->viewport()->width(),
+                 qPrintable(tree->model()->headerData(column, Qt::Horizontal).toString()));
+    }
+    const QList<QLabel *> labels = page->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (!label->isVisibleTo(wizard) || label->wordWrap() || label->text().isEmpty())
+            continue;
+        QVERIFY2(label->width() >= label->sizeHint().width(),
+                 qPrintable(label->text() + QLatin1Char(' ') + QString::number(label->width()) + QLatin1Char('<')
+                            + QString::number(label->sizeHint().width())));
+    }
 }
 
 void tst_WizardScreenshots::press(PackageManagerGui *wizard, QWizard::WizardButton which, int expectedId)
@@ -101,7 +136,10 @@ void tst_WizardScreenshots::installThenMaintain()
     {
         auto core = setup.makeCore(BinaryMarker::Installer, false);
         core->setTemporaryRepositories({ repository }, true);
-        core->autoRejectMessageBoxes(); // no installer binary to copy as the maintenance tool
+        core->autoRejectMessageBoxes();
+        // No installer binary to copy as the maintenance tool: a tool that
+        // cannot be written would fail the run and roll it back.
+        core->disableWriteMaintenanceTool();
         auto wizard = Setup::makeWizard(core.get());
         shoot(wizard.get(), QStringLiteral("introduction"));
         press(wizard.get(), QWizard::NextButton, Core::TargetDirectory);
@@ -133,6 +171,17 @@ void tst_WizardScreenshots::installThenMaintain()
     model->setData(model->indexFromComponentName(QStringLiteral("sample.tools")), Qt::Unchecked,
                    Qt::CheckStateRole);
     shoot(wizard.get(), QStringLiteral("maintenance-componentselection"));
+    fitsWholly(wizard.get());
+    // The smallest window, then the whole screen.
+    const QSize normal = wizard->size();
+    wizard->resize(wizard->minimumSize());
+    shoot(wizard.get(), QStringLiteral("maintenance-minimum-componentselection"));
+    fitsWholly(wizard.get());
+    // Without a window manager the whole screen stands for maximised.
+    wizard->setGeometry(wizard->screen()->availableGeometry());
+    shoot(wizard.get(), QStringLiteral("maintenance-maximised-componentselection"));
+    fitsWholly(wizard.get());
+    wizard->resize(normal);
     press(wizard.get(), QWizard::NextButton, Core::ReadyForInstallation);
     QCOMPARE(wizard->button(QWizard::CommitButton)->text(), QStringLiteral("U&pdate"));
     shoot(wizard.get(), QStringLiteral("maintenance-readyforinstallation"));

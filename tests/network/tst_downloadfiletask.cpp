@@ -53,6 +53,20 @@ QStringList capturedLog()
     return logLines;
 }
 
+// The Range headers of the requests, in order; the network layer may send a
+// request again by itself when its connection broke before any answer, and
+// such a repetition is left out.
+QList<QByteArray> rangesAsked(const QList<TestHttpServer::Request> &requests)
+{
+    QList<QByteArray> ranges;
+    for (const TestHttpServer::Request &request : requests) {
+        const QByteArray range = request.header("range");
+        if (ranges.isEmpty() || ranges.last() != range)
+            ranges.append(range);
+    }
+    return ranges;
+}
+
 } // namespace
 
 class tst_DownloadFileTask : public QObject
@@ -923,6 +937,110 @@ private Q_SLOTS:
         QVERIFY2(outcome.message.startsWith(QStringLiteral("Network error while downloading '%1': ")
                                             .arg(url.toString())), qPrintable(outcome.message));
         QCOMPARE(server.requests().size(), 2);
+    }
+
+    // A reset or a body shorter than its Content-Length is known when the
+    // reply ends: the rest is asked for at once, with a Range from where the
+    // file stands. The deadline keeps its default of 30 s, which the run's
+    // wait would not outlast.
+    void brokenTransfersResumeAtOnce_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("reset mid-body") << true;
+        QTest::newRow("body shorter than announced") << false;
+    }
+    void brokenTransfersResumeAtOnce()
+    {
+        QFETCH(bool, reset);
+        Server server;
+        QVERIFY(server.start());
+        const qint64 brokenAt = 16 * 1024;
+        QList<FileTaskItem> items;
+        QHash<QString, QByteArray> bodies;
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray body = randomBytes(40 * 1024);
+            const QByteArray route = "/repo/a/1.0." + QByteArray::number(i) + "content.7z";
+            auto attempts = std::make_shared<std::atomic<int>>(0);
+            server.route(route, [=](const Server::Request &request) {
+                Server::Response response = Server::file(request, body);
+                if ((*attempts)++ == 0)
+                    (reset ? response.resetAfter : response.dropAfter) = brokenAt;
+                return response;
+            });
+            const QString target = path(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_')
+                                        + QString::number(i));
+            items.append(itemFor(server.url(QString::fromLatin1(route)), target));
+            bodies.insert(target, body);
+        }
+
+        DirectRun run;
+        QCOMPARE(run.downloader.deadlineTimeout(), 30000);
+        run.start(items);
+        const Outcome outcome = run.wait(20000);
+        QVERIFY(!outcome.timedOut);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(outcome.results.size(), 3);
+        for (const FileTaskResult &result : outcome.results) {
+            QCOMPARE(readFile(result.target()), bodies.value(result.target()));
+            QCOMPARE(result.value(ChecksumRole).toByteArray(), sha1(bodies.value(result.target())));
+        }
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray route = "/repo/a/1.0." + QByteArray::number(i) + "content.7z";
+            QCOMPARE(rangesAsked(server.requests(route)),
+                     QList<QByteArray>({ QByteArray(), "bytes=" + QByteArray::number(brokenAt) + '-' }));
+        }
+    }
+
+    // The retries after broken connections are counted: a server that breaks
+    // every one gets a bounded number of requests. One that breaks and then
+    // goes silent still meets the no-data limit.
+    void brokenTransfersAreBounded_data()
+    {
+        QTest::addColumn<bool>("silentAfterBreak");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<QList<QByteArray>>("ranges");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("breaks every time") << false << 30000
+            << QList<QByteArray>({ QByteArray(), "bytes=1000-", "bytes=2000-" })
+            << "the connection broke 3 times.";
+        // The first stall of the resumed request asks for the same range again.
+        QTest::newRow("breaks, then silent") << true << 300
+            << QList<QByteArray>({ QByteArray(), "bytes=1000-" })
+            << "no data arrived within 0.3 seconds, 3 times.";
+    }
+    void brokenTransfersAreBounded()
+    {
+        QFETCH(bool, silentAfterBreak);
+        QFETCH(int, deadlineMs);
+        QFETCH(QList<QByteArray>, ranges);
+        QFETCH(QString, reason);
+
+        Server server;
+        QVERIFY(server.start());
+        const QByteArray body = randomBytes(50000);
+        auto attempts = std::make_shared<std::atomic<int>>(0);
+        server.route("/repo/b/1.0content.7z", [=](const Server::Request &request) {
+            Server::Response response = Server::file(request, body);
+            // Each broken answer brings 1000 bytes more.
+            if ((*attempts)++ == 0 || !silentAfterBreak)
+                response.resetAfter = 1000;
+            else
+                response.stallAfter = 0;
+            return response;
+        });
+
+        DirectRun run;
+        run.downloader.setDownloadDeadlineTimeout(deadlineMs);
+        run.downloader.setMaximumStalls(3);
+        const QUrl url = server.url(QStringLiteral("/repo/b/1.0content.7z"));
+        const QString target = path(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+        run.start({ itemFor(url, target) });
+        const Outcome outcome = run.wait(15000);
+        QVERIFY(!outcome.timedOut);
+        QCOMPARE(outcome.kind, Outcome::Task);
+        QCOMPARE(outcome.message, QStringLiteral("Download of \"%1\" failed: %2").arg(url.toString(), reason));
+        QCOMPARE(rangesAsked(server.requests("/repo/b/1.0content.7z")), ranges);
+        QVERIFY(!QFileInfo::exists(target));
     }
 };
 

@@ -261,7 +261,7 @@ private slots:
         QSignalSpy abortedSpy(&downloader, &FileDownloader::downloadAborted);
         QSignalSpy completedSpy(&downloader, &FileDownloader::downloadCompleted);
 
-        const QRegularExpression warning(QLatin1String("^Hash verification error while downloading .*bad\\.7z\\.sha1\\. "));
+        const QRegularExpression warning(QLatin1String("^Hash verification error while downloading .*bad\\.7z\\. "));
         for (int i = 0; i < 3; ++i)
             QTest::ignoreMessage(QtWarningMsg, warning);
         downloader.download(FileDownloader::Sha1);
@@ -271,10 +271,10 @@ private slots:
         QCOMPARE(abortedSpy.size(), 1);
         QCOMPARE(abortedSpy.at(0).at(0).value<Tavlo::JobError>(), Tavlo::TransferFailure);
         QCOMPARE(int(abortedSpy.at(0).at(0).value<Tavlo::JobError>()), 150278);
-        QCOMPARE(abortedSpy.at(0).at(1).toString(), QLatin1String("Cannot verify Hash"));
+        QCOMPARE(abortedSpy.at(0).at(1).toString(), QLatin1String("Cannot verify Hash of archive \"bad.7z\" of component Component bad.7z."));
         QVERIFY(downloader.isDownloadAborted());
         QCOMPARE(retrySpy.size(), 2);
-        QCOMPARE(retrySpy.at(0).at(0).toString(), QLatin1String("bad.7z.sha1"));
+        QCOMPARE(retrySpy.at(0).at(0).toString(), QLatin1String("bad.7z"));
         QCOMPARE(downloader.chunks.value(FileDownloader::Archive), (QList<int>{ 2, 1, 1 }));
         QCOMPARE(sourcesOf(registerSpy), QStringList{ path("repo/good.7z") });
         // Three attempts: each one counted again.
@@ -306,7 +306,7 @@ private slots:
         });
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
-            QLatin1String("^Hash verification error while downloading .*/repo/flaky\\.7z\\.sha1\\. This can be a "
+            QLatin1String("^Hash verification error while downloading .*/repo/flaky\\.7z\\. This can be a "
                           "temporary error, retrying download\\.\n\nExpected: ")
             + QLatin1String(sha1Hex("something else")) + QLatin1String(" \nDownloaded: ")
             + QLatin1String(sha1Hex(content)) + QLatin1Char('$')));
@@ -314,7 +314,7 @@ private slots:
         QVERIFY(waitForEnd(downloader));
 
         QCOMPARE(completedSpy.size(), 1);
-        QCOMPARE(retried, QStringList{ "flaky.7z.sha1" });
+        QCOMPARE(retried, QStringList{ "flaky.7z" });
         QCOMPARE(sha1Spy.size(), 2);
         QCOMPARE(downloader.chunks.value(FileDownloader::Sha1), (QList<int>{ 3, 1 }));
         QCOMPARE(sourcesOf(registerSpy),

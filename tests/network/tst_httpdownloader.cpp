@@ -110,13 +110,13 @@ private slots:
         QSignalSpy retrySpy(&downloader, &FileDownloader::retryFileDownload);
         QSignalSpy abortedSpy(&downloader, &FileDownloader::downloadAborted);
         for (int i = 0; i < 3; ++i)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String("^Hash verification error while downloading http://.*/wrong\\.7z\\.sha1\\. ")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String("^Hash verification error while downloading http://.*/wrong\\.7z\\. ")));
         downloader.download(FileDownloader::Sha1);
         QVERIFY(waitForEnd(downloader));
         QCOMPARE(retrySpy.size(), 2);
         QCOMPARE(abortedSpy.size(), 1);
         QCOMPARE(abortedSpy.at(0).at(0).value<Tavlo::JobError>(), Tavlo::TransferFailure);
-        QCOMPARE(abortedSpy.at(0).at(1).toString(), QLatin1String("Cannot verify Hash"));
+        QCOMPARE(abortedSpy.at(0).at(1).toString(), QLatin1String("Cannot verify Hash of archive \"wrong.7z\" of component wrong.7z."));
     }
 
     void retryKeepsTheQueryAfterTheChecksumName()
@@ -129,7 +129,7 @@ private slots:
         });
         QSignalSpy registerSpy(&downloader, &FileDownloader::registerFile);
         QSignalSpy completedSpy(&downloader, &FileDownloader::downloadCompleted);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String("query\\.7z\\.sha1\\?token=abc\\. ")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String("query\\.7z\\?token=abc\\. ")));
         downloader.download(FileDownloader::Sha1);
         QVERIFY(waitForEnd(downloader));
 

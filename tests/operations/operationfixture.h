@@ -27,7 +27,7 @@ using Tree = QMap<QString, QString>;
 class TestOperation : public LumoUpdater::UpdateOperation
 {
 public:
-    explicit TestOperation(Tavlo::PackageManagerCore *core = nullptr,
+    explicit TestOperation(Tavlo::AbstractPackageManager *core = nullptr,
                            const QString &name = QStringLiteral("Test"))
         : UpdateOperation(core)
     {

@@ -12,6 +12,8 @@
 #include <QtNetwork/QSslSocket>
 #include <QtNetwork/QTcpServer>
 
+#include <sys/socket.h>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -217,6 +219,21 @@ bool TestHttpServerPrivate::sendBody(QTcpSocket *socket, const TestHttpServer::R
     if (response.dropAfter >= 0) {
         socket->write(response.body.mid(from, response.dropAfter - from));
         socket->disconnectFromHost();
+        return false;
+    }
+    if (response.resetAfter >= 0) {
+        socket->write(response.body.mid(from, response.resetAfter - from));
+        *stalled = true;
+        // A reset drops what the client has not read yet: it comes a moment
+        // later. Without lingering the close sends a reset, not the orderly end.
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(100, socket, [guard] {
+            if (!guard)
+                return;
+            const linger noLinger { 1, 0 };
+            ::setsockopt(int(guard->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof(noLinger));
+            guard->abort();
+        });
         return false;
     }
     if (response.endlessUpTo >= 0) {

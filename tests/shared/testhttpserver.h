@@ -42,6 +42,7 @@ public:
         bool announceLength = true; // false: no Content-Length, close after the body
         qint64 stallAfter = -1;     // send this many body bytes, then nothing
         qint64 dropAfter = -1;      // send this many body bytes, then close
+        qint64 resetAfter = -1;     // send this many body bytes, 100 ms later reset the connection
         qint64 pauseAfter = -1;     // send this many body bytes, wait pauseMs, go on
         int pauseMs = 0;
         // Past the body, filler until this many bytes in all, then close: a

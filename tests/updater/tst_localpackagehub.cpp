@@ -1,11 +1,16 @@
 #include "localpackagehub.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QProcess>
 #include <QtTest/QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <sys/resource.h>
+#include <signal.h>
 
 using LumoUpdater::LocalPackage;
 using LumoUpdater::LocalPackageHub;
@@ -54,6 +59,34 @@ void addSimple(LocalPackageHub &hub, const QString &name, const QString &version
 {
     hub.addPackage(name, version, name + QStringLiteral(" title"), { QString(), false }, QString(), 0,
                    {}, {}, false, false, 0, QString(), false, false, QString());
+}
+
+const char journalWriterVariable[] = "TAVLO_JOURNAL_WRITER";
+const int journalWriterPackages = 300;
+
+QString journalPackage(int index)
+{
+    return QStringLiteral("p%1").arg(index, 4, 10, QLatin1Char('0'));
+}
+
+// The second process of the kill trials: registers packages one by one as a
+// run does, a line on standard output after each write, then folds.
+int runJournalWriter(const QString &path)
+{
+    LocalPackageHub hub;
+    hub.setFileName(path);
+    hub.setApplicationName(QStringLiteral("App"));
+    hub.setJournaled(true);
+    for (int i = 0; i < journalWriterPackages; ++i) {
+        addSimple(hub, journalPackage(i));
+        if (!hub.writeToDisk())
+            return 1;
+        std::printf("%d\n", i);
+        std::fflush(stdout);
+    }
+    std::printf("fold\n");
+    std::fflush(stdout);
+    return hub.setJournaled(false) ? 0 : 1;
 }
 
 } // namespace
@@ -479,7 +512,176 @@ private Q_SLOTS:
         }
         QCOMPARE(readAll(path), readAll(once));
     }
+
+    // Journaled writes append, a reader applies the journal, and ending it
+    // leaves the bytes of a whole write and no journal.
+    void journalAppendsAndFolds()
+    {
+        const QString path = freshPath();
+        LocalPackageHub hub;
+        hub.setFileName(path);
+        hub.setApplicationName(QStringLiteral("App"));
+        QVERIFY(hub.setJournaled(true));
+        addSimple(hub, QStringLiteral("b"));
+        QVERIFY(hub.writeToDisk());
+        const QByteArray first = readAll(path);
+        QVERIFY(first.contains("<Name>b</Name>"));
+        addSimple(hub, QStringLiteral("a"));
+        QVERIFY(hub.writeToDisk());
+        addSimple(hub, QStringLiteral("c"));
+        addSimple(hub, QStringLiteral("b"), QStringLiteral("2.0"));
+        QVERIFY(hub.writeToDisk());
+        QCOMPARE(readAll(path), first);
+        QVERIFY(QFile::exists(hub.journalFileName()));
+        {
+            LocalPackageHub reader;
+            reader.setFileName(path);
+            QVERIFY(reader.isValid());
+            QCOMPARE(reader.packageNames(), QStringList({ "a", "b", "c" }));
+            QCOMPARE(reader.packageInfo(QStringLiteral("b")).version, QStringLiteral("2.0"));
+        }
+        // A removal is written whole and empties the journal.
+        QVERIFY(hub.removePackage(QStringLiteral("c")));
+        QVERIFY(hub.writeToDisk());
+        QVERIFY(!QFile::exists(hub.journalFileName()));
+        addSimple(hub, QStringLiteral("d"));
+        QVERIFY(hub.writeToDisk());
+        QVERIFY(QFile::exists(hub.journalFileName()));
+        QVERIFY(hub.setJournaled(false));
+        QVERIFY(!QFile::exists(hub.journalFileName()));
+
+        const QString once = freshPath();
+        {
+            LocalPackageHub whole;
+            whole.setFileName(once);
+            whole.setApplicationName(QStringLiteral("App"));
+            addSimple(whole, QStringLiteral("a"));
+            addSimple(whole, QStringLiteral("b"));
+            addSimple(whole, QStringLiteral("b"), QStringLiteral("2.0"));
+            addSimple(whole, QStringLiteral("d"));
+        }
+        QCOMPARE(readAll(path), readAll(once));
+    }
+
+    void journalCutShort_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("whole") << 0 << QStringList({ "a", "b", "c" });
+        QTest::newRow("last entry's end") << 1 << QStringList({ "a", "b" });
+        QTest::newRow("last entry half") << 60 << QStringList({ "a", "b" });
+        QTest::newRow("all but a byte") << -1 << QStringList({ "a" });
+    }
+    // A journal that a kill cut short gives its whole entries; the next write
+    // folds them in.
+    void journalCutShort()
+    {
+        QFETCH(int, cut);
+        QFETCH(QStringList, names);
+        const QString path = freshPath();
+        QString journal;
+        qint64 entrySize = 0;
+        {
+            LocalPackageHub hub;
+            hub.setFileName(path);
+            hub.setApplicationName(QStringLiteral("App"));
+            hub.setJournaled(true);
+            addSimple(hub, QStringLiteral("a"));
+            QVERIFY(hub.writeToDisk());
+            addSimple(hub, QStringLiteral("b"));
+            QVERIFY(hub.writeToDisk());
+            journal = hub.journalFileName();
+            entrySize = QFileInfo(journal).size();
+            addSimple(hub, QStringLiteral("c"));
+            QVERIFY(hub.writeToDisk());
+            QFile::copy(journal, journal + QStringLiteral(".kept"));
+        }
+        // What a process killed before its fold leaves behind.
+        QVERIFY(QFile::remove(journal) || !QFile::exists(journal));
+        QVERIFY(QFile::rename(journal + QStringLiteral(".kept"), journal));
+        const QByteArray bytes = readAll(journal);
+        QVERIFY(writeFile(journal, bytes.left(cut < 0 ? entrySize - 1 : bytes.size() - cut)));
+
+        LocalPackageHub reader;
+        reader.setFileName(path);
+        QVERIFY(reader.isValid());
+        QCOMPARE(reader.packageNames(), names);
+        QVERIFY(reader.writeToDisk());
+        QVERIFY(!QFile::exists(journal));
+        LocalPackageHub again;
+        again.setFileName(path);
+        QCOMPARE(again.packageNames(), names);
+    }
+
+    // SIGKILL at many moments of a journaled run and of its fold: the
+    // registry reads back with the packages reported so far, in order, and
+    // the next write repairs it.
+    void journalKillTrials()
+    {
+        QRandomGenerator random(7);
+        for (int trial = 0; trial < 24; ++trial) {
+            const QString path = freshPath();
+            QProcess writer;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QLatin1String(journalWriterVariable), path);
+            writer.setProcessEnvironment(environment);
+            writer.setProgram(QCoreApplication::applicationFilePath());
+            // The last trials kill while the journal is folded in.
+            const bool inFold = trial >= 20;
+            const int killAfter = inFold ? journalWriterPackages : random.bounded(journalWriterPackages);
+            writer.start();
+            QVERIFY(writer.waitForStarted());
+            int reported = -1;
+            QByteArray pending;
+            while (writer.state() == QProcess::Running) {
+                writer.waitForReadyRead(5000);
+                pending += writer.readAllStandardOutput();
+                bool stop = false;
+                for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+                    const QByteArray line = pending.left(end);
+                    pending.remove(0, end + 1);
+                    if (line == "fold") {
+                        stop = inFold;
+                    } else {
+                        reported = line.toInt();
+                        stop = stop || (!inFold && reported >= killAfter);
+                    }
+                }
+                if (stop) {
+                    // Some trials kill a little later, in the middle of a write.
+                    if (trial % 2)
+                        QThread::usleep(random.bounded(2000));
+                    ::kill(pid_t(writer.processId()), SIGKILL);
+                    break;
+                }
+            }
+            writer.waitForFinished(10000);
+
+            LocalPackageHub reader;
+            reader.setFileName(path);
+            if (reported < 0 && !QFile::exists(path))
+                continue;
+            QVERIFY2(reader.isValid(), qPrintable(reader.errorString()));
+            const QStringList names = reader.packageNames();
+            QVERIFY2(names.size() >= reported + 1, qPrintable(QString::number(trial)));
+            for (int i = 0; i < names.size(); ++i)
+                QCOMPARE(names.at(i), journalPackage(i));
+            QVERIFY(reader.writeToDisk());
+            QVERIFY(!QFile::exists(reader.journalFileName()));
+            LocalPackageHub repaired;
+            repaired.setFileName(path);
+            QCOMPARE(repaired.packageNames(), names);
+        }
+    }
 };
 
-QTEST_GUILESS_MAIN(tst_LocalPackageHub)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(journalWriterVariable))
+        return runJournalWriter(qEnvironmentVariable(journalWriterVariable));
+    QCoreApplication app(argc, argv);
+    tst_LocalPackageHub test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_localpackagehub.moc"

@@ -77,7 +77,8 @@ private Q_SLOTS:
         LockHolder holder;
         QVERIFY(holder.start(LockHolderMode::runOnceChecker, path));
         RunOnceChecker checker(path);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot obtain the lock for")));
+        // A lock held elsewhere is a hint for the caller, not a warning of its own.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^Cannot obtain the lock for")));
         QVERIFY(anotherInstanceRuns(checker));
         QVERIFY(checker.isRunning(RunOnceChecker::SameNameProcess, QCoreApplication::applicationFilePath()));
         QCOMPARE(readFile(path), QByteArray::number(holder.pid()));
