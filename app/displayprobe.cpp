@@ -3,6 +3,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLibrary>
 
+#ifdef TAVLO_LINKED_XCB
+#include <xcb/xcb.h>
+#endif
+
 namespace {
 
 // The value of a Qt option given as "-name value" or "--name value".
@@ -63,12 +67,18 @@ QString DisplayProbe::missingDisplayMessage()
 }
 
 // Opens and closes a connection the way Qt's X plug-in does. The client
-// library is loaded only here, so that the headless commands do not need it.
+// library is loaded only here, so that the headless commands do not need it;
+// the self-contained release has it linked in, as its X plug-in has.
 bool DisplayProbe::xcbDisplayOpens(const QByteArray &display)
 {
     if (display.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
 
+#ifdef TAVLO_LINKED_XCB
+    const auto connect = &xcb_connect;
+    const auto hasError = &xcb_connection_has_error;
+    const auto disconnect = &xcb_disconnect;
+#else
     using Connect = void *(*)(const char *, int *);
     using HasError = int (*)(void *);
     using Disconnect = void (*)(void *);
@@ -78,9 +88,10 @@ bool DisplayProbe::xcbDisplayOpens(const QByteArray &display)
     const auto disconnect = reinterpret_cast<Disconnect>(xcb.resolve("xcb_disconnect"));
     if (!connect || !hasError || !disconnect)
         return false; // Qt's X plug-in cannot load either
+#endif
 
     // A failed connection is still an object to release.
-    void *connection = connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+    auto *connection = connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
     const bool opened = connection && hasError(connection) == 0;
     if (connection)
         disconnect(connection);

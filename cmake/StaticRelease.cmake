@@ -1,8 +1,8 @@
 # The self-contained release: with -DTAVLO_STATIC_QT=<prefix> the executables
 # link the static Qt that scripts/build-static-qt installed there, and the
-# static archives of libarchive (with its compression libraries), OpenSSL,
-# zlib, zstd, SQLite, TinyXML, the X client libraries, xkbcommon, fontconfig
-# and freetype. The installer then asks the system only for the C library,
+# static archives of libarchive (built there too), its compression libraries,
+# OpenSSL, zlib, zstd, SQLite, TinyXML, the X client libraries, xkbcommon,
+# fontconfig and freetype. The installer then asks the system only for the C library,
 # libstdc++ and libgcc (scripts/check-static-deps checks it).
 #
 # Included before Qt is looked for; what needs the targets runs deferred, at
@@ -101,9 +101,13 @@ foreach(name libzstd_shared libzstd_static)
     set_target_properties(zstd::${name} PROPERTIES IMPORTED_LOCATION ${zstd_archive})
 endforeach()
 
-# libarchive and what its archive needs (pkg-config --static libarchive,
-# with libxml2's own needs after it).
-tavlo_static_archive(system_archive archive)
+# libarchive as build-static-qt built it into the prefix (without libxml2,
+# so without ICU's data), and what its archive needs.
+find_library(TAVLO_STATIC_archive NAMES libarchive.a PATHS ${TAVLO_STATIC_QT}/lib NO_DEFAULT_PATH)
+if(NOT TAVLO_STATIC_archive)
+    message(FATAL_ERROR "The static Qt in ${TAVLO_STATIC_QT} has no libarchive.a: run scripts/build-static-qt")
+endif()
+set(system_archive ${TAVLO_STATIC_archive})
 # libarchive carries its own BLAKE2s under the names Qt Core's copy has: a
 # copy of its archive with them renamed links beside Qt.
 set(archive_archive ${CMAKE_BINARY_DIR}/static-release/libarchive.a)
@@ -121,11 +125,11 @@ if(NOT EXISTS ${archive_archive} OR ${system_archive} IS_NEWER_THAN ${archive_ar
     endif()
 endif()
 set(archive_needs)
-foreach(name nettle acl zstd lz4 bz2 xml2 icui18n icuuc icudata lzma z)
+foreach(name nettle acl zstd lz4 bz2 lzma z)
     tavlo_static_archive(needed ${name})
     list(APPEND archive_needs ${needed})
 endforeach()
-find_path(TAVLO_ARCHIVE_INCLUDE archive.h REQUIRED)
+find_path(TAVLO_ARCHIVE_INCLUDE archive.h PATHS ${TAVLO_STATIC_QT}/include NO_DEFAULT_PATH REQUIRED)
 add_library(LibArchive::LibArchive STATIC IMPORTED GLOBAL)
 set_target_properties(LibArchive::LibArchive PROPERTIES
     IMPORTED_LOCATION ${archive_archive}
@@ -137,6 +141,18 @@ set(LibArchive_INCLUDE_DIR ${TAVLO_ARCHIVE_INCLUDE} CACHE PATH "" FORCE)
 # The test hook reads the runner's object descriptors with TinyXML.
 tavlo_static_archive(tinyxml_archive tinyxml)
 set(TINYXML_LIBRARY ${tinyxml_archive} CACHE FILEPATH "" FORCE)
+
+# The static archives that are not the project's own, by name.
+file(GLOB foreign_archives ${TAVLO_STATIC_QT}/lib/*.a ${TAVLO_STATIC_QT}/plugins/*/*.a)
+list(APPEND foreign_archives ${link_tail} ${archive_needs} ${zstd_archive} ${tinyxml_archive}
+    ${TAVLO_SQLITE_STATIC} libssl.a libcrypto.a)
+set(TAVLO_STATIC_FOREIGN_ARCHIVES)
+foreach(archive ${foreign_archives})
+    get_filename_component(name ${archive} NAME)
+    list(APPEND TAVLO_STATIC_FOREIGN_ARCHIVES ${name})
+endforeach()
+list(REMOVE_DUPLICATES TAVLO_STATIC_FOREIGN_ARCHIVES)
+list(JOIN TAVLO_STATIC_FOREIGN_ARCHIVES ":" TAVLO_STATIC_FOREIGN_ARCHIVES)
 
 # The built-in qt.conf names no folder of the build machine.
 set(TAVLO_QT_CONF_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/static-qt.conf.in)
@@ -158,6 +174,11 @@ function(tavlo_static_release_finish)
                     Qt6::QComposePlatformInputContextPlugin
                     Qt6::QGifPlugin Qt6::QICOPlugin Qt6::QJpegPlugin
             EXCLUDE_BY_TYPE networkinformation generic)
+        # Without the static symbol table (8 MB), and exporting only the
+        # product's own symbols, not those of Qt and the other libraries:
+        # the test hook's crash reports name the installer's functions from
+        # the dynamic table.
+        target_link_options(${target} PRIVATE -s "-Wl,--exclude-libs,${TAVLO_STATIC_FOREIGN_ARCHIVES}")
     endforeach()
 
     # The executables' dynamic needs, checked against what a desktop has.

@@ -32,7 +32,7 @@ inline QString makeConfiguredInstaller(const QString &base, const QString &name,
         return QString();
     const QString installer = base + QLatin1Char('/') + name;
     const Outcome made = runProgram(QStringLiteral(TAVLO_MAKE_INSTALLER),
-                                    { QStringLiteral(TAVLO_INSTALLER), installer, rcc,
+                                    { InstallerUnderTest::executable(), installer, rcc,
                                       QStringLiteral("--marker"), scMarkerInstaller });
     *error = made.exitCode == 0 ? QString() : made.all();
     return made.exitCode == 0 ? installer : QString();

@@ -4,6 +4,8 @@
 // Starting the product's executables as a user does: plain child processes,
 // or on a terminal made by script(1), and installers made by make-installer.
 
+#include "installerundertest.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QDateTime>
@@ -160,7 +162,7 @@ const QString scCookieDat = QStringLiteral("c2630a1c99d668f9");
 inline QString makeInstaller(const QString &base, const QString &dir, const QString &name,
                              const QString &config, QString *error,
                              const QString &marker = scMarkerInstaller,
-                             const QString &executable = QStringLiteral(TAVLO_INSTALLER),
+                             const QString &executable = InstallerUnderTest::executable(),
                              const QString &cookie = QString())
 {
     QDir().mkpath(base + QLatin1Char('/') + dir);
@@ -209,7 +211,7 @@ protected:
 
     QString makeInstaller(const QString &dir, const QString &name, const QString &config,
                           const QString &marker = scMarkerInstaller,
-                          const QString &executable = QStringLiteral(TAVLO_INSTALLER),
+                          const QString &executable = InstallerUnderTest::executable(),
                           const QString &cookie = QString())
     {
         return EntryTest::makeInstaller(m_dir->path(), dir, name, config, &m_error, marker, executable,

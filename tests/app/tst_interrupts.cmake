@@ -15,6 +15,9 @@ foreach(command install update remove)
         endif()
         add_test(NAME ${target}_${command}_${signal} COMMAND ${interrupts_command} COMMAND_EXPAND_LISTS)
         set_tests_properties(${target}_${command}_${signal} PROPERTIES TIMEOUT 60 ENVIRONMENT
-            "${interrupts_environment};TAVLO_TEST_INTERRUPT_COMMAND=${command};TAVLO_TEST_INTERRUPT_SIGNAL=${signal}")
+            "${interrupts_environment};TAVLO_TEST_INTERRUPT_COMMAND=${command};TAVLO_TEST_INTERRUPT_SIGNAL=${signal}"
+            LABELS shipped)
     endforeach()
 endforeach()
+# One of the tests that start the shipped executable (scripts/test-shipped).
+set_property(TEST ${target} APPEND PROPERTY LABELS shipped)

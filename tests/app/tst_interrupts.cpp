@@ -245,7 +245,7 @@ QStringList tst_Interrupts::arguments(const QString &command) const
 Outcome tst_Interrupts::runCommand(const QString &command, const QStringList &extra)
 {
     const QString program = command == QLatin1String("install")
-        ? QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer")
+        ? InstallerUnderTest::sampleInstaller()
         : m_root + QLatin1String("/maintenancetool");
     return runProgram(program, arguments(command) + extra, 50000);
 }
@@ -379,7 +379,7 @@ void tst_Interrupts::interruptedRun()
 
     // The confirmation is asked on a terminal, where Ctrl-C is typed.
     const bool asking = phase == QLatin1String("question");
-    const QString program = installing ? QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer")
+    const QString program = installing ? InstallerUnderTest::sampleInstaller()
                                        : m_root + QLatin1String("/maintenancetool");
     QStringList runArguments = arguments(command);
     QProcess run;

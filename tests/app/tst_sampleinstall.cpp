@@ -68,7 +68,7 @@ private:
 
     Outcome install(const QString &root, const QStringList &names)
     {
-        return runProgram(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+        return runProgram(InstallerUnderTest::sampleInstaller(),
                           QStringList{ QStringLiteral("install") } + names
                               + QStringList{ QStringLiteral("--root"), root, QStringLiteral("--cache-path"),
                                              m_dir->filePath(QStringLiteral("cache")),
@@ -139,7 +139,7 @@ void tst_SampleInstall::installedFiles()
     QVERIFY(tool.open(QIODevice::ReadOnly));
     QVERIFY(tool.permissions() & QFileDevice::ExeOwner);
     const QByteArray toolBytes = tool.readAll();
-    const QByteArray program = stampedProgram(fileBytes(QStringLiteral(TAVLO_INSTALLER)), toolBytes);
+    const QByteArray program = stampedProgram(fileBytes(InstallerUnderTest::executable()), toolBytes);
     QVERIFY(!program.isEmpty());
     QVERIFY(toolBytes == program);
     tool.close();
@@ -248,7 +248,7 @@ void tst_SampleInstall::installListRemovePurge()
     QVERIFY(dir.isValid());
     const QString root = dir.filePath(QStringLiteral("SampleSDK"));
     int code = -1;
-    QString out = run(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+    QString out = run(InstallerUnderTest::sampleInstaller(),
                       { QStringLiteral("install"), QStringLiteral("--root"), root,
                         QStringLiteral("--cache-path"), dir.filePath(QStringLiteral("cache")),
                         QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") },
@@ -295,7 +295,7 @@ void tst_SampleInstall::installListRemovePurge()
 // The installer itself lists what its repositories offer, nothing installed.
 void tst_SampleInstall::searchFromInstaller()
 {
-    const Outcome outcome = runProgram(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+    const Outcome outcome = runProgram(InstallerUnderTest::sampleInstaller(),
                                        { QStringLiteral("search"), QStringLiteral("TOOLS"), QStringLiteral("--cache-path"),
                                          m_dir->filePath(QStringLiteral("cache")) },
                                        60000);

@@ -1,3 +1,4 @@
+#include "installerundertest.h"
 #include "repositorybuilder.h"
 
 #include <QtCore/QDir>
@@ -122,7 +123,7 @@ private Q_SLOTS:
         const QString root = dir.filePath(QStringLiteral("SampleSDK"));
 
         int code = -1;
-        QString out = run(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+        QString out = run(InstallerUnderTest::sampleInstaller(),
                           { QStringLiteral("install"), QStringLiteral("--root"), root,
                             QStringLiteral("--set-temp-repository"),
                             QUrl::fromLocalFile(repository).toString(),
@@ -185,7 +186,7 @@ private Q_SLOTS:
         if (withScript)
             arguments << QStringLiteral("--script") << script;
         int code = -1;
-        const QString out = run(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"), arguments,
+        const QString out = run(InstallerUnderTest::sampleInstaller(), arguments,
                                 &code);
         QCOMPARE(QFileInfo::exists(root + QLatin1String("/bin/hello")), installed);
         if (withScript) {
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         m_tempPath = dir.path();
         int code = -1;
-        const QString out = run(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+        const QString out = run(InstallerUnderTest::sampleInstaller(),
             { QStringLiteral("install"), QStringLiteral("--root"),
               dir.filePath(QStringLiteral("SampleSDK")), QStringLiteral("--script"),
               dir.filePath(QStringLiteral("none.qs")), QStringLiteral("--confirm-command"),

@@ -1,5 +1,7 @@
 #include "samplesite.h"
 
+#include "installerundertest.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -93,7 +95,7 @@ bool SampleSite::makeInstaller(const QUrl &url)
     return runTool(QStringLiteral(TAVLO_RCC), { QStringLiteral("--binary"), qrc.fileName(),
                                                 QStringLiteral("-o"), rcc })
         && runTool(QStringLiteral(TAVLO_MAKE_INSTALLER),
-                   { QStringLiteral(TAVLO_INSTALLER), installer(), rcc });
+                   { InstallerUnderTest::executable(), installer(), rcc });
 }
 
 QStringList SampleSite::installArguments() const
