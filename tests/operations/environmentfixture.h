@@ -97,7 +97,7 @@ inline QStringList performAsNobody(const QStringList &args)
 // An operation from the factory, with its arguments.
 inline std::unique_ptr<LumoUpdater::UpdateOperation> create(const QString &name,
                                                             const QStringList &arguments,
-                                                            Tavlo::PackageManagerCore *core = nullptr)
+                                                            Tavlo::AbstractPackageManager *core = nullptr)
 {
     std::unique_ptr<LumoUpdater::UpdateOperation> operation(
         LumoUpdater::UpdateOperationFactory::instance().create(name, core));

@@ -93,7 +93,7 @@ inline QStringList inDirectory(const QStringList &arguments, const QString &root
 // The operation as a later maintenance run gets it: created by name and read
 // from the text that the core stores.
 inline std::unique_ptr<LumoUpdater::UpdateOperation> rebuilt(
-    const LumoUpdater::UpdateOperation &operation, Tavlo::PackageManagerCore *core = nullptr)
+    const LumoUpdater::UpdateOperation &operation, Tavlo::AbstractPackageManager *core = nullptr)
 {
     std::unique_ptr<LumoUpdater::UpdateOperation> copy(
         LumoUpdater::UpdateOperationFactory::instance().create(operation.name(), core));
