@@ -119,7 +119,13 @@ QString tst_DiskSpace::sampleRepository(qint64 declared)
 // wrote.
 void tst_DiskSpace::smallVolume()
 {
-    const PrivateTmpfs small(m_dir->filePath(QStringLiteral("small")), QStringLiteral("2m"));
+    // Smaller than the maintenance tool the installation counts, whose size
+    // differs much between builds (sanitized, plain, cross-built); the
+    // sample's own files are a few hundred bytes.
+    const qint64 tool = QFileInfo(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer")).size();
+    QVERIFY(tool > 0);
+    const PrivateTmpfs small(m_dir->filePath(QStringLiteral("small")),
+                             QString::number(tool / 2 / 1024) + QLatin1Char('k'));
     if (!small.isMounted())
         QSKIP(qPrintable(small.whyNot()));
     const QString root = small.path() + QStringLiteral("/SDK");

@@ -78,10 +78,13 @@ void tst_HostileExtraction::fullVolume()
 // fails and rolls back like at any other step, and never says it finished.
 void tst_HostileExtraction::maintenanceToolDoesNotFit()
 {
-    const qint64 tool = QFileInfo(QStringLiteral(TAVLO_INSTALLER)).size();
-    const QByteArray noise = randomBytes(6 * 1024 * 1024);
+    // The tool is as large as the installer it is written from, which
+    // differs much between builds (sanitized, plain, cross-built).
+    const qint64 tool = QFileInfo(m_installer).size();
     // Room for the tool and a little more, so that the space check, which
-    // believes the declared size, passes; not for the payload and the tool.
+    // believes the declared size, passes; room for the payload with half a
+    // tool to spare, not for the payload and the tool.
+    const QByteArray noise = randomBytes(int(4 * 1024 * 1024 + tool / 2));
     const PrivateTmpfs volume(m_dir->filePath(QStringLiteral("volume")),
                               QString::number((tool + 4 * 1024 * 1024) / 1024) + QLatin1Char('k'));
     if (!volume.isMounted())
