@@ -56,7 +56,7 @@ protected:
             return made.all();
         m_installer = m_fixture.filePath(QStringLiteral("setup"));
         made = EntryTest::runProgram(QStringLiteral(TAVLO_MAKE_INSTALLER),
-                                     { QStringLiteral(TAVLO_INSTALLER), m_installer, rcc });
+                                     { InstallerUnderTest::executable(), m_installer, rcc });
         return made.exitCode == 0 ? QString() : made.all();
     }
 

@@ -1,3 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/entrytest.cmake)
 target_link_libraries(${target} PRIVATE tavlo_testsupport)
 target_compile_definitions(${target} PRIVATE TAVLO_RCC="$<TARGET_FILE:Qt6::rcc>")
+# One of the tests that start the shipped executable (scripts/test-shipped).
+set_property(TEST ${target} APPEND PROPERTY LABELS shipped)
