@@ -346,10 +346,14 @@ void tst_WizardInterrupts::cancelDuringDownload()
     if (longWaitRunsApart())
         QSKIP("runs as app_tst_wizardinterrupts_beside");
     const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
+    // The click waits until the paused archive is on its way, which takes
+    // longer where the installer runs slower.
+    const QByteArray closing = QByteArray(scCancelOnRunPage)
+        .replace("CancelButton, 1500", "CancelButton, " + QByteArray::number(scaledTimeout(1500)));
     Wizard wizard;
     QVERIFY(start(&wizard, QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"), WizardScripts::Install,
                   { QStringLiteral("--set-temp-repository"), m_server.url(QStringLiteral("/paused")).toString(),
-                    QStringLiteral("TargetDir=") + root }, scCancelOnRunPage));
+                    QStringLiteral("TargetDir=") + root }, closing.constData()));
     m_server.clearRequests();
     const QByteArray paused = "/paused/sample.tools/1.0.0lib.7z";
     QVERIFY2(waitForNote(wizard, QStringLiteral("perform"), paused), qPrintable(fileBytes(wizard.notes)));
