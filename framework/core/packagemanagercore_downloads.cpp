@@ -23,46 +23,86 @@ const quint64 FallbackMaintenanceToolSize = 58720256;
 
 } // namespace
 
+QList<std::pair<QString, QString>> PackageManagerCorePrivate::archivesToDownload(
+    const QList<Component *> &components, quint64 *totalSize, QHash<QString, int> *owners)
+{
+    QList<std::pair<QString, QString>> archives;
+    quint64 total = 0;
+    for (qsizetype index = 0; index < components.size(); ++index) {
+        Component *component = components.at(index);
+        const QStringList names = component->downloadableArchives();
+        for (const QString &archive : names) {
+            archives.append({
+                QStringLiteral("installer://%1/%2").arg(component->name(), archive),
+                QStringLiteral("%1/%2/%3").arg(component->repositoryUrl().toString(),
+                                               component->name(), archive) });
+            if (owners)
+                owners->insert(archives.constLast().first, int(index));
+        }
+        total += component->value(QStringLiteral("CompressedSize")).toULongLong();
+    }
+    if (totalSize)
+        *totalSize = total;
+    return archives;
+}
+
+void PackageManagerCorePrivate::prepareDownloadJob(DownloadArchivesJob *job,
+    const QList<std::pair<QString, QString>> &archives, quint64 totalSize, double share,
+    int *registered)
+{
+    ProgressCoordinator *coordinator = ProgressCoordinator::instance();
+    coordinator->emitLabelAndDetailTextChanged(QLatin1Char('\n')
+                                               + PackageManagerCore::tr("Downloading packages..."));
+
+    job->setAutoDelete(false);
+    job->setArchivesToDownload(archives);
+    job->setExpectedTotalSize(totalSize);
+    connect(m_core, &PackageManagerCore::installationInterrupted, job, &Job::cancel);
+    connect(m_core, &PackageManagerCore::downloadsHeldChanged, job, &DownloadArchivesJob::setHeld);
+    connect(job, &DownloadArchivesJob::outputTextChanged, coordinator,
+            &ProgressCoordinator::emitDetailTextChanged);
+    connect(job, &DownloadArchivesJob::downloadStatusChanged, coordinator,
+            &ProgressCoordinator::additionalProgressStatusChanged);
+    connect(job, &DownloadArchivesJob::fileDownloadReady, this,
+            &PackageManagerCorePrivate::addPathForDeletion);
+    connect(job, &DownloadArchivesJob::hashDownloadReady, this,
+            &PackageManagerCorePrivate::addPathForDeletion);
+    coordinator->registerPartProgress(job, SIGNAL(progressChanged(double)), share);
+    connect(job, &DownloadArchivesJob::fileDownloadReady, this, [registered] { ++*registered; });
+}
+
+QString PackageManagerCorePrivate::downloadResult(const DownloadArchivesJob &job)
+{
+    // The last progress line would stay on the page as if the run went on.
+    if (job.error() != 0)
+        ProgressCoordinator::instance()->emitAdditionalProgressStatus(QString());
+    if (job.error() == JobError::Canceled)
+        m_core->interrupt();
+    else if (job.error() != 0)
+        return job.errorString();
+
+    if (statusCanceledOrFailed())
+        return PackageManagerCore::tr("Installation canceled by user.");
+
+    ProgressCoordinator::instance()->emitAdditionalProgressStatus(
+        PackageManagerCore::tr("All downloads finished."));
+    emit m_core->downloadArchivesFinished();
+    return QString();
+}
+
 int PackageManagerCore::downloadNeededArchives(double partProgressSize)
 {
     Q_D(PackageManagerCore);
 
-    QList<std::pair<QString, QString>> archivesToDownload;
     quint64 totalSize = 0;
-    const QList<Component *> components = orderedComponentsToInstall();
-    for (Component *component : components) {
-        const QStringList archives = component->downloadableArchives();
-        for (const QString &archive : archives) {
-            archivesToDownload.append({
-                QStringLiteral("installer://%1/%2").arg(component->name(), archive),
-                QStringLiteral("%1/%2/%3").arg(component->repositoryUrl().toString(),
-                                               component->name(), archive) });
-        }
-        totalSize += component->value(QStringLiteral("CompressedSize")).toULongLong();
-    }
+    const QList<std::pair<QString, QString>> archivesToDownload
+        = d->archivesToDownload(orderedComponentsToInstall(), &totalSize);
     if (archivesToDownload.isEmpty())
         return 0;
 
-    ProgressCoordinator *coordinator = ProgressCoordinator::instance();
-    coordinator->emitLabelAndDetailTextChanged(QLatin1Char('\n') + tr("Downloading packages..."));
-
     DownloadArchivesJob job(this, QStringLiteral("downloadArchiveJob"));
-    job.setAutoDelete(false);
-    job.setArchivesToDownload(archivesToDownload);
-    job.setExpectedTotalSize(totalSize);
-    connect(this, &PackageManagerCore::installationInterrupted, &job, &Job::cancel);
-    connect(this, &PackageManagerCore::downloadsHeldChanged, &job, &DownloadArchivesJob::setHeld);
-    connect(&job, &DownloadArchivesJob::outputTextChanged, coordinator,
-            &ProgressCoordinator::emitDetailTextChanged);
-    connect(&job, &DownloadArchivesJob::downloadStatusChanged, coordinator,
-            &ProgressCoordinator::additionalProgressStatusChanged);
-    connect(&job, &DownloadArchivesJob::fileDownloadReady, d,
-            &PackageManagerCorePrivate::addPathForDeletion);
-    connect(&job, &DownloadArchivesJob::hashDownloadReady, d,
-            &PackageManagerCorePrivate::addPathForDeletion);
-    coordinator->registerPartProgress(&job, SIGNAL(progressChanged(double)), partProgressSize);
     int registered = 0;
-    connect(&job, &DownloadArchivesJob::fileDownloadReady, this, [&registered] { ++registered; });
+    d->prepareDownloadJob(&job, archivesToDownload, totalSize, partProgressSize, &registered);
 
     // The archives go to the user's own temporary folder: fetched with the
     // user's rights, they stay the user's and need no server round trips.
@@ -74,19 +114,9 @@ int PackageManagerCore::downloadNeededArchives(double partProgressSize)
     if (elevated)
         gainAdminRights();
 
-    // The last progress line would stay on the page as if the run went on.
-    if (job.error() != 0)
-        coordinator->emitAdditionalProgressStatus(QString());
-    if (job.error() == JobError::Canceled)
-        interrupt();
-    else if (job.error() != 0)
-        throw Error(job.errorString());
-
-    if (d->statusCanceledOrFailed())
-        throw Error(tr("Installation canceled by user."));
-
-    coordinator->emitAdditionalProgressStatus(tr("All downloads finished."));
-    emit downloadArchivesFinished();
+    const QString error = d->downloadResult(job);
+    if (!error.isEmpty())
+        throw Error(error);
     return registered;
 }
 

@@ -36,6 +36,7 @@ struct ProcessInfo;
 namespace Tavlo {
 
 class AliasFinder;
+class DownloadArchivesJob;
 class Error;
 class CalculatorBase;
 class ComponentAlias;
@@ -149,6 +150,15 @@ public:
     // unpacking and installing components
     void unpackAndInstallComponents(const QList<Component *> &components, double share);
     void unpackComponents(const QList<Component *> &components, double share);
+    // The Install operations of each component in order, each component
+    // registered as installed after its own.
+    void installComponents(const QList<Component *> &components, double share);
+    // Appends the unpack results to the performed operations in the list's
+    // order, asking about each failure; returns the first error that ended
+    // an operation not done.
+    QString recordUnpackResults(const QList<LumoUpdater::UpdateOperation *> &operations,
+                                const QHash<LumoUpdater::UpdateOperation *, bool> &results);
+    static void sortLargestFirst(QList<LumoUpdater::UpdateOperation *> *operations);
     void installComponent(Component *component, double share);
     static int countProgressOperations(const QList<Component *> &components);
     LumoUpdater::UpdateOperation *createPathOperation(const QFileInfo &fileInfo,
@@ -165,10 +175,31 @@ public:
 
     // archive downloads
     quint64 installationResourcesSpace();
+    // Pairs of (installer:// name, URL); owners, when given, maps each name
+    // to the index of its component in the list.
+    static QList<std::pair<QString, QString>> archivesToDownload(
+        const QList<Component *> &components, quint64 *totalSize,
+        QHash<QString, int> *owners = nullptr);
+    void prepareDownloadJob(DownloadArchivesJob *job,
+                            const QList<std::pair<QString, QString>> &archives,
+                            quint64 totalSize, double share, int *registered);
+    // After the job's end: empty when all archives are in, else the run's
+    // error (a canceled job has interrupted the core).
+    QString downloadResult(const DownloadArchivesJob &job);
+    // True when extraction may begin while later archives still download.
+    bool canOverlapDownloads(const QList<Component *> &components) const;
+    // Downloads the archives of the components and extracts each as soon as
+    // it is in; gives the progress share of each Install operation. False,
+    // before anything is done, when there is nothing to download.
+    bool downloadAndUnpackComponents(const QList<Component *> &components,
+                                     double downloadPart, double installPart,
+                                     int extraOperations, double *installShare);
     void unregisterComponentOf(LumoUpdater::UpdateOperation *operation);
 
     // runs (filled by the run issues)
     bool runInstaller();
+    // An installer's registry starts empty, under the product's name.
+    void prepareInstalledRegistry();
     bool runUninstaller();
     bool runPackageUpdater();
     bool runOfflineGenerator();

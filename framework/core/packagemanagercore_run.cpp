@@ -124,6 +124,15 @@ void PackageManagerCorePrivate::cleanUpComponentEnvironment()
     clearUninstallerCalculator();
 }
 
+void PackageManagerCorePrivate::prepareInstalledRegistry()
+{
+    m_localPackageHub->setFileName(componentsXmlPath());
+    m_localPackageHub->clearPackageInfos();
+    m_localPackageHub->setApplicationName(m_core->value(QStringLiteral("ProductName"),
+        m_data->settings().applicationName()));
+    m_localPackageHub->setApplicationVersion(QStringLiteral("1.0.0"));
+}
+
 bool PackageManagerCorePrivate::runInstaller()
 {
     bool adminRightsGained = false;
@@ -192,22 +201,21 @@ bool PackageManagerCorePrivate::runInstaller()
         }
 
         const double downloadPart = 1.0 / 3.0;
-        const double installPart = m_core->downloadNeededArchives(downloadPart) == 0
-            ? 1.0 : 2.0 / 3.0;
-
-        m_localPackageHub->setFileName(componentsXmlPath());
-        m_localPackageHub->clearPackageInfos();
-        m_localPackageHub->setApplicationName(m_core->value(QStringLiteral("ProductName"),
-            m_data->settings().applicationName()));
-        m_localPackageHub->setApplicationVersion(QStringLiteral("1.0.0"));
-
         const bool createLocalRepository = PackageManagerCore::createLocalRepositoryFromBinary();
-        int operationCount = countProgressOperations(components);
-        if (createLocalRepository)
-            ++operationCount;
-        const double operationShare = operationCount > 0 ? installPart / operationCount : 0.0;
-
-        unpackAndInstallComponents(components, operationShare);
+        double operationShare = 0.0;
+        if (!canOverlapDownloads(components)
+            || !downloadAndUnpackComponents(components, downloadPart, 2.0 / 3.0,
+                                            createLocalRepository ? 1 : 0, &operationShare)) {
+            const double installPart = m_core->downloadNeededArchives(downloadPart) == 0
+                ? 1.0 : 2.0 / 3.0;
+            prepareInstalledRegistry();
+            int operationCount = countProgressOperations(components);
+            if (createLocalRepository)
+                ++operationCount;
+            operationShare = operationCount > 0 ? installPart / operationCount : 0.0;
+            unpackComponents(components, operationShare);
+        }
+        installComponents(components, operationShare);
 
         if (isOfflineOnly() && createLocalRepository) {
             emit m_core->titleMessageChanged(PackageManagerCore::tr("Creating local repository"));

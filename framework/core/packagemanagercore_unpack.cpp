@@ -69,7 +69,12 @@ void PackageManagerCorePrivate::unpackAndInstallComponents(const QList<Component
                                                            double share)
 {
     unpackComponents(components, share);
+    installComponents(components, share);
+}
 
+void PackageManagerCorePrivate::installComponents(const QList<Component *> &components,
+                                                  double share)
+{
     ProgressCoordinator *coordinator = ProgressCoordinator::instance();
     const int count = int(components.size());
     int installed = 0;
@@ -200,18 +205,33 @@ void PackageManagerCorePrivate::unpackComponents(const QList<Component *> &compo
     if (statusCanceledOrFailed())
         throw Error(canceledText());
 
-    std::sort(unpackOperations.begin(), unpackOperations.end(),
-              [](UpdateOperation *lhs, UpdateOperation *rhs) {
-                  return lhs->sizeHint() > rhs->sizeHint();
-              });
+    sortLargestFirst(&unpackOperations);
     coordinator->emitLabelAndDetailTextChanged(QLatin1Char('\n') + tr("Unpacking components..."));
     runner.setType(UpdateOperation::Perform);
 
+    const QString error = recordUnpackResults(unpackOperations, runner.run());
+    if (adminRightsGained)
+        m_core->dropAdminRights();
+    if (!error.isEmpty())
+        throw Error(error);
+    coordinator->emitDetailTextChanged(tr("Done"));
+}
+
+void PackageManagerCorePrivate::sortLargestFirst(QList<UpdateOperation *> *operations)
+{
+    std::sort(operations->begin(), operations->end(),
+              [](UpdateOperation *lhs, UpdateOperation *rhs) {
+                  return lhs->sizeHint() > rhs->sizeHint();
+              });
+}
+
+QString PackageManagerCorePrivate::recordUnpackResults(const QList<UpdateOperation *> &operations,
+                                                       const QHash<UpdateOperation *, bool> &results)
+{
     QString error;
-    const QHash<UpdateOperation *, bool> results = runner.run();
     // The list's order, so that questions and the performed list follow the
     // largest-first order the extractions started in.
-    for (UpdateOperation *operation : std::as_const(unpackOperations)) {
+    for (UpdateOperation *operation : operations) {
         const auto result = results.constFind(operation);
         if (result == results.cend())
             continue;
@@ -227,12 +247,7 @@ void PackageManagerCorePrivate::unpackComponents(const QList<Component *> &compo
             error = operation->errorString();
         }
     }
-
-    if (adminRightsGained)
-        m_core->dropAdminRights();
-    if (!error.isEmpty())
-        throw Error(error);
-    coordinator->emitDetailTextChanged(tr("Done"));
+    return error;
 }
 
 void PackageManagerCorePrivate::installComponent(Component *component, double share)

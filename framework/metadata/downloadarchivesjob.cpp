@@ -1,6 +1,7 @@
 #include "downloadarchivesjob.h"
 
 #include "binaryformatenginehandler.h"
+#include "earlyarchiveverifier.h"
 #include "filedownloader.h"
 #include "filedownloaderfactory.h"
 #include "humanreadablesize.h"
@@ -42,6 +43,20 @@ void DownloadArchivesJob::setArchivesToDownload(const QList<std::pair<QString, Q
 void DownloadArchivesJob::setExpectedTotalSize(quint64 total)
 {
     m_expectedTotalSize = total;
+}
+
+void DownloadArchivesJob::setEarlyVerification(bool early)
+{
+    if (!early || m_verifier)
+        return;
+    m_verifier = new EarlyArchiveVerifier(this);
+    connect(m_verifier, &EarlyArchiveVerifier::verified, this,
+            [this](const QString &resourceName, const QString &target) {
+                if (m_canceled || m_archives.isEmpty())
+                    return;
+                BinaryFormatEngineHandler::instance()->registerResource(resourceName, target);
+                emit resourceReady(resourceName);
+            });
 }
 
 void DownloadArchivesJob::doStart()
@@ -125,6 +140,10 @@ bool DownloadArchivesJob::prepareDownloaders()
         item.insert(TargetRole, QStringLiteral("%1/%2.sha1").arg(downloadDirectory, archiveName));
         item.insert(ResourceNameRole, archive.first);
         item.insert(ComponentNameRole, component->displayName());
+        if (m_verifier) {
+            m_verifier->expect(component->displayName(), archive.first,
+                               QStringLiteral("%1/%2").arg(downloadDirectory, archiveName));
+        }
         // The declared size with a margin: a body without end stops there.
         bool declared = false;
         const quint64 compressedSize = component->value(QStringLiteral("CompressedSize"))
@@ -180,6 +199,8 @@ void DownloadArchivesJob::setHeld(bool held)
 void DownloadArchivesJob::doCancel()
 {
     m_canceled = true;
+    if (m_verifier)
+        m_verifier->cancel();
     for (FileDownloader *downloader : std::as_const(m_downloaders))
         downloader->reset();
     emitFinishedWithError(Canceled, tr("Download canceled."));
@@ -239,15 +260,18 @@ void DownloadArchivesJob::registerFile(const Tavlo::FileTaskItem &item)
         m_progressTimer = 0;
     }
     const QString target = item.value(TargetRole).toString();
-    BinaryFormatEngineHandler::instance()->registerResource(
-        item.value(ResourceNameRole).toString(), target);
+    const QString resourceName = item.value(ResourceNameRole).toString();
+    BinaryFormatEngineHandler::instance()->registerResource(resourceName, target);
     emit fileDownloadReady(target);
+    emit resourceReady(resourceName);
 }
 
 void DownloadArchivesJob::fileDownloaded(const QString &fileName, const QString &componentName)
 {
     emit outputTextChanged(tr("Archive \"%1\" downloaded for component %2.")
                                .arg(fileName, componentName));
+    if (m_verifier)
+        m_verifier->fileWritten(fileName, componentName);
 }
 
 void DownloadArchivesJob::retryFileDownload(const QString &fileName)

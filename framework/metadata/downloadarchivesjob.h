@@ -19,6 +19,7 @@ class FileDownloader;
 namespace Tavlo {
 
 class AbstractMetadataCore;
+class EarlyArchiveVerifier;
 
 // Fetches the package archives of a run: one downloader per URL scheme, each
 // taking the ".sha1" files first and then the archives checked against them.
@@ -35,6 +36,9 @@ public:
     // Pairs of (installer:// resource name, archive URL).
     void setArchivesToDownload(const QList<std::pair<QString, QString>> &archives);
     void setExpectedTotalSize(quint64 total);
+    // Each archive is checked and made readable as soon as it is written,
+    // told by resourceReady, while the rest of the batch downloads.
+    void setEarlyVerification(bool early);
 
     // How often the progress and the status line are updated at most.
     static constexpr int ProgressInterval = 300;
@@ -51,6 +55,8 @@ Q_SIGNALS:
     void downloadStatusChanged(const QString &status);
     void hashDownloadReady(const QString &localPath);
     void fileDownloadReady(const QString &localPath);
+    // The archive and its checksum are in: readable under this installer:// name.
+    void resourceReady(const QString &resourceName);
 
 protected:
     void doStart() override;
@@ -87,6 +93,7 @@ private:
     quint64 m_lastReportedBytes = 0;
     quint64 m_expectedTotalSize = 0;
     bool m_retrying = false;
+    EarlyArchiveVerifier *m_verifier = nullptr;
 };
 
 } // namespace Tavlo

@@ -27,12 +27,16 @@ public:
     int completed = 0;
     int total = 0;
     QHash<UpdateOperation *, QFutureWatcher<bool> *> watchers;
+    // The step of each running operation, for its trace line.
+    QHash<UpdateOperation *, UpdateOperation::OperationType> steps;
     QHash<UpdateOperation *, bool> results;
     // A stored exception also marks a future canceled; only these were ours.
     QSet<UpdateOperation *> canceled;
     ConcurrentOperationRunner::Operations *operations = nullptr;
     UpdateOperation::OperationType type = UpdateOperation::Perform;
     QThreadPool *pool = nullptr;
+    // Set by cancel(): no further step is started until the next run().
+    bool passCanceled = false;
 };
 
 ConcurrentOperationRunner::ConcurrentOperationRunner(QObject *parent)
@@ -87,6 +91,7 @@ QHash<UpdateOperation *, bool> ConcurrentOperationRunner::run()
     d->results.clear();
     d->canceled.clear();
     d->completed = 0;
+    d->passCanceled = false;
 
     if (!d->operations)
         return d->results;
@@ -96,13 +101,7 @@ QHash<UpdateOperation *, bool> ConcurrentOperationRunner::run()
         // One step per operation: a second listing would only race the first.
         if (!operation || d->watchers.contains(operation))
             continue;
-        auto *watcher = new QFutureWatcher<bool>;
-        d->watchers.insert(operation, watcher);
-        connect(watcher, &QFutureWatcherBase::finished,
-                this, &ConcurrentOperationRunner::onOperationfinished);
-        watcher->setFuture(QtConcurrent::run(d->pool, [this, operation] {
-            return runOperation(operation);
-        }));
+        startStep(operation, d->type);
     }
 
     if (!d->watchers.isEmpty()) {
@@ -112,19 +111,50 @@ QHash<UpdateOperation *, bool> ConcurrentOperationRunner::run()
     return d->results;
 }
 
+bool ConcurrentOperationRunner::enqueue(UpdateOperation *operation,
+                                        UpdateOperation::OperationType type)
+{
+    Q_D(ConcurrentOperationRunner);
+    if (!operation || d->passCanceled || d->watchers.contains(operation))
+        return false;
+    startStep(operation, type);
+    return true;
+}
+
+int ConcurrentOperationRunner::pendingCount() const
+{
+    return int(d_func()->watchers.size());
+}
+
+void ConcurrentOperationRunner::startStep(UpdateOperation *operation,
+                                          UpdateOperation::OperationType type)
+{
+    Q_D(ConcurrentOperationRunner);
+    auto *watcher = new QFutureWatcher<bool>;
+    d->watchers.insert(operation, watcher);
+    d->steps.insert(operation, type);
+    connect(watcher, &QFutureWatcherBase::finished,
+            this, &ConcurrentOperationRunner::onOperationfinished);
+    watcher->setFuture(QtConcurrent::run(d->pool, [this, operation, type] {
+        return runOperation(operation, type);
+    }));
+}
+
 void ConcurrentOperationRunner::cancel()
 {
     Q_D(ConcurrentOperationRunner);
+    d->passCanceled = true;
     for (auto it = d->watchers.cbegin(); it != d->watchers.cend(); ++it) {
         d->canceled.insert(it.key());
         it.value()->cancel();
     }
 }
 
-bool ConcurrentOperationRunner::runOperation(UpdateOperation *operation)
+bool ConcurrentOperationRunner::runOperation(UpdateOperation *operation,
+                                            UpdateOperation::OperationType type)
 {
     emit operationStarted(operation);
-    switch (d_func()->type) {
+    switch (type) {
     case UpdateOperation::Backup:
         operation->backup();
         return true;
@@ -138,8 +168,9 @@ bool ConcurrentOperationRunner::runOperation(UpdateOperation *operation)
 
 void ConcurrentOperationRunner::onOperationStarted(UpdateOperation *operation)
 {
+    Q_D(ConcurrentOperationRunner);
     static const char *const states[] = { "backup", "perform", "undo" };
-    const int type = d_func()->type;
+    const int type = d->steps.value(operation, d->type);
     if (type >= 0 && type < 3)
         ConcurrentOperationTracer(operation).trace(QLatin1String(states[type]));
 }
@@ -150,10 +181,10 @@ void ConcurrentOperationRunner::onOperationfinished()
     auto *watcher = static_cast<QFutureWatcher<bool> *>(sender());
     UpdateOperation *operation = d->watchers.key(watcher, nullptr);
 
+    bool result = false;
     if (d->canceled.contains(operation)) {
         d->results.insert(operation, false);
     } else {
-        bool result = false;
         try {
             result = watcher->result();
         } catch (const Error &error) {
@@ -169,7 +200,9 @@ void ConcurrentOperationRunner::onOperationfinished()
     }
 
     d->watchers.remove(operation);
+    d->steps.remove(operation);
     watcher->deleteLater();
+    emit operationFinished(operation, result);
     if (d->watchers.isEmpty())
         emit finished();
 }

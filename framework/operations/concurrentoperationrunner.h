@@ -38,8 +38,19 @@ public:
 
     QHash<LumoUpdater::UpdateOperation *, bool> run();
 
+    // Starts one more step on the pool at once, outside run(): a pass that
+    // grows while its first steps already run. operationFinished tells its
+    // end. False when the runner was canceled or the operation has a step
+    // running already.
+    bool enqueue(LumoUpdater::UpdateOperation *operation,
+                 LumoUpdater::UpdateOperation::OperationType type);
+    // Steps started and not yet finished.
+    int pendingCount() const;
+
 Q_SIGNALS:
     void operationStarted(LumoUpdater::UpdateOperation *operation);
+    // A canceled step that had not yet begun ends with false.
+    void operationFinished(LumoUpdater::UpdateOperation *operation, bool result);
     void progressChanged(int completed, int total);
     void finished();
 
@@ -51,7 +62,10 @@ private Q_SLOTS:
     void onOperationfinished();
 
 private:
-    bool runOperation(LumoUpdater::UpdateOperation *operation);
+    bool runOperation(LumoUpdater::UpdateOperation *operation,
+                      LumoUpdater::UpdateOperation::OperationType type);
+    void startStep(LumoUpdater::UpdateOperation *operation,
+                   LumoUpdater::UpdateOperation::OperationType type);
 
     QScopedPointer<ConcurrentOperationRunnerPrivate> d_ptr;
 };
