@@ -1,0 +1,189 @@
+#include "nginxfixture.h"
+#include "repositorybuilder.h"
+#include "samplesite.h"
+#include "testhttpserver.h"
+
+#include <QtCore/QAtomicInt>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QThread>
+#include <QtTest/QtTest>
+
+#include <signal.h>
+
+// The executable, as a user starts it, extracts the archives that are in
+// while the last one is still on its way: the server holds the last archive
+// back until the first component's file is in the target. Whatever happens
+// to that archive then (its checksum, a 404, a cut body, a cancel), the run
+// rolls back whole, with the extractions that were running or done.
+class tst_OverlappedInstall : public QObject
+{
+    Q_OBJECT
+
+    static constexpr int Components = 6;
+    // Only a bound for a run whose extraction never starts early.
+    static constexpr int HoldLimitMs = 10000;
+
+    static QString name(int index) { return QStringLiteral("overlap.c%1").arg(index); }
+
+    static QStringList filesBelow(const QString &directory)
+    {
+        QStringList files;
+        QDirIterator it(directory, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(directory).relativeFilePath(it.next()));
+        return files;
+    }
+
+private Q_SLOTS:
+    void install_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("exitCode");
+        // Somewhere in the output, and in the run's last line.
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("lastLine");
+        const QString aborted = QStringLiteral("Installation aborted!");
+        QTest::newRow("none") << QString() << 0 << QStringLiteral("Installation finished!")
+                              << QStringLiteral("Components installed successfully.");
+        QTest::newRow("checksum") << QStringLiteral("checksum") << 1
+            << QStringLiteral("Error : Cannot verify Hash of archive \"1.0.0content.tar.gz\" of "
+                              "component overlap.c5.") << aborted;
+        QTest::newRow("404") << QStringLiteral("404") << 1
+            << QStringLiteral("/repository/overlap.c5/1.0.0content.tar.gz - server replied: Not Found.")
+            << aborted;
+        QTest::newRow("cut body") << QStringLiteral("cut") << 1
+            << QStringLiteral("/repository/overlap.c5/1.0.0content.tar.gz\" failed: the connection broke")
+            << aborted;
+        QTest::newRow("SIGINT") << QStringLiteral("cancel") << 3 << aborted
+                                << QStringLiteral("Installation canceled by user.");
+    }
+    void install()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(QString, lastLine);
+
+        SampleSite site;
+        QVERIFY2(site.prepare(false), qPrintable(site.errorString()));
+        TestSupport::RepositorySpec spec;
+        spec.applicationName = QStringLiteral("Sample SDK");
+        for (int i = 0; i < Components; ++i) {
+            TestSupport::RepositoryPackage package;
+            package.name = name(i);
+            package.displayName = package.name;
+            package.isDefault = true;
+            TestSupport::RepositoryArchive archive;
+            archive.name = QStringLiteral("content.tar.gz");
+            archive.files = { { QStringLiteral("data/%1/file.txt").arg(package.name),
+                                QByteArray(65536, char('a' + i)), 0644, {} } };
+            package.archives = { archive };
+            spec.packages.append(package);
+        }
+        QString error;
+        QVERIFY2(TestSupport::RepositoryBuilder::write(spec, site.repository(), &error),
+                 qPrintable(error));
+
+        // Declared before the server: its thread may still be in the handler
+        // when a failed check leaves the case.
+        const QString firstFile = site.target() + QStringLiteral("/data/%1/file.txt").arg(name(0));
+        QAtomicInt overlapped;
+        QAtomicInt released;
+        QByteArray heldBody;
+        TestHttpServer server;
+        const QByteArray held = "/repository/" + name(Components - 1).toUtf8()
+            + "/1.0.0content.tar.gz";
+        QDirIterator files(site.repository(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray urlPath = "/repository/"
+                + QDir(site.repository()).relativeFilePath(path).toUtf8();
+            if (urlPath != held)
+                server.serveFile(urlPath, file.readAll());
+        }
+        QFile heldFile(site.repository() + QString::fromUtf8(held.mid(11)));
+        QVERIFY(heldFile.open(QIODevice::ReadOnly));
+        heldBody = heldFile.readAll();
+
+        QAtomicInt waited;
+        server.route(held, [&](const TestHttpServer::Request &request) {
+            // Held once: a retried request is answered at once.
+            const QDeadlineTimer limit(waited.fetchAndStoreOrdered(1) ? 0 : HoldLimitMs);
+            while (!QFileInfo::exists(firstFile) && !limit.hasExpired())
+                QThread::msleep(10);
+            if (QFileInfo::exists(firstFile))
+                overlapped.storeRelease(1);
+            if (fault == QLatin1String("cancel")) {
+                // The test interrupts the run now; the answer comes too late.
+                const QDeadlineTimer again(HoldLimitMs);
+                while (!released.loadAcquire() && !again.hasExpired())
+                    QThread::msleep(10);
+                return TestHttpServer::status(404);
+            }
+            if (fault == QLatin1String("404"))
+                return TestHttpServer::status(404, "Not Found");
+            TestHttpServer::Response response = TestHttpServer::file(request, heldBody, false);
+            if (fault == QLatin1String("checksum"))
+                response.body[response.body.size() / 2] ^= 0x55;
+            if (fault == QLatin1String("cut"))
+                response.dropAfter = response.body.size() / 2;
+            return response;
+        });
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        QVERIFY2(site.makeInstaller(server.url(QStringLiteral("/repository"))),
+                 qPrintable(site.errorString()));
+
+        QProcess installer;
+        installer.setProcessEnvironment(site.environment());
+        installer.setProcessChannelMode(QProcess::MergedChannels);
+        installer.start(site.installer(),
+                        { QStringLiteral("install"), QStringLiteral("--root"), site.target(),
+                          QStringLiteral("--cache-path"), site.cache(),
+                          QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
+        QVERIFY2(installer.waitForStarted(), qPrintable(installer.errorString()));
+        if (fault == QLatin1String("cancel")) {
+            while (!overlapped.loadAcquire() && installer.state() == QProcess::Running)
+                installer.waitForFinished(20);
+            const qint64 pid = installer.processId();
+            if (pid > 0)
+                ::kill(pid_t(pid), SIGINT);
+            released.storeRelease(1);
+        }
+        QVERIFY2(installer.state() == QProcess::NotRunning || installer.waitForFinished(50000),
+                 "the installer did not end");
+        const QString output = QString::fromUtf8(installer.readAll());
+        const QString report = output.right(1500);
+
+        QCOMPARE(installer.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(installer.exitCode() == exitCode, qPrintable(report));
+        QVERIFY2(output.contains(message), qPrintable(report));
+        // The run's last line; only where the log is kept comes after it.
+        QStringList lines = output.trimmed().split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.constLast().contains(QLatin1String("The log of this run is kept in")))
+            lines.removeLast();
+        QVERIFY2(!lines.isEmpty() && lines.constLast().contains(lastLine), qPrintable(report));
+        if (fault.isEmpty()) {
+            for (int i = 0; i < Components; ++i) {
+                QCOMPARE(QFileInfo(site.target() + QStringLiteral("/data/%1/file.txt").arg(name(i))).size(),
+                         qint64(65536));
+            }
+            QVERIFY(QFileInfo::exists(site.maintenanceTool()));
+        } else {
+            QVERIFY2(!output.contains(QLatin1String("Installation finished!")), qPrintable(report));
+            // Nothing of the run is left: files, registry, tool.
+            const QStringList left = filesBelow(site.target());
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+        }
+        QVERIFY2(overlapped.loadAcquire(), "no extraction began before the last download ended");
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_OverlappedInstall)
+#include "tst_overlappedinstall.moc"
