@@ -55,9 +55,8 @@ EarlyArchiveVerifier::EarlyArchiveVerifier(QObject *parent)
 
 EarlyArchiveVerifier::~EarlyArchiveVerifier()
 {
-    Q_D(EarlyArchiveVerifier);
-    d->canceled = true;
-    d->pool.waitForDone();
+    cancel();
+    waitForDone();
 }
 
 void EarlyArchiveVerifier::expect(const QString &componentName, const QString &resourceName,
@@ -94,6 +93,11 @@ void EarlyArchiveVerifier::fileWritten(const QString &fileName, const QString &c
 void EarlyArchiveVerifier::cancel()
 {
     d_func()->canceled = true;
+}
+
+void EarlyArchiveVerifier::waitForDone()
+{
+    d_func()->pool.waitForDone();
 }
 
 } // namespace Tavlo

@@ -34,6 +34,9 @@ public:
     void fileWritten(const QString &fileName, const QString &componentName);
     // No result is told any more.
     void cancel();
+    // Waits for the checks started so far; their results come with the
+    // next events of this thread.
+    void waitForDone();
 
 Q_SIGNALS:
     void verified(const QString &resourceName, const QString &target);

@@ -50,6 +50,9 @@ private Q_SLOTS:
         // The last archive's checksum is wrong on the server: the others
         // are in by then.
         QTest::newRow("checksum of the last component") << QStringLiteral("checksum");
+        // The last archive is missing on the server (404), after the
+        // others were fetched and extracted.
+        QTest::newRow("archive of the last component") << QStringLiteral("missing");
     }
     void install()
     {
@@ -86,6 +89,10 @@ private Q_SLOTS:
                            + QStringLiteral("/1.0.0content.tar.gz.sha1"));
             QVERIFY(checksum.open(QIODevice::WriteOnly | QIODevice::Truncate));
             checksum.write("0123456789abcdef0123456789abcdef01234567");
+        }
+        if (fault == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(site.repository() + QLatin1Char('/') + name(Components - 1)
+                                  + QStringLiteral("/1.0.0content.tar.gz")));
         }
         NginxFixture nginx;
         QVERIFY2(nginx.start(site.servedRoot()), qPrintable(nginx.errorString()));

@@ -262,6 +262,45 @@ private slots:
         QVERIFY2(mostRunning.loadAcquire() <= 2, qPrintable(QString::number(mostRunning.loadAcquire())));
     }
 
+    // A pass fed while it runs: each operation with its own step, at most
+    // the thread count at once, each end told once with its result; after a
+    // cancel nothing more is taken.
+    void enqueuedSteps()
+    {
+        Fixture f({ FakeOperation::Succeed, FakeOperation::Fail, FakeOperation::Succeed,
+                    FakeOperation::Succeed });
+        QAtomicInt running;
+        QAtomicInt mostRunning;
+        for (int i = 0; i < 4; ++i) {
+            f.at(i)->running = &running;
+            f.at(i)->mostRunning = &mostRunning;
+        }
+        ConcurrentOperationRunner runner;
+        runner.setMaxThreadCount(2);
+        QHash<UpdateOperation *, bool> ended;
+        connect(&runner, &ConcurrentOperationRunner::operationFinished, &runner,
+                [&](UpdateOperation *operation, bool result) {
+                    QVERIFY(!ended.contains(operation));
+                    ended.insert(operation, result);
+                });
+        QVERIFY(runner.enqueue(f.at(0), UpdateOperation::Backup));
+        QVERIFY(runner.enqueue(f.at(1), UpdateOperation::Perform));
+        QVERIFY(runner.enqueue(f.at(2), UpdateOperation::Perform));
+        // One step at a time per operation.
+        QVERIFY(!runner.enqueue(f.at(2), UpdateOperation::Undo));
+        QVERIFY(!runner.enqueue(nullptr, UpdateOperation::Perform));
+        QTRY_COMPARE_WITH_TIMEOUT(runner.pendingCount(), 0, 30000);
+        QCOMPARE(ended, (QHash<UpdateOperation *, bool> {
+            { f.at(0), true }, { f.at(1), false }, { f.at(2), true } }));
+        QCOMPARE(f.at(0)->steps(), QList<int> { UpdateOperation::Backup });
+        QCOMPARE(f.at(1)->steps(), QList<int> { UpdateOperation::Perform });
+        QVERIFY2(mostRunning.loadAcquire() <= 2, qPrintable(QString::number(mostRunning.loadAcquire())));
+
+        runner.cancel();
+        QVERIFY(!runner.enqueue(f.at(3), UpdateOperation::Perform));
+        QVERIFY(f.at(3)->steps().isEmpty());
+    }
+
     void consecutiveRuns()
     {
         Fixture f({ FakeOperation::Fail, FakeOperation::Succeed });
