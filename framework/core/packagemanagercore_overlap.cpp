@@ -12,7 +12,6 @@
 #include "concurrentoperationrunner.h"
 #include "downloadarchivesjob.h"
 #include "errors.h"
-#include "globals.h"
 #include "progresscoordinator.h"
 #include "updateoperation.h"
 
@@ -204,14 +203,8 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
                 continue;
             }
             backedUp.insert(operation);
-            if (!result || operation->error() != UpdateOperation::NoError) {
-                qCWarning(lcInstallerInstallLog).noquote()
-                    << QString::fromLatin1("Backup of operation \"%1\" with arguments \"%2\" "
-                                           "failed: %3")
-                           .arg(operation->name(),
-                                operation->arguments().join(QLatin1String("; ")),
-                                operation->errorString());
-            }
+            if (!result || operation->error() != UpdateOperation::NoError)
+                logBackupFailure(operation);
             if (stopping)
                 continue;
             showUnpacking();

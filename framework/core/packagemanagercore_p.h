@@ -159,6 +159,7 @@ public:
     QString recordUnpackResults(const QList<LumoUpdater::UpdateOperation *> &operations,
                                 const QHash<LumoUpdater::UpdateOperation *, bool> &results);
     static void sortLargestFirst(QList<LumoUpdater::UpdateOperation *> *operations);
+    static void logBackupFailure(const LumoUpdater::UpdateOperation *operation);
     void installComponent(Component *component, double share);
     static int countProgressOperations(const QList<Component *> &components);
     LumoUpdater::UpdateOperation *createPathOperation(const QFileInfo &fileInfo,

@@ -194,12 +194,7 @@ void PackageManagerCorePrivate::unpackComponents(const QList<Component *> &compo
             if (!m_core->hasAdminRights() && operation->value(scAdmin).toBool())
                 adminRightsGained = m_core->gainAdminRights();
         } else {
-            qCWarning(lcInstallerInstallLog).noquote()
-                << QString::fromLatin1("Backup of operation \"%1\" with arguments \"%2\" "
-                                       "failed: %3")
-                       .arg(operation->name(),
-                            operation->arguments().join(QLatin1String("; ")),
-                            operation->errorString());
+            logBackupFailure(operation);
         }
     }
     if (statusCanceledOrFailed())
@@ -215,6 +210,14 @@ void PackageManagerCorePrivate::unpackComponents(const QList<Component *> &compo
     if (!error.isEmpty())
         throw Error(error);
     coordinator->emitDetailTextChanged(tr("Done"));
+}
+
+void PackageManagerCorePrivate::logBackupFailure(const UpdateOperation *operation)
+{
+    qCWarning(lcInstallerInstallLog).noquote()
+        << QString::fromLatin1("Backup of operation \"%1\" with arguments \"%2\" failed: %3")
+               .arg(operation->name(), operation->arguments().join(QLatin1String("; ")),
+                    operation->errorString());
 }
 
 void PackageManagerCorePrivate::sortLargestFirst(QList<UpdateOperation *> *operations)

@@ -25,6 +25,15 @@ bool SampleSite::copyTree(const QString &from, const QString &to)
     return true;
 }
 
+QStringList SampleSite::filesBelow(const QString &directory)
+{
+    QStringList files;
+    QDirIterator it(directory, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(directory).relativeFilePath(it.next()));
+    return files;
+}
+
 bool SampleSite::prepare(bool withSample)
 {
     if (!m_dir.isValid()) {

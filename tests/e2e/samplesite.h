@@ -44,6 +44,8 @@ public:
     // Every file below the directory whose bytes contain one of the texts,
     // relative.
     QStringList filesContaining(const QList<QByteArray> &texts) const;
+    // Every file below the directory, hidden ones too, relative.
+    static QStringList filesBelow(const QString &directory);
 
 private:
     bool copyTree(const QString &from, const QString &to);

@@ -30,15 +30,6 @@ class tst_OverlappedInstall : public QObject
 
     static QString name(int index) { return QStringLiteral("overlap.c%1").arg(index); }
 
-    static QStringList filesBelow(const QString &directory)
-    {
-        QStringList files;
-        QDirIterator it(directory, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(QDir(directory).relativeFilePath(it.next()));
-        return files;
-    }
-
 private Q_SLOTS:
     void install_data()
     {
@@ -74,15 +65,9 @@ private Q_SLOTS:
         TestSupport::RepositorySpec spec;
         spec.applicationName = QStringLiteral("Sample SDK");
         for (int i = 0; i < Components; ++i) {
-            TestSupport::RepositoryPackage package;
-            package.name = name(i);
-            package.displayName = package.name;
-            package.isDefault = true;
-            TestSupport::RepositoryArchive archive;
-            archive.name = QStringLiteral("content.tar.gz");
-            archive.files = { { QStringLiteral("data/%1/file.txt").arg(package.name),
-                                QByteArray(65536, char('a' + i)), 0644, {} } };
-            package.archives = { archive };
+            TestSupport::RepositoryPackage package = TestSupport::RepositoryBuilder::singleFilePackage(
+                name(i), QStringLiteral("content.tar.gz"),
+                QStringLiteral("data/%1/file.txt").arg(name(i)), QByteArray(65536, char('a' + i)));
             spec.packages.append(package);
         }
         QString error;
@@ -178,7 +163,7 @@ private Q_SLOTS:
         } else {
             QVERIFY2(!output.contains(QLatin1String("Installation finished!")), qPrintable(report));
             // Nothing of the run is left: files, registry, tool.
-            const QStringList left = filesBelow(site.target());
+            const QStringList left = SampleSite::filesBelow(site.target());
             QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
         }
         QVERIFY2(overlapped.loadAcquire(), "no extraction began before the last download ended");

@@ -24,15 +24,6 @@ class tst_RegisteredInstall : public QObject
         return QStringLiteral("bench.c%1").arg(index, 2, 10, QLatin1Char('0'));
     }
 
-    static QStringList filesBelow(const QString &directory)
-    {
-        QStringList files;
-        QDirIterator it(directory, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(QDir(directory).relativeFilePath(it.next()));
-        return files;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -62,15 +53,9 @@ private Q_SLOTS:
         TestSupport::RepositorySpec spec;
         spec.applicationName = QStringLiteral("Sample SDK");
         for (int i = 0; i < Components; ++i) {
-            TestSupport::RepositoryPackage package;
-            package.name = name(i);
-            package.displayName = package.name;
-            package.isDefault = true;
-            TestSupport::RepositoryArchive archive;
-            archive.name = QStringLiteral("content.tar.gz");
-            archive.files = { { QStringLiteral("data/%1/file.txt").arg(package.name),
-                                QByteArray(4096, char('a' + i % 26)), 0644, {} } };
-            package.archives = { archive };
+            TestSupport::RepositoryPackage package = TestSupport::RepositoryBuilder::singleFilePackage(
+                name(i), QStringLiteral("content.tar.gz"),
+                QStringLiteral("data/%1/file.txt").arg(name(i)), QByteArray(4096, char('a' + i % 26)));
             if (i == Components - 1 && fault == QLatin1String("operation")) {
                 package.scriptFile = QStringLiteral("installscript.qs");
                 package.scriptText = "function Component() {}\n"
@@ -119,7 +104,7 @@ private Q_SLOTS:
         QVERIFY2(run.exitCode != 0, qPrintable(run.report()));
         QVERIFY2(!run.output.contains(QLatin1String("Installation finished!")), qPrintable(run.report()));
         // Nothing of any component is left: files, registry, journal.
-        const QStringList left = filesBelow(site.target());
+        const QStringList left = SampleSite::filesBelow(site.target());
         QVERIFY2(left.filter(QStringLiteral("data/")).isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
         QVERIFY2(left.filter(QStringLiteral("components.xml")).isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
         QVERIFY(!QFileInfo::exists(site.maintenanceTool()));

@@ -277,6 +277,22 @@ bool RepositoryPackage::hasMeta() const
     return !scriptFile.isEmpty() || !licenses.isEmpty() || !metaFiles.isEmpty();
 }
 
+RepositoryPackage RepositoryBuilder::singleFilePackage(const QString &name,
+                                                     const QString &archiveName,
+                                                     const QString &filePath,
+                                                     const QByteArray &bytes)
+{
+    RepositoryPackage package;
+    package.name = name;
+    package.displayName = name;
+    package.isDefault = true;
+    RepositoryArchive archive;
+    archive.name = archiveName;
+    archive.files = { { filePath, bytes, 0644, {} } };
+    package.archives = { archive };
+    return package;
+}
+
 QByteArray RepositoryBuilder::sha1Hex(const QString &filePath)
 {
     QFile file(filePath);

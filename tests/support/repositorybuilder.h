@@ -93,6 +93,10 @@ public:
                          QString *errorString = nullptr);
 
     static QByteArray sha1Hex(const QString &filePath);
+
+    // A default package of one archive that holds one file.
+    static RepositoryPackage singleFilePackage(const QString &name, const QString &archiveName,
+                                               const QString &filePath, const QByteArray &bytes);
 };
 
 } // namespace TestSupport
