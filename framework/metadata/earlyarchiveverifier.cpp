@@ -51,6 +51,10 @@ EarlyArchiveVerifier::EarlyArchiveVerifier(QObject *parent)
     : QObject(parent)
     , d_ptr(new EarlyArchiveVerifierPrivate)
 {
+    // Archives arrive more slowly than one thread hashes them; a second
+    // keeps up with a burst of small ones. More would only take cores and
+    // buffers from the extractions.
+    d_ptr->pool.setMaxThreadCount(2);
 }
 
 EarlyArchiveVerifier::~EarlyArchiveVerifier()
