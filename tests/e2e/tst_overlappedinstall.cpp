@@ -24,7 +24,8 @@ class tst_OverlappedInstall : public QObject
 {
     Q_OBJECT
 
-    static constexpr int Components = 6;
+    // More than the connections a client opens to one host.
+    static constexpr int Components = 12;
     // Only a bound for a run whose extraction never starts early.
     static constexpr int HoldLimitMs = 10000;
 
@@ -43,12 +44,12 @@ private Q_SLOTS:
                               << QStringLiteral("Components installed successfully.");
         QTest::newRow("checksum") << QStringLiteral("checksum") << 1
             << QStringLiteral("Error : Cannot verify Hash of archive \"1.0.0content.tar.gz\" of "
-                              "component overlap.c5.") << aborted;
+                              "component overlap.c11.") << aborted;
         QTest::newRow("404") << QStringLiteral("404") << 1
-            << QStringLiteral("/repository/overlap.c5/1.0.0content.tar.gz - server replied: Not Found.")
+            << QStringLiteral("/repository/overlap.c11/1.0.0content.tar.gz - server replied: Not Found.")
             << aborted;
         QTest::newRow("cut body") << QStringLiteral("cut") << 1
-            << QStringLiteral("/repository/overlap.c5/1.0.0content.tar.gz\" failed: the connection broke")
+            << QStringLiteral("/repository/overlap.c11/1.0.0content.tar.gz\" failed: the connection broke")
             << aborted;
         QTest::newRow("SIGINT") << QStringLiteral("cancel") << 3 << aborted
                                 << QStringLiteral("Installation canceled by user.");
@@ -98,18 +99,24 @@ private Q_SLOTS:
         heldBody = heldFile.readAll();
 
         QAtomicInt waited;
+        // The server's thread goes on with its other connections meanwhile:
+        // their answers are written from its event loop.
+        const auto wait = [] {
+            QThread::msleep(5);
+            QCoreApplication::processEvents();
+        };
         server.route(held, [&](const TestHttpServer::Request &request) {
             // Held once: a retried request is answered at once.
             const QDeadlineTimer limit(waited.fetchAndStoreOrdered(1) ? 0 : HoldLimitMs);
             while (!QFileInfo::exists(firstFile) && !limit.hasExpired())
-                QThread::msleep(10);
+                wait();
             if (QFileInfo::exists(firstFile))
                 overlapped.storeRelease(1);
             if (fault == QLatin1String("cancel")) {
                 // The test interrupts the run now; the answer comes too late.
                 const QDeadlineTimer again(HoldLimitMs);
                 while (!released.loadAcquire() && !again.hasExpired())
-                    QThread::msleep(10);
+                    wait();
                 return TestHttpServer::status(404);
             }
             if (fault == QLatin1String("404"))
