@@ -21,10 +21,14 @@ namespace Tavlo {
 
 namespace {
 
-// The most one read takes from a reply; the reply holds no more anyway.
-constexpr qint64 ReadChunkSize = 256 * 1024;
-// What one reply may hold before the socket is read no further.
-constexpr qint64 ReplyReadBufferSize = 256 * 1024;
+// The most one read takes from a reply: the size of the network layer's own
+// blocks.
+constexpr qint64 ReadChunkSize = 64 * 1024;
+// What one reply may hold before the socket is read no further. The network
+// layer reads up to this much at a time into a block it rounds up to a power
+// of two: a little under 256 KiB keeps that block at 256 KiB, below the
+// allocator's mapping threshold that the installer sets.
+constexpr qint64 ReplyReadBufferSize = 256 * 1024 - 64;
 // A checksum file is a few dozen bytes; anything larger is not kept in memory.
 constexpr qsizetype MaxExpectedChecksumSize = 32768;
 
