@@ -55,7 +55,7 @@ QVariant jsonValue(const QString &key, const QJsonValue &value)
 
 } // namespace
 
-AliasFinder::AliasFinder(PackageManagerCore *core)
+AliasFinder::AliasFinder(AbstractComponentCore *core)
     : m_core(core)
 {
 }

@@ -14,7 +14,7 @@
 namespace Tavlo {
 
 class ComponentAlias;
-class PackageManagerCore;
+class AbstractComponentCore;
 
 // Reads the alias definition files and keeps one alias per name: the
 // definition with the highest version, then the highest source priority.
@@ -23,7 +23,7 @@ class AliasFinder
     Q_DISABLE_COPY(AliasFinder)
 
 public:
-    explicit AliasFinder(PackageManagerCore *core);
+    explicit AliasFinder(AbstractComponentCore *core);
     ~AliasFinder();
 
     void setAliasSources(const QSet<AliasSource> &sources);
@@ -41,7 +41,7 @@ private:
     // different definitions tie at the top.
     QVariantMap winningDefinition(const QString &name) const;
 
-    PackageManagerCore *m_core;
+    AbstractComponentCore *m_core;
     QSet<AliasSource> m_sources;
     QMultiHash<QString, QVariantMap> m_definitions;
     QHash<QString, ComponentAlias *> m_aliases;

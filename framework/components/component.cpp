@@ -1,13 +1,14 @@
 #include "component.h"
 
+#include "abstractcomponentcore.h"
 #include "component_p.h"
+#include "componentswitches.h"
 #include "errors.h"
 #include "fileutils.h"
 #include "globals.h"
 #include "humanreadablesize.h"
 #include "localpackagehub.h"
 #include "messageboxhandler.h"
-#include "packagemanagercore.h"
 #include "pathcomponent.h"
 #include "update.h"
 #include "updateinfotable.h"
@@ -67,7 +68,7 @@ QStringList splitNames(const QString &value)
 
 // -- ComponentPrivate
 
-ComponentPrivate::ComponentPrivate(PackageManagerCore *core, Component *qq)
+ComponentPrivate::ComponentPrivate(AbstractComponentCore *core, Component *qq)
     : q(qq)
     , m_core(core)
 {
@@ -95,7 +96,7 @@ ScriptEngine *ComponentPrivate::scriptEngine() const
 
 // -- Component
 
-Component::Component(PackageManagerCore *core)
+Component::Component(AbstractComponentCore *core)
     : d(new ComponentPrivate(core, this))
     , m_defaultArchiveTarget(QStringLiteral("@TargetDir@"))
 {
@@ -137,7 +138,7 @@ void Component::deleteOwnedOperations()
     d->m_minimumProgressOperation = nullptr;
 }
 
-PackageManagerCore *Component::packageManagerCore() const
+AbstractComponentCore *Component::packageManagerCore() const
 {
     return d->m_core;
 }
@@ -164,7 +165,7 @@ void Component::setValue(const QString &key, const QString &value)
     if (d->m_vars.value(key) == normalizedValue)
         return;
 
-    if (key == scDefault && PackageManagerCore::noDefaultInstallation())
+    if (key == scDefault && ComponentSwitches::noDefaultInstallation())
         normalizedValue = scFalse;
     if (key == scName)
         d->m_componentName = normalizedValue;
@@ -178,7 +179,7 @@ void Component::setValue(const QString &key, const QString &value)
         // Only the exact text counts here; a script's "True" stores the flag
         // without touching the item.
         if (value == scTrue && d->m_core && !d->m_core->isUpdater()
-            && !PackageManagerCore::noForceInstallation()) {
+            && !ComponentSwitches::noForceInstallation()) {
             setCheckable(false);
             setCheckState(Qt::Checked);
         }
@@ -286,7 +287,7 @@ void Component::loadDataFromPackage(const LumoUpdater::Update &package)
 
     QString forced = (record.contains(scForcedInstallation) ? texts.at(slot) : scFalse).toLower();
     ++slot;
-    if (PackageManagerCore::noForceInstallation())
+    if (ComponentSwitches::noForceInstallation())
         forced = scFalse;
     setValue(scForcedInstallation, forced);
 

@@ -31,7 +31,7 @@ class UpdateOperation;
 
 namespace Tavlo {
 
-class PackageManagerCore;
+class AbstractComponentCore;
 class ComponentPrivate;
 
 // One installable package as the core sees it: a record of text values keyed
@@ -73,10 +73,10 @@ public:
         bool operator()(const Component *lhs, const Component *rhs) const;
     };
 
-    explicit Component(PackageManagerCore *core);
+    explicit Component(AbstractComponentCore *core);
     ~Component() override;
 
-    PackageManagerCore *packageManagerCore() const;
+    AbstractComponentCore *packageManagerCore() const;
 
     // Values
     Q_INVOKABLE QString value(const QString &key, const QString &defaultValue = QString()) const override;
@@ -215,6 +215,8 @@ public:
 
     // Scripts, forms, licences and translations
     void loadComponentScript(bool postLoad = false);
+    // An installed component takes over the remote one's script description.
+    void takeScriptDescription(const Component &remote);
     void evaluateComponentScript(const QString &fileName, bool postLoad = false);
     QJSValue callScriptMethod(const QString &methodName,
                               const QList<QJSValue> &arguments = QList<QJSValue>()) const;
@@ -249,9 +251,6 @@ protected:
     QVariant deferredData(int role) const override;
 
 private:
-    // An installed component takes over the remote one's script description.
-    friend class PackageManagerCore;
-
     QString metadataDirectory() const;
     QString storedValue(const QString &key) const;
     void loadXMLOperations();

@@ -2,11 +2,12 @@
 // component.
 #include "component.h"
 
+#include "abstractcomponentcore.h"
 #include "component_p.h"
+#include "componentswitches.h"
 #include "errors.h"
 #include "humanreadablesize.h"
 #include "localpackagehub.h"
-#include "packagemanagercore.h"
 #include "utils.h"
 
 #include <QtCore/QRegularExpression>
@@ -194,7 +195,7 @@ void Component::updateModelData(const QString &key, const QString &value)
 {
     if (key == QLatin1String("Virtual")) {
         setData(value.toLower() == QLatin1String("true")
-                    ? PackageManagerCore::virtualComponentsFont() : QFont(),
+                    ? ComponentSwitches::virtualComponentsFont() : QFont(),
                 Qt::FontRole);
         if (Component *parent = d->m_parentComponent) {
             parent->removeComponent(this);

@@ -3,12 +3,12 @@
 #include "component.h"
 
 #include "abstractarchive.h"
+#include "abstractcomponentcore.h"
 #include "archivefactory.h"
 #include "component_p.h"
 #include "errors.h"
 #include "globals.h"
 #include "messageboxhandler.h"
-#include "packagemanagercore.h"
 #include "remoteclient.h"
 #include "updateoperation.h"
 #include "updateoperationfactory.h"

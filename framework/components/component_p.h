@@ -23,7 +23,7 @@ class UpdateOperation;
 namespace Tavlo {
 
 class Component;
-class PackageManagerCore;
+class AbstractComponentCore;
 class ScriptEngine;
 
 // The record behind every component; the operations on it live with the
@@ -33,7 +33,7 @@ class ComponentPrivate
     Q_DISABLE_COPY(ComponentPrivate)
 
 public:
-    ComponentPrivate(PackageManagerCore *core, Component *qq);
+    ComponentPrivate(AbstractComponentCore *core, Component *qq);
     ~ComponentPrivate();
 
     // The core's component script engine; null without a core.
@@ -43,7 +43,7 @@ public:
     QString readLicenseTexts();
 
     Component *const q;
-    PackageManagerCore *m_core;
+    AbstractComponentCore *m_core;
     Component *m_parentComponent = nullptr;
     QList<LumoUpdater::UpdateOperation *> m_operations;
     LumoUpdater::UpdateOperation *m_licenseOperation = nullptr;

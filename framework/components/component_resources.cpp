@@ -2,12 +2,12 @@
 // from its metadata directory.
 #include "component.h"
 
+#include "abstractcomponentcore.h"
 #include "component_p.h"
 #include "errors.h"
 #include "formloader.h"
 #include "globals.h"
 #include "licensereadahead.h"
-#include "packagemanagercore.h"
 #include "pathcomponent.h"
 #include "scriptengine.h"
 #include "settings.h"
@@ -30,13 +30,13 @@ namespace Tavlo {
 
 namespace {
 
-QString localCachePath(const PackageManagerCore *core)
+QString localCachePath(const AbstractComponentCore *core)
 {
     return core ? core->settings().localCachePath() : QString();
 }
 
 QString licenseFileError(const QString &fileName, const QString &reason,
-                         const PackageManagerCore *core)
+                         const AbstractComponentCore *core)
 {
     // Translated only for an error: the licences of every component pass here.
     return Component::tr("Cannot open the requested license file \"%1\": %2.\n\n%3 \"%4\"")
@@ -77,6 +77,11 @@ QString baseNameOf(const QString &fileName)
 QString Component::metadataDirectory() const
 {
     return QStringLiteral("%1/%2/").arg(localTempPath(), name());
+}
+
+void Component::takeScriptDescription(const Component &remote)
+{
+    d->m_scriptHash = remote.d->m_scriptHash;
 }
 
 void Component::loadComponentScript(bool postLoad)

@@ -1,8 +1,8 @@
 #include "componentalias.h"
 
+#include "abstractcomponentcore.h"
 #include "component.h"
 #include "globals.h"
-#include "packagemanagercore.h"
 #include "utils.h"
 
 #include <QtCore/QMetaEnum>
@@ -22,7 +22,7 @@ const QString scOptionalAliases = QStringLiteral("OptionalAliases");
 
 } // namespace
 
-ComponentAlias::ComponentAlias(PackageManagerCore *core)
+ComponentAlias::ComponentAlias(AbstractComponentCore *core)
     : m_core(core)
 {
 }

@@ -10,7 +10,7 @@
 namespace Tavlo {
 
 class Component;
-class PackageManagerCore;
+class AbstractComponentCore;
 
 // A named selection for the command line: installing it installs the
 // components it lists and, recursively, the aliases it lists.
@@ -29,7 +29,7 @@ public:
     };
     Q_ENUM(UnstableError)
 
-    explicit ComponentAlias(PackageManagerCore *core);
+    explicit ComponentAlias(AbstractComponentCore *core);
     ~ComponentAlias() override;
 
     // The keys an alias definition may carry, in their documented order.
@@ -64,7 +64,7 @@ private:
     void addRequiredComponents(const QStringList &names, bool optional);
     void addRequiredAliases(const QStringList &names, bool optional);
 
-    PackageManagerCore *m_core;
+    AbstractComponentCore *m_core;
     QHash<QString, QString> m_values;
     bool m_selected = false;
     bool m_unstable = false;

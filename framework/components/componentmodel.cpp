@@ -1,8 +1,9 @@
 #include "componentmodel.h"
 
+#include "abstractcomponentcore.h"
 #include "component.h"
+#include "componentswitches.h"
 #include "iconcache.h"
-#include "packagemanagercore.h"
 
 #include <QtCore/QMultiMap>
 #include <QtGui/QColor>
@@ -17,7 +18,7 @@ const QList<Qt::CheckState> scCheckStates = { Qt::Checked, Qt::Unchecked, Qt::Pa
 
 } // namespace
 
-ComponentModel::ComponentModel(int columns, PackageManagerCore *core)
+ComponentModel::ComponentModel(int columns, AbstractComponentCore *core)
     : QAbstractItemModel(core)
     , m_core(core)
 {
@@ -244,7 +245,7 @@ QSet<Component *> ComponentModel::uncheckable() const
     return m_uncheckable;
 }
 
-PackageManagerCore *ComponentModel::core() const
+AbstractComponentCore *ComponentModel::core() const
 {
     return m_core;
 }
@@ -277,7 +278,7 @@ void ComponentModel::reset(QList<Component *> rootComponents)
         m_initialCheckedState.insert(state, ComponentSet());
     m_currentCheckedState = m_initialCheckedState;
 
-    const bool showVirtual = m_core->isUpdater() || PackageManagerCore::virtualComponentsVisible();
+    const bool showVirtual = m_core->isUpdater() || ComponentSwitches::virtualComponentsVisible();
     for (Component *component : std::as_const(rootComponents)) {
         connect(component, &Component::virtualStateChanged, this,
                 &ComponentModel::onVirtualStateChanged, Qt::UniqueConnection);
@@ -336,7 +337,7 @@ void ComponentModel::setCheckedState(ModelStateFlag state)
 
 void ComponentModel::onVirtualStateChanged()
 {
-    reset(m_core->components(PackageManagerCore::Root));
+    reset(m_core->components(AbstractComponentCore::Root));
 }
 
 QSet<QModelIndex> ComponentModel::updateCheckedState(const ComponentSet &components,

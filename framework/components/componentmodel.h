@@ -10,7 +10,7 @@
 namespace Tavlo {
 
 class Component;
-class PackageManagerCore;
+class AbstractComponentCore;
 
 // The checkable component tree behind the selection page. A click on a box
 // sets the component and its descendants, then brings every tristate
@@ -31,7 +31,7 @@ public:
     Q_DECLARE_FLAGS(ModelState, ModelStateFlag)
     Q_FLAG(ModelState)
 
-    ComponentModel(int columns, PackageManagerCore *core);
+    ComponentModel(int columns, AbstractComponentCore *core);
     ~ComponentModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
@@ -58,7 +58,7 @@ public:
     QSet<Component *> unchecked() const;
     QSet<Component *> uncheckable() const;
 
-    PackageManagerCore *core() const;
+    AbstractComponentCore *core() const;
     ModelState checkedState() const;
     bool componentsSelected() const;
 
@@ -81,7 +81,7 @@ private:
     void postModelReset();
     void collectComponents(Component *component, const QModelIndex &parent) const;
 
-    PackageManagerCore *m_core = nullptr;
+    AbstractComponentCore *m_core = nullptr;
     ModelState m_modelState = DefaultChecked;
     ComponentSet m_uncheckable;
     QList<QVariant> m_headerData;

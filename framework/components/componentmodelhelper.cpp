@@ -2,7 +2,7 @@
 
 #include "component.h"
 #include "component_p.h"
-#include "packagemanagercore.h"
+#include "componentswitches.h"
 
 #include <atomic>
 
@@ -63,7 +63,7 @@ void ComponentModelHelper::setPrivate(ComponentPrivate *componentPrivate)
 
 const QList<Component *> &ComponentModelHelper::visibleChildren() const
 {
-    return PackageManagerCore::virtualComponentsVisible()
+    return ComponentSwitches::virtualComponentsVisible()
         ? m_componentPrivate->m_allChildComponents : m_componentPrivate->m_childComponents;
 }
 

@@ -1,10 +1,10 @@
 #include "qfiledialogproxy.h"
 
+#include "abstractcomponentcore.h"
 #include "consolereader.h"
 #include "errors.h"
 #include "globals.h"
 #include "loggingutils.h"
-#include "packagemanagercore.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
@@ -24,7 +24,7 @@ bool namesExisting(const QString &path, bool isDirectory)
     return isDirectory ? info.isDir() : info.isFile();
 }
 
-bool isHeadless(const PackageManagerCore *core)
+bool isHeadless(const AbstractComponentCore *core)
 {
     // An engine without a core belongs to no wizard either.
     return !core || core->isCommandLineInstance();
@@ -32,7 +32,7 @@ bool isHeadless(const PackageManagerCore *core)
 
 } // namespace
 
-QFileDialogProxy::QFileDialogProxy(PackageManagerCore *core)
+QFileDialogProxy::QFileDialogProxy(AbstractComponentCore *core)
     : m_core(core)
 {
 }

@@ -6,7 +6,7 @@
 
 namespace Tavlo {
 
-class PackageManagerCore;
+class AbstractComponentCore;
 
 // The script object `QFileDialog`. A headless run answers from the automatic
 // answers, else from a line typed on the terminal, else it refuses.
@@ -16,7 +16,7 @@ class QFileDialogProxy : public QObject
     Q_DISABLE_COPY(QFileDialogProxy)
 
 public:
-    explicit QFileDialogProxy(PackageManagerCore *core = nullptr);
+    explicit QFileDialogProxy(AbstractComponentCore *core = nullptr);
 
 public Q_SLOTS:
     QString getExistingDirectory(const QString &caption, const QString &dir,
@@ -28,7 +28,7 @@ private:
     QString getExistingFileOrDirectory(const QString &caption, const QString &identifier,
                                        bool isDirectory);
 
-    PackageManagerCore *m_core;
+    AbstractComponentCore *m_core;
 };
 
 } // namespace Tavlo

@@ -1,9 +1,9 @@
 #include "scriptengine.h"
 
+#include "abstractcomponentcore.h"
 #include "errors.h"
 #include "guiproxy.h"
 #include "messageboxhandler.h"
-#include "packagemanagercore.h"
 #include "qdesktopservicesproxy.h"
 #include "qfiledialogproxy.h"
 #include "settings.h"
@@ -52,7 +52,7 @@ QString firstFrameLine(const QStringList &stackTrace)
 
 } // namespace
 
-ScriptEngine::ScriptEngine(PackageManagerCore *core)
+ScriptEngine::ScriptEngine(AbstractComponentCore *core)
     : QObject(core)
     , m_guiProxy(new GuiProxy(this, this))
     , m_core(core)
@@ -72,7 +72,7 @@ ScriptEngine::ScriptEngine(PackageManagerCore *core)
         setGuiQObject(core->guiObject());
         QJSEngine::setObjectOwnership(core, QJSEngine::CppOwnership);
         global.setProperty(QLatin1String("installer"), m_engine.newQObject(core));
-        connect(core, &PackageManagerCore::guiObjectChanged, this, &ScriptEngine::setGuiQObject);
+        connect(core, &AbstractComponentCore::guiObjectChanged, this, &ScriptEngine::setGuiQObject);
     } else {
         global.setProperty(QLatin1String("installer"), m_engine.newQObject(new QObject));
     }
@@ -285,22 +285,22 @@ QJSValue ScriptEngine::constantObject(
 QJSValue ScriptEngine::generateTavloObject()
 {
     return constantObject({
-        { "Introduction", PackageManagerCore::Introduction },
-        { "LicenseCheck", PackageManagerCore::LicenseCheck },
-        { "TargetDirectory", PackageManagerCore::TargetDirectory },
-        { "ComponentSelection", PackageManagerCore::ComponentSelection },
-        { "StartMenuSelection", PackageManagerCore::StartMenuSelection },
-        { "ReadyForInstallation", PackageManagerCore::ReadyForInstallation },
-        { "PerformInstallation", PackageManagerCore::PerformInstallation },
-        { "InstallationFinished", PackageManagerCore::InstallationFinished },
-        { "End", PackageManagerCore::End },
+        { "Introduction", AbstractComponentCore::Introduction },
+        { "LicenseCheck", AbstractComponentCore::LicenseCheck },
+        { "TargetDirectory", AbstractComponentCore::TargetDirectory },
+        { "ComponentSelection", AbstractComponentCore::ComponentSelection },
+        { "StartMenuSelection", AbstractComponentCore::StartMenuSelection },
+        { "ReadyForInstallation", AbstractComponentCore::ReadyForInstallation },
+        { "PerformInstallation", AbstractComponentCore::PerformInstallation },
+        { "InstallationFinished", AbstractComponentCore::InstallationFinished },
+        { "End", AbstractComponentCore::End },
         // Scripts see the first six states only.
-        { "Success", PackageManagerCore::Success },
-        { "Failure", PackageManagerCore::Failure },
-        { "Running", PackageManagerCore::Running },
-        { "Canceled", PackageManagerCore::Canceled },
-        { "Unfinished", PackageManagerCore::Unfinished },
-        { "ForceUpdate", PackageManagerCore::ForceUpdate },
+        { "Success", AbstractComponentCore::Success },
+        { "Failure", AbstractComponentCore::Failure },
+        { "Running", AbstractComponentCore::Running },
+        { "Canceled", AbstractComponentCore::Canceled },
+        { "Unfinished", AbstractComponentCore::Unfinished },
+        { "ForceUpdate", AbstractComponentCore::ForceUpdate },
     });
 }
 

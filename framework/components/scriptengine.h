@@ -14,7 +14,7 @@
 namespace Tavlo {
 
 class GuiProxy;
-class PackageManagerCore;
+class AbstractComponentCore;
 
 // The JavaScript engine of installer and component scripts: it publishes the
 // script API on its global object, loads a script file into a constructed
@@ -25,7 +25,7 @@ class ScriptEngine : public QObject
     Q_DISABLE_COPY(ScriptEngine)
 
 public:
-    explicit ScriptEngine(PackageManagerCore *core = nullptr);
+    explicit ScriptEngine(AbstractComponentCore *core = nullptr);
     ~ScriptEngine() override;
 
     QJSValue newQObject(QObject *object, bool createProxy = true);
@@ -67,7 +67,7 @@ private:
     QSet<int> m_throwingFactories;
     QJSValue m_factories;
     GuiProxy *m_guiProxy;
-    PackageManagerCore *m_core;
+    AbstractComponentCore *m_core;
 };
 
 } // namespace Tavlo

@@ -18,9 +18,9 @@ namespace {
 // of the tree quadratic.
 struct TreeIndex
 {
-    explicit TreeIndex(const PackageManagerCore *core)
+    explicit TreeIndex(const AbstractComponentCore *core)
     {
-        const QList<Component *> all = core->components(PackageManagerCore::All);
+        const QList<Component *> all = core->components(AbstractComponentCore::All);
         for (Component *component : all) {
             if (!component->name().isEmpty())
                 byName[component->name()].append(component);
@@ -73,7 +73,7 @@ struct TreeIndex
 QStringList check(Component *component, const TreeIndex &tree)
 {
     QStringList checkResult;
-    PackageManagerCore *core = component->packageManagerCore();
+    AbstractComponentCore *core = component->packageManagerCore();
     const QString name = component->name();
     const bool hasChildren = component->childCount() != 0;
     const QString defaultValue = component->variables().value(QStringLiteral("Default"));
@@ -162,9 +162,9 @@ QStringList checkComponent(Component *component)
 QStringList checkComponents(const QList<Component *> &components)
 {
     QStringList checkResult;
-    QHash<const PackageManagerCore *, TreeIndex> trees;
+    QHash<const AbstractComponentCore *, TreeIndex> trees;
     for (Component *component : components) {
-        const PackageManagerCore *core = component ? component->packageManagerCore() : nullptr;
+        const AbstractComponentCore *core = component ? component->packageManagerCore() : nullptr;
         if (!core)
             continue;
         auto tree = trees.find(core);

@@ -2,6 +2,7 @@
 #include "packagemanagercore_p.h"
 
 #include "adminrights.h"
+#include "componentswitches.h"
 #include "errors.h"
 #include "filedownloaderfactory.h"
 #include "globals.h"
@@ -13,21 +14,15 @@
 #include "settings.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QMutex>
 
 namespace Tavlo {
 
 namespace {
 
-// Process-wide switches set from command-line options before the first run.
-bool sVirtualComponentsVisible = false;
-bool sNoForceInstallation = false;
-bool sNoDefaultInstallation = false;
+// Process-wide switches set from command-line options before the first run;
+// those the components read are kept by ComponentSwitches.
 bool sCreateLocalRepositoryFromBinary = false;
 int sMaxConcurrentOperations = 0;
-
-QMutex globalVirtualComponentsFontMutex;
-QFont *sVirtualComponentsFont = nullptr;
 
 } // namespace
 
@@ -72,39 +67,37 @@ PackageManagerCore::~PackageManagerCore()
     AdminRights::setClientActive(false);
     AdminRights::destroyClient();
 
-    QMutexLocker _(&globalVirtualComponentsFontMutex);
-    delete sVirtualComponentsFont;
-    sVirtualComponentsFont = nullptr;
+    ComponentSwitches::resetVirtualComponentsFont();
 }
 
 bool PackageManagerCore::virtualComponentsVisible()
 {
-    return sVirtualComponentsVisible;
+    return ComponentSwitches::virtualComponentsVisible();
 }
 
 void PackageManagerCore::setVirtualComponentsVisible(bool visible)
 {
-    sVirtualComponentsVisible = visible;
+    ComponentSwitches::setVirtualComponentsVisible(visible);
 }
 
 bool PackageManagerCore::noForceInstallation()
 {
-    return sNoForceInstallation;
+    return ComponentSwitches::noForceInstallation();
 }
 
 void PackageManagerCore::setNoForceInstallation(bool value)
 {
-    sNoForceInstallation = value;
+    ComponentSwitches::setNoForceInstallation(value);
 }
 
 bool PackageManagerCore::noDefaultInstallation()
 {
-    return sNoDefaultInstallation;
+    return ComponentSwitches::noDefaultInstallation();
 }
 
 void PackageManagerCore::setNoDefaultInstallation(bool value)
 {
-    sNoDefaultInstallation = value;
+    ComponentSwitches::setNoDefaultInstallation(value);
 }
 
 bool PackageManagerCore::createLocalRepositoryFromBinary()
@@ -129,19 +122,12 @@ void PackageManagerCore::setMaxConcurrentOperations(int count)
 
 QFont PackageManagerCore::virtualComponentsFont()
 {
-    QMutexLocker _(&globalVirtualComponentsFontMutex);
-    if (!sVirtualComponentsFont)
-        sVirtualComponentsFont = new QFont;
-    return *sVirtualComponentsFont;
+    return ComponentSwitches::virtualComponentsFont();
 }
 
 void PackageManagerCore::setVirtualComponentsFont(const QFont &font)
 {
-    QMutexLocker _(&globalVirtualComponentsFontMutex);
-    if (sVirtualComponentsFont)
-        *sVirtualComponentsFont = font;
-    else
-        sVirtualComponentsFont = new QFont(font);
+    ComponentSwitches::setVirtualComponentsFont(font);
 }
 
 bool PackageManagerCore::isVerbose()

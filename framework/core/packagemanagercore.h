@@ -1,7 +1,7 @@
 #ifndef TAVLO_PACKAGEMANAGERCORE_H
 #define TAVLO_PACKAGEMANAGERCORE_H
 
-#include "abstractmetadatacore.h"
+#include "abstractcomponentcore.h"
 #include "binarycontent.h"
 #include "binarymarker.h"
 #include "component.h"
@@ -49,7 +49,7 @@ class Settings;
 
 // The one object through which every front end and every script drives an
 // installation; its state lives in the private engine.
-class PackageManagerCore : public QObject, public AbstractMetadataCore
+class PackageManagerCore : public AbstractComponentCore
 {
     Q_OBJECT
     Q_DISABLE_COPY(PackageManagerCore)
@@ -59,43 +59,6 @@ class PackageManagerCore : public QObject, public AbstractMetadataCore
     Q_MOC_INCLUDE("component.h")
 
 public:
-    enum Status {
-        Success = 0,
-        Failure = 1,
-        Running = 2,
-        Canceled = 3,
-        Unfinished = 4,
-        ForceUpdate = 5,
-        EssentialUpdated = 6,
-        NoPackagesFound = 7,
-        MetaDownloadFailure = 8
-    };
-    Q_ENUM(Status)
-
-    enum WizardPage {
-        Introduction = 0x1000,
-        TargetDirectory = 0x2000,
-        ComponentSelection = 0x3000,
-        LicenseCheck = 0x4000,
-        StartMenuSelection = 0x5000,
-        ReadyForInstallation = 0x6000,
-        PerformInstallation = 0x7000,
-        InstallationFinished = 0x8000,
-        End = 0xffff
-    };
-    Q_ENUM(WizardPage)
-
-    enum ComponentTypeFlag {
-        Root = 0x1,
-        Descendants = 0x2,
-        Dependencies = 0x4,
-        Replacements = 0x8,
-        AllNoReplacements = (Root | Descendants | Dependencies),
-        All = (Root | Descendants | Dependencies | Replacements)
-    };
-    Q_DECLARE_FLAGS(ComponentTypes, ComponentTypeFlag)
-    Q_FLAG(ComponentTypes)
-
     enum SpaceInfo {
         Sufficient = 0,
         Insufficient = 1,
@@ -187,7 +150,7 @@ public:
     Q_INVOKABLE void setUninstaller();
     Q_INVOKABLE bool isUninstaller() const;
     Q_INVOKABLE void setUpdater();
-    Q_INVOKABLE bool isUpdater() const;
+    Q_INVOKABLE bool isUpdater() const override;
     Q_INVOKABLE void setPackageManager();
     Q_INVOKABLE bool isPackageManager() const;
     bool isMaintainer() const override;
@@ -195,7 +158,7 @@ public:
     void setOfflineGenerator();
     Q_INVOKABLE bool isOfflineGenerator() const;
     void setPackageViewer();
-    Q_INVOKABLE bool isPackageViewer() const;
+    Q_INVOKABLE bool isPackageViewer() const override;
     void resetBinaryMarkerSupplement();
 
     void setUserSetBinaryMarker(qint64 magicMarker);
@@ -215,7 +178,7 @@ public:
     // flags with plain accessors
     void setCheckAvailableSpace(bool check);
     QString availableSpaceMessage() const;
-    bool foundEssentialUpdate() const;
+    bool foundEssentialUpdate() const override;
     void setFoundEssentialUpdate(bool foundEssentialUpdate = true);
     bool needsHardRestart() const;
     void setNeedsHardRestart(bool needsHardRestart = true);
@@ -274,7 +237,8 @@ public:
                                const QString &versionKey, QHash<QString, bool> &visited);
 
     // component lookup
-    QList<Component *> components(ComponentTypes mask, const QString &regexp = QString()) const;
+    QList<Component *> components(ComponentTypes mask,
+                                  const QString &regexp = QString()) const override;
     Q_INVOKABLE QList<Tavlo::Component *> components(const QString &regexp = QString()) const;
     QList<Component *> componentsMarkedForInstallation() const;
     Q_INVOKABLE Tavlo::Component *componentByName(const QString &identifier) const override;
@@ -282,7 +246,7 @@ public:
     static void parseNameAndVersion(const QString &requirement, QString *name, QString *version);
     static QStringList parseNames(const QStringList &requirements);
     Q_INVOKABLE static bool versionMatches(const QString &version, const QString &requirement);
-    QList<Component *> dependees(const Component *component) const;
+    QList<Component *> dependees(const Component *component) const override;
     bool isDependencyForRequestedComponent(const Component *component) const;
     QStringList localDependenciesToComponent(const Component *component) const;
     ComponentModel *defaultComponentModel() const;
@@ -291,7 +255,7 @@ public:
 
     // component aliases
     void addAliasSource(const AliasSource &source);
-    ComponentAlias *aliasByName(const QString &name) const;
+    ComponentAlias *aliasByName(const QString &name) const override;
     QList<ComponentAlias *> aliasesMarkedForInstallation() const;
 
     Q_INVOKABLE void selectComponent(const QString &id);
@@ -301,8 +265,9 @@ public:
     void appendUpdaterComponent(Component *component);
     void restoreCheckState();
     void createAutoDependencyHash(const QString &component, const QString &oldValue,
-                                  const QString &newValue) const;
-    void createLocalDependencyHash(const QString &component, const QString &dependencies) const;
+                                  const QString &newValue) const override;
+    void createLocalDependencyHash(const QString &component,
+                                   const QString &dependencies) const override;
     void updateDisplayVersions(const QString &displayKey);
 
     // calculation
@@ -381,10 +346,11 @@ public:
 
     // wizard pages and script engines
     Q_INVOKABLE bool addWizardPage(Tavlo::Component *component, const QString &name, int page);
-    Q_INVOKABLE bool removeWizardPage(Tavlo::Component *component, const QString &name);
+    Q_INVOKABLE bool removeWizardPage(Tavlo::Component *component, const QString &name) override;
     Q_INVOKABLE bool addWizardPageItem(Tavlo::Component *component, const QString &name,
                                        int page, int position = 100);
-    Q_INVOKABLE bool removeWizardPageItem(Tavlo::Component *component, const QString &name);
+    Q_INVOKABLE bool removeWizardPageItem(Tavlo::Component *component,
+                                          const QString &name) override;
     Q_INVOKABLE bool addWizardPageWarning(const QString &message,
                                           Tavlo::PackageManagerCore::WizardPage page,
                                           const QString &id, int position = 100);
@@ -392,9 +358,9 @@ public:
     Q_INVOKABLE bool setDefaultPageVisible(int page, bool visible);
     Q_INVOKABLE void setValidatorForCustomPage(Tavlo::Component *component, const QString &name,
                                                const QString &callbackName);
-    QObject *guiObject() const;
+    QObject *guiObject() const override;
     void setGuiObject(QObject *gui);
-    ScriptEngine *componentScriptEngine() const;
+    ScriptEngine *componentScriptEngine() const override;
     ScriptEngine *controlScriptEngine() const;
     bool loadComponentScripts(const QList<Component *> &components, bool loadPostScript = false);
     bool loadComponentScripts(const QHash<QString, Component *> &components, bool loadPostScript = false);
@@ -434,7 +400,7 @@ public:
     Q_INVOKABLE void setFileDialogAutomaticAnswer(const QString &identifier, const QString &value);
     Q_INVOKABLE void removeFileDialogAutomaticAnswer(const QString &identifier);
     Q_INVOKABLE bool containsFileDialogAutomaticAnswer(const QString &identifier) const;
-    QHash<QString, QString> fileDialogAutomaticAnswers() const;
+    QHash<QString, QString> fileDialogAutomaticAnswers() const override;
 
 public Q_SLOTS:
     bool runInstaller();
@@ -499,9 +465,6 @@ Q_SIGNALS:
                                             const QString &callbackName);
     void setAutomatedPageSwitchEnabled(bool request);
     void coreNetworkSettingsChanged();
-    void guiObjectChanged(QObject *gui);
-    void unstableComponentFound(const QString &type, const QString &errorMessage,
-                                const QString &component);
     void installerBinaryMarkerChanged(qint64 magicMarker);
     void componentsRecalculated();
     void guiElementsReady();
@@ -522,7 +485,6 @@ private:
 
 } // namespace Tavlo
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(Tavlo::PackageManagerCore::ComponentTypes)
 Q_DECLARE_METATYPE(Tavlo::PackageManagerCore *)
 
 #endif // TAVLO_PACKAGEMANAGERCORE_H

@@ -560,7 +560,7 @@ void PackageManagerCore::updateLocalComponent(Component *&local, Component *remo
     if (!remote)
         return;
     local->setLocalTempPath(remote->localTempPath());
-    local->d->m_scriptHash = remote->d->m_scriptHash;
+    local->takeScriptDescription(*remote);
     local->setValue(QStringLiteral("ReleaseDate"), remote->value(QStringLiteral("ReleaseDate")));
     local->setValue(scVersion, remote->value(scVersion));
 }

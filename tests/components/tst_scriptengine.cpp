@@ -122,6 +122,15 @@ private slots:
         both("installer has no proxy helpers", "typeof installer.findChild", "undefined");
         QTest::newRow("core: installer") << true << "typeof installer.value" << "function";
         QTest::newRow("core: status") << true << "installer.status" << "4";
+        QTest::newRow("core: status signal")
+            << true
+            << "var seen = -1; installer.statusChanged.connect(function(s) { seen = s; });"
+               " installer.setCanceled(); seen"
+            << "3";
+        QTest::newRow("core: gui signal")
+            << true << "typeof installer.guiObjectChanged.connect" << "function";
+        QTest::newRow("core: unstable signal")
+            << true << "typeof installer.unstableComponentFound.connect" << "function";
         QTest::newRow("no core: empty installer")
             << false << "typeof installer.value" << "undefined";
     }

@@ -1,0 +1,12 @@
+#include "abstractcomponentcore.h"
+
+namespace Tavlo {
+
+AbstractComponentCore::AbstractComponentCore(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AbstractComponentCore::~AbstractComponentCore() = default;
+
+} // namespace Tavlo
