@@ -224,8 +224,10 @@ int main(int argc, char *argv[])
     // Extraction threads come and go, each with a megabyte of read buffer:
     // with the allocator's sliding threshold those land in per-thread arenas
     // that keep them, and the resident size grows with the number of
-    // archives. Large blocks mapped of their own go back when freed.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // archives. Large blocks mapped of their own go back when freed. The
+    // network layer's read blocks (256 KiB) stay below: mapping and unmapping
+    // one per read halves the download rate.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
 #endif
     // From the first line on, a signal waits to cancel or finish the command
     // or the wizard instead of ending the process.

@@ -1,20 +1,26 @@
-// Downloads 200 files of 1 MiB and one of 512 MiB (BENCH_LARGE_MIB) from
-// nginx on loopback, in fresh processes: the network download task, which
-// compares the SHA-1 it computed with the expected one, alternately with curl
-// followed by sha1sum -c on the same URLs. Prints medians of wall time, CPU
-// time and peak memory as ours / peer.
+// Downloads from nginx on loopback, in fresh processes, against curl on the
+// same URLs:
+// - 200 files of 1 MiB through the network download task, which hashes what
+//   it writes, against curl --parallel-max 8 alone and followed by sha1sum -c;
+// - 250 archives of 4 MiB (BENCH_ARCHIVES, BENCH_ARCHIVE_MIB), each with its
+//   ".sha1" side file, through the HTTP file downloader as an installation
+//   fetches them (side files, then archives checked against them), against
+//   curl --parallel-max 8 of the same side files and archives, alone and
+//   followed by sha1sum -c;
+// - one file of 512 MiB (BENCH_LARGE_MIB) through the task against one curl,
+//   alone and followed by sha1sum -c.
+// Prints medians of wall time, CPU time and peak memory as ours / peer.
 
 #include "downloadfiletask.h"
+#include "httpdownloader.h"
 #include "nginxfixture.h"
 
 #include "benchutils.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -44,24 +50,34 @@ QByteArray writeRandomFile(const QString &path, qint64 size)
     return hash.result().toHex();
 }
 
-// The child: fetch every URL of the manifest ("sha1  name" lines, as
-// sha1sum reads them) below base into outDir and compare each SHA-1.
-int runTaskChild(const QString &manifestPath, const QString &base, const QString &outDir)
+// The manifest's lines: "sha1  name", as sha1sum reads them.
+QList<std::pair<QByteArray, QString>> readManifest(const QString &path)
 {
-    QFile manifest(manifestPath);
+    QList<std::pair<QByteArray, QString>> entries;
+    QFile manifest(path);
     if (!manifest.open(QIODevice::ReadOnly))
-        return 1;
-    QHash<QString, QByteArray> expected;
-    QList<FileTaskItem> items;
+        return entries;
     for (const QByteArray &line : manifest.readAll().split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() < 3)
-            continue;
-        const QString name = QString::fromLatin1(parts.last());
+        if (parts.size() >= 3)
+            entries.append({ parts.first(), QString::fromLatin1(parts.last()) });
+    }
+    return entries;
+}
+
+// The child: fetch every file of the manifest below base into outDir with
+// one download task and compare each SHA-1.
+int runTaskChild(const QString &manifestPath, const QString &base, const QString &outDir)
+{
+    QHash<QString, QByteArray> expected;
+    QList<FileTaskItem> items;
+    for (const auto &[sha1, name] : readManifest(manifestPath)) {
         const QString target = outDir + QLatin1Char('/') + name;
-        expected.insert(target, parts.first());
+        expected.insert(target, sha1);
         items.append(FileTaskItem(base + QLatin1Char('/') + name, target));
     }
+    if (items.isEmpty())
+        return 1;
     DownloadFileTask task(items);
     QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
     try {
@@ -79,34 +95,115 @@ int runTaskChild(const QString &manifestPath, const QString &base, const QString
     return 0;
 }
 
-void report(const QString &name, const QString &program, const QString &manifest, const QUrl &base,
-            const QStringList &names, const QString &outRoot, qint64 bytes, int runs)
+// The child: fetch every archive of the manifest with its side file through
+// the HTTP file downloader, as an installation does; every archive must be
+// registered as verified.
+int runDownloaderChild(const QString &manifestPath, const QString &base, const QString &outDir)
+{
+    LumoUpdater::HttpDownloader downloader;
+    const auto entries = readManifest(manifestPath);
+    for (const auto &entry : entries) {
+        FileTaskItem item(base + QLatin1Char('/') + entry.second + QLatin1String(".sha1"),
+                          outDir + QLatin1Char('/') + entry.second + QLatin1String(".sha1"));
+        item.insert(ComponentNameRole, entry.second);
+        downloader.addFileItem(item);
+    }
+    int registered = 0;
+    int status = 1;
+    QObject::connect(&downloader, &LumoUpdater::FileDownloader::registerFile,
+                     [&registered] { ++registered; });
+    QObject::connect(&downloader, &LumoUpdater::FileDownloader::downloadCompleted, [&] {
+        status = registered == entries.size() ? 0 : 2;
+        QCoreApplication::quit();
+    });
+    QObject::connect(&downloader, &LumoUpdater::FileDownloader::downloadAborted,
+                     [](Tavlo::JobError, const QString &text) {
+                         std::fprintf(stderr, "download aborted: %s\n", qPrintable(text));
+                         QCoreApplication::quit();
+                     });
+    downloader.download(LumoUpdater::FileDownloader::Sha1);
+    QCoreApplication::exec();
+    return status;
+}
+
+struct Case
+{
+    QString name;
+    QString childMode;
+    QString manifest;
+    QStringList names; // what curl fetches
+    qint64 bytes = 0;
+    int curlJobs = 8; // 1: one curl, no --parallel
+};
+
+void report(const Case &c, const QString &program, const QUrl &base, const QString &outRoot, int runs)
 {
     const QString taskDir = outRoot + QStringLiteral("/task");
     const QString curlDir = outRoot + QStringLiteral("/curl");
-    QString curlCommand = QStringLiteral("curl -sS --no-progress-meter --fail --parallel --parallel-max 6");
-    for (const QString &file : names)
-        curlCommand += QStringLiteral(" -o '%1/%2' '%3/%2'").arg(curlDir, file, base.toString());
-    curlCommand += QStringLiteral(" && cd '%1' && sha1sum --quiet -c '%2'").arg(curlDir, manifest);
+    QString curl = QStringLiteral("curl -sS --no-progress-meter --fail");
+    if (c.curlJobs > 1)
+        curl += QStringLiteral(" --parallel --parallel-max %1").arg(c.curlJobs);
+    for (const QString &file : c.names)
+        curl += QStringLiteral(" -o '%1/%2' '%3/%2'").arg(curlDir, file, base.toString());
+    const QString checked = curl + QStringLiteral(" && cd '%1' && sha1sum --quiet -c '%2'")
+                                       .arg(curlDir, c.manifest);
 
-    Bench::Pairs pairs;
+    Bench::Pairs alone;
+    Bench::Pairs withSha1sum;
     for (int i = 0; i < runs; ++i) {
         QDir().mkpath(taskDir);
         QDir().mkpath(curlDir);
-        const Bench::Run ours = Bench::runProcess({ program, QStringLiteral("--child-task"), manifest,
+        const Bench::Run ours = Bench::runProcess({ program, c.childMode, c.manifest,
                                                     base.toString(), taskDir });
-        const Bench::Run peer = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), curlCommand });
-        pairs.add(ours, peer);
         QDir(taskDir).removeRecursively();
+        const Bench::Run peer = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), curl });
         QDir(curlDir).removeRecursively();
+        QDir().mkpath(curlDir);
+        const Bench::Run peerChecked = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"),
+                                                           checked });
+        QDir(curlDir).removeRecursively();
+        alone.add(ours, peer);
+        withSha1sum.add(ours, peerChecked);
     }
-    if (!pairs.ok)
-        std::fprintf(stderr, "%s: a run failed\n", qPrintable(name));
-    pairs.printTime(name, QStringLiteral("curl_sha1sum"));
-    pairs.printCpu(name, QStringLiteral("curl_sha1sum"));
-    pairs.printPeak(name, QStringLiteral("curl_sha1sum"));
-    Bench::print(name + QStringLiteral("_task_throughput"),
-                 bytes / 1048576.0 / (Bench::median(pairs.oursWall) / 1e3), "MiB/s");
+    if (!alone.ok || !withSha1sum.ok)
+        std::fprintf(stderr, "%s: a run failed\n", qPrintable(c.name));
+    alone.printTime(c.name, QStringLiteral("curl"));
+    alone.printCpu(c.name, QStringLiteral("curl"));
+    alone.printPeak(c.name, QStringLiteral("curl"));
+    withSha1sum.printTime(c.name, QStringLiteral("curl_sha1sum"));
+    withSha1sum.printCpu(c.name, QStringLiteral("curl_sha1sum"));
+    Bench::print(c.name + QStringLiteral("_throughput"),
+                 c.bytes / 1048576.0 / (Bench::median(alone.oursWall) / 1e3), "MiB/s");
+}
+
+// Random files name0.bin ... below root, their manifest and what curl fetches.
+bool writeFiles(const QString &root, const QString &prefix, int count, qint64 size, bool sideFiles,
+                const QString &manifestPath, QStringList *names)
+{
+    QByteArray manifest;
+    for (int i = 0; i < count; ++i) {
+        const QString name = count == 1 ? prefix + QStringLiteral(".bin")
+                                        : QStringLiteral("%1%2.bin").arg(prefix).arg(i);
+        const QByteArray sha1 = writeRandomFile(root + QLatin1Char('/') + name, size);
+        if (sha1.isEmpty())
+            return false;
+        manifest += sha1 + "  " + name.toLatin1() + '\n';
+        if (sideFiles) {
+            QFile side(root + QLatin1Char('/') + name + QLatin1String(".sha1"));
+            if (!side.open(QIODevice::WriteOnly) || side.write(sha1) != sha1.size())
+                return false;
+            names->append(name + QLatin1String(".sha1"));
+        }
+        names->append(name);
+    }
+    QFile file(manifestPath);
+    return file.open(QIODevice::WriteOnly) && file.write(manifest) == manifest.size();
+}
+
+int positiveFromEnvironment(const char *name, int fallback)
+{
+    const int value = qEnvironmentVariableIntValue(name);
+    return value > 0 ? value : fallback;
 }
 
 } // namespace
@@ -117,18 +214,19 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--child-task"))
         return runTaskChild(arguments.at(2), arguments.at(3), arguments.at(4));
+    if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--child-downloader"))
+        return runDownloaderChild(arguments.at(2), arguments.at(3), arguments.at(4));
 
-    if (!NginxFixture::isAvailable() || QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("sha1sum")).isEmpty()) {
+    if (!NginxFixture::isAvailable() || !Bench::haveTools({ "curl", "sha1sum" })) {
         std::fprintf(stderr, "nginx, curl and sha1sum are needed\n");
         return 1;
     }
+    Bench::unsetProxyVariables();
     QTemporaryDir root;
     QTemporaryDir out;
-    const qint64 small = 1024 * 1024;
-    const int largeMiB = qEnvironmentVariableIntValue("BENCH_LARGE_MIB") > 0
-        ? qEnvironmentVariableIntValue("BENCH_LARGE_MIB") : 512;
-    const qint64 large = qint64(largeMiB) * 1024 * 1024;
+    const int largeMiB = positiveFromEnvironment("BENCH_LARGE_MIB", 512);
+    const int archives = positiveFromEnvironment("BENCH_ARCHIVES", 250);
+    const int archiveMiB = positiveFromEnvironment("BENCH_ARCHIVE_MIB", 4);
     const int runs = Bench::runsFromEnvironment(3);
     NginxFixture nginx;
     if (!nginx.start(root.path())) {
@@ -136,34 +234,25 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QByteArray smallManifest;
-    QStringList smallNames;
-    for (int i = 0; i < 200; ++i) {
-        const QString name = QStringLiteral("small%1.bin").arg(i);
-        const QByteArray sha1 = writeRandomFile(root.filePath(name), small);
-        if (sha1.isEmpty())
-            return 1;
-        smallManifest += sha1 + "  " + name.toLatin1() + '\n';
-        smallNames.append(name);
+    const qint64 MiB = 1024 * 1024;
+    Case files { QStringLiteral("files_200x1MiB"), QStringLiteral("--child-task"),
+                 out.filePath(QStringLiteral("files.sha1")), {}, 200 * MiB, 8 };
+    Case archiveCase { QStringLiteral("archives_%1x%2MiB").arg(archives).arg(archiveMiB),
+                       QStringLiteral("--child-downloader"), out.filePath(QStringLiteral("archives.sha1")),
+                       {}, archives * archiveMiB * MiB, 8 };
+    Case large { QStringLiteral("file_%1MiB").arg(largeMiB), QStringLiteral("--child-task"),
+                 out.filePath(QStringLiteral("large.sha1")), {}, largeMiB * MiB, 1 };
+    if (!writeFiles(root.path(), QStringLiteral("small"), 200, MiB, false, files.manifest, &files.names)
+        || !writeFiles(root.path(), QStringLiteral("archive"), archives, archiveMiB * MiB, true,
+                       archiveCase.manifest, &archiveCase.names)
+        || !writeFiles(root.path(), QStringLiteral("large"), 1, large.bytes, false, large.manifest,
+                       &large.names)) {
+        std::fprintf(stderr, "cannot write the files\n");
+        return 1;
     }
-    const QByteArray largeSha1 = writeRandomFile(root.filePath(QStringLiteral("large.bin")), large);
-    if (largeSha1.isEmpty())
-        return 1;
-    const QString smallList = out.filePath(QStringLiteral("small.sha1"));
-    const QString largeList = out.filePath(QStringLiteral("large.sha1"));
-    QFile smallFile(smallList);
-    QFile largeFile(largeList);
-    if (!smallFile.open(QIODevice::WriteOnly) || !largeFile.open(QIODevice::WriteOnly))
-        return 1;
-    smallFile.write(smallManifest);
-    largeFile.write(largeSha1 + "  large.bin\n");
-    smallFile.close();
-    largeFile.close();
 
     const QUrl base = nginx.url(QString());
-    report(QStringLiteral("files_200x1MiB"), app.applicationFilePath(), smallList, base, smallNames,
-           out.path(), 200 * small, runs);
-    report(QStringLiteral("file_%1MiB").arg(largeMiB), app.applicationFilePath(), largeList, base,
-           { QStringLiteral("large.bin") }, out.path(), large, runs);
+    for (const Case &c : { files, archiveCase, large })
+        report(c, app.applicationFilePath(), base, out.path(), runs);
     return 0;
 }

@@ -21,9 +21,14 @@ namespace Tavlo {
 
 namespace {
 
-constexpr qint64 BufferSize = 32768;
-// What one reply may hold before the socket is read no further.
-constexpr qint64 ReplyReadBufferSize = 256 * 1024;
+// The most one read takes from a reply: the size of the network layer's own
+// blocks.
+constexpr qint64 ReadChunkSize = 64 * 1024;
+// What one reply may hold before the socket is read no further. The network
+// layer reads up to this much at a time into a block it rounds up to a power
+// of two: a little under 256 KiB keeps that block at 256 KiB, below the
+// allocator's mapping threshold that the installer sets.
+constexpr qint64 ReplyReadBufferSize = 256 * 1024 - 64;
 // A checksum file is a few dozen bytes; anything larger is not kept in memory.
 constexpr qsizetype MaxExpectedChecksumSize = 32768;
 
@@ -65,15 +70,15 @@ bool isChecksumFile(const Data *data)
     return data->file && data->file->fileName().endsWith(QLatin1String(".sha1"));
 }
 
-void addToChecksum(Data *data, const char *buffer, qint64 size)
+// A checksum file's text is the expected checksum of another file; other
+// data is hashed by the file's writer.
+void addToExpectedChecksum(Data *data, const QByteArray &chunk)
 {
-    if (isChecksumFile(data)) {
-        const QByteArray expected = data->observer->expectedSha1();
-        if (expected.size() + size <= MaxExpectedChecksumSize)
-            data->observer->setExpectedSha1(expected + QByteArray(buffer, size));
-    } else {
-        data->observer->addCheckSumData(QByteArray::fromRawData(buffer, size));
-    }
+    if (!isChecksumFile(data))
+        return;
+    const QByteArray expected = data->observer->expectedSha1();
+    if (expected.size() + chunk.size() <= MaxExpectedChecksumSize)
+        data->observer->setExpectedSha1(expected + chunk);
 }
 
 // A connection that ended before its answer did: reset, closed early (a body
@@ -290,6 +295,7 @@ void Downloader::onHoldChanged()
 
 void Downloader::finishRun()
 {
+    flushByteProgress();
     futureInterface->reportFinished();
     emit finished();
 }
@@ -369,19 +375,43 @@ void Downloader::disconnectNetworkReply(QNetworkReply *reply)
     disconnect(reply, nullptr, this, nullptr);
 }
 
-bool Downloader::writeChunk(Data *data, const char *buffer, qint64 size)
+bool Downloader::queueChunk(Data *data, const QByteArray &chunk)
 {
-    qint64 written = 0;
-    while (written < size) {
-        const qint64 count = data->file->write(buffer + written, size - written);
-        if (count <= 0) {
-            reportException(TaskException(tr("Writing to file \"%1\" failed: %2")
-                .arg(QDir::toNativeSeparators(data->file->fileName()), data->file->errorString())));
-            return false;
-        }
-        written += count;
+    if (data->writer->hasFailed()) {
+        reportWriteError(data);
+        return false;
     }
+    data->fileSize += chunk.size();
+    if (!data->writer->append(chunk))
+        data->waitingForWriter = true;
     return true;
+}
+
+bool Downloader::settleWrites(Data *data)
+{
+    if (!data->writer || data->writer->wait())
+        return true;
+    reportWriteError(data);
+    return false;
+}
+
+void Downloader::reportWriteError(Data *data)
+{
+    reportException(TaskException(tr("Writing to file \"%1\" failed: %2")
+        .arg(QDir::toNativeSeparators(data->file->fileName()), data->writer->errorString())));
+}
+
+// The writer of a transfer has room again: what its reply holds is read.
+void Downloader::resumeReading(const Data *data)
+{
+    for (auto it = downloads.cbegin(); it != downloads.cend(); ++it) {
+        if (it.value() != data)
+            continue;
+        it.value()->waitingForWriter = false;
+        const QScopedValueRollback<QNetworkReply *> current(replyOfSignal, it.key());
+        onReadyRead();
+        return;
+    }
 }
 
 bool Downloader::openTarget(Data *data)
@@ -411,6 +441,11 @@ bool Downloader::openTarget(Data *data)
         }
         data->file = std::move(file);
     }
+    data->fileSize = 0;
+    data->writer = std::make_unique<TransferWriter>(data->file.get(),
+                                                    isChecksumFile(data) ? nullptr : data->observer.get());
+    connect(data->writer.get(), &TransferWriter::spaceAvailable, this,
+            [this, data] { resumeReading(data); });
     return true;
 }
 
@@ -448,28 +483,32 @@ void Downloader::onReadyRead()
         bool known = false;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && length >= 0) {
-            data->announcedSize = data->file->pos() + length;
+            data->announcedSize = data->fileSize + length;
             if (failIfTooLarge(reply, data, length))
                 return;
         }
     }
-    char buffer[BufferSize];
-    while (reply->bytesAvailable()) {
-        const qint64 read = reply->read(buffer, BufferSize);
+    // The reply's data goes to the file's writer; while the writer's queue
+    // is full the reply is left alone, its bounded buffer fills and the
+    // network waits.
+    while (!data->waitingForWriter && reply->bytesAvailable()) {
+        QByteArray chunk(qMin(reply->bytesAvailable(), ReadChunkSize), Qt::Uninitialized);
+        const qint64 read = reply->read(chunk.data(), chunk.size());
         if (read <= 0)
             break;
+        chunk.truncate(read);
         if (!redirected && failIfTooLarge(reply, data, read))
             return;
-        if (!writeChunk(data, buffer, read))
+        if (!queueChunk(data, chunk))
             return;
         data->observer->addSample(read);
         data->observer->addBytesTransfered(read);
-        addToChecksum(data, buffer, read);
+        addToExpectedChecksum(data, chunk);
 
         if (redirected)
             continue;
         if (progressValueInBytes) {
-            emit progressChanged(totalBytesTransfered());
+            reportByteProgress();
         } else {
             // The future keeps a pair only when the value rises, so the text
             // reaches watchers once per percent, not once per chunk; it is
@@ -479,6 +518,29 @@ void Downloader::onReadyRead()
                 futureInterface->setProgressValueAndText(value, data->observer->progressText());
         }
     }
+}
+
+// Every chunk counts, but watchers hear of it a few times a second: one
+// signal per chunk would cost the receiving thread more than the data.
+void Downloader::reportByteProgress()
+{
+    if (lastByteProgress.isValid() && !lastByteProgress.hasExpired(ByteProgressInterval)) {
+        if (!byteProgressTimer.isActive())
+            byteProgressTimer.start(ByteProgressInterval - int(lastByteProgress.elapsed()), this);
+        return;
+    }
+    byteProgressTimer.stop();
+    lastByteProgress.start();
+    emit progressChanged(totalBytesTransfered());
+}
+
+void Downloader::flushByteProgress()
+{
+    if (!byteProgressTimer.isActive())
+        return;
+    byteProgressTimer.stop();
+    lastByteProgress.start();
+    emit progressChanged(totalBytesTransfered());
 }
 
 quint64 Downloader::totalBytesTransfered() const
@@ -502,7 +564,9 @@ void Downloader::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
             data->observer->setBytesTransfered(bytesReceived);
         }
     }
-    runDownloadDeadlineTimer();
+    lastProgress.start();
+    if (!downloadDeadlineTimer.isActive())
+        runDownloadDeadlineTimer();
 }
 
 void Downloader::onFinished()
@@ -542,12 +606,15 @@ void Downloader::onFinished()
         if (!rest.isEmpty()) {
             if (failIfTooLarge(reply, data, rest.size()))
                 return;
-            if (!writeChunk(data, rest.constData(), rest.size()))
+            if (!queueChunk(data, rest))
                 return;
             data->observer->addBytesTransfered(rest.size());
-            addToChecksum(data, rest.constData(), rest.size());
+            addToExpectedChecksum(data, rest);
         }
     }
+    // The file and its checksum are complete only when the writer is done.
+    if (!settleWrites(data))
+        return;
     // The network layer may end a reply whose connection closed early
     // without an error: the file is short of what was announced.
     if (data->announcedSize >= 0 && data->file->pos() < data->announcedSize && !testCanceled()) {
@@ -614,6 +681,8 @@ void Downloader::redirect(QNetworkReply *reply, Data *data)
         error = tr("Redirect from \"%1\" to \"%2\" is not allowed.").arg(displayUrl(from), displayUrl(target));
     else if (chain.size() >= MaxRedirects)
         error = tr("Too many redirects for \"%1\".").arg(displayUrl(target));
+    if (data->writer)
+        data->writer->discard();
     if (!error.isEmpty()) {
         if (data->file)
             data->file->close();
@@ -763,11 +832,20 @@ void Downloader::onTimeout()
 
 void Downloader::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == byteProgressTimer.timerId()) {
+        flushByteProgress();
+        return;
+    }
     if (event->timerId() != downloadDeadlineTimer.timerId())
         return;
     // A held run waits for its caller, not for the server.
     if (isHeld()) {
         stopDownloadDeadlineTimer();
+        return;
+    }
+    // Progress since the timer started moves the deadline on.
+    if (lastProgress.isValid() && !lastProgress.hasExpired(downloadDeadlineTimeout)) {
+        downloadDeadlineTimer.start(downloadDeadlineTimeout - int(lastProgress.elapsed()), this);
         return;
     }
     // Each stall counts against every file still open; past the bound the
@@ -790,7 +868,7 @@ bool Downloader::failIfTooLarge(QNetworkReply *reply, Data *data, qint64 incomin
 {
     if (data->maximumSize == 0 || !data->file)
         return false;
-    const quint64 total = quint64(qMax<qint64>(0, data->file->pos())) + quint64(qMax<qint64>(0, incoming));
+    const quint64 total = quint64(qMax<qint64>(0, data->fileSize)) + quint64(qMax<qint64>(0, incoming));
     if (total <= data->maximumSize)
         return false;
     Q_UNUSED(reply)
@@ -809,6 +887,7 @@ void Downloader::failRun(const QString &message)
         // What was written of a file that failed is no result.
         Data *data = it.value();
         if (data->file && !data->observer->downloadFinished()) {
+            data->writer->discard();
             data->file->close();
             data->file->remove();
         }
@@ -840,8 +919,10 @@ void Downloader::shutDown()
 void Downloader::restartFromZero(Data *data)
 {
     if (data->file) {
+        data->writer->wait();
         data->file->seek(0);
         data->file->resize(0);
+        data->fileSize = 0;
     }
     FileTaskObserver *observer = data->observer.get();
     observer->resetCheckSumData();
@@ -898,7 +979,11 @@ QNetworkReply *Downloader::requestAgain(QNetworkReply *old, Data *data)
 
     FileTaskObserver *observer = data->observer.get();
     // What is on disk decides where to go on, not what was counted.
+    if (data->writer)
+        data->writer->wait();
     const qint64 transferred = data->file ? data->file->pos() : 0;
+    data->fileSize = transferred;
+    data->waitingForWriter = false;
     data->replyChecked = false;
     if (transferred > 0 && transferred < data->announcedSize) {
         request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(transferred) + '-');

@@ -4,8 +4,10 @@
 #include "filetaskitem.h"
 #include "filetaskobserver.h"
 #include "filetaskresult.h"
+#include "transferwriter.h"
 
 #include <QtCore/QBasicTimer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFutureInterface>
 #include <QtCore/QFutureWatcher>
@@ -36,6 +38,8 @@ struct Data
     {}
     ~Data()
     {
+        if (writer)
+            writer->discard();
         // A temporary file that never became a result has nobody to remove it.
         if (file && taskItem.value(TargetRole).toString().isEmpty() && !observer->downloadFinished())
             file->remove();
@@ -52,6 +56,12 @@ struct Data
     // which closes it.
     std::unique_ptr<QFile> file;
     std::unique_ptr<FileTaskObserver> observer;
+    // Writes and hashes off the network thread; goes first of all.
+    std::unique_ptr<TransferWriter> writer;
+    // Bytes handed to the file since it was started, written or still queued.
+    qint64 fileSize = 0;
+    // The writer's queue is full: the reply is read again when it has room.
+    bool waitingForWriter = false;
     // The Basic login offered for this transfer; kept for the next requests
     // of its protection space once the server accepted it.
     QString offeredRealm;
@@ -111,6 +121,8 @@ public:
     // Longest chain of redirects one transfer may follow.
     static constexpr int MaxRedirects = 20;
 
+    static constexpr int ByteProgressInterval = 100;
+
 Q_SIGNALS:
     void finished();
     void progressChanged(quint64 progress);
@@ -145,7 +157,16 @@ private:
     void disconnectNetworkReply(QNetworkReply *reply);
     QNetworkReply *startDownload(const FileTaskItem &item);
     bool openTarget(Data *data);
-    bool writeChunk(Data *data, const char *buffer, qint64 size);
+    // Hands the data to the file's writer; false (and reported) when an
+    // earlier write failed.
+    bool queueChunk(Data *data, const QByteArray &chunk);
+    // Waits until the file holds everything queued for it; false (and
+    // reported) when a write failed.
+    bool settleWrites(Data *data);
+    void reportWriteError(Data *data);
+    void resumeReading(const Data *data);
+    void reportByteProgress();
+    void flushByteProgress();
     void redirect(QNetworkReply *reply, Data *data);
     void retire(QNetworkReply *reply);
     void startPendingDownloads();
@@ -180,7 +201,13 @@ private:
     // The first item not requested yet.
     qsizetype nextItem = 0;
     QBasicTimer downloadDeadlineTimer;
+    // The last progress of any transfer: the deadline counts from there, so
+    // that progress need not restart the timer each time.
+    QElapsedTimer lastProgress;
     int downloadDeadlineTimeout = 30000;
+    // Byte progress goes out at most this often, and once more at the end.
+    QBasicTimer byteProgressTimer;
+    QElapsedTimer lastByteProgress;
     int maximumStalls = 5;
     bool downloadPaused = false;
     bool downloadResumed = false;

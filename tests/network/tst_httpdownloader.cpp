@@ -59,7 +59,8 @@ private slots:
         writeFile("htpasswd", "user:{PLAIN}secret\n");
         const QString directives = QString::fromLatin1(
             "access_log %1/access.log;\n"
-            "    location /private/ { auth_basic \"repository\"; auth_basic_user_file %1/htpasswd; }")
+            "    location /private/ { auth_basic \"repository\"; auth_basic_user_file %1/htpasswd; }\n"
+            "    location /slow/ { limit_rate 512k; }")
             .arg(m_dir.path());
         QVERIFY2(m_nginx.start(path("www"), directives), qPrintable(m_nginx.errorString()));
     }
@@ -137,6 +138,70 @@ private slots:
         QCOMPARE(registerSpy.size(), 1);
         QCOMPARE(registerSpy.at(0).at(0).value<FileTaskItem>().source(), url("query.7z?token=abc"));
         QCOMPARE(accessLog().count("GET /query.7z.sha1?token=abc "), 2);
+    }
+
+    // Archives larger than what the writer queues at once are written and
+    // hashed off the network thread; the check still sees every byte.
+    void largeArchivesAreCheckedWhole_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("lastByteDiffers");
+        QTest::newRow("3 MiB, matching") << 3 * 1024 * 1024 + 17 << false;
+        QTest::newRow("3 MiB, last byte differs") << 3 * 1024 * 1024 + 17 << true;
+        QTest::newRow("256 KiB, last byte differs") << 256 * 1024 << true;
+    }
+    void largeArchivesAreCheckedWhole()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, lastByteDiffers);
+        QByteArray content(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            content[i] = char((quint32(i) * 2654435761u) >> 24);
+        QByteArray checked = content;
+        if (lastByteDiffers)
+            checked[size - 1] = char(checked.at(size - 1) ^ 1);
+
+        HttpDownloader downloader;
+        const QString name = QStringLiteral("large%1%2.7z").arg(size).arg(lastByteDiffers);
+        downloader.addFileItem(addArchive(name, content, sha1Hex(checked)));
+        QSignalSpy registerSpy(&downloader, &FileDownloader::registerFile);
+        QSignalSpy abortedSpy(&downloader, &FileDownloader::downloadAborted);
+        if (lastByteDiffers) {
+            for (int i = 0; i < 3; ++i)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QLatin1String("^Hash verification error")));
+        }
+        downloader.download(FileDownloader::Sha1);
+        QVERIFY(waitForEnd(downloader));
+        QCOMPARE(registerSpy.size(), lastByteDiffers ? 0 : 1);
+        QCOMPARE(abortedSpy.size(), lastByteDiffers ? 1 : 0);
+        if (lastByteDiffers) {
+            QCOMPARE(abortedSpy.at(0).at(1).toString(),
+                     QStringLiteral("Cannot verify Hash of archive \"%1\" of component %1.").arg(name));
+        }
+        QFile copy(path(QLatin1String("out/") + name));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), content);
+    }
+
+    // Stopped while an archive is being written and hashed: the download
+    // ends and nothing of it is registered.
+    void resetDuringAnArchiveRegistersNothing()
+    {
+        const QByteArray content = QByteArray("slow archive ").repeated(300000);
+        QVERIFY(QDir().mkpath(path(QLatin1String("out/slow"))));
+        HttpDownloader downloader;
+        downloader.addFileItem(addArchive(QStringLiteral("slow/big.7z"), content, sha1Hex(content)));
+        QSignalSpy registerSpy(&downloader, &FileDownloader::registerFile);
+        QSignalSpy abortedSpy(&downloader, &FileDownloader::downloadAborted);
+        downloader.download(FileDownloader::Sha1);
+        const QString target = path(QLatin1String("out/slow/big.7z"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(target).size() > 0, 10000);
+        QVERIFY(QFileInfo(target).size() < content.size());
+        downloader.reset();
+        QVERIFY(waitForEnd(downloader));
+        QCOMPARE(registerSpy.size(), 0);
+        QCOMPARE(abortedSpy.size(), 0);
+        QVERIFY(QFileInfo(target).size() < content.size());
     }
 
     void failuresAbort_data()

@@ -1,0 +1,162 @@
+#include "transferwriter.h"
+
+#include "filetaskobserver.h"
+
+#include <QtCore/QFileDevice>
+#include <QtCore/QList>
+#include <QtCore/QMutex>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
+#include <QtCore/QWaitCondition>
+
+namespace Tavlo {
+
+class TransferWriterPrivate
+{
+public:
+    QFileDevice *file = nullptr;
+    FileTaskObserver *observer = nullptr;
+
+    mutable QMutex mutex;
+    QWaitCondition idle;
+    QList<QByteArray> queue;
+    // Bytes queued or in the batch being written.
+    qint64 queuedBytes = 0;
+    qint64 batchBytes = 0;
+    // A job of the pool works on the queue.
+    bool running = false;
+    // The producer was told the queue is full and waits for the signal.
+    bool producerWaits = false;
+    bool failed = false;
+    QString error;
+};
+
+TransferWriter::TransferWriter(QFileDevice *file, FileTaskObserver *checksumObserver, QObject *parent)
+    : QObject(parent)
+    , d_ptr(new TransferWriterPrivate)
+{
+    Q_D(TransferWriter);
+    d->file = file;
+    d->observer = checksumObserver;
+}
+
+TransferWriter::~TransferWriter()
+{
+    discard();
+}
+
+QThreadPool *TransferWriter::threadPool()
+{
+    // Apart from the global pool, whose threads run the transfers that wait
+    // here: a full global pool could never run the writes they wait for.
+    static QThreadPool *pool = [] {
+        auto *threads = new QThreadPool;
+        threads->setMaxThreadCount(qBound(2, QThread::idealThreadCount(), 8));
+        return threads;
+    }();
+    return pool;
+}
+
+bool TransferWriter::append(const QByteArray &data)
+{
+    Q_D(TransferWriter);
+    QMutexLocker lock(&d->mutex);
+    if (d->failed || data.isEmpty())
+        return !d->failed;
+    d->queue.append(data);
+    d->queuedBytes += data.size();
+    if (!d->running) {
+        d->running = true;
+        threadPool()->start([this] {
+            Q_D(TransferWriter);
+            QMutexLocker lock(&d->mutex);
+            while (!d->queue.isEmpty()) {
+                const QList<QByteArray> batch = std::exchange(d->queue, {});
+                d->batchBytes = d->queuedBytes;
+                lock.unlock();
+                QString error;
+                for (const QByteArray &chunk : batch) {
+                    for (qint64 written = 0; error.isEmpty() && written < chunk.size();) {
+                        const qint64 count = d->file->write(chunk.constData() + written,
+                                                            chunk.size() - written);
+                        if (count <= 0)
+                            error = d->file->errorString();
+                        else
+                            written += count;
+                    }
+                    if (!error.isEmpty())
+                        break;
+                    if (d->observer)
+                        d->observer->addCheckSumData(chunk);
+                }
+                if (error.isEmpty() && !d->file->flush())
+                    error = d->file->errorString();
+                lock.relock();
+                d->queuedBytes -= d->batchBytes;
+                d->batchBytes = 0;
+                if (!error.isEmpty()) {
+                    d->failed = true;
+                    d->error = error;
+                    d->queue.clear();
+                    d->queuedBytes = 0;
+                }
+                // Told while this job still runs: the writer outlives it.
+                if (d->producerWaits && (d->failed || d->queuedBytes <= QueueBound / 2)) {
+                    d->producerWaits = false;
+                    lock.unlock();
+                    emit spaceAvailable();
+                    lock.relock();
+                }
+            }
+            d->running = false;
+            d->idle.wakeAll();
+        });
+    }
+    if (d->queuedBytes < QueueBound)
+        return true;
+    d->producerWaits = true;
+    return false;
+}
+
+qint64 TransferWriter::pendingBytes() const
+{
+    Q_D(const TransferWriter);
+    QMutexLocker lock(&d->mutex);
+    return d->queuedBytes;
+}
+
+bool TransferWriter::wait()
+{
+    Q_D(TransferWriter);
+    QMutexLocker lock(&d->mutex);
+    while (d->running)
+        d->idle.wait(&d->mutex);
+    return !d->failed;
+}
+
+void TransferWriter::discard()
+{
+    Q_D(TransferWriter);
+    QMutexLocker lock(&d->mutex);
+    d->queue.clear();
+    d->queuedBytes = d->batchBytes;
+    d->producerWaits = false;
+    while (d->running)
+        d->idle.wait(&d->mutex);
+}
+
+bool TransferWriter::hasFailed() const
+{
+    Q_D(const TransferWriter);
+    QMutexLocker lock(&d->mutex);
+    return d->failed;
+}
+
+QString TransferWriter::errorString() const
+{
+    Q_D(const TransferWriter);
+    QMutexLocker lock(&d->mutex);
+    return d->error;
+}
+
+} // namespace Tavlo
