@@ -89,9 +89,8 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
     DownloadArchivesJob job(m_core, QStringLiteral("downloadArchiveJob"));
     int registered = 0;
     prepareDownloadJob(&job, archives, totalSize, downloadPart, &registered);
-    job.setEarlyVerification(true);
     QStringList arrived;
-    // An archive checked early is told once more at the end of its batch.
+    // Each archive counts once, however often it is told.
     QSet<QString> seen;
     bool jobDone = false;
     connect(&job, &DownloadArchivesJob::resourceReady, &loop,

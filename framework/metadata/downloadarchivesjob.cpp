@@ -1,7 +1,6 @@
 #include "downloadarchivesjob.h"
 
 #include "binaryformatenginehandler.h"
-#include "earlyarchiveverifier.h"
 #include "filedownloader.h"
 #include "filedownloaderfactory.h"
 #include "humanreadablesize.h"
@@ -43,20 +42,6 @@ void DownloadArchivesJob::setArchivesToDownload(const QList<std::pair<QString, Q
 void DownloadArchivesJob::setExpectedTotalSize(quint64 total)
 {
     m_expectedTotalSize = total;
-}
-
-void DownloadArchivesJob::setEarlyVerification(bool early)
-{
-    if (!early || m_verifier)
-        return;
-    m_verifier = new EarlyArchiveVerifier(this);
-    connect(m_verifier, &EarlyArchiveVerifier::verified, this,
-            [this](const QString &resourceName, const QString &target) {
-                if (m_canceled || m_archives.isEmpty())
-                    return;
-                BinaryFormatEngineHandler::instance()->registerResource(resourceName, target);
-                emit resourceReady(resourceName);
-            });
 }
 
 void DownloadArchivesJob::doStart()
@@ -140,10 +125,6 @@ bool DownloadArchivesJob::prepareDownloaders()
         item.insert(TargetRole, QStringLiteral("%1/%2.sha1").arg(downloadDirectory, archiveName));
         item.insert(ResourceNameRole, archive.first);
         item.insert(ComponentNameRole, component->displayName());
-        if (m_verifier) {
-            m_verifier->expect(component->displayName(), archive.first,
-                               QStringLiteral("%1/%2").arg(downloadDirectory, archiveName));
-        }
         // The declared size with a margin: a body without end stops there.
         bool declared = false;
         const quint64 compressedSize = component->value(QStringLiteral("CompressedSize"))
@@ -199,8 +180,6 @@ void DownloadArchivesJob::setHeld(bool held)
 void DownloadArchivesJob::doCancel()
 {
     m_canceled = true;
-    if (m_verifier)
-        m_verifier->cancel();
     for (FileDownloader *downloader : std::as_const(m_downloaders))
         downloader->reset();
     emitFinishedWithError(Canceled, tr("Download canceled."));
@@ -270,8 +249,6 @@ void DownloadArchivesJob::fileDownloaded(const QString &fileName, const QString 
 {
     emit outputTextChanged(tr("Archive \"%1\" downloaded for component %2.")
                                .arg(fileName, componentName));
-    if (m_verifier)
-        m_verifier->fileWritten(fileName, componentName);
 }
 
 void DownloadArchivesJob::retryFileDownload(const QString &fileName)

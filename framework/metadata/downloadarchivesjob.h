@@ -19,7 +19,6 @@ class FileDownloader;
 namespace Tavlo {
 
 class AbstractMetadataCore;
-class EarlyArchiveVerifier;
 
 // Fetches the package archives of a run: one downloader per URL scheme, each
 // taking the ".sha1" files first and then the archives checked against them.
@@ -36,9 +35,6 @@ public:
     // Pairs of (installer:// resource name, archive URL).
     void setArchivesToDownload(const QList<std::pair<QString, QString>> &archives);
     void setExpectedTotalSize(quint64 total);
-    // Each archive is checked and made readable as soon as it is written,
-    // told by resourceReady, while the rest of the batch downloads.
-    void setEarlyVerification(bool early);
 
     // How often the progress and the status line are updated at most.
     static constexpr int ProgressInterval = 300;
@@ -93,7 +89,6 @@ private:
     quint64 m_lastReportedBytes = 0;
     quint64 m_expectedTotalSize = 0;
     bool m_retrying = false;
-    EarlyArchiveVerifier *m_verifier = nullptr;
 };
 
 } // namespace Tavlo

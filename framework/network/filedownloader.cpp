@@ -56,6 +56,10 @@ FileDownloader::FileDownloader(const QString &scheme, QObject *parent)
             this, &FileDownloader::shaDownloadTaskFinished);
     connect(&d->m_archiveWatcher, &QFutureWatcherBase::finished,
             this, &FileDownloader::archiveDownloadTaskFinished);
+    // Each archive whose checksum matches is registered as soon as it is in,
+    // so that its extraction need not wait for the rest of the batch.
+    connect(&d->m_archiveWatcher, &QFutureWatcherBase::resultsReadyAt,
+            this, &FileDownloader::registerVerifiedArchives);
     // A task's start would undo a hold set before it; it is held once started.
     for (QFutureWatcher<Tavlo::FileTaskResult> *watcher : { &d->m_shaWatcher, &d->m_archiveWatcher }) {
         connect(watcher, &QFutureWatcherBase::started, this, [this, watcher] {
@@ -301,6 +305,35 @@ void FileDownloader::archiveDownloadTaskFinished()
     abortOnFailure([this] { handleArchiveTaskFinished(); });
 }
 
+bool FileDownloaderPrivate::checksumMatches(const Tavlo::FileTaskResult &result)
+{
+    const Tavlo::FileTaskItem item = result.value(Tavlo::TaskItemRole).value<Tavlo::FileTaskItem>();
+    return result.value(Tavlo::ChecksumRole).toByteArray().toHex()
+        == item.value(Tavlo::ChecksumRole).toByteArray();
+}
+
+void FileDownloader::registerVerifiedArchives(int begin, int end)
+{
+    Q_D(FileDownloader);
+    if (d->m_aborted)
+        return;
+    for (int index = begin; index < end; ++index) {
+        Tavlo::FileTaskResult result;
+        try {
+            result = d->m_archiveWatcher.future().resultAt(index);
+        } catch (...) {
+            // The task's failure is taken when it finishes.
+            return;
+        }
+        if (!FileDownloaderPrivate::checksumMatches(result))
+            continue;
+        const Tavlo::FileTaskItem item
+            = result.value(Tavlo::TaskItemRole).value<Tavlo::FileTaskItem>();
+        d->m_registeredTargets.insert(item.value(Tavlo::TargetRole).toString());
+        emit registerFile(item);
+    }
+}
+
 void FileDownloader::handleArchiveTaskFinished()
 {
     Q_D(FileDownloader);
@@ -319,7 +352,8 @@ void FileDownloader::handleArchiveTaskFinished()
         const QByteArray got = result.value(Tavlo::ChecksumRole).toByteArray().toHex();
         const QByteArray expected = item.value(Tavlo::ChecksumRole).toByteArray();
         if (got == expected) {
-            emit registerFile(item);
+            if (!d->m_registeredTargets.remove(item.value(Tavlo::TargetRole).toString()))
+                emit registerFile(item);
             continue;
         }
         // Named before the item is turned into its checksum file's download.

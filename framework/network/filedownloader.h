@@ -112,6 +112,7 @@ protected:
 private Q_SLOTS:
     void shaDownloadTaskFinished();
     void archiveDownloadTaskFinished();
+    void registerVerifiedArchives(int begin, int end);
 
 private:
     // Runs the task on the global pool; the downloader keeps it alive until

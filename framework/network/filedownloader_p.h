@@ -5,6 +5,7 @@
 #include "filedownloaderproxyfactory.h"
 
 #include <QtCore/QFutureWatcher>
+#include <QtCore/QSet>
 
 #include <memory>
 
@@ -20,11 +21,15 @@ public:
     // Puts ".sha1" back into the name of a file's side file; in a URL with a
     // query the suffix belongs to the path, before the query.
     static QString checksumFileName(const QString &name, bool isSource);
+    // Whether a downloaded archive's checksum is the one its side file gave.
+    static bool checksumMatches(const Tavlo::FileTaskResult &result);
 
     QFutureWatcher<Tavlo::FileTaskResult> m_shaWatcher;
     QFutureWatcher<Tavlo::FileTaskResult> m_archiveWatcher;
     QList<Tavlo::FileTaskResult> m_shaResults;
     QList<Tavlo::FileTaskResult> m_archiveResults;
+    // The archives registered while their batch still ran.
+    QSet<QString> m_registeredTargets;
     int m_chunkSize = 100;
 
     QString m_scheme;

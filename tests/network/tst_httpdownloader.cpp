@@ -204,6 +204,29 @@ private slots:
         QVERIFY(QFileInfo(target).size() < content.size());
     }
 
+    void archiveRegisteredWhileItsBatchRuns()
+    {
+        const QByteArray quick("quick archive");
+        const QByteArray slow = QByteArray("slow archive ").repeated(120000);
+        QVERIFY(QDir().mkpath(path(QLatin1String("out/slow"))));
+        HttpDownloader downloader;
+        downloader.addFileItem(addArchive(QStringLiteral("quick.7z"), quick, sha1Hex(quick)));
+        downloader.addFileItem(addArchive(QStringLiteral("slow/late.7z"), slow, sha1Hex(slow)));
+        QSignalSpy registerSpy(&downloader, &FileDownloader::registerFile);
+        QSignalSpy completedSpy(&downloader, &FileDownloader::downloadCompleted);
+        downloader.download(FileDownloader::Sha1);
+        QTRY_COMPARE_WITH_TIMEOUT(registerSpy.size(), 1, 20000);
+        // The quick archive did not wait for the rest of its batch.
+        QCOMPARE(completedSpy.size(), 0);
+        QVERIFY(QFileInfo(path(QLatin1String("out/slow/late.7z"))).size() < slow.size());
+        QCOMPARE(registerSpy.at(0).at(0).value<FileTaskItem>().value(Tavlo::TargetRole).toString(),
+                 path(QLatin1String("out/quick.7z")));
+        QVERIFY(waitForEnd(downloader));
+        // Each archive once, the early one included.
+        QCOMPARE(completedSpy.size(), 1);
+        QCOMPARE(registerSpy.size(), 2);
+    }
+
     void failuresAbort_data()
     {
         QTest::addColumn<QString>("name");
