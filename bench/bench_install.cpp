@@ -110,6 +110,7 @@ int main(int argc, char *argv[])
         QDir().mkpath(ours);
         QDir().mkpath(peer);
         // A fresh process each, both from a cold metadata cache.
+        Bench::settleDisk();
         const Bench::Run oursRun = Bench::runProcess(
             { installer, QStringLiteral("install"), QStringLiteral("--root"), ours + QLatin1String("/target"),
               QStringLiteral("--cache-path"), ours + QLatin1String("/cache"), QStringLiteral("--accept-licenses"),
@@ -122,6 +123,7 @@ int main(int argc, char *argv[])
             pairs.add(oursRun, oursRun);
             continue;
         }
+        Bench::settleDisk();
         const Bench::Run peerRun = Bench::runProcess(
             { QStringLiteral("sh"), script, repository, peer + QLatin1String("/cache"),
               peer + QLatin1String("/target") });
