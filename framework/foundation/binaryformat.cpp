@@ -20,7 +20,6 @@ namespace {
 // Below this a resource goes through the output's buffer; above it the
 // kernel moves the bytes from file to file.
 constexpr qint64 KernelCopyThreshold = 64 * 1024;
-constexpr qint64 KernelCopyChunk = qint64(1) << 30;
 constexpr qint64 CopyBufferSize = qint64(1) << 20;
 // A stored name is at least its length; a stored range is two integers.
 constexpr qint64 MinimumNameSize = 8;
@@ -135,27 +134,6 @@ qint64 Resource::writeData(const char *data, qint64 maxSize)
     return -1;
 }
 
-// Copies count bytes from the file at inOffset to the output at outOffset
-// without passing them through user space, as far as the two files allow
-// (not to a device, a file opened for appending, or across some file
-// systems). Returns the bytes copied; the caller copies the rest itself.
-static qint64 copyInKernel(int in, qint64 inOffset, int out, qint64 outOffset, qint64 count)
-{
-    loff_t from = inOffset;
-    loff_t to = outOffset;
-    qint64 done = 0;
-    while (done < count) {
-        const ssize_t copied = ::copy_file_range(in, &from, out, &to,
-                                                 size_t(qMin(count - done, KernelCopyChunk)), 0);
-        if (copied < 0 && errno == EINTR)
-            continue;
-        if (copied <= 0)
-            break;
-        done += copied;
-    }
-    return done;
-}
-
 qint64 Resource::copyToFile(QFileDevice *out, qint64 count)
 {
     const int in = d->file.handle();
@@ -163,8 +141,8 @@ qint64 Resource::copyToFile(QFileDevice *out, qint64 count)
     if (count < KernelCopyThreshold || in < 0 || out->handle() < 0 || !out->flush())
         return 0;
     const qint64 outPos = out->pos();
-    const qint64 copied = copyInKernel(in, d->segment.start() + pos(), out->handle(), outPos,
-                                       count);
+    const qint64 copied = copyFileRange(in, d->segment.start() + pos(), out->handle(), outPos,
+                                        count);
     if (copied > 0 && !(seek(pos() + copied) && out->seek(outPos + copied))) {
         throw Error(QCoreApplication::translate("Tavlo::Resource",
             "Write failed after %1 bytes: %2").arg(copied).arg(out->errorString()));

@@ -9,6 +9,8 @@
 #include <QtCore/QtEndian>
 #include <QtCore/QVarLengthArray>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,10 @@
 namespace Tavlo {
 
 namespace {
+
+// Smaller copies are not worth the system calls around a kernel copy.
+constexpr qint64 KernelCopyThreshold = 64 * 1024;
+constexpr qint64 KernelCopyChunk = qint64(1) << 30;
 
 QString tr(const char *text)
 {
@@ -111,15 +117,58 @@ qint64 blockingWrite(QFileDevice *device, const QByteArray &data)
     return blockingWrite(device, data.constData(), data.size());
 }
 
+qint64 copyFileRange(int in, qint64 inOffset, int out, qint64 outOffset, qint64 count)
+{
+    loff_t from = inOffset;
+    loff_t to = outOffset;
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t copied = ::copy_file_range(in, &from, out, &to,
+                                                 size_t(qMin(count - done, KernelCopyChunk)), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied <= 0)
+            break;
+        done += copied;
+    }
+    return done;
+}
+
+namespace {
+
+// From the positions of both files on; a file of the elevated-rights server
+// or of a resource engine has no handle and is copied through the buffer.
+qint64 copyInKernel(QFileDevice *in, QFileDevice *out, qint64 count)
+{
+    if (count < KernelCopyThreshold || in->handle() < 0 || out->handle() < 0
+        || in->isSequential() || out->isSequential() || !out->flush()) {
+        return 0;
+    }
+    const qint64 inPos = in->pos();
+    const qint64 outPos = out->pos();
+    const qint64 copied = copyFileRange(in->handle(), inPos, out->handle(), outPos, count);
+    if (copied > 0 && !(in->seek(inPos + copied) && out->seek(outPos + copied))) {
+        throw Error(tr(QT_TRANSLATE_NOOP("Tavlo", "Cannot seek after %1 bytes: %2"))
+                        .arg(copied).arg(out->errorString()));
+    }
+    return copied;
+}
+
+} // namespace
+
 qint64 blockingCopy(QFileDevice *in, QFileDevice *out, qint64 size, qint64 chunkSize)
 {
     if (size <= 0)
         return size;
 
     chunkSize = qMax(chunkSize, qint64(1));
-    QVarLengthArray<char, DefaultCopyChunkSize> buffer(qMin(size, chunkSize));
     qint64 copied = 0;
     try {
+        copied = copyInKernel(in, out, size);
+        size -= copied;
+        if (size <= 0)
+            return size;
+        QVarLengthArray<char, DefaultCopyChunkSize> buffer(qMin(size, chunkSize));
         while (size > 0) {
             const qint64 chunk = qMin(size, chunkSize);
             // blockingRead reads nothing at the end of input; writing the

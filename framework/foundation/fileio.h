@@ -32,8 +32,14 @@ qint64 blockingWrite(QFileDevice *device, const QByteArray &data);
 // each of them.
 constexpr qint64 DefaultCopyChunkSize = 4096;
 constexpr qint64 LargeCopyChunkSize = 1024 * 1024;
+// Plain files on both sides are copied by the kernel, file to file.
 qint64 blockingCopy(QFileDevice *in, QFileDevice *out, qint64 size,
                     qint64 chunkSize = DefaultCopyChunkSize);
+// Copies count bytes from the file at inOffset to the file at outOffset
+// without passing them through user space, as far as the two files allow
+// (not to a device, a file opened for appending, or across some file
+// systems). Returns the bytes copied; the caller copies the rest itself.
+qint64 copyFileRange(int in, qint64 inOffset, int out, qint64 outOffset, qint64 count);
 qint64 appendData(QFileDevice *out, QFileDevice *in, qint64 size,
                   qint64 chunkSize = DefaultCopyChunkSize);
 

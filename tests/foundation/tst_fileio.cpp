@@ -4,10 +4,12 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryFile>
 #include <QtTest/QtTest>
 
 #include <limits>
+#include <memory>
 
 using namespace Tavlo;
 using TestFiles::errorOf;
@@ -58,6 +60,8 @@ private slots:
     void blockingCopy();
     void copyPastEndOfInput_data();
     void copyPastEndOfInput();
+    void kernelCopy_data();
+    void kernelCopy();
     void openFailures();
     void openForReadWithOwnRights_data();
     void openForReadWithOwnRights();
@@ -263,6 +267,58 @@ void tst_FileIo::copyPastEndOfInput()
     QVERIFY2(thrown.startsWith(message), qPrintable(thrown));
     out.close();
     QCOMPARE(QFileInfo(out.fileName()).size(), qint64(written));
+}
+
+// Large copies between plain files go through the kernel: what the output
+// still buffers comes first, both positions move on, a short input still
+// fails, and a committed file gets the bytes.
+void tst_FileIo::kernelCopy_data()
+{
+    QTest::addColumn<bool>("saveFile");
+    QTest::addColumn<int>("available");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("file") << false << 400000 << QStringLiteral("(no error)");
+    QTest::newRow("committed file") << true << 400000 << QStringLiteral("(no error)");
+    QTest::newRow("input too short") << false << 200500
+        << QStringLiteral("Copy failed: Unexpected end of input after 200000 bytes.");
+}
+
+void tst_FileIo::kernelCopy()
+{
+    QFETCH(bool, saveFile);
+    QFETCH(int, available);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QFile in(dir.filePath("in"));
+    QVERIFY(in.open(QIODevice::ReadWrite));
+    blockingWrite(&in, pattern(available));
+    QVERIFY(in.seek(500));
+
+    const QString target = dir.filePath("out");
+    std::unique_ptr<QFileDevice> out;
+    if (saveFile)
+        out = std::make_unique<QSaveFile>(target);
+    else
+        out = std::make_unique<QFile>(target);
+    QVERIFY(out->open(QIODevice::WriteOnly));
+    blockingWrite(out.get(), "x", 1);
+    const QString thrown = errorOf([&] { Tavlo::blockingCopy(&in, out.get(), 300000); });
+    QCOMPARE(thrown, message);
+    if (message != QLatin1String("(no error)"))
+        return;
+    QCOMPARE(in.pos(), qint64(300500));
+    QCOMPARE(out->pos(), qint64(300001));
+    blockingWrite(out.get(), "y", 1);
+    if (saveFile)
+        QVERIFY(static_cast<QSaveFile *>(out.get())->commit());
+    else
+        out->close();
+
+    QFile check(target);
+    QVERIFY(check.open(QIODevice::ReadOnly));
+    QVERIFY(check.readAll() == "x" + pattern(available).mid(500, 300000) + "y");
 }
 
 void tst_FileIo::openFailures()
