@@ -138,8 +138,10 @@ qint64 Resource::copyToFile(QFileDevice *out, qint64 count)
 {
     const int in = d->file.handle();
     count = qMin(count, d->segment.length() - pos());
-    if (count < KernelCopyThreshold || in < 0 || out->handle() < 0 || !out->flush())
+    if (count < KernelCopyThreshold || !ownFileHandles() || in < 0 || out->handle() < 0
+        || !out->flush()) {
         return 0;
+    }
     const qint64 outPos = out->pos();
     const qint64 copied = copyFileRange(in, d->segment.start() + pos(), out->handle(), outPos,
                                         count);

@@ -1,5 +1,6 @@
 #include "fileio.h"
 
+#include "committedfile.h"
 #include "errors.h"
 
 #include <QtCore/QCoreApplication>
@@ -134,13 +135,19 @@ qint64 copyFileRange(int in, qint64 inOffset, int out, qint64 outOffset, qint64 
     return done;
 }
 
+bool ownFileHandles()
+{
+    const CommittedFile::Route *route = CommittedFile::route();
+    return !route || !route->isActive();
+}
+
 namespace {
 
 // From the positions of both files on; a file of the elevated-rights server
 // or of a resource engine has no handle and is copied through the buffer.
 qint64 copyInKernel(QFileDevice *in, QFileDevice *out, qint64 count)
 {
-    if (count < KernelCopyThreshold || in->handle() < 0 || out->handle() < 0
+    if (count < KernelCopyThreshold || !ownFileHandles() || in->handle() < 0 || out->handle() < 0
         || in->isSequential() || out->isSequential() || !out->flush()) {
         return 0;
     }

@@ -40,6 +40,9 @@ qint64 blockingCopy(QFileDevice *in, QFileDevice *out, qint64 size,
 // (not to a device, a file opened for appending, or across some file
 // systems). Returns the bytes copied; the caller copies the rest itself.
 qint64 copyFileRange(int in, qint64 inOffset, int out, qint64 outOffset, qint64 count);
+// False while files are served with other rights: a handle() is then the
+// server's number, not one of this process's files.
+bool ownFileHandles();
 qint64 appendData(QFileDevice *out, QFileDevice *in, qint64 size,
                   qint64 chunkSize = DefaultCopyChunkSize);
 
