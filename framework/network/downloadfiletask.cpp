@@ -444,6 +444,9 @@ bool Downloader::openTarget(Data *data)
     data->fileSize = 0;
     data->writer = std::make_unique<TransferWriter>(data->file.get(),
                                                     isChecksumFile(data) ? nullptr : data->observer.get());
+    // A body that may not exceed a checksum file's bound is written here:
+    // the round trip to the writers' pool would cost more than the write.
+    data->writer->setWritingInPlace(data->maximumSize > 0 && data->maximumSize <= MaxChecksumFileSize);
     connect(data->writer.get(), &TransferWriter::spaceAvailable, this,
             [this, data] { resumeReading(data); });
     return true;
