@@ -5,6 +5,7 @@
 // (xargs -P 8), each fetching one archive and its .sha1 with curl, checking
 // it with sha1sum and extracting it with bsdtar. Prints wall times, CPU
 // times and peak resident sizes and their ratios (ours / script).
+// Each side starts with nothing of the other's left to write back.
 // BENCH_RUNS sets the number of alternating pairs (default 1),
 // BENCH_ARCHIVE the archive name (its suffix picks the format, default
 // content.tar).
@@ -101,11 +102,13 @@ int main(int argc, char **argv)
         QDir(site.target()).removeRecursively();
         QDir(site.cache()).removeRecursively();
         QDir(work).removeRecursively();
+        Bench::settleDisk();
         const Bench::Run ours = Bench::runProcess(wrapper + QStringList{ site.installer(), QStringLiteral("install"),
             QStringLiteral("--root"), site.target(), QStringLiteral("--cache-path"), site.cache(),
             QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
         const bool complete = QFile(site.target() + QStringLiteral("/data/%1/block.bin")
                                         .arg(packageName(components - 1))).size() == bytesEach;
+        Bench::settleDisk();
         const Bench::Run peer = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), script });
         Bench::Run checked = ours;
         checked.ok = ours.ok && complete;

@@ -47,6 +47,14 @@ inline double nowMs()
 }
 
 // Runs program with arguments, stdout to /dev/null unless keepOutput.
+// Writes back what earlier steps left in the page cache, off the clock:
+// a side that writes gigabytes would otherwise pay for the writeback of
+// the repository made before it or of the other side's run.
+inline void settleDisk()
+{
+    ::sync();
+}
+
 // The peak is taken by /usr/bin/time where it is installed: a process
 // started straight from this one inherits this one's peak as its floor at
 // exec, while time's child starts from time's small image.

@@ -23,6 +23,9 @@ namespace Tavlo {
 namespace {
 
 const qint64 ReadBlockSize = 1024 * 1024;
+// Enough for every format's and filter's signature: telling whether an
+// archive opens reads no more than that.
+const qint64 ProbeBlockSize = 64 * 1024;
 const qint64 ContentBlockSize = 4096;
 
 QString decodedPath(const char *utf8, const char *plain)
@@ -547,7 +550,7 @@ void LibArchiveArchive::configureDiskReader(archive *archive)
     archive_read_disk_set_standard_lookup(archive);
 }
 
-int LibArchiveArchive::archiveReadOpenWithCallbacks(archive *reader)
+int LibArchiveArchive::archiveReadOpenWithCallbacks(archive *reader, qint64 largestBlock)
 {
     Q_D(LibArchiveArchive);
     // One block buffer for the whole pass; libarchive is done with the
@@ -555,7 +558,7 @@ int LibArchiveArchive::archiveReadOpenWithCallbacks(archive *reader)
     // many meta archives unpacked side by side) needs no more than itself.
     // The size is asked once a pass: through the elevated-rights server it
     // is a round trip.
-    const qint64 blockSize = qBound<qint64>(4096, d->data->file.size(), ReadBlockSize);
+    const qint64 blockSize = qBound<qint64>(4096, d->data->file.size(), largestBlock);
     if (d->data->buffer.size() != blockSize)
         d->data->buffer.resize(blockSize);
     archive_read_set_read_callback(reader, readCallback);
@@ -639,7 +642,7 @@ bool LibArchiveArchive::isSupported()
     configureReader(reader.get());
     bool supported = true;
     try {
-        openReader(reader.get());
+        openReader(reader.get(), ProbeBlockSize);
     } catch (const Error &error) {
         setErrorString(error.message());
         supported = false;
@@ -648,9 +651,10 @@ bool LibArchiveArchive::isSupported()
     return supported;
 }
 
-void LibArchiveArchive::openReader(archive *reader)
+void LibArchiveArchive::openReader(archive *reader, qint64 largestBlock)
 {
-    if (archiveReadOpenWithCallbacks(reader) != ARCHIVE_OK) {
+    if (archiveReadOpenWithCallbacks(reader, largestBlock < 0 ? ReadBlockSize : largestBlock)
+        != ARCHIVE_OK) {
         throw Error(tr("Cannot open archive for reading: %1").arg(errorStringWithCode(reader)));
     }
 }

@@ -93,13 +93,13 @@ public Q_SLOTS:
     void onWorkerFinished(const QString &errorString);
 
 protected:
-    int archiveReadOpenWithCallbacks(archive *reader);
+    int archiveReadOpenWithCallbacks(archive *reader, qint64 largestBlock);
     void configureWriter(archive *writer);
 
 private:
     void initExtractWorker();
     void seekToStart();
-    void openReader(archive *reader);
+    void openReader(archive *reader, qint64 largestBlock = -1);
     bool readHeaders(const std::function<void(archive_entry *)> &visit);
     bool isCompressedStream();
     bool extractEntries(const QString &dirPath, quint64 knownTotal);

@@ -13,6 +13,7 @@
 #include "downloadarchivesjob.h"
 #include "errors.h"
 #include "progresscoordinator.h"
+#include "spentarchiveremover.h"
 #include "updateoperation.h"
 
 #include <QtCore/QEventLoop>
@@ -85,6 +86,14 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
         return unpackPart / double(archives.size());
     };
 
+    // Declared before the job and the runner: its removals are waited for
+    // last, after the extractions stopped.
+    SpentArchiveRemover spent;
+    QStringList archiveNames;
+    for (const auto &archive : archives)
+        archiveNames.append(archive.first);
+    spent.expect(archiveNames);
+
     QEventLoop loop;
     DownloadArchivesJob job(m_core, QStringLiteral("downloadArchiveJob"));
     int registered = 0;
@@ -94,7 +103,11 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
     QSet<QString> seen;
     bool jobDone = false;
     connect(&job, &DownloadArchivesJob::resourceReady, &loop,
-            [&](const QString &name) { arrived.append(name); loop.quit(); });
+            [&](const QString &name, const QString &file) {
+                spent.arrived(name, file);
+                arrived.append(name);
+                loop.quit();
+            });
     connect(&job, &Job::finished, &loop, [&] { jobDone = true; loop.quit(); });
 
     ConcurrentOperationRunner runner;
@@ -179,6 +192,7 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
             }
             if (!component->operationsCreatedSuccessfully())
                 m_core->setCanceled();
+            spent.addOperations(component->operations(UpdateOperation::All));
             for (UpdateOperation *operation : std::as_const(operations)) {
                 if (statusCanceledOrFailed()) {
                     stopping = true;
@@ -198,6 +212,7 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
         for (const auto &[operation, result] : steps) {
             if (backedUp.contains(operation)) {
                 results.insert(operation, result);
+                spent.performed(operation, result && operation->error() == UpdateOperation::NoError);
                 showCompleted();
                 continue;
             }

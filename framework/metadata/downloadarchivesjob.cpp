@@ -242,7 +242,7 @@ void DownloadArchivesJob::registerFile(const Tavlo::FileTaskItem &item)
     const QString resourceName = item.value(ResourceNameRole).toString();
     BinaryFormatEngineHandler::instance()->registerResource(resourceName, target);
     emit fileDownloadReady(target);
-    emit resourceReady(resourceName);
+    emit resourceReady(resourceName, target);
 }
 
 void DownloadArchivesJob::fileDownloaded(const QString &fileName, const QString &componentName)

@@ -51,8 +51,9 @@ Q_SIGNALS:
     void downloadStatusChanged(const QString &status);
     void hashDownloadReady(const QString &localPath);
     void fileDownloadReady(const QString &localPath);
-    // The archive and its checksum are in: readable under this installer:// name.
-    void resourceReady(const QString &resourceName);
+    // The archive and its checksum are in: readable under this installer://
+    // name, from this local file.
+    void resourceReady(const QString &resourceName, const QString &localPath);
 
 protected:
     void doStart() override;

@@ -20,6 +20,8 @@
 // back until the first component's file is in the target. Whatever happens
 // to that archive then (its checksum, a 404, a cut body, a cancel), the run
 // rolls back whole, with the extractions that were running or done.
+// Meanwhile the download of an archive already extracted is gone, unless an
+// operation of its component still reads it.
 class tst_OverlappedInstall : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,20 @@ class tst_OverlappedInstall : public QObject
     static constexpr int HoldLimitMs = 10000;
 
     static QString name(int index) { return QStringLiteral("overlap.c%1").arg(index); }
+
+    // The component's downloaded archive, found beside its checksum file
+    // (which stays until the end); empty while neither is there.
+    static QString downloadedArchive(const QString &cache, int index)
+    {
+        const QString suffix = QStringLiteral("/%1/1.0.0content.tar.gz.sha1").arg(name(index));
+        QDirIterator it(cache, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(suffix))
+                return path.chopped(5);
+        }
+        return QString();
+    }
 
 private Q_SLOTS:
     void install_data()
@@ -42,6 +58,11 @@ private Q_SLOTS:
         const QString aborted = QStringLiteral("Installation aborted!");
         QTest::newRow("none") << QString() << 0 << QStringLiteral("Installation finished!")
                               << QStringLiteral("Components installed successfully.");
+        // The first component's script copies its own archive after the
+        // extractions: that download stays until the copy is made.
+        QTest::newRow("archive read again") << QStringLiteral("copy") << 0
+            << QStringLiteral("Installation finished!")
+            << QStringLiteral("Components installed successfully.");
         QTest::newRow("checksum") << QStringLiteral("checksum") << 1
             << QStringLiteral("Error : Cannot verify Hash of archive \"1.0.0content.tar.gz\" of "
                               "component overlap.c11.") << aborted;
@@ -69,6 +90,16 @@ private Q_SLOTS:
             TestSupport::RepositoryPackage package = TestSupport::RepositoryBuilder::singleFilePackage(
                 name(i), QStringLiteral("content.tar.gz"),
                 QStringLiteral("data/%1/file.txt").arg(name(i)), QByteArray(65536, char('a' + i)));
+            if (i == 0 && fault == QLatin1String("copy")) {
+                package.scriptFile = QStringLiteral("installscript.qs");
+                package.scriptText = "function Component() {}\n"
+                                     "Component.prototype.createOperations = function() {\n"
+                                     "    component.createOperations();\n"
+                                     "    component.addOperation(\"Copy\", "
+                                     "\"installer://overlap.c0/1.0.0content.tar.gz\", "
+                                     "\"@TargetDir@/copied.tar.gz\");\n"
+                                     "}\n";
+            }
             spec.packages.append(package);
         }
         QString error;
@@ -78,8 +109,13 @@ private Q_SLOTS:
         // Declared before the server: its thread may still be in the handler
         // when a failed check leaves the case.
         const QString firstFile = site.target() + QStringLiteral("/data/%1/file.txt").arg(name(0));
+        const QString secondFile = site.target() + QStringLiteral("/data/%1/file.txt").arg(name(1));
         QAtomicInt overlapped;
         QAtomicInt released;
+        // Seen while the last archive was held: the second component's
+        // download gone, the first's still there.
+        QAtomicInt secondRemoved;
+        QAtomicInt firstKept;
         QByteArray heldBody;
         TestHttpServer server;
         const QByteArray held = "/repository/" + name(Components - 1).toUtf8()
@@ -112,6 +148,16 @@ private Q_SLOTS:
                 wait();
             if (QFileInfo::exists(firstFile))
                 overlapped.storeRelease(1);
+            const bool completes = fault.isEmpty() || fault == QLatin1String("copy");
+            const QDeadlineTimer removal(completes ? HoldLimitMs : 0);
+            while (!QFileInfo::exists(secondFile) && !removal.hasExpired())
+                wait();
+            const QString second = downloadedArchive(site.cache(), 1);
+            while (!second.isEmpty() && QFileInfo::exists(second) && !removal.hasExpired())
+                wait();
+            secondRemoved.storeRelease(!second.isEmpty() && !QFileInfo::exists(second));
+            const QString first = downloadedArchive(site.cache(), 0);
+            firstKept.storeRelease(!first.isEmpty() && QFileInfo::exists(first));
             if (fault == QLatin1String("cancel")) {
                 // The test interrupts the run now; the answer comes too late.
                 const QDeadlineTimer again(HoldLimitMs);
@@ -161,17 +207,26 @@ private Q_SLOTS:
         if (!lines.isEmpty() && lines.constLast().contains(QLatin1String("The log of this run is kept in")))
             lines.removeLast();
         QVERIFY2(!lines.isEmpty() && lines.constLast().contains(lastLine), qPrintable(report));
-        if (fault.isEmpty()) {
+        if (exitCode == 0) {
             for (int i = 0; i < Components; ++i) {
                 QCOMPARE(QFileInfo(site.target() + QStringLiteral("/data/%1/file.txt").arg(name(i))).size(),
                          qint64(65536));
             }
             QVERIFY(QFileInfo::exists(site.maintenanceTool()));
+            QVERIFY2(secondRemoved.loadAcquire(), "an extracted archive's download stayed to the end");
         } else {
             QVERIFY2(!output.contains(QLatin1String("Installation finished!")), qPrintable(report));
             // Nothing of the run is left: files, registry, tool.
             const QStringList left = SampleSite::filesBelow(site.target());
             QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+        }
+        if (fault == QLatin1String("copy")) {
+            QVERIFY2(firstKept.loadAcquire(), "an archive an operation still reads was removed");
+            QFile copied(site.target() + QStringLiteral("/copied.tar.gz"));
+            QVERIFY(copied.open(QIODevice::ReadOnly));
+            QFile archive(site.repository() + QStringLiteral("/%1/1.0.0content.tar.gz").arg(name(0)));
+            QVERIFY(archive.open(QIODevice::ReadOnly));
+            QVERIFY(copied.readAll() == archive.readAll());
         }
         QVERIFY2(overlapped.loadAcquire(), "no extraction began before the last download ended");
     }
