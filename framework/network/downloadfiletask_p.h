@@ -216,7 +216,7 @@ private:
     DownloadQueue *queue = nullptr;
     int queueIndex = 0;
     qsizetype requestsInFlight = MaxRequestsInFlight;
-    // finishRun() was here.
+    // This downloader has ended its part of the run.
     bool ended = false;
     QMultiHash<QNetworkReply *, QUrl> redirects;
     // The transfers still open; finished ones are retired.
