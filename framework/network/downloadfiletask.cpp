@@ -14,8 +14,11 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTemporaryFile>
+#include <QtCore/QThread>
 #include <QtCore/QTimerEvent>
 #include <QtNetwork/private/qauthenticator_p.h>
+
+#include <algorithm>
 
 namespace Tavlo {
 
@@ -158,16 +161,6 @@ bool DownloadFileTask::progressValueInBytes() const
 void DownloadFileTask::doTask(QFutureInterface<FileTaskResult> &futureInterface)
 {
     Q_D(DownloadFileTask);
-    QEventLoop loop;
-    Downloader downloader;
-    downloader.setDownloadDeadlineTimeout(d->stallTimeout);
-    downloader.setMaximumStalls(d->maximumStalls);
-    connect(&downloader, &Downloader::finished, &loop, &QEventLoop::quit);
-    connect(&downloader, &Downloader::progressChanged, this, &DownloadFileTask::progressChanged);
-    connect(&downloader, &Downloader::fileDownloaded, this, &DownloadFileTask::fileDownloaded);
-    connect(&downloader, &Downloader::networkDisconnected, this,
-            &DownloadFileTask::networkDisconnected);
-
     QList<FileTaskItem> items = taskItems();
     if (!d->authenticator.isNull()) {
         for (FileTaskItem &item : items) {
@@ -176,10 +169,38 @@ void DownloadFileTask::doTask(QFutureInterface<FileTaskResult> &futureInterface)
         }
     }
 
-    downloader.download(futureInterface, items,
-                        d->proxyFactory ? d->proxyFactory->clone() : nullptr,
-                        d->progressValueInBytes);
-    loop.exec();
+    DownloadQueue queue(items, Downloader::downloadersFor(items));
+    Downloader::startRun(futureInterface, items.size());
+    // The proxy factory is copied here: the helpers' threads must not share it.
+    std::vector<std::unique_ptr<LumoUpdater::FileDownloaderProxyFactory>> factories;
+    for (int i = 0; i < queue.downloaderCount(); ++i)
+        factories.emplace_back(d->proxyFactory ? d->proxyFactory->clone() : nullptr);
+    const auto runDownloader = [&](int index) {
+        QEventLoop loop;
+        Downloader downloader;
+        downloader.setDownloadDeadlineTimeout(d->stallTimeout);
+        downloader.setMaximumStalls(d->maximumStalls);
+        connect(&downloader, &Downloader::finished, &loop, &QEventLoop::quit);
+        connect(&downloader, &Downloader::progressChanged, this, &DownloadFileTask::progressChanged);
+        connect(&downloader, &Downloader::fileDownloaded, this, &DownloadFileTask::fileDownloaded);
+        // Every downloader pauses itself; the caller hears of it once.
+        if (index == 0) {
+            connect(&downloader, &Downloader::networkDisconnected, this,
+                    &DownloadFileTask::networkDisconnected);
+        }
+        downloader.download(futureInterface, &queue, index, factories.at(size_t(index)).release(),
+                            d->progressValueInBytes);
+        loop.exec();
+    };
+    std::vector<std::unique_ptr<QThread>> helpers;
+    for (int index = 1; index < queue.downloaderCount(); ++index) {
+        helpers.emplace_back(QThread::create(runDownloader, index));
+        helpers.back()->start();
+    }
+    runDownloader(0);
+    // The caller finishes the future once this returns: every result must be in.
+    for (const std::unique_ptr<QThread> &helper : helpers)
+        helper->wait();
 }
 
 // -- Downloader
@@ -200,16 +221,42 @@ Downloader::~Downloader()
     qDeleteAll(downloads);
 }
 
+int Downloader::downloadersFor(const QList<FileTaskItem> &items)
+{
+    const bool small = std::all_of(items.cbegin(), items.cend(), [](const FileTaskItem &item) {
+        const quint64 bound = maximumSizeFor(item);
+        return bound > 0 && bound <= MaxChecksumFileSize;
+    });
+    if (!small)
+        return 1;
+    const qsizetype threads = qBound(1, QThread::idealThreadCount(), MaxSmallFileDownloaders);
+    return int(qBound<qsizetype>(1, items.size() / SmallFilesPerDownloader, threads));
+}
+
+void Downloader::startRun(QFutureInterface<FileTaskResult> &fi, qsizetype itemCount)
+{
+    fi.reportStarted();
+    fi.setExpectedResultCount(int(itemCount));
+    // Without a range the future would count results as progress.
+    fi.setProgressRange(0, 100);
+}
+
 void Downloader::download(QFutureInterface<FileTaskResult> &fi, const QList<FileTaskItem> &taskItems,
                           LumoUpdater::FileDownloaderProxyFactory *proxyFactory, bool inBytes)
 {
-    items = taskItems;
+    ownQueue = std::make_unique<DownloadQueue>(taskItems, 1);
+    startRun(fi, taskItems.size());
+    download(fi, ownQueue.get(), 0, proxyFactory, inBytes);
+}
+
+void Downloader::download(QFutureInterface<FileTaskResult> &fi, DownloadQueue *runQueue, int index,
+                          LumoUpdater::FileDownloaderProxyFactory *proxyFactory, bool inBytes)
+{
+    queue = runQueue;
+    queueIndex = index;
+    requestsInFlight = queue->downloaderCount() > 1 ? SmallFileRequestsInFlight : MaxRequestsInFlight;
     futureInterface = &fi;
     progressValueInBytes = inBytes;
-    futureInterface->reportStarted();
-    futureInterface->setExpectedResultCount(items.size());
-    // Without a range the future would count results as progress.
-    futureInterface->setProgressRange(0, 100);
 
     if (proxyFactory)
         networkAccessManager.setProxyFactory(proxyFactory);
@@ -237,7 +284,8 @@ void Downloader::doDownload()
     runDownloadDeadlineTimer();
 
     startPendingDownloads();
-    if (items.isEmpty() || testCanceled())
+    // The other downloaders of the run may have taken every item.
+    if (allDone() || testCanceled())
         finishRun();
 }
 
@@ -246,9 +294,10 @@ void Downloader::doDownload()
 // thousands does not hold thousands of waiting replies.
 void Downloader::startPendingDownloads()
 {
-    while (nextItem < items.size() && downloads.size() < MaxRequestsInFlight) {
-        if (!startDownload(items.at(nextItem++))) {
-            nextItem = items.size();
+    FileTaskItem item;
+    while (downloads.size() < requestsInFlight && queue->takeNext(&item)) {
+        if (!startDownload(item)) {
+            queue->stop();
             break;
         }
     }
@@ -256,7 +305,7 @@ void Downloader::startPendingDownloads()
 
 bool Downloader::allDone() const
 {
-    return downloads.isEmpty() && nextItem >= items.size();
+    return downloads.isEmpty() && !queue->hasPending();
 }
 
 bool Downloader::testCanceled() const
@@ -295,8 +344,13 @@ void Downloader::onHoldChanged()
 
 void Downloader::finishRun()
 {
+    if (ended)
+        return;
+    ended = true;
     flushByteProgress();
-    futureInterface->reportFinished();
+    // The last downloader of the run finishes it.
+    if (queue->endDownloader())
+        futureInterface->reportFinished();
     emit finished();
 }
 
@@ -444,6 +498,9 @@ bool Downloader::openTarget(Data *data)
     data->fileSize = 0;
     data->writer = std::make_unique<TransferWriter>(data->file.get(),
                                                     isChecksumFile(data) ? nullptr : data->observer.get());
+    // A body that may not exceed a checksum file's bound is written here:
+    // the round trip to the writers' pool would cost more than the write.
+    data->writer->setWritingInPlace(data->maximumSize > 0 && data->maximumSize <= MaxChecksumFileSize);
     connect(data->writer.get(), &TransferWriter::spaceAvailable, this,
             [this, data] { resumeReading(data); });
     return true;
@@ -513,7 +570,7 @@ void Downloader::onReadyRead()
             // The future keeps a pair only when the value rises, so the text
             // reaches watchers once per percent, not once per chunk; it is
             // made only then.
-            const int value = finishedCount * 100 / int(items.size());
+            const int value = int(qint64(finishedCount) * 100 / queue->itemCount());
             if (value > futureInterface->progressValue())
                 futureInterface->setProgressValueAndText(value, data->observer->progressText());
         }
@@ -531,7 +588,7 @@ void Downloader::reportByteProgress()
     }
     byteProgressTimer.stop();
     lastByteProgress.start();
-    emit progressChanged(totalBytesTransfered());
+    emitByteProgress();
 }
 
 void Downloader::flushByteProgress()
@@ -540,7 +597,15 @@ void Downloader::flushByteProgress()
         return;
     byteProgressTimer.stop();
     lastByteProgress.start();
-    emit progressChanged(totalBytesTransfered());
+    emitByteProgress();
+}
+
+// The run's total: the receiver gets the totals of all downloaders in the
+// order they were made.
+void Downloader::emitByteProgress()
+{
+    QMutexLocker lock(queue->progressMutex());
+    emit progressChanged(queue->updateBytes(queueIndex, totalBytesTransfered()));
 }
 
 quint64 Downloader::totalBytesTransfered() const
@@ -639,7 +704,7 @@ void Downloader::onFinished()
     emit fileDownloaded(QFileInfo(fileName).fileName(),
                         data->taskItem.value(ComponentNameRole).toString());
 
-    ++finishedCount;
+    finishedCount = queue->addFinished();
     retire(reply);
     if (testCanceled()) {
         finishRun();

@@ -1,6 +1,7 @@
 #ifndef TAVLO_DOWNLOADFILETASK_P_H
 #define TAVLO_DOWNLOADFILETASK_P_H
 
+#include "downloadqueue.h"
 #include "filetaskitem.h"
 #include "filetaskobserver.h"
 #include "filetaskresult.h"
@@ -92,10 +93,17 @@ public:
     Downloader();
     ~Downloader() override;
 
+    // A run of its own over the items. Takes the proxy factory.
     void download(QFutureInterface<FileTaskResult> &futureInterface,
                   const QList<FileTaskItem> &items,
                   LumoUpdater::FileDownloaderProxyFactory *proxyFactory,
                   bool progressValueInBytes);
+    // One of the downloaders that share the queue's run, started with
+    // startRun(). Takes the proxy factory.
+    void download(QFutureInterface<FileTaskResult> &futureInterface, DownloadQueue *queue,
+                  int index, LumoUpdater::FileDownloaderProxyFactory *proxyFactory,
+                  bool progressValueInBytes);
+    static void startRun(QFutureInterface<FileTaskResult> &futureInterface, qsizetype itemCount);
 
     // Kept at 30000 ms in the product; tests shorten them.
     void setDownloadDeadlineTimeout(int milliseconds) { downloadDeadlineTimeout = milliseconds; }
@@ -117,6 +125,18 @@ public:
 
     // Requests of one run made at once; the others wait for a free place.
     static constexpr qsizetype MaxRequestsInFlight = 64;
+
+    // A batch of small files costs little network time and much work per
+    // file: parsing each answer on the network manager's one thread, and
+    // the reply's handling on the downloader's. Such a batch is shared by up
+    // to one downloader per core, at most eight, each on a thread of its own
+    // with a manager of its own, one per this many files; each keeps two
+    // requests in flight, so the server sees at most sixteen connections.
+    static constexpr int MaxSmallFileDownloaders = 8;
+    static constexpr int SmallFilesPerDownloader = 6;
+    static constexpr qsizetype SmallFileRequestsInFlight = 2;
+    // How many downloaders a run of these items takes.
+    static int downloadersFor(const QList<FileTaskItem> &items);
 
     // Longest chain of redirects one transfer may follow.
     static constexpr int MaxRedirects = 20;
@@ -167,6 +187,7 @@ private:
     void resumeReading(const Data *data);
     void reportByteProgress();
     void flushByteProgress();
+    void emitByteProgress();
     void redirect(QNetworkReply *reply, Data *data);
     void retire(QNetworkReply *reply);
     void startPendingDownloads();
@@ -188,9 +209,15 @@ private:
     // Sees a cancellation (or a reported exception) at once; the poll stays
     // as the bound.
     QFutureWatcher<FileTaskResult> cancelWatcher;
+    // The files of the run completed so far, as last counted.
     int finishedCount = 0;
     QNetworkAccessManager networkAccessManager;
-    QList<FileTaskItem> items;
+    std::unique_ptr<DownloadQueue> ownQueue;
+    DownloadQueue *queue = nullptr;
+    int queueIndex = 0;
+    qsizetype requestsInFlight = MaxRequestsInFlight;
+    // This downloader has ended its part of the run.
+    bool ended = false;
     QMultiHash<QNetworkReply *, QUrl> redirects;
     // The transfers still open; finished ones are retired.
     QHash<QNetworkReply *, Data *> downloads;
@@ -198,8 +225,6 @@ private:
     QSet<QNetworkReply *> finishedWhileHeld;
     // What the retired transfers brought.
     quint64 retiredBytes = 0;
-    // The first item not requested yet.
-    qsizetype nextItem = 0;
     QBasicTimer downloadDeadlineTimer;
     // The last progress of any transfer: the deadline counts from there, so
     // that progress need not restart the timer each time.

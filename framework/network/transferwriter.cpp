@@ -14,6 +14,9 @@ namespace Tavlo {
 class TransferWriterPrivate
 {
 public:
+    // Writes and hashes the data; the error, or empty.
+    QString write(const QList<QByteArray> &batch);
+
     QFileDevice *file = nullptr;
     FileTaskObserver *observer = nullptr;
 
@@ -27,9 +30,31 @@ public:
     bool running = false;
     // The producer was told the queue is full and waits for the signal.
     bool producerWaits = false;
+    bool inPlace = false;
     bool failed = false;
     QString error;
 };
+
+QString TransferWriterPrivate::write(const QList<QByteArray> &batch)
+{
+    QString error;
+    for (const QByteArray &chunk : batch) {
+        for (qint64 written = 0; error.isEmpty() && written < chunk.size();) {
+            const qint64 count = file->write(chunk.constData() + written, chunk.size() - written);
+            if (count <= 0)
+                error = file->errorString();
+            else
+                written += count;
+        }
+        if (!error.isEmpty())
+            return error;
+        if (observer)
+            observer->addCheckSumData(chunk);
+    }
+    if (!file->flush())
+        error = file->errorString();
+    return error;
+}
 
 TransferWriter::TransferWriter(QFileDevice *file, FileTaskObserver *checksumObserver, QObject *parent)
     : QObject(parent)
@@ -57,12 +82,24 @@ QThreadPool *TransferWriter::threadPool()
     return pool;
 }
 
+void TransferWriter::setWritingInPlace(bool inPlace)
+{
+    Q_D(TransferWriter);
+    QMutexLocker lock(&d->mutex);
+    d->inPlace = inPlace;
+}
+
 bool TransferWriter::append(const QByteArray &data)
 {
     Q_D(TransferWriter);
     QMutexLocker lock(&d->mutex);
     if (d->failed || data.isEmpty())
         return !d->failed;
+    if (d->inPlace && !d->running) {
+        d->error = d->write({ data });
+        d->failed = !d->error.isEmpty();
+        return true;
+    }
     d->queue.append(data);
     d->queuedBytes += data.size();
     if (!d->running) {
@@ -74,23 +111,7 @@ bool TransferWriter::append(const QByteArray &data)
                 const QList<QByteArray> batch = std::exchange(d->queue, {});
                 d->batchBytes = d->queuedBytes;
                 lock.unlock();
-                QString error;
-                for (const QByteArray &chunk : batch) {
-                    for (qint64 written = 0; error.isEmpty() && written < chunk.size();) {
-                        const qint64 count = d->file->write(chunk.constData() + written,
-                                                            chunk.size() - written);
-                        if (count <= 0)
-                            error = d->file->errorString();
-                        else
-                            written += count;
-                    }
-                    if (!error.isEmpty())
-                        break;
-                    if (d->observer)
-                        d->observer->addCheckSumData(chunk);
-                }
-                if (error.isEmpty() && !d->file->flush())
-                    error = d->file->errorString();
+                const QString error = d->write(batch);
                 lock.relock();
                 d->queuedBytes -= d->batchBytes;
                 d->batchBytes = 0;

@@ -31,6 +31,10 @@ public:
     // Drops what is queued and waits for the write in hand.
     ~TransferWriter() override;
 
+    // Writes on the caller's thread instead, each append at once: for a body
+    // of a few KiB the round trip to the pool costs more than the write.
+    void setWritingInPlace(bool inPlace);
+
     // Queues the data; false when the queue has reached its bound, after
     // which spaceAvailable() is emitted once it has room again.
     bool append(const QByteArray &data);

@@ -67,6 +67,17 @@ QList<QByteArray> rangesAsked(const QList<TestHttpServer::Request> &requests)
     return ranges;
 }
 
+// Answers path with body, sent pauseMs after the headers.
+void routePaused(TestHttpServer &server, const QByteArray &path, const QByteArray &body, int pauseMs)
+{
+    server.route(path, [body, pauseMs](const TestHttpServer::Request &request) {
+        TestHttpServer::Response response = TestHttpServer::file(request, body);
+        response.pauseAfter = 0;
+        response.pauseMs = pauseMs;
+        return response;
+    });
+}
+
 } // namespace
 
 class tst_DownloadFileTask : public QObject
@@ -305,12 +316,7 @@ private Q_SLOTS:
             const QByteArray name = "/p" + QByteArray::number(i);
             // The large files wait until the tiny one is there, so that
             // chunks follow its completion.
-            server.route(name, [](const Server::Request &request) {
-                Server::Response response = Server::file(request, randomBytes(3 * 1024 * 1024));
-                response.pauseAfter = 0;
-                response.pauseMs = 300;
-                return response;
-            });
+            routePaused(server, name, randomBytes(3 * 1024 * 1024), 300);
             items.append(itemFor(server.url(QString::fromLatin1(name)), path(QString::fromLatin1(name.mid(1)))));
         }
 
@@ -667,21 +673,175 @@ private Q_SLOTS:
         QCOMPARE(readFile(path(QStringLiteral("secure"))), QByteArray("over tls"));
     }
 
+    void cancelEndsTheRun_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("one file") << 1 << QString();
+        // Shared by several downloaders, each of which must stop.
+        QTest::newRow("batch of checksum files") << 60 << QStringLiteral(".sha1");
+    }
     void cancelEndsTheRun()
     {
+        QFETCH(int, files);
+        QFETCH(QString, suffix);
         Server server;
         QVERIFY(server.start());
-        server.route("/slow", [](const Server::Request &request) {
-            Server::Response response = Server::file(request, randomBytes(10000));
-            response.stallAfter = 100;
-            return response;
-        });
-        DownloadFileTask task({ itemFor(server.url(QStringLiteral("/slow")), path(QStringLiteral("slow"))) });
+        QList<FileTaskItem> items;
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("/slow%1%2").arg(i).arg(suffix);
+            server.route(name.toLatin1(), [](const Server::Request &request) {
+                Server::Response response = Server::file(request, randomBytes(10000));
+                response.stallAfter = 20;
+                return response;
+            });
+            items.append(itemFor(server.url(name), path(name.mid(1))));
+        }
+        DownloadFileTask task(items);
         QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
-        QTRY_COMPARE(server.requests().size(), 1);
+        QTRY_VERIFY(server.requests().size() >= qMin(files, 8));
         future.cancel();
         QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 5000);
         QVERIFY(future.isCanceled());
+    }
+
+    // A batch of small files (checksum files) is shared by several
+    // downloaders; anything larger, or mixed with larger, stays with one.
+    void batchesShared_data()
+    {
+        QTest::addColumn<int>("checksumFiles");
+        QTest::addColumn<int>("otherFiles");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("60 checksum files") << 60 << 0 << true;
+        QTest::newRow("5 checksum files") << 5 << 0 << false;
+        QTest::newRow("60 archives") << 0 << 60 << false;
+        QTest::newRow("59 checksum files and an archive") << 59 << 1 << false;
+    }
+    void batchesShared()
+    {
+        QFETCH(int, checksumFiles);
+        QFETCH(int, otherFiles);
+        QFETCH(bool, shared);
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("one core: every batch has one downloader");
+        QList<FileTaskItem> items;
+        for (int i = 0; i < checksumFiles; ++i)
+            items.append(FileTaskItem(QStringLiteral("http://127.0.0.1:1/a%1.7z.sha1").arg(i), QString()));
+        for (int i = 0; i < otherFiles; ++i)
+            items.append(FileTaskItem(QStringLiteral("http://127.0.0.1:1/b%1.7z").arg(i), QString()));
+        QCOMPARE(Downloader::downloadersFor(items) > 1, shared);
+    }
+
+    // What one downloader does for a batch, the downloaders sharing one do:
+    // every file once and complete, redirects followed, logins answered, and
+    // one byte count that only grows to the batch's size.
+    void sharedBatchOfChecksumFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("plain") << QStringLiteral("plain");
+        QTest::newRow("redirected") << QStringLiteral("redirected");
+        QTest::newRow("login") << QStringLiteral("login");
+    }
+    void sharedBatchOfChecksumFiles()
+    {
+        QFETCH(QString, kind);
+        const int count = 60;
+        const QByteArray password = "batch-pass";
+        Server server;
+        QVERIFY(server.start());
+        QList<FileTaskItem> items;
+        QHash<QString, QByteArray> bodies; // by target
+        quint64 total = 0;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray name = "/sum" + QByteArray::number(i) + ".sha1";
+            // Sizes differ, so that the downloaders finish at different times.
+            const QByteArray body = sha1(QByteArray::number(i)).toHex().repeated(1 + i % 7);
+            total += quint64(body.size());
+            if (kind == QLatin1String("redirected")) {
+                server.route(name, [name](const Server::Request &) { return Server::redirect("/moved" + name); });
+                server.serveFile("/moved" + name, body);
+            } else if (kind == QLatin1String("login")) {
+                server.route(name, [body, password](const Server::Request &request) {
+                    if (Server::hasBasicCredentials(request, "authorization", "alice", password))
+                        return Server::file(request, body);
+                    return Server::authenticationRequired("Sums");
+                });
+            } else {
+                server.serveFile(name, body);
+            }
+            FileTaskItem item = itemFor(server.url(QString::fromLatin1(name)),
+                                        path(kind + QString::fromLatin1(name).mid(1)));
+            if (kind == QLatin1String("login")) {
+                QAuthenticator authenticator;
+                authenticator.setUser(QStringLiteral("alice"));
+                authenticator.setPassword(QString::fromLatin1(password));
+                item.insert(AuthenticatorRole, QVariant::fromValue(authenticator));
+            }
+            bodies.insert(item.value(TargetRole).toString(), body);
+            items.append(item);
+        }
+        if (QThread::idealThreadCount() > 1)
+            QVERIFY(Downloader::downloadersFor(items) > 1);
+
+        DownloadFileTask task(items);
+        task.setProgressValueInBytes(true);
+        QSignalSpy downloaded(&task, &DownloadFileTask::fileDownloaded);
+        QSignalSpy progress(&task, &DownloadFileTask::progressChanged);
+        const Outcome outcome = runTaskToEnd(task);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(outcome.results.size(), count);
+        QSet<QString> targets;
+        for (const FileTaskResult &result : outcome.results) {
+            targets.insert(result.target());
+            QCOMPARE(readFile(result.target()), bodies.value(result.target()));
+            // A checksum file's text is what its archive is checked against.
+            const FileTaskItem item = result.value(TaskItemRole).value<FileTaskItem>();
+            QCOMPARE(item.value(ChecksumRole).toByteArray(), bodies.value(result.target()));
+        }
+        QCOMPARE(targets.size(), count);
+        QTRY_COMPARE(downloaded.size(), count);
+        QTRY_VERIFY(!progress.isEmpty());
+        quint64 last = 0;
+        for (const QList<QVariant> &arguments : progress) {
+            QVERIFY(arguments.at(0).toULongLong() >= last);
+            last = arguments.at(0).toULongLong();
+        }
+        QTRY_COMPARE(progress.last().at(0).toULongLong(), total);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(server.requests("/sum" + QByteArray::number(i) + ".sha1").isEmpty(), false);
+    }
+
+    // Held, no downloader of a shared batch completes a file or asks for
+    // another; let go, they all go on.
+    void sharedBatchIsHeld()
+    {
+        const int count = 120;
+        Server server;
+        QVERIFY(server.start());
+        QList<FileTaskItem> items;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray name = "/held" + QByteArray::number(i) + ".sha1";
+            routePaused(server, name, QByteArray(40, 'a'), 200);
+            items.append(itemFor(server.url(QString::fromLatin1(name)), path(QString::fromLatin1(name.mid(1)))));
+        }
+        DownloadFileTask task(items);
+        QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
+        QTRY_VERIFY(future.resultCount() >= 1);
+        future.setSuspended(true);
+        // Answers on their way when the hold began may still be counted.
+        QTest::qWait(300);
+        const int held = future.resultCount();
+        const qsizetype asked = server.requests().size();
+        QVERIFY2(held < count, qPrintable(QString::number(held)));
+        QTest::qWait(400);
+        QCOMPARE(future.resultCount(), held);
+        QCOMPARE(server.requests().size(), asked);
+        future.setSuspended(false);
+        const Outcome outcome = collect(future);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(outcome.results.size(), count);
+        for (const FileTaskResult &result : outcome.results)
+            QCOMPARE(readFile(result.target()), QByteArray(40, 'a'));
     }
 
     // -- recovery, on a downloader driven here with a short deadline

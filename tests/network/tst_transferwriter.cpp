@@ -63,16 +63,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("chunks");
         QTest::addColumn<int>("chunkSize");
         QTest::addColumn<bool>("hashed");
-        QTest::newRow("one small chunk") << 1 << 100 << true;
-        QTest::newRow("many chunks past the bound") << 70 << 64 * 1024 << true;
-        QTest::newRow("odd sizes") << 33 << 12345 << true;
-        QTest::newRow("side file: written, not hashed") << 3 << 40 << false;
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("one small chunk") << 1 << 100 << true << false;
+        QTest::newRow("many chunks past the bound") << 70 << 64 * 1024 << true << false;
+        QTest::newRow("odd sizes") << 33 << 12345 << true << false;
+        QTest::newRow("side file: written, not hashed") << 3 << 40 << false << false;
+        QTest::newRow("in place: odd sizes") << 5 << 12345 << true << true;
+        QTest::newRow("in place: side file") << 3 << 40 << false << true;
     }
     void writesAndHashesInOrder()
     {
         QFETCH(int, chunks);
         QFETCH(int, chunkSize);
         QFETCH(bool, hashed);
+        QFETCH(bool, inPlace);
 
         QTemporaryDir directory;
         QFile file(directory.filePath(QStringLiteral("out")));
@@ -81,6 +85,7 @@ private Q_SLOTS:
         QByteArray expected;
         {
             TransferWriter writer(&file, hashed ? &observer : nullptr);
+            writer.setWritingInPlace(inPlace);
             int space = 0;
             connect(&writer, &TransferWriter::spaceAvailable, this, [&space] { ++space; });
             for (int i = 0; i < chunks; ++i) {
@@ -144,15 +149,43 @@ private Q_SLOTS:
         QCOMPARE(space, 1);
     }
 
+    // Written in place, the data is in the file when append returns, even
+    // while every thread of the pool is busy.
+    void inPlaceWritesAtOnce()
+    {
+        QTemporaryDir directory;
+        QFile file(directory.filePath(QStringLiteral("out")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        FileTaskObserver observer(QCryptographicHash::Sha1);
+        TransferWriter writer(&file, &observer);
+        writer.setWritingInPlace(true);
+        PoolBlocker blocker;
+        const QByteArray chunk = chunkContent(0, 40);
+        QVERIFY(writer.append(chunk));
+        QCOMPARE(writer.pendingBytes(), qint64(0));
+        QCOMPARE(file.size(), qint64(chunk.size()));
+        QCOMPARE(observer.checkSum(), QCryptographicHash::hash(chunk, QCryptographicHash::Sha1));
+        blocker.release();
+        QVERIFY(writer.wait());
+    }
+
     // A failed write is kept: the waiting side learns it with the file's
     // error, and later data is refused.
+    void failureIsKept_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("on the pool") << false;
+        QTest::newRow("in place") << true;
+    }
     void failureIsKept()
     {
+        QFETCH(bool, inPlace);
         QFile full(QStringLiteral("/dev/full"));
         if (!full.open(QIODevice::WriteOnly))
             QSKIP("/dev/full cannot be opened");
         FileTaskObserver observer(QCryptographicHash::Sha1);
         TransferWriter writer(&full, &observer);
+        writer.setWritingInPlace(inPlace);
         writer.append(chunkContent(0, 64 * 1024));
         QVERIFY(!writer.wait());
         QVERIFY(writer.hasFailed());
