@@ -170,6 +170,7 @@ void DownloadFileTask::doTask(QFutureInterface<FileTaskResult> &futureInterface)
     }
 
     DownloadQueue queue(items, Downloader::downloadersFor(items));
+    queue.setRequestsEach(Downloader::requestsEachFor(items));
     Downloader::startRun(futureInterface, items.size());
     // The proxy factory is copied here: the helpers' threads must not share it.
     std::vector<std::unique_ptr<LumoUpdater::FileDownloaderProxyFactory>> factories;
@@ -221,16 +222,32 @@ Downloader::~Downloader()
     qDeleteAll(downloads);
 }
 
+namespace {
+
+bool smallFilesOnly(const QList<FileTaskItem> &items)
+{
+    return std::all_of(items.cbegin(), items.cend(), [](const FileTaskItem &item) {
+        const quint64 bound = maximumSizeFor(item);
+        return bound > 0 && bound <= Downloader::MaxChecksumFileSize;
+    });
+}
+
+} // namespace
+
 int Downloader::downloadersFor(const QList<FileTaskItem> &items)
 {
-    const bool small = std::all_of(items.cbegin(), items.cend(), [](const FileTaskItem &item) {
-        const quint64 bound = maximumSizeFor(item);
-        return bound > 0 && bound <= MaxChecksumFileSize;
-    });
-    if (!small)
-        return 1;
-    const qsizetype threads = qBound(1, QThread::idealThreadCount(), MaxSmallFileDownloaders);
-    return int(qBound<qsizetype>(1, items.size() / SmallFilesPerDownloader, threads));
+    const bool small = smallFilesOnly(items);
+    const int most = small ? MaxSmallFileDownloaders : MaxArchiveDownloaders;
+    const qsizetype threads = qBound(1, QThread::idealThreadCount(), most);
+    const int perDownloader = small ? SmallFilesPerDownloader : ArchivesPerDownloader;
+    return int(qBound<qsizetype>(1, items.size() / perDownloader, threads));
+}
+
+qsizetype Downloader::requestsEachFor(const QList<FileTaskItem> &items)
+{
+    if (downloadersFor(items) <= 1)
+        return MaxRequestsInFlight;
+    return smallFilesOnly(items) ? SmallFileRequestsInFlight : ArchiveRequestsInFlight;
 }
 
 void Downloader::startRun(QFutureInterface<FileTaskResult> &fi, qsizetype itemCount)
@@ -254,7 +271,7 @@ void Downloader::download(QFutureInterface<FileTaskResult> &fi, DownloadQueue *r
 {
     queue = runQueue;
     queueIndex = index;
-    requestsInFlight = queue->downloaderCount() > 1 ? SmallFileRequestsInFlight : MaxRequestsInFlight;
+    requestsInFlight = queue->requestsEach() > 0 ? queue->requestsEach() : MaxRequestsInFlight;
     futureInterface = &fi;
     progressValueInBytes = inBytes;
 

@@ -135,8 +135,17 @@ public:
     static constexpr int MaxSmallFileDownloaders = 8;
     static constexpr int SmallFilesPerDownloader = 6;
     static constexpr qsizetype SmallFileRequestsInFlight = 2;
-    // How many downloaders a run of these items takes.
+    // A batch of archives is bound by the same one thread, which reads
+    // every body off its sockets: it is shared by up to three downloaders,
+    // one per this many archives, each with two transfers at a time, so
+    // the server sees the six connections one manager would open.
+    static constexpr int MaxArchiveDownloaders = 3;
+    static constexpr int ArchivesPerDownloader = 4;
+    static constexpr qsizetype ArchiveRequestsInFlight = 2;
+    // How many downloaders a run of these items takes, and the requests
+    // each keeps in flight.
     static int downloadersFor(const QList<FileTaskItem> &items);
+    static qsizetype requestsEachFor(const QList<FileTaskItem> &items);
 
     // Longest chain of redirects one transfer may follow.
     static constexpr int MaxRedirects = 20;

@@ -22,6 +22,10 @@ public:
 
     qsizetype itemCount() const;
     int downloaderCount() const;
+    // Requests each downloader keeps in flight; 0 leaves it to the
+    // downloader. Set before the downloaders start.
+    void setRequestsEach(qsizetype requests) { m_requestsEach = requests; }
+    qsizetype requestsEach() const { return m_requestsEach; }
 
     // Hands out the next item; false when none is left.
     bool takeNext(FileTaskItem *item);
@@ -47,6 +51,7 @@ private:
     qsizetype m_next = 0;
     int m_finished = 0;
     int m_running = 0;
+    qsizetype m_requestsEach = 0;
     std::vector<quint64> m_bytes;
 };
 

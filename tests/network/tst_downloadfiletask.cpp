@@ -15,6 +15,8 @@
 #include <QtNetwork/QSslConfiguration>
 #include <QtTest/QtTest>
 
+#include <memory>
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -705,8 +707,8 @@ private Q_SLOTS:
         QVERIFY(future.isCanceled());
     }
 
-    // A batch of small files (checksum files) is shared by several
-    // downloaders; anything larger, or mixed with larger, stays with one.
+    // A batch of small files (checksum files) is shared by up to eight
+    // downloaders, one of archives by up to three; a few files stay with one.
     void batchesShared_data()
     {
         QTest::addColumn<int>("checksumFiles");
@@ -714,8 +716,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shared");
         QTest::newRow("60 checksum files") << 60 << 0 << true;
         QTest::newRow("5 checksum files") << 5 << 0 << false;
-        QTest::newRow("60 archives") << 0 << 60 << false;
-        QTest::newRow("59 checksum files and an archive") << 59 << 1 << false;
+        QTest::newRow("60 archives") << 0 << 60 << true;
+        QTest::newRow("3 archives") << 0 << 3 << false;
+        QTest::newRow("59 checksum files and an archive") << 59 << 1 << true;
     }
     void batchesShared()
     {
@@ -809,6 +812,81 @@ private Q_SLOTS:
         QTRY_COMPARE(progress.last().at(0).toULongLong(), total);
         for (int i = 0; i < count; ++i)
             QCOMPARE(server.requests("/sum" + QByteArray::number(i) + ".sha1").isEmpty(), false);
+    }
+
+    // Archives shared by several downloaders arrive whole and hashed, a
+    // transfer cut short resumes where it broke, and the byte count only
+    // grows to the batch's size.
+    void sharedBatchOfArchives_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("plain") << QStringLiteral("plain");
+        QTest::newRow("cut short") << QStringLiteral("cut");
+        QTest::newRow("redirected") << QStringLiteral("redirected");
+    }
+    void sharedBatchOfArchives()
+    {
+        QFETCH(QString, kind);
+        const int count = 24;
+        Server server;
+        QVERIFY(server.start());
+        QList<FileTaskItem> items;
+        QHash<QString, QByteArray> bodies; // by target
+        quint64 total = 0;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray name = "/archive" + QByteArray::number(i) + ".7z";
+            QByteArray body(150000 + 7919 * i, Qt::Uninitialized);
+            for (qsizetype b = 0; b < body.size(); ++b)
+                body[b] = char((b * 31 + i) % 251);
+            total += quint64(body.size());
+            if (kind == QLatin1String("redirected")) {
+                server.route(name, [name](const Server::Request &) { return Server::redirect("/moved" + name); });
+                server.serveFile("/moved" + name, body);
+            } else if (kind == QLatin1String("cut") && i % 5 == 0) {
+                auto asked = std::make_shared<int>(0);
+                server.route(name, [body, asked](const Server::Request &request) {
+                    Server::Response response = Server::file(request, body);
+                    if ((*asked)++ == 0)
+                        response.dropAfter = body.size() / 2;
+                    return response;
+                });
+            } else {
+                server.serveFile(name, body);
+            }
+            const FileTaskItem item = itemFor(server.url(QString::fromLatin1(name)),
+                                              path(kind + QString::fromLatin1(name).mid(1)));
+            bodies.insert(item.value(TargetRole).toString(), body);
+            items.append(item);
+        }
+        if (QThread::idealThreadCount() > 1)
+            QVERIFY(Downloader::downloadersFor(items) > 1);
+
+        DownloadFileTask task(items);
+        task.setProgressValueInBytes(true);
+        QSignalSpy progress(&task, &DownloadFileTask::progressChanged);
+        const Outcome outcome = runTaskToEnd(task);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(outcome.results.size(), count);
+        QSet<QString> targets;
+        for (const FileTaskResult &result : outcome.results) {
+            targets.insert(result.target());
+            const QByteArray body = bodies.value(result.target());
+            QVERIFY(readFile(result.target()) == body);
+            QCOMPARE(result.value(ChecksumRole).toByteArray(), sha1(body));
+        }
+        QCOMPARE(targets.size(), count);
+        QTRY_VERIFY(!progress.isEmpty());
+        quint64 last = 0;
+        for (const QList<QVariant> &arguments : progress) {
+            QVERIFY(arguments.at(0).toULongLong() >= last);
+            last = arguments.at(0).toULongLong();
+        }
+        QTRY_COMPARE(progress.last().at(0).toULongLong(), total);
+        if (kind == QLatin1String("cut")) {
+            const QList<Server::Request> asked = server.requests("/archive0.7z");
+            QCOMPARE(asked.size(), 2);
+            QCOMPARE(asked.at(1).header("range"), QByteArray("bytes=75000-"));
+        }
     }
 
     // Held, no downloader of a shared batch completes a file or asks for
