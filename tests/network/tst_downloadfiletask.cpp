@@ -15,6 +15,7 @@
 #include <QtNetwork/QSslConfiguration>
 #include <QtTest/QtTest>
 
+#include <functional>
 #include <memory>
 
 #include <csignal>
@@ -735,6 +736,44 @@ private Q_SLOTS:
         QCOMPARE(Downloader::downloadersFor(items) > 1, shared);
     }
 
+private:
+    // Runs a batch that several downloaders share and checks what every
+    // such run gives: each file once with its body and a byte count that only
+    // grows to the batch's size; check looks at each result besides.
+    static void runSharedBatch(const QList<FileTaskItem> &items, const QHash<QString, QByteArray> &bodies,
+                               quint64 total,
+                               const std::function<void(const FileTaskResult &, const QByteArray &)> &check)
+    {
+        if (QThread::idealThreadCount() > 1)
+            QVERIFY(Downloader::downloadersFor(items) > 1);
+        DownloadFileTask task(items);
+        task.setProgressValueInBytes(true);
+        QSignalSpy downloaded(&task, &DownloadFileTask::fileDownloaded);
+        QSignalSpy progress(&task, &DownloadFileTask::progressChanged);
+        const Outcome outcome = runTaskToEnd(task);
+        QCOMPARE(outcome.kind, Outcome::None);
+        QCOMPARE(outcome.results.size(), items.size());
+        QSet<QString> targets;
+        for (const FileTaskResult &result : outcome.results) {
+            targets.insert(result.target());
+            const QByteArray body = bodies.value(result.target());
+            QVERIFY(readFile(result.target()) == body);
+            check(result, body);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(targets.size(), items.size());
+        QTRY_COMPARE(downloaded.size(), items.size());
+        QTRY_VERIFY(!progress.isEmpty());
+        quint64 last = 0;
+        for (const QList<QVariant> &arguments : progress) {
+            QVERIFY(arguments.at(0).toULongLong() >= last);
+            last = arguments.at(0).toULongLong();
+        }
+        QTRY_COMPARE(progress.last().at(0).toULongLong(), total);
+    }
+
+private Q_SLOTS:
     // What one downloader does for a batch, the downloaders sharing one do:
     // every file once and complete, redirects followed, logins answered, and
     // one byte count that only grows to the batch's size.
@@ -783,33 +822,13 @@ private Q_SLOTS:
             bodies.insert(item.value(TargetRole).toString(), body);
             items.append(item);
         }
-        if (QThread::idealThreadCount() > 1)
-            QVERIFY(Downloader::downloadersFor(items) > 1);
-
-        DownloadFileTask task(items);
-        task.setProgressValueInBytes(true);
-        QSignalSpy downloaded(&task, &DownloadFileTask::fileDownloaded);
-        QSignalSpy progress(&task, &DownloadFileTask::progressChanged);
-        const Outcome outcome = runTaskToEnd(task);
-        QCOMPARE(outcome.kind, Outcome::None);
-        QCOMPARE(outcome.results.size(), count);
-        QSet<QString> targets;
-        for (const FileTaskResult &result : outcome.results) {
-            targets.insert(result.target());
-            QCOMPARE(readFile(result.target()), bodies.value(result.target()));
+        runSharedBatch(items, bodies, total, [](const FileTaskResult &result, const QByteArray &body) {
             // A checksum file's text is what its archive is checked against.
             const FileTaskItem item = result.value(TaskItemRole).value<FileTaskItem>();
-            QCOMPARE(item.value(ChecksumRole).toByteArray(), bodies.value(result.target()));
-        }
-        QCOMPARE(targets.size(), count);
-        QTRY_COMPARE(downloaded.size(), count);
-        QTRY_VERIFY(!progress.isEmpty());
-        quint64 last = 0;
-        for (const QList<QVariant> &arguments : progress) {
-            QVERIFY(arguments.at(0).toULongLong() >= last);
-            last = arguments.at(0).toULongLong();
-        }
-        QTRY_COMPARE(progress.last().at(0).toULongLong(), total);
+            QCOMPARE(item.value(ChecksumRole).toByteArray(), body);
+        });
+        if (QTest::currentTestFailed())
+            return;
         for (int i = 0; i < count; ++i)
             QCOMPARE(server.requests("/sum" + QByteArray::number(i) + ".sha1").isEmpty(), false);
     }
@@ -858,30 +877,11 @@ private Q_SLOTS:
             bodies.insert(item.value(TargetRole).toString(), body);
             items.append(item);
         }
-        if (QThread::idealThreadCount() > 1)
-            QVERIFY(Downloader::downloadersFor(items) > 1);
-
-        DownloadFileTask task(items);
-        task.setProgressValueInBytes(true);
-        QSignalSpy progress(&task, &DownloadFileTask::progressChanged);
-        const Outcome outcome = runTaskToEnd(task);
-        QCOMPARE(outcome.kind, Outcome::None);
-        QCOMPARE(outcome.results.size(), count);
-        QSet<QString> targets;
-        for (const FileTaskResult &result : outcome.results) {
-            targets.insert(result.target());
-            const QByteArray body = bodies.value(result.target());
-            QVERIFY(readFile(result.target()) == body);
+        runSharedBatch(items, bodies, total, [](const FileTaskResult &result, const QByteArray &body) {
             QCOMPARE(result.value(ChecksumRole).toByteArray(), sha1(body));
-        }
-        QCOMPARE(targets.size(), count);
-        QTRY_VERIFY(!progress.isEmpty());
-        quint64 last = 0;
-        for (const QList<QVariant> &arguments : progress) {
-            QVERIFY(arguments.at(0).toULongLong() >= last);
-            last = arguments.at(0).toULongLong();
-        }
-        QTRY_COMPARE(progress.last().at(0).toULongLong(), total);
+        });
+        if (QTest::currentTestFailed())
+            return;
         if (kind == QLatin1String("cut")) {
             const QList<Server::Request> asked = server.requests("/archive0.7z");
             QCOMPARE(asked.size(), 2);
