@@ -232,11 +232,29 @@ bool smallFilesOnly(const QList<FileTaskItem> &items)
     });
 }
 
+// Archives whose descriptions declare sizes large enough that a request's
+// round trip between two transfers costs nothing next to the body; many
+// small files of unknown size (meta archives) keep one manager's queue.
+bool largeArchivesOnly(const QList<FileTaskItem> &items)
+{
+    quint64 declared = 0;
+    for (const FileTaskItem &item : items) {
+        bool ok = false;
+        const quint64 bound = item.value(MaximumSizeRole).toULongLong(&ok);
+        if (!ok || bound == 0)
+            return false;
+        declared += bound;
+    }
+    return !items.isEmpty() && declared / quint64(items.size()) >= Downloader::MinimumSharedArchiveSize;
+}
+
 } // namespace
 
 int Downloader::downloadersFor(const QList<FileTaskItem> &items)
 {
     const bool small = smallFilesOnly(items);
+    if (!small && !largeArchivesOnly(items))
+        return 1;
     const int most = small ? MaxSmallFileDownloaders : MaxArchiveDownloaders;
     const qsizetype threads = qBound(1, QThread::idealThreadCount(), most);
     const int perDownloader = small ? SmallFilesPerDownloader : ArchivesPerDownloader;

@@ -136,9 +136,11 @@ public:
     static constexpr int SmallFilesPerDownloader = 6;
     static constexpr qsizetype SmallFileRequestsInFlight = 2;
     // A batch of archives is bound by the same one thread, which reads
-    // every body off its sockets: it is shared by up to three downloaders,
-    // one per this many archives, each with two transfers at a time, so
-    // the server sees the six connections one manager would open.
+    // every body off its sockets: when their declared sizes average this
+    // much, it is shared by up to three downloaders, one per this many
+    // archives, each with two transfers at a time, so the server sees the
+    // six connections one manager would open.
+    static constexpr quint64 MinimumSharedArchiveSize = 256 * 1024;
     static constexpr int MaxArchiveDownloaders = 3;
     static constexpr int ArchivesPerDownloader = 4;
     static constexpr qsizetype ArchiveRequestsInFlight = 2;

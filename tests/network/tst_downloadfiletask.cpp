@@ -709,30 +709,40 @@ private Q_SLOTS:
     }
 
     // A batch of small files (checksum files) is shared by up to eight
-    // downloaders, one of archives by up to three; a few files stay with one.
+    // downloaders, one of archives that declare large sizes by up to three;
+    // a few files, or files of unknown size, stay with one.
     void batchesShared_data()
     {
         QTest::addColumn<int>("checksumFiles");
         QTest::addColumn<int>("otherFiles");
+        // The other files' declared size; 0 declares none.
+        QTest::addColumn<qint64>("declared");
         QTest::addColumn<bool>("shared");
-        QTest::newRow("60 checksum files") << 60 << 0 << true;
-        QTest::newRow("5 checksum files") << 5 << 0 << false;
-        QTest::newRow("60 archives") << 0 << 60 << true;
-        QTest::newRow("3 archives") << 0 << 3 << false;
-        QTest::newRow("59 checksum files and an archive") << 59 << 1 << true;
+        QTest::newRow("60 checksum files") << 60 << 0 << qint64(0) << true;
+        QTest::newRow("5 checksum files") << 5 << 0 << qint64(0) << false;
+        QTest::newRow("60 archives of 1 MiB") << 0 << 60 << qint64(1 << 20) << true;
+        QTest::newRow("3 archives of 1 MiB") << 0 << 3 << qint64(1 << 20) << false;
+        QTest::newRow("60 archives of 128 KiB") << 0 << 60 << qint64(1 << 17) << false;
+        QTest::newRow("60 files of unknown size") << 0 << 60 << qint64(0) << false;
+        QTest::newRow("59 checksum files and an archive") << 59 << 1 << qint64(1 << 20) << false;
     }
     void batchesShared()
     {
         QFETCH(int, checksumFiles);
         QFETCH(int, otherFiles);
+        QFETCH(qint64, declared);
         QFETCH(bool, shared);
         if (QThread::idealThreadCount() < 2)
             QSKIP("one core: every batch has one downloader");
         QList<FileTaskItem> items;
         for (int i = 0; i < checksumFiles; ++i)
             items.append(FileTaskItem(QStringLiteral("http://127.0.0.1:1/a%1.7z.sha1").arg(i), QString()));
-        for (int i = 0; i < otherFiles; ++i)
-            items.append(FileTaskItem(QStringLiteral("http://127.0.0.1:1/b%1.7z").arg(i), QString()));
+        for (int i = 0; i < otherFiles; ++i) {
+            FileTaskItem item(QStringLiteral("http://127.0.0.1:1/b%1.7z").arg(i), QString());
+            if (declared > 0)
+                item.insert(MaximumSizeRole, quint64(declared));
+            items.append(item);
+        }
         QCOMPARE(Downloader::downloadersFor(items) > 1, shared);
     }
 
@@ -872,8 +882,10 @@ private Q_SLOTS:
             } else {
                 server.serveFile(name, body);
             }
-            const FileTaskItem item = itemFor(server.url(QString::fromLatin1(name)),
-                                              path(kind + QString::fromLatin1(name).mid(1)));
+            FileTaskItem item = itemFor(server.url(QString::fromLatin1(name)),
+                                        path(kind + QString::fromLatin1(name).mid(1)));
+            // As the archive download job declares it, with its margin.
+            item.insert(MaximumSizeRole, quint64(body.size() + 65536));
             bodies.insert(item.value(TargetRole).toString(), body);
             items.append(item);
         }
