@@ -228,10 +228,6 @@ int main(int argc, char *argv[])
     // network layer's read blocks (256 KiB) stay below: mapping and unmapping
     // one per read halves the download rate.
     mallopt(M_MMAP_THRESHOLD, 512 * 1024);
-    // Each of the dozens of download, writer and extraction threads would
-    // get an arena of its own, whose freed blocks stay with it: a few shared
-    // ones hold a third less at two thousand components, at the same speed.
-    mallopt(M_ARENA_MAX, 4);
 #endif
     // From the first line on, a signal waits to cancel or finish the command
     // or the wizard instead of ending the process.
