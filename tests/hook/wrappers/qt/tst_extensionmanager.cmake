@@ -1,4 +1,4 @@
 # The fake GUI objects are the extension tests' own; the runner's calls go
 # through the hook test seam.
-target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/hook/shared/uiabstraction)
+target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/hook/uiabstraction)
 include(${PROJECT_SOURCE_DIR}/tests/support/hooktestseam.cmake)

@@ -1,2 +1,2 @@
 # The fake GUI objects are the extension tests' own.
-target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/hook/shared/uiabstraction)
+target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/hook/uiabstraction)
