@@ -52,6 +52,22 @@ void answerModal(const std::function<void(T *)> &action)
     timer->start();
 }
 
+// Runs action on every modal widget of class T that shows while the returned
+// timer lives: a run may ask more than once (requests that met the server's
+// challenge at the same time), and an unanswered dialog would hang the test.
+template<typename T>
+std::unique_ptr<QTimer> answerEveryModal(const std::function<void(T *)> &action)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(20);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [action]() {
+        if (T *modal = qobject_cast<T *>(QApplication::activeModalWidget()))
+            action(modal);
+    });
+    timer->start();
+    return timer;
+}
+
 // A core whose introduction page can fetch: a repository with one package,
 // and an installation with one, in the directory.
 std::unique_ptr<PackageManagerCore> fetchingCore(qint64 marker, const QString &directory)
@@ -373,7 +389,7 @@ void tst_TabController::serverLoginFromWizard()
         auto *gui = new InstallerGui(core.get());
         controller.setGui(gui);
         QCOMPARE(controller.init(), 0);
-        answerModal<ServerAuthenticationDialog>([&](ServerAuthenticationDialog *dialog) {
+        const auto answers = answerEveryModal<ServerAuthenticationDialog>([&](ServerAuthenticationDialog *dialog) {
             site = dialog->findChild<QLabel *>(QStringLiteral("siteDescription"))->text();
             dialog->findChild<QLineEdit *>(QStringLiteral("userEdit"))->setText(QStringLiteral("user"));
             dialog->findChild<QLineEdit *>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("wizard-pw-7"));
