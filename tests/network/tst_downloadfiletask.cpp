@@ -700,9 +700,20 @@ private Q_SLOTS:
             });
             items.append(itemFor(server.url(name), path(name.mid(1))));
         }
+        // As many requests as the run makes at once reach the server: each
+        // downloader's own number, within the network manager's six
+        // connections to one host.
+        const qsizetype each = qMin<qsizetype>(Downloader::requestsEachFor(items), 6);
+        const qsizetype atOnce = qMin<qsizetype>(files, Downloader::downloadersFor(items) * each);
         DownloadFileTask task(items);
         QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
-        QTRY_VERIFY(server.requests().size() >= qMin(files, 8));
+        // A failed check still ends the run, so that nothing waits for it.
+        const auto end = qScopeGuard([&future] {
+            future.cancel();
+            future.waitForFinished();
+        });
+        QTRY_VERIFY2(server.requests().size() >= atOnce,
+                     qPrintable(QStringLiteral("%1 of %2 requests").arg(server.requests().size()).arg(atOnce)));
         future.cancel();
         QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 5000);
         QVERIFY(future.isCanceled());
