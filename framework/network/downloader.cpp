@@ -79,6 +79,7 @@ Downloader::~Downloader()
     }
     stopDownloadDeadlineTimer();
     qDeleteAll(downloads);
+    qDeleteAll(waiting);
 }
 
 void Downloader::download(QFutureInterface<FileTaskResult> &fi, const QList<FileTaskItem> &taskItems,
@@ -114,6 +115,11 @@ void Downloader::download(QFutureInterface<FileTaskResult> &fi, DownloadQueue *r
     connect(&cancelWatcher, &QFutureWatcherBase::suspending, this, &Downloader::onHoldChanged);
     connect(&cancelWatcher, &QFutureWatcherBase::resumed, this, &Downloader::onHoldChanged);
     cancelWatcher.setFuture(futureInterface->future());
+    // Another downloader's request may free a place at a server this one
+    // waits for; queued, since it may come from this thread in the middle
+    // of a transfer's end.
+    connect(&HostRequestLimits::instance(), &HostRequestLimits::placeFreed, this,
+            &Downloader::startPendingDownloads, Qt::QueuedConnection);
 
     QTimer::singleShot(0, this, &Downloader::doDownload);
 }
@@ -129,23 +135,9 @@ void Downloader::doDownload()
         finishRun();
 }
 
-// The network access manager serves a few connections per host and queues
-// the rest; requests are made as those free up, so that a batch of
-// thousands does not hold thousands of waiting replies.
-void Downloader::startPendingDownloads()
-{
-    FileTaskItem item;
-    while (downloads.size() < requestsInFlight && queue->takeNext(&item)) {
-        if (!startDownload(item)) {
-            queue->stop();
-            break;
-        }
-    }
-}
-
 bool Downloader::allDone() const
 {
-    return downloads.isEmpty() && !queue->hasPending();
+    return downloads.isEmpty() && waiting.isEmpty() && !queue->hasPending();
 }
 
 bool Downloader::testCanceled() const
@@ -199,7 +191,7 @@ void Downloader::reportException(const QException &exception)
     futureInterface->reportException(exception);
 }
 
-QNetworkReply *Downloader::startDownload(const FileTaskItem &item)
+QNetworkReply *Downloader::startDownload(const FileTaskItem &item, std::unique_ptr<HostRequestSlot> slot)
 {
     const QUrl source(item.source(), QUrl::TolerantMode);
     if (!source.isValid()) {
@@ -208,11 +200,11 @@ QNetworkReply *Downloader::startDownload(const FileTaskItem &item)
         return nullptr;
     }
 
-    QNetworkReply *reply = networkAccessManager.get(requestFor(source));
     auto *data = new Data(item);
     data->maximumSize = maximumSizeFor(item);
+    data->hostSlot = slot ? std::move(slot) : HostRequestLimits::instance().acquire(source);
+    QNetworkReply *reply = send(data);
     downloads.insert(reply, data);
-    connectNetworkReply(reply);
     return reply;
 }
 
@@ -354,6 +346,11 @@ void Downloader::onReadyRead()
     Data *data = downloads.value(reply);
     if (!data)
         return;
+    // A busy server's page is no part of the file.
+    if (isRefusal(reply)) {
+        reply->skip(reply->bytesAvailable());
+        return;
+    }
 
     if (!data->file && !openTarget(data))
         return;
@@ -630,6 +627,8 @@ void Downloader::errorOccurred(QNetworkReply::NetworkError error)
     }
 
     QNetworkReply *reply = signalReply();
+    if (reply && deferRefused(reply))
+        return;
     if (!reply) {
         stopDownloadDeadlineTimer();
         reportException(TaskException(tr("Unknown network error while downloading \"%1\".")

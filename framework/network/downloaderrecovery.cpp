@@ -14,8 +14,18 @@ void Downloader::timerEvent(QTimerEvent *event)
         flushByteProgress();
         return;
     }
+    if (event->timerId() == retryTimer.timerId()) {
+        retryTimer.stop();
+        startPendingDownloads();
+        return;
+    }
     if (event->timerId() != downloadDeadlineTimer.timerId())
         return;
+    // Files that wait for their server make no progress of their own.
+    if (downloads.isEmpty()) {
+        runDownloadDeadlineTimer();
+        return;
+    }
     // A held run waits for its caller, not for the server.
     if (isHeld()) {
         stopDownloadDeadlineTimer();
@@ -65,6 +75,13 @@ void Downloader::failRun(const QString &message)
         // What was written of a file that failed is no result.
         Data *data = it.value();
         if (data->file && !data->observer->downloadFinished()) {
+            data->writer->discard();
+            data->file->close();
+            data->file->remove();
+        }
+    }
+    for (Data *data : std::as_const(waiting)) {
+        if (data->file) {
             data->writer->discard();
             data->file->close();
             data->file->remove();
@@ -148,9 +165,20 @@ void Downloader::retryBrokenTransfer(QNetworkReply *reply, Data *data)
     runDownloadDeadlineTimer();
 }
 
-// The transfer's next request: from where its file stands when the size is
-// known, else from the start. The old reply is let go.
+// The transfer's next request in place of old, which is let go.
 QNetworkReply *Downloader::requestAgain(QNetworkReply *old, Data *data)
+{
+    QNetworkReply *reply = send(data);
+    const QList<QUrl> chain = redirects.values(old);
+    for (const QUrl &url : chain)
+        redirects.insert(reply, url);
+    redirects.remove(old);
+    old->deleteLater();
+    return reply;
+}
+
+// From where the file stands when its size is known, else from the start.
+QNetworkReply *Downloader::send(Data *data)
 {
     data->rangeRequested = false;
     QNetworkRequest request = requestFor(QUrl(data->taskItem.source(), QUrl::TolerantMode));
@@ -178,11 +206,6 @@ QNetworkReply *Downloader::requestAgain(QNetworkReply *old, Data *data)
     }
 
     QNetworkReply *reply = networkAccessManager.get(request);
-    const QList<QUrl> chain = redirects.values(old);
-    for (const QUrl &url : chain)
-        redirects.insert(reply, url);
-    redirects.remove(old);
-    old->deleteLater();
     connectNetworkReply(reply);
     return reply;
 }

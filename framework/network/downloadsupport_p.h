@@ -4,6 +4,8 @@
 #include "downloadfiletask_p.h"
 #include "knowncredentials.h"
 
+#include <QtCore/QDateTime>
+#include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
 // What the task's files share about requests and the items' bounds.
@@ -47,6 +49,32 @@ inline quint64 maximumSizeFor(const FileTaskItem &item)
     if (path.endsWith(QLatin1String("Updates.xml"), Qt::CaseInsensitive))
         return Downloader::MaxUpdatesXmlSize;
     return 0;
+}
+
+// The server is too busy for this request (503) or for this client (429).
+inline bool isRefusal(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status == 503 || status == 429;
+}
+
+// How long the server asks a refused client to wait: Retry-After in seconds
+// or as an HTTP date; 0 without one.
+inline qint64 retryAfterMs(const QNetworkReply *reply)
+{
+    const QByteArray value = reply->rawHeader("Retry-After").trimmed();
+    if (value.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 seconds = value.toLongLong(&ok);
+    if (ok)
+        return qBound<qint64>(0, seconds, qint64(1) << 31) * 1000;
+    // An HTTP date names its zone GMT, which the parser reads as an offset.
+    QString date = QString::fromLatin1(value);
+    if (date.endsWith(QLatin1String(" GMT")))
+        date = date.chopped(3) + QLatin1String("+0000");
+    const QDateTime at = QDateTime::fromString(date, Qt::RFC2822Date);
+    return at.isValid() ? qMax<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(at)) : 0;
 }
 
 } // namespace Tavlo
