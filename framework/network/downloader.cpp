@@ -172,6 +172,7 @@ void Downloader::onHoldChanged()
         if (finishedWhileHeld.remove(reply) && downloads.contains(reply))
             onFinished();
     }
+    startPendingDownloads();
 }
 
 void Downloader::finishRun()

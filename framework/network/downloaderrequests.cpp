@@ -11,7 +11,8 @@ namespace Tavlo {
 // refused requests gets no more at once than its bound.
 void Downloader::startPendingDownloads()
 {
-    if (ended || testCanceled())
+    // A held run asks for nothing new; its resume comes back here.
+    if (ended || testCanceled() || isHeld())
         return;
     startWaitingTransfers();
     FileTaskItem item;

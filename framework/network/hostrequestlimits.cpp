@@ -2,6 +2,7 @@
 
 #include "globals.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
 
 namespace Tavlo {
@@ -10,6 +11,14 @@ HostRequestSlot::~HostRequestSlot()
 {
     if (m_limits)
         m_limits->release(*this);
+}
+
+// Made on whichever downloader's thread asks first; it belongs to the
+// application's, which outlives them.
+HostRequestLimits::HostRequestLimits()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        moveToThread(application->thread());
 }
 
 HostRequestLimits &HostRequestLimits::instance()
@@ -75,7 +84,7 @@ bool HostRequestLimits::refuse(const HostRequestSlot &slot)
         const QString host = slot.m_host;
         lock.unlock();
         qCInfo(lcServer).noquote() << QString::fromLatin1("%1 refused a request while %2 others were "
-            "running; it is asked for at most %3 at a time.")
+            "running: from now on it gets at most %3 at a time.")
             .arg(host).arg(atOnce - 1).arg(lowered);
     }
     return true;

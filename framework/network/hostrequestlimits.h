@@ -73,7 +73,7 @@ Q_SIGNALS:
 
 private:
     friend class HostRequestSlot;
-    HostRequestLimits() = default;
+    HostRequestLimits();
 
     struct Host
     {
