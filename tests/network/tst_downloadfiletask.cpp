@@ -912,9 +912,14 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         if (kind == QLatin1String("cut")) {
+            // The network layer itself may send the first request once more
+            // when the connection closes under it; the downloader asks once,
+            // for the rest.
             const QList<Server::Request> asked = server.requests("/archive0.7z");
-            QCOMPARE(asked.size(), 2);
-            QCOMPARE(asked.at(1).header("range"), QByteArray("bytes=75000-"));
+            QVERIFY2(asked.size() == 2 || asked.size() == 3, qPrintable(QString::number(asked.size())));
+            for (qsizetype i = 0; i + 1 < asked.size(); ++i)
+                QCOMPARE(asked.at(i).header("range"), QByteArray());
+            QCOMPARE(asked.last().header("range"), QByteArray("bytes=75000-"));
         }
     }
 
@@ -1153,6 +1158,42 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 ms").arg(tries.at(1))));
         QVERIFY2(tries.at(1) - tries.at(0) >= leastWaitMs,
                  qPrintable(QStringLiteral("%1 ms").arg(tries.at(1) - tries.at(0))));
+    }
+
+    // A refused file whose wait ends while the run is held is not asked for
+    // until the run is let go.
+    void refusedFileWaitsForTheHold()
+    {
+        Server server;
+        QVERIFY(server.start());
+        const QByteArray refused = randomBytes(30000);
+        routePaused(server, "/first", randomBytes(20000), 200);
+        server.route("/refused", [&server, refused](const Server::Request &request) {
+            if (server.requests("/refused").size() > 1)
+                return Server::file(request, refused);
+            Server::Response response = Server::status(503, "busy");
+            response.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+            return response;
+        });
+        DownloadFileTask task({ itemFor(server.url(QStringLiteral("/first")), path(QStringLiteral("first"))),
+                                itemFor(server.url(QStringLiteral("/refused")), path(QStringLiteral("refused"))) });
+        QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
+        const auto end = qScopeGuard([&future] {
+            future.cancel();
+            future.waitForFinished();
+        });
+        // The first file is in, the refused one waits out its second.
+        QTRY_VERIFY(future.resultCount() >= 1);
+        future.setSuspended(true);
+        QCOMPARE(server.requests("/refused").size(), 1);
+        QTest::qWait(1500);
+        QCOMPARE(server.requests("/refused").size(), 1);
+        future.setSuspended(false);
+        const Outcome outcome = collect(future);
+        QVERIFY2(outcome.kind == Outcome::None, qPrintable(outcome.message));
+        QCOMPARE(outcome.results.size(), 2);
+        QCOMPARE(server.requests("/refused").size(), 2);
+        QVERIFY(readFile(path(QStringLiteral("refused"))) == refused);
     }
 
     // A refusal of the only request at a server ends the run, as any other
