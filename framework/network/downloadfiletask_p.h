@@ -5,9 +5,11 @@
 #include "filetaskitem.h"
 #include "filetaskobserver.h"
 #include "filetaskresult.h"
+#include "hostrequestlimits.h"
 #include "transferwriter.h"
 
 #include <QtCore/QBasicTimer>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFutureInterface>
@@ -80,6 +82,12 @@ struct Data
     qint64 announcedSize = -1;
     // The reply in hand has been looked at: its size and status are known.
     bool replyChecked = false;
+    // The request's place at its server; none while the file waits.
+    std::unique_ptr<HostRequestSlot> hostSlot;
+    // A file its server refused goes again no earlier than this.
+    QDeadlineTimer retryAt;
+    // The redirects its last request had followed, while it waits.
+    QList<QUrl> redirectChain;
 };
 
 // One download run: lives on the pool thread of doTask and is driven by its
@@ -113,6 +121,11 @@ public:
     // before the run fails; 5 in the product.
     void setMaximumStalls(int count) { maximumStalls = count; }
     int maximumStallCount() const { return maximumStalls; }
+
+    // The longest a server's Retry-After makes a refused file wait; 30000 ms
+    // in the product.
+    void setMaximumRetryWait(int milliseconds) { maximumRetryWaitMs = milliseconds; }
+    int maximumRetryWait() const { return maximumRetryWaitMs; }
 
     // Caps for files whose description declares no size.
     static constexpr quint64 MaxChecksumFileSize = 64 * 1024;
@@ -186,7 +199,9 @@ private:
     // The reply whose signal the running slot handles.
     QNetworkReply *signalReply() const;
     void disconnectNetworkReply(QNetworkReply *reply);
-    QNetworkReply *startDownload(const FileTaskItem &item);
+    // Without a slot the request takes a place at its server regardless of
+    // the server's bound.
+    QNetworkReply *startDownload(const FileTaskItem &item, std::unique_ptr<HostRequestSlot> slot = nullptr);
     bool openTarget(Data *data);
     // Hands the data to the file's writer; false (and reported) when an
     // earlier write failed.
@@ -202,9 +217,15 @@ private:
     void redirect(QNetworkReply *reply, Data *data);
     void retire(QNetworkReply *reply);
     void startPendingDownloads();
+    void startWaitingTransfers();
+    // A refusal of a busy server: the file waits for a free place at it.
+    // False when the refusal ends the run.
+    bool deferRefused(QNetworkReply *reply);
     bool allDone() const;
     void shutDown();
     void resumeDownload();
+    // The record's request, from where its file stands.
+    QNetworkReply *send(Data *data);
     QNetworkReply *requestAgain(QNetworkReply *old, Data *data);
     void retryBrokenTransfer(QNetworkReply *reply, Data *data);
     void runDownloadDeadlineTimer();
@@ -232,6 +253,10 @@ private:
     QMultiHash<QNetworkReply *, QUrl> redirects;
     // The transfers still open; finished ones are retired.
     QHash<QNetworkReply *, Data *> downloads;
+    // Files waiting for a place at their server, in the order they came.
+    QList<Data *> waiting;
+    QBasicTimer retryTimer;
+    int maximumRetryWaitMs = 30000;
     // Transfers that ended while the run was held; completed on resume.
     QSet<QNetworkReply *> finishedWhileHeld;
     // What the retired transfers brought.

@@ -114,6 +114,15 @@ QStringList SampleSite::installArguments() const
              QStringLiteral("--verbose") };
 }
 
+ConsoleRun SampleSite::installRun() const
+{
+    ConsoleRun run;
+    run.program = installer();
+    run.arguments = QStringList { QStringLiteral("install") } + installArguments();
+    run.environment = environment();
+    return run;
+}
+
 QProcessEnvironment SampleSite::environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

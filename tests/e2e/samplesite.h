@@ -1,6 +1,8 @@
 #ifndef TAVLO_SAMPLESITE_H
 #define TAVLO_SAMPLESITE_H
 
+#include "consolerun.h"
+
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -36,6 +38,8 @@ public:
     QString maintenanceTool() const { return target() + QStringLiteral("/maintenancetool"); }
     // The install command's arguments after the command word.
     QStringList installArguments() const;
+    // The installer's install command in the site's environment, to run.
+    ConsoleRun installRun() const;
 
     // A clean environment for the executable: its own TMPDIR and HOME, no
     // proxy variables.

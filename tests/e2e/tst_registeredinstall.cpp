@@ -83,10 +83,7 @@ private Q_SLOTS:
         QVERIFY2(nginx.start(site.servedRoot()), qPrintable(nginx.errorString()));
         QVERIFY2(site.makeInstaller(nginx.url(QStringLiteral("/repository"))), qPrintable(site.errorString()));
 
-        ConsoleRun run;
-        run.program = site.installer();
-        run.arguments = QStringList { QStringLiteral("install") } + site.installArguments();
-        run.environment = site.environment();
+        ConsoleRun run = site.installRun();
         QVERIFY2(run.run(), qPrintable(run.report()));
 
         const QString registry = site.target() + QStringLiteral("/components.xml");

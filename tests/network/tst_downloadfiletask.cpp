@@ -3,6 +3,7 @@
 #include "downloadfiletask_p.h"
 #include "downloadrun.h"
 #include "filedownloaderproxyfactory.h"
+#include "hostrequestlimits.h"
 #include "knowncredentials.h"
 #include "metadownloadexception.h"
 #include "taskexception.h"
@@ -98,8 +99,13 @@ private Q_SLOTS:
         previousHandler = qInstallMessageHandler(captureMessage);
     }
 
-    // Logins accepted in one case are not known in the next.
-    void init() { KnownCredentials::instance().clear(); }
+    // Logins accepted and servers' bounds learnt in one case are not known
+    // in the next.
+    void init()
+    {
+        KnownCredentials::instance().clear();
+        HostRequestLimits::instance().clear();
+    }
 
     void emptyItemList()
     {
@@ -700,9 +706,20 @@ private Q_SLOTS:
             });
             items.append(itemFor(server.url(name), path(name.mid(1))));
         }
+        // As many requests as the run makes at once reach the server: each
+        // downloader's own number, within the network manager's six
+        // connections to one host.
+        const qsizetype each = qMin<qsizetype>(Downloader::requestsEachFor(items), 6);
+        const qsizetype atOnce = qMin<qsizetype>(files, Downloader::downloadersFor(items) * each);
         DownloadFileTask task(items);
         QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
-        QTRY_VERIFY(server.requests().size() >= qMin(files, 8));
+        // A failed check still ends the run, so that nothing waits for it.
+        const auto end = qScopeGuard([&future] {
+            future.cancel();
+            future.waitForFinished();
+        });
+        QTRY_VERIFY2(server.requests().size() >= atOnce,
+                     qPrintable(QStringLiteral("%1 of %2 requests").arg(server.requests().size()).arg(atOnce)));
         future.cancel();
         QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 5000);
         QVERIFY(future.isCanceled());
@@ -895,9 +912,14 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         if (kind == QLatin1String("cut")) {
+            // The network layer itself may send the first request once more
+            // when the connection closes under it; the downloader asks once,
+            // for the rest.
             const QList<Server::Request> asked = server.requests("/archive0.7z");
-            QCOMPARE(asked.size(), 2);
-            QCOMPARE(asked.at(1).header("range"), QByteArray("bytes=75000-"));
+            QVERIFY2(asked.size() == 2 || asked.size() == 3, qPrintable(QString::number(asked.size())));
+            for (qsizetype i = 0; i + 1 < asked.size(); ++i)
+                QCOMPARE(asked.at(i).header("range"), QByteArray());
+            QCOMPARE(asked.last().header("range"), QByteArray("bytes=75000-"));
         }
     }
 
@@ -1050,6 +1072,159 @@ private Q_SLOTS:
         // Online again without a loss in between does nothing.
         run.downloader.onReachabilityChanged(QNetworkInformation::Reachability::Online);
         QCOMPARE(server.requests().size(), 3);
+    }
+
+    // A server that refuses a request while it serves another of ours gets
+    // one at a time from then on; the refused file goes again once the
+    // other has ended and the wait the server asked for is over, a wait no
+    // longer than the run's bound.
+    void busyServerIsAskedAgain_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("retryAfter"); // empty: none
+        QTest::addColumn<int>("boundMs");            // the run's longest wait
+        QTest::addColumn<int>("leastWaitMs");        // from the refusal to the next request
+        QTest::newRow("503") << 503 << QByteArray() << 30000 << 0;
+        QTest::newRow("429, Retry-After 1") << 429 << QByteArray("1") << 30000 << 1000;
+        // An HTTP date two seconds on, made when the case starts.
+        QTest::newRow("Retry-After as a date") << 503 << QByteArray("date") << 30000 << 1000;
+        QTest::newRow("Retry-After an hour, bounded") << 503 << QByteArray("3600") << 500 << 500;
+    }
+    void busyServerIsAskedAgain()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(int, boundMs);
+        QFETCH(int, leastWaitMs);
+        if (retryAfter == "date") {
+            retryAfter = QLocale::c().toString(QDateTime::currentDateTimeUtc().addSecs(2),
+                                               QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
+        }
+
+        Server server;
+        QVERIFY(server.start());
+        const QByteArray held = randomBytes(20000), refused = randomBytes(30000);
+        // When each request came, by path, in ms since the start.
+        struct Arrivals
+        {
+            QMutex mutex;
+            QElapsedTimer clock;
+            QHash<QByteArray, QList<qint64>> times;
+        };
+        auto arrivals = std::make_shared<Arrivals>();
+        arrivals->clock.start();
+        const auto note = [arrivals](const QByteArray &path) {
+            QMutexLocker lock(&arrivals->mutex);
+            arrivals->times[path].append(arrivals->clock.elapsed());
+        };
+        // Busy with this one for a while after its headers.
+        server.route("/held", [=](const Server::Request &request) {
+            note(request.path);
+            Server::Response response = Server::file(request, held);
+            response.pauseAfter = 0;
+            response.pauseMs = 400;
+            return response;
+        });
+        server.route("/refused", [=](const Server::Request &request) {
+            note(request.path);
+            QMutexLocker lock(&arrivals->mutex);
+            if (arrivals->times.value(request.path).size() > 1)
+                return Server::file(request, refused);
+            Server::Response response = Server::status(status, "busy");
+            if (!retryAfter.isEmpty())
+                response.headers.append(qMakePair(QByteArray("Retry-After"), retryAfter));
+            return response;
+        });
+
+        DirectRun run;
+        run.downloader.setMaximumRetryWait(boundMs);
+        const QUrl url = server.url(QStringLiteral("/refused"));
+        run.start({ itemFor(server.url(QStringLiteral("/held")), path(QStringLiteral("held"))),
+                    itemFor(url, path(QStringLiteral("refused"))) });
+        const Outcome outcome = run.wait();
+        QVERIFY(!outcome.timedOut);
+        QVERIFY2(outcome.kind == Outcome::None, qPrintable(outcome.message));
+        QCOMPARE(outcome.results.size(), 2);
+        QVERIFY(readFile(path(QStringLiteral("held"))) == held);
+        QVERIFY(readFile(path(QStringLiteral("refused"))) == refused);
+        QCOMPARE(HostRequestLimits::instance().limit(url), 1);
+
+        QMutexLocker lock(&arrivals->mutex);
+        const QList<qint64> tries = arrivals->times.value("/refused");
+        QCOMPARE(tries.size(), 2);
+        QCOMPARE(arrivals->times.value("/held").size(), 1);
+        // Not before the other request had its answer, nor before the wait.
+        QVERIFY2(tries.at(1) >= arrivals->times.value("/held").first() + 400,
+                 qPrintable(QStringLiteral("%1 ms").arg(tries.at(1))));
+        QVERIFY2(tries.at(1) - tries.at(0) >= leastWaitMs,
+                 qPrintable(QStringLiteral("%1 ms").arg(tries.at(1) - tries.at(0))));
+    }
+
+    // A refused file whose wait ends while the run is held is not asked for
+    // until the run is let go.
+    void refusedFileWaitsForTheHold()
+    {
+        Server server;
+        QVERIFY(server.start());
+        const QByteArray refused = randomBytes(30000);
+        routePaused(server, "/first", randomBytes(20000), 200);
+        server.route("/refused", [&server, refused](const Server::Request &request) {
+            if (server.requests("/refused").size() > 1)
+                return Server::file(request, refused);
+            Server::Response response = Server::status(503, "busy");
+            response.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+            return response;
+        });
+        DownloadFileTask task({ itemFor(server.url(QStringLiteral("/first")), path(QStringLiteral("first"))),
+                                itemFor(server.url(QStringLiteral("/refused")), path(QStringLiteral("refused"))) });
+        QFuture<FileTaskResult> future = runTask<FileTaskResult>(&task);
+        const auto end = qScopeGuard([&future] {
+            future.cancel();
+            future.waitForFinished();
+        });
+        // The first file is in, the refused one waits out its second.
+        QTRY_VERIFY(future.resultCount() >= 1);
+        future.setSuspended(true);
+        QCOMPARE(server.requests("/refused").size(), 1);
+        QTest::qWait(1500);
+        QCOMPARE(server.requests("/refused").size(), 1);
+        future.setSuspended(false);
+        const Outcome outcome = collect(future);
+        QVERIFY2(outcome.kind == Outcome::None, qPrintable(outcome.message));
+        QCOMPARE(outcome.results.size(), 2);
+        QCOMPARE(server.requests("/refused").size(), 2);
+        QVERIFY(readFile(path(QStringLiteral("refused"))) == refused);
+    }
+
+    // A refusal of the only request at a server ends the run, as any other
+    // answer of the server's does; nothing of the page reaches the file.
+    void refusalOfTheOnlyRequest_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("503") << 503;
+        QTest::newRow("429") << 429;
+    }
+    void refusalOfTheOnlyRequest()
+    {
+        QFETCH(int, status);
+        Server server;
+        QVERIFY(server.start());
+        server.route("/alone.7z", [status](const Server::Request &) {
+            Server::Response response = Server::status(status, "busy");
+            response.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+            return response;
+        });
+        const QUrl url = server.url(QStringLiteral("/alone.7z"));
+        const QString target = path(QStringLiteral("alone%1").arg(status));
+        DownloadFileTask task({ itemFor(url, target) });
+        const Outcome outcome = runTaskToEnd(task);
+        QVERIFY(!outcome.timedOut);
+        QCOMPARE(outcome.kind, Outcome::Task);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("Network error while downloading '%1': ")
+                                            .arg(url.toString())), qPrintable(outcome.message));
+        QCOMPARE(server.requests("/alone.7z").size(), 1);
+        QVERIFY(!readFile(target).contains("busy"));
+        QCOMPARE(HostRequestLimits::instance().limit(url), HostRequestLimits::Unbounded);
     }
 
     // A server that stalls on every request gets a bounded number of them,

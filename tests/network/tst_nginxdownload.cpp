@@ -1,4 +1,5 @@
 #include "downloadrun.h"
+#include "hostrequestlimits.h"
 #include "nginxfixture.h"
 
 #include <QtCore/QTemporaryDir>
@@ -48,6 +49,80 @@ private Q_SLOTS:
             QCOMPARE(readFile(result.target()), bodies.value(result.target()));
             QCOMPARE(result.value(ChecksumRole).toByteArray(), sha1(bodies.value(result.target())));
         }
+    }
+
+    // A mirror that serves each address only so many connections at once
+    // refuses the others (limit_conn). The runs ask it for fewer at a time
+    // and every file arrives whole: archives shared by several downloaders,
+    // archives in one manager's queue, checksum files.
+    void connectionLimit_data()
+    {
+        QTest::addColumn<int>("connections");
+        QTest::addColumn<int>("status");
+        QTest::newRow("limit_conn 1") << 1 << 503;
+        QTest::newRow("limit_conn 2") << 2 << 503;
+        QTest::newRow("limit_conn 2, answered 429") << 2 << 429;
+    }
+    void connectionLimit()
+    {
+        QFETCH(int, connections);
+        QFETCH(int, status);
+        HostRequestLimits::instance().clear();
+        QTemporaryDir root, out;
+        QVERIFY(root.isValid() && out.isValid());
+        NginxFixture nginx;
+        nginx.setHttpDirectives(QStringLiteral("limit_conn_zone $binary_remote_addr zone=peraddress:1m;"));
+        // A small send buffer keeps each answer open until the client has
+        // read most of it, so that the requests meet at the server.
+        nginx.setListenParameters(QStringLiteral("sndbuf=16k"));
+        QVERIFY2(nginx.start(root.path(), QStringLiteral("limit_conn peraddress %1;\n"
+                                                         "    limit_conn_status %2;").arg(connections).arg(status)),
+                 qPrintable(nginx.errorString()));
+
+        struct Batch
+        {
+            const char *name;
+            int count;
+            qsizetype size;
+            const char *suffix;
+        };
+        const Batch batches[] = { { "large", 8, 512 << 10, ".7z" },
+                                  { "medium", 16, 128 << 10, ".7z" },
+                                  { "checksum", 30, 40, ".7z.sha1" } };
+        for (const Batch &batch : batches) {
+            QList<FileTaskItem> items;
+            QHash<QString, QByteArray> bodies;
+            for (int i = 0; i < batch.count; ++i) {
+                const QString name = QStringLiteral("%1%2%3").arg(QLatin1String(batch.name)).arg(i)
+                                         .arg(QLatin1String(batch.suffix));
+                const QByteArray body = randomBytes(batch.size);
+                QFile file(root.filePath(name));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(body);
+                FileTaskItem item = itemFor(nginx.url(QLatin1Char('/') + name), out.filePath(name));
+                if (!name.endsWith(QLatin1String(".sha1")))
+                    item.insert(MaximumSizeRole, quint64(body.size()));
+                items.append(item);
+                bodies.insert(out.filePath(name), body);
+            }
+            DownloadFileTask task(items);
+            const Outcome outcome = runTaskToEnd(task);
+            QVERIFY2(outcome.kind == Outcome::None, qPrintable(outcome.message));
+            QCOMPARE(outcome.results.size(), batch.count);
+            for (const FileTaskResult &result : outcome.results) {
+                QVERIFY2(readFile(result.target()) == bodies.value(result.target()),
+                         qPrintable(result.target()));
+                // A checksum file's text is the expected checksum of another.
+                const FileTaskItem item = result.value(TaskItemRole).value<FileTaskItem>();
+                if (result.target().endsWith(QLatin1String(".sha1")))
+                    QCOMPARE(item.value(ChecksumRole).toByteArray(), bodies.value(result.target()));
+                else
+                    QCOMPARE(result.value(ChecksumRole).toByteArray(), sha1(bodies.value(result.target())));
+            }
+        }
+        // The server did refuse, and the run keeps to what it allowed.
+        QTRY_VERIFY(!nginx.accessLog().filter(QStringLiteral(" %1 ").arg(status)).isEmpty());
+        QVERIFY(HostRequestLimits::instance().limit(nginx.url(QStringLiteral("/"))) <= connections);
     }
 
     // A large file is interrupted by a network loss and continued with a

@@ -119,13 +119,15 @@ bool NginxFixture::launch(const QString &serverBlock)
             "  scgi_temp_path %1/scgi;\n"
             "  sendfile on;\n"
             "  keepalive_requests 100000;\n"
+            "  %6\n"
             "  server {\n"
-            "    listen 127.0.0.1:%2%3;\n"
+            "    listen 127.0.0.1:%2%3 %7;\n"
             "    %4"
             "    %5"
             "  }\n"
             "}\n").arg(prefix).arg(m_port)
-            .arg(tls.isEmpty() ? QString() : QStringLiteral(" ssl"), tls, serverBlock);
+            .arg(tls.isEmpty() ? QString() : QStringLiteral(" ssl"), tls, serverBlock, m_httpDirectives,
+                 m_listenParameters);
         QFile file(prefix + QStringLiteral("/nginx.conf"));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             m_error = file.errorString();

@@ -24,6 +24,12 @@ public:
     void setTls(const QString &certificateFile, const QString &keyFile);
     // Set before start(): every request needs these basic credentials.
     void setBasicAuth(const QString &user, const QString &password);
+    // Set before start(): directives of the http block (for example a
+    // limit_conn_zone that the server block's extra directives use).
+    void setHttpDirectives(const QString &directives) { m_httpDirectives = directives; }
+    // Set before start(): parameters of the listen directive (for example
+    // "sndbuf=16k", so that an answer lasts until the client has read it).
+    void setListenParameters(const QString &parameters) { m_listenParameters = parameters; }
 
     // extraDirectives go into the server block (for example "limit_rate 1m;").
     bool start(const QString &rootDirectory, const QString &extraDirectives = QString());
@@ -54,6 +60,8 @@ private:
     QString m_key;
     QString m_user;
     QString m_password;
+    QString m_httpDirectives;
+    QString m_listenParameters;
 };
 
 #endif // TAVLO_NGINXFIXTURE_H
