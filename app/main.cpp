@@ -196,8 +196,8 @@ int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
         // to go ahead on.
         if (isCommand(positional, options) && !SDKApp<QCoreApplication>::readsOnly(options)) {
             printLine(stderr, QCoreApplication::translate("Tavlo",
-                "Nothing was done: install, update, remove, purge, create-offline and clear-cache "
-                "run only with the options they know. Run with --help to see the options."));
+                "Nothing was done: %1 runs only with the options it knows. Run with --help to see "
+                "the options.").arg(positional.value(0)));
             return 1;
         }
     }

@@ -175,16 +175,22 @@ bool tst_Interrupts::writeRepositories(QString *error)
                               "while [ ! -e %1/release ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done")
             .arg(m_control, flag);
     };
-    const QByteArray script = QStringLiteral(
+    // Each component's script counts its loading; the one whose number the
+    // flag file holds waits, so that the run can be held at the last one.
+    const QString holdLoad = QStringLiteral(
+        "[ -e %1/hold-load ] || exit 0; n=$(($(cat %1/loads 2>/dev/null || echo 0)+1)); echo $n > %1/loads; "
+        "[ $n -ge $(cat %1/hold-load) ] || exit 0; : > %1/held; n=0; "
+        "while [ ! -e %1/release ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done").arg(m_control);
+    const QString constructor = QStringLiteral(
         "function Component() {\n"
-        "    installer.execute(\"/bin/sh\", [\"-c\", \"%3\"]);\n"
-        "}\n"
+        "    installer.execute(\"/bin/sh\", [\"-c\", \"%1\"]);\n"
+        "}\n").arg(holdLoad);
+    const QByteArray script = (constructor + QStringLiteral(
         "Component.prototype.createOperations = function() {\n"
         "    component.createOperations();\n"
         "    component.addOperation(\"Execute\", \"/bin/sh\", \"-c\", \"%1\", \"UNDOEXECUTE\", "
         "\"/bin/sh\", \"-c\", \"%2\");\n"
-        "}\n").arg(hold(QStringLiteral("hold-install")), hold(QStringLiteral("hold-undo")),
-                 hold(QStringLiteral("hold-load"))).toUtf8();
+        "}\n").arg(hold(QStringLiteral("hold-install")), hold(QStringLiteral("hold-undo")))).toUtf8();
 
     for (int version = 1; version <= 2; ++version) {
         TestSupport::RepositorySpec spec;
@@ -192,6 +198,8 @@ bool tst_Interrupts::writeRepositories(QString *error)
         RepositoryPackage base;
         base.name = QStringLiteral("sig.base");
         base.isDefault = true;
+        base.scriptFile = QStringLiteral("installscript.qs");
+        base.scriptText = constructor.toUtf8();
         base.archives = { RepositoryArchive{ QStringLiteral("content.tar"),
                                              { RepositoryFile{ QStringLiteral("base/readme.txt"), "base\n" } } } };
         RepositoryPackage big;
@@ -371,7 +379,7 @@ void tst_Interrupts::interruptedRun()
         QVERIFY(!QFileInfo::exists(m_root) || QDir(m_root).removeRecursively());
     else
         QVERIFY(restoreReference());
-    for (const char *file : { "hold-install", "hold-undo", "hold-load", "held", "release" })
+    for (const char *file : { "hold-install", "hold-undo", "hold-load", "loads", "held", "release" })
         QFile::remove(m_control + QLatin1Char('/') + QLatin1String(file));
 
     const Phase held = this->phase(command, phase);
@@ -383,6 +391,10 @@ void tst_Interrupts::interruptedRun()
     if (!held.heldFlag.isEmpty()) {
         QFile flag(m_control + QLatin1Char('/') + held.heldFlag);
         QVERIFY(flag.open(QIODevice::WriteOnly));
+        // Scripts wait at the first of the two loads, whichever component
+        // that is: the signal is read before the other one is loaded.
+        if (held.heldFlag == QLatin1String("hold-load"))
+            flag.write("1");
     }
 
     // The confirmation is asked on a terminal, where Ctrl-C is typed.
