@@ -175,8 +175,9 @@ bool tst_Interrupts::writeRepositories(QString *error)
                               "while [ ! -e %1/release ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done")
             .arg(m_control, flag);
     };
-    // Each component's script counts its loading; the one whose number the
-    // flag file holds waits, so that the run can be held at the last one.
+    // Each component's script counts its loading; the load whose number the
+    // flag file holds waits, whichever component's it is (the loading order
+    // follows a hash).
     const QString holdLoad = QStringLiteral(
         "[ -e %1/hold-load ] || exit 0; n=$(($(cat %1/loads 2>/dev/null || echo 0)+1)); echo $n > %1/loads; "
         "[ $n -ge $(cat %1/hold-load) ] || exit 0; : > %1/held; n=0; "
