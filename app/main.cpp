@@ -189,8 +189,18 @@ int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
     }
 
     const QStringList unknown = options.unknownOptionNames();
-    if (!unknown.isEmpty())
+    if (!unknown.isEmpty()) {
         printLine(stderr, QLatin1String("Unknown option: ") + unknown.join(QLatin1String(", ")));
+        // A mistyped option of a command that changes the machine may have
+        // been meant to limit what it does (a root, a dry run): not a guess
+        // to go ahead on.
+        if (isCommand(positional, options) && !SDKApp<QCoreApplication>::readsOnly(options)) {
+            printLine(stderr, QCoreApplication::translate("Tavlo",
+                "Nothing was done: %1 runs only with the options it knows. Run with --help to see "
+                "the options.").arg(positional.value(0)));
+            return 1;
+        }
+    }
 
     if (options.isSet(QLatin1String("system-proxy")))
         QNetworkProxyFactory::setUseSystemConfiguration(true);
@@ -238,7 +248,7 @@ int main(int argc, char *argv[])
     CommandLineParser parser;
     const QCommandLineParser &options = parser.parser();
     const QStringList arguments = Tavlo::parseCommandLineArgs(argc, argv);
-    parser.parser().parse(arguments);
+    parser.parse(arguments);
 
     QString errorMessage;
     bool valid = false;

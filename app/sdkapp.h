@@ -29,6 +29,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QResource>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
@@ -51,7 +52,7 @@ public:
                      + QLatin1String("1234865.lock"))
     {
         // The process entry has validated the command line already.
-        m_parser.parser().parse(QCoreApplication::arguments());
+        m_parser.parse(QCoreApplication::arguments());
         QNetworkInformation::loadDefaultBackend();
     }
 
@@ -174,12 +175,17 @@ public:
         // A command that changes nothing may run beside any other run.
         if (!readOnly
             && m_runCheck.isRunning(RunOnceChecker::ConditionFlag::LockFileHeld,
-                                    QCoreApplication::applicationFilePath())
-            && m_runCheck.isRunning(RunOnceChecker::ConditionFlag::SameNameProcess,
                                     QCoreApplication::applicationFilePath())) {
-            errorMessage = QObject::tr("Another %1 instance is already running. Wait until it "
-                                       "finishes, close it, or restart your system.").arg(qAppName());
-            return false;
+            // A refused run gives one reason, the one that says what to do.
+            if (m_runCheck.isRunning(RunOnceChecker::ConditionFlag::SameNameProcess,
+                                     QCoreApplication::applicationFilePath())) {
+                errorMessage = QObject::tr("Another %1 instance is already running. Wait until it "
+                                           "finishes, close it, or restart your system.").arg(qAppName());
+                return false;
+            }
+            // Another program holds the lock file: this run goes on without it.
+            if (m_runCheck.isLockHeldElsewhere())
+                qCWarning(Tavlo::lcInstallerInstallLog()).noquote() << m_runCheck.lockErrorString();
         }
 
         if (options.isSet(QLatin1String("no-proxy"))) {
@@ -202,7 +208,10 @@ public:
             }
             m_core->settings().setLocalCachePath(cachePath);
         }
-        m_core->resetLocalCache(true);
+        // A command that only reads does not wait for a run that holds the
+        // cache: it reads the repositories into a cache of its own.
+        if (!m_core->resetLocalCache(true) && readOnly && m_core->isLocalCacheHeldElsewhere())
+            useOwnCache();
 
         if (options.isSet(QLatin1String("show-virtual-components")))
             Tavlo::PackageManagerCore::setVirtualComponentsVisible(true);
@@ -410,6 +419,20 @@ public:
         return result;
     }
 
+    // A cache in the temporary folder for this run alone, gone with it.
+    void useOwnCache()
+    {
+        m_ownCache = std::make_unique<QTemporaryDir>(
+            QDir(QDir::tempPath()).filePath(QCoreApplication::applicationName() + QLatin1String("-cache-XXXXXX")));
+        if (!m_ownCache->isValid())
+            return;
+        qCDebug(Tavlo::lcInstallerInstallLog()).noquote()
+            << QObject::tr("The metadata cache in %1 is in use by another run: reading the repositories "
+                           "without it.").arg(QDir::toNativeSeparators(m_core->settings().localCachePath()));
+        m_core->settings().setLocalCachePath(m_ownCache->path());
+        m_core->resetLocalCache(true);
+    }
+
     bool lockInstallation(bool required, QString &errorMessage)
     {
         const QString directory = QCoreApplication::applicationDirPath();
@@ -603,6 +626,8 @@ private:
 
     QList<QByteArray> m_resourceMappings;
     RunOnceChecker m_runCheck;
+    // Removed after the front end has deleted the core, whose cache it holds.
+    std::unique_ptr<QTemporaryDir> m_ownCache;
 };
 
 #endif // SDKAPP_H

@@ -566,6 +566,11 @@ bool PackageManagerCore::isValidCache() const
     return d_func()->m_metadataJob.isValidCache();
 }
 
+bool PackageManagerCore::isLocalCacheHeldElsewhere() const
+{
+    return d_func()->m_metadataJob.isCacheHeldElsewhere();
+}
+
 // package sources
 
 QList<LumoUpdater::Update *> PackageManagerCore::remotePackages()

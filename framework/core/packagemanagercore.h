@@ -202,6 +202,8 @@ public:
 
     bool resetLocalCache(bool init = false);
     bool isValidCache() const;
+    // The local cache could not be used because another run holds it.
+    bool isLocalCacheHeldElsewhere() const;
     bool clearLocalCache(QString *error = nullptr);
 
     // package sources and trees

@@ -441,7 +441,9 @@ PackageManagerCore::Status PackageManagerCore::installDefaultComponentsSilently(
     // Installing nothing after a failed fetch would end as a success.
     if (!fetchRemotePackagesTree() && (status() == Running || status() == Success))
         d->setStatus(Failure);
-    if (status() == Failure || status() == NoPackagesFound)
+    // A run a signal stopped while the components were read has an empty
+    // selection for that reason alone: it says only that it was canceled.
+    if (d->statusCanceledOrFailed() || status() == NoPackagesFound || isInterrupted())
         return status();
     if (!model || (model->checkedState() & ComponentModel::AllUnchecked)) {
         qCDebug(lcInstallerInstallLog) << "No components available for default installation.";

@@ -301,6 +301,49 @@ QString helpRows(const QList<QPair<QString, QString>> &rows)
     return text;
 }
 
+// What Qt's application classes take from the command line (Qt 6.4: the GUI
+// application, the widgets and the X11 platform plug-in), by name, and
+// whether a value follows.
+struct QtOption
+{
+    const char *name;
+    bool takesValue;
+    bool takesValueAfterEquals; // also "-name=value"
+};
+
+constexpr QtOption qtOptions[] = {
+    { "platform", true, false },   { "platformpluginpath", true, false },
+    { "platformtheme", true, false }, { "plugin", true, false },
+    { "qwindowgeometry", true, false }, { "qwindowicon", true, false },
+    { "qwindowtitle", true, false }, { "session", true, false },
+    { "style", true, true },       { "stylesheet", true, true },
+    { "qmljsdebugger", true, true }, { "display", true, false },
+    { "geometry", true, false },   { "name", true, false },
+    { "title", true, false },      { "visual", true, false },
+    { "reverse", false, false },   { "widgetcount", false, false },
+    { "testability", false, false }, { "nograb", false, false },
+    { "dograb", false, false },
+};
+
+// How many arguments from index on form one of Qt's own options; 0 for none.
+int qtOptionLength(const QStringList &arguments, int index)
+{
+    const QString &argument = arguments.at(index);
+    if (!argument.startsWith(QLatin1Char('-')))
+        return 0;
+    const QStringView word = QStringView(argument).mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    for (const QtOption &option : qtOptions) {
+        const QLatin1String name(option.name);
+        if (word == name)
+            return option.takesValue && index + 1 < arguments.size() ? 2 : 1;
+        if (option.takesValueAfterEquals && word.startsWith(name)
+            && word.mid(name.size()).startsWith(QLatin1Char('='))) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 CommandLineParser::CommandLineParser()
@@ -363,6 +406,25 @@ QString CommandLineParser::helpText(bool includeQtOptions) const
 }
 
 CommandLineParser::~CommandLineParser() = default;
+
+bool CommandLineParser::parse(const QStringList &arguments)
+{
+    Q_D(CommandLineParser);
+    QStringList ours = arguments.mid(0, 1); // the program
+    for (int i = 1; i < arguments.size(); ++i) {
+        // After "--" nothing is an option.
+        if (arguments.at(i) == QLatin1String("--")) {
+            ours += arguments.mid(i);
+            break;
+        }
+        const int length = qtOptionLength(arguments, i);
+        if (length == 0)
+            ours.append(arguments.at(i));
+        else
+            i += length - 1;
+    }
+    return d->parser.parse(ours);
+}
 
 QCommandLineParser &CommandLineParser::parser()
 {

@@ -25,7 +25,12 @@ public:
     CommandLineParser();
     ~CommandLineParser();
 
-    // Parse, query and print help through the wrapped parser.
+    // Parses the arguments without the options Qt's application classes take
+    // themselves (-platform, -style, ...: with one dash or two, and their
+    // values), which are neither ours, nor unknown, nor positional.
+    bool parse(const QStringList &arguments);
+
+    // Query and print help through the wrapped parser.
     QCommandLineParser &parser();
     const QCommandLineParser &parser() const;
 

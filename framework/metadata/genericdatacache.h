@@ -94,7 +94,13 @@ public:
         }
         m_lock.reset(new LumoUpdater::LockFile(m_path + QLatin1String("/cache.lock")));
         if (!m_lock->lock()) {
-            setErrorString(tr("Cannot initialize cache: %1").arg(m_lock->errorString()));
+            const QString error = tr("Cannot initialize cache: %1").arg(m_lock->errorString());
+            // Another run uses the cache: whether that ends anything is the
+            // caller's to say, once.
+            if (m_lock->isHeldElsewhere())
+                m_error = error;
+            else
+                setErrorString(error);
             return false;
         }
         if (!fromDisk())
@@ -107,7 +113,7 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         if (m_invalidated) {
-            setErrorString(tr("Cannot clear invalidated cache."));
+            setErrorString(heldElsewhere() ? m_error : tr("Cannot clear invalidated cache."));
             return false;
         }
 
@@ -152,6 +158,13 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         return m_error;
+    }
+
+    // The last initialize() failed because another process holds the cache.
+    bool isHeldElsewhere() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return heldElsewhere();
     }
 
     QString path() const
@@ -458,10 +471,12 @@ private:
         m_invalidated = true;
     }
 
+    bool heldElsewhere() const { return m_invalidated && m_lock && m_lock->isHeldElsewhere(); }
+
     void setErrorString(const QString &error) const
     {
         m_error = error;
-        qCWarning(lcInstallerInstallLog) << error;
+        qCWarning(lcInstallerInstallLog).noquote() << error;
     }
 
     std::unique_ptr<LumoUpdater::LockFile> m_lock;

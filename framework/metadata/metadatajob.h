@@ -65,6 +65,7 @@ public:
     bool resetCache(bool init = false);
     bool clearCache();
     bool isValidCache() const;
+    bool isCacheHeldElsewhere() const;
     void resetCacheRepositories();
 
     // Whether the last run ended because not one repository served its

@@ -257,6 +257,11 @@ bool MetadataJob::isValidCache() const
     return m_metaFromCache.isValid();
 }
 
+bool MetadataJob::isCacheHeldElsewhere() const
+{
+    return m_metaFromCache.isHeldElsewhere();
+}
+
 void MetadataJob::resetCacheRepositories()
 {
     MetadataCacheControl::resetRepositories(m_metaFromCache);

@@ -22,6 +22,10 @@ public:
     ~RunOnceChecker();
 
     bool isRunning(RunOnceChecker::Conditions conditions, const QString &processName);
+    // After isRunning(LockFileHeld) said yes: whether another holder has the
+    // lock, and the lock file's words for it.
+    bool isLockHeldElsewhere() const { return m_lockfile.isHeldElsewhere(); }
+    QString lockErrorString() const { return m_lockfile.errorString(); }
 
 private:
     LumoUpdater::LockFile m_lockfile;

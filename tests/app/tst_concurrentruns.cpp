@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSemaphore>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -71,6 +72,28 @@ void serveHeld(TestHttpServer *server, const QString &directory, QSemaphore *req
     }
 }
 
+// Two servers of one repository: one holds its description (and with it
+// every other request it gets), the other answers at once.
+struct HeldAndFreeServers
+{
+    // Before the servers, whose handlers use them until the servers are gone.
+    QSemaphore requested;
+    QSemaphore released;
+    TestHttpServer held;
+    TestHttpServer free;
+
+    bool start(const QString &directory, QString *error)
+    {
+        serveHeld(&held, directory, &requested, &released);
+        serveHeld(&free, directory, nullptr, nullptr);
+        if (!held.start())
+            *error = held.errorString();
+        else if (!free.start())
+            *error = free.errorString();
+        return error->isEmpty();
+    }
+};
+
 } // namespace
 
 // Runs at the same time: many installs from one web server, and two
@@ -87,6 +110,7 @@ private Q_SLOTS:
     void twoMaintenanceRuns();
     void twoInstallsFromOneTemporaryFolder_data();
     void twoInstallsFromOneTemporaryFolder();
+    void readOnlyCommandsBesideARun();
 
 private:
     QProcessEnvironment environmentWithTemp(const QString &name) const
@@ -114,7 +138,7 @@ void tst_ConcurrentRuns::manyInstalls()
         auto install = std::make_unique<QProcess>();
         install->setProcessEnvironment(environmentWithTemp(QStringLiteral("tmp%1").arg(n)));
         install->setProcessChannelMode(QProcess::MergedChannels);
-        install->start(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+        install->start(InstallerUnderTest::sampleInstaller(),
                        { QStringLiteral("install"), QStringLiteral("--root"), m_dir->filePath(QStringLiteral("SDK%1").arg(n)),
                          QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache%1").arg(n)),
                          QStringLiteral("--set-temp-repository"), nginx.url(QStringLiteral("/")).toString(),
@@ -155,7 +179,7 @@ void tst_ConcurrentRuns::twoMaintenanceRuns()
     QFETCH(bool, sameTemporaryFolder);
 
     const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
-    const Outcome installed = runProgram(QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
+    const Outcome installed = runProgram(InstallerUnderTest::sampleInstaller(),
         { QStringLiteral("install"), QStringLiteral("--root"), root, QStringLiteral("--cache-path"),
           m_dir->filePath(QStringLiteral("cache")), QStringLiteral("--accept-licenses"),
           QStringLiteral("--confirm-command") }, 50000);
@@ -225,24 +249,21 @@ void tst_ConcurrentRuns::twoInstallsFromOneTemporaryFolder_data()
 
 // Two installs of one installer into two folders, from one temporary folder,
 // the second while the first runs: a copy of the installer elsewhere goes
-// ahead and says nothing of the first one's lock; the same executable is
-// refused with one message, the one that names what to do.
+// ahead without the single-instance lock and warns once, with the lock
+// file's words; the same executable is refused with one message, the one
+// that names what to do.
 void tst_ConcurrentRuns::twoInstallsFromOneTemporaryFolder()
 {
     QFETCH(bool, sameExecutable);
 
-    // Two servers: one that holds a request holds every other one it gets.
-    TestHttpServer server;
-    TestHttpServer freeServer;
-    QSemaphore requested;
-    QSemaphore released;
     // The first install's description waits; the second one's comes at once.
-    serveHeld(&server, sampleRepository(1), &requested, &released);
-    serveHeld(&freeServer, sampleRepository(1), nullptr, nullptr);
-    QVERIFY2(server.start(), qPrintable(server.errorString()));
-    QVERIFY2(freeServer.start(), qPrintable(freeServer.errorString()));
+    HeldAndFreeServers servers;
+    QString error;
+    QVERIFY2(servers.start(sampleRepository(1), &error), qPrintable(error));
+    QSemaphore &requested = servers.requested;
+    QSemaphore &released = servers.released;
 
-    const QString installer = QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer");
+    const QString installer = InstallerUnderTest::sampleInstaller();
     const QString copy = m_dir->filePath(QStringLiteral("copy/sample-installer"));
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("copy"))) && QFile::copy(installer, copy));
     const auto install = [this](QProcess *process, const QString &program, const QString &root,
@@ -255,33 +276,120 @@ void tst_ConcurrentRuns::twoInstallsFromOneTemporaryFolder()
                                   QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
     };
     QProcess first;
-    install(&first, installer, QStringLiteral("first"), server.url(QStringLiteral("/")));
+    install(&first, installer, QStringLiteral("first"), servers.held.url(QStringLiteral("/")));
     QVERIFY(requested.tryAcquire(1, 30000));
 
     QProcess second;
     install(&second, sameExecutable ? installer : copy, QStringLiteral("second"),
-            freeServer.url(QStringLiteral("/")));
+            servers.free.url(QStringLiteral("/")));
     const bool secondDone = waitUntilFinished(&second, 50000);
     released.release();
     const QString secondLog = QString::fromLocal8Bit(second.readAll());
     QVERIFY2(secondDone, qPrintable(secondLog.right(3000)));
-    QVERIFY2(!secondLog.contains(QLatin1String("lock")), qPrintable(secondLog.right(3000)));
     if (sameExecutable) {
         TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
         QVERIFY2(second.exitCode() == 1, qPrintable(secondLog.right(3000)));
         QCOMPARE(secondLog.count(QLatin1String("Warning:")), 1);
+        QVERIFY2(!secondLog.contains(QLatin1String("lock")), qPrintable(secondLog.right(3000)));
         QVERIFY2(secondLog.contains(QLatin1String("Another sample-installer instance is already running.")),
                  qPrintable(secondLog.right(3000)));
         QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("second"))));
     } else {
         QVERIFY2(second.exitCode() == 0, qPrintable(secondLog.right(3000)));
-        QVERIFY2(!secondLog.contains(QLatin1String("Warning:")), qPrintable(secondLog.right(3000)));
+        QCOMPARE(secondLog.count(QLatin1String("Warning:")), 1);
+        const QString lockFile = m_dir->filePath(QStringLiteral("tmp/sample-installer1234865.lock"));
+        QVERIFY2(secondLog.contains(QStringLiteral("Warning: Cannot obtain the lock for \"%1\": ").arg(lockFile)),
+                 qPrintable(secondLog.left(3000)));
+        QVERIFY2(!secondLog.contains(QLatin1String("\\\"")), qPrintable(secondLog.left(3000)));
         QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("second/bin/hello"))));
     }
 
     QVERIFY(waitUntilFinished(&first, 50000));
     const QString firstLog = QString::fromLocal8Bit(first.readAll());
     QVERIFY2(first.exitCode() == 0, qPrintable(firstLog.right(3000)));
+}
+
+// An update held in its fetch holds the metadata cache; list, search and
+// check-updates on the same cache meanwhile read the repositories without
+// it and give their answers, with one line at most about the busy cache and
+// none of the lock file's words. The update then completes.
+void tst_ConcurrentRuns::readOnlyCommandsBesideARun()
+{
+    const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
+    const QString cache = m_dir->filePath(QStringLiteral("cache"));
+    const Outcome installed = runProgram(InstallerUnderTest::sampleInstaller(),
+        { QStringLiteral("install"), QStringLiteral("--root"), root, QStringLiteral("--cache-path"), cache,
+          QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") }, 50000);
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.all()));
+
+    HeldAndFreeServers servers;
+    QString error;
+    QVERIFY2(servers.start(sampleRepository(2), &error), qPrintable(error));
+    QSemaphore &requested = servers.requested;
+    QSemaphore &released = servers.released;
+
+    const QString tool = root + QLatin1String("/maintenancetool");
+    QProcess update;
+    update.setProcessEnvironment(environmentWithTemp(QStringLiteral("updating")));
+    update.setProcessChannelMode(QProcess::MergedChannels);
+    update.start(tool, { QStringLiteral("update"), QStringLiteral("--set-temp-repository"),
+                         servers.held.url(QStringLiteral("/")).toString(), QStringLiteral("--cache-path"), cache,
+                         QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
+    const bool held = requested.tryAcquire(1, 30000);
+    const auto releaseUpdate = qScopeGuard([&released] { released.release(); });
+    QVERIFY(held);
+    QVERIFY(QFileInfo::exists(cache + QLatin1String("/cache.lock")));
+
+    struct Case
+    {
+        QStringList arguments;
+        QString answer; // a text standard output holds
+        bool logOff; // with -g 'tavlo.*=false': the answer alone
+    };
+    const QString packages = QStringLiteral("<package name=\"sample.docs\" displayname=\"Sample documentation\" "
+                                            "version=\"1.0.0\"/>");
+    const QList<Case> cases{
+        { { QStringLiteral("search"), QStringLiteral("sample"), QStringLiteral("--type"), QStringLiteral("package") },
+          packages, false },
+        { { QStringLiteral("search"), QStringLiteral("sample"), QStringLiteral("--type"), QStringLiteral("package") },
+          packages, true },
+        { { QStringLiteral("search"), QStringLiteral("sample") }, QStringLiteral("Name: sample.all\n"), false },
+        { { QStringLiteral("check-updates"), QStringLiteral("--set-temp-repository"),
+            servers.free.url(QStringLiteral("/")).toString() },
+          QStringLiteral("<update name=\"Sample tools\" version=\"1.1.0\""), false },
+        { { QStringLiteral("check-updates"), QStringLiteral("--set-temp-repository"),
+            servers.free.url(QStringLiteral("/")).toString() },
+          QStringLiteral("<update name=\"Sample tools\" version=\"1.1.0\""), true },
+        { { QStringLiteral("list") }, QStringLiteral("<package name=\"sample.tools\""), false },
+    };
+    const QString readersTemp = m_dir->filePath(QStringLiteral("readers"));
+    for (const Case &c : cases) {
+        QStringList arguments = c.arguments + QStringList{ QStringLiteral("--cache-path"), cache };
+        if (c.logOff)
+            arguments += QStringList{ QStringLiteral("-g"), QStringLiteral("tavlo.*=false") };
+        QProcess reader;
+        reader.setProcessEnvironment(environmentWithTemp(QStringLiteral("readers")));
+        reader.start(tool, arguments);
+        QVERIFY(waitUntilFinished(&reader, 50000));
+        const QString out = QString::fromLocal8Bit(reader.readAllStandardOutput());
+        const QString all = out + QString::fromLocal8Bit(reader.readAllStandardError());
+        const QString what = arguments.join(QLatin1Char(' ')) + QLatin1String(":\n") + all;
+        QVERIFY2(reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0, qPrintable(what));
+        QVERIFY2(out.contains(c.answer), qPrintable(what));
+        if (c.logOff)
+            QVERIFY2(out.startsWith(QLatin1String("<?xml")), qPrintable(what));
+        QVERIFY2(all.count(QLatin1String("in use by another run")) == (c.logOff ? 0 : 1), qPrintable(what));
+        for (const char *absent : { "Cannot initialize cache", "Cannot obtain the lock", "\\\"", "\\n" })
+            QVERIFY2(!all.contains(QLatin1String(absent)), qPrintable(what));
+        // The run's own cache went with it.
+        QCOMPARE(entriesBelow(readersTemp), QStringList());
+    }
+
+    released.release();
+    QVERIFY(waitUntilFinished(&update, 50000));
+    const QString log = QString::fromLocal8Bit(update.readAll());
+    QVERIFY2(update.exitCode() == 0, qPrintable(log.right(3000)));
+    QCOMPARE(fileBytes(root + QLatin1String("/lib/libsample.so.1.1.0")), QByteArray("sample library 1.1.0\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_ConcurrentRuns)

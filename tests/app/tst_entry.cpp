@@ -72,7 +72,34 @@ void tst_Entry::argumentErrors_data()
                                           << QString();
     QTest::newRow("a command reads the content")
         << QStringList{ "list", "--frobnicate" } << 1 << QString() << "Unknown option: frobnicate\n"
-        << QString();
+        << "Nothing was done";
+    QTest::newRow("a read-only command goes on") << QStringList{ "check-updates", "--frobnicate" } << 1
+                                                 << QString() << "Unknown option: frobnicate\n" << "Nothing was done";
+    QTest::newRow("the wizard goes on") << QStringList{ "--frobnicate" } << 1 << QString()
+                                        << "Unknown option: frobnicate\n" << "Nothing was done";
+
+    // A command that changes the machine stops before it reads anything.
+    const auto refused = [](const char *command, const char *unknown) {
+        return QStringLiteral("Unknown option: %1\nNothing was done: %2 runs only with the options it "
+                              "knows. Run with --help to see the options.\n").arg(QLatin1String(unknown),
+                                                                                   QLatin1String(command));
+    };
+    QTest::newRow("remove, a dry run") << QStringList{ "remove", "x", "--dry-run", "--confirm-command" } << 1
+                                       << QString() << refused("remove", "dry-run") << wizard;
+    QTest::newRow("in, a mistyped root") << QStringList{ "in", "--rot=/tmp/typo/SDK", "--accept-licenses" } << 1
+                                         << QString() << refused("in", "rot") << wizard;
+    QTest::newRow("update, two unknown") << QStringList{ "-x", "update", "--frobnicate" } << 1 << QString()
+                                         << refused("update", "x, frobnicate") << wizard;
+    QTest::newRow("purge") << QStringList{ "purge", "--keep-files" } << 1 << QString()
+                           << refused("purge", "keep-files") << wizard;
+    QTest::newRow("create-offline") << QStringList{ "co", "a", "--output", "/tmp/x" } << 1 << QString()
+                                    << refused("co", "output") << wizard;
+    QTest::newRow("clear-cache") << QStringList{ "clear-cache", "--only", "old" } << 1 << QString()
+                                 << refused("clear-cache", "only") << wizard;
+    // What Qt's application classes take is no unknown option.
+    QTest::newRow("Qt's own options") << QStringList{ "clear-cache", "-platform", "offscreen", "-style", "fusion",
+                                                      "--reverse", "-qwindowtitle", "--root" }
+                                      << 1 << QString() << wizard << "Unknown option";
 }
 
 void tst_Entry::argumentErrors()

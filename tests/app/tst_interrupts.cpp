@@ -99,8 +99,10 @@ pid_t descendantNamed(pid_t parent, const QString &name)
 // SIGINT, SIGTERM and SIGHUP sent to the installer and the maintenance tool
 // at each phase of an install, an update and a removal. Each phase is held
 // where it can be: the repository server stalls the description or an
-// archive, an operation waits for a file; extraction and the writing of the
-// maintenance tool are met by their log lines. Afterwards the registry must
+// archive, a component's script (as the components load, at the end of the
+// metadata step) or an operation waits for a file; extraction and the
+// writing of the maintenance tool are met by their log lines. A canceled run
+// says only that it was canceled. Afterwards the registry must
 // agree with the files (as before the run, or as after it where the run was
 // past the point where it could go back), and the same command run again
 // must complete.
@@ -173,13 +175,23 @@ bool tst_Interrupts::writeRepositories(QString *error)
                               "while [ ! -e %1/release ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done")
             .arg(m_control, flag);
     };
-    const QByteArray script = QStringLiteral(
-        "function Component() {}\n"
+    // Each component's script counts its loading; the load whose number the
+    // flag file holds waits, whichever component's it is (the loading order
+    // follows a hash).
+    const QString holdLoad = QStringLiteral(
+        "[ -e %1/hold-load ] || exit 0; n=$(($(cat %1/loads 2>/dev/null || echo 0)+1)); echo $n > %1/loads; "
+        "[ $n -ge $(cat %1/hold-load) ] || exit 0; : > %1/held; n=0; "
+        "while [ ! -e %1/release ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done").arg(m_control);
+    const QString constructor = QStringLiteral(
+        "function Component() {\n"
+        "    installer.execute(\"/bin/sh\", [\"-c\", \"%1\"]);\n"
+        "}\n").arg(holdLoad);
+    const QByteArray script = (constructor + QStringLiteral(
         "Component.prototype.createOperations = function() {\n"
         "    component.createOperations();\n"
         "    component.addOperation(\"Execute\", \"/bin/sh\", \"-c\", \"%1\", \"UNDOEXECUTE\", "
         "\"/bin/sh\", \"-c\", \"%2\");\n"
-        "}\n").arg(hold(QStringLiteral("hold-install")), hold(QStringLiteral("hold-undo"))).toUtf8();
+        "}\n").arg(hold(QStringLiteral("hold-install")), hold(QStringLiteral("hold-undo")))).toUtf8();
 
     for (int version = 1; version <= 2; ++version) {
         TestSupport::RepositorySpec spec;
@@ -187,6 +199,8 @@ bool tst_Interrupts::writeRepositories(QString *error)
         RepositoryPackage base;
         base.name = QStringLiteral("sig.base");
         base.isDefault = true;
+        base.scriptFile = QStringLiteral("installscript.qs");
+        base.scriptText = constructor.toUtf8();
         base.archives = { RepositoryArchive{ QStringLiteral("content.tar"),
                                              { RepositoryFile{ QStringLiteral("base/readme.txt"), "base\n" } } } };
         RepositoryPackage big;
@@ -305,6 +319,9 @@ tst_Interrupts::Phase tst_Interrupts::phase(const QString &command, const QStrin
         return { QByteArray(), QString(), "Yes|No: " };
     if (name == QLatin1String("fetch"))
         return { repository + "/Updates.xml", QString(), QByteArray() };
+    // The last part of the metadata step: the components' scripts load.
+    if (name == QLatin1String("scripts"))
+        return { QByteArray(), QStringLiteral("hold-load"), QByteArray() };
     if (name == QLatin1String("download")) {
         return { repository + (command == QLatin1String("update") ? "/sig.big/2.0.0content.tar"
                                                                   : "/sig.big/1.0.0content.tar"),
@@ -337,7 +354,7 @@ void tst_Interrupts::rows(const QString &command)
     }
     const QStringList phases = command == QLatin1String("remove")
         ? QStringList{ "start", "question", "operations", "maintenance tool" }
-        : QStringList{ "start", "fetch", "question", "download", "extraction", "operations", "maintenance tool" };
+        : QStringList{ "start", "fetch", "scripts", "question", "download", "extraction", "operations", "maintenance tool" };
     const QList<QPair<const char *, int>> signalNumbers{ { "INT", SIGINT }, { "TERM", SIGTERM },
                                                          { "HUP", SIGHUP } };
     for (const auto &signalNumber : signalNumbers) {
@@ -363,7 +380,7 @@ void tst_Interrupts::interruptedRun()
         QVERIFY(!QFileInfo::exists(m_root) || QDir(m_root).removeRecursively());
     else
         QVERIFY(restoreReference());
-    for (const char *file : { "hold-install", "hold-undo", "held", "release" })
+    for (const char *file : { "hold-install", "hold-undo", "hold-load", "loads", "held", "release" })
         QFile::remove(m_control + QLatin1Char('/') + QLatin1String(file));
 
     const Phase held = this->phase(command, phase);
@@ -375,6 +392,10 @@ void tst_Interrupts::interruptedRun()
     if (!held.heldFlag.isEmpty()) {
         QFile flag(m_control + QLatin1Char('/') + held.heldFlag);
         QVERIFY(flag.open(QIODevice::WriteOnly));
+        // Scripts wait at the first of the two loads, whichever component
+        // that is: the signal is read before the other one is loaded.
+        if (held.heldFlag == QLatin1String("hold-load"))
+            flag.write("1");
     }
 
     // The confirmation is asked on a terminal, where Ctrl-C is typed.
@@ -451,6 +472,7 @@ void tst_Interrupts::interruptedRun()
         QVERIFY2(log.contains(QLatin1String("Installation canceled by user.")), qPrintable(log.right(3000)));
         // Updates were there: a run canceled before it knew says only that.
         QVERIFY2(!log.contains(QLatin1String("No updates available")), qPrintable(log.right(3000)));
+        QVERIFY2(!log.contains(QLatin1String("No components available")), qPrintable(log.right(3000)));
         QVERIFY2(log.contains(QStringLiteral("Received signal %1, canceling and rolling back.").arg(signalNumber)),
                  qPrintable(log.right(3000)));
         // The second signal, when read at all, is only noted.

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void componentsNotFound();
     void installListRemovePurge();
     void searchFromInstaller();
+    void unknownOptions_data();
+    void unknownOptions();
 };
 
 void tst_SampleInstall::installedFiles()
@@ -304,6 +306,85 @@ void tst_SampleInstall::searchFromInstaller()
                                                  "displayname=\"Sample tools\" version=\"1.0.0\"/>\n"
                                                  "</availablepackages>\n")),
              qPrintable(outcome.all()));
+}
+
+void tst_SampleInstall::unknownOptions_data()
+{
+    QTest::addColumn<bool>("fromInstaller"); // else from the maintenance tool of an installation
+    QTest::addColumn<QStringList>("arguments"); // @dir@: the case's folder
+    QTest::addColumn<QString>("unknown"); // empty: none
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("install, a mistyped root")
+        << true << QStringList{ "install", "--rot=@dir@/typo/SDK", "--accept-licenses", "--confirm-command" }
+        << "rot" << true;
+    QTest::newRow("remove, a dry run") << false
+                                       << QStringList{ "remove", "sample.tools", "--dry-run", "--confirm-command" }
+                                       << "dry-run" << true;
+    QTest::newRow("update") << false << QStringList{ "up", "--frobnicate", "--confirm-command" } << "frobnicate"
+                            << true;
+    QTest::newRow("purge") << false << QStringList{ "purge", "--keep", "--confirm-command" } << "keep" << true;
+    QTest::newRow("clear-cache") << false << QStringList{ "clear-cache", "--old" } << "old" << true;
+    QTest::newRow("create-offline")
+        << false << QStringList{ "create-offline", "sample.base", "--offline-installer-nam", "@dir@/offline" }
+        << "offline-installer-nam" << true;
+    QTest::newRow("list goes on") << false << QStringList{ "list", "--frobnicate" } << "frobnicate" << false;
+    QTest::newRow("Qt's own options") << false
+                                      << QStringList{ "remove", "sample.tools", "-platform", "offscreen", "-style",
+                                                      "fusion", "--confirm-command" }
+                                      << QString() << false;
+}
+
+// A command that changes the machine and meets an option it does not know
+// does nothing at all: the option may have been meant to keep something
+// (a root, a dry run). Commands that only read go on.
+void tst_SampleInstall::unknownOptions()
+{
+    QFETCH(bool, fromInstaller);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, unknown);
+    QFETCH(bool, refused);
+
+    const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    if (!fromInstaller) {
+        const Outcome installed = install(root, {});
+        QVERIFY2(installed.exitCode == 0, qPrintable(installed.all()));
+    }
+    const QStringList before = entriesBelow(m_dir->path());
+    const QByteArray registry = fileBytes(root + QLatin1String("/components.xml"));
+
+    arguments.replaceInStrings(QStringLiteral("@dir@"), m_dir->path());
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home); // the sample's default target is there
+    process.setProcessEnvironment(environment);
+    process.start(fromInstaller ? InstallerUnderTest::sampleInstaller() : root + QLatin1String("/maintenancetool"),
+                  arguments + QStringList{ QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")) });
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    const QString all = out + err;
+
+    if (unknown.isEmpty())
+        QVERIFY2(!all.contains(QLatin1String("Unknown option")), qPrintable(all));
+    else
+        QVERIFY2(err.startsWith(QStringLiteral("Unknown option: %1\n").arg(unknown)), qPrintable(all));
+    if (refused) {
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(err, QStringLiteral("Unknown option: %1\nNothing was done: %2 runs only with the options it "
+                                     "knows. Run with --help to see the options.\n").arg(unknown, arguments.first()));
+        QCOMPARE(out, QString());
+        QCOMPARE(entriesBelow(m_dir->path()), before);
+        QCOMPARE(fileBytes(root + QLatin1String("/components.xml")), registry);
+    } else if (unknown.isEmpty()) {
+        QVERIFY2(process.exitCode() == 0, qPrintable(all));
+        QVERIFY(!QFileInfo::exists(root + QLatin1String("/lib/libsample.so.1")));
+        QVERIFY(QFileInfo::exists(root + QLatin1String("/bin/hello")));
+    } else {
+        QVERIFY2(process.exitCode() == 0 && out.contains(QLatin1String("name=\"sample.tools\"")), qPrintable(all));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SampleInstall)

@@ -32,14 +32,24 @@ void tst_SingleInstance::singleInstance()
     const QString busy = QStringLiteral("Another setup instance is already running. Wait until it finishes, "
                                         "close it, or restart your system.");
 
-    LumoUpdater::LockFile lock(QDir::tempPath() + QStringLiteral("/setup1234865.lock"));
+    const QString lockPath = QDir::tempPath() + QStringLiteral("/setup1234865.lock");
+    LumoUpdater::LockFile lock(lockPath);
     QVERIFY2(lock.lock(), qPrintable(lock.errorString()));
 
-    // Only the lock is held elsewhere: the start-up goes on.
-    Outcome outcome = runProgram(program, arguments);
+    // Only the lock is held elsewhere: a run that changes the machine goes on
+    // without it and says so, once, in the lock file's words.
+    Outcome outcome = runProgram(program, { QStringLiteral("install"), QStringLiteral("--root"),
+                                            m_dir->filePath(QStringLiteral("unlocked")), QStringLiteral("--cache-path"),
+                                            m_dir->filePath(QStringLiteral("cache")), QStringLiteral("--confirm-command") });
+    QVERIFY2(!outcome.all().contains(busy), qPrintable(outcome.all()));
+    QVERIFY2(outcome.all().count(QStringLiteral("Cannot obtain the lock for \"%1\": ").arg(lockPath)) == 1,
+             qPrintable(outcome.all()));
+    // A command that only reads does not look at the lock.
+    outcome = runProgram(program, arguments);
     QVERIFY2(outcome.all().contains(QLatin1String("Cannot list installed packages with installer.")),
              qPrintable(outcome.all()));
     QVERIFY(!outcome.all().contains(busy));
+    QVERIFY2(!outcome.all().contains(QLatin1String("Cannot obtain the lock")), qPrintable(outcome.all()));
 
     // A second process of this executable runs as well, waiting at a console
     // question on a terminal: refused.

@@ -140,6 +140,56 @@ private Q_SLOTS:
         QCOMPARE(parser.parser().positionalArguments(), positional);
     }
 
+    // Qt's application classes take these themselves: with one dash or two
+    // and with their values they are neither our options, nor unknown ones,
+    // nor positional words (a value of "-style" once read as "-s tyle", a
+    // script, and a package named "fusion").
+    void qtOwnOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("set"); // our options, as given
+        QTest::addColumn<QStringList>("unknown");
+        QTest::addColumn<QStringList>("positional");
+        QTest::newRow("platform and style")
+            << QStringList{ "prog", "install", "-platform", "offscreen", "-style", "fusion", "a" }
+            << QStringList{} << QStringList{} << QStringList{ "install", "a" };
+        QTest::newRow("two dashes") << QStringList{ "prog", "--platform", "offscreen", "--reverse", "li" }
+                                    << QStringList{} << QStringList{} << QStringList{ "li" };
+        QTest::newRow("value after equals") << QStringList{ "prog", "-style=fusion", "--stylesheet=a.qss", "li" }
+                                            << QStringList{} << QStringList{} << QStringList{ "li" };
+        QTest::newRow("flags") << QStringList{ "prog", "-reverse", "-widgetcount", "-nograb", "li" }
+                               << QStringList{} << QStringList{} << QStringList{ "li" };
+        QTest::newRow("window and session")
+            << QStringList{ "prog", "-qwindowtitle", "T", "-qwindowgeometry", "10x10", "-session", "s", "-display",
+                            ":1", "in", "--root", "/opt" }
+            << QStringList{ "root" } << QStringList{} << QStringList{ "in" };
+        QTest::newRow("ours beside") << QStringList{ "prog", "-platform", "xcb", "-s", "c.qs", "--frobnicate" }
+                                     << QStringList{ "s" } << QStringList{ "frobnicate" } << QStringList{};
+        QTest::newRow("a value that looks like an option")
+            << QStringList{ "prog", "-qwindowtitle", "--root", "li" } << QStringList{} << QStringList{}
+            << QStringList{ "li" };
+        QTest::newRow("after two dashes") << QStringList{ "prog", "li", "--", "-platform", "x" }
+                                          << QStringList{} << QStringList{}
+                                          << QStringList{ "li", "-platform", "x" };
+        QTest::newRow("an equals Qt does not take") << QStringList{ "prog", "--platform=x" } << QStringList{ "platform" }
+                                                    << QStringList{} << QStringList{};
+        QTest::newRow("a longer name") << QStringList{ "prog", "--stylesheets" } << QStringList{}
+                                       << QStringList{ "stylesheets" } << QStringList{};
+    }
+    void qtOwnOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, set);
+        QFETCH(QStringList, unknown);
+        QFETCH(QStringList, positional);
+        CommandLineParser parser;
+        // The wrapped parser fails on an unknown option, and only then.
+        QCOMPARE(parser.parse(arguments), unknown.isEmpty());
+        QCOMPARE(parser.parser().optionNames(), set);
+        QCOMPARE(parser.parser().unknownOptionNames(), unknown);
+        QCOMPARE(parser.parser().positionalArguments(), positional);
+    }
+
     void contextFlags_data()
     {
         QTest::addColumn<QString>("name");
