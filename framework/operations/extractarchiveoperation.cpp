@@ -27,6 +27,8 @@ const QLatin1String scBackupSuffix(".tmpUpdate");
 // Declared sizes are estimates; only an archive far beyond its
 // description is stopped.
 const quint64 scExtraExtractedSize = 64 * 1024 * 1024;
+// Lists of one archive's Extract operations in one installation.
+const int scMaximumDataFiles = 1000;
 
 bool isProtected(const QString &path, const QStringList &protectedPaths)
 {
@@ -230,8 +232,10 @@ bool ExtractArchiveOperation::performOperation()
     const auto cancelState = std::make_shared<ExtractCancelState>();
     std::atomic_store(&m_cancelState, cancelState);
     auto *worker = new Worker(archivePath, targetDir, m_totalEntries, &callback, cancelState);
-    if (!inServer)
+    if (!inServer) {
         worker->setMoveAsideSuffix(scBackupSuffix);
+        worker->setPlacementOwner(value(QLatin1String("component")).toString());
+    }
     if (core) {
         worker->setProtectedPaths(CoreAccess::protectedPaths(core));
         quint64 declared = 0;
@@ -293,7 +297,7 @@ bool ExtractArchiveOperation::performOperation()
         }
     }
     bool listWritten = false;
-    if (dataFile.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (dataFile.isEmpty() || !openOwnDataFile(&file, dataFile)) {
         qCWarning(lcInstallerInstallLog) << "Cannot open file for writing " << file.fileName()
                                          << ":" << file.errorString();
     } else {
@@ -330,6 +334,30 @@ bool ExtractArchiveOperation::performOperation()
         return false;
     }
     return true;
+}
+
+bool ExtractArchiveOperation::openOwnDataFile(QFile *file, const QString &dataFile)
+{
+    // A retried perform writes its list again.
+    const QVariant written = value(QLatin1String("files"));
+    if (written.metaType().id() == QMetaType::QString && QFileInfo::exists(written.toString())) {
+        file->setFileName(written.toString());
+        return file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    // Named after the archive, which other Extract operations may read too,
+    // in this run or in one before: each keeps a list of its own, since each
+    // undo removes its list.
+    const QFileInfo info(dataFile);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    for (int i = 0; i < scMaximumDataFiles; ++i) {
+        file->setFileName(i == 0 ? dataFile : base + QLatin1Char('.') + QString::number(i)
+                                                  + QLatin1String(".txt"));
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!file->exists())
+            return false;
+    }
+    return false;
 }
 
 void ExtractArchiveOperation::deleteBackups()
@@ -453,6 +481,7 @@ void ExtractArchiveOperation::startUndoProcess(const QStringList &paths)
     // right after (a headless command) runs no event loop that would free it.
     const std::unique_ptr<WorkerThread> owned(new WorkerThread(this, paths));
     WorkerThread *thread = owned.get();
+    thread->setRoots({ installDirectory(), arguments().value(1) });
     connect(thread, &WorkerThread::currentFileChanged, this, &ExtractArchiveOperation::outputTextChanged);
     connect(thread, &WorkerThread::progressChanged, this, &ExtractArchiveOperation::progressChanged);
 
