@@ -531,11 +531,7 @@ bool LibArchiveArchive::open(QIODevice::OpenMode mode)
 {
     Q_D(LibArchiveArchive);
     if (!d->data->file.open(mode)) {
-        // A download removed meanwhile would otherwise read "Unknown error".
-        if (!mode.testFlag(QIODevice::WriteOnly) && !d->data->file.exists())
-            setErrorString(tr("The file \"%1\" does not exist.").arg(d->data->file.fileName()));
-        else
-            setErrorString(d->data->file.errorString());
+        setErrorString(d->data->file.errorString());
         return false;
     }
     return true;

@@ -40,6 +40,13 @@ bool isProtected(const QString &path, const QStringList &protectedPaths)
     return false;
 }
 
+// Two Extract operations of one archive take turns: an archive of the
+// installer:// engine is one device, which only one reader can have open.
+QString archiveKey(const QString &archivePath)
+{
+    return QLatin1String("archive:") + archivePath;
+}
+
 QString cleanNative(const QString &path)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(path));
@@ -147,6 +154,7 @@ void ExtractArchiveOperation::backup()
         return;
 
     const QString archivePath = arguments().at(0);
+    const FileGuardLocker reading(archiveKey(archivePath), FileGuard::globalObject());
     const std::unique_ptr<AbstractArchive> archive = openArchive(archivePath);
     if (!archive)
         return;
@@ -219,6 +227,7 @@ bool ExtractArchiveOperation::performOperation()
     const QString archivePath = args.at(0);
     const QString targetDir = args.at(1);
     AbstractPackageManager *const core = packageManager();
+    const FileGuardLocker reading(archiveKey(archivePath), FileGuard::globalObject());
 
     Receiver receiver;
     Callback callback;

@@ -144,15 +144,6 @@ private slots:
                          QStringLiteral("x.a")), QString());
         QCOMPARE(readFile(target + QLatin1String("/x")), QByteArray("second"));
     }
-
-    // A download removed before its extraction says so.
-    void missingArchiveIsNamed()
-    {
-        LibArchiveArchive archive(m_cases.fresh() + QLatin1String("/gone.7z"));
-        QVERIFY(!archive.open(QIODevice::ReadOnly));
-        QVERIFY2(archive.errorString().endsWith(QLatin1String("/gone.7z\" does not exist.")),
-                 qPrintable(archive.errorString()));
-    }
 };
 
 QTEST_GUILESS_MAIN(tst_PlacementClaims)

@@ -88,12 +88,19 @@ private Q_SLOTS:
     // a removal takes both copies.
     void archiveOfAnotherComponent_data()
     {
+        QTest::addColumn<bool>("downloadFirst");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("installed, then removed") << false;
-        QTest::newRow("rolled back") << true;
+        QTest::newRow("installed, then removed") << false << false;
+        QTest::newRow("rolled back") << false << true;
+        // A component that needs administrator rights (we are root here)
+        // has every archive downloaded first; both extractions of x.a's
+        // archive then read it at the same time.
+        QTest::newRow("downloaded first, installed, then removed") << true << false;
+        QTest::newRow("downloaded first, rolled back") << true << true;
     }
     void archiveOfAnotherComponent()
     {
+        QFETCH(bool, downloadFirst);
         QFETCH(bool, fails);
 
         SampleSite site;
@@ -106,6 +113,8 @@ private Q_SLOTS:
         RepositoryPackage second = package(QStringLiteral("x.b"),
             { { QStringLiteral("share/b/noise.bin"), randomBytes(192 * 1024) } });
         second.dependencies = QStringList { QStringLiteral("x.a") };
+        if (downloadFirst)
+            second.extraElements.append({ QStringLiteral("RequiresAdminRights"), QStringLiteral("true") });
         second.scriptFile = QStringLiteral("installscript.qs");
         second.scriptText = "function Component() {}\n"
                             "Component.prototype.createOperations = function() {\n"
@@ -169,15 +178,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QStringList>("options");
+        // The second's archive comes slowly, so that with many extractions
+        // at once the first is still done before.
+        QTest::addColumn<bool>("secondSlow");
         const QStringList oneAtATime { QStringLiteral("--max-concurrent-operations"), QStringLiteral("1") };
-        QTest::newRow("link first") << QStringLiteral("x.link") << oneAtATime;
-        QTest::newRow("folder first") << QStringLiteral("x.folder") << oneAtATime;
-        QTest::newRow("at once") << QString() << QStringList();
+        QTest::newRow("link first") << QStringLiteral("x.link") << oneAtATime << false;
+        QTest::newRow("folder first") << QStringLiteral("x.folder") << oneAtATime << false;
+        QTest::newRow("link first, at once") << QStringLiteral("x.link") << QStringList() << true;
+        QTest::newRow("folder first, at once") << QStringLiteral("x.folder") << QStringList() << true;
+        QTest::newRow("at once, either first") << QString() << QStringList() << false;
     }
     void twoPackagesAtOnePath()
     {
         QFETCH(QString, first);
         QFETCH(QStringList, options);
+        QFETCH(bool, secondSlow);
 
         SampleSite site;
         QVERIFY2(site.prepare(false), qPrintable(site.errorString()));
@@ -198,12 +213,18 @@ private Q_SLOTS:
             folder.dependencies = QStringList { link.name };
         else if (first == folder.name)
             link.dependencies = QStringList { folder.name };
+        RepositoryPackage &second = first == link.name ? folder : link;
+        QString slow;
+        if (secondSlow) {
+            second.archives.first().files.append({ QStringLiteral("noise/") + second.name, randomBytes(128 * 1024) });
+            slow = QStringLiteral("location /repository/%1/ { limit_rate 64k; }").arg(second.name);
+        }
         spec.packages = { link, folder, package(QStringLiteral("x.other"), { { QStringLiteral("other.txt"), "o" } }) };
         QString error;
         QVERIFY2(RepositoryBuilder::write(spec, site.repository(), &error), qPrintable(error));
 
         NginxFixture nginx;
-        QVERIFY2(nginx.start(site.servedRoot()), qPrintable(nginx.errorString()));
+        QVERIFY2(nginx.start(site.servedRoot(), slow), qPrintable(nginx.errorString()));
         QVERIFY2(site.makeInstaller(nginx.url(QStringLiteral("/repository"))), qPrintable(site.errorString()));
 
         const ConsoleRun both = install(site, { link.name, folder.name }, options);
