@@ -10,6 +10,8 @@
 #include <QtCore/QFileInfo>
 #include <QtTest/QtTest>
 
+#include <unistd.h>
+
 using TestSupport::RepositoryBuilder;
 using TestSupport::RepositoryFile;
 using TestSupport::RepositoryPackage;
@@ -102,6 +104,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, downloadFirst);
         QFETCH(bool, fails);
+        if (downloadFirst && ::geteuid() != 0)
+            QSKIP("an ordinary user would be asked for administrator rights");
 
         SampleSite site;
         QVERIFY2(site.prepare(false), qPrintable(site.errorString()));
