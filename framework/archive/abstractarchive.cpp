@@ -10,6 +10,7 @@ public:
     QStringList protectedPaths;
     quint64 maximumExtractedSize = 0;
     QString moveAsideSuffix;
+    QString placementOwner;
 };
 
 AbstractArchive::AbstractArchive(QObject *parent)
@@ -72,6 +73,18 @@ QString AbstractArchive::moveAsideSuffix() const
 {
     Q_D(const AbstractArchive);
     return d->moveAsideSuffix;
+}
+
+void AbstractArchive::setPlacementOwner(const QString &owner)
+{
+    Q_D(AbstractArchive);
+    d->placementOwner = owner;
+}
+
+QString AbstractArchive::placementOwner() const
+{
+    Q_D(const AbstractArchive);
+    return d->placementOwner;
 }
 
 void AbstractArchive::setErrorString(const QString &errorString)

@@ -61,6 +61,11 @@ public:
     // back; empty, the default, removes it.
     void setMoveAsideSuffix(const QString &suffix);
     QString moveAsideSuffix() const;
+    // The component a local extraction writes for: while an installation
+    // run is open (PlacementClaims), its entries never clear away what an
+    // extraction for another component placed. Empty, the default, for none.
+    void setPlacementOwner(const QString &owner);
+    QString placementOwner() const;
 
 Q_SIGNALS:
     void currentEntryChanged(const QString &filename);

@@ -151,6 +151,8 @@ QString EntryPlacement::place(archive_entry *entry)
         }
         // As named, before any folder is made for it; then as resolved.
         checkProtected(m_elements);
+        if (m_claims)
+            m_claims->claim(m_target.root() + QLatin1Char('/') + m_elements.join(QLatin1Char('/')), m_owner);
         m_parent = m_target.openDirectory(m_elements.mid(0, m_elements.size() - 1), true);
         m_leaf = QFile::encodeName(m_elements.constLast());
         QStringList resolved = m_parent.elements() + QStringList(m_elements.constLast());
@@ -162,6 +164,8 @@ QString EntryPlacement::place(archive_entry *entry)
             m_directoryElements = resolved;
         }
         m_diskPath = m_target.root() + QLatin1Char('/') + resolved.join(QLatin1Char('/'));
+        if (m_claims)
+            m_claims->claim(m_diskPath, m_owner);
 
         const QString storedLink = ArchiveEntryPaths::hardlink(entry);
         if (!storedLink.isEmpty()) {
@@ -231,7 +235,30 @@ bool EntryPlacement::moveExistingAside()
     return true;
 }
 
+void EntryPlacement::setClaims(PlacementClaims *claims, const QString &owner)
+{
+    m_claims = owner.isEmpty() ? nullptr : claims;
+    m_owner = owner;
+}
+
 void EntryPlacement::clearPlace()
+{
+    if (!m_claims) {
+        clearUnclaimedPlace();
+        return;
+    }
+    // Checked and cleared under one lock: no other component's entry can be
+    // claimed at the place in between.
+    const QString other = m_claims->clearUnlessClaimed(m_diskPath, m_owner, [this] {
+        clearUnclaimedPlace();
+    });
+    if (!other.isEmpty()) {
+        throw Error(LibArchiveArchive::tr("The entry would replace \"%1\", which the component "
+            "\"%2\" has placed in this run.").arg(QDir::toNativeSeparators(m_diskPath), other));
+    }
+}
+
+void EntryPlacement::clearUnclaimedPlace()
 {
     if (!m_moveAsideSuffix.isEmpty() && !m_writtenPaths.contains(m_diskPath)) {
         m_writtenPaths.insert(m_diskPath);
@@ -785,6 +812,7 @@ bool LibArchiveArchive::extractEntries(const QString &dirPath, quint64 knownTota
                 emit movedAside(path, backup);
             });
         }
+        placement.setClaims(PlacementClaims::globalObject(), placementOwner());
         while (!d->cancelScheduled) {
             archive_entry *entry = nullptr;
             if (!nextHeader(reader.get(), &entry)) {

@@ -3,6 +3,7 @@
 
 #include "extractworker.h"
 #include "libarchivearchive.h"
+#include "placementclaims.h"
 #include "targetdirectory.h"
 
 #include <QtCore/QByteArray>
@@ -44,6 +45,9 @@ public:
     // then fails.
     void setMoveAside(const QString &suffix,
                       const std::function<void(const QString &, const QString &)> &movedAside);
+    // Entries are claimed for owner, and what another owner of the run
+    // claimed is never cleared away: such an entry fails.
+    void setClaims(PlacementClaims *claims, const QString &owner);
 
     // Opens the entry's parent and returns the target path as the caller
     // named it. Throws Tavlo::Error for an entry outside or a protected one;
@@ -69,6 +73,7 @@ private:
     void removeExisting();
     // Moves aside or removes what stands at the entry's place.
     void clearPlace();
+    void clearUnclaimedPlace();
     bool moveExistingAside();
     QString errnoText(int code) const;
 
@@ -81,6 +86,8 @@ private:
     std::function<void(const QString &, const QString &)> m_movedAside;
     // Paths this extraction wrote: replaced again, they are not moved aside.
     QSet<QString> m_writtenPaths;
+    PlacementClaims *m_claims = nullptr;
+    QString m_owner;
 
     // The entry placed last.
     TargetDirectory::Handle m_parent;

@@ -12,6 +12,7 @@
 #include "concurrentoperationrunner.h"
 #include "downloadarchivesjob.h"
 #include "errors.h"
+#include "placementclaims.h"
 #include "progresscoordinator.h"
 #include "spentarchiveremover.h"
 #include "updateoperation.h"
@@ -67,6 +68,8 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
     if (archives.isEmpty())
         return false;
     prepareInstalledRegistry();
+    // No component's entry clears away what another one's extraction placed.
+    const PlacementClaims::Run placements;
 
     // A component's operations are made once all its archives are in: an
     // Extract is only made for an archive that opens.
@@ -93,6 +96,8 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
     for (const auto &archive : archives)
         archiveNames.append(archive.first);
     spent.expect(archiveNames);
+    // A later component's operation may name an earlier one's archive.
+    spent.setHeld(true);
 
     QEventLoop loop;
     DownloadArchivesJob job(m_core, QStringLiteral("downloadArchiveJob"));
@@ -208,6 +213,8 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
                     deferred.append(operation);
             }
         }
+        if (!stopping && next >= components.size())
+            spent.setHeld(false);
 
         for (const auto &[operation, result] : steps) {
             if (backedUp.contains(operation)) {

@@ -11,6 +11,7 @@
 #include "globals.h"
 #include "localpackagehub.h"
 #include "messageboxhandler.h"
+#include "placementclaims.h"
 #include "progresscoordinator.h"
 #include "updateoperation.h"
 #include "updateoperationfactory.h"
@@ -145,6 +146,8 @@ void PackageManagerCorePrivate::unpackComponents(const QList<Component *> &compo
     ProgressCoordinator *coordinator = ProgressCoordinator::instance();
     coordinator->emitLabelAndDetailTextChanged(QLatin1Char('\n')
                                                + tr("Preparing to unpack components..."));
+    // No component's entry clears away what another one's extraction placed.
+    const PlacementClaims::Run placements;
     bool adminRightsGained = false;
     quint64 totalSize = 0;
 

@@ -1,5 +1,6 @@
 #include "binaryformatengine.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
@@ -119,7 +120,18 @@ bool BinaryFormatEngine::open(QIODevice::OpenMode mode,
     Q_UNUSED(permissions)
     Q_D(BinaryFormatEngine);
     // Always read-only underneath; writes fail for want of a write().
-    return d->resource ? d->resource->open() : false;
+    if (!d->resource)
+        return false;
+    if (!d->resource->open()) {
+        // A file gone from under its resource, or one device read twice,
+        // says so, not "Unknown error".
+        setError(QFile::OpenError, d->resource->isOpen()
+            ? QCoreApplication::translate("Tavlo::BinaryFormatEngine",
+                                          "Another reader has it open.")
+            : d->resource->errorString());
+        return false;
+    }
+    return true;
 }
 
 bool BinaryFormatEngine::close()

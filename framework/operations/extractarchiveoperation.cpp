@@ -27,6 +27,8 @@ const QLatin1String scBackupSuffix(".tmpUpdate");
 // Declared sizes are estimates; only an archive far beyond its
 // description is stopped.
 const quint64 scExtraExtractedSize = 64 * 1024 * 1024;
+// Lists of one archive's Extract operations in one installation.
+const int scMaximumDataFiles = 1000;
 
 bool isProtected(const QString &path, const QStringList &protectedPaths)
 {
@@ -36,6 +38,13 @@ bool isProtected(const QString &path, const QStringList &protectedPaths)
             return true;
     }
     return false;
+}
+
+// Two Extract operations of one archive take turns: an archive of the
+// installer:// engine is one device, which only one reader can have open.
+QString archiveKey(const QString &archivePath)
+{
+    return QLatin1String("archive:") + archivePath;
 }
 
 QString cleanNative(const QString &path)
@@ -145,6 +154,7 @@ void ExtractArchiveOperation::backup()
         return;
 
     const QString archivePath = arguments().at(0);
+    const FileGuardLocker reading(archiveKey(archivePath), FileGuard::globalObject());
     const std::unique_ptr<AbstractArchive> archive = openArchive(archivePath);
     if (!archive)
         return;
@@ -217,6 +227,7 @@ bool ExtractArchiveOperation::performOperation()
     const QString archivePath = args.at(0);
     const QString targetDir = args.at(1);
     AbstractPackageManager *const core = packageManager();
+    const FileGuardLocker reading(archiveKey(archivePath), FileGuard::globalObject());
 
     Receiver receiver;
     Callback callback;
@@ -230,8 +241,10 @@ bool ExtractArchiveOperation::performOperation()
     const auto cancelState = std::make_shared<ExtractCancelState>();
     std::atomic_store(&m_cancelState, cancelState);
     auto *worker = new Worker(archivePath, targetDir, m_totalEntries, &callback, cancelState);
-    if (!inServer)
+    if (!inServer) {
         worker->setMoveAsideSuffix(scBackupSuffix);
+        worker->setPlacementOwner(value(QLatin1String("component")).toString());
+    }
     if (core) {
         worker->setProtectedPaths(CoreAccess::protectedPaths(core));
         quint64 declared = 0;
@@ -293,7 +306,7 @@ bool ExtractArchiveOperation::performOperation()
         }
     }
     bool listWritten = false;
-    if (dataFile.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (dataFile.isEmpty() || !openOwnDataFile(&file, dataFile)) {
         qCWarning(lcInstallerInstallLog) << "Cannot open file for writing " << file.fileName()
                                          << ":" << file.errorString();
     } else {
@@ -330,6 +343,30 @@ bool ExtractArchiveOperation::performOperation()
         return false;
     }
     return true;
+}
+
+bool ExtractArchiveOperation::openOwnDataFile(QFile *file, const QString &dataFile)
+{
+    // A retried perform writes its list again.
+    const QVariant written = value(QLatin1String("files"));
+    if (written.metaType().id() == QMetaType::QString && QFileInfo::exists(written.toString())) {
+        file->setFileName(written.toString());
+        return file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    // Named after the archive, which other Extract operations may read too,
+    // in this run or in one before: each keeps a list of its own, since each
+    // undo removes its list.
+    const QFileInfo info(dataFile);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    for (int i = 0; i < scMaximumDataFiles; ++i) {
+        file->setFileName(i == 0 ? dataFile : base + QLatin1Char('.') + QString::number(i)
+                                                  + QLatin1String(".txt"));
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!file->exists())
+            return false;
+    }
+    return false;
 }
 
 void ExtractArchiveOperation::deleteBackups()
@@ -453,6 +490,7 @@ void ExtractArchiveOperation::startUndoProcess(const QStringList &paths)
     // right after (a headless command) runs no event loop that would free it.
     const std::unique_ptr<WorkerThread> owned(new WorkerThread(this, paths));
     WorkerThread *thread = owned.get();
+    thread->setRoots({ installDirectory(), arguments().value(1) });
     connect(thread, &WorkerThread::currentFileChanged, this, &ExtractArchiveOperation::outputTextChanged);
     connect(thread, &WorkerThread::progressChanged, this, &ExtractArchiveOperation::progressChanged);
 

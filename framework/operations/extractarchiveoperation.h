@@ -3,6 +3,7 @@
 
 #include "updateoperation.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QObject>
 #include <QtCore/QPair>
 #include <QtCore/QStringList>
@@ -59,6 +60,9 @@ private:
     void startUndoProcess(const QStringList &paths);
     void restoreBackups(QStringList *paths);
     void deleteBackups();
+    // Opens the list this operation writes: dataFile, or the first free
+    // name after it. False when none can be opened.
+    bool openOwnDataFile(QFile *file, const QString &dataFile);
     QString installDirectory() const;
 
     friend class WorkerThread;

@@ -3,6 +3,7 @@
 
 #include "extractarchiveoperation.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QThread>
 
@@ -107,6 +108,7 @@ public:
     void setProtectedPaths(const QStringList &paths) { m_protectedPaths = paths; }
     void setMaximumExtractedSize(quint64 bytes) { m_maximumExtractedSize = bytes; }
     void setMoveAsideSuffix(const QString &suffix) { m_moveAsideSuffix = suffix; }
+    void setPlacementOwner(const QString &owner) { m_placementOwner = owner; }
     ~Worker() override;
 
 public Q_SLOTS:
@@ -122,6 +124,7 @@ private:
     QStringList m_protectedPaths;
     quint64 m_maximumExtractedSize = 0;
     QString m_moveAsideSuffix;
+    QString m_placementOwner;
     std::unique_ptr<AbstractArchive> m_archive;
     Callback *m_callback;
     std::shared_ptr<ExtractCancelState> m_cancelState;
@@ -140,6 +143,10 @@ public:
 
     // Deeper paths first; at equal depth by code units.
     static bool removalOrder(const QString &lhs, const QString &rhs);
+    // The folders the paths were written below (the installation and the
+    // extraction's target): a path below one of them whose folder resolves
+    // outside it is left alone, with a warning.
+    void setRoots(const QStringList &roots);
 
 Q_SIGNALS:
     void currentFileChanged(const QString &path);
@@ -149,8 +156,19 @@ protected:
     void run() override;
 
 private:
+    struct Root
+    {
+        QString named;
+        QString canonical;
+    };
+
+    bool staysInside(const QString &path);
+
     QStringList m_paths;
     ExtractArchiveOperation *m_operation;
+    QList<Root> m_roots;
+    // Per folder: whether it resolves inside its root.
+    QHash<QString, bool> m_folders;
 };
 
 } // namespace Tavlo

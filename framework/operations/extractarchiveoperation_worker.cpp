@@ -3,6 +3,7 @@
 #include "abstractarchive.h"
 #include "archivefactory.h"
 #include "fileutils.h"
+#include "globals.h"
 #include "loggingutils.h"
 #include "protocol.h"
 #include "remoteclient.h"
@@ -99,6 +100,7 @@ void ExtractArchiveOperation::Worker::run()
     m_archive->setProtectedPaths(m_protectedPaths);
     m_archive->setMaximumExtractedSize(m_maximumExtractedSize);
     m_archive->setMoveAsideSuffix(m_moveAsideSuffix);
+    m_archive->setPlacementOwner(m_placementOwner);
 
     if (!m_cancelState->attach(m_archive.get())) {
         emit finished(false, tr("Error while extracting archive \"%1\": %2")
@@ -136,12 +138,72 @@ bool WorkerThread::removalOrder(const QString &lhs, const QString &rhs)
     return lhs < rhs;
 }
 
+void WorkerThread::setRoots(const QStringList &roots)
+{
+    m_roots.clear();
+    m_folders.clear();
+    for (const QString &root : roots) {
+        if (root.isEmpty())
+            continue;
+        const QString named = QDir::cleanPath(QDir::fromNativeSeparators(root));
+        m_roots.append({ named, QFileInfo(named).canonicalFilePath() });
+    }
+    // The deepest first, so that a path is judged by the folder nearest to it.
+    std::sort(m_roots.begin(), m_roots.end(), [](const Root &lhs, const Root &rhs) {
+        return lhs.named.size() > rhs.named.size();
+    });
+}
+
+bool WorkerThread::staysInside(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return true;
+    const QString folder = clean.left(slash);
+    const auto known = m_folders.constFind(folder);
+    if (known != m_folders.cend())
+        return known.value();
+    const auto below = [](const QString &inner, const QString &outer) {
+        return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/'))
+                                                  ? outer : outer + QLatin1Char('/'));
+    };
+    bool inside = true;
+    for (const Root &root : std::as_const(m_roots)) {
+        if (!below(folder, root.named))
+            continue;
+        // A folder that is gone holds nothing to remove.
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        inside = !real.isEmpty() && !root.canonical.isEmpty() && below(real, root.canonical);
+        if (!inside && !real.isEmpty()) {
+            qCWarning(lcInstallerInstallLog).noquote()
+                << QString::fromLatin1("Not removing what was extracted below \"%1\": the folder "
+                                       "leads to \"%2\", outside of \"%3\".")
+                       .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(real),
+                            QDir::toNativeSeparators(root.named));
+        }
+        break;
+    }
+    m_folders.insert(folder, inside);
+    return inside;
+}
+
 void WorkerThread::run()
 {
     const bool detailed = LoggingHandler::instance().verboseLevel() == LoggingHandler::Detailed;
     const double count = double(m_paths.size());
     int n = 0;
     QStringList directories;
+    // Judged before anything goes: a removed file changes no folder's place.
+    QStringList removable;
+    removable.reserve(m_paths.size());
+    for (const QString &path : std::as_const(m_paths)) {
+        if (staysInside(path))
+            removable.append(path);
+        else
+            emit progressChanged(double(++n) / count);
+    }
+    m_paths = removable;
     // With the server's rights a block of files goes in one request, not a
     // few per file; what the server did not remove goes the file's own way.
     const bool inServer = RemoteClient::instance().isActive();

@@ -484,11 +484,13 @@ QString LibArchiveWrapper::errorString() const
 
 bool LibArchiveWrapper::extract(const QString &dirPath)
 {
+    d->setPlacementOwner(placementOwner());
     return d->extract(dirPath, 0, protectedPaths(), maximumExtractedSize(), moveAsideSuffix());
 }
 
 bool LibArchiveWrapper::extract(const QString &dirPath, quint64 totalFiles)
 {
+    d->setPlacementOwner(placementOwner());
     return d->extract(dirPath, totalFiles, protectedPaths(), maximumExtractedSize(),
                       moveAsideSuffix());
 }

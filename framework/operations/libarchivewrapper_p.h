@@ -38,6 +38,8 @@ public:
 
     bool extract(const QString &dirPath, quint64 totalFiles, const QStringList &protectedPaths,
                  quint64 maximumSize, const QString &moveAsideSuffix);
+    // For a local extraction; the server's replaces as it always has.
+    void setPlacementOwner(const QString &owner) { m_localHandler.setPlacementOwner(owner); }
     bool create(const QStringList &data);
     QList<ArchiveEntry> list();
     bool isSupported();

@@ -28,6 +28,7 @@ public:
     // Each Extract with the archive it reads.
     QHash<UpdateOperation *, QString> readers;
     QStringList removed;
+    bool held = false;
     // A removal may wait for the device (freed blocks are discarded there):
     // the run goes on meanwhile.
     QThreadPool pool;
@@ -35,7 +36,8 @@ public:
 
 void SpentArchiveRemoverPrivate::removeIfSpent(Archive *archive)
 {
-    if (archive->kept || archive->removed || archive->readers > 0 || archive->localPath.isEmpty())
+    if (held || archive->kept || archive->removed || archive->readers > 0
+        || archive->localPath.isEmpty())
         return;
     archive->removed = true;
     removed.append(archive->localPath);
@@ -97,6 +99,17 @@ void SpentArchiveRemover::addOperations(const QList<UpdateOperation *> &operatio
             }
         }
     }
+}
+
+void SpentArchiveRemover::setHeld(bool held)
+{
+    if (d->held == held)
+        return;
+    d->held = held;
+    if (held)
+        return;
+    for (auto it = d->archives.begin(); it != d->archives.end(); ++it)
+        d->removeIfSpent(&it.value());
 }
 
 void SpentArchiveRemover::performed(UpdateOperation *operation, bool succeeded)

@@ -18,7 +18,8 @@ class SpentArchiveRemoverPrivate;
 // read it are done, instead of all of them at the end: removed early, most
 // of an archive's pages leave the cache without ever being written to disk,
 // and what the kernel frees meanwhile is not waited for at the end.
-// An archive that any other operation names stays until the end.
+// An archive that any other operation names stays until the end, and none
+// goes while operations of the run may still be made.
 class SpentArchiveRemover
 {
     Q_DISABLE_COPY(SpentArchiveRemover)
@@ -36,6 +37,10 @@ public:
     // All operations of a component, once made: each Extract of a known
     // archive is one of its readers; any other mention keeps the archive.
     void addOperations(const QList<LumoUpdater::UpdateOperation *> &operations);
+    // While held, nothing is removed: the run holds the removals until every
+    // component's operations are made, since a later one may name an
+    // earlier component's archive. Released, what is spent goes at once.
+    void setHeld(bool held);
     // The operation's Perform ended: a reader that succeeded is done with
     // its archive; one that failed keeps it for the roll-back's messages.
     void performed(LumoUpdater::UpdateOperation *operation, bool succeeded);

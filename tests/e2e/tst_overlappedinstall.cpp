@@ -20,8 +20,8 @@
 // back until the first component's file is in the target. Whatever happens
 // to that archive then (its checksum, a 404, a cut body, a cancel), the run
 // rolls back whole, with the extractions that were running or done.
-// Meanwhile the download of an archive already extracted is gone, unless an
-// operation of its component still reads it.
+// Meanwhile the download of an archive already extracted stays: the held
+// component's operations, not made yet, may still name it.
 class tst_OverlappedInstall : public QObject
 {
     Q_OBJECT
@@ -113,8 +113,8 @@ private Q_SLOTS:
         QAtomicInt overlapped;
         QAtomicInt released;
         // Seen while the last archive was held: the second component's
-        // download gone, the first's still there.
-        QAtomicInt secondRemoved;
+        // download extracted and still there, the first's too.
+        QAtomicInt secondKept;
         QAtomicInt firstKept;
         QByteArray heldBody;
         TestHttpServer server;
@@ -149,13 +149,11 @@ private Q_SLOTS:
             if (QFileInfo::exists(firstFile))
                 overlapped.storeRelease(1);
             const bool completes = fault.isEmpty() || fault == QLatin1String("copy");
-            const QDeadlineTimer removal(completes ? HoldLimitMs : 0);
-            while (!QFileInfo::exists(secondFile) && !removal.hasExpired())
+            const QDeadlineTimer extraction(completes ? HoldLimitMs : 0);
+            while (!QFileInfo::exists(secondFile) && !extraction.hasExpired())
                 wait();
             const QString second = downloadedArchive(site.cache(), 1);
-            while (!second.isEmpty() && QFileInfo::exists(second) && !removal.hasExpired())
-                wait();
-            secondRemoved.storeRelease(!second.isEmpty() && !QFileInfo::exists(second));
+            secondKept.storeRelease(!second.isEmpty() && QFileInfo::exists(second));
             const QString first = downloadedArchive(site.cache(), 0);
             firstKept.storeRelease(!first.isEmpty() && QFileInfo::exists(first));
             if (fault == QLatin1String("cancel")) {
@@ -213,7 +211,7 @@ private Q_SLOTS:
                          qint64(65536));
             }
             QVERIFY(QFileInfo::exists(site.maintenanceTool()));
-            QVERIFY2(secondRemoved.loadAcquire(), "an extracted archive's download stayed to the end");
+            QVERIFY2(secondKept.loadAcquire(), "an archive was removed before every operation was made");
         } else {
             QVERIFY2(!output.contains(QLatin1String("Installation finished!")), qPrintable(report));
             // Nothing of the run is left: files, registry, tool.

@@ -34,6 +34,7 @@ private slots:
     void fileNames();
     void readThroughQFile();
     void secondOpenFails();
+    void goneFileIsNamed();
     void writeRefused();
     void listing();
     void rootListing();
@@ -207,9 +208,19 @@ void tst_BinaryFormatEngine::secondOpenFails()
     QFile second("INSTALLER://c/r/");
     QVERIFY(first.open(QIODevice::ReadOnly));
     QVERIFY(!second.open(QIODevice::ReadOnly));
+    QCOMPARE(second.errorString(), QStringLiteral("Another reader has it open."));
     first.close();
     QVERIFY(second.open(QIODevice::ReadOnly));
     QCOMPARE(second.read(10), pattern(10000).left(10));
+}
+
+// A download removed from under its resource: the open's error says why.
+void tst_BinaryFormatEngine::goneFileIsNamed()
+{
+    QVERIFY(QFile::remove(path("a.7z")));
+    QFile file("installer://c/a.7z");
+    QVERIFY(!file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.errorString(), QStringLiteral("No such file or directory"));
 }
 
 void tst_BinaryFormatEngine::writeRefused()

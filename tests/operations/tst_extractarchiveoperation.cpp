@@ -1,4 +1,5 @@
 #include "archivefixture.h"
+#include "binaryformatenginehandler.h"
 #include "concurrentoperationrunner.h"
 #include "extractarchiveoperation.h"
 #include "extractarchiveoperation_p.h"
@@ -15,6 +16,7 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QDirIterator>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -52,6 +54,16 @@ QStringList tree(const QString &root)
     entries.sort();
     return entries;
 }
+
+#ifdef TAVLO_OPERATIONS_USE_CORE
+// A core whose installation is install.
+std::unique_ptr<PackageManagerCore> coreFor(const QString &install)
+{
+    return std::make_unique<PackageManagerCore>(BinaryMarker::Installer, QList<OperationBlob>(), QString(),
+        QString(), QString(), Protocol::Mode(1),
+        QHash<QString, QString> { { QStringLiteral("TargetDir"), install } });
+}
+#endif
 
 } // namespace
 
@@ -468,9 +480,8 @@ private slots:
 
         const QString install = path(QStringLiteral("install"));
         QVERIFY(QDir().mkpath(install));
-        PackageManagerCore core(BinaryMarker::Installer, QList<OperationBlob>(), QString(), QString(),
-                                QString(), Protocol::Mode(1),
-                                QHash<QString, QString> { { QStringLiteral("TargetDir"), install } });
+        const std::unique_ptr<PackageManagerCore> ownedCore = coreFor(install);
+        PackageManagerCore &core = *ownedCore;
         const QString source = archive(QStringLiteral("comp.a/1.0data.tar.gz"), { Entry::file("x", "x") });
         ExtractArchiveOperation operation(&core);
         operation.setArguments({ source, subdir.isEmpty() ? install : install + '/' + subdir });
@@ -485,9 +496,8 @@ private slots:
     {
         const QString install = path(QStringLiteral("install"));
         QVERIFY(ArchiveFixture::writeFile(install + "/f000.txt", "old"));
-        PackageManagerCore core(BinaryMarker::Installer, QList<OperationBlob>(), QString(), QString(),
-                                QString(), Protocol::Mode(1),
-                                QHash<QString, QString> { { QStringLiteral("TargetDir"), install } });
+        const std::unique_ptr<PackageManagerCore> ownedCore = coreFor(install);
+        PackageManagerCore &core = *ownedCore;
         QList<Entry> entries;
         for (int i = 0; i < 100; ++i)
             entries.append(Entry::file(QString::asprintf("f%03d.txt", i).toLatin1(), "new"));
@@ -514,13 +524,73 @@ private slots:
         QVERIFY(!QFileInfo::exists(install + "/f099.txt"));
     }
 
+    // Two Extract operations of one archive, into two folders: each keeps a
+    // list of its own, so that each undo removes its copy, in either order.
+    void oneArchiveTwice_data()
+    {
+        QTest::addColumn<bool>("firstUndoneFirst");
+        QTest::newRow("second undone first") << false;
+        QTest::newRow("first undone first") << true;
+    }
+    void oneArchiveTwice()
+    {
+        QFETCH(bool, firstUndoneFirst);
+        const QString install = path(QStringLiteral("install"));
+        QVERIFY(QDir().mkpath(install));
+        const std::unique_ptr<PackageManagerCore> ownedCore = coreFor(install);
+        PackageManagerCore &core = *ownedCore;
+        const QString source = archive(QStringLiteral("x.a/1.0.0d.tar.gz"),
+                                       { Entry::directory("share"), Entry::file("share/one.txt", "one") });
+        ExtractArchiveOperation first(&core);
+        first.setArguments({ source, install });
+        ExtractArchiveOperation second(&core);
+        second.setArguments({ source, install + QStringLiteral("/copy-of-a") });
+        for (ExtractArchiveOperation *operation : { &first, &second }) {
+            operation->backup();
+            QVERIFY2(operation->performOperation(), qPrintable(operation->errorString()));
+        }
+        const QString firstList = first.value(QStringLiteral("files")).toString();
+        const QString secondList = second.value(QStringLiteral("files")).toString();
+        QCOMPARE(firstList, ExtractArchiveOperation::dataFilePath(install, source));
+        QVERIFY(firstList.endsWith(QLatin1String(".txt")));
+        QCOMPARE(secondList, firstList.chopped(4) + QStringLiteral(".1.txt"));
+
+        // Undone as after a restart, from the stored names.
+        for (ExtractArchiveOperation *operation : firstUndoneFirst ? QList<ExtractArchiveOperation *> { &first, &second }
+                                                                   : QList<ExtractArchiveOperation *> { &second, &first }) {
+            ExtractArchiveOperation restored(&core);
+            restored.setArguments(operation->arguments());
+            restored.setValue(QStringLiteral("files"), operation->value(QStringLiteral("files")));
+            QVERIFY(restored.undoOperation());
+        }
+        QCOMPARE(tree(install), QStringList());
+    }
+
+    // A perform that runs again (a retry) writes its own list again.
+    void retryKeepsItsList()
+    {
+        const QString install = path(QStringLiteral("install"));
+        QVERIFY(QDir().mkpath(install));
+        const std::unique_ptr<PackageManagerCore> ownedCore = coreFor(install);
+        PackageManagerCore &core = *ownedCore;
+        ExtractArchiveOperation operation(&core);
+        operation.setArguments({ archive(QStringLiteral("x.a/1.0.0d.tar.gz"), { Entry::file("one.txt", "one") }),
+                                 install });
+        for (int i = 0; i < 2; ++i) {
+            operation.backup();
+            QVERIFY2(operation.performOperation(), qPrintable(operation.errorString()));
+        }
+        const QFileInfo list(ExtractArchiveOperation::dataFilePath(install, operation.arguments().first()));
+        QCOMPARE(operation.value(QStringLiteral("files")).toString(), list.filePath());
+        QCOMPARE(list.dir().entryList(QDir::Files), QStringList { list.fileName() });
+    }
+
     void maintenanceToolStubIsNotRecorded()
     {
         const QString install = path(QStringLiteral("install"));
         QVERIFY(QDir().mkpath(install));
-        PackageManagerCore core(BinaryMarker::Installer, QList<OperationBlob>(), QString(), QString(),
-                                QString(), Protocol::Mode(1),
-                                QHash<QString, QString> { { QStringLiteral("TargetDir"), install } });
+        const std::unique_ptr<PackageManagerCore> ownedCore = coreFor(install);
+        PackageManagerCore &core = *ownedCore;
         core.setTavloBaseBinary(install + QStringLiteral("/stub"));
         ExtractArchiveOperation operation(&core);
         operation.setArguments({ archive(QStringLiteral("stub.tar.gz"),
@@ -561,6 +631,32 @@ private slots:
                  qPrintable(made.names().join(QLatin1Char(' '))));
         QVERIFY(!QFileInfo::exists(target + "/d"));
         QVERIFY(QFileInfo::exists(target + "/installerResources/archives/y.txt"));
+    }
+
+    // A folder of the extraction made a link out of the target since: the
+    // undo leaves what lies there, says so, and removes the rest.
+    void undoThroughLinkOut()
+    {
+        const QString target = path(QStringLiteral("target"));
+        const QString outside = path(QStringLiteral("outside"));
+        const QString source = archive(QStringLiteral("lnk.tar.gz"), {
+            Entry::directory("data"), Entry::directory("data/lnk"), Entry::file("data/lnk/R2ESC-cross", "in"),
+            Entry::file("data/kept.txt", "k") });
+        ExtractArchiveOperation operation;
+        operation.setArguments({ source, target });
+        operation.backup();
+        QVERIFY2(operation.performOperation(), qPrintable(operation.errorString()));
+
+        QVERIFY(ArchiveFixture::writeFile(outside + "/R2ESC-cross", "outside"));
+        QVERIFY(QDir(target + "/data/lnk").removeRecursively());
+        QVERIFY(QFile::link(outside, target + "/data/lnk"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            QStringLiteral("Not removing what was extracted below \"%1\": the folder leads to \"%2\", outside of")
+                .arg(QRegularExpression::escape(target + "/data/lnk"),
+                     QRegularExpression::escape(QFileInfo(outside).canonicalFilePath()))));
+        QVERIFY(operation.undoOperation());
+        QCOMPARE(ArchiveFixture::readFile(outside + "/R2ESC-cross"), QByteArray("outside"));
+        QVERIFY(!QFileInfo::exists(target + "/data/kept.txt"));
     }
 
     // With the server's rights the undo removes its files in blocks: what
@@ -621,6 +717,43 @@ private slots:
         // Once known, the size stays what was stored.
         QFile::remove(source);
         QVERIFY(present.sizeHint() > 0);
+    }
+
+    // Two Extract operations of one download, one still reading it: a
+    // download is one device, so the other one's backup and perform wait
+    // for it instead of failing to open it.
+    void oneDownloadReadInTurns()
+    {
+        QList<Entry> entries;
+        for (int i = 0; i < 256; ++i)
+            entries.append(Entry::file(QString::asprintf("f%03d", i).toLatin1(), ArchiveFixture::content(128 * 1024, i)));
+        const QString source = archive(QStringLiteral("shared.tar"), entries);
+        const QString name = QStringLiteral("installer://x.a/1.0.0shared.tar");
+        BinaryFormatEngineHandler::instance()->registerResource(name, source);
+        ExtractArchiveOperation first;
+        first.setArguments({ name, path(QStringLiteral("one")) });
+        ExtractArchiveOperation second;
+        second.setArguments({ name, path(QStringLiteral("two")) });
+        first.backup();
+        QVERIFY2(first.error() == ExtractArchiveOperation::NoError, qPrintable(first.errorString()));
+
+        // Its files begin to arrive: it has the download open.
+        std::atomic_bool reading { false };
+        connect(&first, &ExtractArchiveOperation::progressChanged, this, [&] { reading = true; },
+                Qt::DirectConnection);
+        bool firstDone = false;
+        const std::unique_ptr<QThread> thread(QThread::create([&] { firstDone = first.performOperation(); }));
+        thread->start();
+        QTRY_VERIFY_WITH_TIMEOUT(reading || thread->isFinished(), 30000);
+        QVERIFY2(reading, qPrintable(first.errorString()));
+        second.backup();
+        const bool secondDone = second.performOperation();
+        thread->wait();
+        QVERIFY2(second.error() == ExtractArchiveOperation::NoError && secondDone, qPrintable(second.errorString()));
+        QVERIFY2(firstDone, qPrintable(first.errorString()));
+        for (const char *folder : { "one", "two" })
+            QCOMPARE(ArchiveFixture::readFile(path(QString::fromLatin1(folder) + QStringLiteral("/f255"))),
+                     ArchiveFixture::content(128 * 1024, 255));
     }
 
     void parallelOnTheRunner()

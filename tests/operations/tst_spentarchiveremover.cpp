@@ -31,6 +31,12 @@ public:
 const QString ArchiveA = QStringLiteral("installer://comp.a/1.0.0data.7z");
 const QString ArchiveB = QStringLiteral("installer://comp.b/1.0.0data.tar");
 
+bool makeEmpty(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
 } // namespace
 
 class tst_SpentArchiveRemover : public QObject
@@ -110,6 +116,50 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(fileA), !removed);
     }
 
+    // While held (operations of later components still to be made), an
+    // archive whose extraction is done stays: one made later may name it.
+    void heldUntilEveryOperationIsMade_data()
+    {
+        QTest::addColumn<QStringList>("later");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("nothing names it later") << QStringList() << true;
+        QTest::newRow("extracted again later")
+            << QStringList { QStringLiteral("Extract"), ArchiveA, QStringLiteral("/copy") } << false;
+        QTest::newRow("copied later")
+            << QStringList { QStringLiteral("Copy"), ArchiveA, QStringLiteral("/target/a.7z") } << false;
+    }
+    void heldUntilEveryOperationIsMade()
+    {
+        QFETCH(QStringList, later);
+        QFETCH(bool, removed);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString fileA = dir.filePath(QStringLiteral("a.7z"));
+        QVERIFY(makeEmpty(fileA));
+        NamedOperation extract(QStringLiteral("Extract"), { ArchiveA, QStringLiteral("/target") });
+        std::unique_ptr<NamedOperation> laterOperation;
+        if (!later.isEmpty())
+            laterOperation = std::make_unique<NamedOperation>(later.first(), later.mid(1));
+        {
+            SpentArchiveRemover remover;
+            remover.expect({ ArchiveA });
+            remover.setHeld(true);
+            remover.arrived(ArchiveA, fileA);
+            remover.addOperations({ &extract });
+            remover.performed(&extract, true);
+            QVERIFY(remover.removedFiles().isEmpty());
+            if (laterOperation)
+                remover.addOperations({ laterOperation.get() });
+            remover.setHeld(false);
+            QCOMPARE(remover.removedFiles().contains(fileA), removed);
+            if (laterOperation && laterOperation->name() == QLatin1String("Extract")) {
+                remover.performed(laterOperation.get(), true);
+                QCOMPARE(remover.removedFiles(), QStringList { fileA });
+            }
+        }
+    }
+
     // A file that arrives for a name the run never expected is not the
     // remover's to touch, and one performed twice counts once.
     void strayInput()
@@ -117,9 +167,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("stray"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        QVERIFY(makeEmpty(path));
         NamedOperation extract(QStringLiteral("Extract"), { ArchiveB, QStringLiteral("/target") });
         NamedOperation again(QStringLiteral("Extract"), { ArchiveA, QStringLiteral("/target") });
         NamedOperation other(QStringLiteral("Extract"), { ArchiveA, QStringLiteral("/other") });

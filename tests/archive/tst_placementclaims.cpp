@@ -1,0 +1,150 @@
+#include "archivefixture.h"
+#include "libarchivearchive.h"
+#include "placementclaims.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtTest/QtTest>
+
+using namespace Tavlo;
+using ArchiveFixture::Entry;
+using ArchiveFixture::readFile;
+using ArchiveFixture::treeOf;
+using ArchiveFixture::writeFile;
+
+Q_DECLARE_METATYPE(QList<ArchiveFixture::Entry>)
+
+// Two components' archives extracted into one target, one after the other
+// in both orders: what the first placed is never moved aside or replaced by
+// the second while a run is open, so the outcome does not depend on which
+// extraction a parallel run happens to start first.
+class tst_PlacementClaims : public QObject
+{
+    Q_OBJECT
+
+    ArchiveFixture::CaseFolders m_cases;
+
+    // Extracts the archive of entries into target for owner; the error text,
+    // empty on success.
+    static QString extract(const QString &folder, const QString &name, const QList<Entry> &entries,
+                           const QString &target, const QString &owner)
+    {
+        const QString path = folder + QLatin1Char('/') + name + QLatin1String(".tar.gz");
+        if (!ArchiveFixture::write(path, "pax", "gzip", entries))
+            return QStringLiteral("cannot write %1").arg(path);
+        LibArchiveArchive archive(path);
+        archive.setMoveAsideSuffix(QStringLiteral(".tmpUpdate"));
+        archive.setPlacementOwner(owner);
+        if (!archive.open(QIODevice::ReadOnly))
+            return archive.errorString();
+        return archive.extract(target) ? QString() : archive.errorString();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_cases.isValid()); }
+
+    void secondComponentIsRefused_data()
+    {
+        QTest::addColumn<QList<Entry>>("first");
+        QTest::addColumn<QList<Entry>>("second");
+        // Part of the second's error text.
+        QTest::addColumn<QString>("refusal");
+
+        const QList<Entry> writing { Entry::file("data/lnk/R2ESC-cross", "b") };
+        // The link's target is filled in by the case.
+        const QList<Entry> linking { Entry::file("a.txt", "a"), Entry::link("data/lnk", "@outside@") };
+        QTest::newRow("folder first") << writing << linking << "has placed in this run";
+        QTest::newRow("link first") << linking << writing << "resolves to a path outside";
+        QTest::newRow("same file") << QList<Entry> { Entry::file("share/x", "first") }
+                                   << QList<Entry> { Entry::file("share/x", "second") }
+                                   << "has placed in this run";
+        QTest::newRow("file where a folder was")
+            << QList<Entry> { Entry::directory("share"), Entry::directory("share/doc") }
+            << QList<Entry> { Entry::file("share/doc", "a file") } << "has placed in this run";
+    }
+
+    void secondComponentIsRefused()
+    {
+        QFETCH(QList<Entry>, first);
+        QFETCH(QList<Entry>, second);
+        QFETCH(QString, refusal);
+
+        const QString folder = m_cases.fresh();
+        const QString outside = folder + QLatin1String("/outside");
+        const QString target = folder + QLatin1String("/target");
+        QVERIFY(QDir().mkpath(outside) && QDir().mkpath(target));
+        for (QList<Entry> *entries : { &first, &second }) {
+            for (Entry &entry : *entries)
+                entry.symlink.replace("@outside@", outside.toUtf8());
+        }
+
+        const PlacementClaims::Run run;
+        QCOMPARE(extract(folder, QStringLiteral("first"), first, target, QStringLiteral("x.b")), QString());
+        const QStringList placed = treeOf(target);
+        QStringList links;
+        for (const QString &path : placed) {
+            if (QFileInfo(target + QLatin1Char('/') + path).isSymLink())
+                links.append(path);
+        }
+        const QString error = extract(folder, QStringLiteral("second"), second, target, QStringLiteral("x.a"));
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        // Nothing moved aside, nothing of the first's replaced, nothing
+        // outside; what the second wrote before is the roll-back's.
+        const QStringList after = treeOf(target);
+        for (const QString &path : placed) {
+            QVERIFY2(after.contains(path), qPrintable(path));
+            QCOMPARE(QFileInfo(target + QLatin1Char('/') + path).isSymLink(), links.contains(path));
+        }
+        QVERIFY2(!after.join(QLatin1Char(' ')).contains(QLatin1String(".tmpUpdate")),
+                 qPrintable(after.join(QLatin1Char(' '))));
+        QCOMPARE(treeOf(outside), QStringList());
+        if (placed.contains(QLatin1String("share/x")))
+            QCOMPARE(readFile(target + QLatin1String("/share/x")), QByteArray("first"));
+    }
+
+    // Within one component, and outside a run (a later run that updates a
+    // component), what stands in the way is moved aside as always.
+    void replacedWhereAllowed_data()
+    {
+        QTest::addColumn<bool>("inRun");
+        QTest::addColumn<QString>("secondOwner");
+        QTest::newRow("same component") << true << "x.b";
+        QTest::newRow("no run open") << false << "x.a";
+        QTest::newRow("run without owners") << true << QString();
+    }
+
+    void replacedWhereAllowed()
+    {
+        QFETCH(bool, inRun);
+        QFETCH(QString, secondOwner);
+
+        const QString folder = m_cases.fresh();
+        const QString target = folder + QLatin1String("/target");
+        std::unique_ptr<PlacementClaims::Run> run(inRun ? new PlacementClaims::Run : nullptr);
+        QCOMPARE(extract(folder, QStringLiteral("first"), { Entry::file("share/x", "first") }, target,
+                         QStringLiteral("x.b")), QString());
+        QCOMPARE(extract(folder, QStringLiteral("second"), { Entry::file("share/x", "second") }, target,
+                         secondOwner), QString());
+        QCOMPARE(readFile(target + QLatin1String("/share/x")), QByteArray("second"));
+        QVERIFY(QFileInfo::exists(target + QLatin1String("/share/x.tmpUpdate")));
+    }
+
+    // The claims end with the run: the next run may replace those files.
+    void claimsEndWithTheRun()
+    {
+        const QString folder = m_cases.fresh();
+        const QString target = folder + QLatin1String("/target");
+        {
+            const PlacementClaims::Run run;
+            QCOMPARE(extract(folder, QStringLiteral("first"), { Entry::file("x", "first") }, target,
+                             QStringLiteral("x.b")), QString());
+        }
+        const PlacementClaims::Run next;
+        QCOMPARE(extract(folder, QStringLiteral("second"), { Entry::file("x", "second") }, target,
+                         QStringLiteral("x.a")), QString());
+        QCOMPARE(readFile(target + QLatin1String("/x")), QByteArray("second"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PlacementClaims)
+#include "tst_placementclaims.moc"
