@@ -175,7 +175,9 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
         if (statusCanceledOrFailed())
             stopping = true;
 
-        // In the components' order, as the operations were made before.
+        // A component's operations are made once all its archives are in and
+        // in the components' order, whatever order the archives come in: the
+        // stored operations and the roll-back follow that order.
         while (!stopping && next < components.size() && waiting.at(next) <= 0) {
             Component *component = components.at(next++);
             if (next == 1) {
