@@ -18,6 +18,10 @@ host=$(mktemp -d)
 line=':qemu-aarch64:M::TAVLOPROBE::/bin/true:F'
 [ "$2" != refused ] || line=':qemu-aarch64:X::TAVLOPROBE::/bin/true:'
 echo "$line" >"$conf/qemu-aarch64.conf"
+# A mount of the host's at that place, hidden below the fresh /proc, still
+# shows in the table: only mounts beyond those count.
+mounts() { grep -c " $binfmt binfmt_misc " /proc/self/mounts; }
+hidden=$(mounts)
 mount --bind "$conf" /usr/lib/binfmt.d || exit 3
 mount -t binfmt_misc binfmt_misc "$host" || exit 3
 case $2 in
@@ -26,5 +30,5 @@ case $2 in
 esac
 sh "$script" 2>&1
 echo "exit $?"
-if grep -q " $binfmt binfmt_misc " /proc/self/mounts; then echo "mounted yes"; else echo "mounted no"; fi
+if [ "$(mounts)" -gt "$hidden" ]; then echo "mounted yes"; else echo "mounted no"; fi
 if [ -e "$host/qemu-aarch64" ]; then echo "entry $(head -1 "$host/qemu-aarch64")"; else echo "entry none"; fi
