@@ -258,8 +258,9 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
             m_core->dropAdminRights();
     });
     if (!stopping && !deferred.isEmpty()) {
-        // As before the overlap: rights first, then the backups still to do,
-        // then the extractions, all of them at once.
+        // What needs rights, or could not start at once, waits for the
+        // downloads to end: rights once for all of it, then the backups
+        // still to do, then the extractions, all of them at once.
         if (!m_core->hasAdminRights())
             adminRightsGained = m_core->gainAdminRights();
         QList<UpdateOperation *> toBackUp;
