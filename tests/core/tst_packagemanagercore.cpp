@@ -15,6 +15,8 @@
 #include "updateoperationfactory.h"
 #include "verbosewriter.h"
 
+#include "nobodyaccess.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -548,7 +550,7 @@ private Q_SLOTS:
         const QString output = runAsNobody({ QStringLiteral("gain"), commandLine,
                                              QString::number(protocolMode) }, &ran);
         if (!ran && output.isEmpty())
-            QSKIP("Cannot run the helper as nobody here.");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         QVERIFY2(ran, qPrintable(output));
         // A failed start through the authorization tool prints the tool's
         // own error before the core's.
@@ -634,7 +636,7 @@ private Q_SLOTS:
         bool ran = false;
         const QString output = runAsNobody({ QStringLiteral("log-unwritable"), target.path() }, &ran);
         if (!ran && output.isEmpty())
-            QSKIP("Cannot run the helper as nobody here.");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         QVERIFY2(ran, qPrintable(output));
         QVERIFY2(output.endsWith(QLatin1String("survived")), qPrintable(output));
         QVERIFY(!QFile::exists(target.filePath(QStringLiteral("InstallationLog.txt"))));

@@ -391,7 +391,7 @@ private slots:
         const QStringList lines = runAsNobody(QStringList{name} + inDirectory(steps, dir.path())
                                               + QStringList{"--"} + inDirectory(arguments, dir.path()));
         if (lines.isEmpty())
-            QSKIP("Cannot run the operation as user nobody here.");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         QVERIFY2(lines.last().startsWith(QString(expected).replace("%1", dir.path())),
                  qPrintable(lines.last()));
         QCOMPARE(snapshot(dir.path()), before);

@@ -41,6 +41,14 @@ inline QString nobodyCannotStart()
     return reason;
 }
 
+// Why a run as user nobody gave nothing: what keeps nobody from this
+// program, or else that the run itself failed.
+inline QString whyNotAsNobody()
+{
+    const QString reason = nobodyCannotStart();
+    return reason.isEmpty() ? QStringLiteral("the run as user nobody failed") : reason;
+}
+
 } // namespace TestSupport
 
 #endif // NOBODYACCESS_H
