@@ -18,8 +18,8 @@ class ScriptEngine;
 // package manager core beyond what the metadata asks: its modes, its
 // component tree, its wizard pages and the answers it keeps. The core
 // implements it, so that the components stand below the core; the names,
-// signatures, enums and signals are the core's own, and scripts see them on
-// the core as before.
+// signatures, enums and signals are the core's own, so that scripts reach
+// them as members of the core object.
 class AbstractComponentCore : public QObject, public AbstractMetadataCore
 {
     Q_OBJECT

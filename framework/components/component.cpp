@@ -259,7 +259,8 @@ void Component::loadDataFromPackage(const LumoUpdater::Update &package)
     static const QString scContentSha1 = QStringLiteral("ContentSha1");
     // The texts of a record in one pass over it: a record holds a dozen of
     // the two dozen keys read here, and a search per key costs more than
-    // the pass. A key the record lacks reads as a null text, as before.
+    // the pass. A key the record lacks gives a null text, as a lookup of it
+    // in the record would.
     static const QStringList keys = firstKeys + secondKeys
         + QStringList{ scForcedInstallation, scContentSha1 };
     static const QHash<QString, int> slotOf = [] {

@@ -180,7 +180,9 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
         if (statusCanceledOrFailed())
             stopping = true;
 
-        // In the components' order, as the operations were made before.
+        // A component's operations are made once all its archives are in and
+        // in the components' order, whatever order the archives come in: the
+        // stored operations and the roll-back follow that order.
         while (!stopping && next < components.size() && waiting.at(next) <= 0) {
             Component *component = components.at(next++);
             if (next == 1) {
@@ -263,8 +265,9 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
             m_core->dropAdminRights();
     });
     if (!stopping && !deferred.isEmpty()) {
-        // As before the overlap: rights first, then the backups still to do,
-        // then the extractions, all of them at once.
+        // What needs rights, or could not start at once, waits for the
+        // downloads to end: rights once for all of it, then the backups
+        // still to do, then the extractions, all of them at once.
         if (!m_core->hasAdminRights())
             adminRightsGained = m_core->gainAdminRights();
         QList<UpdateOperation *> toBackUp;

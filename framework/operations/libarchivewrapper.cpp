@@ -93,7 +93,7 @@ bool LibArchiveWrapperPrivate::open(QIODevice::OpenMode mode)
 // server's file engine every block would cross the connection twice, once to
 // come here and once to go back to the server's extraction. Anything else
 // (a name that is not absolute, no right to read, not a plain file) opens
-// as before.
+// through the server's file engine, with the server's rights.
 bool LibArchiveWrapperPrivate::openWithOwnRights()
 {
     QFile &file = LibArchiveArchivePrivate::get(&m_localHandler)->data->file;

@@ -22,10 +22,25 @@
 using namespace Tavlo;
 using namespace TestSupport;
 
+namespace {
+
+// The metadata job's watcher of its cache update: running while the update
+// still works on a pool thread. Explicit instantiation may name the member.
+template <auto Member>
+struct CacheUpdateAccess
+{
+    friend const QFutureWatcher<void> &cacheUpdateOf(const MetadataJob &job) { return job.*Member; }
+};
+template struct CacheUpdateAccess<&MetadataJob::m_updateCacheTask>;
+const QFutureWatcher<void> &cacheUpdateOf(const MetadataJob &job);
+
+} // namespace
+
 // A cancel that reaches the metadata job while its cache update still runs on
 // a pool thread: by a signal, as a user's Ctrl+C or a SIGTERM brings it, or
 // by a cancel posted from another thread. The moment is random within the
-// update, and the round is repeated so that some land inside it.
+// update, and the round is repeated so that some land inside it: at least
+// one must reach the job while the update still runs.
 class tst_CacheInterrupts : public QObject
 {
     Q_OBJECT
@@ -93,6 +108,7 @@ private slots:
         QFETCH(bool, bySignal);
         QFETCH(bool, persistent);
         int canceled = 0;
+        int landedInside = 0;
         const int rounds = 40;
         for (int round = 0; round < rounds; ++round) {
             const QString cache = m_root.filePath(QString("%1-%2/cache").arg(QTest::currentDataTag()).arg(round));
@@ -102,26 +118,44 @@ private slots:
                 core.settings().setLocalCachePath(cache);
                 core.settings().setPersistentLocalCache(persistent);
                 core.settings().setDefaultRepositories(m_repositories);
+                PackageManagerCorePrivate *engine = engineOf(core);
+                // Whether the cancel reached the job while its update ran.
+                bool inside = false;
+                const auto noteWhereItLands = [&inside, engine]() {
+                    inside = cacheUpdateOf(engine->m_metadataJob).isRunning();
+                };
                 InterruptSignalHandler handler;
                 connect(&handler, &InterruptSignalHandler::received, &core,
-                        [&handler, &core]() { handler.stopCore(&core); });
+                        [&handler, &core, noteWhereItLands]() {
+                    noteWhereItLands();
+                    handler.stopCore(&core);
+                });
                 connect(&core, &PackageManagerCore::metaJobInfoMessage, &core,
                         [&](const QString &text) {
                     if (!text.startsWith("Updating local cache") || canceler.joinable())
                         return;
                     const int delayUs = QRandomGenerator::global()->bounded(1500);
-                    canceler = std::thread([&core, bySignal, delayUs]() {
+                    canceler = std::thread([&core, bySignal, delayUs, noteWhereItLands]() {
                         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-                        if (bySignal)
+                        if (bySignal) {
                             ::kill(::getpid(), SIGTERM);
-                        else
-                            QMetaObject::invokeMethod(&core, &PackageManagerCore::setCanceled, Qt::QueuedConnection);
+                            return;
+                        }
+                        QMetaObject::invokeMethod(&core, [&core, noteWhereItLands]() {
+                            noteWhereItLands();
+                            core.setCanceled();
+                        }, Qt::QueuedConnection);
                     });
                 });
-                PackageManagerCorePrivate *engine = engineOf(core);
-                if (!engine->fetchMetaInformationFromRepositories(PlainRepositories)) {
+                const bool fetched = engine->fetchMetaInformationFromRepositories(PlainRepositories);
+                if (!fetched) {
                     QCOMPARE(core.status(), int(PackageManagerCore::Canceled));
                     ++canceled;
+                }
+                if (inside) {
+                    QVERIFY2(!fetched, qPrintable(QString("round %1: a cancel inside the update "
+                                                          "let the fetch succeed").arg(round)));
+                    ++landedInside;
                 }
                 QVERIFY2(canceler.joinable(), "the cache update never started");
                 canceler.join();
@@ -133,7 +167,9 @@ private slots:
             const QString inconsistency = cacheInconsistency(cache);
             QVERIFY2(inconsistency.isEmpty(), qPrintable(QString("round %1: %2").arg(round).arg(inconsistency)));
         }
-        qInfo("%d of %d rounds canceled the fetch", canceled, rounds);
+        qInfo("%d of %d rounds canceled the fetch, %d inside the cache update", canceled, rounds,
+              landedInside);
+        QVERIFY2(landedInside > 0, "no cancel landed inside the cache update");
     }
 };
 

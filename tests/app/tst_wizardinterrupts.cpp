@@ -35,10 +35,11 @@ Controller.prototype.ComponentSelectionPageCallback = function() {
 )";
 
 // Commit on the summary; nothing clicks Finish: a signal must close the
-// wizard by itself.
+// wizard by itself. A failed run's error is answered without a person.
 const char scClosing[] = R"(
 Controller.prototype.ReadyForInstallationPageCallback = function() {
     note("ready");
+    installer.setMessageBoxAutomaticAnswer("installationError", QMessageBox.Ok);
     gui.clickButton(buttons.CommitButton);
 }
 Controller.prototype.PerformInstallationPageCallback = function() {
@@ -121,7 +122,7 @@ private:
         QProcess process;
         QString notes;
     };
-    enum class Fault { None, StallTools, PauseTools, HoldDescription };
+    enum class Fault { None, StallTools, PauseTools, HoldDescription, BreakTools };
     void serve(int version, const QByteArray &prefix, Fault fault);
     bool start(Wizard *wizard, const QString &program, const QByteArray &body, const QStringList &arguments,
                const char *closing = scClosing);
@@ -144,12 +145,14 @@ void tst_WizardInterrupts::initTestCase()
     serve(1, "/whole", Fault::None);
     serve(1, "/paused", Fault::PauseTools);
     serve(2, "/held", Fault::HoldDescription);
+    serve(1, "/broken", Fault::BreakTools);
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
 }
 
 // A sample repository under the prefix. The tools' archives may never come
-// whole, or come after a long pause; the description may wait until the
-// test releases it (the server answers nothing else meanwhile).
+// whole, or come after a long pause, or not be there at all; the
+// description may wait until the test releases it (the server answers
+// nothing else meanwhile).
 void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, Fault fault)
 {
     const QString directory = sampleRepository(version);
@@ -157,17 +160,22 @@ void tst_WizardInterrupts::serve(int version, const QByteArray &prefix, Fault fa
     while (it.hasNext()) {
         const QString path = it.next();
         const QByteArray urlPath = prefix + '/' + QDir(directory).relativeFilePath(path).toUtf8();
-        const QByteArray body = fileBytes(path);
         const bool tools = urlPath.contains("sample.tools/") && urlPath.endsWith("lib.7z");
+        const QByteArray body = fileBytes(path);
+        const bool missing = fault == Fault::BreakTools && tools;
         const bool stalled = fault == Fault::StallTools && tools;
         const bool paused = fault == Fault::PauseTools && tools;
         const bool held = fault == Fault::HoldDescription && urlPath.endsWith("/Updates.xml");
-        m_server.route(urlPath, [this, body, stalled, paused, held](const TestHttpServer::Request &request) {
+        m_server.route(urlPath, [this, body, stalled, paused, held, missing](const TestHttpServer::Request &request) {
             if (held) {
                 m_descriptionRequested.release();
                 m_descriptionReleased.tryAcquire(1, 30000);
             }
             TestHttpServer::Response response = TestHttpServer::file(request, body);
+            if (missing) {
+                response.status = 404;
+                response.body = "not here\n";
+            }
             if (stalled)
                 response.stallAfter = 8;
             if (paused) {
@@ -297,39 +305,48 @@ void tst_WizardInterrupts::closing_data()
 {
     QTest::addColumn<bool>("afterRun");
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("component page") << false << SIGTERM;
-    QTest::newRow("finished page") << true << SIGHUP;
+    QTest::addColumn<QString>("repository");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("component page") << false << SIGTERM << "/v1" << 3;
+    QTest::newRow("finished page") << true << SIGHUP << "/whole" << 0;
+    QTest::newRow("finished page after a failed run") << true << SIGINT << "/broken" << 1;
 }
 
 // On a page before the run the wizard closes at once with 3, and nothing is
-// written; after a run it closes as Finish would, with the run's exit code,
-// and the installation that was made stays.
+// written; after a run it closes as Finish would, with the run's exit code:
+// the installation that was made stays, a failed one is rolled back.
 void tst_WizardInterrupts::closing()
 {
     QFETCH(bool, afterRun);
     QFETCH(int, signalNumber);
+    QFETCH(QString, repository);
+    QFETCH(int, exitCode);
 
     const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
     Wizard wizard;
     QVERIFY(start(&wizard, QStringLiteral(TAVLO_SAMPLE_DIR "/sample-installer"),
                   QByteArray(WizardScripts::Install) + (afterRun ? "" : scStayOnComponents),
-                  { QStringLiteral("--set-temp-repository"),
-                    m_server.url(afterRun ? QStringLiteral("/whole") : QStringLiteral("/v1")).toString(),
+                  { QStringLiteral("--set-temp-repository"), m_server.url(repository).toString(),
                     QStringLiteral("TargetDir=") + root }));
     const QString page = afterRun ? QStringLiteral("finished") : QStringLiteral("components");
     QVERIFY2(waitForNote(wizard, page), qPrintable(fileBytes(wizard.notes)));
     QTest::qWait(300);
-    QVERIFY(m_display.grabScreen(m_shots + QLatin1Char('/') + page + QLatin1String("-page.png")));
+    QVERIFY(m_display.grabScreen(m_shots + QLatin1Char('/') + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')
+                                 + QLatin1String(".png")));
     QVERIFY(signalProcess(wizard.process, signalNumber));
     QVERIFY(waitUntilFinished(&wizard.process, 30000));
     const QString log = QString::fromLocal8Bit(wizard.process.readAll());
-    QVERIFY2(wizard.process.exitStatus() == QProcess::NormalExit && wizard.process.exitCode() == (afterRun ? 0 : 3),
+    QVERIFY2(wizard.process.exitStatus() == QProcess::NormalExit && wizard.process.exitCode() == exitCode,
              qPrintable(log.right(3000)));
     QVERIFY2(log.contains(QStringLiteral("Received signal %1, closing the installer.").arg(signalNumber)),
              qPrintable(log.right(3000)));
     if (!afterRun) {
         QVERIFY(!QFileInfo::exists(root));
         QVERIFY(!QString::fromUtf8(fileBytes(wizard.notes)).contains(QLatin1String("perform")));
+        return;
+    }
+    if (exitCode != 0) {
+        QVERIFY2(entriesBelow(root).isEmpty(), qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
         return;
     }
     QCOMPARE(fileBytes(root + QLatin1String("/lib/libsample.so.1.0.0")), QByteArray("sample library 1.0.0\n"));

@@ -26,6 +26,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Tavlo;
 using LumoUpdater::UpdateOperation;
@@ -298,13 +299,16 @@ private slots:
         QTest::addColumn<QString>("targetDir");
         QTest::addColumn<QString>("installer");
         QTest::addColumn<QString>("message");
+        // A target this user cannot make: root fails at once, any other user
+        // asks for administrator rights through the real pkexec first.
+        QTest::addColumn<bool>("needsRoot");
         QTest::newRow("target below a file") << QStringLiteral("installer.bin/sdk")
             << QStringLiteral("installer.bin")
-            << QStringLiteral("installationError : Error : Cannot create target directory for installer.");
+            << QStringLiteral("installationError : Error : Cannot create target directory for installer.") << true;
         QTest::newRow("no running installer") << QStringLiteral("sdk") << QStringLiteral("missing.bin")
-            << QStringLiteral("installationError : Error :");
+            << QStringLiteral("installationError : Error :") << false;
         QTest::newRow("no target") << QString() << QStringLiteral("installer.bin")
-            << QStringLiteral("installationError : Error : Variable 'TargetDir' not set.");
+            << QStringLiteral("installationError : Error : Variable 'TargetDir' not set.") << false;
     }
 
     void offlineGeneratorFailures()
@@ -312,6 +316,9 @@ private slots:
         QFETCH(QString, targetDir);
         QFETCH(QString, installer);
         QFETCH(QString, message);
+        QFETCH(bool, needsRoot);
+        if (needsRoot && ::geteuid() != 0)
+            QSKIP("needs root: as another user the installer asks for administrator rights first");
         auto core = makeCore(targetDir.isEmpty() ? QString() : m_dir.filePath(targetDir),
                              m_dir.filePath(installer));
         if (targetDir.isEmpty())
@@ -338,18 +345,22 @@ private slots:
     {
         QTest::addColumn<QString>("targetDir");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("needsRoot"); // as in offlineGeneratorFailures
         QTest::newRow("target below a file") << QStringLiteral("installer.bin/sdk")
-            << QStringLiteral("installationError : Error :");
+            << QStringLiteral("installationError : Error :") << true;
         QTest::newRow("no installer content") << QStringLiteral("sdk")
-            << QStringLiteral("WriteError : Error writing Maintenance Tool :");
+            << QStringLiteral("WriteError : Error writing Maintenance Tool :") << false;
         QTest::newRow("no target") << QString()
-            << QStringLiteral("installationError : Error : Variable 'TargetDir' not set.");
+            << QStringLiteral("installationError : Error : Variable 'TargetDir' not set.") << false;
     }
 
     void failingRunRollsBack()
     {
         QFETCH(QString, targetDir);
         QFETCH(QString, message);
+        QFETCH(bool, needsRoot);
+        if (needsRoot && ::geteuid() != 0)
+            QSKIP("needs root: as another user the installer asks for administrator rights first");
         const QString path = targetDir.isEmpty() ? QString() : m_dir.filePath(targetDir);
         // An installer binary without content fails the tool's writing.
         auto core = makeCore(path, QCoreApplication::applicationFilePath() + QLatin1String(".none"));

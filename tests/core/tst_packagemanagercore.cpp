@@ -13,6 +13,9 @@
 #include "sysinfo.h"
 #include "updateoperation.h"
 #include "updateoperationfactory.h"
+#include "verbosewriter.h"
+
+#include "nobodyaccess.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Tavlo;
@@ -122,13 +126,18 @@ int runHelper(const QStringList &args)
         return 0;
     }
     if (mode == QLatin1String("log")) {
-        // log <marker> <cancel 0|1> <target>
+        // log <marker> <cancel 0|1> <target> <logged 0|1> <named 0|1>: named
+        // asks for the kept log's name before the end, as the finished page
+        // does, and prints it.
         auto core = makeCore(args.value(1).toLongLong(), targetIn(args.value(3)));
         // Beats the admin target of an installer started as root.
         core->setValue(QStringLiteral("TargetDir"), args.value(3));
-        qCDebug(lcInstallerInstallLog) << "a line for the log";
+        if (args.value(4) == QLatin1String("1"))
+            VerboseWriter::instance()->appendLine(QStringLiteral("a line for the log"));
         if (args.value(2) == QLatin1String("1"))
             core->setCanceled();
+        if (args.value(5) == QLatin1String("1"))
+            std::printf("named %s\n", qPrintable(core->keptLogFileName()));
         core.reset();
         return 0;
     }
@@ -162,13 +171,23 @@ QString runAsNobody(const QStringList &helperArgs, bool *ran)
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
-int runHelperProcess(const QStringList &helperArgs)
+// The helper's standard output goes to output when given; a temporary
+// folder of its own, when given, keeps what it leaves there apart.
+int runHelperProcess(const QStringList &helperArgs, QString *output = nullptr,
+                     const QString &temporaryFolder = QString())
 {
     QProcess process;
+    if (!temporaryFolder.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+        process.setProcessEnvironment(environment);
+    }
     process.start(QCoreApplication::applicationFilePath(),
                   QStringList { QStringLiteral("--helper") } + helperArgs);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return -1;
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
     return process.exitCode();
 }
 
@@ -531,7 +550,7 @@ private Q_SLOTS:
         const QString output = runAsNobody({ QStringLiteral("gain"), commandLine,
                                              QString::number(protocolMode) }, &ran);
         if (!ran && output.isEmpty())
-            QSKIP("Cannot run the helper as nobody here.");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         QVERIFY2(ran, qPrintable(output));
         // A failed start through the authorization tool prints the tool's
         // own error before the core's.
@@ -547,29 +566,63 @@ private Q_SLOTS:
         QVERIFY(core->hasAdminRights());
     }
 
-    // The log is written when the core ends, unless it uninstalls or is a
-    // cancelled installer.
+    // The log is written into the target when the core ends, unless it
+    // uninstalls or is a cancelled installer. A cancelled installer keeps
+    // the log in the temporary folder instead, the user's alone, and only
+    // when a line was logged: a name asked for earlier leaves no file then.
     void installationLog_data()
     {
         QTest::addColumn<qint64>("marker");
         QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("logged");
+        QTest::addColumn<bool>("named");
         QTest::addColumn<bool>("written");
-        QTest::newRow("installer") << Installer << false << true;
-        QTest::newRow("cancelled installer") << Installer << true << false;
-        QTest::newRow("uninstaller") << Uninstaller << false << false;
-        QTest::newRow("cancelled package manager") << PackageManager << true << true;
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("installer") << Installer << false << true << false << true << false;
+        QTest::newRow("cancelled installer") << Installer << true << true << false << false << true;
+        QTest::newRow("cancelled installer, its log named first") << Installer << true << true << true << false
+                                                                  << true;
+        QTest::newRow("cancelled installer, nothing logged") << Installer << true << false << false << false
+                                                             << false;
+        QTest::newRow("cancelled installer, nothing logged, its log named first")
+            << Installer << true << false << true << false << false;
+        QTest::newRow("uninstaller") << Uninstaller << false << true << false << false << false;
+        QTest::newRow("cancelled package manager") << PackageManager << true << true << false << true << false;
     }
     void installationLog()
     {
         QFETCH(qint64, marker);
         QFETCH(bool, cancel);
+        QFETCH(bool, logged);
+        QFETCH(bool, named);
         QFETCH(bool, written);
+        QFETCH(bool, kept);
         QTemporaryDir target;
-        QCOMPARE(runHelperProcess({ QStringLiteral("log"), QString::number(marker),
-                                    cancel ? QStringLiteral("1") : QStringLiteral("0"),
-                                    target.path() }), 0);
+        QTemporaryDir temporary;
+        QString output;
+        const auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
+        QCOMPARE(runHelperProcess({ QStringLiteral("log"), QString::number(marker), flag(cancel), target.path(),
+                                    flag(logged), flag(named) },
+                                  &output, temporary.path()),
+                 0);
         const QString log = target.filePath(QStringLiteral("InstallationLog.txt"));
         QCOMPARE(QFile::exists(log), written);
+
+        const QStringList left = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QVERIFY2(left.size() == (kept ? 1 : 0), qPrintable(left.join(QLatin1Char(' '))));
+        if (!kept)
+            return;
+        const QString keptLog = temporary.filePath(left.first());
+        QVERIFY2(left.first().startsWith(QLatin1String("InstallationLog-")) && left.first().endsWith(QLatin1String(".txt")),
+                 qPrintable(left.first()));
+        if (named)
+            QCOMPARE(output, QStringLiteral("named ") + keptLog);
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(keptLog).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+        QFile file(keptLog);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("a line for the log\n"));
     }
 
     // A log that cannot be written, with no way to gain rights, ends the
@@ -583,7 +636,7 @@ private Q_SLOTS:
         bool ran = false;
         const QString output = runAsNobody({ QStringLiteral("log-unwritable"), target.path() }, &ran);
         if (!ran && output.isEmpty())
-            QSKIP("Cannot run the helper as nobody here.");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         QVERIFY2(ran, qPrintable(output));
         QVERIFY2(output.endsWith(QLatin1String("survived")), qPrintable(output));
         QVERIFY(!QFile::exists(target.filePath(QStringLiteral("InstallationLog.txt"))));

@@ -45,6 +45,10 @@ struct RunWizard
         // A run without a real installer binary ends in an error box.
         core->autoRejectMessageBoxes();
         core->setValue(QStringLiteral("TargetDir"), dir.filePath(QStringLiteral("target")));
+        // An installation to update or remove is there and this user's: a
+        // target the user cannot write would start the real pkexec.
+        if (marker != BinaryMarker::Installer)
+            QDir().mkpath(dir.filePath(QStringLiteral("target")));
         core->setValue(QStringLiteral("OfflineBinaryName"), dir.filePath(QStringLiteral("offline")));
         wizard = std::make_unique<TestWizard::Gui>(core.get());
         wizard->setPage(Core::ReadyForInstallation, new TestWizard::Page(core.get(), QStringLiteral("Ready")));

@@ -13,7 +13,10 @@
 
 // A private environment per test (HOME, XDG_DATA_HOME, TMPDIR below one
 // directory that user nobody can enter), and undo in a second process that
-// rebuilds the operation from its stored text.
+// rebuilds the operation from its stored text. The variables it sets are
+// put back when it goes: the next test's folder is made in the same place
+// as this one's, not below this one's removed TMPDIR (which Qt would take
+// as the root folder).
 namespace EnvironmentFixture {
 
 class Environment
@@ -21,6 +24,12 @@ class Environment
 public:
     Environment()
     {
+        static const QString startTempPath = QDir::tempPath();
+        m_inStartFolder = QFileInfo(m_root.path()).absolutePath() == startTempPath;
+        for (const char *name : scVariables) {
+            if (qEnvironmentVariableIsSet(name))
+                m_saved.insert(name, qgetenv(name));
+        }
         if (!m_root.isValid())
             return;
         QFile::setPermissions(m_root.path(), QFileDevice::Permissions(0x7755));
@@ -35,6 +44,16 @@ public:
         useSettingsPaths();
     }
 
+    ~Environment()
+    {
+        for (const char *name : scVariables) {
+            if (m_saved.contains(name))
+                qputenv(name, m_saved.value(name));
+            else
+                qunsetenv(name);
+        }
+    }
+
     static void useSettingsPaths()
     {
         if (qEnvironmentVariableIsSet("TAVLO_TEST_USER_SETTINGS")) {
@@ -45,12 +64,17 @@ public:
         }
     }
 
-    bool isValid() const { return m_root.isValid(); }
+    bool isValid() const { return m_root.isValid() && m_inStartFolder; }
     QString root() const { return m_root.path(); }
     QString path(const QString &name) const { return m_root.filePath(name); }
 
 private:
+    static constexpr const char *scVariables[] = {"HOME", "XDG_DATA_HOME", "TMPDIR", "TAVLO_TEST_USER_SETTINGS",
+                                                  "TAVLO_TEST_SYSTEM_SETTINGS"};
+    // Made before the variables change, in the TMPDIR the test started with.
     QTemporaryDir m_root;
+    bool m_inStartFolder = false;
+    QHash<QByteArray, QByteArray> m_saved;
 };
 
 inline QString readFile(const QString &path)

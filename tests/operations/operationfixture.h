@@ -1,6 +1,7 @@
 #ifndef TAVLO_TESTS_OPERATIONFIXTURE_H
 #define TAVLO_TESTS_OPERATIONFIXTURE_H
 
+#include "nobodyaccess.h"
 #include "updateoperation.h"
 #include "updateoperationfactory.h"
 

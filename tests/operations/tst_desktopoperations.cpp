@@ -237,7 +237,7 @@ private slots:
         const QStringList lines = runAsNobody({"CreateDesktopEntry", "backup", "perform", "--",
                                                file, scSampleEntry});
         if (lines.isEmpty())
-            QSKIP("cannot run as user nobody");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         const QString reason = QString("Cannot backup file \"%1\": ").arg(file);
         QCOMPARE(lines.count(), 2);
         QVERIFY2(lines.at(0).startsWith("backup 1 0 " + reason), qPrintable(lines.at(0)));

@@ -8,10 +8,82 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <sys/stat.h>
+
 using namespace LumoUpdater;
 using namespace OperationFixture;
 
 Q_DECLARE_METATYPE(OperationFixture::Tree)
+
+namespace {
+
+// A folder that anyone may write on another file system than the temporary
+// folder's, such as /dev/shm; empty where there is none.
+QString otherFileSystem()
+{
+    struct stat temporary = {};
+    if (::stat(QFile::encodeName(QDir::tempPath()).constData(), &temporary) != 0)
+        return QString();
+    for (const char *candidate : {"/dev/shm", "/run/shm", "/var/tmp"}) {
+        struct stat info = {};
+        if (::stat(candidate, &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev != temporary.st_dev
+            && QFileInfo(QLatin1String(candidate)).isWritable()) {
+            return QLatin1String(candidate);
+        }
+    }
+    return QString();
+}
+
+// The fixture's folder "%1", and for the rows that name "%2" a second one
+// on another file system, whose entries show as "other/...".
+struct Places
+{
+    explicit Places(bool across)
+        : other(across ? new QTemporaryDir(otherFileSystem() + QLatin1String("/tst_fileoperations-XXXXXX"))
+                       : nullptr)
+    {}
+
+    bool isValid() const { return same.isValid() && (!other || other->isValid()); }
+
+    void build(const Tree &tree) const
+    {
+        Tree here;
+        Tree there;
+        for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
+            if (it.key().startsWith(QLatin1String("other/")))
+                there.insert(it.key().mid(6), it.value());
+            else
+                here.insert(it.key(), it.value());
+        }
+        OperationFixture::build(same.path(), here);
+        if (other)
+            OperationFixture::build(other->path(), there);
+    }
+
+    Tree snapshot() const
+    {
+        Tree tree = OperationFixture::snapshot(same.path());
+        if (other) {
+            const Tree there = OperationFixture::snapshot(other->path());
+            for (auto it = there.cbegin(); it != there.cend(); ++it)
+                tree.insert(QLatin1String("other/") + it.key(), it.value());
+        }
+        return tree;
+    }
+
+    QStringList arguments(const QStringList &arguments) const
+    {
+        QStringList result = inDirectory(arguments, same.path());
+        if (other)
+            result.replaceInStrings(QLatin1String("%2"), other->path());
+        return result;
+    }
+
+    QTemporaryDir same;
+    std::unique_ptr<QTemporaryDir> other;
+};
+
+} // namespace
 
 class tst_FileOperations : public QObject
 {
@@ -56,7 +128,8 @@ private slots:
     }
 
     // Each operation performs, undoes in the same process, and undoes again
-    // after being stored and rebuilt, as a later maintenance run does.
+    // after being stored and rebuilt, as a later maintenance run does. "%2"
+    // is a folder on another file system.
     void performUndoAndRebuild_data()
     {
         QTest::addColumn<Tree>("before");
@@ -85,6 +158,9 @@ private slots:
         QTest::newRow("move over a file") << Tree{{"a", "A"}, {"b", "B"}} << "Move"
             << QStringList{"%1/a", "%1/b"} << Tree{{"b", "A"}, {"b.~", "B"}}
             << Tree{{"a", "A"}, {"b", "B"}} << false << a;
+        // No rename can take a file from one file system to another.
+        QTest::newRow("move across file systems") << a << "Move" << QStringList{"%1/a", "%2/b"}
+            << Tree{{"other/b", "A"}} << a << true << a;
         QTest::newRow("delete") << a << "Delete" << QStringList{"%1/a"}
             << Tree{{"a.~", "A"}} << a << false << Tree();
         QTest::newRow("delete kept at uninstallation") << a << "Delete"
@@ -107,27 +183,31 @@ private slots:
         QFETCH(bool, rebuiltUndoes);
         QFETCH(Tree, afterRebuiltUndo);
 
-        QTemporaryDir same;
+        const bool across = arguments.join(QLatin1Char(' ')).contains(QLatin1String("%2"));
+        if (across && otherFileSystem().isEmpty())
+            QSKIP("no folder on a second file system to write in (/dev/shm, /run/shm, /var/tmp)");
+
+        const Places same(across);
         QVERIFY(same.isValid());
-        build(same.path(), before);
-        std::unique_ptr<UpdateOperation> operation = performed(name, inDirectory(arguments, same.path()));
+        same.build(before);
+        std::unique_ptr<UpdateOperation> operation = performed(name, same.arguments(arguments));
         QVERIFY(operation);
-        QCOMPARE(snapshot(same.path()), afterPerform);
+        QCOMPARE(same.snapshot(), afterPerform);
         QVERIFY2(operation->undoOperation(), qPrintable(operation->errorString()));
         operation.reset();
-        QCOMPARE(snapshot(same.path()), afterUndo);
+        QCOMPARE(same.snapshot(), afterUndo);
 
-        QTemporaryDir later;
+        const Places later(across);
         QVERIFY(later.isValid());
-        build(later.path(), before);
-        operation = performed(name, inDirectory(arguments, later.path()));
+        later.build(before);
+        operation = performed(name, later.arguments(arguments));
         QVERIFY(operation);
         const std::unique_ptr<UpdateOperation> stored = rebuilt(*operation);
         QVERIFY(stored);
         QCOMPARE(stored->arguments(), operation->arguments());
         operation.reset();
         QCOMPARE(stored->undoOperation(), rebuiltUndoes);
-        QCOMPARE(snapshot(later.path()), afterRebuiltUndo);
+        QCOMPARE(later.snapshot(), afterRebuiltUndo);
     }
 
     void storedFormLeavesOutLocalBackups_data()
@@ -311,7 +391,7 @@ private slots:
         const QStringList lines = runAsNobody(QStringList{name} + inDirectory(steps, dir.path())
                                               + QStringList{"--"} + inDirectory(arguments, dir.path()));
         if (lines.isEmpty())
-            QSKIP("Cannot run the operation as user nobody here.");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         QVERIFY2(lines.last().startsWith(QString(expected).replace("%1", dir.path())),
                  qPrintable(lines.last()));
         QCOMPARE(snapshot(dir.path()), before);

@@ -261,7 +261,7 @@ private slots:
         QFile::setPermissions(m_env->path("ro/a.conf"), QFileDevice::Permissions(0x6666));
         const QStringList lines = performAsNobody(inDirectory(arguments, m_env->root()));
         if (lines.isEmpty())
-            QSKIP("cannot run as user nobody");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         QCOMPARE(lines.value(0), QString("perform 0 128 Failed to write settings."));
         QVERIFY2(lines.value(1).contains(QRegularExpression(recorded)), qPrintable(lines.value(1)));
         QCOMPARE(readFile(m_env->path("ro/a.conf")), QString("[General]\nk=old\n"));
@@ -291,7 +291,7 @@ private slots:
         const QStringList lines = runAsNobody({"GlobalConfig", "perform", "--",
                                                m_env->path("ro/a.conf"), "k", "v"});
         if (lines.isEmpty())
-            QSKIP("cannot run as user nobody");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         QCOMPARE(lines, QStringList{"perform 0 128 Settings are not writable."});
     }
 };

@@ -165,7 +165,7 @@ private slots:
         const QStringList lines = runAsNobody({"SimpleMoveFile", "perform", "--", dir.filePath("a"),
                                                dir.filePath("locked/b")});
         if (lines.isEmpty())
-            QSKIP("Cannot run the operation as user nobody here.");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         QCOMPARE(lines.last(), QString("perform 0 128 Cannot move file from \"%1\" to \"%2\", because the "
                                        "target path exists and is not removable.")
                  .arg(dir.filePath("a"), dir.filePath("locked/b")));

@@ -283,7 +283,7 @@ private slots:
         // Log lines begin with the time in brackets.
         lines = lines.filter(QRegularExpression("^(backup|perform|undo) "));
         if (lines.isEmpty())
-            QSKIP("Cannot run the operation as user nobody here.");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         QCOMPARE(lines.size(), 3);
         QVERIFY2(lines.at(0).startsWith(QString("backup 1 128 Cannot backup file \"%1\": ").arg(path)),
                  qPrintable(lines.at(0)));
@@ -314,7 +314,7 @@ private slots:
         QStringList lines = runAsNobody({name, "perform", "--", path, "+"});
         lines = lines.filter(QRegularExpression("^perform "));
         if (lines.isEmpty())
-            QSKIP("Cannot run the operation as user nobody here.");
+            QSKIP(qPrintable(TestSupport::whyNotAsNobody()));
         QVERIFY2(lines.last().startsWith(QString("perform 0 128 Cannot open file \"%1\" for writing: ").arg(path)),
                  qPrintable(lines.last()));
         QCOMPARE(contentOf(path), QByteArray("FF"));

@@ -6,11 +6,14 @@
 #include "longwait.h"
 #include "messageboxhandler.h"
 #include "packagemanagercore.h"
+#include "packagemanagercore_p.h"
 #include "polkitfixture.h"
 #include "qprocesswrapper.h"
 #include "qsettingswrapper.h"
 #include "remoteclient.h"
 #include "utils.h"
+#include "verbosewriter.h"
+#include "verbosewriteradminoutput.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -131,7 +134,10 @@ int runCore(const QStringList &a)
 }
 
 // Subject: a core that logs a line and is destroyed, so that its log writer
-// flushes into the target. Arguments: socket, key, target folder, line.
+// flushes into the target. Arguments: socket, key, target folder, line,
+// client already active (0/1): then the core gains rights first and the
+// elevated output writes the log while they are held, and says whether
+// they still are.
 int runLog(const QStringList &a)
 {
     logThroughHandler();
@@ -140,8 +146,24 @@ int runLog(const QStringList &a)
         PackageManagerCore core(BinaryMarker::Installer, {}, QString(), a.at(0), a.at(1),
                                 Protocol::Mode::Production, params, false);
         RemoteClient::instance().setServerCommand(QLatin1String(TAVLO_INSTALLER));
+        const bool active = a.at(4) == QLatin1String("1");
+        if (active) {
+            try {
+                say(QStringLiteral("gain %1").arg(word(core.gainAdminRights())));
+            } catch (const Error &error) {
+                say(QStringLiteral("error %1").arg(error.message()));
+                return 0;
+            }
+        }
         qCDebug(lcInstallerInstallLog).noquote() << a.at(3);
         say(QStringLiteral("rights %1").arg(word(core.hasAdminRights())));
+        if (active) {
+            VerboseWriter *writer = VerboseWriter::instance();
+            writer->setFileName(a.at(2) + QStringLiteral("/InstallationLog.txt"));
+            VerboseWriterAdminOutput output(&core);
+            say(QStringLiteral("written %1").arg(word(writer->flush(&output))));
+            say(QStringLiteral("rights after the write %1").arg(word(core.hasAdminRights())));
+        }
     }
     say(QStringLiteral("destroyed"));
     return 0;
@@ -362,21 +384,26 @@ private Q_SLOTS:
     void logThroughServer_data()
     {
         QTest::addColumn<bool>("existingLog"); // else the folder is root's alone
-        QTest::newRow("folder only root may write") << false;
-        QTest::newRow("read-only log file") << true;
+        QTest::addColumn<bool>("clientActive");
+        QTest::newRow("folder only root may write") << false << false;
+        QTest::newRow("read-only log file") << true << false;
+        QTest::newRow("client already active") << false << true;
     }
 
     // The log writer cannot write the installation log in the process's own
     // rights: it gains them, and the lines reach the file through the server.
+    // With the client active already, the elevated output neither gains nor
+    // drops them.
     void logThroughServer()
     {
         if (!m_skipAsNobody.isEmpty())
             QSKIP(qPrintable(m_skipAsNobody));
         QFETCH(bool, existingLog);
+        QFETCH(bool, clientActive);
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
         const QString key = newKey();
-        const QString socket = socketPath(QStringLiteral("log%1").arg(int(existingLog)));
-        const QString target = m_dir.filePath(existingLog ? QStringLiteral("readonlylog")
-                                                          : QStringLiteral("rootfolder"));
+        const QString socket = socketPath(QStringLiteral("log%1%2").arg(int(existingLog)).arg(int(clientActive)));
+        const QString target = m_dir.filePath(name);
         QVERIFY(QDir().mkpath(target));
         ::chmod(QFile::encodeName(target).constData(), existingLog ? 0777 : 0755);
         QFile log(target + QStringLiteral("/InstallationLog.txt"));
@@ -391,12 +418,19 @@ private Q_SLOTS:
 
         const PolkitFixture::Result result = run(
             PolkitFixture::ruleFor(QStringLiteral("polkit.Result.YES")), false, true,
-            { QLatin1String(LogOption), socket, key, target, line });
+            { QLatin1String(LogOption), socket, key, target, line, clientActive ? QStringLiteral("1")
+                                                                                : QStringLiteral("0") });
         const QByteArray output = result.output + result.errors;
         QVERIFY2(result.exitCode == 0, output.constData());
-        // No rights before the flush; the writer gained them once, through the tool.
-        QVERIFY2(output.contains("RESULT rights false") && output.contains("RESULT destroyed"),
+        QVERIFY2(output.contains(clientActive ? "RESULT rights true" : "RESULT rights false")
+                     && output.contains("RESULT destroyed"),
                  output.constData());
+        if (clientActive) {
+            QVERIFY2(output.contains("RESULT written true") && output.contains("RESULT rights after the write true"),
+                     output.constData());
+        }
+        // The rights were gained once, through the tool: by the writer, or
+        // before it when the client was active.
         QCOMPARE(output.count("Fallback:"), 1);
         QTRY_COMPARE_WITH_TIMEOUT(serversOn(socket), 0, 5000);
         checkKeyAbsent(result, key);
@@ -553,7 +587,7 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return runCore(app.arguments().mid(2));
     }
-    if (argc == 6 && qstrcmp(argv[1], LogOption) == 0) {
+    if (argc == 7 && qstrcmp(argv[1], LogOption) == 0) {
         QCoreApplication app(argc, argv);
         return runLog(app.arguments().mid(2));
     }

@@ -61,6 +61,13 @@ QList<uint> owners(const QString &dir)
     return uids;
 }
 
+// The server is this test's child, with its rights: root in CI, where what
+// it writes is root's as in an installation; the user's own elsewhere.
+uint serverUser()
+{
+    return uint(::geteuid());
+}
+
 // The reference: the same file streamed to a handler in this process.
 bool extractThroughLoopback(const QString &archivePath, const QString &target)
 {
@@ -301,7 +308,7 @@ private Q_SLOTS:
             QVERIFY2(read >= size, qPrintable(QStringLiteral("%1 of %2").arg(read).arg(size)));
         QCOMPARE(snapshot(target), snapshot(reference));
         QVERIFY(!snapshot(target).isEmpty());
-        QCOMPARE(owners(target), QList<uint> { 0 });
+        QCOMPARE(owners(target), QList<uint> { serverUser() });
         QVERIFY(!entries.isEmpty());
         QCOMPARE(progress.last().at(0), progress.last().at(1));
         // The handle's file is left for another pass.
@@ -340,7 +347,7 @@ private Q_SLOTS:
         QCOMPARE(ElevatedFixture::runAsNobody(m_server.socket(), { "extract", archivePath, target }),
                  outcome);
         QCOMPARE(snapshot(target), snapshot(base + QStringLiteral("/reference")));
-        QCOMPARE(owners(target), QList<uint> { 0 });
+        QCOMPARE(owners(target), QList<uint> { serverUser() });
     }
 
     // A client running as nobody: the archive it may read goes to the server
@@ -622,7 +629,7 @@ private Q_SLOTS:
         QVERIFY2(archive.create({ m_archives + QStringLiteral("/tree/sub") }), qPrintable(archive.errorString()));
         struct stat info = {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
-        QCOMPARE(uint(info.st_uid), 0u);
+        QCOMPARE(uint(info.st_uid), serverUser());
         QVERIFY(archive.open(QIODevice::ReadOnly));
         QStringList names;
         for (const Tavlo::ArchiveEntry &entry : archive.list())
@@ -747,7 +754,7 @@ private Q_SLOTS:
         QCOMPARE(client.request(Tavlo::Protocol::AbstractArchiveWorkerStatus), Tavlo::encodePayload(qint32(0)));
         QVERIFY(extractThroughLoopback(archivePath, base + QStringLiteral("/reference")));
         QCOMPARE(snapshot(target + QStringLiteral("/out")), snapshot(base + QStringLiteral("/reference")));
-        QCOMPARE(owners(target + QStringLiteral("/out")), QList<uint> { 0 });
+        QCOMPARE(owners(target + QStringLiteral("/out")), QList<uint> { serverUser() });
     }
 
     // The client's side of the exchange against a stand-in: blocks of at

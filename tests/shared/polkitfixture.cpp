@@ -191,6 +191,8 @@ QString missingRequirement()
 
 QString nobodyCannotStart(const QString &program)
 {
+    if (::geteuid() != 0)
+        return QStringLiteral("needs root: only root may start %1 as user nobody").arg(program);
     const QStringList asNobody { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                  QStringLiteral("--clear-groups") };
     const QString why = QStringLiteral("nobody cannot start %1 (%2): the build lies in a folder only its "

@@ -6,15 +6,20 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QString>
 
+#include <unistd.h>
+
 namespace TestSupport {
 
-// Empty when user nobody can start this test program, else why not. A build
-// tree inside a folder that only its owner may enter (a clone under /root)
-// keeps nobody from the program's shared libraries: the cases that run the
-// program as nobody cannot run there and say so.
+// Empty when user nobody can start this test program, else why not. Only
+// root may become nobody; for root, a build tree inside a folder that only
+// its owner may enter (a clone under /root) keeps nobody from the program's
+// shared libraries: the cases that run the program as nobody cannot run
+// there and say so.
 inline QString nobodyCannotStart()
 {
     static const QString reason = [] {
+        if (::geteuid() != 0)
+            return QStringLiteral("needs root: only root may run a case as user nobody");
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty())
             return QStringLiteral("setpriv is needed to run a case as nobody");
@@ -34,6 +39,14 @@ inline QString nobodyCannotStart()
                  QString::fromLocal8Bit(probe.readAll()).trimmed());
     }();
     return reason;
+}
+
+// Why a run as user nobody gave nothing: what keeps nobody from this
+// program, or else that the run itself failed.
+inline QString whyNotAsNobody()
+{
+    const QString reason = nobodyCannotStart();
+    return reason.isEmpty() ? QStringLiteral("the run as user nobody failed") : reason;
 }
 
 } // namespace TestSupport
