@@ -189,7 +189,11 @@ void Downloader::finishRun()
 
 void Downloader::reportException(const QException &exception)
 {
-    futureInterface->reportException(exception);
+    // QFutureInterface<T>::reportException() clears the results without the
+    // interface's lock while the main thread may be copying one of them
+    // (the results that a watcher announced); the base class only sets the
+    // exception, under the lock. The results go with the interface.
+    futureInterface->QFutureInterfaceBase::reportException(exception);
 }
 
 QNetworkReply *Downloader::startDownload(const FileTaskItem &item, std::unique_ptr<HostRequestSlot> slot)
