@@ -1,6 +1,7 @@
 #include "tavlobase.h"
 
 #include "credentialsprompt.h"
+#include "fallbackfont.h"
 #include "dialogcredentialsprompt.h"
 #include "init.h"
 #include "installergui.h"
@@ -26,6 +27,9 @@ TavloBase::~TavloBase()
 
 int TavloBase::run()
 {
+    // Before the first window, which might be the message below.
+    FallbackFont::useWhereTheMachineHasNone();
+
     QString errorMessage;
     if (!init(errorMessage)) {
         Tavlo::MessageBoxHandler::information(Tavlo::MessageBoxHandler::currentBestSuitParent(),
