@@ -5,7 +5,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <QtTest/QtTest>
 
 using namespace EntryTest;
@@ -43,6 +42,7 @@ private Q_SLOTS:
     void initTestCase();
     void init() { QVERIFY(resetDirectory()); }
     void wizardOpensLibXcursor();
+    void installerAndMaintenanceToolIgnoreTheFolder_data();
     void installerAndMaintenanceToolIgnoreTheFolder();
 
 private:
@@ -50,9 +50,10 @@ private:
     // server, without one headless.
     WizardScripts::Run start(const QString &program, const QString &folder, const QStringList &arguments,
                   const char *body = nullptr, const QString &libraryPath = QString());
-    // A folder with the planted libXcursor.so.1, and with a libm.so.6 that
-    // stops any program whose loader opens it when badLibm is set.
-    QString plantedFolder(const QString &name, bool badLibm);
+    // A folder with the planted libXcursor.so.1 when xcursor is set, and
+    // with a libm.so.6 that stops any program whose loader opens it when
+    // badLibm is set.
+    QString plantedFolder(const QString &name, bool xcursor, bool badLibm);
 
     XvfbFixture m_server;
     const QString m_shots = QStringLiteral(TAVLO_TEST_OUTPUT "/plantedlibraries");
@@ -66,11 +67,12 @@ void tst_PlantedLibraries::initTestCase()
     QVERIFY(QDir(m_shots).removeRecursively() && QDir().mkpath(m_shots));
 }
 
-QString tst_PlantedLibraries::plantedFolder(const QString &name, bool badLibm)
+QString tst_PlantedLibraries::plantedFolder(const QString &name, bool xcursor, bool badLibm)
 {
     const QString folder = m_dir->filePath(name);
     if (!QDir().mkpath(folder)
-        || !QFile::copy(QStringLiteral(TAVLO_PLANTED_XCURSOR), folder + QLatin1String("/libXcursor.so.1"))) {
+        || (xcursor
+            && !QFile::copy(QStringLiteral(TAVLO_PLANTED_XCURSOR), folder + QLatin1String("/libXcursor.so.1")))) {
         return QString();
     }
     if (badLibm) {
@@ -96,19 +98,36 @@ WizardScripts::Run tst_PlantedLibraries::start(const QString &program, const QSt
 // this the mark's absence below would prove nothing.
 void tst_PlantedLibraries::wizardOpensLibXcursor()
 {
-    const QString folder = plantedFolder(QStringLiteral("control"), false);
+    const QString folder = plantedFolder(QStringLiteral("control"), true, false);
     QVERIFY(!folder.isEmpty());
     const WizardScripts::Run wizard = start(InstallerUnderTest::sampleInstaller(), folder,
-                                 { QStringLiteral("--cache-path"), m_dir->filePath(QStringLiteral("cache")) },
-                                 scFirstPage, folder);
+                                            { QStringLiteral("--cache-path"),
+                                              m_dir->filePath(QStringLiteral("cache")) },
+                                            scFirstPage, folder);
     QVERIFY2(wizard.notes.startsWith(QLatin1String("welcome\n")),
              qPrintable(wizard.notes + wizard.log.right(4000)));
     QVERIFY2(QFileInfo::exists(folder + QLatin1Char('/') + scMark), qPrintable(wizard.log.right(4000)));
 }
 
+// Each library alone, since a bad libm.so.6 that was read would stop the
+// program before it could open libXcursor.so.1, and both together. The
+// loader reads libm.so.6 through the executable's search path; libX11 opens
+// libXcursor.so.1 through it where libX11 is linked into the executable (the
+// self-contained release), through its own where it is a shared library.
+void tst_PlantedLibraries::installerAndMaintenanceToolIgnoreTheFolder_data()
+{
+    QTest::addColumn<bool>("xcursor");
+    QTest::addColumn<bool>("badLibm");
+    QTest::newRow("libXcursor.so.1") << true << false;
+    QTest::newRow("libm.so.6 of zero bytes") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
 void tst_PlantedLibraries::installerAndMaintenanceToolIgnoreTheFolder()
 {
-    const QString folder = plantedFolder(QStringLiteral("Downloads"), true);
+    QFETCH(bool, xcursor);
+    QFETCH(bool, badLibm);
+    const QString folder = plantedFolder(QStringLiteral("Downloads"), xcursor, badLibm);
     QVERIFY(!folder.isEmpty());
     const QString mark = folder + QLatin1Char('/') + scMark;
     const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
@@ -116,8 +135,9 @@ void tst_PlantedLibraries::installerAndMaintenanceToolIgnoreTheFolder()
 
     // The wizard, from its first page to the finished one.
     const WizardScripts::Run install = start(InstallerUnderTest::sampleInstaller(), folder,
-                                  { QStringLiteral("--cache-path"), cache, QStringLiteral("TargetDir=") + root },
-                                  WizardScripts::Install);
+                                             { QStringLiteral("--cache-path"), cache,
+                                               QStringLiteral("TargetDir=") + root },
+                                             WizardScripts::Install);
     QVERIFY2(install.exitCode == 0, qPrintable(install.log.right(4000)));
     QVERIFY2(install.notes.contains(QLatin1String("perform\nfinished ")),
              qPrintable(install.notes + install.log.right(4000)));
