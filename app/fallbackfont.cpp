@@ -1,5 +1,6 @@
 #include "fallbackfont.h"
 
+#include <QtCore/QDebug>
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetrics>

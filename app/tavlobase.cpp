@@ -1,8 +1,8 @@
 #include "tavlobase.h"
 
 #include "credentialsprompt.h"
-#include "fallbackfont.h"
 #include "dialogcredentialsprompt.h"
+#include "fallbackfont.h"
 #include "init.h"
 #include "installergui.h"
 #include "interruptsignalhandler.h"
