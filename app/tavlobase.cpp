@@ -2,6 +2,7 @@
 
 #include "credentialsprompt.h"
 #include "dialogcredentialsprompt.h"
+#include "fallbackfont.h"
 #include "init.h"
 #include "installergui.h"
 #include "interruptsignalhandler.h"
@@ -26,6 +27,9 @@ TavloBase::~TavloBase()
 
 int TavloBase::run()
 {
+    // Before the first window, which might be the message below.
+    FallbackFont::useWhereTheMachineHasNone();
+
     QString errorMessage;
     if (!init(errorMessage)) {
         Tavlo::MessageBoxHandler::information(Tavlo::MessageBoxHandler::currentBestSuitParent(),

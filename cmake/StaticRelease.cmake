@@ -154,6 +154,10 @@ endforeach()
 list(REMOVE_DUPLICATES TAVLO_STATIC_FOREIGN_ARCHIVES)
 list(JOIN TAVLO_STATIC_FOREIGN_ARCHIVES ":" TAVLO_STATIC_FOREIGN_ARCHIVES)
 
+# Nothing is looked for outside the system's library folders: no program of
+# the release carries a library search path.
+set(CMAKE_SKIP_RPATH ON)
+
 # The built-in qt.conf names no folder of the build machine.
 set(TAVLO_QT_CONF_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/static-qt.conf.in)
 

@@ -1,5 +1,7 @@
 # Helpers shared by the subsystem folders.
 
+include(${CMAKE_CURRENT_LIST_DIR}/RuntimePath.cmake)
+
 # A tree whose programs run under qemu 7.2's user-mode emulator links every
 # executable with tests/support/clonefallback.cpp, first among its libraries,
 # so that Qt starts child processes there; by a library the executable needs
@@ -12,6 +14,8 @@ if(TAVLO_CLONE_FALLBACK)
     set_target_properties(tavlo_clonefallback PROPERTIES AUTOMOC OFF)
     # Installed beside the libraries, where the installed programs look.
     install(TARGETS tavlo_clonefallback LIBRARY DESTINATION lib)
+    tavlo_install_rpath(tavlo_clonefallback .)
+    tavlo_shared_library_folder(${CMAKE_CURRENT_BINARY_DIR})
     target_link_libraries(tavlo_clonefallback PRIVATE ${CMAKE_DL_LIBS})
     # The cross linker drops a library whose symbols nothing calls yet.
     add_link_options(LINKER:--no-as-needed)
@@ -52,8 +56,9 @@ function(tavlo_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     if(TAVLO_LIBRARY_TYPE STREQUAL "SHARED")
         # Installed programs find the shared libraries beside them in lib/.
-        set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
         install(TARGETS ${name} LIBRARY DESTINATION lib)
+        tavlo_install_rpath(${name} .)
+        tavlo_shared_library_folder(${CMAKE_CURRENT_BINARY_DIR})
     endif()
 endfunction()
 

@@ -5,7 +5,9 @@
 // the executables. The test replaces NOTES by the quoted path of a file that
 // collects what the callbacks saw.
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -119,6 +121,47 @@ inline bool write(const QString &path, const char *body, const QString &notes)
 inline QString shotTool()
 {
     return QStandardPaths::findExecutable(QStringLiteral("import"));
+}
+
+// Starts program with arguments in folder (default: the test's own), with
+// HOME in dir and the given environment, and waits for it. With a script
+// body it runs as a wizard driven by that script (notes, control script in
+// dir, shots into shots); the environment then names the X server.
+inline Run start(const QString &program, const QStringList &arguments, QProcessEnvironment environment,
+                 const QString &dir, const char *body = nullptr, const QString &shots = QString(),
+                 const QString &folder = QString())
+{
+    const QString notes = dir + QLatin1String("/notes.txt");
+    QFile::remove(notes);
+    QStringList all = arguments;
+    if (body) {
+        const QString script = dir + QLatin1String("/control.qs");
+        if (!write(script, body, notes))
+            return Run();
+        all = QStringList{ QStringLiteral("--script"), script, QStringLiteral("ShotDir=") + shots,
+                           QStringLiteral("ShotTool=") + shotTool() }
+            + arguments;
+    }
+    const QString home = dir + QLatin1String("/home");
+    QDir().mkpath(home);
+    environment.insert(QStringLiteral("HOME"), home);
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, all);
+    if (!process.waitForFinished(50000))
+        process.kill();
+    process.waitForFinished();
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.log = QString::fromLocal8Bit(process.readAll());
+    QFile file(notes);
+    if (file.open(QIODevice::ReadOnly))
+        run.notes = QString::fromUtf8(file.readAll());
+    return run;
 }
 
 // Empty when path holds a picture of more than one colour (the test's X

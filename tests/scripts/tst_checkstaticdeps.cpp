@@ -24,6 +24,16 @@ void tst_CheckStaticDeps::check_data()
     QTest::newRow("planted shared Qt") << QStringList{qt} << 1 << QStringLiteral("libQt6Core.so.6");
     QTest::newRow("one bad among good") << QStringList{plain, qt, plain} << 1
                                         << QStringLiteral("libQt6Core.so.6");
+    // The loader reads an empty or relative entry from the current folder.
+    const QString emptyRunpath = QStringLiteral(TAVLO_EMPTY_RUNPATH_FIXTURE);
+    const QString relativeRpath = QStringLiteral(TAVLO_RELATIVE_RPATH_FIXTURE);
+    const QString currentFolder = QStringLiteral("searches for libraries relative to the current folder: ");
+    QTest::newRow("empty search path entries") << QStringList{emptyRunpath} << 1
+                                               << currentFolder + QLatin1String("(empty) (empty)");
+    QTest::newRow("relative search path entry") << QStringList{relativeRpath} << 1
+                                                << currentFolder + QLatin1String("lib");
+    QTest::newRow("origin and absolute folders") << QStringList{QStringLiteral(TAVLO_ORIGIN_RUNPATH_FIXTURE)}
+                                                 << 0 << QString();
     QTest::newRow("not an executable") << QStringList{QStringLiteral(TAVLO_TEST_DATA_DIR "/depsfixture.cpp")}
                                        << 1 << QStringLiteral("not an ELF file");
     QTest::newRow("missing file") << QStringList{plain + QStringLiteral(".missing")} << 1
