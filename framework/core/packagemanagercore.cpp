@@ -155,6 +155,11 @@ QString PackageManagerCore::keptLogFileName()
     return d_func()->keptLogFileName();
 }
 
+QString PackageManagerCore::writeKeptLog()
+{
+    return d_func()->writeKeptLog();
+}
+
 bool PackageManagerCore::finishedWithSuccess() const
 {
     Q_D(const PackageManagerCore);
