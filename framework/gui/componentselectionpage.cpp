@@ -14,6 +14,7 @@
 #include "messageboxhandler.h"
 #include "packagemanagercore.h"
 #include "packagemanagergui.h"
+#include "removalnotelabel.h"
 #include "repositorycategory.h"
 #include "settings.h"
 #include "spacewidget.h"
@@ -178,7 +179,10 @@ ComponentSelectionPagePrivate::ComponentSelectionPagePrivate(ComponentSelectionP
     auto *treeViewVLayout = new QVBoxLayout;
     treeViewVLayout->setObjectName(QLatin1String("TreeviewLayout"));
     treeViewVLayout->addWidget(m_treeView, 3);
-    m_spaceWidget = new SpaceWidget(m_core, false, q);
+    m_removalNote = new RemovalNoteLabel(m_core, q);
+    treeViewVLayout->addWidget(m_removalNote);
+    // A shortage is told here, where the sizes are, before the licence.
+    m_spaceWidget = new SpaceWidget(m_core, true, q);
     treeViewVLayout->addWidget(m_spaceWidget);
 
     auto *mainStackedWidget = new QWidget(q);
@@ -543,6 +547,9 @@ void ComponentSelectionPagePrivate::onModelStateChanged(ComponentModel::ModelSta
             QMessageBox::Ok);
     }
 
+    // The check reports to the indicator; Next waits for enough space.
+    m_spaceShort = m_componentsResolved && !m_core->isUninstaller() && !m_core->checkAvailableSpace();
+
     const bool modified = !state.testFlag(ComponentModel::DefaultChecked);
     q->setModified(modified);
     // Only what cannot be unchecked is checked: "None" has nothing to do.
@@ -556,6 +563,10 @@ void ComponentSelectionPagePrivate::onModelStateChanged(ComponentModel::ModelSta
 
     if (QItemSelectionModel *selection = m_treeView->selectionModel())
         currentSelectedChanged(selection->currentIndex());
+    if (m_componentsResolved)
+        m_removalNote->update();
+    else
+        m_removalNote->hide();
     m_spaceWidget->updateSpaceRequiredText();
 }
 
@@ -639,7 +650,7 @@ void ComponentSelectionPage::showEvent(QShowEvent *event)
 bool ComponentSelectionPage::isComplete() const
 {
     Q_D(const ComponentSelectionPage);
-    return d->componentsResolved() && d->m_currentModel->componentsSelected();
+    return d->componentsResolved() && !d->m_spaceShort && d->m_currentModel->componentsSelected();
 }
 
 bool ComponentSelectionPage::validatePage()

@@ -58,8 +58,8 @@ void tst_DiskSpace::target_data()
     QTest::addColumn<QString>("message"); // a pattern: the maintenance tool is counted too
 
     QTest::newRow("larger than the tmpfs") << qint64(2) * 1024 * 1024 * 1024 << 3
-        << "Not enough disk space to store all selected components! 1\\.00 GB are available, "
-           "while the minimum required is 2\\.\\d\\d GB\\.";
+        << "Not enough disk space to store all selected components in \"[^\"]+\": 1\\.00 GB are available, "
+           "while the minimum required is 2\\.\\d\\d GB; 1\\.\\d\\d GB more is needed\\.";
     QTest::newRow("fits") << qint64(10) * 1024 * 1024 << 0
         << "Installation will use \\d+\\.\\d\\d MB of disk space\\.";
 }
