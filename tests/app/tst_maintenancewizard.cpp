@@ -1,0 +1,157 @@
+#include "hostilerepositoryfixture.h"
+#include "wizardscripts.h"
+#include "xvfbfixture.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtTest/QtTest>
+
+using namespace EntryTest;
+using TestSupport::RepositoryPackage;
+
+namespace {
+
+// Two runs of the maintenance wizard, the second after Restart: the first
+// removes ex.core (ex.tools depends on it), the second adds ex.tools back.
+// On each finished page the record on disk is noted as another program sees
+// it.
+const char scTwoRuns[] = R"(
+var runs = 0;
+function recorded(name) {
+    var result = installer.execute("/bin/grep", ["-c", "<Name>" + name + "</Name>",
+                                                 installer.value("TargetDir") + "/components.xml"]);
+    return result[0].replace(/\s/g, "");
+}
+Controller.prototype.IntroductionPageCallback = function() {
+    runs += 1;
+    note("introduction " + runs);
+    installer.setMessageBoxAutomaticAnswer("installationError", QMessageBox.Ok);
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    note("components " + runs);
+    if (runs == 1) {
+        installer.deselectComponent("ex.core");
+        note("along [" + child("RemovalNoteLabel").text + "] " + child("RemovalNoteLabel").visible);
+        shoot("components-removal");
+    } else {
+        installer.selectComponent("ex.tools");
+        note("along [" + child("RemovalNoteLabel").text + "] " + child("RemovalNoteLabel").visible);
+    }
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.LicenseAgreementPageCallback = function() {
+    note("licence");
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.ReadyForInstallationPageCallback = function() {
+    note("ready");
+    gui.clickButton(buttons.CommitButton);
+}
+Controller.prototype.PerformInstallationPageCallback = function() {
+    note("perform");
+}
+Controller.prototype.FinishedPageCallback = function() {
+    note("finished " + runs + ": core " + recorded("ex.core") + ", tools " + recorded("ex.tools"));
+    if (runs == 1) {
+        gui.clickButton(buttons.CommitButton);
+    } else {
+        shoot("restart-finished");
+        gui.clickButton(buttons.FinishButton);
+    }
+}
+)";
+
+} // namespace
+
+// The maintenance tool's wizard, as a user starts it, under a private X
+// server and driven by a control script.
+class tst_MaintenanceWizard : public HostileRepositoryFixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init() { QVERIFY(resetDirectory()); }
+    void restartAfterChange();
+
+private:
+    WizardScripts::Run runWizard(const QString &program, const char *body);
+
+    XvfbFixture m_server;
+    const QString m_shots = QStringLiteral(TAVLO_TEST_OUTPUT "/maintenancewizard");
+};
+
+void tst_MaintenanceWizard::initTestCase()
+{
+    const QString error = makeInstaller();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QString serverError;
+    QVERIFY2(m_server.start(&serverError), qPrintable(serverError));
+    QVERIFY2(!WizardScripts::shotTool().isEmpty(), "no grab tool: scripts/install-deps installs it");
+    QVERIFY(QDir(m_shots).removeRecursively() && QDir().mkpath(m_shots));
+}
+
+WizardScripts::Run tst_MaintenanceWizard::runWizard(const QString &program, const char *body)
+{
+    const QString notes = m_dir->filePath(QStringLiteral("notes.txt"));
+    QFile::remove(notes);
+    QString script = QString::fromLatin1(WizardScripts::Prelude) + QString::fromLatin1(body);
+    script.replace(QLatin1String("NOTES"), QLatin1Char('"') + notes + QLatin1Char('"'));
+    const QString scriptPath = m_dir->filePath(QStringLiteral("control.qs"));
+    if (!writeFile(scriptPath, script.toUtf8()))
+        return WizardScripts::Run();
+
+    QProcess wizard;
+    wizard.setProcessEnvironment(m_server.environment());
+    wizard.setProcessChannelMode(QProcess::MergedChannels);
+    wizard.start(program, { QStringLiteral("--script"), scriptPath, QStringLiteral("--cache-path"),
+                            m_dir->filePath(QStringLiteral("cache")), QStringLiteral("ShotDir=") + m_shots,
+                            QStringLiteral("ShotTool=") + WizardScripts::shotTool() });
+    WizardScripts::Run run;
+    if (!wizard.waitForFinished(50000))
+        wizard.kill();
+    wizard.waitForFinished();
+    run.exitCode = wizard.exitStatus() == QProcess::NormalExit ? wizard.exitCode() : -1;
+    run.log = QString::fromLocal8Bit(wizard.readAll());
+    run.notes = QString::fromUtf8(fileBytes(notes));
+    return run;
+}
+
+// A finished run has its record on disk before the finished page shows, and
+// the run after Restart starts from it instead of taking it for another
+// run's change. Deselecting ex.core names ex.tools, which goes along.
+void tst_MaintenanceWizard::restartAfterChange()
+{
+    RepositoryPackage core = package(QStringLiteral("ex.core"), { { QStringLiteral("core.txt"), "core" } });
+    core.displayName = QStringLiteral("Example core");
+    RepositoryPackage tools = package(QStringLiteral("ex.tools"), { { QStringLiteral("tools.txt"), "tools" } });
+    tools.displayName = QStringLiteral("Example tools");
+    tools.dependencies = QStringList{ QStringLiteral("ex.core") };
+    QVERIFY(writeRepository({ core, tools }));
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+    const Outcome installed = install(m_installer, root, { QStringLiteral("ex.tools") });
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.all().right(3000)));
+
+    const WizardScripts::Run run = runWizard(root + QLatin1String("/maintenancetool"), scTwoRuns);
+    const QString expected = QStringLiteral(
+        "introduction 1\ncomponents 1\n"
+        "along [\"Example tools\" is removed too: it depends on \"Example core\".] true\n"
+        "shot components-removal 0\nready\nperform\nfinished 1: core 0, tools 0\n"
+        "introduction 2\ncomponents 2\nalong [] false\nready\nperform\nfinished 2: core 1, tools 1\n"
+        "shot restart-finished 0\n");
+    QVERIFY2(run.notes == expected, qPrintable(run.notes + QLatin1String("\n--\n") + run.log.right(4000)));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.log.right(4000)));
+    QVERIFY2(!run.log.contains(QLatin1String("after this one had read it")), qPrintable(run.log.right(4000)));
+    QVERIFY(QFileInfo::exists(root + QLatin1String("/core.txt")));
+    QVERIFY(QFileInfo::exists(root + QLatin1String("/tools.txt")));
+    for (const QString &shot : { QStringLiteral("components-removal"), QStringLiteral("restart-finished") }) {
+        const QString problem = WizardScripts::shotProblem(m_shots + QLatin1Char('/') + shot + QLatin1String(".png"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_MaintenanceWizard)
+
+#include "tst_maintenancewizard.moc"
