@@ -155,6 +155,11 @@ QString PackageManagerCore::keptLogFileName()
     return d_func()->keptLogFileName();
 }
 
+QStringList PackageManagerCore::repositoryFailures() const
+{
+    return d_func()->m_repositoryFailures;
+}
+
 QString PackageManagerCore::writeKeptLog()
 {
     return d_func()->writeKeptLog();

@@ -439,6 +439,7 @@ public:
     int m_hybridInstaller = PackageManagerCore::NoHybridInstaller;
     quint64 m_installationResourcesSpace = 0;
     QString m_keptLogFileName;
+    QStringList m_repositoryFailures;
     bool m_keptLogWritten = false;
     QString m_interruptionCause;
 };

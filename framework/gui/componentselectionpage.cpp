@@ -181,6 +181,12 @@ ComponentSelectionPagePrivate::ComponentSelectionPagePrivate(ComponentSelectionP
     treeViewVLayout->addWidget(m_treeView, 3);
     m_removalNote = new RemovalNoteLabel(m_core, q);
     treeViewVLayout->addWidget(m_removalNote);
+    m_repositoryFailures = new QLabel(q);
+    m_repositoryFailures->setObjectName(QLatin1String("RepositoryFailuresLabel"));
+    m_repositoryFailures->setWordWrap(true);
+    m_repositoryFailures->setTextFormat(Qt::PlainText);
+    m_repositoryFailures->hide();
+    treeViewVLayout->addWidget(m_repositoryFailures);
     // A shortage is told here, where the sizes are, before the licence.
     m_spaceWidget = new SpaceWidget(m_core, true, q);
     treeViewVLayout->addWidget(m_spaceWidget);
@@ -621,6 +627,13 @@ void ComponentSelectionPage::entering()
         subTitle = tr("Please select the components you want to update.");
     }
     setColoredSubTitle(subTitle);
+
+    // What is listed lacks what the repositories that were not read offer.
+    QStringList failures;
+    for (const QString &failure : core->repositoryFailures())
+        failures.append(tr("Cannot read the repository %1").arg(failure));
+    d->m_repositoryFailures->setText(failures.join(QLatin1Char('\n')));
+    d->m_repositoryFailures->setVisible(!failures.isEmpty());
 
     d->updateTreeView();
     d->onModelStateChanged(d->m_currentModel->checkedState());

@@ -109,6 +109,7 @@ public:
     QLabel *m_advancedLabel = nullptr;
     SpaceWidget *m_spaceWidget = nullptr;
     RemovalNoteLabel *m_removalNote = nullptr;
+    QLabel *m_repositoryFailures = nullptr;
     QAction *m_searchAction = nullptr;
     bool m_headerStretchLastSection = false;
     QHash<int, QHeaderView::ResizeMode> m_headerResizeModes;
