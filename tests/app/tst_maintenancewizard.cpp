@@ -13,9 +13,8 @@ using TestSupport::RepositoryPackage;
 namespace {
 
 // Two runs of the maintenance wizard, the second after Restart: the first
-// removes ex.core (ex.tools depends on it), the second adds ex.tools back.
-// On each finished page the record on disk is noted as another program sees
-// it.
+// adds ex.tools, the second removes ex.core, which ex.tools depends on. On
+// each finished page the record on disk is noted as another program sees it.
 const char scTwoRuns[] = R"(
 var runs = 0;
 function recorded(name) {
@@ -32,12 +31,12 @@ Controller.prototype.IntroductionPageCallback = function() {
 Controller.prototype.ComponentSelectionPageCallback = function() {
     note("components " + runs);
     if (runs == 1) {
+        installer.selectComponent("ex.tools");
+        note("along [" + child("RemovalNoteLabel").text + "] " + child("RemovalNoteLabel").visible);
+    } else {
         installer.deselectComponent("ex.core");
         note("along [" + child("RemovalNoteLabel").text + "] " + child("RemovalNoteLabel").visible);
         shoot("components-removal");
-    } else {
-        installer.selectComponent("ex.tools");
-        note("along [" + child("RemovalNoteLabel").text + "] " + child("RemovalNoteLabel").visible);
     }
     gui.clickButton(buttons.NextButton);
 }
@@ -63,6 +62,22 @@ Controller.prototype.FinishedPageCallback = function() {
 }
 )";
 
+// The updater's component page with what it lists and what it says of the
+// repository that was not read; then Cancel.
+const char scUpdates[] = R"(
+Controller.prototype.IntroductionPageCallback = function() {
+    note("introduction");
+    installer.setMessageBoxAutomaticAnswer("cancelInstallation", QMessageBox.Yes);
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    note("components [" + child("RepositoryFailuresLabel").text + "] "
+         + child("RepositoryFailuresLabel").visible);
+    shoot("updates-unread-repository");
+    gui.clickButton(buttons.CancelButton);
+}
+)";
+
 } // namespace
 
 // The maintenance tool's wizard, as a user starts it, under a private X
@@ -75,9 +90,11 @@ private Q_SLOTS:
     void initTestCase();
     void init() { QVERIFY(resetDirectory()); }
     void restartAfterChange();
+    void unreadRepositoryNamed();
 
 private:
-    WizardScripts::Run runWizard(const QString &program, const char *body);
+    WizardScripts::Run runWizard(const QString &program, const char *body,
+                                 const QStringList &arguments = {});
 
     XvfbFixture m_server;
     const QString m_shots = QStringLiteral(TAVLO_TEST_OUTPUT "/maintenancewizard");
@@ -93,7 +110,8 @@ void tst_MaintenanceWizard::initTestCase()
     QVERIFY(QDir(m_shots).removeRecursively() && QDir().mkpath(m_shots));
 }
 
-WizardScripts::Run tst_MaintenanceWizard::runWizard(const QString &program, const char *body)
+WizardScripts::Run tst_MaintenanceWizard::runWizard(const QString &program, const char *body,
+                                                   const QStringList &arguments)
 {
     const QString notes = m_dir->filePath(QStringLiteral("notes.txt"));
     QFile::remove(notes);
@@ -106,9 +124,9 @@ WizardScripts::Run tst_MaintenanceWizard::runWizard(const QString &program, cons
     QProcess wizard;
     wizard.setProcessEnvironment(m_server.environment());
     wizard.setProcessChannelMode(QProcess::MergedChannels);
-    wizard.start(program, { QStringLiteral("--script"), scriptPath, QStringLiteral("--cache-path"),
-                            m_dir->filePath(QStringLiteral("cache")), QStringLiteral("ShotDir=") + m_shots,
-                            QStringLiteral("ShotTool=") + WizardScripts::shotTool() });
+    wizard.start(program, QStringList{ QStringLiteral("--script"), scriptPath, QStringLiteral("--cache-path"),
+                                       m_dir->filePath(QStringLiteral("cache")), QStringLiteral("ShotDir=") + m_shots,
+                                       QStringLiteral("ShotTool=") + WizardScripts::shotTool() } + arguments);
     WizardScripts::Run run;
     if (!wizard.waitForFinished(50000))
         wizard.kill();
@@ -121,7 +139,8 @@ WizardScripts::Run tst_MaintenanceWizard::runWizard(const QString &program, cons
 
 // A finished run has its record on disk before the finished page shows, and
 // the run after Restart starts from it instead of taking it for another
-// run's change. Deselecting ex.core names ex.tools, which goes along.
+// run's change: it knows ex.tools, just added, and names it as going along
+// with ex.core.
 void tst_MaintenanceWizard::restartAfterChange()
 {
     RepositoryPackage core = package(QStringLiteral("ex.core"), { { QStringLiteral("core.txt"), "core" } });
@@ -131,25 +150,56 @@ void tst_MaintenanceWizard::restartAfterChange()
     tools.dependencies = QStringList{ QStringLiteral("ex.core") };
     QVERIFY(writeRepository({ core, tools }));
     const QString root = m_dir->filePath(QStringLiteral("Hostile"));
-    const Outcome installed = install(m_installer, root, { QStringLiteral("ex.tools") });
+    const Outcome installed = install(m_installer, root, { QStringLiteral("ex.core") });
     QVERIFY2(installed.exitCode == 0, qPrintable(installed.all().right(3000)));
 
     const WizardScripts::Run run = runWizard(root + QLatin1String("/maintenancetool"), scTwoRuns);
     const QString expected = QStringLiteral(
-        "introduction 1\ncomponents 1\n"
+        "introduction 1\ncomponents 1\nalong [] false\nready\nperform\nfinished 1: core 1, tools 1\n"
+        "introduction 2\ncomponents 2\n"
         "along [\"Example tools\" is removed too: it depends on \"Example core\".] true\n"
-        "shot components-removal 0\nready\nperform\nfinished 1: core 0, tools 0\n"
-        "introduction 2\ncomponents 2\nalong [] false\nready\nperform\nfinished 2: core 1, tools 1\n"
+        "shot components-removal 0\nready\nperform\nfinished 2: core 0, tools 0\n"
         "shot restart-finished 0\n");
     QVERIFY2(run.notes == expected, qPrintable(run.notes + QLatin1String("\n--\n") + run.log.right(4000)));
     QVERIFY2(run.exitCode == 0, qPrintable(run.log.right(4000)));
     QVERIFY2(!run.log.contains(QLatin1String("after this one had read it")), qPrintable(run.log.right(4000)));
-    QVERIFY(QFileInfo::exists(root + QLatin1String("/core.txt")));
-    QVERIFY(QFileInfo::exists(root + QLatin1String("/tools.txt")));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/core.txt")));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/tools.txt")));
     for (const QString &shot : { QStringLiteral("components-removal"), QStringLiteral("restart-finished") }) {
         const QString problem = WizardScripts::shotProblem(m_shots + QLatin1Char('/') + shot + QLatin1String(".png"));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
+}
+
+// One repository answers with an update, another cannot be read: the
+// headless check and the updater's component page name it, with why.
+void tst_MaintenanceWizard::unreadRepositoryNamed()
+{
+    RepositoryPackage core = package(QStringLiteral("ex.core"), { { QStringLiteral("core.txt"), "core" } });
+    QVERIFY(writeRepository({ core }));
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+    const Outcome installed = install(m_installer, root, { QStringLiteral("ex.core") });
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.all().right(3000)));
+    core.version = QStringLiteral("2.0.0");
+    QVERIFY(writeRepository({ core }));
+
+    const QString missing = QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("missing"))).toString();
+    const QString named = QStringLiteral("Cannot read the repository ") + missing + QStringLiteral(": ");
+    const QString tool = root + QLatin1String("/maintenancetool");
+    const Outcome checked = runProgram(tool, { QStringLiteral("check-updates"), QStringLiteral("--add-repository"),
+                                               missing, QStringLiteral("--cache-path"),
+                                               m_dir->filePath(QStringLiteral("cache")) }, 50000);
+    QVERIFY2(checked.exitCode == 0, qPrintable(checked.all().right(3000)));
+    QVERIFY2(checked.all().contains(named), qPrintable(checked.all().right(3000)));
+    QVERIFY2(checked.all().contains(QLatin1String("2.0.0")), qPrintable(checked.all().right(3000)));
+
+    const WizardScripts::Run run = runWizard(tool, scUpdates, { QStringLiteral("--start-updater"),
+                                                                QStringLiteral("--add-repository"), missing });
+    QVERIFY2(run.notes.startsWith(QLatin1String("introduction\ncomponents [") + named)
+                 && run.notes.contains(QLatin1String("] true\nshot updates-unread-repository 0\n")),
+             qPrintable(run.notes + QLatin1String("\n--\n") + run.log.right(4000)));
+    const QString problem = WizardScripts::shotProblem(m_shots + QLatin1String("/updates-unread-repository.png"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(tst_MaintenanceWizard)
