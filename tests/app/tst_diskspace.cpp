@@ -84,7 +84,7 @@ void tst_DiskSpace::target()
           QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") },
         60000);
     const QString all = outcome.all();
-    QVERIFY2(all.contains(QRegularExpression(message)), qPrintable(all));
+    QVERIFY2(all.contains(QRegularExpression(message)), qPrintable(all.right(1500)));
     QVERIFY2(outcome.exitCode == exitCode, qPrintable(all.right(1500)));
     QCOMPARE(QFileInfo::exists(root + QStringLiteral("/bin/hello")), exitCode == 0);
 }
