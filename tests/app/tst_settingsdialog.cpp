@@ -585,6 +585,10 @@ private Q_SLOTS:
             auto *message = qobject_cast<QMessageBox *>(box);
             boxText = message->text();
             details = message->detailedText();
+            message->grab().save(screenshotPath(QStringLiteral("settings-shown-proxy-")
+                                                + QString::fromLatin1(QTest::currentDataTag())
+                                                      .replace(QLatin1String(", "), QLatin1String("-"))
+                                                      .replace(QLatin1Char(' '), QLatin1Char('-'))));
             message->done(QMessageBox::No);
         });
         child<QPushButton>(&dialog, "m_testRepository")->click();

@@ -108,6 +108,10 @@ void tst_FinishedPage::keptLogWholeWhenNamed()
     finish.finish(Core::Canceled);
     const QString keptLog = finish.core->keptLogFileName();
     QVERIFY(finish.child<QLabel>("MessageLabel")->text().contains(keptLog.toHtmlEscaped()));
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    QTest::qWait(100);
+    QVERIFY(finish.wizard->grab().save(shots + QStringLiteral("/finished-kept-log.png")));
     QFile kept(keptLog);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     const QByteArray content = kept.readAll();
