@@ -78,10 +78,44 @@ Controller.prototype.ComponentSelectionPageCallback = function() {
 }
 )";
 
+// The installer's run fails; on its finished page the kept log it names is
+// copied aside, as a user would open it then.
+const char scFailedInstall[] = R"(
+Controller.prototype.WelcomePageCallback = function() {
+    note("welcome");
+    installer.setMessageBoxAutomaticAnswer("installationError", QMessageBox.Ok);
+    gui.clickButton(buttons.CommitButton);
+}
+Controller.prototype.TargetDirectoryPageCallback = function() {
+    note("target");
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    note("components");
+    installer.selectComponent("ex.core");
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.ReadyForInstallationPageCallback = function() {
+    note("ready");
+    gui.clickButton(buttons.CommitButton);
+}
+Controller.prototype.PerformInstallationPageCallback = function() {
+    note("perform");
+}
+Controller.prototype.FinishedPageCallback = function() {
+    var named = /kept in (.*)\.$/.exec(child("MessageLabel").text);
+    note("kept " + (named ? named[1] : "nothing"));
+    if (named)
+        installer.execute("/bin/cp", [named[1], COPY]);
+    shoot("install-failed-finished");
+    gui.clickButton(buttons.FinishButton);
+}
+)";
+
 } // namespace
 
-// The maintenance tool's wizard, as a user starts it, under a private X
-// server and driven by a control script.
+// The wizards of the installer and of its maintenance tool, as a user starts
+// them, under a private X server and driven by a control script.
 class tst_MaintenanceWizard : public HostileRepositoryFixture
 {
     Q_OBJECT
@@ -91,6 +125,7 @@ private Q_SLOTS:
     void init() { QVERIFY(resetDirectory()); }
     void restartAfterChange();
     void unreadRepositoryNamed();
+    void keptLogWholeOnFinishedPage();
 
 private:
     WizardScripts::Run runWizard(const QString &program, const char *body,
@@ -199,6 +234,41 @@ void tst_MaintenanceWizard::unreadRepositoryNamed()
                  && run.notes.contains(QLatin1String("] true\nshot updates-unread-repository 0\n")),
              qPrintable(run.notes + QLatin1String("\n--\n") + run.log.right(4000)));
     const QString problem = WizardScripts::shotProblem(m_shots + QLatin1String("/updates-unread-repository.png"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// A failed installation names its kept log on the finished page: the file
+// then holds the run's lines up to its failure, and leaving the page keeps
+// them.
+void tst_MaintenanceWizard::keptLogWholeOnFinishedPage()
+{
+    QVERIFY(writeRepository({ package(QStringLiteral("ex.core"), { { QStringLiteral("core.txt"), "core" } }) }));
+    // The description lists an archive that is not there: the run fails.
+    const QDir component(m_repository + QLatin1String("/ex.core"));
+    int removed = 0;
+    for (const QString &name : component.entryList(QDir::Files)) {
+        if (!name.contains(QLatin1String("meta")) && QFile::remove(component.filePath(name)))
+            ++removed;
+    }
+    QVERIFY(removed > 0);
+
+    const QString copy = m_dir->filePath(QStringLiteral("kept-on-page.txt"));
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+    const QByteArray body = QByteArray(scFailedInstall).replace("COPY", '"' + copy.toUtf8() + '"');
+    const WizardScripts::Run run = runWizard(m_installer, body.constData(),
+                                             { QStringLiteral("TargetDir=") + root });
+    const QString context = run.notes + QLatin1String("\n--\n") + run.log.right(4000);
+    const QRegularExpressionMatch named = QRegularExpression(QStringLiteral("kept (/\\S+)\n")).match(run.notes);
+    QVERIFY2(named.hasMatch(), qPrintable(context));
+    const QByteArray onPage = fileBytes(copy);
+    // What the run logged up to its end: why it failed and the roll-back.
+    QVERIFY2(onPage.contains("installationError : Error : Cannot open file ")
+                 && onPage.contains("1.0.0content.7z") && onPage.contains("Installation aborted!"),
+             onPage.right(3000).constData());
+    QVERIFY2(fileBytes(named.captured(1)).startsWith(onPage), qPrintable(context));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/core.txt")));
+    QFile::remove(named.captured(1));
+    const QString problem = WizardScripts::shotProblem(m_shots + QLatin1String("/install-failed-finished.png"));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
