@@ -12,9 +12,10 @@ using TestSupport::RepositoryPackage;
 
 namespace {
 
-// Two runs of the maintenance wizard, the second after Restart: the first
-// adds ex.tools, the second removes ex.core, which ex.tools depends on. On
-// each finished page the record on disk is noted as another program sees it.
+// After the shared scripts, whose definitions these replace. Two runs of the
+// maintenance wizard, the second after Restart: the first adds ex.tools, the
+// second removes ex.core, which ex.tools depends on. On each finished page
+// the record on disk is noted as another program sees it.
 const char scTwoRuns[] = R"(
 var runs = 0;
 function recorded(name) {
@@ -39,17 +40,6 @@ Controller.prototype.ComponentSelectionPageCallback = function() {
         shoot("components-removal");
     }
     gui.clickButton(buttons.NextButton);
-}
-Controller.prototype.LicenseAgreementPageCallback = function() {
-    note("licence");
-    gui.clickButton(buttons.NextButton);
-}
-Controller.prototype.ReadyForInstallationPageCallback = function() {
-    note("ready");
-    gui.clickButton(buttons.CommitButton);
-}
-Controller.prototype.PerformInstallationPageCallback = function() {
-    note("perform");
 }
 Controller.prototype.FinishedPageCallback = function() {
     note("finished " + runs + ": core " + recorded("ex.core") + ", tools " + recorded("ex.tools"));
@@ -78,29 +68,14 @@ Controller.prototype.ComponentSelectionPageCallback = function() {
 }
 )";
 
-// The installer's run fails; on its finished page the kept log it names is
-// copied aside, as a user would open it then.
+// After the shared scripts: the installer's run fails; on its finished page
+// the kept log it names is copied aside, as a user would open it then.
 const char scFailedInstall[] = R"(
-Controller.prototype.WelcomePageCallback = function() {
-    note("welcome");
-    installer.setMessageBoxAutomaticAnswer("installationError", QMessageBox.Ok);
-    gui.clickButton(buttons.CommitButton);
-}
-Controller.prototype.TargetDirectoryPageCallback = function() {
-    note("target");
-    gui.clickButton(buttons.NextButton);
-}
 Controller.prototype.ComponentSelectionPageCallback = function() {
     note("components");
+    installer.setMessageBoxAutomaticAnswer("installationError", QMessageBox.Ok);
     installer.selectComponent("ex.core");
     gui.clickButton(buttons.NextButton);
-}
-Controller.prototype.ReadyForInstallationPageCallback = function() {
-    note("ready");
-    gui.clickButton(buttons.CommitButton);
-}
-Controller.prototype.PerformInstallationPageCallback = function() {
-    note("perform");
 }
 Controller.prototype.FinishedPageCallback = function() {
     var named = /kept in (.*)\.$/.exec(child("MessageLabel").text);
@@ -188,12 +163,13 @@ void tst_MaintenanceWizard::restartAfterChange()
     const Outcome installed = install(m_installer, root, { QStringLiteral("ex.core") });
     QVERIFY2(installed.exitCode == 0, qPrintable(installed.all().right(3000)));
 
-    const WizardScripts::Run run = runWizard(root + QLatin1String("/maintenancetool"), scTwoRuns);
+    const QByteArray body = QByteArray(WizardScripts::Remove) + WizardScripts::Closing + scTwoRuns;
+    const WizardScripts::Run run = runWizard(root + QLatin1String("/maintenancetool"), body.constData());
     const QString expected = QStringLiteral(
-        "introduction 1\ncomponents 1\nalong [] false\nready\nperform\nfinished 1: core 1, tools 1\n"
+        "introduction 1\ncomponents 1\nalong [] false\nready true\nperform\nfinished 1: core 1, tools 1\n"
         "introduction 2\ncomponents 2\n"
         "along [\"Example tools\" is removed too: it depends on \"Example core\".] true\n"
-        "shot components-removal 0\nready\nperform\nfinished 2: core 0, tools 0\n"
+        "shot components-removal 0\nready true\nperform\nfinished 2: core 0, tools 0\n"
         "shot restart-finished 0\n");
     QVERIFY2(run.notes == expected, qPrintable(run.notes + QLatin1String("\n--\n") + run.log.right(4000)));
     QVERIFY2(run.exitCode == 0, qPrintable(run.log.right(4000)));
@@ -254,7 +230,8 @@ void tst_MaintenanceWizard::keptLogWholeOnFinishedPage()
 
     const QString copy = m_dir->filePath(QStringLiteral("kept-on-page.txt"));
     const QString root = m_dir->filePath(QStringLiteral("Hostile"));
-    const QByteArray body = QByteArray(scFailedInstall).replace("COPY", '"' + copy.toUtf8() + '"');
+    QByteArray body = QByteArray(WizardScripts::Install) + WizardScripts::Closing + scFailedInstall;
+    body.replace("COPY", '"' + copy.toUtf8() + '"');
     const WizardScripts::Run run = runWizard(m_installer, body.constData(),
                                              { QStringLiteral("TargetDir=") + root });
     const QString context = run.notes + QLatin1String("\n--\n") + run.log.right(4000);
