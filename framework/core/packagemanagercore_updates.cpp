@@ -250,6 +250,7 @@ bool PackageManagerCorePrivate::runPackageUpdater()
         // The record is written while this run holds the lock: a later run
         // of this process, after Restart, starts from it and does not take
         // the change for another run's; other programs read it at once.
+        progress->emitLabelAndDetailTextChanged(QLatin1Char('\n') + tr("Writing the installation's record."));
         m_core->writeMaintenanceTool();
         const bool recorded = m_status != PackageManagerCore::Failure;
 
