@@ -570,7 +570,7 @@ void ComponentSelectionPagePrivate::onModelStateChanged(ComponentModel::ModelSta
     if (QItemSelectionModel *selection = m_treeView->selectionModel())
         currentSelectedChanged(selection->currentIndex());
     if (m_componentsResolved)
-        m_removalNote->update();
+        m_removalNote->updateNote();
     else
         m_removalNote->hide();
     m_spaceWidget->updateSpaceRequiredText();

@@ -17,7 +17,7 @@ RemovalNoteLabel::RemovalNoteLabel(PackageManagerCore *core, QWidget *parent)
     hide();
 }
 
-void RemovalNoteLabel::update()
+void RemovalNoteLabel::updateNote()
 {
     const QList<Component *> removed = m_core->isInstaller() ? QList<Component *>()
                                                              : m_core->componentsToUninstall();
@@ -26,10 +26,12 @@ void RemovalNoteLabel::update()
         removedSet.insert(component);
 
     // A component still ticked goes along with a removed one it depends on;
-    // the first such one found is named as the reason.
+    // the first such one found is named as the reason. The list to remove
+    // has the dependants first: read backwards, each line follows its reason.
     QStringList lines;
     QSet<const Component *> noted;
-    for (const Component *reason : removed) {
+    for (auto it = removed.crbegin(); it != removed.crend(); ++it) {
+        const Component *reason = *it;
         for (const Component *dependant : m_core->dependees(reason)) {
             if (!removedSet.contains(dependant) || dependant->uninstallationRequested()
                 || noted.contains(dependant)) {

@@ -19,7 +19,7 @@ public:
     explicit RemovalNoteLabel(PackageManagerCore *core, QWidget *parent = nullptr);
 
     // After the components to remove were calculated.
-    void update();
+    void updateNote();
 
 private:
     PackageManagerCore *m_core;
