@@ -2,6 +2,7 @@
 
 #include "passworddelegate.h"
 #include "packagemanagercore.h"
+#include "proxyconfiguration.h"
 #include "repositoryitem.h"
 #include "testrepository.h"
 #include "ui_settingsdialog.h"
@@ -32,6 +33,20 @@ QNetworkProxy manualProxy(const QString &host, int port, const QNetworkProxy &cu
     }
     return proxy;
 }
+
+// The proxies as the dialog shows them, for a test before they are saved.
+class ShownProxies : public Tavlo::ProxyConfiguration
+{
+public:
+    int proxyType() const override { return type; }
+    QNetworkProxy httpProxy() const override { return http; }
+    QNetworkProxy ftpProxy() const override { return ftp; }
+    bool isCommandLineInstance() const override { return false; }
+
+    int type = Tavlo::Settings::NoProxy;
+    QNetworkProxy http;
+    QNetworkProxy ftp;
+};
 
 } // namespace
 
@@ -248,7 +263,18 @@ void SettingsDialog::testRepository()
     m_ui->tabWidget->setEnabled(false);
     m_ui->buttonBox->setEnabled(false);
 
+    // The proxies being edited are the ones a saved repository would use.
+    ShownProxies proxies;
+    proxies.type = shownProxyType();
+    if (proxies.type == Tavlo::Settings::ManualProxy) {
+        const Tavlo::Settings &settings = m_core->settings();
+        proxies.http = manualProxy(m_ui->m_httpProxy->text(), m_ui->m_httpProxyPort->value(),
+                                   settings.httpProxy());
+        proxies.ftp = manualProxy(m_ui->m_ftpProxy->text(), m_ui->m_ftpProxyPort->value(),
+                                  settings.ftpProxy());
+    }
     Tavlo::TestRepository testJob(m_core);
+    testJob.setProxyConfiguration(&proxies);
     testJob.setRepository(item->repository());
     testJob.start();
     testJob.waitForFinished();
@@ -281,6 +307,15 @@ void SettingsDialog::testRepository()
     m_ui->buttonBox->setEnabled(true);
 }
 
+Tavlo::Settings::ProxyType SettingsDialog::shownProxyType() const
+{
+    if (m_ui->m_systemProxySettings->isChecked())
+        return Tavlo::Settings::SystemProxy;
+    if (m_ui->m_manualProxySettings->isChecked())
+        return Tavlo::Settings::ManualProxy;
+    return Tavlo::Settings::NoProxy;
+}
+
 void SettingsDialog::accept()
 {
     bool changed = false;
@@ -298,11 +333,7 @@ void SettingsDialog::accept()
     newSettings.setUserRepositories(static_cast<RepositoryItem *>(m_rootItems.at(2))->repositories());
     changed |= (settings.userRepositories() != newSettings.userRepositories());
 
-    Tavlo::Settings::ProxyType type = Tavlo::Settings::NoProxy;
-    if (m_ui->m_systemProxySettings->isChecked())
-        type = Tavlo::Settings::SystemProxy;
-    else if (m_ui->m_manualProxySettings->isChecked())
-        type = Tavlo::Settings::ManualProxy;
+    const Tavlo::Settings::ProxyType type = shownProxyType();
     newSettings.setProxyType(type);
     changed |= (settings.proxyType() != newSettings.proxyType());
 

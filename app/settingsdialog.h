@@ -47,6 +47,7 @@ private Q_SLOTS:
     void deselectAll();
 
 private:
+    Tavlo::Settings::ProxyType shownProxyType() const;
     void setupRepositoriesTreeWidget();
     void insertRepositories(const QSet<Tavlo::Repository> &repositories, QTreeWidgetItem *root);
     void checkSubTree(QTreeWidgetItem *item, Qt::CheckState state);

@@ -155,6 +155,16 @@ QString PackageManagerCore::keptLogFileName()
     return d_func()->keptLogFileName();
 }
 
+QStringList PackageManagerCore::repositoryFailures() const
+{
+    return d_func()->m_repositoryFailures;
+}
+
+QString PackageManagerCore::writeKeptLog()
+{
+    return d_func()->writeKeptLog();
+}
+
 bool PackageManagerCore::finishedWithSuccess() const
 {
     Q_D(const PackageManagerCore);

@@ -107,6 +107,11 @@ public:
     // Where the log of a failed or canceled installation is kept: the
     // roll-back removes the target and the log in it. Made on first call.
     QString keptLogFileName();
+    // "URL: reason" of each repository the last fetch could not read while
+    // others answered.
+    QStringList repositoryFailures() const;
+    // Writes what was logged so far into the kept log and returns its name.
+    QString writeKeptLog();
     bool finishedWithSuccess() const;
     // The running or last run has put its new state in place: from here it
     // can only be finished, no longer rolled back.

@@ -99,9 +99,18 @@ bool PackageManagerCore::checkAvailableSpace()
         emit availableSpaceChanged(Insufficient);
         return false;
     };
-    const QString temporaryText = tr("Not enough disk space to store temporary files! %1 are available, "
-        "while the minimum required is %2. You may select another location for the temporary files by "
-        "modifying the local cache path from the installer settings.");
+    const QString target = QDir::toNativeSeparators(value(QStringLiteral("TargetDir")));
+    const QString cache = QDir::toNativeSeparators(settings().localCachePath());
+    // Each refusal names the folder and how much more it needs.
+    auto shortOf = [](quint64 available, qint64 needed) {
+        return humanReadableSize(needed - qint64(available));
+    };
+    auto temporaryText = [&](quint64 available, qint64 needed) {
+        return tr("Not enough disk space to store temporary files in \"%1\": %2 are available, while the "
+                  "minimum required is %3; %4 more is needed. You may select another location for the "
+                  "temporary files by modifying the local cache path from the installer settings.")
+            .arg(cache, humanReadableSize(available), humanReadableSize(needed), shortOf(available, needed));
+    };
 
     if (d->m_checkAvailableSpace) {
         const LumoUpdater::VolumeInfo cacheVolume
@@ -130,18 +139,19 @@ bool PackageManagerCore::checkAvailableSpace()
         }
         if (required > 0) {
             if (sameVolume && quint64(required + temporary) >= available) {
-                return fail(tr("Not enough disk space to store temporary files and the installation. "
-                               "%1 are available, while the minimum required is %2.")
-                                .arg(humanReadableSize(available), humanReadableSize(required + temporary)));
+                return fail(tr("Not enough disk space to store temporary files and the installation in "
+                               "\"%1\": %2 are available, while the minimum required is %3; %4 more is needed.")
+                                .arg(target, humanReadableSize(available), humanReadableSize(required + temporary),
+                                     shortOf(available, required + temporary)));
             }
             if (available < quint64(required)) {
-                return fail(tr("Not enough disk space to store all selected components! %1 are "
-                               "available, while the minimum required is %2.")
-                                .arg(humanReadableSize(available), humanReadableSize(required)));
+                return fail(tr("Not enough disk space to store all selected components in \"%1\": %2 are "
+                               "available, while the minimum required is %3; %4 more is needed.")
+                                .arg(target, humanReadableSize(available), humanReadableSize(required),
+                                     shortOf(available, required)));
             }
-            if (quint64(temporary) > cacheAvailable) {
-                return fail(temporaryText.arg(humanReadableSize(cacheAvailable), humanReadableSize(temporary)));
-            }
+            if (quint64(temporary) > cacheAvailable)
+                return fail(temporaryText(cacheAvailable, temporary));
             const quint64 left = available - quint64(required);
             if (double(left) < 0.01 * double(targetVolume.size())) {
                 m_availableSpaceMessage = tr("The volume you selected for installation seems to have "
@@ -153,7 +163,7 @@ bool PackageManagerCore::checkAvailableSpace()
                     "afterwards.");
             }
         } else if (quint64(temporary) > cacheAvailable) {
-            return fail(temporaryText.arg(humanReadableSize(cacheAvailable), humanReadableSize(temporary)));
+            return fail(temporaryText(cacheAvailable, temporary));
         }
     }
     const QString use = isOfflineGenerator() ? tr("Created installer will use %1 of disk space.")

@@ -226,7 +226,7 @@ bool calculateAndRun(PackageManagerCore *core, PackageManagerCorePrivate *d)
     qCDebug(lcInstallerInstallLog).noquote() << htmlToString(core->componentResolveReasons());
 
     const bool enoughSpace = core->checkAvailableSpace();
-    qCDebug(lcInstallerInstallLog) << core->availableSpaceMessage();
+    qCDebug(lcInstallerInstallLog).noquote() << core->availableSpaceMessage();
     if (!enoughSpace || (!d->m_autoConfirmCommand && !askUserConfirmCommand())) {
         qCDebug(lcInstallerInstallLog) << "Installation aborted.";
         return false;

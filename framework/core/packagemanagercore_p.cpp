@@ -477,6 +477,37 @@ QString PackageManagerCorePrivate::keptLogFileName()
     return m_keptLogFileName;
 }
 
+namespace {
+
+// The kept log is in a folder others share: it keeps the owner-only mode its
+// file was made with.
+class KeptLogOutput : public VerboseWriterOutput
+{
+public:
+    bool write(const QString &fileName, QIODevice::OpenMode openMode, const QByteArray &data) override
+    {
+        QFile file(fileName);
+        return file.open(openMode) && file.write(data) == data.size();
+    }
+};
+
+} // namespace
+
+// What the run logged until now, in the kept log, so that the file is whole
+// when the finished page names it.
+QString PackageManagerCorePrivate::writeKeptLog()
+{
+    const QString kept = keptLogFileName();
+    VerboseWriter *writer = VerboseWriter::instance();
+    if (kept.isEmpty() || !writer)
+        return kept;
+    writer->setFileName(kept);
+    KeptLogOutput output;
+    if (writer->flush(&output))
+        m_keptLogWritten = true;
+    return kept;
+}
+
 void PackageManagerCorePrivate::writeInstallationLog()
 {
     VerboseWriter *writer = VerboseWriter::instance();
@@ -488,13 +519,20 @@ void PackageManagerCorePrivate::writeInstallationLog()
     if (failedInstaller || !m_keptLogFileName.isEmpty()) {
         // A run that logged nothing leaves no file behind.
         if (!writer->hasLines()) {
-            if (!m_keptLogFileName.isEmpty())
+            if (!m_keptLogFileName.isEmpty() && !m_keptLogWritten)
                 QFile::remove(m_keptLogFileName);
             return;
         }
         const QString kept = keptLogFileName();
-        if (!kept.isEmpty())
+        if (!kept.isEmpty()) {
             writer->setFileName(kept);
+            KeptLogOutput output;
+            try {
+                writer->flush(&output);
+            } catch (...) {
+            }
+            return;
+        }
     } else if (!isUninstaller()) {
         const QString logFileName = m_core->value(QStringLiteral("LogFileName"),
                                                   QStringLiteral("InstallationLog.txt"));
@@ -505,12 +543,8 @@ void PackageManagerCorePrivate::writeInstallationLog()
     // Called from the core's destructor: nothing may escape from here.
     try {
         PlainVerboseWriterOutput plainOutput;
-        if (writer->flush(&plainOutput)) {
-            // Kept in a folder others share: the user's alone, as it was made.
-            if (!m_keptLogFileName.isEmpty())
-                QFile::setPermissions(m_keptLogFileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (writer->flush(&plainOutput))
             return;
-        }
     } catch (...) {
         return;
     }

@@ -298,6 +298,7 @@ public:
     void runOperationsSanityCheck();
     void writeInstallationLog();
     QString keptLogFileName();
+    QString writeKeptLog();
     // Removes what a killed run left beside the registry and the
     // maintenance tool's files: save-file temporaries and stale locks.
     void removeLeftoversOfKilledRuns(const QString &directory);
@@ -438,6 +439,8 @@ public:
     int m_hybridInstaller = PackageManagerCore::NoHybridInstaller;
     quint64 m_installationResourcesSpace = 0;
     QString m_keptLogFileName;
+    QStringList m_repositoryFailures;
+    bool m_keptLogWritten = false;
     QString m_interruptionCause;
 };
 

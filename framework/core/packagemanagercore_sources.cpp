@@ -51,7 +51,20 @@ bool PackageManagerCorePrivate::fetchMetaInformationFromRepositories(DownloadTyp
     }
 
     const int error = m_metadataJob.error();
+    // A fetch of the plain repositories starts the list; the compressed
+    // ones' fetch that follows adds to it.
+    if (type != CompressedRepositories)
+        m_repositoryFailures.clear();
     if (error == NoError || error == IgnoredError) {
+        // The others answered; which one did not, and why, is said in the
+        // output and kept for the pages.
+        const QStringList failures = m_metadataJob.repositoryFailures();
+        for (const QString &failure : failures) {
+            if (m_repositoryFailures.contains(failure))
+                continue;
+            m_repositoryFailures.append(failure);
+            qCWarning(lcInstallerInstallLog).noquote() << tr("Cannot read the repository %1").arg(failure);
+        }
         m_repoFetched = true;
         return true;
     }

@@ -247,6 +247,12 @@ bool PackageManagerCorePrivate::runPackageUpdater()
         m_performedOperationsOld.append(m_performedOperationsCurrentSession);
         m_performedOperationsCurrentSession.clear();
         m_needToWriteMaintenanceTool = true;
+        // The record is written while this run holds the lock: a later run
+        // of this process, after Restart, starts from it and does not take
+        // the change for another run's; other programs read it at once.
+        progress->emitLabelAndDetailTextChanged(QLatin1Char('\n') + tr("Writing the installation's record."));
+        m_core->writeMaintenanceTool();
+        const bool recorded = m_status != PackageManagerCore::Failure;
 
         snapshot.discard();
         qDeleteAll(undone);
@@ -255,10 +261,12 @@ bool PackageManagerCorePrivate::runPackageUpdater()
 
         if (adminRightsGained)
             m_core->dropAdminRights();
-        setStatus(m_foundEssentialUpdate ? PackageManagerCore::EssentialUpdated
-                                         : PackageManagerCore::Success);
+        if (recorded) {
+            setStatus(m_foundEssentialUpdate ? PackageManagerCore::EssentialUpdated
+                                             : PackageManagerCore::Success);
+        }
         emit installationFinished();
-        return true;
+        return recorded;
     } catch (const Error &error) {
         if (reportRunFailure(error) && LoggingHandler::instance().isVerbose()) {
             qCDebug(lcInstallerInstallLog) << "ROLLING BACK operations="

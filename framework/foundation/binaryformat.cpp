@@ -146,8 +146,7 @@ qint64 Resource::copyToFile(QFileDevice *out, qint64 count)
     const qint64 copied = copyFileRange(in, d->segment.start() + pos(), out->handle(), outPos,
                                         count);
     if (copied > 0 && !(seek(pos() + copied) && out->seek(outPos + copied))) {
-        throw Error(QCoreApplication::translate("Tavlo::Resource",
-            "Write failed after %1 bytes: %2").arg(copied).arg(out->errorString()));
+        throw Error(writeFailureText(out));
     }
     return copied;
 }
@@ -164,8 +163,7 @@ void Resource::copyData(Resource *resource, QFileDevice *out)
                 "Read failed after %1 bytes: %2").arg(done).arg(resource->errorString()));
         }
         if (out->write(buffer.constData(), read) != read) {
-            throw Error(QCoreApplication::translate("Tavlo::Resource",
-                "Write failed after %1 bytes: %2").arg(done).arg(out->errorString()));
+            throw Error(writeFailureText(out));
         }
         done += read;
     }

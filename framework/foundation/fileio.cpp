@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileDevice>
+#include <QtCore/QFileInfo>
 #include <QtCore/QtEndian>
 #include <QtCore/QVarLengthArray>
 
@@ -97,6 +98,17 @@ qint64 blockingRead(QFileDevice *device, char *buffer, qint64 size)
     return size;
 }
 
+QString writeFailureText(const QFileDevice *device)
+{
+    // A handle opened past the file engines keeps its name as object name.
+    const QString name = device->fileName().isEmpty() ? device->objectName() : device->fileName();
+    const QFileInfo file(name);
+    if (name.isEmpty())
+        return tr(QT_TRANSLATE_NOOP("Tavlo", "Cannot write: %1")).arg(device->errorString());
+    return tr(QT_TRANSLATE_NOOP("Tavlo", "Cannot write \"%1\" in \"%2\": %3"))
+        .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()), device->errorString());
+}
+
 qint64 blockingWrite(QFileDevice *device, const char *data, qint64 size)
 {
     qint64 left = size;
@@ -104,8 +116,7 @@ qint64 blockingWrite(QFileDevice *device, const char *data, qint64 size)
     while (left > 0) {
         const qint64 written = device->write(data + done, left);
         if (written < 0) {
-            throw Error(tr(QT_TRANSLATE_NOOP("Tavlo", "Write failed after %1 bytes: %2"))
-                            .arg(done).arg(device->errorString()));
+            throw Error(writeFailureText(device));
         }
         done += written;
         left -= written;

@@ -25,6 +25,8 @@ void openForAppend(QFileDevice *device);
 bool openForReadWithOwnRights(QFile *file);
 
 qint64 blockingRead(QFileDevice *device, char *buffer, qint64 size);
+// Why writing device failed, naming its file and folder.
+QString writeFailureText(const QFileDevice *device);
 qint64 blockingWrite(QFileDevice *device, const char *data, qint64 size);
 qint64 blockingWrite(QFileDevice *device, const QByteArray &data);
 // Copies go in chunks of 4096 bytes unless the caller names a larger chunk:

@@ -14,6 +14,7 @@
 #include "messageboxhandler.h"
 #include "packagemanagercore.h"
 #include "packagemanagergui.h"
+#include "removalnotelabel.h"
 #include "repositorycategory.h"
 #include "settings.h"
 #include "spacewidget.h"
@@ -178,7 +179,16 @@ ComponentSelectionPagePrivate::ComponentSelectionPagePrivate(ComponentSelectionP
     auto *treeViewVLayout = new QVBoxLayout;
     treeViewVLayout->setObjectName(QLatin1String("TreeviewLayout"));
     treeViewVLayout->addWidget(m_treeView, 3);
-    m_spaceWidget = new SpaceWidget(m_core, false, q);
+    m_removalNote = new RemovalNoteLabel(m_core, q);
+    treeViewVLayout->addWidget(m_removalNote);
+    m_repositoryFailures = new QLabel(q);
+    m_repositoryFailures->setObjectName(QLatin1String("RepositoryFailuresLabel"));
+    m_repositoryFailures->setWordWrap(true);
+    m_repositoryFailures->setTextFormat(Qt::PlainText);
+    m_repositoryFailures->hide();
+    treeViewVLayout->addWidget(m_repositoryFailures);
+    // A shortage is told here, where the sizes are, before the licence.
+    m_spaceWidget = new SpaceWidget(m_core, true, q);
     treeViewVLayout->addWidget(m_spaceWidget);
 
     auto *mainStackedWidget = new QWidget(q);
@@ -543,6 +553,9 @@ void ComponentSelectionPagePrivate::onModelStateChanged(ComponentModel::ModelSta
             QMessageBox::Ok);
     }
 
+    // The check reports to the indicator; Next waits for enough space.
+    m_spaceShort = m_componentsResolved && !m_core->isUninstaller() && !m_core->checkAvailableSpace();
+
     const bool modified = !state.testFlag(ComponentModel::DefaultChecked);
     q->setModified(modified);
     // Only what cannot be unchecked is checked: "None" has nothing to do.
@@ -556,6 +569,10 @@ void ComponentSelectionPagePrivate::onModelStateChanged(ComponentModel::ModelSta
 
     if (QItemSelectionModel *selection = m_treeView->selectionModel())
         currentSelectedChanged(selection->currentIndex());
+    if (m_componentsResolved)
+        m_removalNote->updateNote();
+    else
+        m_removalNote->hide();
     m_spaceWidget->updateSpaceRequiredText();
 }
 
@@ -611,6 +628,13 @@ void ComponentSelectionPage::entering()
     }
     setColoredSubTitle(subTitle);
 
+    // What is listed lacks what the repositories that were not read offer.
+    QStringList failures;
+    for (const QString &failure : core->repositoryFailures())
+        failures.append(tr("Cannot read the repository %1").arg(failure));
+    d->m_repositoryFailures->setText(failures.join(QLatin1Char('\n')));
+    d->m_repositoryFailures->setVisible(!failures.isEmpty());
+
     d->updateTreeView();
     d->onModelStateChanged(d->m_currentModel->checkedState());
     setModified(isComplete());
@@ -639,7 +663,7 @@ void ComponentSelectionPage::showEvent(QShowEvent *event)
 bool ComponentSelectionPage::isComplete() const
 {
     Q_D(const ComponentSelectionPage);
-    return d->componentsResolved() && d->m_currentModel->componentsSelected();
+    return d->componentsResolved() && !d->m_spaceShort && d->m_currentModel->componentsSelected();
 }
 
 bool ComponentSelectionPage::validatePage()

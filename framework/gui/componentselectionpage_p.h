@@ -32,6 +32,7 @@ class ClickableLabel;
 class ComponentSelectionPage;
 class ComponentSortFilterProxyModel;
 class PackageManagerCore;
+class RemovalNoteLabel;
 class SpaceWidget;
 
 class ComponentSelectionPagePrivate : public QObject
@@ -100,12 +101,15 @@ public:
     ComponentSortFilterProxyModel *m_proxyModel = nullptr;
     QLineEdit *m_searchLineEdit = nullptr;
     bool m_componentsResolved = false;
+    bool m_spaceShort = false;
     CategoryComboBox *m_categoryComboBox = nullptr;
     ClickableLabel *m_checkAll = nullptr;
     ClickableLabel *m_uncheckAll = nullptr;
     ClickableLabel *m_checkDefault = nullptr;
     QLabel *m_advancedLabel = nullptr;
     SpaceWidget *m_spaceWidget = nullptr;
+    RemovalNoteLabel *m_removalNote = nullptr;
+    QLabel *m_repositoryFailures = nullptr;
     QAction *m_searchAction = nullptr;
     bool m_headerStretchLastSection = false;
     QHash<int, QHeaderView::ResizeMode> m_headerResizeModes;

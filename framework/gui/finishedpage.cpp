@@ -114,8 +114,9 @@ void FinishedPage::entering()
     } else if (status != PackageManagerCore::Success && status != PackageManagerCore::EssentialUpdated) {
         message = tr("%1 installation was not complete or was interrupted by some reason.")
                       .arg(productName());
-        // The roll-back removed the target and the log in it.
-        const QString log = core->isInstaller() ? core->keptLogFileName() : QString();
+        // The roll-back removed the target and the log in it; the kept log
+        // is written whole before the page names it.
+        const QString log = core->isInstaller() ? core->writeKeptLog() : QString();
         if (!log.isEmpty())
             message += QLatin1String("<br><br>") + tr("The log of this run is kept in %1.").arg(log.toHtmlEscaped());
         m_finishText->setVisible(true);

@@ -328,8 +328,13 @@ bool IntroductionPage::fetch()
                 setErrorMessage(core->error());
         }
         if (m_updatesFetched) {
-            if (core->components(PackageManagerCore::Root).isEmpty())
-                setErrorMessage(QString::fromLatin1("<b>%1</b>").arg(tr("No updates available.")));
+            if (core->components(PackageManagerCore::Root).isEmpty()) {
+                // Without the repositories that were not read, no update is no answer.
+                QString message = QString::fromLatin1("<b>%1</b>").arg(tr("No updates available."));
+                for (const QString &failure : core->repositoryFailures())
+                    message += QLatin1String("<br>") + tr("Cannot read the repository %1").arg(failure.toHtmlEscaped());
+                setErrorMessage(message);
+            }
             else
                 setComplete(true);
         }

@@ -87,7 +87,9 @@ void SpaceWidget::availableSpaceChanged(PackageManagerCore::SpaceInfo spaceStatu
     m_spaceRecommendation->hide();
     switch (spaceStatus) {
     case PackageManagerCore::Insufficient:
-        m_spaceWarning->setWarningText(tr("There is not enough disk space for the installation"));
+        // The core's reason names the folder and how much more it needs.
+        m_spaceWarning->setWarningText(m_core->availableSpaceMessage().isEmpty()
+            ? tr("There is not enough disk space for the installation") : m_core->availableSpaceMessage());
         m_spaceWarning->show();
         break;
     case PackageManagerCore::ExecutableSizeExceeded:

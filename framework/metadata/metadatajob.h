@@ -75,6 +75,8 @@ public:
     // Packages whose metadata archive failed its checksum while unstable
     // components are allowed.
     QStringList shaMismatchPackages() const { return m_shaMissmatchPackages; }
+    // "URL: reason" of each repository whose description the last fetch could not read.
+    QStringList repositoryFailures() const { return m_descriptionFailures; }
 
     static bool parsePackageUpdate(const QDomNodeList &c2, QString &packageName,
                                    QString &packageVersion, QString &packageHash,

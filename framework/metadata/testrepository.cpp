@@ -137,11 +137,34 @@ void TestRepository::doStart()
     d->timer.start();
     TestRepositoryDownload download;
     download.task = new DownloadFileTask({ item });
-    download.task->setProxyFactory(d->core->proxyFactory());
+    download.task->setProxyFactory(proxyFactory());
     download.future = runTask<FileTaskResult>(download.task);
     d->downloads.append(download);
     d->attemptRunning = true;
     d->watcher.setFuture(download.future);
+}
+
+void TestRepository::setProxyConfiguration(const ProxyConfiguration *configuration)
+{
+    d_func()->proxyConfiguration = configuration;
+}
+
+// The core's factory keeps the proxy logins the user gave; a configuration
+// of the test's own gets them too.
+PackageManagerProxyFactory *TestRepository::proxyFactory() const
+{
+    Q_D(const TestRepository);
+    PackageManagerProxyFactory *factory = d->core->proxyFactory();
+    if (!d->proxyConfiguration)
+        return factory;
+    auto *shown = new PackageManagerProxyFactory(d->proxyConfiguration);
+    for (const ProxyCredential &credential : factory->proxyCredentials()) {
+        shown->setProxyCredentials(QNetworkProxy(QNetworkProxy::HttpProxy, credential.host,
+                                                 quint16(credential.port)),
+                                   credential.user, credential.password);
+    }
+    delete factory;
+    return shown;
 }
 
 void TestRepository::doCancel()

@@ -9,6 +9,8 @@
 namespace Tavlo {
 
 class AbstractMetadataCore;
+class PackageManagerProxyFactory;
+class ProxyConfiguration;
 class TestRepositoryPrivate;
 
 // Tells whether a repository can be reached and serves a well-formed
@@ -28,6 +30,10 @@ public:
     Repository repository() const;
     void setRepository(const Repository &repository);
 
+    // The proxies to test with, as a dialog shows them before they are
+    // saved; none: the core's. Not owned; it must outlive the test.
+    void setProxyConfiguration(const ProxyConfiguration *configuration);
+
     // How long one attempt may take, in milliseconds.
     int attemptTimeout() const;
     void setAttemptTimeout(int milliseconds);
@@ -40,6 +46,7 @@ private Q_SLOTS:
 
 private:
     void reset();
+    PackageManagerProxyFactory *proxyFactory() const;
 
     QScopedPointer<TestRepositoryPrivate> d_ptr;
     Q_DECLARE_PRIVATE(TestRepository)

@@ -16,6 +16,7 @@ namespace Tavlo {
 class CredentialsPrompt;
 class DownloadFileTask;
 class AbstractMetadataCore;
+class ProxyConfiguration;
 
 // One attempt's download: its task object lives until its future is done.
 struct TestRepositoryDownload
@@ -42,6 +43,7 @@ public:
     void releaseDownloads(bool wait);
 
     AbstractMetadataCore *core = nullptr;
+    const ProxyConfiguration *proxyConfiguration = nullptr;
     QTimer timer;
     Repository repository;
     QFutureWatcher<FileTaskResult> watcher;

@@ -58,8 +58,8 @@ void tst_DiskSpace::target_data()
     QTest::addColumn<QString>("message"); // a pattern: the maintenance tool is counted too
 
     QTest::newRow("larger than the tmpfs") << qint64(2) * 1024 * 1024 * 1024 << 3
-        << "Not enough disk space to store all selected components! 1\\.00 GB are available, "
-           "while the minimum required is 2\\.\\d\\d GB\\.";
+        << "Not enough disk space to store all selected components in \"[^\"]+\": 1\\.00 GB are available, "
+           "while the minimum required is 2\\.\\d\\d GB; 1\\.\\d\\d GB more is needed\\.";
     QTest::newRow("fits") << qint64(10) * 1024 * 1024 << 0
         << "Installation will use \\d+\\.\\d\\d MB of disk space\\.";
 }
@@ -84,7 +84,7 @@ void tst_DiskSpace::target()
           QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") },
         60000);
     const QString all = outcome.all();
-    QVERIFY2(all.contains(QRegularExpression(message)), qPrintable(all));
+    QVERIFY2(all.contains(QRegularExpression(message)), qPrintable(all.right(1500)));
     QVERIFY2(outcome.exitCode == exitCode, qPrintable(all.right(1500)));
     QCOMPARE(QFileInfo::exists(root + QStringLiteral("/bin/hello")), exitCode == 0);
 }

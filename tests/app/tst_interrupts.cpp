@@ -335,9 +335,10 @@ tst_Interrupts::Phase tst_Interrupts::phase(const QString &command, const QStrin
                  QByteArray() };
     }
     // An installer writes the tool's executable; a maintenance run only its
-    // data, right after the run's last line.
+    // data and the installation's record.
     return { QByteArray(), QString(),
-             command == QLatin1String("install") ? QByteArray("Writing maintenance tool") : QByteArray("Update finished!") };
+             command == QLatin1String("install") ? QByteArray("Writing maintenance tool")
+                                                 : QByteArray("Writing the installation's record.") };
 }
 
 void tst_Interrupts::rows(const QString &command)

@@ -10,6 +10,7 @@
 #include "serverauthenticationdialog.h"
 #include "settings.h"
 #include "settingsdialog.h"
+#include "testhttpserver.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -526,6 +527,81 @@ private Q_SLOTS:
         QCOMPARE(info, QStringLiteral("The proxy 127.0.0.1:%1 requires a username and password.").arg(proxy.port()));
         QCOMPARE(boxText, QStringLiteral("The repository was tested successfully."));
         QVERIFY(!proxy.accessLog().isEmpty());
+    }
+
+    void testWithShownProxy_data()
+    {
+        QTest::addColumn<QString>("proxy");      // "refusing" or "recording"
+        QTest::addColumn<bool>("direct");        // the origin is reachable without the proxy
+        QTest::addColumn<bool>("succeeded");
+
+        QTest::newRow("refusing proxy, origin reachable directly") << "refusing" << true << false;
+        QTest::newRow("recording proxy that fails, origin reachable directly") << "recording" << true << false;
+        QTest::newRow("recording proxy, origin only through it") << "recording" << false << true;
+    }
+
+    // No proxy is saved; the dialog shows a manual one. Test goes through the
+    // proxy as shown, and the saved settings stay as they are.
+    void testWithShownProxy()
+    {
+        QFETCH(QString, proxy);
+        QFETCH(bool, direct);
+        QFETCH(bool, succeeded);
+
+        const QByteArray updates = "<Updates><ApplicationName>{AnyApplication}</ApplicationName></Updates>";
+        TestHttpServer origin;
+        origin.serveFile("/repo/Updates.xml", updates);
+        QVERIFY2(origin.start(), qPrintable(origin.errorString()));
+        // Reached by name through the proxy only; the name does not resolve.
+        const QUrl repositoryUrl = direct ? origin.url(QStringLiteral("/repo"))
+                                          : QUrl(QStringLiteral("http://repository.invalid/repo"));
+
+        TestHttpServer recorder;
+        recorder.route("/repo/Updates.xml", [updates](const TestHttpServer::Request &request) {
+            if (request.target.startsWith("http://repository.invalid/"))
+                return TestHttpServer::file(request, updates);
+            return TestHttpServer::status(502);
+        });
+        QVERIFY2(recorder.start(), qPrintable(recorder.errorString()));
+        quint16 proxyPort = recorder.port();
+        if (proxy == QLatin1String("refusing")) {
+            QTcpServer listener;
+            QVERIFY(listener.listen(QHostAddress::LocalHost));
+            proxyPort = listener.serverPort();
+            listener.close();
+        }
+
+        m_core->settings().setUserRepositories({ Repository(repositoryUrl, false, false) });
+        SettingsDialog dialog(m_core.get());
+        dialog.show();
+        child<QRadioButton>(&dialog, "m_manualProxySettings")->setChecked(true);
+        child<QLineEdit>(&dialog, "m_httpProxy")->setText(QStringLiteral("127.0.0.1"));
+        child<QSpinBox>(&dialog, "m_httpProxyPort")->setValue(proxyPort);
+        child<QTreeWidget>(&dialog, "m_repositoriesView")->setCurrentItem(root(dialog, 2)->child(0));
+
+        QString boxText;
+        QString details;
+        answerNextModal([&](QWidget *box) {
+            auto *message = qobject_cast<QMessageBox *>(box);
+            boxText = message->text();
+            details = message->detailedText();
+            message->grab().save(screenshotPath(QStringLiteral("settings-shown-proxy-")
+                                                + QString::fromLatin1(QTest::currentDataTag())
+                                                      .replace(QLatin1String(", "), QLatin1String("-"))
+                                                      .replace(QLatin1Char(' '), QLatin1Char('-'))));
+            message->done(QMessageBox::No);
+        });
+        child<QPushButton>(&dialog, "m_testRepository")->click();
+        QCOMPARE(boxText, succeeded ? QStringLiteral("The repository was tested successfully.")
+                                    : QStringLiteral("An error occurred while testing this repository."));
+        if (!succeeded)
+            QVERIFY(!details.isEmpty());
+        QCOMPARE(recorder.requests().isEmpty(), proxy == QLatin1String("refusing"));
+        for (const TestHttpServer::Request &request : recorder.requests())
+            QVERIFY2(request.target.startsWith(repositoryUrl.toEncoded() + "/Updates.xml"), request.target.constData());
+        // Nothing went past the proxy to the origin.
+        QVERIFY(origin.requests().isEmpty());
+        QCOMPARE(m_core->settings().proxyType(), Settings::NoProxy);
     }
 };
 

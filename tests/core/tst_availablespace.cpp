@@ -99,8 +99,10 @@ private slots:
 
         const qint64 huge = qint64(1) << 50;
         const QString use = QStringLiteral("^Installation will use %1 of disk space\\.$");
+        // The folder and what it lacks are named; TARGET stands for the folder.
         const QString both = QStringLiteral("^Not enough disk space to store temporary files and the "
-            "installation\\. .* are available, while the minimum required is 1\\.00 PB\\.$");
+            "installation in \"TARGET\": .* are available, while the minimum required is 1\\.00 PB; "
+            ".* more is needed\\.$");
         QTest::newRow("fits") << "system" << 3 * MiB << true << use.arg("3\\.00 MB");
         QTest::newRow("too large") << "system" << huge << false << both;
         // No listed mount point holds the target: the sizes come from the
@@ -113,8 +115,9 @@ private slots:
                               "installation, but there will be less than 100 MB available afterwards\\. "
                               "Installation will use 10\\.00 MB of disk space\\.$");
         QTest::newRow("tmpfs, too large") << "tmpfs" << 100 * MiB << false
-            << QStringLiteral("^Not enough disk space to store all selected components! 64\\.00 MB are "
-                              "available, while the minimum required is 100\\.00 MB\\.$");
+            << QStringLiteral("^Not enough disk space to store all selected components in \"TARGET\": "
+                              "64\\.00 MB are available, while the minimum required is 100\\.00 MB; "
+                              "36\\.00 MB more is needed\\.$");
         QTest::newRow("tmpfs, almost full") << "tmpfs" << 64 * MiB - 100 * 1024 << true
             << QStringLiteral("^The volume you selected for installation seems to have sufficient space for "
                               "installation, but there will be less than 1% of the volume's space available "
@@ -143,6 +146,8 @@ private slots:
         QVERIFY(core->calculateComponentsToInstall());
         QCOMPARE(core->orderedComponentsToInstall().size(), 1);
 
+        message.replace(QLatin1String("TARGET"),
+                        QRegularExpression::escape(base + QStringLiteral("/not/yet/created")));
         QSignalSpy changed(core.get(), &PackageManagerCore::availableSpaceChanged);
         QCOMPARE(core->checkAvailableSpace(), enough);
         QVERIFY2(QRegularExpression(message).match(core->availableSpaceMessage()).hasMatch(),

@@ -111,6 +111,9 @@ private:
         // An uninstallation removes the running executable; here that would be
         // the test itself, so a stand-in in the target takes its place.
         engine()->m_installerBinaryPath = m_target + QStringLiteral("/maintenancetool");
+        // The stand-in is no executable to write a maintenance tool from: the
+        // runs here leave the tool and the record unwritten.
+        m_core->disableWriteMaintenanceTool();
     }
 
 private slots:
@@ -245,7 +248,9 @@ private slots:
         QCOMPARE(started.size(), 1);
         QCOMPARE(m_journal, (QStringList { "removed env", "gone copy", "removed copy" }));
         QCOMPARE(storedLabels(), (QStringList { "engine mkdir", "kept copy", "removed link" }));
-        QVERIFY(engine()->m_needToWriteMaintenanceTool);
+        // The run's end writes the tool's data and the record, then says so.
+        QVERIFY(labels.size() >= 2);
+        QCOMPARE(label(labels.at(labels.size() - 2)), QStringLiteral("\nWriting the installation's record."));
         QCOMPARE(label(labels.last()), QStringLiteral("\nUpdate finished!"));
         QStringList texts;
         for (const QList<QVariant> &arguments : std::as_const(labels))

@@ -190,7 +190,7 @@ void tst_BinaryFormat::resourceCopyDataFails()
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     QVERIFY(resource.seek(0));
     const QString writeError = errorOf([&] { Resource::copyData(&resource, &full); });
-    QVERIFY2(writeError.startsWith("Write failed after 0 bytes: "), qPrintable(writeError));
+    QVERIFY2(writeError.startsWith("Cannot write \"full\" in \"/dev\": "), qPrintable(writeError));
 }
 
 void tst_BinaryFormat::collections()

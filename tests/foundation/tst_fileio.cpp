@@ -352,7 +352,8 @@ void tst_FileIo::writeFailure()
     QFile full("/dev/full");
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     const QString thrown = errorOf([&] { appendInt64(&full, 7); });
-    QVERIFY2(thrown.startsWith("Write failed after 0 bytes: "), qPrintable(thrown));
+    // The file and its folder, not a count of bytes.
+    QVERIFY2(thrown.startsWith("Cannot write \"full\" in \"/dev\": "), qPrintable(thrown));
 }
 
 // A handle opened here reads the file and has no name; anything else

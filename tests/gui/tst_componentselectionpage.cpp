@@ -145,6 +145,8 @@ private Q_SLOTS:
     void subtitles();
     void checkStates_data();
     void checkStates();
+    void removalNote_data();
+    void removalNote();
     void emptyModel();
     void brokenScriptKeepsPage();
     void calculationFails_data();
@@ -313,6 +315,49 @@ void tst_ComponentSelectionPage::checkStates()
         PageFixture::saveScreenshot(alone ? static_cast<QWidget *>(alone.get()) : selection.wizard.get(),
             QStringLiteral("component-selection-%1").arg(QString::fromLatin1(QTest::currentDataTag())
                 .section(u':', 0, 0).replace(u' ', u'-')));
+}
+
+void tst_ComponentSelectionPage::removalNote_data()
+{
+    QTest::addColumn<QStringList>("deselected");
+    QTest::addColumn<QString>("note"); // empty: hidden
+
+    const QString beta = QStringLiteral("\"Beta\" is removed too: it depends on \"Alpha\".");
+    const QString gamma = QStringLiteral("\"Gamma\" is removed too: it depends on \"Beta\".");
+    QTest::newRow("nothing deselected") << QStringList() << QString();
+    QTest::newRow("the base") << QStringList{ "A" } << beta + QStringLiteral("<br>") + gamma;
+    QTest::newRow("the middle") << QStringList{ "B" } << gamma;
+    // What the user deselected is no news.
+    QTest::newRow("the base and the middle") << QStringList{ "A", "B" } << gamma;
+    QTest::newRow("what nothing depends on") << QStringList{ "D" } << QString();
+}
+
+// The installed chain C on B on A, and D alone: a deselected component
+// names, under the tree, each one still ticked that goes along and why.
+void tst_ComponentSelectionPage::removalNote()
+{
+    QFETCH(QStringList, deselected);
+    QFETCH(QString, note);
+
+    QList<TestSupport::RepositoryPackage> packages;
+    for (const QString &line : { "A:Alpha;current", "B:Beta;current", "C:Gamma;current", "D:Delta;current" })
+        packages.append(packageFrom(line));
+    packages[1].dependencies = QStringList{ QStringLiteral("A") };
+    packages[2].dependencies = QStringList{ QStringLiteral("B") };
+    Setup setup;
+    SelectionWizard selection;
+    // The registry holds the installed components' dependencies.
+    QVERIFY(selection.Wizard::start(setup, packages, BinaryMarker::PackageManager, { "A", "B|A", "C|B", "D" }));
+    QVERIFY(selection.walkTo(PackageManagerCore::ComponentSelection));
+    auto *page = selection.wizard->page(PackageManagerCore::ComponentSelection);
+    for (const QString &name : deselected)
+        selection.core->deselectComponent(name);
+    const auto *label = page->findChild<QLabel *>(QStringLiteral("RemovalNoteLabel"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), note);
+    QCOMPARE(!label->isHidden(), !note.isEmpty());
+    if (deselected == QStringList{ QStringLiteral("A") })
+        PageFixture::saveScreenshot(selection.wizard.get(), QStringLiteral("component-selection-removal-note"));
 }
 
 // A component script that fails when loaded on Next: the "Error" box with

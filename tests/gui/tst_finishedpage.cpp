@@ -7,6 +7,7 @@
 #include "init.h"
 #include "packagemanagercore_p.h"
 #include "restartpage.h"
+#include "verbosewriter.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -84,6 +85,8 @@ class tst_FinishedPage : public QObject
 
 private Q_SLOTS:
     void initTestCase() { Tavlo::init(); }
+    // First: the process's log goes out once, with the first run that ends.
+    void keptLogWholeWhenNamed();
     void outcomes_data();
     void outcomes();
     void maintenanceButtons_data();
@@ -94,6 +97,35 @@ private Q_SLOTS:
     void restartPage_data();
     void restartPage();
 };
+
+// The page names the kept log of a failed installation: by then the file
+// holds what the run logged, readable by the user alone.
+void tst_FinishedPage::keptLogWholeWhenNamed()
+{
+    const QByteArray runLine = "a line the run logged before its end";
+    VerboseWriter::instance()->appendLine(QString::fromLatin1(runLine));
+    FinishWizard finish(BinaryMarker::Installer);
+    finish.finish(Core::Canceled);
+    const QString keptLog = finish.core->keptLogFileName();
+    QVERIFY(finish.child<QLabel>("MessageLabel")->text().contains(keptLog.toHtmlEscaped()));
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    QTest::qWait(100);
+    QVERIFY(finish.wizard->grab().save(shots + QStringLiteral("/finished-kept-log.png")));
+    QFile kept(keptLog);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    const QByteArray content = kept.readAll();
+    QVERIFY2(content.contains(runLine), content.constData());
+    QCOMPARE(kept.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Leaving keeps it: nothing is removed or truncated when the core goes.
+    finish.wizard.reset();
+    finish.core.reset();
+    QFile again(keptLog);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), content);
+    again.remove();
+}
 
 void tst_FinishedPage::outcomes_data()
 {

@@ -316,13 +316,17 @@ void tst_IntroductionPage::fetchOutcomes_data()
     QTest::addColumn<bool>("repositoryExists");
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("red");
+    QTest::addColumn<bool>("secondMissing"); // a second repository that cannot be read
 
     QTest::newRow("installer, repository missing") << qint64(BinaryMarker::Installer) << false
-                                                   << "*" << true;
+                                                   << "*" << true << false;
     QTest::newRow("updater, repository missing") << qint64(BinaryMarker::Updater) << false << "*"
-                                                 << true;
+                                                 << true << false;
     QTest::newRow("updater, nothing to update") << qint64(BinaryMarker::Updater) << true
-                                                << "<b>No updates available.</b>" << false;
+                                                << "<b>No updates available.</b>" << false << false;
+    // The answer of one repository is not all: the other is named, with why.
+    QTest::newRow("updater, nothing to update, second repository missing") << qint64(BinaryMarker::Updater)
+        << true << "<b>No updates available.</b><br>Cannot read the repository MISSING: " << false << true;
 }
 
 // A fetch that cannot go on keeps the page; the text is red exactly when
@@ -333,6 +337,7 @@ void tst_IntroductionPage::fetchOutcomes()
     QFETCH(bool, repositoryExists);
     QFETCH(QString, error);
     QFETCH(bool, red);
+    QFETCH(bool, secondMissing);
 
     Setup setup;
     // The registry's A has version 1.0: the repository offers no update.
@@ -342,6 +347,9 @@ void tst_IntroductionPage::fetchOutcomes()
         QVERIFY(setup.writeRepository({ installed }));
     QVERIFY(ComponentFixture::writeRegistry(setup.path(QStringLiteral("target")), { QStringLiteral("A") }));
     auto core = setup.makeCore(BinaryMarker::Installer, true);
+    const QString missing = QUrl::fromLocalFile(setup.path(QStringLiteral("missing"))).toString();
+    if (secondMissing)
+        core->setTemporaryRepositories({ setup.repositoryUrl(), missing }, true);
     if (marker != BinaryMarker::Installer)
         core->setUserSetBinaryMarker(marker);
     auto wizard = Setup::makeWizard(core.get());
@@ -352,6 +360,9 @@ void tst_IntroductionPage::fetchOutcomes()
     const auto *label = child<QLabel>(page, "ErrorLabel");
     if (error == QLatin1String("*"))
         QVERIFY2(!label->text().isEmpty() && label->text() == core->error(), qPrintable(label->text()));
+    else if (secondMissing)
+        QVERIFY2(label->text().startsWith(QString(error).replace(QLatin1String("MISSING"), missing))
+                     && label->text().size() > error.size() + missing.size(), qPrintable(label->text()));
     else
         QCOMPARE(label->text(), error);
     QCOMPARE(core->status() == PackageManagerCore::Failure, red);
@@ -362,6 +373,8 @@ void tst_IntroductionPage::fetchOutcomes()
         QVERIFY(child<QRadioButton>(page, "UpdaterRadioButton")->isEnabled());
         QVERIFY(!child<QProgressBar>(page, "InformationProgressBar")->isVisible());
     }
+    // The label takes the height of its new text once the layouts have run.
+    QTest::qWait(100);
     PageFixture::saveScreenshot(wizard.get(), QStringLiteral("introduction-") + QString::fromLatin1(QTest::currentDataTag())
                                                   .replace(QLatin1String(", "), QLatin1String("-"))
                                                   .replace(QLatin1Char(' '), QLatin1Char('-')));

@@ -9,6 +9,7 @@
 #include "readyforinstallationpage.h"
 #include "treeitemdelegate.h"
 
+#include <QtCore/QDir>
 #include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QtTest>
@@ -107,8 +108,8 @@ private Q_SLOTS:
 
     void modes_data();
     void modes();
-    void spaceKeepsCommitDisabled_data();
-    void spaceKeepsCommitDisabled();
+    void spaceShortStopsAtComponents_data();
+    void spaceShortStopsAtComponents();
     void reenteringReevaluates();
     void backRestoresCommitText();
     void rowPainting();
@@ -196,16 +197,17 @@ void tst_ReadyForInstallationPage::modes()
                                     .replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')));
 }
 
-void tst_ReadyForInstallationPage::spaceKeepsCommitDisabled_data()
+void tst_ReadyForInstallationPage::spaceShortStopsAtComponents_data()
 {
     QTest::addColumn<bool>("checkSpace");
     QTest::newRow("checked") << true;
     QTest::newRow("not checked") << false;
 }
 
-// Far more than any volume holds: Commit stays disabled, unless the space
-// check is off.
-void tst_ReadyForInstallationPage::spaceKeepsCommitDisabled()
+// Far more than any volume holds: the component page says so where the
+// sizes are, naming the folder and what it lacks, and Next stays disabled;
+// with the space check off the run goes on to a Commit that is enabled.
+void tst_ReadyForInstallationPage::spaceShortStopsAtComponents()
 {
     QFETCH(bool, checkSpace);
     Setup setup;
@@ -213,14 +215,25 @@ void tst_ReadyForInstallationPage::spaceKeepsCommitDisabled()
     QVERIFY(summary.start(setup, { packageFrom(QStringLiteral("Big;default;size=1000000000000000000")) },
                           BinaryMarker::Installer));
     summary.core->setCheckAvailableSpace(checkSpace);
+    QVERIFY(summary.walkTo(PackageManagerCore::ComponentSelection));
+    QWizardPage *components = summary.wizard->page(PackageManagerCore::ComponentSelection);
+    QCOMPARE(components->isComplete(), !checkSpace);
+    QCOMPARE(summary.wizard->button(QWizard::NextButton)->isEnabled(), !checkSpace);
+    auto *warning = components->findChild<QWidget *>(QStringLiteral("SpaceWarning"));
+    QCOMPARE(!warning->isHidden(), checkSpace);
+    if (checkSpace) {
+        const QString text = warning->findChild<QLabel *>(QStringLiteral("LabelText"))->text();
+        const QString target = QDir::toNativeSeparators(summary.core->value(QStringLiteral("TargetDir")));
+        QVERIFY2(text.contains(QLatin1Char('"') + target + QLatin1Char('"')) && text.contains(QLatin1String("more is needed")),
+                 qPrintable(text));
+        PageFixture::saveScreenshot(summary.wizard.get(), QStringLiteral("components-no-space"));
+        QVERIFY(!summary.walkTo(PackageManagerCore::ReadyForInstallation));
+        return;
+    }
     QVERIFY(summary.walkTo(PackageManagerCore::ReadyForInstallation));
     QWizardPage *page = summary.wizard->page(PackageManagerCore::ReadyForInstallation);
-    QCOMPARE(page->isComplete(), !checkSpace);
-    QCOMPARE(summary.wizard->button(QWizard::CommitButton)->isEnabled(), !checkSpace);
-    if (checkSpace) {
-        QVERIFY(!page->findChild<QWidget *>(QStringLiteral("SpaceWarning"))->isHidden());
-        PageFixture::saveScreenshot(summary.wizard.get(), QStringLiteral("ready-no-space"));
-    }
+    QVERIFY(page->isComplete());
+    QVERIFY(summary.wizard->button(QWizard::CommitButton)->isEnabled());
 }
 
 // The uninstaller's notice, and a second visit after other choices: the

@@ -1,0 +1,254 @@
+#include "hostilerepositoryfixture.h"
+#include "wizardscripts.h"
+#include "xvfbfixture.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtTest/QtTest>
+
+using namespace EntryTest;
+using TestSupport::RepositoryPackage;
+
+namespace {
+
+// After the shared scripts, whose definitions these replace. Two runs of the
+// maintenance wizard, the second after Restart: the first adds ex.tools, the
+// second removes ex.core, which ex.tools depends on. On each finished page
+// the record on disk is noted as another program sees it.
+const char scTwoRuns[] = R"(
+var runs = 0;
+function recorded(name) {
+    var result = installer.execute("/bin/grep", ["-c", "<Name>" + name + "</Name>",
+                                                 installer.value("TargetDir") + "/components.xml"]);
+    return result[0].replace(/\s/g, "");
+}
+Controller.prototype.IntroductionPageCallback = function() {
+    runs += 1;
+    note("introduction " + runs);
+    installer.setMessageBoxAutomaticAnswer("installationError", QMessageBox.Ok);
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    note("components " + runs);
+    if (runs == 1) {
+        installer.selectComponent("ex.tools");
+        note("along [" + child("RemovalNoteLabel").text + "] " + child("RemovalNoteLabel").visible);
+    } else {
+        installer.deselectComponent("ex.core");
+        note("along [" + child("RemovalNoteLabel").text + "] " + child("RemovalNoteLabel").visible);
+        shoot("components-removal");
+    }
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.FinishedPageCallback = function() {
+    note("finished " + runs + ": core " + recorded("ex.core") + ", tools " + recorded("ex.tools"));
+    if (runs == 1) {
+        gui.clickButton(buttons.CommitButton);
+    } else {
+        shoot("restart-finished");
+        gui.clickButton(buttons.FinishButton);
+    }
+}
+)";
+
+// The updater's component page with what it lists and what it says of the
+// repository that was not read; then Cancel.
+const char scUpdates[] = R"(
+Controller.prototype.IntroductionPageCallback = function() {
+    note("introduction");
+    installer.setMessageBoxAutomaticAnswer("cancelInstallation", QMessageBox.Yes);
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    note("components [" + child("RepositoryFailuresLabel").text + "] "
+         + child("RepositoryFailuresLabel").visible);
+    shoot("updates-unread-repository");
+    gui.clickButton(buttons.CancelButton);
+}
+)";
+
+// After the shared scripts: the installer's run fails; on its finished page
+// the kept log it names is copied aside, as a user would open it then.
+const char scFailedInstall[] = R"(
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    note("components");
+    installer.setMessageBoxAutomaticAnswer("installationError", QMessageBox.Ok);
+    installer.selectComponent("ex.core");
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.FinishedPageCallback = function() {
+    var named = /kept in (.*)\.$/.exec(child("MessageLabel").text);
+    note("kept " + (named ? named[1] : "nothing"));
+    if (named)
+        installer.execute("/bin/cp", [named[1], COPY]);
+    shoot("install-failed-finished");
+    gui.clickButton(buttons.FinishButton);
+}
+)";
+
+} // namespace
+
+// The wizards of the installer and of its maintenance tool, as a user starts
+// them, under a private X server and driven by a control script.
+class tst_MaintenanceWizard : public HostileRepositoryFixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init() { QVERIFY(resetDirectory()); }
+    void restartAfterChange();
+    void unreadRepositoryNamed();
+    void keptLogWholeOnFinishedPage();
+
+private:
+    WizardScripts::Run runWizard(const QString &program, const char *body,
+                                 const QStringList &arguments = {});
+
+    XvfbFixture m_server;
+    const QString m_shots = QStringLiteral(TAVLO_TEST_OUTPUT "/maintenancewizard");
+};
+
+void tst_MaintenanceWizard::initTestCase()
+{
+    const QString error = makeInstaller();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QString serverError;
+    QVERIFY2(m_server.start(&serverError), qPrintable(serverError));
+    QVERIFY2(!WizardScripts::shotTool().isEmpty(), "no grab tool: scripts/install-deps installs it");
+    QVERIFY(QDir(m_shots).removeRecursively() && QDir().mkpath(m_shots));
+}
+
+WizardScripts::Run tst_MaintenanceWizard::runWizard(const QString &program, const char *body,
+                                                   const QStringList &arguments)
+{
+    const QString notes = m_dir->filePath(QStringLiteral("notes.txt"));
+    QFile::remove(notes);
+    QString script = QString::fromLatin1(WizardScripts::Prelude) + QString::fromLatin1(body);
+    script.replace(QLatin1String("NOTES"), QLatin1Char('"') + notes + QLatin1Char('"'));
+    const QString scriptPath = m_dir->filePath(QStringLiteral("control.qs"));
+    if (!writeFile(scriptPath, script.toUtf8()))
+        return WizardScripts::Run();
+
+    QProcess wizard;
+    wizard.setProcessEnvironment(m_server.environment());
+    wizard.setProcessChannelMode(QProcess::MergedChannels);
+    wizard.start(program, QStringList{ QStringLiteral("--script"), scriptPath, QStringLiteral("--cache-path"),
+                                       m_dir->filePath(QStringLiteral("cache")), QStringLiteral("ShotDir=") + m_shots,
+                                       QStringLiteral("ShotTool=") + WizardScripts::shotTool() } + arguments);
+    WizardScripts::Run run;
+    if (!wizard.waitForFinished(50000))
+        wizard.kill();
+    wizard.waitForFinished();
+    run.exitCode = wizard.exitStatus() == QProcess::NormalExit ? wizard.exitCode() : -1;
+    run.log = QString::fromLocal8Bit(wizard.readAll());
+    run.notes = QString::fromUtf8(fileBytes(notes));
+    return run;
+}
+
+// A finished run has its record on disk before the finished page shows, and
+// the run after Restart starts from it instead of taking it for another
+// run's change: it knows ex.tools, just added, and names it as going along
+// with ex.core.
+void tst_MaintenanceWizard::restartAfterChange()
+{
+    RepositoryPackage core = package(QStringLiteral("ex.core"), { { QStringLiteral("core.txt"), "core" } });
+    core.displayName = QStringLiteral("Example core");
+    RepositoryPackage tools = package(QStringLiteral("ex.tools"), { { QStringLiteral("tools.txt"), "tools" } });
+    tools.displayName = QStringLiteral("Example tools");
+    tools.dependencies = QStringList{ QStringLiteral("ex.core") };
+    QVERIFY(writeRepository({ core, tools }));
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+    const Outcome installed = install(m_installer, root, { QStringLiteral("ex.core") });
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.all().right(3000)));
+
+    const QByteArray body = QByteArray(WizardScripts::Remove) + WizardScripts::Closing + scTwoRuns;
+    const WizardScripts::Run run = runWizard(root + QLatin1String("/maintenancetool"), body.constData());
+    const QString expected = QStringLiteral(
+        "introduction 1\ncomponents 1\nalong [] false\nready true\nperform\nfinished 1: core 1, tools 1\n"
+        "introduction 2\ncomponents 2\n"
+        "along [\"Example tools\" is removed too: it depends on \"Example core\".] true\n"
+        "shot components-removal 0\nready true\nperform\nfinished 2: core 0, tools 0\n"
+        "shot restart-finished 0\n");
+    QVERIFY2(run.notes == expected, qPrintable(run.notes + QLatin1String("\n--\n") + run.log.right(4000)));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.log.right(4000)));
+    QVERIFY2(!run.log.contains(QLatin1String("after this one had read it")), qPrintable(run.log.right(4000)));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/core.txt")));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/tools.txt")));
+    for (const QString &shot : { QStringLiteral("components-removal"), QStringLiteral("restart-finished") }) {
+        const QString problem = WizardScripts::shotProblem(m_shots + QLatin1Char('/') + shot + QLatin1String(".png"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+// One repository answers with an update, another cannot be read: the
+// headless check and the updater's component page name it, with why.
+void tst_MaintenanceWizard::unreadRepositoryNamed()
+{
+    RepositoryPackage core = package(QStringLiteral("ex.core"), { { QStringLiteral("core.txt"), "core" } });
+    QVERIFY(writeRepository({ core }));
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+    const Outcome installed = install(m_installer, root, { QStringLiteral("ex.core") });
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.all().right(3000)));
+    core.version = QStringLiteral("2.0.0");
+    QVERIFY(writeRepository({ core }));
+
+    const QString missing = QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("missing"))).toString();
+    const QString named = QStringLiteral("Cannot read the repository ") + missing + QStringLiteral(": ");
+    const QString tool = root + QLatin1String("/maintenancetool");
+    const Outcome checked = runProgram(tool, { QStringLiteral("check-updates"), QStringLiteral("--add-repository"),
+                                               missing, QStringLiteral("--cache-path"),
+                                               m_dir->filePath(QStringLiteral("cache")) }, 50000);
+    QVERIFY2(checked.exitCode == 0, qPrintable(checked.all().right(3000)));
+    QVERIFY2(checked.all().contains(named), qPrintable(checked.all().right(3000)));
+    QVERIFY2(checked.all().contains(QLatin1String("2.0.0")), qPrintable(checked.all().right(3000)));
+
+    const WizardScripts::Run run = runWizard(tool, scUpdates, { QStringLiteral("--start-updater"),
+                                                                QStringLiteral("--add-repository"), missing });
+    QVERIFY2(run.notes.startsWith(QLatin1String("introduction\ncomponents [") + named)
+                 && run.notes.contains(QLatin1String("] true\nshot updates-unread-repository 0\n")),
+             qPrintable(run.notes + QLatin1String("\n--\n") + run.log.right(4000)));
+    const QString problem = WizardScripts::shotProblem(m_shots + QLatin1String("/updates-unread-repository.png"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// A failed installation names its kept log on the finished page: the file
+// then holds the run's lines up to its failure, and leaving the page keeps
+// them.
+void tst_MaintenanceWizard::keptLogWholeOnFinishedPage()
+{
+    QVERIFY(writeRepository({ package(QStringLiteral("ex.core"), { { QStringLiteral("core.txt"), "core" } }) }));
+    // The description lists an archive that is not there: the run fails.
+    const QDir component(m_repository + QLatin1String("/ex.core"));
+    int removed = 0;
+    for (const QString &name : component.entryList(QDir::Files)) {
+        if (!name.contains(QLatin1String("meta")) && QFile::remove(component.filePath(name)))
+            ++removed;
+    }
+    QVERIFY(removed > 0);
+
+    const QString copy = m_dir->filePath(QStringLiteral("kept-on-page.txt"));
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+    QByteArray body = QByteArray(WizardScripts::Install) + WizardScripts::Closing + scFailedInstall;
+    body.replace("COPY", '"' + copy.toUtf8() + '"');
+    const WizardScripts::Run run = runWizard(m_installer, body.constData(),
+                                             { QStringLiteral("TargetDir=") + root });
+    const QString context = run.notes + QLatin1String("\n--\n") + run.log.right(4000);
+    const QRegularExpressionMatch named = QRegularExpression(QStringLiteral("kept (/\\S+)\n")).match(run.notes);
+    QVERIFY2(named.hasMatch(), qPrintable(context));
+    const QByteArray onPage = fileBytes(copy);
+    // What the run logged up to its end: why it failed and the roll-back.
+    QVERIFY2(onPage.contains("installationError : Error : Cannot open file ")
+                 && onPage.contains("1.0.0content.7z") && onPage.contains("Installation aborted!"),
+             onPage.right(3000).constData());
+    QVERIFY2(fileBytes(named.captured(1)).startsWith(onPage), qPrintable(context));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/core.txt")));
+    QFile::remove(named.captured(1));
+    const QString problem = WizardScripts::shotProblem(m_shots + QLatin1String("/install-failed-finished.png"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+QTEST_GUILESS_MAIN(tst_MaintenanceWizard)
+
+#include "tst_maintenancewizard.moc"
