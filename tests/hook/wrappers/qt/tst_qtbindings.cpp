@@ -10,6 +10,7 @@
 #include "propertydeclaration.h"
 #include "qlistinit.h"
 #include "qmarginsclass.h"
+#include "qmarginsfclass.h"
 #include "wexelqtwrapper.h"
 
 #include <QAbstractItemView>
@@ -127,6 +128,7 @@ private slots:
         // A second run registers nothing twice.
         wexelqtwrapper_init();
         new QtWrapper::QMarginsClass;
+        new QtWrapper::QMarginsFClass;
         QtWrapper::initQListClasses();
     }
 
@@ -161,11 +163,10 @@ void tst_QtBindings::registration_data()
     QTest::newRow("QAction") << "QAction" << "QObject";
     QTest::newRow("QMenu") << "QMenu" << "QWidget";
     QTest::newRow("QLineEdit") << "QLineEdit" << "QWidget";
-    // Qt's QFrame has no script class: the next one up is taken.
-    QTest::newRow("QAbstractScrollArea") << "QAbstractScrollArea" << "QWidget";
+    QTest::newRow("QAbstractScrollArea") << "QAbstractScrollArea" << "QFrame";
     QTest::newRow("QHeaderView") << "QHeaderView" << "QAbstractItemView";
     QTest::newRow("QGraphicsView") << "QGraphicsView" << "QAbstractScrollArea";
-    QTest::newRow("QFileDevice") << "QFileDevice" << "QObject";
+    QTest::newRow("QFileDevice") << "QFileDevice" << "QIODevice";
     QTest::newRow("QBitmap") << "QBitmap" << "QPixmap";
     QTest::newRow("list") << "QList<QAction*>" << "";
 }
@@ -508,12 +509,14 @@ void tst_QtBindings::propertyDelegates_data()
     QTest::addColumn<QString>("property");
     QTest::addColumn<bool>("writable");
     QTest::newRow("QWidget enabled") << "QWidget" << "enabled" << true;
-    QTest::newRow("QWidget geometry") << "QWidget" << "geometry" << false;
+    QTest::newRow("QWidget geometry") << "QWidget" << "geometry" << true;
+    QTest::newRow("QWidget read only") << "QWidget" << "isActiveWindow" << false;
     QTest::newRow("QLineEdit text") << "QLineEdit" << "text" << true;
     QTest::newRow("QLineEdit inherited") << "QLineEdit" << "windowTitle" << true;
-    QTest::newRow("QToolButton checked") << "QToolButton" << "checked" << false;
-    QTest::newRow("QHeaderView count") << "QHeaderView" << "count" << false;
-    QTest::newRow("QAbstractScrollArea viewport") << "QAbstractScrollArea" << "viewport" << false;
+    QTest::newRow("QToolButton inherited") << "QToolButton" << "checked" << true;
+    QTest::newRow("QLineEdit read only") << "QLineEdit" << "acceptableInput" << false;
+    // A getter and setter pair that is no Qt property.
+    QTest::newRow("QAbstractScrollArea viewport") << "QAbstractScrollArea" << "viewport" << true;
 }
 
 void tst_QtBindings::propertyDelegates()

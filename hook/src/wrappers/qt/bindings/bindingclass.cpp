@@ -34,6 +34,8 @@ QByteArray scriptTypeName(const char *name)
     const QByteArray n(name);
     if (n == "QVariantList")
         return QByteArrayLiteral("QList<QVariant>");
+    if (n == "QByteArrayList")
+        return QByteArrayLiteral("QList<QByteArray>");
     return n;
 }
 
