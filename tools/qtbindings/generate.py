@@ -23,7 +23,12 @@ import subprocess
 import sys
 import tempfile
 
-import clang.cindex as ci
+try:
+    import clang.cindex as ci
+except ImportError:
+    # Debian's binding sits with the system's Python, whichever runs this.
+    sys.path.append('/usr/lib/python3/dist-packages')
+    import clang.cindex as ci
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 OUT = os.path.join(ROOT, 'hook', 'src', 'wrappers', 'qt', 'bindings', 'generated')
