@@ -134,25 +134,27 @@ def is_primitive_out(t):
 
 
 def unbindable(t):
-    """Why a parameter or result type cannot cross to a script, or None."""
+    """What makes a parameter or result type unable to cross to a script, or None."""
     c = t.get_canonical()
     s = c.spelling
+    if 'QPrivateSignal' in s:
+        return 'the tag of a private signal, which only its class emits'
     if 'std::function' in s:
-        return 'takes a std::function'
+        return 'a std::function'
     if c.kind == ci.TypeKind.RVALUEREFERENCE:
-        return 'takes an rvalue reference only'
-    if re.search(r'\bvoid\s*\*', s):
-        return 'takes or gives a void pointer'
+        return 'an rvalue reference only'
+    if re.search(r'\bvoid\s*\*', s) and '(*)' not in s:
+        return 'a void pointer'
     if c.kind in (ci.TypeKind.FUNCTIONPROTO, ci.TypeKind.MEMBERPOINTER) or '(*)' in s:
-        return 'takes a function pointer'
+        return 'a function pointer'
     if c.kind == ci.TypeKind.POINTER and c.get_pointee().kind == ci.TypeKind.POINTER:
-        return 'takes a pointer to a pointer'
+        return 'a pointer to a pointer'
     if c.kind in (ci.TypeKind.CONSTANTARRAY, ci.TypeKind.INCOMPLETEARRAY):
-        return 'takes an array'
+        return 'an array'
     if 'std::initializer_list' in s:
-        return 'takes an initializer list'
+        return 'an initializer list'
     if 'va_list' in s or '__va_list' in s:
-        return 'takes a va_list'
+        return 'a va_list'
     return None
 
 
@@ -286,6 +288,9 @@ def collect(tu, inc, curated):
                 if not is_deprecated(c) and not is_deleted(c):
                     ctors.append(c)
             elif c.kind == ci.CursorKind.CXX_METHOD:
+                if c.spelling == 'qt_check_for_QGADGET_macro':
+                    # Declared by Q_GADGET for a compile-time check, defined nowhere.
+                    continue
                 if is_deprecated(c) or is_deleted(c) or c.spelling.startswith('operator'):
                     if c.spelling == 'operator==' and not is_deleted(c):
                         info.equal = True
@@ -351,13 +356,13 @@ def add_method(info, c, key, constructor):
     if not constructor:
         why = unbindable(c.result_type)
         if why:
-            return why.replace('takes or gives', 'gives').replace('takes', 'gives')
+            return 'gives ' + why
         if c.type.get_ref_qualifier() == ci.RefQualifierKind.RVALUE:
             return 'callable on an rvalue only'
     for p in params:
         why = unbindable(p.type)
         if why:
-            return why
+            return 'takes ' + why
     # Trailing defaulted parameters, from the tokens of each parameter.
     defaulted = []
     for p in params:
@@ -475,6 +480,9 @@ class Resolver:
             if name.startswith('QFlags<'):
                 return self.enum_ok(name[7:-1])
             if self.class_ok(name):
+                return True
+            if name == 'QMap<QString, QVariant>':
+                # Qt's meta type "QVariantMap", a class of the hook's own.
                 return True
             if name.startswith('QList<') and c.get_num_template_arguments() == 1:
                 e = c.get_template_argument_type(0).get_canonical()

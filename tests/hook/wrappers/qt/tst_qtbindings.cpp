@@ -11,6 +11,7 @@
 #include "qlistinit.h"
 #include "qmarginsclass.h"
 #include "qmarginsfclass.h"
+#include "qvariantmapclass.h"
 #include "wexelqtwrapper.h"
 
 #include <QAbstractItemView>
@@ -129,6 +130,8 @@ private slots:
         wexelqtwrapper_init();
         new QtWrapper::QMarginsClass;
         new QtWrapper::QMarginsFClass;
+        new QtWrapper::QVariantMapClass("QMap<QString,QVariant>");
+        new QtWrapper::QVariantMapTypedefClass;
         QtWrapper::initQListClasses();
     }
 

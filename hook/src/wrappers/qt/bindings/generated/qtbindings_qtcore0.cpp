@@ -4497,108 +4497,111 @@ void *w_QVariant_26(void *o, void **a) { (void)o; (void)a; return give(self<QVar
 void *w_QVariant_27(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toTime()); }
 void *w_QVariant_28(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDateTime()); }
 void *w_QVariant_29(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toList()); }
-void *w_QVariant_30(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPoint()); }
-void *w_QVariant_31(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPointF()); }
-void *w_QVariant_32(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRect()); }
-void *w_QVariant_33(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSize()); }
-void *w_QVariant_34(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSizeF()); }
-void *w_QVariant_35(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLine()); }
-void *w_QVariant_36(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLineF()); }
-void *w_QVariant_37(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRectF()); }
-void *w_QVariant_38(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLocale()); }
-void *w_QVariant_39(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRegularExpression()); }
-void *w_QVariant_40(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toEasingCurve()); }
-void *w_QVariant_41(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUuid()); }
-void *w_QVariant_42(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUrl()); }
-void *w_QVariant_43(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonValue()); }
-void *w_QVariant_44(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonObject()); }
-void *w_QVariant_45(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonArray()); }
-void *w_QVariant_46(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonDocument()); }
-void *w_QVariant_47(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toModelIndex()); }
-void *w_QVariant_48(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPersistentModelIndex()); }
-void *w_QVariant_49(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->load(native<QDataStream &>(a[0])); return nullptr; }
-void *w_QVariant_50(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->save(native<QDataStream &>(a[0])); return nullptr; }
-void *w_QVariant_51(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariant_52(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QVariant_53(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
-void *w_QVariant_54(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
-void *w_QVariant_55(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
-void *w_QVariant_56(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
-void *w_QVariant_57(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
-void *w_QVariant_58(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
-void *w_QVariant_59(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
-void *w_QVariant_60(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
-void *w_QVariant_61(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
-void *w_QVariant_62(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
-void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
-void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
-void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
-void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
-void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
-void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
-void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
-void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
-void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
-void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
-void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
-void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
-void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
-void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
-void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
-void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
-void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
-void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
-void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
-void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
-void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
-void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
-void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
-void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
-void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
-void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
-void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
-void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
-void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QVariant_30(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toMap()); }
+void *w_QVariant_31(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPoint()); }
+void *w_QVariant_32(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPointF()); }
+void *w_QVariant_33(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRect()); }
+void *w_QVariant_34(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSize()); }
+void *w_QVariant_35(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSizeF()); }
+void *w_QVariant_36(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLine()); }
+void *w_QVariant_37(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLineF()); }
+void *w_QVariant_38(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRectF()); }
+void *w_QVariant_39(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLocale()); }
+void *w_QVariant_40(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRegularExpression()); }
+void *w_QVariant_41(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toEasingCurve()); }
+void *w_QVariant_42(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUuid()); }
+void *w_QVariant_43(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUrl()); }
+void *w_QVariant_44(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonValue()); }
+void *w_QVariant_45(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonObject()); }
+void *w_QVariant_46(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonArray()); }
+void *w_QVariant_47(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonDocument()); }
+void *w_QVariant_48(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toModelIndex()); }
+void *w_QVariant_49(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPersistentModelIndex()); }
+void *w_QVariant_50(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->load(native<QDataStream &>(a[0])); return nullptr; }
+void *w_QVariant_51(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->save(native<QDataStream &>(a[0])); return nullptr; }
+void *w_QVariant_52(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QVariant_53(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QVariant_54(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
+void *w_QVariant_55(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
+void *w_QVariant_56(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
+void *w_QVariant_57(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
+void *w_QVariant_58(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
+void *w_QVariant_59(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
+void *w_QVariant_60(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
+void *w_QVariant_61(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
+void *w_QVariant_62(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
+void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
+void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
+void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
+void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
+void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
+void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
+void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
+void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
+void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
+void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
+void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
+void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
+void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
+void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
+void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
+void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
+void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
+void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
+void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
+void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
+void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
+void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
+void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
+void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
+void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
+void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
+void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
+void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
+void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
+void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
+void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
 const ConstructorRow QVariant_c[] = {
-    {&w_QVariant_53, &describe<void>, 0},
-    {&w_QVariant_54, &describe<void, const QVariant &>, 1},
-    {&w_QVariant_55, &describe<void, int>, 1},
-    {&w_QVariant_56, &describe<void, unsigned int>, 1},
-    {&w_QVariant_57, &describe<void, long long>, 1},
-    {&w_QVariant_58, &describe<void, unsigned long long>, 1},
-    {&w_QVariant_59, &describe<void, bool>, 1},
-    {&w_QVariant_60, &describe<void, double>, 1},
-    {&w_QVariant_61, &describe<void, float>, 1},
-    {&w_QVariant_62, &describe<void, const char *>, 1},
-    {&w_QVariant_63, &describe<void, const QByteArray &>, 1},
-    {&w_QVariant_64, &describe<void, const QBitArray &>, 1},
-    {&w_QVariant_65, &describe<void, const QString &>, 1},
-    {&w_QVariant_66, &describe<void, QLatin1String>, 1},
-    {&w_QVariant_67, &describe<void, const QList<QString> &>, 1},
-    {&w_QVariant_68, &describe<void, QChar>, 1},
-    {&w_QVariant_69, &describe<void, QDate>, 1},
-    {&w_QVariant_70, &describe<void, QTime>, 1},
-    {&w_QVariant_71, &describe<void, const QDateTime &>, 1},
-    {&w_QVariant_72, &describe<void, const QList<QVariant> &>, 1},
-    {&w_QVariant_73, &describe<void, const QSize &>, 1},
-    {&w_QVariant_74, &describe<void, const QSizeF &>, 1},
-    {&w_QVariant_75, &describe<void, const QPoint &>, 1},
-    {&w_QVariant_76, &describe<void, const QPointF &>, 1},
-    {&w_QVariant_77, &describe<void, const QLine &>, 1},
-    {&w_QVariant_78, &describe<void, const QLineF &>, 1},
-    {&w_QVariant_79, &describe<void, const QRect &>, 1},
-    {&w_QVariant_80, &describe<void, const QRectF &>, 1},
-    {&w_QVariant_81, &describe<void, const QLocale &>, 1},
-    {&w_QVariant_82, &describe<void, const QRegularExpression &>, 1},
-    {&w_QVariant_83, &describe<void, const QEasingCurve &>, 1},
-    {&w_QVariant_84, &describe<void, const QUuid &>, 1},
-    {&w_QVariant_85, &describe<void, const QUrl &>, 1},
-    {&w_QVariant_86, &describe<void, const QJsonValue &>, 1},
-    {&w_QVariant_87, &describe<void, const QJsonObject &>, 1},
-    {&w_QVariant_88, &describe<void, const QJsonArray &>, 1},
-    {&w_QVariant_89, &describe<void, const QJsonDocument &>, 1},
-    {&w_QVariant_90, &describe<void, const QModelIndex &>, 1},
-    {&w_QVariant_91, &describe<void, const QPersistentModelIndex &>, 1},
+    {&w_QVariant_54, &describe<void>, 0},
+    {&w_QVariant_55, &describe<void, const QVariant &>, 1},
+    {&w_QVariant_56, &describe<void, int>, 1},
+    {&w_QVariant_57, &describe<void, unsigned int>, 1},
+    {&w_QVariant_58, &describe<void, long long>, 1},
+    {&w_QVariant_59, &describe<void, unsigned long long>, 1},
+    {&w_QVariant_60, &describe<void, bool>, 1},
+    {&w_QVariant_61, &describe<void, double>, 1},
+    {&w_QVariant_62, &describe<void, float>, 1},
+    {&w_QVariant_63, &describe<void, const char *>, 1},
+    {&w_QVariant_64, &describe<void, const QByteArray &>, 1},
+    {&w_QVariant_65, &describe<void, const QBitArray &>, 1},
+    {&w_QVariant_66, &describe<void, const QString &>, 1},
+    {&w_QVariant_67, &describe<void, QLatin1String>, 1},
+    {&w_QVariant_68, &describe<void, const QList<QString> &>, 1},
+    {&w_QVariant_69, &describe<void, QChar>, 1},
+    {&w_QVariant_70, &describe<void, QDate>, 1},
+    {&w_QVariant_71, &describe<void, QTime>, 1},
+    {&w_QVariant_72, &describe<void, const QDateTime &>, 1},
+    {&w_QVariant_73, &describe<void, const QList<QVariant> &>, 1},
+    {&w_QVariant_74, &describe<void, const QMap<QString, QVariant> &>, 1},
+    {&w_QVariant_75, &describe<void, const QSize &>, 1},
+    {&w_QVariant_76, &describe<void, const QSizeF &>, 1},
+    {&w_QVariant_77, &describe<void, const QPoint &>, 1},
+    {&w_QVariant_78, &describe<void, const QPointF &>, 1},
+    {&w_QVariant_79, &describe<void, const QLine &>, 1},
+    {&w_QVariant_80, &describe<void, const QLineF &>, 1},
+    {&w_QVariant_81, &describe<void, const QRect &>, 1},
+    {&w_QVariant_82, &describe<void, const QRectF &>, 1},
+    {&w_QVariant_83, &describe<void, const QLocale &>, 1},
+    {&w_QVariant_84, &describe<void, const QRegularExpression &>, 1},
+    {&w_QVariant_85, &describe<void, const QEasingCurve &>, 1},
+    {&w_QVariant_86, &describe<void, const QUuid &>, 1},
+    {&w_QVariant_87, &describe<void, const QUrl &>, 1},
+    {&w_QVariant_88, &describe<void, const QJsonValue &>, 1},
+    {&w_QVariant_89, &describe<void, const QJsonObject &>, 1},
+    {&w_QVariant_90, &describe<void, const QJsonArray &>, 1},
+    {&w_QVariant_91, &describe<void, const QJsonDocument &>, 1},
+    {&w_QVariant_92, &describe<void, const QModelIndex &>, 1},
+    {&w_QVariant_93, &describe<void, const QPersistentModelIndex &>, 1},
 };
 const MethodRow QVariant_m[] = {
     {"swap", &w_QVariant_0, &describe<void, QVariant &>, 1, false},
@@ -4631,29 +4634,30 @@ const MethodRow QVariant_m[] = {
     {"toTime", &w_QVariant_27, &describe<QTime>, 0, false},
     {"toDateTime", &w_QVariant_28, &describe<QDateTime>, 0, false},
     {"toList", &w_QVariant_29, &describe<QList<QVariant>>, 0, false},
-    {"toPoint", &w_QVariant_30, &describe<QPoint>, 0, false},
-    {"toPointF", &w_QVariant_31, &describe<QPointF>, 0, false},
-    {"toRect", &w_QVariant_32, &describe<QRect>, 0, false},
-    {"toSize", &w_QVariant_33, &describe<QSize>, 0, false},
-    {"toSizeF", &w_QVariant_34, &describe<QSizeF>, 0, false},
-    {"toLine", &w_QVariant_35, &describe<QLine>, 0, false},
-    {"toLineF", &w_QVariant_36, &describe<QLineF>, 0, false},
-    {"toRectF", &w_QVariant_37, &describe<QRectF>, 0, false},
-    {"toLocale", &w_QVariant_38, &describe<QLocale>, 0, false},
-    {"toRegularExpression", &w_QVariant_39, &describe<QRegularExpression>, 0, false},
-    {"toEasingCurve", &w_QVariant_40, &describe<QEasingCurve>, 0, false},
-    {"toUuid", &w_QVariant_41, &describe<QUuid>, 0, false},
-    {"toUrl", &w_QVariant_42, &describe<QUrl>, 0, false},
-    {"toJsonValue", &w_QVariant_43, &describe<QJsonValue>, 0, false},
-    {"toJsonObject", &w_QVariant_44, &describe<QJsonObject>, 0, false},
-    {"toJsonArray", &w_QVariant_45, &describe<QJsonArray>, 0, false},
-    {"toJsonDocument", &w_QVariant_46, &describe<QJsonDocument>, 0, false},
-    {"toModelIndex", &w_QVariant_47, &describe<QModelIndex>, 0, false},
-    {"toPersistentModelIndex", &w_QVariant_48, &describe<QPersistentModelIndex>, 0, false},
-    {"load", &w_QVariant_49, &describe<void, QDataStream &>, 1, false},
-    {"save", &w_QVariant_50, &describe<void, QDataStream &>, 1, false},
-    {"setValue", &w_QVariant_51, &describe<void, const QVariant &>, 1, false},
-    {"compare", &w_QVariant_52, &describe<QPartialOrdering, const QVariant &, const QVariant &>, 2, true},
+    {"toMap", &w_QVariant_30, &describe<QMap<QString, QVariant>>, 0, false},
+    {"toPoint", &w_QVariant_31, &describe<QPoint>, 0, false},
+    {"toPointF", &w_QVariant_32, &describe<QPointF>, 0, false},
+    {"toRect", &w_QVariant_33, &describe<QRect>, 0, false},
+    {"toSize", &w_QVariant_34, &describe<QSize>, 0, false},
+    {"toSizeF", &w_QVariant_35, &describe<QSizeF>, 0, false},
+    {"toLine", &w_QVariant_36, &describe<QLine>, 0, false},
+    {"toLineF", &w_QVariant_37, &describe<QLineF>, 0, false},
+    {"toRectF", &w_QVariant_38, &describe<QRectF>, 0, false},
+    {"toLocale", &w_QVariant_39, &describe<QLocale>, 0, false},
+    {"toRegularExpression", &w_QVariant_40, &describe<QRegularExpression>, 0, false},
+    {"toEasingCurve", &w_QVariant_41, &describe<QEasingCurve>, 0, false},
+    {"toUuid", &w_QVariant_42, &describe<QUuid>, 0, false},
+    {"toUrl", &w_QVariant_43, &describe<QUrl>, 0, false},
+    {"toJsonValue", &w_QVariant_44, &describe<QJsonValue>, 0, false},
+    {"toJsonObject", &w_QVariant_45, &describe<QJsonObject>, 0, false},
+    {"toJsonArray", &w_QVariant_46, &describe<QJsonArray>, 0, false},
+    {"toJsonDocument", &w_QVariant_47, &describe<QJsonDocument>, 0, false},
+    {"toModelIndex", &w_QVariant_48, &describe<QModelIndex>, 0, false},
+    {"toPersistentModelIndex", &w_QVariant_49, &describe<QPersistentModelIndex>, 0, false},
+    {"load", &w_QVariant_50, &describe<void, QDataStream &>, 1, false},
+    {"save", &w_QVariant_51, &describe<void, QDataStream &>, 1, false},
+    {"setValue", &w_QVariant_52, &describe<void, const QVariant &>, 1, false},
+    {"compare", &w_QVariant_53, &describe<QPartialOrdering, const QVariant &, const QVariant &>, 2, true},
 };
 Tables QVariant_tables()
 {
@@ -4661,9 +4665,9 @@ Tables QVariant_tables()
     t.destroy = &destroy<QVariant>;
     t.equal = &equal<QVariant>;
     t.constructors = QVariant_c;
-    t.numConstructors = 39;
+    t.numConstructors = 40;
     t.methods = QVariant_m;
-    t.numMethods = 53;
+    t.numMethods = 54;
     return t;
 }
 class WexelClass_QVariant : public BindingClass
@@ -5201,37 +5205,35 @@ class WexelClass_QRecursiveMutex : public BindingClass
 public:
     WexelClass_QRecursiveMutex() : BindingClass("QRecursiveMutex", QRecursiveMutex_tables()) {}
 };
-void *w_QEvent_0(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->type()); }
-void *w_QEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->spontaneous()); }
-void *w_QEvent_3(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->setAccepted(native<bool>(a[0])); return nullptr; }
-void *w_QEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isAccepted()); }
-void *w_QEvent_5(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->accept(); return nullptr; }
-void *w_QEvent_6(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->ignore(); return nullptr; }
-void *w_QEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isInputEvent()); }
-void *w_QEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isPointerEvent()); }
-void *w_QEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isSinglePointEvent()); }
-void *w_QEvent_10(void *o, void **a) { (void)o; (void)a; return give(QEvent::registerEventType()); }
-void *w_QEvent_11(void *o, void **a) { (void)o; (void)a; return give(QEvent::registerEventType(native<int>(a[0]))); }
-void *w_QEvent_12(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->clone()); }
-void *w_QEvent_13(void *o, void **a) { (void)o; (void)a; return new QEvent(native<QEvent::Type>(a[0])); }
+void *w_QEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->type()); }
+void *w_QEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->spontaneous()); }
+void *w_QEvent_2(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->setAccepted(native<bool>(a[0])); return nullptr; }
+void *w_QEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isAccepted()); }
+void *w_QEvent_4(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->accept(); return nullptr; }
+void *w_QEvent_5(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->ignore(); return nullptr; }
+void *w_QEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isInputEvent()); }
+void *w_QEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isPointerEvent()); }
+void *w_QEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isSinglePointEvent()); }
+void *w_QEvent_9(void *o, void **a) { (void)o; (void)a; return give(QEvent::registerEventType()); }
+void *w_QEvent_10(void *o, void **a) { (void)o; (void)a; return give(QEvent::registerEventType(native<int>(a[0]))); }
+void *w_QEvent_11(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->clone()); }
+void *w_QEvent_12(void *o, void **a) { (void)o; (void)a; return new QEvent(native<QEvent::Type>(a[0])); }
 const ConstructorRow QEvent_c[] = {
-    {&w_QEvent_13, &describe<void, QEvent::Type>, 1},
+    {&w_QEvent_12, &describe<void, QEvent::Type>, 1},
 };
 const MethodRow QEvent_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QEvent_0, &describe<void>, 0, false},
-    {"type", &w_QEvent_1, &describe<QEvent::Type>, 0, false},
-    {"spontaneous", &w_QEvent_2, &describe<bool>, 0, false},
-    {"setAccepted", &w_QEvent_3, &describe<void, bool>, 1, false},
-    {"isAccepted", &w_QEvent_4, &describe<bool>, 0, false},
-    {"accept", &w_QEvent_5, &describe<void>, 0, false},
-    {"ignore", &w_QEvent_6, &describe<void>, 0, false},
-    {"isInputEvent", &w_QEvent_7, &describe<bool>, 0, false},
-    {"isPointerEvent", &w_QEvent_8, &describe<bool>, 0, false},
-    {"isSinglePointEvent", &w_QEvent_9, &describe<bool>, 0, false},
-    {"registerEventType", &w_QEvent_10, &describe<int>, 0, true},
-    {"registerEventType", &w_QEvent_11, &describe<int, int>, 1, true},
-    {"clone", &w_QEvent_12, &describe<QEvent *>, 0, false},
+    {"type", &w_QEvent_0, &describe<QEvent::Type>, 0, false},
+    {"spontaneous", &w_QEvent_1, &describe<bool>, 0, false},
+    {"setAccepted", &w_QEvent_2, &describe<void, bool>, 1, false},
+    {"isAccepted", &w_QEvent_3, &describe<bool>, 0, false},
+    {"accept", &w_QEvent_4, &describe<void>, 0, false},
+    {"ignore", &w_QEvent_5, &describe<void>, 0, false},
+    {"isInputEvent", &w_QEvent_6, &describe<bool>, 0, false},
+    {"isPointerEvent", &w_QEvent_7, &describe<bool>, 0, false},
+    {"isSinglePointEvent", &w_QEvent_8, &describe<bool>, 0, false},
+    {"registerEventType", &w_QEvent_9, &describe<int>, 0, true},
+    {"registerEventType", &w_QEvent_10, &describe<int, int>, 1, true},
+    {"clone", &w_QEvent_11, &describe<QEvent *>, 0, false},
 };
 const EnumRow QEvent_en[] = {
     {"Type", nullptr, nullptr, false},
@@ -5244,7 +5246,7 @@ Tables QEvent_tables()
     t.constructors = QEvent_c;
     t.numConstructors = 1;
     t.methods = QEvent_m;
-    t.numMethods = 13;
+    t.numMethods = 12;
     t.enums = QEvent_en;
     t.numEnums = 1;
     return t;
@@ -5909,329 +5911,327 @@ class WexelClass_QStaticByteArrayMatcherBase : public BindingClass
 public:
     WexelClass_QStaticByteArrayMatcherBase() : BindingClass("QStaticByteArrayMatcherBase", QStaticByteArrayMatcherBase_tables()) {}
 };
-void *w_QLocale_0(void *o, void **a) { (void)o; (void)a; self<QLocale>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QLocale_1(void *o, void **a) { (void)o; (void)a; self<QLocale>(o)->swap(native<QLocale &>(a[0])); return nullptr; }
-void *w_QLocale_2(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->language()); }
-void *w_QLocale_3(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->script()); }
-void *w_QLocale_4(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->territory()); }
-void *w_QLocale_5(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->country()); }
-void *w_QLocale_6(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->name()); }
-void *w_QLocale_7(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->bcp47Name()); }
-void *w_QLocale_8(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeLanguageName()); }
-void *w_QLocale_9(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeTerritoryName()); }
-void *w_QLocale_10(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeCountryName()); }
-void *w_QLocale_11(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toShort(native<const QString &>(a[0]))); }
-void *w_QLocale_12(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<const QString &>(a[0]))); }
-void *w_QLocale_13(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<const QString &>(a[0]))); }
-void *w_QLocale_14(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<const QString &>(a[0]))); }
-void *w_QLocale_15(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<const QString &>(a[0]))); }
-void *w_QLocale_16(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<const QString &>(a[0]))); }
-void *w_QLocale_17(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<const QString &>(a[0]))); }
-void *w_QLocale_18(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<const QString &>(a[0]))); }
-void *w_QLocale_19(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<const QString &>(a[0]))); }
-void *w_QLocale_20(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<const QString &>(a[0]))); }
-void *w_QLocale_21(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toShort(native<QStringView>(a[0]))); }
-void *w_QLocale_22(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<QStringView>(a[0]))); }
-void *w_QLocale_23(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<QStringView>(a[0]))); }
-void *w_QLocale_24(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<QStringView>(a[0]))); }
-void *w_QLocale_25(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<QStringView>(a[0]))); }
-void *w_QLocale_26(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<QStringView>(a[0]))); }
-void *w_QLocale_27(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<QStringView>(a[0]))); }
-void *w_QLocale_28(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<QStringView>(a[0]))); }
-void *w_QLocale_29(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<QStringView>(a[0]))); }
-void *w_QLocale_30(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<QStringView>(a[0]))); }
-void *w_QLocale_31(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long long>(a[0]))); }
-void *w_QLocale_32(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long long>(a[0]))); }
-void *w_QLocale_33(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long>(a[0]))); }
-void *w_QLocale_34(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long>(a[0]))); }
-void *w_QLocale_35(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<short>(a[0]))); }
-void *w_QLocale_36(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned short>(a[0]))); }
-void *w_QLocale_37(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<int>(a[0]))); }
-void *w_QLocale_38(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned int>(a[0]))); }
-void *w_QLocale_39(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]))); }
-void *w_QLocale_40(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QLocale_41(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_42(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]))); }
-void *w_QLocale_43(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]))); }
-void *w_QLocale_44(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_45(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_46(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_47(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_48(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]))); }
-void *w_QLocale_49(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QStringView>(a[1]))); }
-void *w_QLocale_50(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QLocale_51(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]))); }
-void *w_QLocale_52(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_53(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]))); }
-void *w_QLocale_54(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_55(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]))); }
-void *w_QLocale_56(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_57(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_58(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_59(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_60(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_61(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat()); }
-void *w_QLocale_62(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat(native<QLocale::FormatType>(a[0]))); }
-void *w_QLocale_63(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat()); }
-void *w_QLocale_64(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat(native<QLocale::FormatType>(a[0]))); }
-void *w_QLocale_65(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat()); }
-void *w_QLocale_66(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat(native<QLocale::FormatType>(a[0]))); }
-void *w_QLocale_67(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]))); }
-void *w_QLocale_68(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_69(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]))); }
-void *w_QLocale_70(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_71(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]))); }
-void *w_QLocale_72(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_73(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_74(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_75(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_76(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_77(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_78(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_79(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_80(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->decimalPoint()); }
-void *w_QLocale_81(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->groupSeparator()); }
-void *w_QLocale_82(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->percent()); }
-void *w_QLocale_83(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->zeroDigit()); }
-void *w_QLocale_84(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->negativeSign()); }
-void *w_QLocale_85(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->positiveSign()); }
-void *w_QLocale_86(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->exponential()); }
-void *w_QLocale_87(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]))); }
-void *w_QLocale_88(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_89(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]))); }
-void *w_QLocale_90(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_91(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]))); }
-void *w_QLocale_92(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_93(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]))); }
-void *w_QLocale_94(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_95(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->firstDayOfWeek()); }
-void *w_QLocale_96(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->amText()); }
-void *w_QLocale_97(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->pmText()); }
-void *w_QLocale_98(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->measurementSystem()); }
-void *w_QLocale_99(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->collation()); }
-void *w_QLocale_100(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->textDirection()); }
-void *w_QLocale_101(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUpper(native<const QString &>(a[0]))); }
-void *w_QLocale_102(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLower(native<const QString &>(a[0]))); }
-void *w_QLocale_103(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol()); }
-void *w_QLocale_104(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol(native<QLocale::CurrencySymbolFormat>(a[0]))); }
-void *w_QLocale_105(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]))); }
-void *w_QLocale_106(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_107(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]))); }
-void *w_QLocale_108(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_109(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]))); }
-void *w_QLocale_110(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_111(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]))); }
-void *w_QLocale_112(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_113(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]))); }
-void *w_QLocale_114(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_115(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]))); }
-void *w_QLocale_116(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_117(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]))); }
-void *w_QLocale_118(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_119(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_120(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]))); }
-void *w_QLocale_121(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_122(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_123(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]))); }
-void *w_QLocale_124(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QLocale_125(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]), native<QFlags<QLocale::DataSizeFormat>>(a[2]))); }
-void *w_QLocale_126(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->uiLanguages()); }
-void *w_QLocale_127(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]))); }
-void *w_QLocale_128(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
-void *w_QLocale_129(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]))); }
-void *w_QLocale_130(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
-void *w_QLocale_131(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToCode(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_132(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToTerritory(native<QStringView>(a[0]))); }
-void *w_QLocale_133(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToCode(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_134(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToCountry(native<QStringView>(a[0]))); }
-void *w_QLocale_135(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToCode(native<QLocale::Script>(a[0]))); }
-void *w_QLocale_136(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToScript(native<QStringView>(a[0]))); }
-void *w_QLocale_137(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToString(native<QLocale::Language>(a[0]))); }
-void *w_QLocale_138(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToString(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_139(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToString(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_140(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToString(native<QLocale::Script>(a[0]))); }
-void *w_QLocale_141(void *o, void **a) { (void)o; (void)a; QLocale::setDefault(native<const QLocale &>(a[0])); return nullptr; }
-void *w_QLocale_142(void *o, void **a) { (void)o; (void)a; return give(QLocale::c()); }
-void *w_QLocale_143(void *o, void **a) { (void)o; (void)a; return give(QLocale::system()); }
-void *w_QLocale_144(void *o, void **a) { (void)o; (void)a; return give(QLocale::matchingLocales(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2]))); }
-void *w_QLocale_145(void *o, void **a) { (void)o; (void)a; self<QLocale>(o)->setNumberOptions(native<QFlags<QLocale::NumberOption>>(a[0])); return nullptr; }
-void *w_QLocale_146(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->numberOptions()); }
-void *w_QLocale_147(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]))); }
-void *w_QLocale_148(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
-void *w_QLocale_149(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]))); }
-void *w_QLocale_150(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
-void *w_QLocale_151(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->createSeparatedList(native<const QList<QString> &>(a[0]))); }
-void *w_QLocale_152(void *o, void **a) { (void)o; (void)a; return new QLocale(); }
-void *w_QLocale_153(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QString &>(a[0])); }
-void *w_QLocale_154(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QStringView>(a[0])); }
-void *w_QLocale_155(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Country>(a[1])); }
-void *w_QLocale_156(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0])); }
-void *w_QLocale_157(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1])); }
-void *w_QLocale_158(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2])); }
-void *w_QLocale_159(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QLocale &>(a[0])); }
+void *w_QLocale_0(void *o, void **a) { (void)o; (void)a; self<QLocale>(o)->swap(native<QLocale &>(a[0])); return nullptr; }
+void *w_QLocale_1(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->language()); }
+void *w_QLocale_2(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->script()); }
+void *w_QLocale_3(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->territory()); }
+void *w_QLocale_4(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->country()); }
+void *w_QLocale_5(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->name()); }
+void *w_QLocale_6(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->bcp47Name()); }
+void *w_QLocale_7(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeLanguageName()); }
+void *w_QLocale_8(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeTerritoryName()); }
+void *w_QLocale_9(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeCountryName()); }
+void *w_QLocale_10(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toShort(native<const QString &>(a[0]))); }
+void *w_QLocale_11(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<const QString &>(a[0]))); }
+void *w_QLocale_12(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<const QString &>(a[0]))); }
+void *w_QLocale_13(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<const QString &>(a[0]))); }
+void *w_QLocale_14(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<const QString &>(a[0]))); }
+void *w_QLocale_15(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<const QString &>(a[0]))); }
+void *w_QLocale_16(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<const QString &>(a[0]))); }
+void *w_QLocale_17(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<const QString &>(a[0]))); }
+void *w_QLocale_18(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<const QString &>(a[0]))); }
+void *w_QLocale_19(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<const QString &>(a[0]))); }
+void *w_QLocale_20(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toShort(native<QStringView>(a[0]))); }
+void *w_QLocale_21(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<QStringView>(a[0]))); }
+void *w_QLocale_22(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<QStringView>(a[0]))); }
+void *w_QLocale_23(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<QStringView>(a[0]))); }
+void *w_QLocale_24(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<QStringView>(a[0]))); }
+void *w_QLocale_25(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<QStringView>(a[0]))); }
+void *w_QLocale_26(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<QStringView>(a[0]))); }
+void *w_QLocale_27(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<QStringView>(a[0]))); }
+void *w_QLocale_28(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<QStringView>(a[0]))); }
+void *w_QLocale_29(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<QStringView>(a[0]))); }
+void *w_QLocale_30(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long long>(a[0]))); }
+void *w_QLocale_31(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long long>(a[0]))); }
+void *w_QLocale_32(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long>(a[0]))); }
+void *w_QLocale_33(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long>(a[0]))); }
+void *w_QLocale_34(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<short>(a[0]))); }
+void *w_QLocale_35(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned short>(a[0]))); }
+void *w_QLocale_36(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<int>(a[0]))); }
+void *w_QLocale_37(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned int>(a[0]))); }
+void *w_QLocale_38(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]))); }
+void *w_QLocale_39(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QLocale_40(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_41(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]))); }
+void *w_QLocale_42(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]))); }
+void *w_QLocale_43(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_44(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_45(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_46(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_47(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]))); }
+void *w_QLocale_48(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QStringView>(a[1]))); }
+void *w_QLocale_49(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QLocale_50(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]))); }
+void *w_QLocale_51(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_52(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]))); }
+void *w_QLocale_53(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_54(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]))); }
+void *w_QLocale_55(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_56(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_57(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_58(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_59(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_60(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat()); }
+void *w_QLocale_61(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat(native<QLocale::FormatType>(a[0]))); }
+void *w_QLocale_62(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat()); }
+void *w_QLocale_63(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat(native<QLocale::FormatType>(a[0]))); }
+void *w_QLocale_64(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat()); }
+void *w_QLocale_65(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat(native<QLocale::FormatType>(a[0]))); }
+void *w_QLocale_66(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]))); }
+void *w_QLocale_67(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_68(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]))); }
+void *w_QLocale_69(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_70(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]))); }
+void *w_QLocale_71(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_72(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_73(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_74(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_75(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_76(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_77(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_78(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_79(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->decimalPoint()); }
+void *w_QLocale_80(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->groupSeparator()); }
+void *w_QLocale_81(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->percent()); }
+void *w_QLocale_82(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->zeroDigit()); }
+void *w_QLocale_83(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->negativeSign()); }
+void *w_QLocale_84(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->positiveSign()); }
+void *w_QLocale_85(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->exponential()); }
+void *w_QLocale_86(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]))); }
+void *w_QLocale_87(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_88(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]))); }
+void *w_QLocale_89(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_90(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]))); }
+void *w_QLocale_91(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_92(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]))); }
+void *w_QLocale_93(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_94(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->firstDayOfWeek()); }
+void *w_QLocale_95(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->amText()); }
+void *w_QLocale_96(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->pmText()); }
+void *w_QLocale_97(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->measurementSystem()); }
+void *w_QLocale_98(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->collation()); }
+void *w_QLocale_99(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->textDirection()); }
+void *w_QLocale_100(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUpper(native<const QString &>(a[0]))); }
+void *w_QLocale_101(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLower(native<const QString &>(a[0]))); }
+void *w_QLocale_102(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol()); }
+void *w_QLocale_103(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol(native<QLocale::CurrencySymbolFormat>(a[0]))); }
+void *w_QLocale_104(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]))); }
+void *w_QLocale_105(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_106(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]))); }
+void *w_QLocale_107(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_108(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]))); }
+void *w_QLocale_109(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_110(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]))); }
+void *w_QLocale_111(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_112(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]))); }
+void *w_QLocale_113(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_114(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]))); }
+void *w_QLocale_115(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_116(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]))); }
+void *w_QLocale_117(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_118(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_119(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]))); }
+void *w_QLocale_120(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_121(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_122(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]))); }
+void *w_QLocale_123(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QLocale_124(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]), native<QFlags<QLocale::DataSizeFormat>>(a[2]))); }
+void *w_QLocale_125(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->uiLanguages()); }
+void *w_QLocale_126(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]))); }
+void *w_QLocale_127(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
+void *w_QLocale_128(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]))); }
+void *w_QLocale_129(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
+void *w_QLocale_130(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToCode(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_131(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToTerritory(native<QStringView>(a[0]))); }
+void *w_QLocale_132(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToCode(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_133(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToCountry(native<QStringView>(a[0]))); }
+void *w_QLocale_134(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToCode(native<QLocale::Script>(a[0]))); }
+void *w_QLocale_135(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToScript(native<QStringView>(a[0]))); }
+void *w_QLocale_136(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToString(native<QLocale::Language>(a[0]))); }
+void *w_QLocale_137(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToString(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_138(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToString(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_139(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToString(native<QLocale::Script>(a[0]))); }
+void *w_QLocale_140(void *o, void **a) { (void)o; (void)a; QLocale::setDefault(native<const QLocale &>(a[0])); return nullptr; }
+void *w_QLocale_141(void *o, void **a) { (void)o; (void)a; return give(QLocale::c()); }
+void *w_QLocale_142(void *o, void **a) { (void)o; (void)a; return give(QLocale::system()); }
+void *w_QLocale_143(void *o, void **a) { (void)o; (void)a; return give(QLocale::matchingLocales(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2]))); }
+void *w_QLocale_144(void *o, void **a) { (void)o; (void)a; self<QLocale>(o)->setNumberOptions(native<QFlags<QLocale::NumberOption>>(a[0])); return nullptr; }
+void *w_QLocale_145(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->numberOptions()); }
+void *w_QLocale_146(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]))); }
+void *w_QLocale_147(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
+void *w_QLocale_148(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]))); }
+void *w_QLocale_149(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
+void *w_QLocale_150(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->createSeparatedList(native<const QList<QString> &>(a[0]))); }
+void *w_QLocale_151(void *o, void **a) { (void)o; (void)a; return new QLocale(); }
+void *w_QLocale_152(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QString &>(a[0])); }
+void *w_QLocale_153(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QStringView>(a[0])); }
+void *w_QLocale_154(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Country>(a[1])); }
+void *w_QLocale_155(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0])); }
+void *w_QLocale_156(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1])); }
+void *w_QLocale_157(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2])); }
+void *w_QLocale_158(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QLocale &>(a[0])); }
 const ConstructorRow QLocale_c[] = {
-    {&w_QLocale_152, &describe<void>, 0},
-    {&w_QLocale_153, &describe<void, const QString &>, 1},
-    {&w_QLocale_154, &describe<void, QStringView>, 1},
-    {&w_QLocale_155, &describe<void, QLocale::Language, QLocale::Country>, 2},
-    {&w_QLocale_156, &describe<void, QLocale::Language>, 1},
-    {&w_QLocale_157, &describe<void, QLocale::Language, QLocale::Script>, 2},
-    {&w_QLocale_158, &describe<void, QLocale::Language, QLocale::Script, QLocale::Country>, 3},
-    {&w_QLocale_159, &describe<void, const QLocale &>, 1},
+    {&w_QLocale_151, &describe<void>, 0},
+    {&w_QLocale_152, &describe<void, const QString &>, 1},
+    {&w_QLocale_153, &describe<void, QStringView>, 1},
+    {&w_QLocale_154, &describe<void, QLocale::Language, QLocale::Country>, 2},
+    {&w_QLocale_155, &describe<void, QLocale::Language>, 1},
+    {&w_QLocale_156, &describe<void, QLocale::Language, QLocale::Script>, 2},
+    {&w_QLocale_157, &describe<void, QLocale::Language, QLocale::Script, QLocale::Country>, 3},
+    {&w_QLocale_158, &describe<void, const QLocale &>, 1},
 };
 const MethodRow QLocale_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QLocale_0, &describe<void>, 0, false},
-    {"swap", &w_QLocale_1, &describe<void, QLocale &>, 1, false},
-    {"language", &w_QLocale_2, &describe<QLocale::Language>, 0, false},
-    {"script", &w_QLocale_3, &describe<QLocale::Script>, 0, false},
-    {"territory", &w_QLocale_4, &describe<QLocale::Country>, 0, false},
-    {"country", &w_QLocale_5, &describe<QLocale::Country>, 0, false},
-    {"name", &w_QLocale_6, &describe<QString>, 0, false},
-    {"bcp47Name", &w_QLocale_7, &describe<QString>, 0, false},
-    {"nativeLanguageName", &w_QLocale_8, &describe<QString>, 0, false},
-    {"nativeTerritoryName", &w_QLocale_9, &describe<QString>, 0, false},
-    {"nativeCountryName", &w_QLocale_10, &describe<QString>, 0, false},
-    {"toShort", &w_QLocale_11, &describe<short, const QString &>, 1, false},
-    {"toUShort", &w_QLocale_12, &describe<unsigned short, const QString &>, 1, false},
-    {"toInt", &w_QLocale_13, &describe<int, const QString &>, 1, false},
-    {"toUInt", &w_QLocale_14, &describe<unsigned int, const QString &>, 1, false},
-    {"toLong", &w_QLocale_15, &describe<long, const QString &>, 1, false},
-    {"toULong", &w_QLocale_16, &describe<unsigned long, const QString &>, 1, false},
-    {"toLongLong", &w_QLocale_17, &describe<long long, const QString &>, 1, false},
-    {"toULongLong", &w_QLocale_18, &describe<unsigned long long, const QString &>, 1, false},
-    {"toFloat", &w_QLocale_19, &describe<float, const QString &>, 1, false},
-    {"toDouble", &w_QLocale_20, &describe<double, const QString &>, 1, false},
-    {"toShort", &w_QLocale_21, &describe<short, QStringView>, 1, false},
-    {"toUShort", &w_QLocale_22, &describe<unsigned short, QStringView>, 1, false},
-    {"toInt", &w_QLocale_23, &describe<int, QStringView>, 1, false},
-    {"toUInt", &w_QLocale_24, &describe<unsigned int, QStringView>, 1, false},
-    {"toLong", &w_QLocale_25, &describe<long, QStringView>, 1, false},
-    {"toULong", &w_QLocale_26, &describe<unsigned long, QStringView>, 1, false},
-    {"toLongLong", &w_QLocale_27, &describe<long long, QStringView>, 1, false},
-    {"toULongLong", &w_QLocale_28, &describe<unsigned long long, QStringView>, 1, false},
-    {"toFloat", &w_QLocale_29, &describe<float, QStringView>, 1, false},
-    {"toDouble", &w_QLocale_30, &describe<double, QStringView>, 1, false},
-    {"toString", &w_QLocale_31, &describe<QString, long long>, 1, false},
-    {"toString", &w_QLocale_32, &describe<QString, unsigned long long>, 1, false},
-    {"toString", &w_QLocale_33, &describe<QString, long>, 1, false},
-    {"toString", &w_QLocale_34, &describe<QString, unsigned long>, 1, false},
-    {"toString", &w_QLocale_35, &describe<QString, short>, 1, false},
-    {"toString", &w_QLocale_36, &describe<QString, unsigned short>, 1, false},
-    {"toString", &w_QLocale_37, &describe<QString, int>, 1, false},
-    {"toString", &w_QLocale_38, &describe<QString, unsigned int>, 1, false},
-    {"toString", &w_QLocale_39, &describe<QString, double>, 1, false},
-    {"toString", &w_QLocale_40, &describe<QString, double, char>, 2, false},
-    {"toString", &w_QLocale_41, &describe<QString, double, char, int>, 3, false},
-    {"toString", &w_QLocale_42, &describe<QString, float>, 1, false},
-    {"toString", &w_QLocale_43, &describe<QString, float, char>, 2, false},
-    {"toString", &w_QLocale_44, &describe<QString, float, char, int>, 3, false},
-    {"toString", &w_QLocale_45, &describe<QString, QDate, const QString &>, 2, false},
-    {"toString", &w_QLocale_46, &describe<QString, QTime, const QString &>, 2, false},
-    {"toString", &w_QLocale_47, &describe<QString, const QDateTime &, const QString &>, 2, false},
-    {"toString", &w_QLocale_48, &describe<QString, QDate, QStringView>, 2, false},
-    {"toString", &w_QLocale_49, &describe<QString, QTime, QStringView>, 2, false},
-    {"toString", &w_QLocale_50, &describe<QString, const QDateTime &, QStringView>, 2, false},
-    {"toString", &w_QLocale_51, &describe<QString, QDate>, 1, false},
-    {"toString", &w_QLocale_52, &describe<QString, QDate, QLocale::FormatType>, 2, false},
-    {"toString", &w_QLocale_53, &describe<QString, QTime>, 1, false},
-    {"toString", &w_QLocale_54, &describe<QString, QTime, QLocale::FormatType>, 2, false},
-    {"toString", &w_QLocale_55, &describe<QString, const QDateTime &>, 1, false},
-    {"toString", &w_QLocale_56, &describe<QString, const QDateTime &, QLocale::FormatType>, 2, false},
-    {"toString", &w_QLocale_57, &describe<QString, QDate, QStringView, QCalendar>, 3, false},
-    {"toString", &w_QLocale_58, &describe<QString, QDate, QLocale::FormatType, QCalendar>, 3, false},
-    {"toString", &w_QLocale_59, &describe<QString, const QDateTime &, QLocale::FormatType, QCalendar>, 3, false},
-    {"toString", &w_QLocale_60, &describe<QString, const QDateTime &, QStringView, QCalendar>, 3, false},
-    {"dateFormat", &w_QLocale_61, &describe<QString>, 0, false},
-    {"dateFormat", &w_QLocale_62, &describe<QString, QLocale::FormatType>, 1, false},
-    {"timeFormat", &w_QLocale_63, &describe<QString>, 0, false},
-    {"timeFormat", &w_QLocale_64, &describe<QString, QLocale::FormatType>, 1, false},
-    {"dateTimeFormat", &w_QLocale_65, &describe<QString>, 0, false},
-    {"dateTimeFormat", &w_QLocale_66, &describe<QString, QLocale::FormatType>, 1, false},
-    {"toDate", &w_QLocale_67, &describe<QDate, const QString &>, 1, false},
-    {"toDate", &w_QLocale_68, &describe<QDate, const QString &, QLocale::FormatType>, 2, false},
-    {"toTime", &w_QLocale_69, &describe<QTime, const QString &>, 1, false},
-    {"toTime", &w_QLocale_70, &describe<QTime, const QString &, QLocale::FormatType>, 2, false},
-    {"toDateTime", &w_QLocale_71, &describe<QDateTime, const QString &>, 1, false},
-    {"toDateTime", &w_QLocale_72, &describe<QDateTime, const QString &, QLocale::FormatType>, 2, false},
-    {"toDate", &w_QLocale_73, &describe<QDate, const QString &, const QString &>, 2, false},
-    {"toTime", &w_QLocale_74, &describe<QTime, const QString &, const QString &>, 2, false},
-    {"toDateTime", &w_QLocale_75, &describe<QDateTime, const QString &, const QString &>, 2, false},
-    {"toDate", &w_QLocale_76, &describe<QDate, const QString &, QLocale::FormatType, QCalendar>, 3, false},
-    {"toDateTime", &w_QLocale_77, &describe<QDateTime, const QString &, QLocale::FormatType, QCalendar>, 3, false},
-    {"toDate", &w_QLocale_78, &describe<QDate, const QString &, const QString &, QCalendar>, 3, false},
-    {"toDateTime", &w_QLocale_79, &describe<QDateTime, const QString &, const QString &, QCalendar>, 3, false},
-    {"decimalPoint", &w_QLocale_80, &describe<QString>, 0, false},
-    {"groupSeparator", &w_QLocale_81, &describe<QString>, 0, false},
-    {"percent", &w_QLocale_82, &describe<QString>, 0, false},
-    {"zeroDigit", &w_QLocale_83, &describe<QString>, 0, false},
-    {"negativeSign", &w_QLocale_84, &describe<QString>, 0, false},
-    {"positiveSign", &w_QLocale_85, &describe<QString>, 0, false},
-    {"exponential", &w_QLocale_86, &describe<QString>, 0, false},
-    {"monthName", &w_QLocale_87, &describe<QString, int>, 1, false},
-    {"monthName", &w_QLocale_88, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"standaloneMonthName", &w_QLocale_89, &describe<QString, int>, 1, false},
-    {"standaloneMonthName", &w_QLocale_90, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"dayName", &w_QLocale_91, &describe<QString, int>, 1, false},
-    {"dayName", &w_QLocale_92, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"standaloneDayName", &w_QLocale_93, &describe<QString, int>, 1, false},
-    {"standaloneDayName", &w_QLocale_94, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"firstDayOfWeek", &w_QLocale_95, &describe<Qt::DayOfWeek>, 0, false},
-    {"amText", &w_QLocale_96, &describe<QString>, 0, false},
-    {"pmText", &w_QLocale_97, &describe<QString>, 0, false},
-    {"measurementSystem", &w_QLocale_98, &describe<QLocale::MeasurementSystem>, 0, false},
-    {"collation", &w_QLocale_99, &describe<QLocale>, 0, false},
-    {"textDirection", &w_QLocale_100, &describe<Qt::LayoutDirection>, 0, false},
-    {"toUpper", &w_QLocale_101, &describe<QString, const QString &>, 1, false},
-    {"toLower", &w_QLocale_102, &describe<QString, const QString &>, 1, false},
-    {"currencySymbol", &w_QLocale_103, &describe<QString>, 0, false},
-    {"currencySymbol", &w_QLocale_104, &describe<QString, QLocale::CurrencySymbolFormat>, 1, false},
-    {"toCurrencyString", &w_QLocale_105, &describe<QString, long long>, 1, false},
-    {"toCurrencyString", &w_QLocale_106, &describe<QString, long long, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_107, &describe<QString, unsigned long long>, 1, false},
-    {"toCurrencyString", &w_QLocale_108, &describe<QString, unsigned long long, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_109, &describe<QString, short>, 1, false},
-    {"toCurrencyString", &w_QLocale_110, &describe<QString, short, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_111, &describe<QString, unsigned short>, 1, false},
-    {"toCurrencyString", &w_QLocale_112, &describe<QString, unsigned short, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_113, &describe<QString, int>, 1, false},
-    {"toCurrencyString", &w_QLocale_114, &describe<QString, int, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_115, &describe<QString, unsigned int>, 1, false},
-    {"toCurrencyString", &w_QLocale_116, &describe<QString, unsigned int, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_117, &describe<QString, double>, 1, false},
-    {"toCurrencyString", &w_QLocale_118, &describe<QString, double, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_119, &describe<QString, double, const QString &, int>, 3, false},
-    {"toCurrencyString", &w_QLocale_120, &describe<QString, float>, 1, false},
-    {"toCurrencyString", &w_QLocale_121, &describe<QString, float, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_122, &describe<QString, float, const QString &, int>, 3, false},
-    {"formattedDataSize", &w_QLocale_123, &describe<QString, long long>, 1, false},
-    {"formattedDataSize", &w_QLocale_124, &describe<QString, long long, int>, 2, false},
-    {"formattedDataSize", &w_QLocale_125, &describe<QString, long long, int, QFlags<QLocale::DataSizeFormat>>, 3, false},
-    {"uiLanguages", &w_QLocale_126, &describe<QList<QString>>, 0, false},
-    {"languageToCode", &w_QLocale_127, &describe<QString, QLocale::Language>, 1, true},
-    {"languageToCode", &w_QLocale_128, &describe<QString, QLocale::Language, QFlags<QLocale::LanguageCodeType>>, 2, true},
-    {"codeToLanguage", &w_QLocale_129, &describe<QLocale::Language, QStringView>, 1, true},
-    {"codeToLanguage", &w_QLocale_130, &describe<QLocale::Language, QStringView, QFlags<QLocale::LanguageCodeType>>, 2, true},
-    {"territoryToCode", &w_QLocale_131, &describe<QString, QLocale::Country>, 1, true},
-    {"codeToTerritory", &w_QLocale_132, &describe<QLocale::Country, QStringView>, 1, true},
-    {"countryToCode", &w_QLocale_133, &describe<QString, QLocale::Country>, 1, true},
-    {"codeToCountry", &w_QLocale_134, &describe<QLocale::Country, QStringView>, 1, true},
-    {"scriptToCode", &w_QLocale_135, &describe<QString, QLocale::Script>, 1, true},
-    {"codeToScript", &w_QLocale_136, &describe<QLocale::Script, QStringView>, 1, true},
-    {"languageToString", &w_QLocale_137, &describe<QString, QLocale::Language>, 1, true},
-    {"territoryToString", &w_QLocale_138, &describe<QString, QLocale::Country>, 1, true},
-    {"countryToString", &w_QLocale_139, &describe<QString, QLocale::Country>, 1, true},
-    {"scriptToString", &w_QLocale_140, &describe<QString, QLocale::Script>, 1, true},
-    {"setDefault", &w_QLocale_141, &describe<void, const QLocale &>, 1, true},
-    {"c", &w_QLocale_142, &describe<QLocale>, 0, true},
-    {"system", &w_QLocale_143, &describe<QLocale>, 0, true},
-    {"matchingLocales", &w_QLocale_144, &describe<QList<QLocale>, QLocale::Language, QLocale::Script, QLocale::Country>, 3, true},
-    {"setNumberOptions", &w_QLocale_145, &describe<void, QFlags<QLocale::NumberOption>>, 1, false},
-    {"numberOptions", &w_QLocale_146, &describe<QFlags<QLocale::NumberOption>>, 0, false},
-    {"quoteString", &w_QLocale_147, &describe<QString, const QString &>, 1, false},
-    {"quoteString", &w_QLocale_148, &describe<QString, const QString &, QLocale::QuotationStyle>, 2, false},
-    {"quoteString", &w_QLocale_149, &describe<QString, QStringView>, 1, false},
-    {"quoteString", &w_QLocale_150, &describe<QString, QStringView, QLocale::QuotationStyle>, 2, false},
-    {"createSeparatedList", &w_QLocale_151, &describe<QString, const QList<QString> &>, 1, false},
+    {"swap", &w_QLocale_0, &describe<void, QLocale &>, 1, false},
+    {"language", &w_QLocale_1, &describe<QLocale::Language>, 0, false},
+    {"script", &w_QLocale_2, &describe<QLocale::Script>, 0, false},
+    {"territory", &w_QLocale_3, &describe<QLocale::Country>, 0, false},
+    {"country", &w_QLocale_4, &describe<QLocale::Country>, 0, false},
+    {"name", &w_QLocale_5, &describe<QString>, 0, false},
+    {"bcp47Name", &w_QLocale_6, &describe<QString>, 0, false},
+    {"nativeLanguageName", &w_QLocale_7, &describe<QString>, 0, false},
+    {"nativeTerritoryName", &w_QLocale_8, &describe<QString>, 0, false},
+    {"nativeCountryName", &w_QLocale_9, &describe<QString>, 0, false},
+    {"toShort", &w_QLocale_10, &describe<short, const QString &>, 1, false},
+    {"toUShort", &w_QLocale_11, &describe<unsigned short, const QString &>, 1, false},
+    {"toInt", &w_QLocale_12, &describe<int, const QString &>, 1, false},
+    {"toUInt", &w_QLocale_13, &describe<unsigned int, const QString &>, 1, false},
+    {"toLong", &w_QLocale_14, &describe<long, const QString &>, 1, false},
+    {"toULong", &w_QLocale_15, &describe<unsigned long, const QString &>, 1, false},
+    {"toLongLong", &w_QLocale_16, &describe<long long, const QString &>, 1, false},
+    {"toULongLong", &w_QLocale_17, &describe<unsigned long long, const QString &>, 1, false},
+    {"toFloat", &w_QLocale_18, &describe<float, const QString &>, 1, false},
+    {"toDouble", &w_QLocale_19, &describe<double, const QString &>, 1, false},
+    {"toShort", &w_QLocale_20, &describe<short, QStringView>, 1, false},
+    {"toUShort", &w_QLocale_21, &describe<unsigned short, QStringView>, 1, false},
+    {"toInt", &w_QLocale_22, &describe<int, QStringView>, 1, false},
+    {"toUInt", &w_QLocale_23, &describe<unsigned int, QStringView>, 1, false},
+    {"toLong", &w_QLocale_24, &describe<long, QStringView>, 1, false},
+    {"toULong", &w_QLocale_25, &describe<unsigned long, QStringView>, 1, false},
+    {"toLongLong", &w_QLocale_26, &describe<long long, QStringView>, 1, false},
+    {"toULongLong", &w_QLocale_27, &describe<unsigned long long, QStringView>, 1, false},
+    {"toFloat", &w_QLocale_28, &describe<float, QStringView>, 1, false},
+    {"toDouble", &w_QLocale_29, &describe<double, QStringView>, 1, false},
+    {"toString", &w_QLocale_30, &describe<QString, long long>, 1, false},
+    {"toString", &w_QLocale_31, &describe<QString, unsigned long long>, 1, false},
+    {"toString", &w_QLocale_32, &describe<QString, long>, 1, false},
+    {"toString", &w_QLocale_33, &describe<QString, unsigned long>, 1, false},
+    {"toString", &w_QLocale_34, &describe<QString, short>, 1, false},
+    {"toString", &w_QLocale_35, &describe<QString, unsigned short>, 1, false},
+    {"toString", &w_QLocale_36, &describe<QString, int>, 1, false},
+    {"toString", &w_QLocale_37, &describe<QString, unsigned int>, 1, false},
+    {"toString", &w_QLocale_38, &describe<QString, double>, 1, false},
+    {"toString", &w_QLocale_39, &describe<QString, double, char>, 2, false},
+    {"toString", &w_QLocale_40, &describe<QString, double, char, int>, 3, false},
+    {"toString", &w_QLocale_41, &describe<QString, float>, 1, false},
+    {"toString", &w_QLocale_42, &describe<QString, float, char>, 2, false},
+    {"toString", &w_QLocale_43, &describe<QString, float, char, int>, 3, false},
+    {"toString", &w_QLocale_44, &describe<QString, QDate, const QString &>, 2, false},
+    {"toString", &w_QLocale_45, &describe<QString, QTime, const QString &>, 2, false},
+    {"toString", &w_QLocale_46, &describe<QString, const QDateTime &, const QString &>, 2, false},
+    {"toString", &w_QLocale_47, &describe<QString, QDate, QStringView>, 2, false},
+    {"toString", &w_QLocale_48, &describe<QString, QTime, QStringView>, 2, false},
+    {"toString", &w_QLocale_49, &describe<QString, const QDateTime &, QStringView>, 2, false},
+    {"toString", &w_QLocale_50, &describe<QString, QDate>, 1, false},
+    {"toString", &w_QLocale_51, &describe<QString, QDate, QLocale::FormatType>, 2, false},
+    {"toString", &w_QLocale_52, &describe<QString, QTime>, 1, false},
+    {"toString", &w_QLocale_53, &describe<QString, QTime, QLocale::FormatType>, 2, false},
+    {"toString", &w_QLocale_54, &describe<QString, const QDateTime &>, 1, false},
+    {"toString", &w_QLocale_55, &describe<QString, const QDateTime &, QLocale::FormatType>, 2, false},
+    {"toString", &w_QLocale_56, &describe<QString, QDate, QStringView, QCalendar>, 3, false},
+    {"toString", &w_QLocale_57, &describe<QString, QDate, QLocale::FormatType, QCalendar>, 3, false},
+    {"toString", &w_QLocale_58, &describe<QString, const QDateTime &, QLocale::FormatType, QCalendar>, 3, false},
+    {"toString", &w_QLocale_59, &describe<QString, const QDateTime &, QStringView, QCalendar>, 3, false},
+    {"dateFormat", &w_QLocale_60, &describe<QString>, 0, false},
+    {"dateFormat", &w_QLocale_61, &describe<QString, QLocale::FormatType>, 1, false},
+    {"timeFormat", &w_QLocale_62, &describe<QString>, 0, false},
+    {"timeFormat", &w_QLocale_63, &describe<QString, QLocale::FormatType>, 1, false},
+    {"dateTimeFormat", &w_QLocale_64, &describe<QString>, 0, false},
+    {"dateTimeFormat", &w_QLocale_65, &describe<QString, QLocale::FormatType>, 1, false},
+    {"toDate", &w_QLocale_66, &describe<QDate, const QString &>, 1, false},
+    {"toDate", &w_QLocale_67, &describe<QDate, const QString &, QLocale::FormatType>, 2, false},
+    {"toTime", &w_QLocale_68, &describe<QTime, const QString &>, 1, false},
+    {"toTime", &w_QLocale_69, &describe<QTime, const QString &, QLocale::FormatType>, 2, false},
+    {"toDateTime", &w_QLocale_70, &describe<QDateTime, const QString &>, 1, false},
+    {"toDateTime", &w_QLocale_71, &describe<QDateTime, const QString &, QLocale::FormatType>, 2, false},
+    {"toDate", &w_QLocale_72, &describe<QDate, const QString &, const QString &>, 2, false},
+    {"toTime", &w_QLocale_73, &describe<QTime, const QString &, const QString &>, 2, false},
+    {"toDateTime", &w_QLocale_74, &describe<QDateTime, const QString &, const QString &>, 2, false},
+    {"toDate", &w_QLocale_75, &describe<QDate, const QString &, QLocale::FormatType, QCalendar>, 3, false},
+    {"toDateTime", &w_QLocale_76, &describe<QDateTime, const QString &, QLocale::FormatType, QCalendar>, 3, false},
+    {"toDate", &w_QLocale_77, &describe<QDate, const QString &, const QString &, QCalendar>, 3, false},
+    {"toDateTime", &w_QLocale_78, &describe<QDateTime, const QString &, const QString &, QCalendar>, 3, false},
+    {"decimalPoint", &w_QLocale_79, &describe<QString>, 0, false},
+    {"groupSeparator", &w_QLocale_80, &describe<QString>, 0, false},
+    {"percent", &w_QLocale_81, &describe<QString>, 0, false},
+    {"zeroDigit", &w_QLocale_82, &describe<QString>, 0, false},
+    {"negativeSign", &w_QLocale_83, &describe<QString>, 0, false},
+    {"positiveSign", &w_QLocale_84, &describe<QString>, 0, false},
+    {"exponential", &w_QLocale_85, &describe<QString>, 0, false},
+    {"monthName", &w_QLocale_86, &describe<QString, int>, 1, false},
+    {"monthName", &w_QLocale_87, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"standaloneMonthName", &w_QLocale_88, &describe<QString, int>, 1, false},
+    {"standaloneMonthName", &w_QLocale_89, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"dayName", &w_QLocale_90, &describe<QString, int>, 1, false},
+    {"dayName", &w_QLocale_91, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"standaloneDayName", &w_QLocale_92, &describe<QString, int>, 1, false},
+    {"standaloneDayName", &w_QLocale_93, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"firstDayOfWeek", &w_QLocale_94, &describe<Qt::DayOfWeek>, 0, false},
+    {"amText", &w_QLocale_95, &describe<QString>, 0, false},
+    {"pmText", &w_QLocale_96, &describe<QString>, 0, false},
+    {"measurementSystem", &w_QLocale_97, &describe<QLocale::MeasurementSystem>, 0, false},
+    {"collation", &w_QLocale_98, &describe<QLocale>, 0, false},
+    {"textDirection", &w_QLocale_99, &describe<Qt::LayoutDirection>, 0, false},
+    {"toUpper", &w_QLocale_100, &describe<QString, const QString &>, 1, false},
+    {"toLower", &w_QLocale_101, &describe<QString, const QString &>, 1, false},
+    {"currencySymbol", &w_QLocale_102, &describe<QString>, 0, false},
+    {"currencySymbol", &w_QLocale_103, &describe<QString, QLocale::CurrencySymbolFormat>, 1, false},
+    {"toCurrencyString", &w_QLocale_104, &describe<QString, long long>, 1, false},
+    {"toCurrencyString", &w_QLocale_105, &describe<QString, long long, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_106, &describe<QString, unsigned long long>, 1, false},
+    {"toCurrencyString", &w_QLocale_107, &describe<QString, unsigned long long, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_108, &describe<QString, short>, 1, false},
+    {"toCurrencyString", &w_QLocale_109, &describe<QString, short, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_110, &describe<QString, unsigned short>, 1, false},
+    {"toCurrencyString", &w_QLocale_111, &describe<QString, unsigned short, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_112, &describe<QString, int>, 1, false},
+    {"toCurrencyString", &w_QLocale_113, &describe<QString, int, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_114, &describe<QString, unsigned int>, 1, false},
+    {"toCurrencyString", &w_QLocale_115, &describe<QString, unsigned int, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_116, &describe<QString, double>, 1, false},
+    {"toCurrencyString", &w_QLocale_117, &describe<QString, double, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_118, &describe<QString, double, const QString &, int>, 3, false},
+    {"toCurrencyString", &w_QLocale_119, &describe<QString, float>, 1, false},
+    {"toCurrencyString", &w_QLocale_120, &describe<QString, float, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_121, &describe<QString, float, const QString &, int>, 3, false},
+    {"formattedDataSize", &w_QLocale_122, &describe<QString, long long>, 1, false},
+    {"formattedDataSize", &w_QLocale_123, &describe<QString, long long, int>, 2, false},
+    {"formattedDataSize", &w_QLocale_124, &describe<QString, long long, int, QFlags<QLocale::DataSizeFormat>>, 3, false},
+    {"uiLanguages", &w_QLocale_125, &describe<QList<QString>>, 0, false},
+    {"languageToCode", &w_QLocale_126, &describe<QString, QLocale::Language>, 1, true},
+    {"languageToCode", &w_QLocale_127, &describe<QString, QLocale::Language, QFlags<QLocale::LanguageCodeType>>, 2, true},
+    {"codeToLanguage", &w_QLocale_128, &describe<QLocale::Language, QStringView>, 1, true},
+    {"codeToLanguage", &w_QLocale_129, &describe<QLocale::Language, QStringView, QFlags<QLocale::LanguageCodeType>>, 2, true},
+    {"territoryToCode", &w_QLocale_130, &describe<QString, QLocale::Country>, 1, true},
+    {"codeToTerritory", &w_QLocale_131, &describe<QLocale::Country, QStringView>, 1, true},
+    {"countryToCode", &w_QLocale_132, &describe<QString, QLocale::Country>, 1, true},
+    {"codeToCountry", &w_QLocale_133, &describe<QLocale::Country, QStringView>, 1, true},
+    {"scriptToCode", &w_QLocale_134, &describe<QString, QLocale::Script>, 1, true},
+    {"codeToScript", &w_QLocale_135, &describe<QLocale::Script, QStringView>, 1, true},
+    {"languageToString", &w_QLocale_136, &describe<QString, QLocale::Language>, 1, true},
+    {"territoryToString", &w_QLocale_137, &describe<QString, QLocale::Country>, 1, true},
+    {"countryToString", &w_QLocale_138, &describe<QString, QLocale::Country>, 1, true},
+    {"scriptToString", &w_QLocale_139, &describe<QString, QLocale::Script>, 1, true},
+    {"setDefault", &w_QLocale_140, &describe<void, const QLocale &>, 1, true},
+    {"c", &w_QLocale_141, &describe<QLocale>, 0, true},
+    {"system", &w_QLocale_142, &describe<QLocale>, 0, true},
+    {"matchingLocales", &w_QLocale_143, &describe<QList<QLocale>, QLocale::Language, QLocale::Script, QLocale::Country>, 3, true},
+    {"setNumberOptions", &w_QLocale_144, &describe<void, QFlags<QLocale::NumberOption>>, 1, false},
+    {"numberOptions", &w_QLocale_145, &describe<QFlags<QLocale::NumberOption>>, 0, false},
+    {"quoteString", &w_QLocale_146, &describe<QString, const QString &>, 1, false},
+    {"quoteString", &w_QLocale_147, &describe<QString, const QString &, QLocale::QuotationStyle>, 2, false},
+    {"quoteString", &w_QLocale_148, &describe<QString, QStringView>, 1, false},
+    {"quoteString", &w_QLocale_149, &describe<QString, QStringView, QLocale::QuotationStyle>, 2, false},
+    {"createSeparatedList", &w_QLocale_150, &describe<QString, const QList<QString> &>, 1, false},
 };
 const Enum::Item QLocale_e4[] = {
     {"LongFormat", int(QLocale::LongFormat)},
@@ -6293,7 +6293,7 @@ Tables QLocale_tables()
     t.constructors = QLocale_c;
     t.numConstructors = 8;
     t.methods = QLocale_m;
-    t.numMethods = 152;
+    t.numMethods = 151;
     t.enums = QLocale_en;
     t.numEnums = 11;
     return t;
@@ -6311,79 +6311,77 @@ class WexelPropertyDelegate_QLocale : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QLocale() : BindingPropertyDelegate("QLocale", WEXEL_ROWS(QLocale_p)) {}
 };
-void *w_QCalendar_0(void *o, void **a) { (void)o; (void)a; self<QCalendar>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QCalendar_1(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isValid()); }
-void *w_QCalendar_2(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInMonth(native<int>(a[0]))); }
-void *w_QCalendar_3(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInMonth(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_4(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInYear(native<int>(a[0]))); }
-void *w_QCalendar_5(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthsInYear(native<int>(a[0]))); }
-void *w_QCalendar_6(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isDateValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QCalendar_7(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLeapYear(native<int>(a[0]))); }
-void *w_QCalendar_8(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isGregorian()); }
-void *w_QCalendar_9(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLunar()); }
-void *w_QCalendar_10(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLuniSolar()); }
-void *w_QCalendar_11(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isSolar()); }
-void *w_QCalendar_12(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isProleptic()); }
-void *w_QCalendar_13(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->hasYearZero()); }
-void *w_QCalendar_14(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->maximumDaysInMonth()); }
-void *w_QCalendar_15(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->minimumDaysInMonth()); }
-void *w_QCalendar_16(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->maximumMonthsInYear()); }
-void *w_QCalendar_17(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->name()); }
-void *w_QCalendar_18(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateFromParts(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QCalendar_19(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dayOfWeek(native<QDate>(a[0]))); }
-void *w_QCalendar_20(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_21(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QCalendar_22(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
-void *w_QCalendar_23(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_24(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QCalendar_25(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
-void *w_QCalendar_26(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_27(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
-void *w_QCalendar_28(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_29(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
-void *w_QCalendar_30(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateTimeToString(native<QStringView>(a[0]), native<const QDateTime &>(a[1]), native<QDate>(a[2]), native<QTime>(a[3]), native<const QLocale &>(a[4]))); }
-void *w_QCalendar_31(void *o, void **a) { (void)o; (void)a; return give(QCalendar::availableCalendars()); }
-void *w_QCalendar_32(void *o, void **a) { (void)o; (void)a; return new QCalendar(); }
-void *w_QCalendar_33(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::System>(a[0])); }
-void *w_QCalendar_34(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QAnyStringView>(a[0])); }
+void *w_QCalendar_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isValid()); }
+void *w_QCalendar_1(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInMonth(native<int>(a[0]))); }
+void *w_QCalendar_2(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInMonth(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_3(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInYear(native<int>(a[0]))); }
+void *w_QCalendar_4(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthsInYear(native<int>(a[0]))); }
+void *w_QCalendar_5(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isDateValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QCalendar_6(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLeapYear(native<int>(a[0]))); }
+void *w_QCalendar_7(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isGregorian()); }
+void *w_QCalendar_8(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLunar()); }
+void *w_QCalendar_9(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLuniSolar()); }
+void *w_QCalendar_10(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isSolar()); }
+void *w_QCalendar_11(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isProleptic()); }
+void *w_QCalendar_12(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->hasYearZero()); }
+void *w_QCalendar_13(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->maximumDaysInMonth()); }
+void *w_QCalendar_14(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->minimumDaysInMonth()); }
+void *w_QCalendar_15(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->maximumMonthsInYear()); }
+void *w_QCalendar_16(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->name()); }
+void *w_QCalendar_17(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateFromParts(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QCalendar_18(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dayOfWeek(native<QDate>(a[0]))); }
+void *w_QCalendar_19(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_20(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QCalendar_21(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
+void *w_QCalendar_22(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_23(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QCalendar_24(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
+void *w_QCalendar_25(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_26(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
+void *w_QCalendar_27(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_28(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
+void *w_QCalendar_29(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateTimeToString(native<QStringView>(a[0]), native<const QDateTime &>(a[1]), native<QDate>(a[2]), native<QTime>(a[3]), native<const QLocale &>(a[4]))); }
+void *w_QCalendar_30(void *o, void **a) { (void)o; (void)a; return give(QCalendar::availableCalendars()); }
+void *w_QCalendar_31(void *o, void **a) { (void)o; (void)a; return new QCalendar(); }
+void *w_QCalendar_32(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::System>(a[0])); }
+void *w_QCalendar_33(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QAnyStringView>(a[0])); }
 const ConstructorRow QCalendar_c[] = {
-    {&w_QCalendar_32, &describe<void>, 0},
-    {&w_QCalendar_33, &describe<void, QCalendar::System>, 1},
-    {&w_QCalendar_34, &describe<void, QAnyStringView>, 1},
+    {&w_QCalendar_31, &describe<void>, 0},
+    {&w_QCalendar_32, &describe<void, QCalendar::System>, 1},
+    {&w_QCalendar_33, &describe<void, QAnyStringView>, 1},
 };
 const MethodRow QCalendar_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QCalendar_0, &describe<void>, 0, false},
-    {"isValid", &w_QCalendar_1, &describe<bool>, 0, false},
-    {"daysInMonth", &w_QCalendar_2, &describe<int, int>, 1, false},
-    {"daysInMonth", &w_QCalendar_3, &describe<int, int, int>, 2, false},
-    {"daysInYear", &w_QCalendar_4, &describe<int, int>, 1, false},
-    {"monthsInYear", &w_QCalendar_5, &describe<int, int>, 1, false},
-    {"isDateValid", &w_QCalendar_6, &describe<bool, int, int, int>, 3, false},
-    {"isLeapYear", &w_QCalendar_7, &describe<bool, int>, 1, false},
-    {"isGregorian", &w_QCalendar_8, &describe<bool>, 0, false},
-    {"isLunar", &w_QCalendar_9, &describe<bool>, 0, false},
-    {"isLuniSolar", &w_QCalendar_10, &describe<bool>, 0, false},
-    {"isSolar", &w_QCalendar_11, &describe<bool>, 0, false},
-    {"isProleptic", &w_QCalendar_12, &describe<bool>, 0, false},
-    {"hasYearZero", &w_QCalendar_13, &describe<bool>, 0, false},
-    {"maximumDaysInMonth", &w_QCalendar_14, &describe<int>, 0, false},
-    {"minimumDaysInMonth", &w_QCalendar_15, &describe<int>, 0, false},
-    {"maximumMonthsInYear", &w_QCalendar_16, &describe<int>, 0, false},
-    {"name", &w_QCalendar_17, &describe<QString>, 0, false},
-    {"dateFromParts", &w_QCalendar_18, &describe<QDate, int, int, int>, 3, false},
-    {"dayOfWeek", &w_QCalendar_19, &describe<int, QDate>, 1, false},
-    {"monthName", &w_QCalendar_20, &describe<QString, const QLocale &, int>, 2, false},
-    {"monthName", &w_QCalendar_21, &describe<QString, const QLocale &, int, int>, 3, false},
-    {"monthName", &w_QCalendar_22, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
-    {"standaloneMonthName", &w_QCalendar_23, &describe<QString, const QLocale &, int>, 2, false},
-    {"standaloneMonthName", &w_QCalendar_24, &describe<QString, const QLocale &, int, int>, 3, false},
-    {"standaloneMonthName", &w_QCalendar_25, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
-    {"weekDayName", &w_QCalendar_26, &describe<QString, const QLocale &, int>, 2, false},
-    {"weekDayName", &w_QCalendar_27, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
-    {"standaloneWeekDayName", &w_QCalendar_28, &describe<QString, const QLocale &, int>, 2, false},
-    {"standaloneWeekDayName", &w_QCalendar_29, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
-    {"dateTimeToString", &w_QCalendar_30, &describe<QString, QStringView, const QDateTime &, QDate, QTime, const QLocale &>, 5, false},
-    {"availableCalendars", &w_QCalendar_31, &describe<QList<QString>>, 0, true},
+    {"isValid", &w_QCalendar_0, &describe<bool>, 0, false},
+    {"daysInMonth", &w_QCalendar_1, &describe<int, int>, 1, false},
+    {"daysInMonth", &w_QCalendar_2, &describe<int, int, int>, 2, false},
+    {"daysInYear", &w_QCalendar_3, &describe<int, int>, 1, false},
+    {"monthsInYear", &w_QCalendar_4, &describe<int, int>, 1, false},
+    {"isDateValid", &w_QCalendar_5, &describe<bool, int, int, int>, 3, false},
+    {"isLeapYear", &w_QCalendar_6, &describe<bool, int>, 1, false},
+    {"isGregorian", &w_QCalendar_7, &describe<bool>, 0, false},
+    {"isLunar", &w_QCalendar_8, &describe<bool>, 0, false},
+    {"isLuniSolar", &w_QCalendar_9, &describe<bool>, 0, false},
+    {"isSolar", &w_QCalendar_10, &describe<bool>, 0, false},
+    {"isProleptic", &w_QCalendar_11, &describe<bool>, 0, false},
+    {"hasYearZero", &w_QCalendar_12, &describe<bool>, 0, false},
+    {"maximumDaysInMonth", &w_QCalendar_13, &describe<int>, 0, false},
+    {"minimumDaysInMonth", &w_QCalendar_14, &describe<int>, 0, false},
+    {"maximumMonthsInYear", &w_QCalendar_15, &describe<int>, 0, false},
+    {"name", &w_QCalendar_16, &describe<QString>, 0, false},
+    {"dateFromParts", &w_QCalendar_17, &describe<QDate, int, int, int>, 3, false},
+    {"dayOfWeek", &w_QCalendar_18, &describe<int, QDate>, 1, false},
+    {"monthName", &w_QCalendar_19, &describe<QString, const QLocale &, int>, 2, false},
+    {"monthName", &w_QCalendar_20, &describe<QString, const QLocale &, int, int>, 3, false},
+    {"monthName", &w_QCalendar_21, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
+    {"standaloneMonthName", &w_QCalendar_22, &describe<QString, const QLocale &, int>, 2, false},
+    {"standaloneMonthName", &w_QCalendar_23, &describe<QString, const QLocale &, int, int>, 3, false},
+    {"standaloneMonthName", &w_QCalendar_24, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
+    {"weekDayName", &w_QCalendar_25, &describe<QString, const QLocale &, int>, 2, false},
+    {"weekDayName", &w_QCalendar_26, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
+    {"standaloneWeekDayName", &w_QCalendar_27, &describe<QString, const QLocale &, int>, 2, false},
+    {"standaloneWeekDayName", &w_QCalendar_28, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
+    {"dateTimeToString", &w_QCalendar_29, &describe<QString, QStringView, const QDateTime &, QDate, QTime, const QLocale &>, 5, false},
+    {"availableCalendars", &w_QCalendar_30, &describe<QList<QString>>, 0, true},
 };
 const EnumRow QCalendar_en[] = {
     {"System", nullptr, nullptr, false},
@@ -6396,7 +6394,7 @@ Tables QCalendar_tables()
     t.constructors = QCalendar_c;
     t.numConstructors = 3;
     t.methods = QCalendar_m;
-    t.numMethods = 32;
+    t.numMethods = 31;
     t.enums = QCalendar_en;
     t.numEnums = 1;
     return t;
@@ -6799,11 +6797,9 @@ class WexelPropertyDelegate_QDateTime : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QDateTime() : BindingPropertyDelegate("QDateTime", WEXEL_ROWS(QDateTime_p)) {}
 };
-void *w_QCborError_0(void *o, void **a) { (void)o; (void)a; self<QCborError>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QCborError_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborError>(o)->toString()); }
+void *w_QCborError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborError>(o)->toString()); }
 const MethodRow QCborError_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QCborError_0, &describe<void>, 0, false},
-    {"toString", &w_QCborError_1, &describe<QString>, 0, false},
+    {"toString", &w_QCborError_0, &describe<QString>, 0, false},
 };
 const EnumRow QCborError_en[] = {
     {"Code", nullptr, nullptr, false},
@@ -6814,7 +6810,7 @@ Tables QCborError_tables()
     t.metaObject = &QCborError::staticMetaObject;
     t.destroy = &destroy<QCborError>;
     t.methods = QCborError_m;
-    t.numMethods = 2;
+    t.numMethods = 1;
     t.enums = QCborError_en;
     t.numEnums = 1;
     return t;
@@ -7391,171 +7387,169 @@ class WexelClass_QCborParserError : public BindingClass
 public:
     WexelClass_QCborParserError() : BindingClass("QCborParserError", QCborParserError_tables()) {}
 };
-void *w_QCborValue_0(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QCborValue_1(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->swap(native<QCborValue &>(a[0])); return nullptr; }
-void *w_QCborValue_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->type()); }
-void *w_QCborValue_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInteger()); }
-void *w_QCborValue_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isByteArray()); }
-void *w_QCborValue_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isString()); }
-void *w_QCborValue_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isArray()); }
-void *w_QCborValue_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isMap()); }
-void *w_QCborValue_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTag()); }
-void *w_QCborValue_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isFalse()); }
-void *w_QCborValue_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTrue()); }
-void *w_QCborValue_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isBool()); }
-void *w_QCborValue_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isNull()); }
-void *w_QCborValue_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUndefined()); }
-void *w_QCborValue_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDouble()); }
-void *w_QCborValue_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDateTime()); }
-void *w_QCborValue_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUrl()); }
-void *w_QCborValue_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isRegularExpression()); }
-void *w_QCborValue_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUuid()); }
-void *w_QCborValue_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInvalid()); }
-void *w_QCborValue_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isContainer()); }
-void *w_QCborValue_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType()); }
-void *w_QCborValue_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger()); }
-void *w_QCborValue_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QCborValue_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool()); }
-void *w_QCborValue_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool(native<bool>(a[0]))); }
-void *w_QCborValue_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble()); }
-void *w_QCborValue_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble(native<double>(a[0]))); }
-void *w_QCborValue_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue()); }
-void *w_QCborValue_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
-void *w_QCborValue_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray()); }
-void *w_QCborValue_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
-void *w_QCborValue_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString()); }
-void *w_QCborValue_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QCborValue_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime()); }
-void *w_QCborValue_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
-void *w_QCborValue_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl()); }
-void *w_QCborValue_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl(native<const QUrl &>(a[0]))); }
-void *w_QCborValue_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression()); }
-void *w_QCborValue_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
-void *w_QCborValue_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid()); }
-void *w_QCborValue_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid(native<const QUuid &>(a[0]))); }
-void *w_QCborValue_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray()); }
-void *w_QCborValue_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray(native<const QCborArray &>(a[0]))); }
-void *w_QCborValue_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap()); }
-void *w_QCborValue_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap(native<const QCborMap &>(a[0]))); }
-void *w_QCborValue_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->compare(native<const QCborValue &>(a[0]))); }
-void *w_QCborValue_47(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromVariant(native<const QVariant &>(a[0]))); }
-void *w_QCborValue_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toVariant()); }
-void *w_QCborValue_49(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromJsonValue(native<const QJsonValue &>(a[0]))); }
-void *w_QCborValue_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toJsonValue()); }
-void *w_QCborValue_51(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<QCborStreamReader &>(a[0]))); }
-void *w_QCborValue_52(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]))); }
-void *w_QCborValue_53(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]), native<QCborParserError *>(a[1]))); }
-void *w_QCborValue_54(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QCborValue_55(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
-void *w_QCborValue_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor()); }
-void *w_QCborValue_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
-void *w_QCborValue_58(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
-void *w_QCborValue_59(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
-void *w_QCborValue_60(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation()); }
-void *w_QCborValue_61(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValue_62(void *o, void **a) { (void)o; (void)a; return new QCborValue(); }
-void *w_QCborValue_63(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborValue::Type>(a[0])); }
-void *w_QCborValue_64(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<bool>(a[0])); }
-void *w_QCborValue_65(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<int>(a[0])); }
-void *w_QCborValue_66(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<unsigned int>(a[0])); }
-void *w_QCborValue_67(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<long long>(a[0])); }
-void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<double>(a[0])); }
-void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QByteArray &>(a[0])); }
-void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QString &>(a[0])); }
-void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QStringView>(a[0])); }
-void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QLatin1String>(a[0])); }
-void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const char *>(a[0])); }
-void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborArray &>(a[0])); }
-void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborMap &>(a[0])); }
-void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QDateTime &>(a[0])); }
-void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUrl &>(a[0])); }
-void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QRegularExpression &>(a[0])); }
-void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUuid &>(a[0])); }
-void *w_QCborValue_80(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborValue &>(a[0])); }
+void *w_QCborValue_0(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->swap(native<QCborValue &>(a[0])); return nullptr; }
+void *w_QCborValue_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->type()); }
+void *w_QCborValue_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInteger()); }
+void *w_QCborValue_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isByteArray()); }
+void *w_QCborValue_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isString()); }
+void *w_QCborValue_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isArray()); }
+void *w_QCborValue_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isMap()); }
+void *w_QCborValue_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTag()); }
+void *w_QCborValue_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isFalse()); }
+void *w_QCborValue_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTrue()); }
+void *w_QCborValue_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isBool()); }
+void *w_QCborValue_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isNull()); }
+void *w_QCborValue_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUndefined()); }
+void *w_QCborValue_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDouble()); }
+void *w_QCborValue_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDateTime()); }
+void *w_QCborValue_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUrl()); }
+void *w_QCborValue_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isRegularExpression()); }
+void *w_QCborValue_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUuid()); }
+void *w_QCborValue_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInvalid()); }
+void *w_QCborValue_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isContainer()); }
+void *w_QCborValue_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType()); }
+void *w_QCborValue_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger()); }
+void *w_QCborValue_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QCborValue_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool()); }
+void *w_QCborValue_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool(native<bool>(a[0]))); }
+void *w_QCborValue_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble()); }
+void *w_QCborValue_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble(native<double>(a[0]))); }
+void *w_QCborValue_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue()); }
+void *w_QCborValue_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
+void *w_QCborValue_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray()); }
+void *w_QCborValue_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
+void *w_QCborValue_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString()); }
+void *w_QCborValue_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QCborValue_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime()); }
+void *w_QCborValue_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
+void *w_QCborValue_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl()); }
+void *w_QCborValue_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl(native<const QUrl &>(a[0]))); }
+void *w_QCborValue_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression()); }
+void *w_QCborValue_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
+void *w_QCborValue_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid()); }
+void *w_QCborValue_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid(native<const QUuid &>(a[0]))); }
+void *w_QCborValue_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray()); }
+void *w_QCborValue_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray(native<const QCborArray &>(a[0]))); }
+void *w_QCborValue_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap()); }
+void *w_QCborValue_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap(native<const QCborMap &>(a[0]))); }
+void *w_QCborValue_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->compare(native<const QCborValue &>(a[0]))); }
+void *w_QCborValue_46(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromVariant(native<const QVariant &>(a[0]))); }
+void *w_QCborValue_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toVariant()); }
+void *w_QCborValue_48(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromJsonValue(native<const QJsonValue &>(a[0]))); }
+void *w_QCborValue_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toJsonValue()); }
+void *w_QCborValue_50(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<QCborStreamReader &>(a[0]))); }
+void *w_QCborValue_51(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]))); }
+void *w_QCborValue_52(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]), native<QCborParserError *>(a[1]))); }
+void *w_QCborValue_53(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QCborValue_54(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
+void *w_QCborValue_55(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor()); }
+void *w_QCborValue_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
+void *w_QCborValue_57(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
+void *w_QCborValue_58(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
+void *w_QCborValue_59(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation()); }
+void *w_QCborValue_60(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
+void *w_QCborValue_61(void *o, void **a) { (void)o; (void)a; return new QCborValue(); }
+void *w_QCborValue_62(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborValue::Type>(a[0])); }
+void *w_QCborValue_63(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<bool>(a[0])); }
+void *w_QCborValue_64(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<int>(a[0])); }
+void *w_QCborValue_65(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<unsigned int>(a[0])); }
+void *w_QCborValue_66(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<long long>(a[0])); }
+void *w_QCborValue_67(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<double>(a[0])); }
+void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QByteArray &>(a[0])); }
+void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QString &>(a[0])); }
+void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QStringView>(a[0])); }
+void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QLatin1String>(a[0])); }
+void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const char *>(a[0])); }
+void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborArray &>(a[0])); }
+void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborMap &>(a[0])); }
+void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QDateTime &>(a[0])); }
+void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUrl &>(a[0])); }
+void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QRegularExpression &>(a[0])); }
+void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUuid &>(a[0])); }
+void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborValue &>(a[0])); }
 const ConstructorRow QCborValue_c[] = {
-    {&w_QCborValue_62, &describe<void>, 0},
-    {&w_QCborValue_63, &describe<void, QCborValue::Type>, 1},
-    {&w_QCborValue_64, &describe<void, bool>, 1},
-    {&w_QCborValue_65, &describe<void, int>, 1},
-    {&w_QCborValue_66, &describe<void, unsigned int>, 1},
-    {&w_QCborValue_67, &describe<void, long long>, 1},
-    {&w_QCborValue_68, &describe<void, double>, 1},
-    {&w_QCborValue_69, &describe<void, const QByteArray &>, 1},
-    {&w_QCborValue_70, &describe<void, const QString &>, 1},
-    {&w_QCborValue_71, &describe<void, QStringView>, 1},
-    {&w_QCborValue_72, &describe<void, QLatin1String>, 1},
-    {&w_QCborValue_73, &describe<void, const char *>, 1},
-    {&w_QCborValue_74, &describe<void, const QCborArray &>, 1},
-    {&w_QCborValue_75, &describe<void, const QCborMap &>, 1},
-    {&w_QCborValue_76, &describe<void, const QDateTime &>, 1},
-    {&w_QCborValue_77, &describe<void, const QUrl &>, 1},
-    {&w_QCborValue_78, &describe<void, const QRegularExpression &>, 1},
-    {&w_QCborValue_79, &describe<void, const QUuid &>, 1},
-    {&w_QCborValue_80, &describe<void, const QCborValue &>, 1},
+    {&w_QCborValue_61, &describe<void>, 0},
+    {&w_QCborValue_62, &describe<void, QCborValue::Type>, 1},
+    {&w_QCborValue_63, &describe<void, bool>, 1},
+    {&w_QCborValue_64, &describe<void, int>, 1},
+    {&w_QCborValue_65, &describe<void, unsigned int>, 1},
+    {&w_QCborValue_66, &describe<void, long long>, 1},
+    {&w_QCborValue_67, &describe<void, double>, 1},
+    {&w_QCborValue_68, &describe<void, const QByteArray &>, 1},
+    {&w_QCborValue_69, &describe<void, const QString &>, 1},
+    {&w_QCborValue_70, &describe<void, QStringView>, 1},
+    {&w_QCborValue_71, &describe<void, QLatin1String>, 1},
+    {&w_QCborValue_72, &describe<void, const char *>, 1},
+    {&w_QCborValue_73, &describe<void, const QCborArray &>, 1},
+    {&w_QCborValue_74, &describe<void, const QCborMap &>, 1},
+    {&w_QCborValue_75, &describe<void, const QDateTime &>, 1},
+    {&w_QCborValue_76, &describe<void, const QUrl &>, 1},
+    {&w_QCborValue_77, &describe<void, const QRegularExpression &>, 1},
+    {&w_QCborValue_78, &describe<void, const QUuid &>, 1},
+    {&w_QCborValue_79, &describe<void, const QCborValue &>, 1},
 };
 const MethodRow QCborValue_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QCborValue_0, &describe<void>, 0, false},
-    {"swap", &w_QCborValue_1, &describe<void, QCborValue &>, 1, false},
-    {"type", &w_QCborValue_2, &describe<QCborValue::Type>, 0, false},
-    {"isInteger", &w_QCborValue_3, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborValue_4, &describe<bool>, 0, false},
-    {"isString", &w_QCborValue_5, &describe<bool>, 0, false},
-    {"isArray", &w_QCborValue_6, &describe<bool>, 0, false},
-    {"isMap", &w_QCborValue_7, &describe<bool>, 0, false},
-    {"isTag", &w_QCborValue_8, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborValue_9, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborValue_10, &describe<bool>, 0, false},
-    {"isBool", &w_QCborValue_11, &describe<bool>, 0, false},
-    {"isNull", &w_QCborValue_12, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborValue_13, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborValue_14, &describe<bool>, 0, false},
-    {"isDateTime", &w_QCborValue_15, &describe<bool>, 0, false},
-    {"isUrl", &w_QCborValue_16, &describe<bool>, 0, false},
-    {"isRegularExpression", &w_QCborValue_17, &describe<bool>, 0, false},
-    {"isUuid", &w_QCborValue_18, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborValue_19, &describe<bool>, 0, false},
-    {"isContainer", &w_QCborValue_20, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValue_21, &describe<bool>, 0, false},
-    {"toInteger", &w_QCborValue_22, &describe<long long>, 0, false},
-    {"toInteger", &w_QCborValue_23, &describe<long long, long long>, 1, false},
-    {"toBool", &w_QCborValue_24, &describe<bool>, 0, false},
-    {"toBool", &w_QCborValue_25, &describe<bool, bool>, 1, false},
-    {"toDouble", &w_QCborValue_26, &describe<double>, 0, false},
-    {"toDouble", &w_QCborValue_27, &describe<double, double>, 1, false},
-    {"taggedValue", &w_QCborValue_28, &describe<QCborValue>, 0, false},
-    {"taggedValue", &w_QCborValue_29, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"toByteArray", &w_QCborValue_30, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QCborValue_31, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toString", &w_QCborValue_32, &describe<QString>, 0, false},
-    {"toString", &w_QCborValue_33, &describe<QString, const QString &>, 1, false},
-    {"toDateTime", &w_QCborValue_34, &describe<QDateTime>, 0, false},
-    {"toDateTime", &w_QCborValue_35, &describe<QDateTime, const QDateTime &>, 1, false},
-    {"toUrl", &w_QCborValue_36, &describe<QUrl>, 0, false},
-    {"toUrl", &w_QCborValue_37, &describe<QUrl, const QUrl &>, 1, false},
-    {"toRegularExpression", &w_QCborValue_38, &describe<QRegularExpression>, 0, false},
-    {"toRegularExpression", &w_QCborValue_39, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
-    {"toUuid", &w_QCborValue_40, &describe<QUuid>, 0, false},
-    {"toUuid", &w_QCborValue_41, &describe<QUuid, const QUuid &>, 1, false},
-    {"toArray", &w_QCborValue_42, &describe<QCborArray>, 0, false},
-    {"toArray", &w_QCborValue_43, &describe<QCborArray, const QCborArray &>, 1, false},
-    {"toMap", &w_QCborValue_44, &describe<QCborMap>, 0, false},
-    {"toMap", &w_QCborValue_45, &describe<QCborMap, const QCborMap &>, 1, false},
-    {"compare", &w_QCborValue_46, &describe<int, const QCborValue &>, 1, false},
-    {"fromVariant", &w_QCborValue_47, &describe<QCborValue, const QVariant &>, 1, true},
-    {"toVariant", &w_QCborValue_48, &describe<QVariant>, 0, false},
-    {"fromJsonValue", &w_QCborValue_49, &describe<QCborValue, const QJsonValue &>, 1, true},
-    {"toJsonValue", &w_QCborValue_50, &describe<QJsonValue>, 0, false},
-    {"fromCbor", &w_QCborValue_51, &describe<QCborValue, QCborStreamReader &>, 1, true},
-    {"fromCbor", &w_QCborValue_52, &describe<QCborValue, const QByteArray &>, 1, true},
-    {"fromCbor", &w_QCborValue_53, &describe<QCborValue, const QByteArray &, QCborParserError *>, 2, true},
-    {"fromCbor", &w_QCborValue_54, &describe<QCborValue, const char *, long long>, 2, true},
-    {"fromCbor", &w_QCborValue_55, &describe<QCborValue, const char *, long long, QCborParserError *>, 3, true},
-    {"toCbor", &w_QCborValue_56, &describe<QByteArray>, 0, false},
-    {"toCbor", &w_QCborValue_57, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
-    {"toCbor", &w_QCborValue_58, &describe<void, QCborStreamWriter &>, 1, false},
-    {"toCbor", &w_QCborValue_59, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
-    {"toDiagnosticNotation", &w_QCborValue_60, &describe<QString>, 0, false},
-    {"toDiagnosticNotation", &w_QCborValue_61, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
+    {"swap", &w_QCborValue_0, &describe<void, QCborValue &>, 1, false},
+    {"type", &w_QCborValue_1, &describe<QCborValue::Type>, 0, false},
+    {"isInteger", &w_QCborValue_2, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborValue_3, &describe<bool>, 0, false},
+    {"isString", &w_QCborValue_4, &describe<bool>, 0, false},
+    {"isArray", &w_QCborValue_5, &describe<bool>, 0, false},
+    {"isMap", &w_QCborValue_6, &describe<bool>, 0, false},
+    {"isTag", &w_QCborValue_7, &describe<bool>, 0, false},
+    {"isFalse", &w_QCborValue_8, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborValue_9, &describe<bool>, 0, false},
+    {"isBool", &w_QCborValue_10, &describe<bool>, 0, false},
+    {"isNull", &w_QCborValue_11, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborValue_12, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborValue_13, &describe<bool>, 0, false},
+    {"isDateTime", &w_QCborValue_14, &describe<bool>, 0, false},
+    {"isUrl", &w_QCborValue_15, &describe<bool>, 0, false},
+    {"isRegularExpression", &w_QCborValue_16, &describe<bool>, 0, false},
+    {"isUuid", &w_QCborValue_17, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborValue_18, &describe<bool>, 0, false},
+    {"isContainer", &w_QCborValue_19, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValue_20, &describe<bool>, 0, false},
+    {"toInteger", &w_QCborValue_21, &describe<long long>, 0, false},
+    {"toInteger", &w_QCborValue_22, &describe<long long, long long>, 1, false},
+    {"toBool", &w_QCborValue_23, &describe<bool>, 0, false},
+    {"toBool", &w_QCborValue_24, &describe<bool, bool>, 1, false},
+    {"toDouble", &w_QCborValue_25, &describe<double>, 0, false},
+    {"toDouble", &w_QCborValue_26, &describe<double, double>, 1, false},
+    {"taggedValue", &w_QCborValue_27, &describe<QCborValue>, 0, false},
+    {"taggedValue", &w_QCborValue_28, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"toByteArray", &w_QCborValue_29, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QCborValue_30, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toString", &w_QCborValue_31, &describe<QString>, 0, false},
+    {"toString", &w_QCborValue_32, &describe<QString, const QString &>, 1, false},
+    {"toDateTime", &w_QCborValue_33, &describe<QDateTime>, 0, false},
+    {"toDateTime", &w_QCborValue_34, &describe<QDateTime, const QDateTime &>, 1, false},
+    {"toUrl", &w_QCborValue_35, &describe<QUrl>, 0, false},
+    {"toUrl", &w_QCborValue_36, &describe<QUrl, const QUrl &>, 1, false},
+    {"toRegularExpression", &w_QCborValue_37, &describe<QRegularExpression>, 0, false},
+    {"toRegularExpression", &w_QCborValue_38, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
+    {"toUuid", &w_QCborValue_39, &describe<QUuid>, 0, false},
+    {"toUuid", &w_QCborValue_40, &describe<QUuid, const QUuid &>, 1, false},
+    {"toArray", &w_QCborValue_41, &describe<QCborArray>, 0, false},
+    {"toArray", &w_QCborValue_42, &describe<QCborArray, const QCborArray &>, 1, false},
+    {"toMap", &w_QCborValue_43, &describe<QCborMap>, 0, false},
+    {"toMap", &w_QCborValue_44, &describe<QCborMap, const QCborMap &>, 1, false},
+    {"compare", &w_QCborValue_45, &describe<int, const QCborValue &>, 1, false},
+    {"fromVariant", &w_QCborValue_46, &describe<QCborValue, const QVariant &>, 1, true},
+    {"toVariant", &w_QCborValue_47, &describe<QVariant>, 0, false},
+    {"fromJsonValue", &w_QCborValue_48, &describe<QCborValue, const QJsonValue &>, 1, true},
+    {"toJsonValue", &w_QCborValue_49, &describe<QJsonValue>, 0, false},
+    {"fromCbor", &w_QCborValue_50, &describe<QCborValue, QCborStreamReader &>, 1, true},
+    {"fromCbor", &w_QCborValue_51, &describe<QCborValue, const QByteArray &>, 1, true},
+    {"fromCbor", &w_QCborValue_52, &describe<QCborValue, const QByteArray &, QCborParserError *>, 2, true},
+    {"fromCbor", &w_QCborValue_53, &describe<QCborValue, const char *, long long>, 2, true},
+    {"fromCbor", &w_QCborValue_54, &describe<QCborValue, const char *, long long, QCborParserError *>, 3, true},
+    {"toCbor", &w_QCborValue_55, &describe<QByteArray>, 0, false},
+    {"toCbor", &w_QCborValue_56, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
+    {"toCbor", &w_QCborValue_57, &describe<void, QCborStreamWriter &>, 1, false},
+    {"toCbor", &w_QCborValue_58, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
+    {"toDiagnosticNotation", &w_QCborValue_59, &describe<QString>, 0, false},
+    {"toDiagnosticNotation", &w_QCborValue_60, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
 };
 const Enum::Item QCborValue_e0[] = {
     {"SortKeysInMaps", int(QCborValue::SortKeysInMaps)},
@@ -7583,7 +7577,7 @@ Tables QCborValue_tables()
     t.constructors = QCborValue_c;
     t.numConstructors = 19;
     t.methods = QCborValue_m;
-    t.numMethods = 62;
+    t.numMethods = 61;
     t.enums = QCborValue_en;
     t.numEnums = 3;
     return t;

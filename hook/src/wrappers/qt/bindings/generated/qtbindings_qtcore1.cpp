@@ -117,13 +117,15 @@ void *w_QCborMap_20(void *o, void **a) { (void)o; (void)a; return give(self<QCbo
 void *w_QCborMap_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->contains(native<const QCborValue &>(a[0]))); }
 void *w_QCborMap_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->compare(native<const QCborMap &>(a[0]))); }
 void *w_QCborMap_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->empty()); }
-void *w_QCborMap_24(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromJsonObject(native<const QJsonObject &>(a[0]))); }
-void *w_QCborMap_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toJsonObject()); }
-void *w_QCborMap_26(void *o, void **a) { (void)o; (void)a; return new QCborMap(); }
-void *w_QCborMap_27(void *o, void **a) { (void)o; (void)a; return new QCborMap(native<const QCborMap &>(a[0])); }
+void *w_QCborMap_24(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromVariantMap(native<const QMap<QString, QVariant> &>(a[0]))); }
+void *w_QCborMap_25(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromJsonObject(native<const QJsonObject &>(a[0]))); }
+void *w_QCborMap_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toVariantMap()); }
+void *w_QCborMap_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toJsonObject()); }
+void *w_QCborMap_28(void *o, void **a) { (void)o; (void)a; return new QCborMap(); }
+void *w_QCborMap_29(void *o, void **a) { (void)o; (void)a; return new QCborMap(native<const QCborMap &>(a[0])); }
 const ConstructorRow QCborMap_c[] = {
-    {&w_QCborMap_26, &describe<void>, 0},
-    {&w_QCborMap_27, &describe<void, const QCborMap &>, 1},
+    {&w_QCborMap_28, &describe<void>, 0},
+    {&w_QCborMap_29, &describe<void, const QCborMap &>, 1},
 };
 const MethodRow QCborMap_m[] = {
     {"swap", &w_QCborMap_0, &describe<void, QCborMap &>, 1, false},
@@ -150,8 +152,10 @@ const MethodRow QCborMap_m[] = {
     {"contains", &w_QCborMap_21, &describe<bool, const QCborValue &>, 1, false},
     {"compare", &w_QCborMap_22, &describe<int, const QCborMap &>, 1, false},
     {"empty", &w_QCborMap_23, &describe<bool>, 0, false},
-    {"fromJsonObject", &w_QCborMap_24, &describe<QCborMap, const QJsonObject &>, 1, true},
-    {"toJsonObject", &w_QCborMap_25, &describe<QJsonObject>, 0, false},
+    {"fromVariantMap", &w_QCborMap_24, &describe<QCborMap, const QMap<QString, QVariant> &>, 1, true},
+    {"fromJsonObject", &w_QCborMap_25, &describe<QCborMap, const QJsonObject &>, 1, true},
+    {"toVariantMap", &w_QCborMap_26, &describe<QMap<QString, QVariant>>, 0, false},
+    {"toJsonObject", &w_QCborMap_27, &describe<QJsonObject>, 0, false},
 };
 Tables QCborMap_tables()
 {
@@ -161,7 +165,7 @@ Tables QCborMap_tables()
     t.constructors = QCborMap_c;
     t.numConstructors = 2;
     t.methods = QCborMap_m;
-    t.numMethods = 26;
+    t.numMethods = 28;
     return t;
 }
 class WexelClass_QCborMap : public BindingClass
@@ -169,109 +173,107 @@ class WexelClass_QCborMap : public BindingClass
 public:
     WexelClass_QCborMap() : BindingClass("QCborMap", QCborMap_tables()) {}
 };
-void *w_QCborStreamReader_0(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QCborStreamReader_1(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QCborStreamReader_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->device()); }
-void *w_QCborStreamReader_3(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QCborStreamReader_4(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QCborStreamReader_5(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reparse(); return nullptr; }
-void *w_QCborStreamReader_6(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->clear(); return nullptr; }
-void *w_QCborStreamReader_7(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reset(); return nullptr; }
-void *w_QCborStreamReader_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->lastError()); }
-void *w_QCborStreamReader_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentOffset()); }
-void *w_QCborStreamReader_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isValid()); }
-void *w_QCborStreamReader_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->containerDepth()); }
-void *w_QCborStreamReader_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->parentContainerType()); }
-void *w_QCborStreamReader_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->hasNext()); }
-void *w_QCborStreamReader_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next()); }
-void *w_QCborStreamReader_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next(native<int>(a[0]))); }
-void *w_QCborStreamReader_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->type()); }
-void *w_QCborStreamReader_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUnsignedInteger()); }
-void *w_QCborStreamReader_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNegativeInteger()); }
-void *w_QCborStreamReader_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInteger()); }
-void *w_QCborStreamReader_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isByteArray()); }
-void *w_QCborStreamReader_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isString()); }
-void *w_QCborStreamReader_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isArray()); }
-void *w_QCborStreamReader_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isMap()); }
-void *w_QCborStreamReader_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTag()); }
-void *w_QCborStreamReader_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isSimpleType()); }
-void *w_QCborStreamReader_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat16()); }
-void *w_QCborStreamReader_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat()); }
-void *w_QCborStreamReader_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isDouble()); }
-void *w_QCborStreamReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInvalid()); }
-void *w_QCborStreamReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFalse()); }
-void *w_QCborStreamReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTrue()); }
-void *w_QCborStreamReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isBool()); }
-void *w_QCborStreamReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNull()); }
-void *w_QCborStreamReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUndefined()); }
-void *w_QCborStreamReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isLengthKnown()); }
-void *w_QCborStreamReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->length()); }
-void *w_QCborStreamReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isContainer()); }
-void *w_QCborStreamReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->enterContainer()); }
-void *w_QCborStreamReader_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->leaveContainer()); }
-void *w_QCborStreamReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentStringChunkSize()); }
-void *w_QCborStreamReader_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toBool()); }
-void *w_QCborStreamReader_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toUnsignedInteger()); }
-void *w_QCborStreamReader_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toFloat()); }
-void *w_QCborStreamReader_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toDouble()); }
-void *w_QCborStreamReader_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toInteger()); }
-void *w_QCborStreamReader_46(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(); }
-void *w_QCborStreamReader_47(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QCborStreamReader_48(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const QByteArray &>(a[0])); }
-void *w_QCborStreamReader_49(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<QIODevice *>(a[0])); }
+void *w_QCborStreamReader_0(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
+void *w_QCborStreamReader_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->device()); }
+void *w_QCborStreamReader_2(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QCborStreamReader_3(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QCborStreamReader_4(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reparse(); return nullptr; }
+void *w_QCborStreamReader_5(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->clear(); return nullptr; }
+void *w_QCborStreamReader_6(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reset(); return nullptr; }
+void *w_QCborStreamReader_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->lastError()); }
+void *w_QCborStreamReader_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentOffset()); }
+void *w_QCborStreamReader_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isValid()); }
+void *w_QCborStreamReader_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->containerDepth()); }
+void *w_QCborStreamReader_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->parentContainerType()); }
+void *w_QCborStreamReader_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->hasNext()); }
+void *w_QCborStreamReader_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next()); }
+void *w_QCborStreamReader_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next(native<int>(a[0]))); }
+void *w_QCborStreamReader_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->type()); }
+void *w_QCborStreamReader_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUnsignedInteger()); }
+void *w_QCborStreamReader_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNegativeInteger()); }
+void *w_QCborStreamReader_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInteger()); }
+void *w_QCborStreamReader_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isByteArray()); }
+void *w_QCborStreamReader_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isString()); }
+void *w_QCborStreamReader_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isArray()); }
+void *w_QCborStreamReader_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isMap()); }
+void *w_QCborStreamReader_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTag()); }
+void *w_QCborStreamReader_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isSimpleType()); }
+void *w_QCborStreamReader_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat16()); }
+void *w_QCborStreamReader_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat()); }
+void *w_QCborStreamReader_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isDouble()); }
+void *w_QCborStreamReader_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInvalid()); }
+void *w_QCborStreamReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFalse()); }
+void *w_QCborStreamReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTrue()); }
+void *w_QCborStreamReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isBool()); }
+void *w_QCborStreamReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNull()); }
+void *w_QCborStreamReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUndefined()); }
+void *w_QCborStreamReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isLengthKnown()); }
+void *w_QCborStreamReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->length()); }
+void *w_QCborStreamReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isContainer()); }
+void *w_QCborStreamReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->enterContainer()); }
+void *w_QCborStreamReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->leaveContainer()); }
+void *w_QCborStreamReader_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentStringChunkSize()); }
+void *w_QCborStreamReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toBool()); }
+void *w_QCborStreamReader_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toUnsignedInteger()); }
+void *w_QCborStreamReader_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toFloat()); }
+void *w_QCborStreamReader_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toDouble()); }
+void *w_QCborStreamReader_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toInteger()); }
+void *w_QCborStreamReader_45(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(); }
+void *w_QCborStreamReader_46(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QCborStreamReader_47(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const QByteArray &>(a[0])); }
+void *w_QCborStreamReader_48(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<QIODevice *>(a[0])); }
 const ConstructorRow QCborStreamReader_c[] = {
-    {&w_QCborStreamReader_46, &describe<void>, 0},
-    {&w_QCborStreamReader_47, &describe<void, const char *, long long>, 2},
-    {&w_QCborStreamReader_48, &describe<void, const QByteArray &>, 1},
-    {&w_QCborStreamReader_49, &describe<void, QIODevice *>, 1},
+    {&w_QCborStreamReader_45, &describe<void>, 0},
+    {&w_QCborStreamReader_46, &describe<void, const char *, long long>, 2},
+    {&w_QCborStreamReader_47, &describe<void, const QByteArray &>, 1},
+    {&w_QCborStreamReader_48, &describe<void, QIODevice *>, 1},
 };
 const MethodRow QCborStreamReader_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QCborStreamReader_0, &describe<void>, 0, false},
-    {"setDevice", &w_QCborStreamReader_1, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QCborStreamReader_2, &describe<QIODevice *>, 0, false},
-    {"addData", &w_QCborStreamReader_3, &describe<void, const QByteArray &>, 1, false},
-    {"addData", &w_QCborStreamReader_4, &describe<void, const char *, long long>, 2, false},
-    {"reparse", &w_QCborStreamReader_5, &describe<void>, 0, false},
-    {"clear", &w_QCborStreamReader_6, &describe<void>, 0, false},
-    {"reset", &w_QCborStreamReader_7, &describe<void>, 0, false},
-    {"lastError", &w_QCborStreamReader_8, &describe<QCborError>, 0, false},
-    {"currentOffset", &w_QCborStreamReader_9, &describe<long long>, 0, false},
-    {"isValid", &w_QCborStreamReader_10, &describe<bool>, 0, false},
-    {"containerDepth", &w_QCborStreamReader_11, &describe<int>, 0, false},
-    {"parentContainerType", &w_QCborStreamReader_12, &describe<QCborStreamReader::Type>, 0, false},
-    {"hasNext", &w_QCborStreamReader_13, &describe<bool>, 0, false},
-    {"next", &w_QCborStreamReader_14, &describe<bool>, 0, false},
-    {"next", &w_QCborStreamReader_15, &describe<bool, int>, 1, false},
-    {"type", &w_QCborStreamReader_16, &describe<QCborStreamReader::Type>, 0, false},
-    {"isUnsignedInteger", &w_QCborStreamReader_17, &describe<bool>, 0, false},
-    {"isNegativeInteger", &w_QCborStreamReader_18, &describe<bool>, 0, false},
-    {"isInteger", &w_QCborStreamReader_19, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborStreamReader_20, &describe<bool>, 0, false},
-    {"isString", &w_QCborStreamReader_21, &describe<bool>, 0, false},
-    {"isArray", &w_QCborStreamReader_22, &describe<bool>, 0, false},
-    {"isMap", &w_QCborStreamReader_23, &describe<bool>, 0, false},
-    {"isTag", &w_QCborStreamReader_24, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborStreamReader_25, &describe<bool>, 0, false},
-    {"isFloat16", &w_QCborStreamReader_26, &describe<bool>, 0, false},
-    {"isFloat", &w_QCborStreamReader_27, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborStreamReader_28, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborStreamReader_29, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborStreamReader_30, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborStreamReader_31, &describe<bool>, 0, false},
-    {"isBool", &w_QCborStreamReader_32, &describe<bool>, 0, false},
-    {"isNull", &w_QCborStreamReader_33, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborStreamReader_34, &describe<bool>, 0, false},
-    {"isLengthKnown", &w_QCborStreamReader_35, &describe<bool>, 0, false},
-    {"length", &w_QCborStreamReader_36, &describe<unsigned long long>, 0, false},
-    {"isContainer", &w_QCborStreamReader_37, &describe<bool>, 0, false},
-    {"enterContainer", &w_QCborStreamReader_38, &describe<bool>, 0, false},
-    {"leaveContainer", &w_QCborStreamReader_39, &describe<bool>, 0, false},
-    {"currentStringChunkSize", &w_QCborStreamReader_40, &describe<long long>, 0, false},
-    {"toBool", &w_QCborStreamReader_41, &describe<bool>, 0, false},
-    {"toUnsignedInteger", &w_QCborStreamReader_42, &describe<unsigned long long>, 0, false},
-    {"toFloat", &w_QCborStreamReader_43, &describe<float>, 0, false},
-    {"toDouble", &w_QCborStreamReader_44, &describe<double>, 0, false},
-    {"toInteger", &w_QCborStreamReader_45, &describe<long long>, 0, false},
+    {"setDevice", &w_QCborStreamReader_0, &describe<void, QIODevice *>, 1, false},
+    {"device", &w_QCborStreamReader_1, &describe<QIODevice *>, 0, false},
+    {"addData", &w_QCborStreamReader_2, &describe<void, const QByteArray &>, 1, false},
+    {"addData", &w_QCborStreamReader_3, &describe<void, const char *, long long>, 2, false},
+    {"reparse", &w_QCborStreamReader_4, &describe<void>, 0, false},
+    {"clear", &w_QCborStreamReader_5, &describe<void>, 0, false},
+    {"reset", &w_QCborStreamReader_6, &describe<void>, 0, false},
+    {"lastError", &w_QCborStreamReader_7, &describe<QCborError>, 0, false},
+    {"currentOffset", &w_QCborStreamReader_8, &describe<long long>, 0, false},
+    {"isValid", &w_QCborStreamReader_9, &describe<bool>, 0, false},
+    {"containerDepth", &w_QCborStreamReader_10, &describe<int>, 0, false},
+    {"parentContainerType", &w_QCborStreamReader_11, &describe<QCborStreamReader::Type>, 0, false},
+    {"hasNext", &w_QCborStreamReader_12, &describe<bool>, 0, false},
+    {"next", &w_QCborStreamReader_13, &describe<bool>, 0, false},
+    {"next", &w_QCborStreamReader_14, &describe<bool, int>, 1, false},
+    {"type", &w_QCborStreamReader_15, &describe<QCborStreamReader::Type>, 0, false},
+    {"isUnsignedInteger", &w_QCborStreamReader_16, &describe<bool>, 0, false},
+    {"isNegativeInteger", &w_QCborStreamReader_17, &describe<bool>, 0, false},
+    {"isInteger", &w_QCborStreamReader_18, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborStreamReader_19, &describe<bool>, 0, false},
+    {"isString", &w_QCborStreamReader_20, &describe<bool>, 0, false},
+    {"isArray", &w_QCborStreamReader_21, &describe<bool>, 0, false},
+    {"isMap", &w_QCborStreamReader_22, &describe<bool>, 0, false},
+    {"isTag", &w_QCborStreamReader_23, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborStreamReader_24, &describe<bool>, 0, false},
+    {"isFloat16", &w_QCborStreamReader_25, &describe<bool>, 0, false},
+    {"isFloat", &w_QCborStreamReader_26, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborStreamReader_27, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborStreamReader_28, &describe<bool>, 0, false},
+    {"isFalse", &w_QCborStreamReader_29, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborStreamReader_30, &describe<bool>, 0, false},
+    {"isBool", &w_QCborStreamReader_31, &describe<bool>, 0, false},
+    {"isNull", &w_QCborStreamReader_32, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborStreamReader_33, &describe<bool>, 0, false},
+    {"isLengthKnown", &w_QCborStreamReader_34, &describe<bool>, 0, false},
+    {"length", &w_QCborStreamReader_35, &describe<unsigned long long>, 0, false},
+    {"isContainer", &w_QCborStreamReader_36, &describe<bool>, 0, false},
+    {"enterContainer", &w_QCborStreamReader_37, &describe<bool>, 0, false},
+    {"leaveContainer", &w_QCborStreamReader_38, &describe<bool>, 0, false},
+    {"currentStringChunkSize", &w_QCborStreamReader_39, &describe<long long>, 0, false},
+    {"toBool", &w_QCborStreamReader_40, &describe<bool>, 0, false},
+    {"toUnsignedInteger", &w_QCborStreamReader_41, &describe<unsigned long long>, 0, false},
+    {"toFloat", &w_QCborStreamReader_42, &describe<float>, 0, false},
+    {"toDouble", &w_QCborStreamReader_43, &describe<double>, 0, false},
+    {"toInteger", &w_QCborStreamReader_44, &describe<long long>, 0, false},
 };
 const EnumRow QCborStreamReader_en[] = {
     {"Type", nullptr, nullptr, false},
@@ -285,7 +287,7 @@ Tables QCborStreamReader_tables()
     t.constructors = QCborStreamReader_c;
     t.numConstructors = 4;
     t.methods = QCborStreamReader_m;
-    t.numMethods = 46;
+    t.numMethods = 45;
     t.enums = QCborStreamReader_en;
     t.numEnums = 2;
     return t;
@@ -727,27 +729,25 @@ class WexelClass_QConcatenateTablesProxyModel : public BindingClass
 public:
     WexelClass_QConcatenateTablesProxyModel() : BindingClass("QConcatenateTablesProxyModel", QConcatenateTablesProxyModel_tables()) {}
 };
-void *w_QCryptographicHash_0(void *o, void **a) { (void)o; (void)a; self<QCryptographicHash>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QCryptographicHash_1(void *o, void **a) { (void)o; (void)a; self<QCryptographicHash>(o)->reset(); return nullptr; }
-void *w_QCryptographicHash_2(void *o, void **a) { (void)o; (void)a; self<QCryptographicHash>(o)->addData(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QCryptographicHash_3(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->addData(native<QIODevice *>(a[0]))); }
-void *w_QCryptographicHash_4(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->result()); }
-void *w_QCryptographicHash_5(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->resultView()); }
-void *w_QCryptographicHash_6(void *o, void **a) { (void)o; (void)a; return give(QCryptographicHash::hash(native<QByteArrayView>(a[0]), native<QCryptographicHash::Algorithm>(a[1]))); }
-void *w_QCryptographicHash_7(void *o, void **a) { (void)o; (void)a; return give(QCryptographicHash::hashLength(native<QCryptographicHash::Algorithm>(a[0]))); }
-void *w_QCryptographicHash_8(void *o, void **a) { (void)o; (void)a; return new QCryptographicHash(native<QCryptographicHash::Algorithm>(a[0])); }
+void *w_QCryptographicHash_0(void *o, void **a) { (void)o; (void)a; self<QCryptographicHash>(o)->reset(); return nullptr; }
+void *w_QCryptographicHash_1(void *o, void **a) { (void)o; (void)a; self<QCryptographicHash>(o)->addData(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QCryptographicHash_2(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->addData(native<QIODevice *>(a[0]))); }
+void *w_QCryptographicHash_3(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->result()); }
+void *w_QCryptographicHash_4(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->resultView()); }
+void *w_QCryptographicHash_5(void *o, void **a) { (void)o; (void)a; return give(QCryptographicHash::hash(native<QByteArrayView>(a[0]), native<QCryptographicHash::Algorithm>(a[1]))); }
+void *w_QCryptographicHash_6(void *o, void **a) { (void)o; (void)a; return give(QCryptographicHash::hashLength(native<QCryptographicHash::Algorithm>(a[0]))); }
+void *w_QCryptographicHash_7(void *o, void **a) { (void)o; (void)a; return new QCryptographicHash(native<QCryptographicHash::Algorithm>(a[0])); }
 const ConstructorRow QCryptographicHash_c[] = {
-    {&w_QCryptographicHash_8, &describe<void, QCryptographicHash::Algorithm>, 1},
+    {&w_QCryptographicHash_7, &describe<void, QCryptographicHash::Algorithm>, 1},
 };
 const MethodRow QCryptographicHash_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QCryptographicHash_0, &describe<void>, 0, false},
-    {"reset", &w_QCryptographicHash_1, &describe<void>, 0, false},
-    {"addData", &w_QCryptographicHash_2, &describe<void, QByteArrayView>, 1, false},
-    {"addData", &w_QCryptographicHash_3, &describe<bool, QIODevice *>, 1, false},
-    {"result", &w_QCryptographicHash_4, &describe<QByteArray>, 0, false},
-    {"resultView", &w_QCryptographicHash_5, &describe<QByteArrayView>, 0, false},
-    {"hash", &w_QCryptographicHash_6, &describe<QByteArray, QByteArrayView, QCryptographicHash::Algorithm>, 2, true},
-    {"hashLength", &w_QCryptographicHash_7, &describe<int, QCryptographicHash::Algorithm>, 1, true},
+    {"reset", &w_QCryptographicHash_0, &describe<void>, 0, false},
+    {"addData", &w_QCryptographicHash_1, &describe<void, QByteArrayView>, 1, false},
+    {"addData", &w_QCryptographicHash_2, &describe<bool, QIODevice *>, 1, false},
+    {"result", &w_QCryptographicHash_3, &describe<QByteArray>, 0, false},
+    {"resultView", &w_QCryptographicHash_4, &describe<QByteArrayView>, 0, false},
+    {"hash", &w_QCryptographicHash_5, &describe<QByteArray, QByteArrayView, QCryptographicHash::Algorithm>, 2, true},
+    {"hashLength", &w_QCryptographicHash_6, &describe<int, QCryptographicHash::Algorithm>, 1, true},
 };
 const EnumRow QCryptographicHash_en[] = {
     {"Algorithm", nullptr, nullptr, false},
@@ -760,7 +760,7 @@ Tables QCryptographicHash_tables()
     t.constructors = QCryptographicHash_c;
     t.numConstructors = 1;
     t.methods = QCryptographicHash_m;
-    t.numMethods = 8;
+    t.numMethods = 7;
     t.enums = QCryptographicHash_en;
     t.numEnums = 1;
     return t;
@@ -1520,43 +1520,41 @@ class WexelPropertyDelegate_QDir : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QDir() : BindingPropertyDelegate("QDir", WEXEL_ROWS(QDir_p)) {}
 };
-void *w_QEasingCurve_0(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QEasingCurve_1(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->swap(native<QEasingCurve &>(a[0])); return nullptr; }
-void *w_QEasingCurve_2(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->amplitude()); }
-void *w_QEasingCurve_3(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setAmplitude(native<double>(a[0])); return nullptr; }
-void *w_QEasingCurve_4(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->period()); }
-void *w_QEasingCurve_5(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setPeriod(native<double>(a[0])); return nullptr; }
-void *w_QEasingCurve_6(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->overshoot()); }
-void *w_QEasingCurve_7(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setOvershoot(native<double>(a[0])); return nullptr; }
-void *w_QEasingCurve_8(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->addCubicBezierSegment(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
-void *w_QEasingCurve_9(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->addTCBSegment(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QEasingCurve_10(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->toCubicSpline()); }
-void *w_QEasingCurve_11(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->type()); }
-void *w_QEasingCurve_12(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setType(native<QEasingCurve::Type>(a[0])); return nullptr; }
-void *w_QEasingCurve_13(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->valueForProgress(native<double>(a[0]))); }
-void *w_QEasingCurve_14(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(); }
-void *w_QEasingCurve_15(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<QEasingCurve::Type>(a[0])); }
-void *w_QEasingCurve_16(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<const QEasingCurve &>(a[0])); }
+void *w_QEasingCurve_0(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->swap(native<QEasingCurve &>(a[0])); return nullptr; }
+void *w_QEasingCurve_1(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->amplitude()); }
+void *w_QEasingCurve_2(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setAmplitude(native<double>(a[0])); return nullptr; }
+void *w_QEasingCurve_3(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->period()); }
+void *w_QEasingCurve_4(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setPeriod(native<double>(a[0])); return nullptr; }
+void *w_QEasingCurve_5(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->overshoot()); }
+void *w_QEasingCurve_6(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setOvershoot(native<double>(a[0])); return nullptr; }
+void *w_QEasingCurve_7(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->addCubicBezierSegment(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
+void *w_QEasingCurve_8(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->addTCBSegment(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QEasingCurve_9(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->toCubicSpline()); }
+void *w_QEasingCurve_10(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->type()); }
+void *w_QEasingCurve_11(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setType(native<QEasingCurve::Type>(a[0])); return nullptr; }
+void *w_QEasingCurve_12(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->valueForProgress(native<double>(a[0]))); }
+void *w_QEasingCurve_13(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(); }
+void *w_QEasingCurve_14(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<QEasingCurve::Type>(a[0])); }
+void *w_QEasingCurve_15(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<const QEasingCurve &>(a[0])); }
 const ConstructorRow QEasingCurve_c[] = {
-    {&w_QEasingCurve_14, &describe<void>, 0},
-    {&w_QEasingCurve_15, &describe<void, QEasingCurve::Type>, 1},
-    {&w_QEasingCurve_16, &describe<void, const QEasingCurve &>, 1},
+    {&w_QEasingCurve_13, &describe<void>, 0},
+    {&w_QEasingCurve_14, &describe<void, QEasingCurve::Type>, 1},
+    {&w_QEasingCurve_15, &describe<void, const QEasingCurve &>, 1},
 };
 const MethodRow QEasingCurve_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QEasingCurve_0, &describe<void>, 0, false},
-    {"swap", &w_QEasingCurve_1, &describe<void, QEasingCurve &>, 1, false},
-    {"amplitude", &w_QEasingCurve_2, &describe<double>, 0, false},
-    {"setAmplitude", &w_QEasingCurve_3, &describe<void, double>, 1, false},
-    {"period", &w_QEasingCurve_4, &describe<double>, 0, false},
-    {"setPeriod", &w_QEasingCurve_5, &describe<void, double>, 1, false},
-    {"overshoot", &w_QEasingCurve_6, &describe<double>, 0, false},
-    {"setOvershoot", &w_QEasingCurve_7, &describe<void, double>, 1, false},
-    {"addCubicBezierSegment", &w_QEasingCurve_8, &describe<void, const QPointF &, const QPointF &, const QPointF &>, 3, false},
-    {"addTCBSegment", &w_QEasingCurve_9, &describe<void, const QPointF &, double, double, double>, 4, false},
-    {"toCubicSpline", &w_QEasingCurve_10, &describe<QList<QPointF>>, 0, false},
-    {"type", &w_QEasingCurve_11, &describe<QEasingCurve::Type>, 0, false},
-    {"setType", &w_QEasingCurve_12, &describe<void, QEasingCurve::Type>, 1, false},
-    {"valueForProgress", &w_QEasingCurve_13, &describe<double, double>, 1, false},
+    {"swap", &w_QEasingCurve_0, &describe<void, QEasingCurve &>, 1, false},
+    {"amplitude", &w_QEasingCurve_1, &describe<double>, 0, false},
+    {"setAmplitude", &w_QEasingCurve_2, &describe<void, double>, 1, false},
+    {"period", &w_QEasingCurve_3, &describe<double>, 0, false},
+    {"setPeriod", &w_QEasingCurve_4, &describe<void, double>, 1, false},
+    {"overshoot", &w_QEasingCurve_5, &describe<double>, 0, false},
+    {"setOvershoot", &w_QEasingCurve_6, &describe<void, double>, 1, false},
+    {"addCubicBezierSegment", &w_QEasingCurve_7, &describe<void, const QPointF &, const QPointF &, const QPointF &>, 3, false},
+    {"addTCBSegment", &w_QEasingCurve_8, &describe<void, const QPointF &, double, double, double>, 4, false},
+    {"toCubicSpline", &w_QEasingCurve_9, &describe<QList<QPointF>>, 0, false},
+    {"type", &w_QEasingCurve_10, &describe<QEasingCurve::Type>, 0, false},
+    {"setType", &w_QEasingCurve_11, &describe<void, QEasingCurve::Type>, 1, false},
+    {"valueForProgress", &w_QEasingCurve_12, &describe<double, double>, 1, false},
 };
 const EnumRow QEasingCurve_en[] = {
     {"Type", nullptr, nullptr, false},
@@ -1570,7 +1568,7 @@ Tables QEasingCurve_tables()
     t.constructors = QEasingCurve_c;
     t.numConstructors = 3;
     t.methods = QEasingCurve_m;
-    t.numMethods = 14;
+    t.numMethods = 13;
     t.enums = QEasingCurve_en;
     t.numEnums = 1;
     return t;
@@ -2907,50 +2905,54 @@ public:
     WexelPropertyDelegate_QJsonDocument() : BindingPropertyDelegate("QJsonDocument", WEXEL_ROWS(QJsonDocument_p)) {}
 };
 void *w_QJsonObject_0(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->swap(native<QJsonObject &>(a[0])); return nullptr; }
-void *w_QJsonObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->keys()); }
-void *w_QJsonObject_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->size()); }
-void *w_QJsonObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->count()); }
-void *w_QJsonObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->length()); }
-void *w_QJsonObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->isEmpty()); }
-void *w_QJsonObject_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<const QString &>(a[0]))); }
-void *w_QJsonObject_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<QStringView>(a[0]))); }
-void *w_QJsonObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<QLatin1String>(a[0]))); }
-void *w_QJsonObject_9(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<const QString &>(a[0])); return nullptr; }
-void *w_QJsonObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<const QString &>(a[0]))); }
-void *w_QJsonObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<const QString &>(a[0]))); }
-void *w_QJsonObject_12(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<QStringView>(a[0])); return nullptr; }
-void *w_QJsonObject_13(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<QLatin1String>(a[0])); return nullptr; }
-void *w_QJsonObject_14(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<QStringView>(a[0]))); }
-void *w_QJsonObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<QLatin1String>(a[0]))); }
-void *w_QJsonObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<QStringView>(a[0]))); }
-void *w_QJsonObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<QLatin1String>(a[0]))); }
-void *w_QJsonObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->empty()); }
-void *w_QJsonObject_19(void *o, void **a) { (void)o; (void)a; return new QJsonObject(); }
-void *w_QJsonObject_20(void *o, void **a) { (void)o; (void)a; return new QJsonObject(native<const QJsonObject &>(a[0])); }
+void *w_QJsonObject_1(void *o, void **a) { (void)o; (void)a; return give(QJsonObject::fromVariantMap(native<const QMap<QString, QVariant> &>(a[0]))); }
+void *w_QJsonObject_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->toVariantMap()); }
+void *w_QJsonObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->keys()); }
+void *w_QJsonObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->size()); }
+void *w_QJsonObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->count()); }
+void *w_QJsonObject_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->length()); }
+void *w_QJsonObject_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->isEmpty()); }
+void *w_QJsonObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<const QString &>(a[0]))); }
+void *w_QJsonObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<QStringView>(a[0]))); }
+void *w_QJsonObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_11(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<const QString &>(a[0])); return nullptr; }
+void *w_QJsonObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<const QString &>(a[0]))); }
+void *w_QJsonObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<const QString &>(a[0]))); }
+void *w_QJsonObject_14(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<QStringView>(a[0])); return nullptr; }
+void *w_QJsonObject_15(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<QLatin1String>(a[0])); return nullptr; }
+void *w_QJsonObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<QStringView>(a[0]))); }
+void *w_QJsonObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<QStringView>(a[0]))); }
+void *w_QJsonObject_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->empty()); }
+void *w_QJsonObject_21(void *o, void **a) { (void)o; (void)a; return new QJsonObject(); }
+void *w_QJsonObject_22(void *o, void **a) { (void)o; (void)a; return new QJsonObject(native<const QJsonObject &>(a[0])); }
 const ConstructorRow QJsonObject_c[] = {
-    {&w_QJsonObject_19, &describe<void>, 0},
-    {&w_QJsonObject_20, &describe<void, const QJsonObject &>, 1},
+    {&w_QJsonObject_21, &describe<void>, 0},
+    {&w_QJsonObject_22, &describe<void, const QJsonObject &>, 1},
 };
 const MethodRow QJsonObject_m[] = {
     {"swap", &w_QJsonObject_0, &describe<void, QJsonObject &>, 1, false},
-    {"keys", &w_QJsonObject_1, &describe<QList<QString>>, 0, false},
-    {"size", &w_QJsonObject_2, &describe<long long>, 0, false},
-    {"count", &w_QJsonObject_3, &describe<long long>, 0, false},
-    {"length", &w_QJsonObject_4, &describe<long long>, 0, false},
-    {"isEmpty", &w_QJsonObject_5, &describe<bool>, 0, false},
-    {"value", &w_QJsonObject_6, &describe<QJsonValue, const QString &>, 1, false},
-    {"value", &w_QJsonObject_7, &describe<QJsonValue, QStringView>, 1, false},
-    {"value", &w_QJsonObject_8, &describe<QJsonValue, QLatin1String>, 1, false},
-    {"remove", &w_QJsonObject_9, &describe<void, const QString &>, 1, false},
-    {"take", &w_QJsonObject_10, &describe<QJsonValue, const QString &>, 1, false},
-    {"contains", &w_QJsonObject_11, &describe<bool, const QString &>, 1, false},
-    {"remove", &w_QJsonObject_12, &describe<void, QStringView>, 1, false},
-    {"remove", &w_QJsonObject_13, &describe<void, QLatin1String>, 1, false},
-    {"take", &w_QJsonObject_14, &describe<QJsonValue, QStringView>, 1, false},
-    {"take", &w_QJsonObject_15, &describe<QJsonValue, QLatin1String>, 1, false},
-    {"contains", &w_QJsonObject_16, &describe<bool, QStringView>, 1, false},
-    {"contains", &w_QJsonObject_17, &describe<bool, QLatin1String>, 1, false},
-    {"empty", &w_QJsonObject_18, &describe<bool>, 0, false},
+    {"fromVariantMap", &w_QJsonObject_1, &describe<QJsonObject, const QMap<QString, QVariant> &>, 1, true},
+    {"toVariantMap", &w_QJsonObject_2, &describe<QMap<QString, QVariant>>, 0, false},
+    {"keys", &w_QJsonObject_3, &describe<QList<QString>>, 0, false},
+    {"size", &w_QJsonObject_4, &describe<long long>, 0, false},
+    {"count", &w_QJsonObject_5, &describe<long long>, 0, false},
+    {"length", &w_QJsonObject_6, &describe<long long>, 0, false},
+    {"isEmpty", &w_QJsonObject_7, &describe<bool>, 0, false},
+    {"value", &w_QJsonObject_8, &describe<QJsonValue, const QString &>, 1, false},
+    {"value", &w_QJsonObject_9, &describe<QJsonValue, QStringView>, 1, false},
+    {"value", &w_QJsonObject_10, &describe<QJsonValue, QLatin1String>, 1, false},
+    {"remove", &w_QJsonObject_11, &describe<void, const QString &>, 1, false},
+    {"take", &w_QJsonObject_12, &describe<QJsonValue, const QString &>, 1, false},
+    {"contains", &w_QJsonObject_13, &describe<bool, const QString &>, 1, false},
+    {"remove", &w_QJsonObject_14, &describe<void, QStringView>, 1, false},
+    {"remove", &w_QJsonObject_15, &describe<void, QLatin1String>, 1, false},
+    {"take", &w_QJsonObject_16, &describe<QJsonValue, QStringView>, 1, false},
+    {"take", &w_QJsonObject_17, &describe<QJsonValue, QLatin1String>, 1, false},
+    {"contains", &w_QJsonObject_18, &describe<bool, QStringView>, 1, false},
+    {"contains", &w_QJsonObject_19, &describe<bool, QLatin1String>, 1, false},
+    {"empty", &w_QJsonObject_20, &describe<bool>, 0, false},
 };
 Tables QJsonObject_tables()
 {
@@ -2960,7 +2962,7 @@ Tables QJsonObject_tables()
     t.constructors = QJsonObject_c;
     t.numConstructors = 2;
     t.methods = QJsonObject_m;
-    t.numMethods = 19;
+    t.numMethods = 21;
     return t;
 }
 class WexelClass_QJsonObject : public BindingClass
@@ -4013,45 +4015,43 @@ class WexelPropertyDelegate_QMimeData : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QMimeData() : BindingPropertyDelegate("QMimeData", WEXEL_ROWS(QMimeData_p)) {}
 };
-void *w_QMimeType_0(void *o, void **a) { (void)o; (void)a; self<QMimeType>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QMimeType_1(void *o, void **a) { (void)o; (void)a; self<QMimeType>(o)->swap(native<QMimeType &>(a[0])); return nullptr; }
-void *w_QMimeType_2(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->isValid()); }
-void *w_QMimeType_3(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->isDefault()); }
-void *w_QMimeType_4(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->name()); }
-void *w_QMimeType_5(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->comment()); }
-void *w_QMimeType_6(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->genericIconName()); }
-void *w_QMimeType_7(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->iconName()); }
-void *w_QMimeType_8(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->globPatterns()); }
-void *w_QMimeType_9(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->parentMimeTypes()); }
-void *w_QMimeType_10(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->allAncestors()); }
-void *w_QMimeType_11(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->aliases()); }
-void *w_QMimeType_12(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->suffixes()); }
-void *w_QMimeType_13(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->preferredSuffix()); }
-void *w_QMimeType_14(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->inherits(native<const QString &>(a[0]))); }
-void *w_QMimeType_15(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->filterString()); }
-void *w_QMimeType_16(void *o, void **a) { (void)o; (void)a; return new QMimeType(); }
-void *w_QMimeType_17(void *o, void **a) { (void)o; (void)a; return new QMimeType(native<const QMimeType &>(a[0])); }
+void *w_QMimeType_0(void *o, void **a) { (void)o; (void)a; self<QMimeType>(o)->swap(native<QMimeType &>(a[0])); return nullptr; }
+void *w_QMimeType_1(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->isValid()); }
+void *w_QMimeType_2(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->isDefault()); }
+void *w_QMimeType_3(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->name()); }
+void *w_QMimeType_4(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->comment()); }
+void *w_QMimeType_5(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->genericIconName()); }
+void *w_QMimeType_6(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->iconName()); }
+void *w_QMimeType_7(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->globPatterns()); }
+void *w_QMimeType_8(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->parentMimeTypes()); }
+void *w_QMimeType_9(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->allAncestors()); }
+void *w_QMimeType_10(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->aliases()); }
+void *w_QMimeType_11(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->suffixes()); }
+void *w_QMimeType_12(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->preferredSuffix()); }
+void *w_QMimeType_13(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->inherits(native<const QString &>(a[0]))); }
+void *w_QMimeType_14(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->filterString()); }
+void *w_QMimeType_15(void *o, void **a) { (void)o; (void)a; return new QMimeType(); }
+void *w_QMimeType_16(void *o, void **a) { (void)o; (void)a; return new QMimeType(native<const QMimeType &>(a[0])); }
 const ConstructorRow QMimeType_c[] = {
-    {&w_QMimeType_16, &describe<void>, 0},
-    {&w_QMimeType_17, &describe<void, const QMimeType &>, 1},
+    {&w_QMimeType_15, &describe<void>, 0},
+    {&w_QMimeType_16, &describe<void, const QMimeType &>, 1},
 };
 const MethodRow QMimeType_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QMimeType_0, &describe<void>, 0, false},
-    {"swap", &w_QMimeType_1, &describe<void, QMimeType &>, 1, false},
-    {"isValid", &w_QMimeType_2, &describe<bool>, 0, false},
-    {"isDefault", &w_QMimeType_3, &describe<bool>, 0, false},
-    {"name", &w_QMimeType_4, &describe<QString>, 0, false},
-    {"comment", &w_QMimeType_5, &describe<QString>, 0, false},
-    {"genericIconName", &w_QMimeType_6, &describe<QString>, 0, false},
-    {"iconName", &w_QMimeType_7, &describe<QString>, 0, false},
-    {"globPatterns", &w_QMimeType_8, &describe<QList<QString>>, 0, false},
-    {"parentMimeTypes", &w_QMimeType_9, &describe<QList<QString>>, 0, false},
-    {"allAncestors", &w_QMimeType_10, &describe<QList<QString>>, 0, false},
-    {"aliases", &w_QMimeType_11, &describe<QList<QString>>, 0, false},
-    {"suffixes", &w_QMimeType_12, &describe<QList<QString>>, 0, false},
-    {"preferredSuffix", &w_QMimeType_13, &describe<QString>, 0, false},
-    {"inherits", &w_QMimeType_14, &describe<bool, const QString &>, 1, false},
-    {"filterString", &w_QMimeType_15, &describe<QString>, 0, false},
+    {"swap", &w_QMimeType_0, &describe<void, QMimeType &>, 1, false},
+    {"isValid", &w_QMimeType_1, &describe<bool>, 0, false},
+    {"isDefault", &w_QMimeType_2, &describe<bool>, 0, false},
+    {"name", &w_QMimeType_3, &describe<QString>, 0, false},
+    {"comment", &w_QMimeType_4, &describe<QString>, 0, false},
+    {"genericIconName", &w_QMimeType_5, &describe<QString>, 0, false},
+    {"iconName", &w_QMimeType_6, &describe<QString>, 0, false},
+    {"globPatterns", &w_QMimeType_7, &describe<QList<QString>>, 0, false},
+    {"parentMimeTypes", &w_QMimeType_8, &describe<QList<QString>>, 0, false},
+    {"allAncestors", &w_QMimeType_9, &describe<QList<QString>>, 0, false},
+    {"aliases", &w_QMimeType_10, &describe<QList<QString>>, 0, false},
+    {"suffixes", &w_QMimeType_11, &describe<QList<QString>>, 0, false},
+    {"preferredSuffix", &w_QMimeType_12, &describe<QString>, 0, false},
+    {"inherits", &w_QMimeType_13, &describe<bool, const QString &>, 1, false},
+    {"filterString", &w_QMimeType_14, &describe<QString>, 0, false},
 };
 Tables QMimeType_tables()
 {
@@ -4062,7 +4062,7 @@ Tables QMimeType_tables()
     t.constructors = QMimeType_c;
     t.numConstructors = 2;
     t.methods = QMimeType_m;
-    t.numMethods = 16;
+    t.numMethods = 15;
     return t;
 }
 const PropertyRow QMimeType_p[] = {
@@ -6653,31 +6653,29 @@ class WexelPropertyDelegate_QSortFilterProxyModel : public BindingPropertyDelega
 public:
     WexelPropertyDelegate_QSortFilterProxyModel() : BindingPropertyDelegate("QSortFilterProxyModel", WEXEL_ROWS(QSortFilterProxyModel_p)) {}
 };
-void *w_QStandardPaths_0(void *o, void **a) { (void)o; (void)a; self<QStandardPaths>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QStandardPaths_1(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::writableLocation(native<QStandardPaths::StandardLocation>(a[0]))); }
-void *w_QStandardPaths_2(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::standardLocations(native<QStandardPaths::StandardLocation>(a[0]))); }
-void *w_QStandardPaths_3(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locate(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]))); }
-void *w_QStandardPaths_4(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locate(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]), native<QFlags<QStandardPaths::LocateOption>>(a[2]))); }
-void *w_QStandardPaths_5(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locateAll(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]))); }
-void *w_QStandardPaths_6(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locateAll(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]), native<QFlags<QStandardPaths::LocateOption>>(a[2]))); }
-void *w_QStandardPaths_7(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::displayName(native<QStandardPaths::StandardLocation>(a[0]))); }
-void *w_QStandardPaths_8(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::findExecutable(native<const QString &>(a[0]))); }
-void *w_QStandardPaths_9(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::findExecutable(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
-void *w_QStandardPaths_10(void *o, void **a) { (void)o; (void)a; QStandardPaths::setTestModeEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QStandardPaths_11(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::isTestModeEnabled()); }
+void *w_QStandardPaths_0(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::writableLocation(native<QStandardPaths::StandardLocation>(a[0]))); }
+void *w_QStandardPaths_1(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::standardLocations(native<QStandardPaths::StandardLocation>(a[0]))); }
+void *w_QStandardPaths_2(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locate(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]))); }
+void *w_QStandardPaths_3(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locate(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]), native<QFlags<QStandardPaths::LocateOption>>(a[2]))); }
+void *w_QStandardPaths_4(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locateAll(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]))); }
+void *w_QStandardPaths_5(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locateAll(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]), native<QFlags<QStandardPaths::LocateOption>>(a[2]))); }
+void *w_QStandardPaths_6(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::displayName(native<QStandardPaths::StandardLocation>(a[0]))); }
+void *w_QStandardPaths_7(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::findExecutable(native<const QString &>(a[0]))); }
+void *w_QStandardPaths_8(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::findExecutable(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
+void *w_QStandardPaths_9(void *o, void **a) { (void)o; (void)a; QStandardPaths::setTestModeEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QStandardPaths_10(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::isTestModeEnabled()); }
 const MethodRow QStandardPaths_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QStandardPaths_0, &describe<void>, 0, false},
-    {"writableLocation", &w_QStandardPaths_1, &describe<QString, QStandardPaths::StandardLocation>, 1, true},
-    {"standardLocations", &w_QStandardPaths_2, &describe<QList<QString>, QStandardPaths::StandardLocation>, 1, true},
-    {"locate", &w_QStandardPaths_3, &describe<QString, QStandardPaths::StandardLocation, const QString &>, 2, true},
-    {"locate", &w_QStandardPaths_4, &describe<QString, QStandardPaths::StandardLocation, const QString &, QFlags<QStandardPaths::LocateOption>>, 3, true},
-    {"locateAll", &w_QStandardPaths_5, &describe<QList<QString>, QStandardPaths::StandardLocation, const QString &>, 2, true},
-    {"locateAll", &w_QStandardPaths_6, &describe<QList<QString>, QStandardPaths::StandardLocation, const QString &, QFlags<QStandardPaths::LocateOption>>, 3, true},
-    {"displayName", &w_QStandardPaths_7, &describe<QString, QStandardPaths::StandardLocation>, 1, true},
-    {"findExecutable", &w_QStandardPaths_8, &describe<QString, const QString &>, 1, true},
-    {"findExecutable", &w_QStandardPaths_9, &describe<QString, const QString &, const QList<QString> &>, 2, true},
-    {"setTestModeEnabled", &w_QStandardPaths_10, &describe<void, bool>, 1, true},
-    {"isTestModeEnabled", &w_QStandardPaths_11, &describe<bool>, 0, true},
+    {"writableLocation", &w_QStandardPaths_0, &describe<QString, QStandardPaths::StandardLocation>, 1, true},
+    {"standardLocations", &w_QStandardPaths_1, &describe<QList<QString>, QStandardPaths::StandardLocation>, 1, true},
+    {"locate", &w_QStandardPaths_2, &describe<QString, QStandardPaths::StandardLocation, const QString &>, 2, true},
+    {"locate", &w_QStandardPaths_3, &describe<QString, QStandardPaths::StandardLocation, const QString &, QFlags<QStandardPaths::LocateOption>>, 3, true},
+    {"locateAll", &w_QStandardPaths_4, &describe<QList<QString>, QStandardPaths::StandardLocation, const QString &>, 2, true},
+    {"locateAll", &w_QStandardPaths_5, &describe<QList<QString>, QStandardPaths::StandardLocation, const QString &, QFlags<QStandardPaths::LocateOption>>, 3, true},
+    {"displayName", &w_QStandardPaths_6, &describe<QString, QStandardPaths::StandardLocation>, 1, true},
+    {"findExecutable", &w_QStandardPaths_7, &describe<QString, const QString &>, 1, true},
+    {"findExecutable", &w_QStandardPaths_8, &describe<QString, const QString &, const QList<QString> &>, 2, true},
+    {"setTestModeEnabled", &w_QStandardPaths_9, &describe<void, bool>, 1, true},
+    {"isTestModeEnabled", &w_QStandardPaths_10, &describe<bool>, 0, true},
 };
 const EnumRow QStandardPaths_en[] = {
     {"StandardLocation", nullptr, nullptr, false},
@@ -6688,7 +6686,7 @@ Tables QStandardPaths_tables()
     Tables t;
     t.metaObject = &QStandardPaths::staticMetaObject;
     t.methods = QStandardPaths_m;
-    t.numMethods = 12;
+    t.numMethods = 11;
     t.enums = QStandardPaths_en;
     t.numEnums = 2;
     return t;

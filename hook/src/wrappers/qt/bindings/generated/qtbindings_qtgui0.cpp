@@ -944,265 +944,263 @@ class WexelClass_QTransform : public BindingClass
 public:
     WexelClass_QTransform() : BindingClass("QTransform", QTransform_tables()) {}
 };
-void *w_QImage_0(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QImage_1(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->swap(native<QImage &>(a[0])); return nullptr; }
-void *w_QImage_2(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->isNull()); }
-void *w_QImage_3(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->devType()); }
-void *w_QImage_4(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->detach(); return nullptr; }
-void *w_QImage_5(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->isDetached()); }
-void *w_QImage_6(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->copy()); }
-void *w_QImage_7(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->copy(native<const QRect &>(a[0]))); }
-void *w_QImage_8(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->copy(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QImage_9(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->format()); }
-void *w_QImage_10(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]))); }
-void *w_QImage_11(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QImage_12(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]), native<const QList<unsigned int> &>(a[1]))); }
-void *w_QImage_13(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]), native<const QList<unsigned int> &>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
-void *w_QImage_14(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->reinterpretAsFormat(native<QImage::Format>(a[0]))); }
-void *w_QImage_15(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedTo(native<QImage::Format>(a[0]))); }
-void *w_QImage_16(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedTo(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QImage_17(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertTo(native<QImage::Format>(a[0])); return nullptr; }
-void *w_QImage_18(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertTo(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1])); return nullptr; }
-void *w_QImage_19(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->width()); }
-void *w_QImage_20(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->height()); }
-void *w_QImage_21(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->size()); }
-void *w_QImage_22(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->rect()); }
-void *w_QImage_23(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->depth()); }
-void *w_QImage_24(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorCount()); }
-void *w_QImage_25(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bitPlaneCount()); }
-void *w_QImage_26(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->color(native<int>(a[0]))); }
-void *w_QImage_27(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColor(native<int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QImage_28(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorCount(native<int>(a[0])); return nullptr; }
-void *w_QImage_29(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->allGray()); }
-void *w_QImage_30(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->isGrayscale()); }
-void *w_QImage_31(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->sizeInBytes()); }
-void *w_QImage_32(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bytesPerLine()); }
-void *w_QImage_33(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_34(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<const QPoint &>(a[0]))); }
-void *w_QImage_35(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_36(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<const QPoint &>(a[0]))); }
-void *w_QImage_37(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_38(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<const QPoint &>(a[0]))); }
-void *w_QImage_39(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QImage_40(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<const QPoint &>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QImage_41(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_42(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<const QPoint &>(a[0]))); }
-void *w_QImage_43(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<int>(a[0]), native<int>(a[1]), native<const QColor &>(a[2])); return nullptr; }
-void *w_QImage_44(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<const QPoint &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QImage_45(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTable()); }
-void *w_QImage_46(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorTable(native<const QList<unsigned int> &>(a[0])); return nullptr; }
-void *w_QImage_47(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->devicePixelRatio()); }
-void *w_QImage_48(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDevicePixelRatio(native<double>(a[0])); return nullptr; }
-void *w_QImage_49(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->deviceIndependentSize()); }
-void *w_QImage_50(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<unsigned int>(a[0])); return nullptr; }
-void *w_QImage_51(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<const QColor &>(a[0])); return nullptr; }
-void *w_QImage_52(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<Qt::GlobalColor>(a[0])); return nullptr; }
-void *w_QImage_53(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->hasAlphaChannel()); }
-void *w_QImage_54(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setAlphaChannel(native<const QImage &>(a[0])); return nullptr; }
-void *w_QImage_55(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask()); }
-void *w_QImage_56(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask(native<QFlags<Qt::ImageConversionFlag>>(a[0]))); }
-void *w_QImage_57(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask()); }
-void *w_QImage_58(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask(native<bool>(a[0]))); }
-void *w_QImage_59(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]))); }
-void *w_QImage_60(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]), native<Qt::MaskMode>(a[1]))); }
-void *w_QImage_61(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_62(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]))); }
-void *w_QImage_63(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]), native<Qt::TransformationMode>(a[3]))); }
-void *w_QImage_64(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]))); }
-void *w_QImage_65(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]))); }
-void *w_QImage_66(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]), native<Qt::TransformationMode>(a[2]))); }
-void *w_QImage_67(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]))); }
-void *w_QImage_68(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
-void *w_QImage_69(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]))); }
-void *w_QImage_70(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
-void *w_QImage_71(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]))); }
-void *w_QImage_72(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]), native<Qt::TransformationMode>(a[1]))); }
-void *w_QImage_73(void *o, void **a) { (void)o; (void)a; return give(QImage::trueMatrix(native<const QTransform &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QImage_74(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored()); }
-void *w_QImage_75(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]))); }
-void *w_QImage_76(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]), native<bool>(a[1]))); }
-void *w_QImage_77(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->rgbSwapped()); }
-void *w_QImage_78(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(); return nullptr; }
-void *w_QImage_79(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0])); return nullptr; }
-void *w_QImage_80(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QImage_81(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->rgbSwap(); return nullptr; }
-void *w_QImage_82(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(); return nullptr; }
-void *w_QImage_83(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(native<QImage::InvertMode>(a[0])); return nullptr; }
-void *w_QImage_84(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorSpace()); }
-void *w_QImage_85(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedToColorSpace(native<const QColorSpace &>(a[0]))); }
-void *w_QImage_86(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertToColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
-void *w_QImage_87(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
-void *w_QImage_88(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTransformed(native<const QColorTransform &>(a[0]))); }
-void *w_QImage_89(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->applyColorTransform(native<const QColorTransform &>(a[0])); return nullptr; }
-void *w_QImage_90(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_91(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]))); }
-void *w_QImage_92(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_93(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]))); }
-void *w_QImage_94(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_95(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
-void *w_QImage_96(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_97(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]))); }
-void *w_QImage_98(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_99(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QImage_100(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]))); }
-void *w_QImage_101(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_102(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QImage_103(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]))); }
-void *w_QImage_104(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_105(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]))); }
-void *w_QImage_106(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_107(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->cacheKey()); }
-void *w_QImage_108(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->paintEngine()); }
-void *w_QImage_109(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterX()); }
-void *w_QImage_110(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterY()); }
-void *w_QImage_111(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterX(native<int>(a[0])); return nullptr; }
-void *w_QImage_112(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterY(native<int>(a[0])); return nullptr; }
-void *w_QImage_113(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->offset()); }
-void *w_QImage_114(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setOffset(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QImage_115(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->textKeys()); }
-void *w_QImage_116(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text()); }
-void *w_QImage_117(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text(native<const QString &>(a[0]))); }
-void *w_QImage_118(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setText(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QImage_119(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelFormat()); }
-void *w_QImage_120(void *o, void **a) { (void)o; (void)a; return give(QImage::toPixelFormat(native<QImage::Format>(a[0]))); }
-void *w_QImage_121(void *o, void **a) { (void)o; (void)a; return give(QImage::toImageFormat(native<QPixelFormat>(a[0]))); }
-void *w_QImage_122(void *o, void **a) { (void)o; (void)a; return new QImage(); }
-void *w_QImage_123(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QSize &>(a[0]), native<QImage::Format>(a[1])); }
-void *w_QImage_124(void *o, void **a) { (void)o; (void)a; return new QImage(native<int>(a[0]), native<int>(a[1]), native<QImage::Format>(a[2])); }
-void *w_QImage_125(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0])); }
-void *w_QImage_126(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0]), native<const char *>(a[1])); }
-void *w_QImage_127(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QImage &>(a[0])); }
+void *w_QImage_0(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->swap(native<QImage &>(a[0])); return nullptr; }
+void *w_QImage_1(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->isNull()); }
+void *w_QImage_2(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->devType()); }
+void *w_QImage_3(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->detach(); return nullptr; }
+void *w_QImage_4(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->isDetached()); }
+void *w_QImage_5(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->copy()); }
+void *w_QImage_6(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->copy(native<const QRect &>(a[0]))); }
+void *w_QImage_7(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->copy(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QImage_8(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->format()); }
+void *w_QImage_9(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]))); }
+void *w_QImage_10(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
+void *w_QImage_11(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]), native<const QList<unsigned int> &>(a[1]))); }
+void *w_QImage_12(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]), native<const QList<unsigned int> &>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
+void *w_QImage_13(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->reinterpretAsFormat(native<QImage::Format>(a[0]))); }
+void *w_QImage_14(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedTo(native<QImage::Format>(a[0]))); }
+void *w_QImage_15(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedTo(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
+void *w_QImage_16(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertTo(native<QImage::Format>(a[0])); return nullptr; }
+void *w_QImage_17(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertTo(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1])); return nullptr; }
+void *w_QImage_18(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->width()); }
+void *w_QImage_19(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->height()); }
+void *w_QImage_20(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->size()); }
+void *w_QImage_21(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->rect()); }
+void *w_QImage_22(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->depth()); }
+void *w_QImage_23(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorCount()); }
+void *w_QImage_24(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bitPlaneCount()); }
+void *w_QImage_25(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->color(native<int>(a[0]))); }
+void *w_QImage_26(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColor(native<int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QImage_27(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorCount(native<int>(a[0])); return nullptr; }
+void *w_QImage_28(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->allGray()); }
+void *w_QImage_29(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->isGrayscale()); }
+void *w_QImage_30(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->sizeInBytes()); }
+void *w_QImage_31(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bytesPerLine()); }
+void *w_QImage_32(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_33(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<const QPoint &>(a[0]))); }
+void *w_QImage_34(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_35(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<const QPoint &>(a[0]))); }
+void *w_QImage_36(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_37(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<const QPoint &>(a[0]))); }
+void *w_QImage_38(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QImage_39(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<const QPoint &>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QImage_40(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_41(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<const QPoint &>(a[0]))); }
+void *w_QImage_42(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<int>(a[0]), native<int>(a[1]), native<const QColor &>(a[2])); return nullptr; }
+void *w_QImage_43(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<const QPoint &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QImage_44(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTable()); }
+void *w_QImage_45(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorTable(native<const QList<unsigned int> &>(a[0])); return nullptr; }
+void *w_QImage_46(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->devicePixelRatio()); }
+void *w_QImage_47(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDevicePixelRatio(native<double>(a[0])); return nullptr; }
+void *w_QImage_48(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->deviceIndependentSize()); }
+void *w_QImage_49(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<unsigned int>(a[0])); return nullptr; }
+void *w_QImage_50(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<const QColor &>(a[0])); return nullptr; }
+void *w_QImage_51(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<Qt::GlobalColor>(a[0])); return nullptr; }
+void *w_QImage_52(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->hasAlphaChannel()); }
+void *w_QImage_53(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setAlphaChannel(native<const QImage &>(a[0])); return nullptr; }
+void *w_QImage_54(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask()); }
+void *w_QImage_55(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask(native<QFlags<Qt::ImageConversionFlag>>(a[0]))); }
+void *w_QImage_56(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask()); }
+void *w_QImage_57(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask(native<bool>(a[0]))); }
+void *w_QImage_58(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]))); }
+void *w_QImage_59(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]), native<Qt::MaskMode>(a[1]))); }
+void *w_QImage_60(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_61(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]))); }
+void *w_QImage_62(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]), native<Qt::TransformationMode>(a[3]))); }
+void *w_QImage_63(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]))); }
+void *w_QImage_64(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]))); }
+void *w_QImage_65(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]), native<Qt::TransformationMode>(a[2]))); }
+void *w_QImage_66(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]))); }
+void *w_QImage_67(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
+void *w_QImage_68(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]))); }
+void *w_QImage_69(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
+void *w_QImage_70(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]))); }
+void *w_QImage_71(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]), native<Qt::TransformationMode>(a[1]))); }
+void *w_QImage_72(void *o, void **a) { (void)o; (void)a; return give(QImage::trueMatrix(native<const QTransform &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QImage_73(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored()); }
+void *w_QImage_74(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]))); }
+void *w_QImage_75(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]), native<bool>(a[1]))); }
+void *w_QImage_76(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->rgbSwapped()); }
+void *w_QImage_77(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(); return nullptr; }
+void *w_QImage_78(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0])); return nullptr; }
+void *w_QImage_79(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QImage_80(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->rgbSwap(); return nullptr; }
+void *w_QImage_81(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(); return nullptr; }
+void *w_QImage_82(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(native<QImage::InvertMode>(a[0])); return nullptr; }
+void *w_QImage_83(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorSpace()); }
+void *w_QImage_84(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedToColorSpace(native<const QColorSpace &>(a[0]))); }
+void *w_QImage_85(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertToColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
+void *w_QImage_86(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
+void *w_QImage_87(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTransformed(native<const QColorTransform &>(a[0]))); }
+void *w_QImage_88(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->applyColorTransform(native<const QColorTransform &>(a[0])); return nullptr; }
+void *w_QImage_89(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_90(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]))); }
+void *w_QImage_91(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_92(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]))); }
+void *w_QImage_93(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_94(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
+void *w_QImage_95(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_96(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]))); }
+void *w_QImage_97(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_98(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QImage_99(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]))); }
+void *w_QImage_100(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_101(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QImage_102(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]))); }
+void *w_QImage_103(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_104(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]))); }
+void *w_QImage_105(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_106(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->cacheKey()); }
+void *w_QImage_107(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->paintEngine()); }
+void *w_QImage_108(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterX()); }
+void *w_QImage_109(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterY()); }
+void *w_QImage_110(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterX(native<int>(a[0])); return nullptr; }
+void *w_QImage_111(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterY(native<int>(a[0])); return nullptr; }
+void *w_QImage_112(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->offset()); }
+void *w_QImage_113(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setOffset(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QImage_114(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->textKeys()); }
+void *w_QImage_115(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text()); }
+void *w_QImage_116(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text(native<const QString &>(a[0]))); }
+void *w_QImage_117(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setText(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QImage_118(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelFormat()); }
+void *w_QImage_119(void *o, void **a) { (void)o; (void)a; return give(QImage::toPixelFormat(native<QImage::Format>(a[0]))); }
+void *w_QImage_120(void *o, void **a) { (void)o; (void)a; return give(QImage::toImageFormat(native<QPixelFormat>(a[0]))); }
+void *w_QImage_121(void *o, void **a) { (void)o; (void)a; return new QImage(); }
+void *w_QImage_122(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QSize &>(a[0]), native<QImage::Format>(a[1])); }
+void *w_QImage_123(void *o, void **a) { (void)o; (void)a; return new QImage(native<int>(a[0]), native<int>(a[1]), native<QImage::Format>(a[2])); }
+void *w_QImage_124(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0])); }
+void *w_QImage_125(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0]), native<const char *>(a[1])); }
+void *w_QImage_126(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QImage &>(a[0])); }
 const ConstructorRow QImage_c[] = {
-    {&w_QImage_122, &describe<void>, 0},
-    {&w_QImage_123, &describe<void, const QSize &, QImage::Format>, 2},
-    {&w_QImage_124, &describe<void, int, int, QImage::Format>, 3},
-    {&w_QImage_125, &describe<void, const QString &>, 1},
-    {&w_QImage_126, &describe<void, const QString &, const char *>, 2},
-    {&w_QImage_127, &describe<void, const QImage &>, 1},
+    {&w_QImage_121, &describe<void>, 0},
+    {&w_QImage_122, &describe<void, const QSize &, QImage::Format>, 2},
+    {&w_QImage_123, &describe<void, int, int, QImage::Format>, 3},
+    {&w_QImage_124, &describe<void, const QString &>, 1},
+    {&w_QImage_125, &describe<void, const QString &, const char *>, 2},
+    {&w_QImage_126, &describe<void, const QImage &>, 1},
 };
 const MethodRow QImage_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QImage_0, &describe<void>, 0, false},
-    {"swap", &w_QImage_1, &describe<void, QImage &>, 1, false},
-    {"isNull", &w_QImage_2, &describe<bool>, 0, false},
-    {"devType", &w_QImage_3, &describe<int>, 0, false},
-    {"detach", &w_QImage_4, &describe<void>, 0, false},
-    {"isDetached", &w_QImage_5, &describe<bool>, 0, false},
-    {"copy", &w_QImage_6, &describe<QImage>, 0, false},
-    {"copy", &w_QImage_7, &describe<QImage, const QRect &>, 1, false},
-    {"copy", &w_QImage_8, &describe<QImage, int, int, int, int>, 4, false},
-    {"format", &w_QImage_9, &describe<QImage::Format>, 0, false},
-    {"convertToFormat", &w_QImage_10, &describe<QImage, QImage::Format>, 1, false},
-    {"convertToFormat", &w_QImage_11, &describe<QImage, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
-    {"convertToFormat", &w_QImage_12, &describe<QImage, QImage::Format, const QList<unsigned int> &>, 2, false},
-    {"convertToFormat", &w_QImage_13, &describe<QImage, QImage::Format, const QList<unsigned int> &, QFlags<Qt::ImageConversionFlag>>, 3, false},
-    {"reinterpretAsFormat", &w_QImage_14, &describe<bool, QImage::Format>, 1, false},
-    {"convertedTo", &w_QImage_15, &describe<QImage, QImage::Format>, 1, false},
-    {"convertedTo", &w_QImage_16, &describe<QImage, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
-    {"convertTo", &w_QImage_17, &describe<void, QImage::Format>, 1, false},
-    {"convertTo", &w_QImage_18, &describe<void, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
-    {"width", &w_QImage_19, &describe<int>, 0, false},
-    {"height", &w_QImage_20, &describe<int>, 0, false},
-    {"size", &w_QImage_21, &describe<QSize>, 0, false},
-    {"rect", &w_QImage_22, &describe<QRect>, 0, false},
-    {"depth", &w_QImage_23, &describe<int>, 0, false},
-    {"colorCount", &w_QImage_24, &describe<int>, 0, false},
-    {"bitPlaneCount", &w_QImage_25, &describe<int>, 0, false},
-    {"color", &w_QImage_26, &describe<unsigned int, int>, 1, false},
-    {"setColor", &w_QImage_27, &describe<void, int, unsigned int>, 2, false},
-    {"setColorCount", &w_QImage_28, &describe<void, int>, 1, false},
-    {"allGray", &w_QImage_29, &describe<bool>, 0, false},
-    {"isGrayscale", &w_QImage_30, &describe<bool>, 0, false},
-    {"sizeInBytes", &w_QImage_31, &describe<long long>, 0, false},
-    {"bytesPerLine", &w_QImage_32, &describe<long long>, 0, false},
-    {"valid", &w_QImage_33, &describe<bool, int, int>, 2, false},
-    {"valid", &w_QImage_34, &describe<bool, const QPoint &>, 1, false},
-    {"pixelIndex", &w_QImage_35, &describe<int, int, int>, 2, false},
-    {"pixelIndex", &w_QImage_36, &describe<int, const QPoint &>, 1, false},
-    {"pixel", &w_QImage_37, &describe<unsigned int, int, int>, 2, false},
-    {"pixel", &w_QImage_38, &describe<unsigned int, const QPoint &>, 1, false},
-    {"setPixel", &w_QImage_39, &describe<void, int, int, unsigned int>, 3, false},
-    {"setPixel", &w_QImage_40, &describe<void, const QPoint &, unsigned int>, 2, false},
-    {"pixelColor", &w_QImage_41, &describe<QColor, int, int>, 2, false},
-    {"pixelColor", &w_QImage_42, &describe<QColor, const QPoint &>, 1, false},
-    {"setPixelColor", &w_QImage_43, &describe<void, int, int, const QColor &>, 3, false},
-    {"setPixelColor", &w_QImage_44, &describe<void, const QPoint &, const QColor &>, 2, false},
-    {"colorTable", &w_QImage_45, &describe<QList<unsigned int>>, 0, false},
-    {"setColorTable", &w_QImage_46, &describe<void, const QList<unsigned int> &>, 1, false},
-    {"devicePixelRatio", &w_QImage_47, &describe<double>, 0, false},
-    {"setDevicePixelRatio", &w_QImage_48, &describe<void, double>, 1, false},
-    {"deviceIndependentSize", &w_QImage_49, &describe<QSizeF>, 0, false},
-    {"fill", &w_QImage_50, &describe<void, unsigned int>, 1, false},
-    {"fill", &w_QImage_51, &describe<void, const QColor &>, 1, false},
-    {"fill", &w_QImage_52, &describe<void, Qt::GlobalColor>, 1, false},
-    {"hasAlphaChannel", &w_QImage_53, &describe<bool>, 0, false},
-    {"setAlphaChannel", &w_QImage_54, &describe<void, const QImage &>, 1, false},
-    {"createAlphaMask", &w_QImage_55, &describe<QImage>, 0, false},
-    {"createAlphaMask", &w_QImage_56, &describe<QImage, QFlags<Qt::ImageConversionFlag>>, 1, false},
-    {"createHeuristicMask", &w_QImage_57, &describe<QImage>, 0, false},
-    {"createHeuristicMask", &w_QImage_58, &describe<QImage, bool>, 1, false},
-    {"createMaskFromColor", &w_QImage_59, &describe<QImage, unsigned int>, 1, false},
-    {"createMaskFromColor", &w_QImage_60, &describe<QImage, unsigned int, Qt::MaskMode>, 2, false},
-    {"scaled", &w_QImage_61, &describe<QImage, int, int>, 2, false},
-    {"scaled", &w_QImage_62, &describe<QImage, int, int, Qt::AspectRatioMode>, 3, false},
-    {"scaled", &w_QImage_63, &describe<QImage, int, int, Qt::AspectRatioMode, Qt::TransformationMode>, 4, false},
-    {"scaled", &w_QImage_64, &describe<QImage, const QSize &>, 1, false},
-    {"scaled", &w_QImage_65, &describe<QImage, const QSize &, Qt::AspectRatioMode>, 2, false},
-    {"scaled", &w_QImage_66, &describe<QImage, const QSize &, Qt::AspectRatioMode, Qt::TransformationMode>, 3, false},
-    {"scaledToWidth", &w_QImage_67, &describe<QImage, int>, 1, false},
-    {"scaledToWidth", &w_QImage_68, &describe<QImage, int, Qt::TransformationMode>, 2, false},
-    {"scaledToHeight", &w_QImage_69, &describe<QImage, int>, 1, false},
-    {"scaledToHeight", &w_QImage_70, &describe<QImage, int, Qt::TransformationMode>, 2, false},
-    {"transformed", &w_QImage_71, &describe<QImage, const QTransform &>, 1, false},
-    {"transformed", &w_QImage_72, &describe<QImage, const QTransform &, Qt::TransformationMode>, 2, false},
-    {"trueMatrix", &w_QImage_73, &describe<QTransform, const QTransform &, int, int>, 3, true},
-    {"mirrored", &w_QImage_74, &describe<QImage>, 0, false},
-    {"mirrored", &w_QImage_75, &describe<QImage, bool>, 1, false},
-    {"mirrored", &w_QImage_76, &describe<QImage, bool, bool>, 2, false},
-    {"rgbSwapped", &w_QImage_77, &describe<QImage>, 0, false},
-    {"mirror", &w_QImage_78, &describe<void>, 0, false},
-    {"mirror", &w_QImage_79, &describe<void, bool>, 1, false},
-    {"mirror", &w_QImage_80, &describe<void, bool, bool>, 2, false},
-    {"rgbSwap", &w_QImage_81, &describe<void>, 0, false},
-    {"invertPixels", &w_QImage_82, &describe<void>, 0, false},
-    {"invertPixels", &w_QImage_83, &describe<void, QImage::InvertMode>, 1, false},
-    {"colorSpace", &w_QImage_84, &describe<QColorSpace>, 0, false},
-    {"convertedToColorSpace", &w_QImage_85, &describe<QImage, const QColorSpace &>, 1, false},
-    {"convertToColorSpace", &w_QImage_86, &describe<void, const QColorSpace &>, 1, false},
-    {"setColorSpace", &w_QImage_87, &describe<void, const QColorSpace &>, 1, false},
-    {"colorTransformed", &w_QImage_88, &describe<QImage, const QColorTransform &>, 1, false},
-    {"applyColorTransform", &w_QImage_89, &describe<void, const QColorTransform &>, 1, false},
-    {"load", &w_QImage_90, &describe<bool, QIODevice *, const char *>, 2, false},
-    {"load", &w_QImage_91, &describe<bool, const QString &>, 1, false},
-    {"load", &w_QImage_92, &describe<bool, const QString &, const char *>, 2, false},
-    {"loadFromData", &w_QImage_93, &describe<bool, QByteArrayView>, 1, false},
-    {"loadFromData", &w_QImage_94, &describe<bool, QByteArrayView, const char *>, 2, false},
-    {"loadFromData", &w_QImage_95, &describe<bool, const QByteArray &>, 1, false},
-    {"loadFromData", &w_QImage_96, &describe<bool, const QByteArray &, const char *>, 2, false},
-    {"save", &w_QImage_97, &describe<bool, const QString &>, 1, false},
-    {"save", &w_QImage_98, &describe<bool, const QString &, const char *>, 2, false},
-    {"save", &w_QImage_99, &describe<bool, const QString &, const char *, int>, 3, false},
-    {"save", &w_QImage_100, &describe<bool, QIODevice *>, 1, false},
-    {"save", &w_QImage_101, &describe<bool, QIODevice *, const char *>, 2, false},
-    {"save", &w_QImage_102, &describe<bool, QIODevice *, const char *, int>, 3, false},
-    {"fromData", &w_QImage_103, &describe<QImage, QByteArrayView>, 1, true},
-    {"fromData", &w_QImage_104, &describe<QImage, QByteArrayView, const char *>, 2, true},
-    {"fromData", &w_QImage_105, &describe<QImage, const QByteArray &>, 1, true},
-    {"fromData", &w_QImage_106, &describe<QImage, const QByteArray &, const char *>, 2, true},
-    {"cacheKey", &w_QImage_107, &describe<long long>, 0, false},
-    {"paintEngine", &w_QImage_108, &describe<QPaintEngine *>, 0, false},
-    {"dotsPerMeterX", &w_QImage_109, &describe<int>, 0, false},
-    {"dotsPerMeterY", &w_QImage_110, &describe<int>, 0, false},
-    {"setDotsPerMeterX", &w_QImage_111, &describe<void, int>, 1, false},
-    {"setDotsPerMeterY", &w_QImage_112, &describe<void, int>, 1, false},
-    {"offset", &w_QImage_113, &describe<QPoint>, 0, false},
-    {"setOffset", &w_QImage_114, &describe<void, const QPoint &>, 1, false},
-    {"textKeys", &w_QImage_115, &describe<QList<QString>>, 0, false},
-    {"text", &w_QImage_116, &describe<QString>, 0, false},
-    {"text", &w_QImage_117, &describe<QString, const QString &>, 1, false},
-    {"setText", &w_QImage_118, &describe<void, const QString &, const QString &>, 2, false},
-    {"pixelFormat", &w_QImage_119, &describe<QPixelFormat>, 0, false},
-    {"toPixelFormat", &w_QImage_120, &describe<QPixelFormat, QImage::Format>, 1, true},
-    {"toImageFormat", &w_QImage_121, &describe<QImage::Format, QPixelFormat>, 1, true},
+    {"swap", &w_QImage_0, &describe<void, QImage &>, 1, false},
+    {"isNull", &w_QImage_1, &describe<bool>, 0, false},
+    {"devType", &w_QImage_2, &describe<int>, 0, false},
+    {"detach", &w_QImage_3, &describe<void>, 0, false},
+    {"isDetached", &w_QImage_4, &describe<bool>, 0, false},
+    {"copy", &w_QImage_5, &describe<QImage>, 0, false},
+    {"copy", &w_QImage_6, &describe<QImage, const QRect &>, 1, false},
+    {"copy", &w_QImage_7, &describe<QImage, int, int, int, int>, 4, false},
+    {"format", &w_QImage_8, &describe<QImage::Format>, 0, false},
+    {"convertToFormat", &w_QImage_9, &describe<QImage, QImage::Format>, 1, false},
+    {"convertToFormat", &w_QImage_10, &describe<QImage, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
+    {"convertToFormat", &w_QImage_11, &describe<QImage, QImage::Format, const QList<unsigned int> &>, 2, false},
+    {"convertToFormat", &w_QImage_12, &describe<QImage, QImage::Format, const QList<unsigned int> &, QFlags<Qt::ImageConversionFlag>>, 3, false},
+    {"reinterpretAsFormat", &w_QImage_13, &describe<bool, QImage::Format>, 1, false},
+    {"convertedTo", &w_QImage_14, &describe<QImage, QImage::Format>, 1, false},
+    {"convertedTo", &w_QImage_15, &describe<QImage, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
+    {"convertTo", &w_QImage_16, &describe<void, QImage::Format>, 1, false},
+    {"convertTo", &w_QImage_17, &describe<void, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
+    {"width", &w_QImage_18, &describe<int>, 0, false},
+    {"height", &w_QImage_19, &describe<int>, 0, false},
+    {"size", &w_QImage_20, &describe<QSize>, 0, false},
+    {"rect", &w_QImage_21, &describe<QRect>, 0, false},
+    {"depth", &w_QImage_22, &describe<int>, 0, false},
+    {"colorCount", &w_QImage_23, &describe<int>, 0, false},
+    {"bitPlaneCount", &w_QImage_24, &describe<int>, 0, false},
+    {"color", &w_QImage_25, &describe<unsigned int, int>, 1, false},
+    {"setColor", &w_QImage_26, &describe<void, int, unsigned int>, 2, false},
+    {"setColorCount", &w_QImage_27, &describe<void, int>, 1, false},
+    {"allGray", &w_QImage_28, &describe<bool>, 0, false},
+    {"isGrayscale", &w_QImage_29, &describe<bool>, 0, false},
+    {"sizeInBytes", &w_QImage_30, &describe<long long>, 0, false},
+    {"bytesPerLine", &w_QImage_31, &describe<long long>, 0, false},
+    {"valid", &w_QImage_32, &describe<bool, int, int>, 2, false},
+    {"valid", &w_QImage_33, &describe<bool, const QPoint &>, 1, false},
+    {"pixelIndex", &w_QImage_34, &describe<int, int, int>, 2, false},
+    {"pixelIndex", &w_QImage_35, &describe<int, const QPoint &>, 1, false},
+    {"pixel", &w_QImage_36, &describe<unsigned int, int, int>, 2, false},
+    {"pixel", &w_QImage_37, &describe<unsigned int, const QPoint &>, 1, false},
+    {"setPixel", &w_QImage_38, &describe<void, int, int, unsigned int>, 3, false},
+    {"setPixel", &w_QImage_39, &describe<void, const QPoint &, unsigned int>, 2, false},
+    {"pixelColor", &w_QImage_40, &describe<QColor, int, int>, 2, false},
+    {"pixelColor", &w_QImage_41, &describe<QColor, const QPoint &>, 1, false},
+    {"setPixelColor", &w_QImage_42, &describe<void, int, int, const QColor &>, 3, false},
+    {"setPixelColor", &w_QImage_43, &describe<void, const QPoint &, const QColor &>, 2, false},
+    {"colorTable", &w_QImage_44, &describe<QList<unsigned int>>, 0, false},
+    {"setColorTable", &w_QImage_45, &describe<void, const QList<unsigned int> &>, 1, false},
+    {"devicePixelRatio", &w_QImage_46, &describe<double>, 0, false},
+    {"setDevicePixelRatio", &w_QImage_47, &describe<void, double>, 1, false},
+    {"deviceIndependentSize", &w_QImage_48, &describe<QSizeF>, 0, false},
+    {"fill", &w_QImage_49, &describe<void, unsigned int>, 1, false},
+    {"fill", &w_QImage_50, &describe<void, const QColor &>, 1, false},
+    {"fill", &w_QImage_51, &describe<void, Qt::GlobalColor>, 1, false},
+    {"hasAlphaChannel", &w_QImage_52, &describe<bool>, 0, false},
+    {"setAlphaChannel", &w_QImage_53, &describe<void, const QImage &>, 1, false},
+    {"createAlphaMask", &w_QImage_54, &describe<QImage>, 0, false},
+    {"createAlphaMask", &w_QImage_55, &describe<QImage, QFlags<Qt::ImageConversionFlag>>, 1, false},
+    {"createHeuristicMask", &w_QImage_56, &describe<QImage>, 0, false},
+    {"createHeuristicMask", &w_QImage_57, &describe<QImage, bool>, 1, false},
+    {"createMaskFromColor", &w_QImage_58, &describe<QImage, unsigned int>, 1, false},
+    {"createMaskFromColor", &w_QImage_59, &describe<QImage, unsigned int, Qt::MaskMode>, 2, false},
+    {"scaled", &w_QImage_60, &describe<QImage, int, int>, 2, false},
+    {"scaled", &w_QImage_61, &describe<QImage, int, int, Qt::AspectRatioMode>, 3, false},
+    {"scaled", &w_QImage_62, &describe<QImage, int, int, Qt::AspectRatioMode, Qt::TransformationMode>, 4, false},
+    {"scaled", &w_QImage_63, &describe<QImage, const QSize &>, 1, false},
+    {"scaled", &w_QImage_64, &describe<QImage, const QSize &, Qt::AspectRatioMode>, 2, false},
+    {"scaled", &w_QImage_65, &describe<QImage, const QSize &, Qt::AspectRatioMode, Qt::TransformationMode>, 3, false},
+    {"scaledToWidth", &w_QImage_66, &describe<QImage, int>, 1, false},
+    {"scaledToWidth", &w_QImage_67, &describe<QImage, int, Qt::TransformationMode>, 2, false},
+    {"scaledToHeight", &w_QImage_68, &describe<QImage, int>, 1, false},
+    {"scaledToHeight", &w_QImage_69, &describe<QImage, int, Qt::TransformationMode>, 2, false},
+    {"transformed", &w_QImage_70, &describe<QImage, const QTransform &>, 1, false},
+    {"transformed", &w_QImage_71, &describe<QImage, const QTransform &, Qt::TransformationMode>, 2, false},
+    {"trueMatrix", &w_QImage_72, &describe<QTransform, const QTransform &, int, int>, 3, true},
+    {"mirrored", &w_QImage_73, &describe<QImage>, 0, false},
+    {"mirrored", &w_QImage_74, &describe<QImage, bool>, 1, false},
+    {"mirrored", &w_QImage_75, &describe<QImage, bool, bool>, 2, false},
+    {"rgbSwapped", &w_QImage_76, &describe<QImage>, 0, false},
+    {"mirror", &w_QImage_77, &describe<void>, 0, false},
+    {"mirror", &w_QImage_78, &describe<void, bool>, 1, false},
+    {"mirror", &w_QImage_79, &describe<void, bool, bool>, 2, false},
+    {"rgbSwap", &w_QImage_80, &describe<void>, 0, false},
+    {"invertPixels", &w_QImage_81, &describe<void>, 0, false},
+    {"invertPixels", &w_QImage_82, &describe<void, QImage::InvertMode>, 1, false},
+    {"colorSpace", &w_QImage_83, &describe<QColorSpace>, 0, false},
+    {"convertedToColorSpace", &w_QImage_84, &describe<QImage, const QColorSpace &>, 1, false},
+    {"convertToColorSpace", &w_QImage_85, &describe<void, const QColorSpace &>, 1, false},
+    {"setColorSpace", &w_QImage_86, &describe<void, const QColorSpace &>, 1, false},
+    {"colorTransformed", &w_QImage_87, &describe<QImage, const QColorTransform &>, 1, false},
+    {"applyColorTransform", &w_QImage_88, &describe<void, const QColorTransform &>, 1, false},
+    {"load", &w_QImage_89, &describe<bool, QIODevice *, const char *>, 2, false},
+    {"load", &w_QImage_90, &describe<bool, const QString &>, 1, false},
+    {"load", &w_QImage_91, &describe<bool, const QString &, const char *>, 2, false},
+    {"loadFromData", &w_QImage_92, &describe<bool, QByteArrayView>, 1, false},
+    {"loadFromData", &w_QImage_93, &describe<bool, QByteArrayView, const char *>, 2, false},
+    {"loadFromData", &w_QImage_94, &describe<bool, const QByteArray &>, 1, false},
+    {"loadFromData", &w_QImage_95, &describe<bool, const QByteArray &, const char *>, 2, false},
+    {"save", &w_QImage_96, &describe<bool, const QString &>, 1, false},
+    {"save", &w_QImage_97, &describe<bool, const QString &, const char *>, 2, false},
+    {"save", &w_QImage_98, &describe<bool, const QString &, const char *, int>, 3, false},
+    {"save", &w_QImage_99, &describe<bool, QIODevice *>, 1, false},
+    {"save", &w_QImage_100, &describe<bool, QIODevice *, const char *>, 2, false},
+    {"save", &w_QImage_101, &describe<bool, QIODevice *, const char *, int>, 3, false},
+    {"fromData", &w_QImage_102, &describe<QImage, QByteArrayView>, 1, true},
+    {"fromData", &w_QImage_103, &describe<QImage, QByteArrayView, const char *>, 2, true},
+    {"fromData", &w_QImage_104, &describe<QImage, const QByteArray &>, 1, true},
+    {"fromData", &w_QImage_105, &describe<QImage, const QByteArray &, const char *>, 2, true},
+    {"cacheKey", &w_QImage_106, &describe<long long>, 0, false},
+    {"paintEngine", &w_QImage_107, &describe<QPaintEngine *>, 0, false},
+    {"dotsPerMeterX", &w_QImage_108, &describe<int>, 0, false},
+    {"dotsPerMeterY", &w_QImage_109, &describe<int>, 0, false},
+    {"setDotsPerMeterX", &w_QImage_110, &describe<void, int>, 1, false},
+    {"setDotsPerMeterY", &w_QImage_111, &describe<void, int>, 1, false},
+    {"offset", &w_QImage_112, &describe<QPoint>, 0, false},
+    {"setOffset", &w_QImage_113, &describe<void, const QPoint &>, 1, false},
+    {"textKeys", &w_QImage_114, &describe<QList<QString>>, 0, false},
+    {"text", &w_QImage_115, &describe<QString>, 0, false},
+    {"text", &w_QImage_116, &describe<QString, const QString &>, 1, false},
+    {"setText", &w_QImage_117, &describe<void, const QString &, const QString &>, 2, false},
+    {"pixelFormat", &w_QImage_118, &describe<QPixelFormat>, 0, false},
+    {"toPixelFormat", &w_QImage_119, &describe<QPixelFormat, QImage::Format>, 1, true},
+    {"toImageFormat", &w_QImage_120, &describe<QImage::Format, QPixelFormat>, 1, true},
 };
 const Enum::Item QImage_e0[] = {
     {"InvertRgb", int(QImage::InvertRgb)},
@@ -1222,7 +1220,7 @@ Tables QImage_tables()
     t.constructors = QImage_c;
     t.numConstructors = 6;
     t.methods = QImage_m;
-    t.numMethods = 122;
+    t.numMethods = 121;
     t.enums = QImage_en;
     t.numEnums = 2;
     return t;
@@ -2108,19 +2106,17 @@ class WexelPropertyDelegate_QInputDevice : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QInputDevice() : BindingPropertyDelegate("QInputDevice", WEXEL_ROWS(QInputDevice_p)) {}
 };
-void *w_QPointingDeviceUniqueId_0(void *o, void **a) { (void)o; (void)a; self<QPointingDeviceUniqueId>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QPointingDeviceUniqueId_1(void *o, void **a) { (void)o; (void)a; return give(QPointingDeviceUniqueId::fromNumericId(native<long long>(a[0]))); }
-void *w_QPointingDeviceUniqueId_2(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDeviceUniqueId>(o)->isValid()); }
-void *w_QPointingDeviceUniqueId_3(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDeviceUniqueId>(o)->numericId()); }
-void *w_QPointingDeviceUniqueId_4(void *o, void **a) { (void)o; (void)a; return new QPointingDeviceUniqueId(); }
+void *w_QPointingDeviceUniqueId_0(void *o, void **a) { (void)o; (void)a; return give(QPointingDeviceUniqueId::fromNumericId(native<long long>(a[0]))); }
+void *w_QPointingDeviceUniqueId_1(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDeviceUniqueId>(o)->isValid()); }
+void *w_QPointingDeviceUniqueId_2(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDeviceUniqueId>(o)->numericId()); }
+void *w_QPointingDeviceUniqueId_3(void *o, void **a) { (void)o; (void)a; return new QPointingDeviceUniqueId(); }
 const ConstructorRow QPointingDeviceUniqueId_c[] = {
-    {&w_QPointingDeviceUniqueId_4, &describe<void>, 0},
+    {&w_QPointingDeviceUniqueId_3, &describe<void>, 0},
 };
 const MethodRow QPointingDeviceUniqueId_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QPointingDeviceUniqueId_0, &describe<void>, 0, false},
-    {"fromNumericId", &w_QPointingDeviceUniqueId_1, &describe<QPointingDeviceUniqueId, long long>, 1, true},
-    {"isValid", &w_QPointingDeviceUniqueId_2, &describe<bool>, 0, false},
-    {"numericId", &w_QPointingDeviceUniqueId_3, &describe<long long>, 0, false},
+    {"fromNumericId", &w_QPointingDeviceUniqueId_0, &describe<QPointingDeviceUniqueId, long long>, 1, true},
+    {"isValid", &w_QPointingDeviceUniqueId_1, &describe<bool>, 0, false},
+    {"numericId", &w_QPointingDeviceUniqueId_2, &describe<long long>, 0, false},
 };
 Tables QPointingDeviceUniqueId_tables()
 {
@@ -2131,7 +2127,7 @@ Tables QPointingDeviceUniqueId_tables()
     t.constructors = QPointingDeviceUniqueId_c;
     t.numConstructors = 1;
     t.methods = QPointingDeviceUniqueId_m;
-    t.numMethods = 4;
+    t.numMethods = 3;
     return t;
 }
 const PropertyRow QPointingDeviceUniqueId_p[] = {
@@ -2216,79 +2212,77 @@ class WexelPropertyDelegate_QPointingDevice : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QPointingDevice() : BindingPropertyDelegate("QPointingDevice", WEXEL_ROWS(QPointingDevice_p)) {}
 };
-void *w_QEventPoint_0(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QEventPoint_1(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->swap(native<QEventPoint &>(a[0])); return nullptr; }
-void *w_QEventPoint_2(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->position()); }
-void *w_QEventPoint_3(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->pressPosition()); }
-void *w_QEventPoint_4(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->grabPosition()); }
-void *w_QEventPoint_5(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->lastPosition()); }
-void *w_QEventPoint_6(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->scenePosition()); }
-void *w_QEventPoint_7(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->scenePressPosition()); }
-void *w_QEventPoint_8(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->sceneGrabPosition()); }
-void *w_QEventPoint_9(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->sceneLastPosition()); }
-void *w_QEventPoint_10(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->globalPosition()); }
-void *w_QEventPoint_11(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->globalPressPosition()); }
-void *w_QEventPoint_12(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->globalGrabPosition()); }
-void *w_QEventPoint_13(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->globalLastPosition()); }
-void *w_QEventPoint_14(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->normalizedPosition()); }
-void *w_QEventPoint_15(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->velocity()); }
-void *w_QEventPoint_16(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->state()); }
-void *w_QEventPoint_17(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->device()); }
-void *w_QEventPoint_18(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->id()); }
-void *w_QEventPoint_19(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->uniqueId()); }
-void *w_QEventPoint_20(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->timestamp()); }
-void *w_QEventPoint_21(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->lastTimestamp()); }
-void *w_QEventPoint_22(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->pressTimestamp()); }
-void *w_QEventPoint_23(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->timeHeld()); }
-void *w_QEventPoint_24(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->pressure()); }
-void *w_QEventPoint_25(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->rotation()); }
-void *w_QEventPoint_26(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->ellipseDiameters()); }
-void *w_QEventPoint_27(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->isAccepted()); }
-void *w_QEventPoint_28(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->setAccepted(); return nullptr; }
-void *w_QEventPoint_29(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->setAccepted(native<bool>(a[0])); return nullptr; }
-void *w_QEventPoint_30(void *o, void **a) { (void)o; (void)a; return new QEventPoint(); }
-void *w_QEventPoint_31(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0])); }
-void *w_QEventPoint_32(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<const QPointingDevice *>(a[1])); }
-void *w_QEventPoint_33(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<QEventPoint::State>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); }
-void *w_QEventPoint_34(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<const QEventPoint &>(a[0])); }
+void *w_QEventPoint_0(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->swap(native<QEventPoint &>(a[0])); return nullptr; }
+void *w_QEventPoint_1(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->position()); }
+void *w_QEventPoint_2(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->pressPosition()); }
+void *w_QEventPoint_3(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->grabPosition()); }
+void *w_QEventPoint_4(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->lastPosition()); }
+void *w_QEventPoint_5(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->scenePosition()); }
+void *w_QEventPoint_6(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->scenePressPosition()); }
+void *w_QEventPoint_7(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->sceneGrabPosition()); }
+void *w_QEventPoint_8(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->sceneLastPosition()); }
+void *w_QEventPoint_9(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->globalPosition()); }
+void *w_QEventPoint_10(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->globalPressPosition()); }
+void *w_QEventPoint_11(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->globalGrabPosition()); }
+void *w_QEventPoint_12(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->globalLastPosition()); }
+void *w_QEventPoint_13(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->normalizedPosition()); }
+void *w_QEventPoint_14(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->velocity()); }
+void *w_QEventPoint_15(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->state()); }
+void *w_QEventPoint_16(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->device()); }
+void *w_QEventPoint_17(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->id()); }
+void *w_QEventPoint_18(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->uniqueId()); }
+void *w_QEventPoint_19(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->timestamp()); }
+void *w_QEventPoint_20(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->lastTimestamp()); }
+void *w_QEventPoint_21(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->pressTimestamp()); }
+void *w_QEventPoint_22(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->timeHeld()); }
+void *w_QEventPoint_23(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->pressure()); }
+void *w_QEventPoint_24(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->rotation()); }
+void *w_QEventPoint_25(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->ellipseDiameters()); }
+void *w_QEventPoint_26(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->isAccepted()); }
+void *w_QEventPoint_27(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->setAccepted(); return nullptr; }
+void *w_QEventPoint_28(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->setAccepted(native<bool>(a[0])); return nullptr; }
+void *w_QEventPoint_29(void *o, void **a) { (void)o; (void)a; return new QEventPoint(); }
+void *w_QEventPoint_30(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0])); }
+void *w_QEventPoint_31(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<const QPointingDevice *>(a[1])); }
+void *w_QEventPoint_32(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<QEventPoint::State>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); }
+void *w_QEventPoint_33(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<const QEventPoint &>(a[0])); }
 const ConstructorRow QEventPoint_c[] = {
-    {&w_QEventPoint_30, &describe<void>, 0},
-    {&w_QEventPoint_31, &describe<void, int>, 1},
-    {&w_QEventPoint_32, &describe<void, int, const QPointingDevice *>, 2},
-    {&w_QEventPoint_33, &describe<void, int, QEventPoint::State, const QPointF &, const QPointF &>, 4},
-    {&w_QEventPoint_34, &describe<void, const QEventPoint &>, 1},
+    {&w_QEventPoint_29, &describe<void>, 0},
+    {&w_QEventPoint_30, &describe<void, int>, 1},
+    {&w_QEventPoint_31, &describe<void, int, const QPointingDevice *>, 2},
+    {&w_QEventPoint_32, &describe<void, int, QEventPoint::State, const QPointF &, const QPointF &>, 4},
+    {&w_QEventPoint_33, &describe<void, const QEventPoint &>, 1},
 };
 const MethodRow QEventPoint_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QEventPoint_0, &describe<void>, 0, false},
-    {"swap", &w_QEventPoint_1, &describe<void, QEventPoint &>, 1, false},
-    {"position", &w_QEventPoint_2, &describe<QPointF>, 0, false},
-    {"pressPosition", &w_QEventPoint_3, &describe<QPointF>, 0, false},
-    {"grabPosition", &w_QEventPoint_4, &describe<QPointF>, 0, false},
-    {"lastPosition", &w_QEventPoint_5, &describe<QPointF>, 0, false},
-    {"scenePosition", &w_QEventPoint_6, &describe<QPointF>, 0, false},
-    {"scenePressPosition", &w_QEventPoint_7, &describe<QPointF>, 0, false},
-    {"sceneGrabPosition", &w_QEventPoint_8, &describe<QPointF>, 0, false},
-    {"sceneLastPosition", &w_QEventPoint_9, &describe<QPointF>, 0, false},
-    {"globalPosition", &w_QEventPoint_10, &describe<QPointF>, 0, false},
-    {"globalPressPosition", &w_QEventPoint_11, &describe<QPointF>, 0, false},
-    {"globalGrabPosition", &w_QEventPoint_12, &describe<QPointF>, 0, false},
-    {"globalLastPosition", &w_QEventPoint_13, &describe<QPointF>, 0, false},
-    {"normalizedPosition", &w_QEventPoint_14, &describe<QPointF>, 0, false},
-    {"velocity", &w_QEventPoint_15, &describe<QVector2D>, 0, false},
-    {"state", &w_QEventPoint_16, &describe<QEventPoint::State>, 0, false},
-    {"device", &w_QEventPoint_17, &describe<const QPointingDevice *>, 0, false},
-    {"id", &w_QEventPoint_18, &describe<int>, 0, false},
-    {"uniqueId", &w_QEventPoint_19, &describe<QPointingDeviceUniqueId>, 0, false},
-    {"timestamp", &w_QEventPoint_20, &describe<unsigned long>, 0, false},
-    {"lastTimestamp", &w_QEventPoint_21, &describe<unsigned long>, 0, false},
-    {"pressTimestamp", &w_QEventPoint_22, &describe<unsigned long>, 0, false},
-    {"timeHeld", &w_QEventPoint_23, &describe<double>, 0, false},
-    {"pressure", &w_QEventPoint_24, &describe<double>, 0, false},
-    {"rotation", &w_QEventPoint_25, &describe<double>, 0, false},
-    {"ellipseDiameters", &w_QEventPoint_26, &describe<QSizeF>, 0, false},
-    {"isAccepted", &w_QEventPoint_27, &describe<bool>, 0, false},
-    {"setAccepted", &w_QEventPoint_28, &describe<void>, 0, false},
-    {"setAccepted", &w_QEventPoint_29, &describe<void, bool>, 1, false},
+    {"swap", &w_QEventPoint_0, &describe<void, QEventPoint &>, 1, false},
+    {"position", &w_QEventPoint_1, &describe<QPointF>, 0, false},
+    {"pressPosition", &w_QEventPoint_2, &describe<QPointF>, 0, false},
+    {"grabPosition", &w_QEventPoint_3, &describe<QPointF>, 0, false},
+    {"lastPosition", &w_QEventPoint_4, &describe<QPointF>, 0, false},
+    {"scenePosition", &w_QEventPoint_5, &describe<QPointF>, 0, false},
+    {"scenePressPosition", &w_QEventPoint_6, &describe<QPointF>, 0, false},
+    {"sceneGrabPosition", &w_QEventPoint_7, &describe<QPointF>, 0, false},
+    {"sceneLastPosition", &w_QEventPoint_8, &describe<QPointF>, 0, false},
+    {"globalPosition", &w_QEventPoint_9, &describe<QPointF>, 0, false},
+    {"globalPressPosition", &w_QEventPoint_10, &describe<QPointF>, 0, false},
+    {"globalGrabPosition", &w_QEventPoint_11, &describe<QPointF>, 0, false},
+    {"globalLastPosition", &w_QEventPoint_12, &describe<QPointF>, 0, false},
+    {"normalizedPosition", &w_QEventPoint_13, &describe<QPointF>, 0, false},
+    {"velocity", &w_QEventPoint_14, &describe<QVector2D>, 0, false},
+    {"state", &w_QEventPoint_15, &describe<QEventPoint::State>, 0, false},
+    {"device", &w_QEventPoint_16, &describe<const QPointingDevice *>, 0, false},
+    {"id", &w_QEventPoint_17, &describe<int>, 0, false},
+    {"uniqueId", &w_QEventPoint_18, &describe<QPointingDeviceUniqueId>, 0, false},
+    {"timestamp", &w_QEventPoint_19, &describe<unsigned long>, 0, false},
+    {"lastTimestamp", &w_QEventPoint_20, &describe<unsigned long>, 0, false},
+    {"pressTimestamp", &w_QEventPoint_21, &describe<unsigned long>, 0, false},
+    {"timeHeld", &w_QEventPoint_22, &describe<double>, 0, false},
+    {"pressure", &w_QEventPoint_23, &describe<double>, 0, false},
+    {"rotation", &w_QEventPoint_24, &describe<double>, 0, false},
+    {"ellipseDiameters", &w_QEventPoint_25, &describe<QSizeF>, 0, false},
+    {"isAccepted", &w_QEventPoint_26, &describe<bool>, 0, false},
+    {"setAccepted", &w_QEventPoint_27, &describe<void>, 0, false},
+    {"setAccepted", &w_QEventPoint_28, &describe<void, bool>, 1, false},
 };
 const EnumRow QEventPoint_en[] = {
     {"State", nullptr, nullptr, false},
@@ -2302,7 +2296,7 @@ Tables QEventPoint_tables()
     t.constructors = QEventPoint_c;
     t.numConstructors = 5;
     t.methods = QEventPoint_m;
-    t.numMethods = 30;
+    t.numMethods = 29;
     t.enums = QEventPoint_en;
     t.numEnums = 1;
     return t;
@@ -2344,67 +2338,65 @@ class WexelPropertyDelegate_QEventPoint : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QEventPoint() : BindingPropertyDelegate("QEventPoint", WEXEL_ROWS(QEventPoint_p)) {}
 };
-void *w_QKeySequence_0(void *o, void **a) { (void)o; (void)a; self<QKeySequence>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QKeySequence_1(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->count()); }
-void *w_QKeySequence_2(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->isEmpty()); }
-void *w_QKeySequence_3(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->toString()); }
-void *w_QKeySequence_4(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->toString(native<QKeySequence::SequenceFormat>(a[0]))); }
-void *w_QKeySequence_5(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::fromString(native<const QString &>(a[0]))); }
-void *w_QKeySequence_6(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::fromString(native<const QString &>(a[0]), native<QKeySequence::SequenceFormat>(a[1]))); }
-void *w_QKeySequence_7(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::listFromString(native<const QString &>(a[0]))); }
-void *w_QKeySequence_8(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::listFromString(native<const QString &>(a[0]), native<QKeySequence::SequenceFormat>(a[1]))); }
-void *w_QKeySequence_9(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::listToString(native<const QList<QKeySequence> &>(a[0]))); }
-void *w_QKeySequence_10(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::listToString(native<const QList<QKeySequence> &>(a[0]), native<QKeySequence::SequenceFormat>(a[1]))); }
-void *w_QKeySequence_11(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->matches(native<const QKeySequence &>(a[0]))); }
-void *w_QKeySequence_12(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::mnemonic(native<const QString &>(a[0]))); }
-void *w_QKeySequence_13(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::keyBindings(native<QKeySequence::StandardKey>(a[0]))); }
-void *w_QKeySequence_14(void *o, void **a) { (void)o; (void)a; self<QKeySequence>(o)->swap(native<QKeySequence &>(a[0])); return nullptr; }
-void *w_QKeySequence_15(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->isDetached()); }
-void *w_QKeySequence_16(void *o, void **a) { (void)o; (void)a; return new QKeySequence(); }
-void *w_QKeySequence_17(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<const QString &>(a[0])); }
-void *w_QKeySequence_18(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<const QString &>(a[0]), native<QKeySequence::SequenceFormat>(a[1])); }
-void *w_QKeySequence_19(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0])); }
-void *w_QKeySequence_20(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0]), native<int>(a[1])); }
-void *w_QKeySequence_21(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QKeySequence_22(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-void *w_QKeySequence_23(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0])); }
-void *w_QKeySequence_24(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1])); }
-void *w_QKeySequence_25(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1]), native<QKeyCombination>(a[2])); }
-void *w_QKeySequence_26(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1]), native<QKeyCombination>(a[2]), native<QKeyCombination>(a[3])); }
-void *w_QKeySequence_27(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<const QKeySequence &>(a[0])); }
-void *w_QKeySequence_28(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeySequence::StandardKey>(a[0])); }
+void *w_QKeySequence_0(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->count()); }
+void *w_QKeySequence_1(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->isEmpty()); }
+void *w_QKeySequence_2(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->toString()); }
+void *w_QKeySequence_3(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->toString(native<QKeySequence::SequenceFormat>(a[0]))); }
+void *w_QKeySequence_4(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::fromString(native<const QString &>(a[0]))); }
+void *w_QKeySequence_5(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::fromString(native<const QString &>(a[0]), native<QKeySequence::SequenceFormat>(a[1]))); }
+void *w_QKeySequence_6(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::listFromString(native<const QString &>(a[0]))); }
+void *w_QKeySequence_7(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::listFromString(native<const QString &>(a[0]), native<QKeySequence::SequenceFormat>(a[1]))); }
+void *w_QKeySequence_8(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::listToString(native<const QList<QKeySequence> &>(a[0]))); }
+void *w_QKeySequence_9(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::listToString(native<const QList<QKeySequence> &>(a[0]), native<QKeySequence::SequenceFormat>(a[1]))); }
+void *w_QKeySequence_10(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->matches(native<const QKeySequence &>(a[0]))); }
+void *w_QKeySequence_11(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::mnemonic(native<const QString &>(a[0]))); }
+void *w_QKeySequence_12(void *o, void **a) { (void)o; (void)a; return give(QKeySequence::keyBindings(native<QKeySequence::StandardKey>(a[0]))); }
+void *w_QKeySequence_13(void *o, void **a) { (void)o; (void)a; self<QKeySequence>(o)->swap(native<QKeySequence &>(a[0])); return nullptr; }
+void *w_QKeySequence_14(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequence>(o)->isDetached()); }
+void *w_QKeySequence_15(void *o, void **a) { (void)o; (void)a; return new QKeySequence(); }
+void *w_QKeySequence_16(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<const QString &>(a[0])); }
+void *w_QKeySequence_17(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<const QString &>(a[0]), native<QKeySequence::SequenceFormat>(a[1])); }
+void *w_QKeySequence_18(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0])); }
+void *w_QKeySequence_19(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0]), native<int>(a[1])); }
+void *w_QKeySequence_20(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QKeySequence_21(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QKeySequence_22(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0])); }
+void *w_QKeySequence_23(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1])); }
+void *w_QKeySequence_24(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1]), native<QKeyCombination>(a[2])); }
+void *w_QKeySequence_25(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeyCombination>(a[0]), native<QKeyCombination>(a[1]), native<QKeyCombination>(a[2]), native<QKeyCombination>(a[3])); }
+void *w_QKeySequence_26(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<const QKeySequence &>(a[0])); }
+void *w_QKeySequence_27(void *o, void **a) { (void)o; (void)a; return new QKeySequence(native<QKeySequence::StandardKey>(a[0])); }
 const ConstructorRow QKeySequence_c[] = {
-    {&w_QKeySequence_16, &describe<void>, 0},
-    {&w_QKeySequence_17, &describe<void, const QString &>, 1},
-    {&w_QKeySequence_18, &describe<void, const QString &, QKeySequence::SequenceFormat>, 2},
-    {&w_QKeySequence_19, &describe<void, int>, 1},
-    {&w_QKeySequence_20, &describe<void, int, int>, 2},
-    {&w_QKeySequence_21, &describe<void, int, int, int>, 3},
-    {&w_QKeySequence_22, &describe<void, int, int, int, int>, 4},
-    {&w_QKeySequence_23, &describe<void, QKeyCombination>, 1},
-    {&w_QKeySequence_24, &describe<void, QKeyCombination, QKeyCombination>, 2},
-    {&w_QKeySequence_25, &describe<void, QKeyCombination, QKeyCombination, QKeyCombination>, 3},
-    {&w_QKeySequence_26, &describe<void, QKeyCombination, QKeyCombination, QKeyCombination, QKeyCombination>, 4},
-    {&w_QKeySequence_27, &describe<void, const QKeySequence &>, 1},
-    {&w_QKeySequence_28, &describe<void, QKeySequence::StandardKey>, 1},
+    {&w_QKeySequence_15, &describe<void>, 0},
+    {&w_QKeySequence_16, &describe<void, const QString &>, 1},
+    {&w_QKeySequence_17, &describe<void, const QString &, QKeySequence::SequenceFormat>, 2},
+    {&w_QKeySequence_18, &describe<void, int>, 1},
+    {&w_QKeySequence_19, &describe<void, int, int>, 2},
+    {&w_QKeySequence_20, &describe<void, int, int, int>, 3},
+    {&w_QKeySequence_21, &describe<void, int, int, int, int>, 4},
+    {&w_QKeySequence_22, &describe<void, QKeyCombination>, 1},
+    {&w_QKeySequence_23, &describe<void, QKeyCombination, QKeyCombination>, 2},
+    {&w_QKeySequence_24, &describe<void, QKeyCombination, QKeyCombination, QKeyCombination>, 3},
+    {&w_QKeySequence_25, &describe<void, QKeyCombination, QKeyCombination, QKeyCombination, QKeyCombination>, 4},
+    {&w_QKeySequence_26, &describe<void, const QKeySequence &>, 1},
+    {&w_QKeySequence_27, &describe<void, QKeySequence::StandardKey>, 1},
 };
 const MethodRow QKeySequence_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QKeySequence_0, &describe<void>, 0, false},
-    {"count", &w_QKeySequence_1, &describe<int>, 0, false},
-    {"isEmpty", &w_QKeySequence_2, &describe<bool>, 0, false},
-    {"toString", &w_QKeySequence_3, &describe<QString>, 0, false},
-    {"toString", &w_QKeySequence_4, &describe<QString, QKeySequence::SequenceFormat>, 1, false},
-    {"fromString", &w_QKeySequence_5, &describe<QKeySequence, const QString &>, 1, true},
-    {"fromString", &w_QKeySequence_6, &describe<QKeySequence, const QString &, QKeySequence::SequenceFormat>, 2, true},
-    {"listFromString", &w_QKeySequence_7, &describe<QList<QKeySequence>, const QString &>, 1, true},
-    {"listFromString", &w_QKeySequence_8, &describe<QList<QKeySequence>, const QString &, QKeySequence::SequenceFormat>, 2, true},
-    {"listToString", &w_QKeySequence_9, &describe<QString, const QList<QKeySequence> &>, 1, true},
-    {"listToString", &w_QKeySequence_10, &describe<QString, const QList<QKeySequence> &, QKeySequence::SequenceFormat>, 2, true},
-    {"matches", &w_QKeySequence_11, &describe<QKeySequence::SequenceMatch, const QKeySequence &>, 1, false},
-    {"mnemonic", &w_QKeySequence_12, &describe<QKeySequence, const QString &>, 1, true},
-    {"keyBindings", &w_QKeySequence_13, &describe<QList<QKeySequence>, QKeySequence::StandardKey>, 1, true},
-    {"swap", &w_QKeySequence_14, &describe<void, QKeySequence &>, 1, false},
-    {"isDetached", &w_QKeySequence_15, &describe<bool>, 0, false},
+    {"count", &w_QKeySequence_0, &describe<int>, 0, false},
+    {"isEmpty", &w_QKeySequence_1, &describe<bool>, 0, false},
+    {"toString", &w_QKeySequence_2, &describe<QString>, 0, false},
+    {"toString", &w_QKeySequence_3, &describe<QString, QKeySequence::SequenceFormat>, 1, false},
+    {"fromString", &w_QKeySequence_4, &describe<QKeySequence, const QString &>, 1, true},
+    {"fromString", &w_QKeySequence_5, &describe<QKeySequence, const QString &, QKeySequence::SequenceFormat>, 2, true},
+    {"listFromString", &w_QKeySequence_6, &describe<QList<QKeySequence>, const QString &>, 1, true},
+    {"listFromString", &w_QKeySequence_7, &describe<QList<QKeySequence>, const QString &, QKeySequence::SequenceFormat>, 2, true},
+    {"listToString", &w_QKeySequence_8, &describe<QString, const QList<QKeySequence> &>, 1, true},
+    {"listToString", &w_QKeySequence_9, &describe<QString, const QList<QKeySequence> &, QKeySequence::SequenceFormat>, 2, true},
+    {"matches", &w_QKeySequence_10, &describe<QKeySequence::SequenceMatch, const QKeySequence &>, 1, false},
+    {"mnemonic", &w_QKeySequence_11, &describe<QKeySequence, const QString &>, 1, true},
+    {"keyBindings", &w_QKeySequence_12, &describe<QList<QKeySequence>, QKeySequence::StandardKey>, 1, true},
+    {"swap", &w_QKeySequence_13, &describe<void, QKeySequence &>, 1, false},
+    {"isDetached", &w_QKeySequence_14, &describe<bool>, 0, false},
 };
 const Enum::Item QKeySequence_e1[] = {
     {"NativeText", int(QKeySequence::NativeText)},
@@ -2429,7 +2421,7 @@ Tables QKeySequence_tables()
     t.constructors = QKeySequence_c;
     t.numConstructors = 13;
     t.methods = QKeySequence_m;
-    t.numMethods = 16;
+    t.numMethods = 15;
     t.enums = QKeySequence_en;
     t.numEnums = 3;
     return t;
@@ -2550,31 +2542,29 @@ class WexelClass_QPointerEvent : public BindingClass
 public:
     WexelClass_QPointerEvent() : BindingClass("QPointerEvent", QPointerEvent_tables()) {}
 };
-void *w_QSinglePointEvent_0(void *o, void **a) { (void)o; (void)a; self<QSinglePointEvent>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QSinglePointEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->clone()); }
-void *w_QSinglePointEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->button()); }
-void *w_QSinglePointEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->buttons()); }
-void *w_QSinglePointEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->position()); }
-void *w_QSinglePointEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->scenePosition()); }
-void *w_QSinglePointEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->globalPosition()); }
-void *w_QSinglePointEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->isBeginEvent()); }
-void *w_QSinglePointEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->isUpdateEvent()); }
-void *w_QSinglePointEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->isEndEvent()); }
-void *w_QSinglePointEvent_10(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->exclusivePointGrabber()); }
-void *w_QSinglePointEvent_11(void *o, void **a) { (void)o; (void)a; self<QSinglePointEvent>(o)->setExclusivePointGrabber(native<QObject *>(a[0])); return nullptr; }
+void *w_QSinglePointEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->clone()); }
+void *w_QSinglePointEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->button()); }
+void *w_QSinglePointEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->buttons()); }
+void *w_QSinglePointEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->position()); }
+void *w_QSinglePointEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->scenePosition()); }
+void *w_QSinglePointEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->globalPosition()); }
+void *w_QSinglePointEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->isBeginEvent()); }
+void *w_QSinglePointEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->isUpdateEvent()); }
+void *w_QSinglePointEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->isEndEvent()); }
+void *w_QSinglePointEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QSinglePointEvent>(o)->exclusivePointGrabber()); }
+void *w_QSinglePointEvent_10(void *o, void **a) { (void)o; (void)a; self<QSinglePointEvent>(o)->setExclusivePointGrabber(native<QObject *>(a[0])); return nullptr; }
 const MethodRow QSinglePointEvent_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QSinglePointEvent_0, &describe<void>, 0, false},
-    {"clone", &w_QSinglePointEvent_1, &describe<QSinglePointEvent *>, 0, false},
-    {"button", &w_QSinglePointEvent_2, &describe<Qt::MouseButton>, 0, false},
-    {"buttons", &w_QSinglePointEvent_3, &describe<QFlags<Qt::MouseButton>>, 0, false},
-    {"position", &w_QSinglePointEvent_4, &describe<QPointF>, 0, false},
-    {"scenePosition", &w_QSinglePointEvent_5, &describe<QPointF>, 0, false},
-    {"globalPosition", &w_QSinglePointEvent_6, &describe<QPointF>, 0, false},
-    {"isBeginEvent", &w_QSinglePointEvent_7, &describe<bool>, 0, false},
-    {"isUpdateEvent", &w_QSinglePointEvent_8, &describe<bool>, 0, false},
-    {"isEndEvent", &w_QSinglePointEvent_9, &describe<bool>, 0, false},
-    {"exclusivePointGrabber", &w_QSinglePointEvent_10, &describe<QObject *>, 0, false},
-    {"setExclusivePointGrabber", &w_QSinglePointEvent_11, &describe<void, QObject *>, 1, false},
+    {"clone", &w_QSinglePointEvent_0, &describe<QSinglePointEvent *>, 0, false},
+    {"button", &w_QSinglePointEvent_1, &describe<Qt::MouseButton>, 0, false},
+    {"buttons", &w_QSinglePointEvent_2, &describe<QFlags<Qt::MouseButton>>, 0, false},
+    {"position", &w_QSinglePointEvent_3, &describe<QPointF>, 0, false},
+    {"scenePosition", &w_QSinglePointEvent_4, &describe<QPointF>, 0, false},
+    {"globalPosition", &w_QSinglePointEvent_5, &describe<QPointF>, 0, false},
+    {"isBeginEvent", &w_QSinglePointEvent_6, &describe<bool>, 0, false},
+    {"isUpdateEvent", &w_QSinglePointEvent_7, &describe<bool>, 0, false},
+    {"isEndEvent", &w_QSinglePointEvent_8, &describe<bool>, 0, false},
+    {"exclusivePointGrabber", &w_QSinglePointEvent_9, &describe<QObject *>, 0, false},
+    {"setExclusivePointGrabber", &w_QSinglePointEvent_10, &describe<void, QObject *>, 1, false},
 };
 Tables QSinglePointEvent_tables()
 {
@@ -2583,7 +2573,7 @@ Tables QSinglePointEvent_tables()
     t.metaObject = &QSinglePointEvent::staticMetaObject;
     t.destroy = &destroy<QSinglePointEvent>;
     t.methods = QSinglePointEvent_m;
-    t.numMethods = 12;
+    t.numMethods = 11;
     return t;
 }
 const PropertyRow QSinglePointEvent_p[] = {
@@ -2699,39 +2689,37 @@ class WexelClass_QHoverEvent : public BindingClass
 public:
     WexelClass_QHoverEvent() : BindingClass("QHoverEvent", QHoverEvent_tables()) {}
 };
-void *w_QWheelEvent_0(void *o, void **a) { (void)o; (void)a; self<QWheelEvent>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QWheelEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->clone()); }
-void *w_QWheelEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->pixelDelta()); }
-void *w_QWheelEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->angleDelta()); }
-void *w_QWheelEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->phase()); }
-void *w_QWheelEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->inverted()); }
-void *w_QWheelEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->isInverted()); }
-void *w_QWheelEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->hasPixelDelta()); }
-void *w_QWheelEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->isBeginEvent()); }
-void *w_QWheelEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->isUpdateEvent()); }
-void *w_QWheelEvent_10(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->isEndEvent()); }
-void *w_QWheelEvent_11(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->source()); }
-void *w_QWheelEvent_12(void *o, void **a) { (void)o; (void)a; return new QWheelEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7])); }
-void *w_QWheelEvent_13(void *o, void **a) { (void)o; (void)a; return new QWheelEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7]), native<Qt::MouseEventSource>(a[8])); }
-void *w_QWheelEvent_14(void *o, void **a) { (void)o; (void)a; return new QWheelEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7]), native<Qt::MouseEventSource>(a[8]), native<const QPointingDevice *>(a[9])); }
+void *w_QWheelEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->clone()); }
+void *w_QWheelEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->pixelDelta()); }
+void *w_QWheelEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->angleDelta()); }
+void *w_QWheelEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->phase()); }
+void *w_QWheelEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->inverted()); }
+void *w_QWheelEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->isInverted()); }
+void *w_QWheelEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->hasPixelDelta()); }
+void *w_QWheelEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->isBeginEvent()); }
+void *w_QWheelEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->isUpdateEvent()); }
+void *w_QWheelEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->isEndEvent()); }
+void *w_QWheelEvent_10(void *o, void **a) { (void)o; (void)a; return give(self<QWheelEvent>(o)->source()); }
+void *w_QWheelEvent_11(void *o, void **a) { (void)o; (void)a; return new QWheelEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7])); }
+void *w_QWheelEvent_12(void *o, void **a) { (void)o; (void)a; return new QWheelEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7]), native<Qt::MouseEventSource>(a[8])); }
+void *w_QWheelEvent_13(void *o, void **a) { (void)o; (void)a; return new QWheelEvent(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<QPoint>(a[2]), native<QPoint>(a[3]), native<QFlags<Qt::MouseButton>>(a[4]), native<QFlags<Qt::KeyboardModifier>>(a[5]), native<Qt::ScrollPhase>(a[6]), native<bool>(a[7]), native<Qt::MouseEventSource>(a[8]), native<const QPointingDevice *>(a[9])); }
 const ConstructorRow QWheelEvent_c[] = {
-    {&w_QWheelEvent_12, &describe<void, const QPointF &, const QPointF &, QPoint, QPoint, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>, Qt::ScrollPhase, bool>, 8},
-    {&w_QWheelEvent_13, &describe<void, const QPointF &, const QPointF &, QPoint, QPoint, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>, Qt::ScrollPhase, bool, Qt::MouseEventSource>, 9},
-    {&w_QWheelEvent_14, &describe<void, const QPointF &, const QPointF &, QPoint, QPoint, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>, Qt::ScrollPhase, bool, Qt::MouseEventSource, const QPointingDevice *>, 10},
+    {&w_QWheelEvent_11, &describe<void, const QPointF &, const QPointF &, QPoint, QPoint, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>, Qt::ScrollPhase, bool>, 8},
+    {&w_QWheelEvent_12, &describe<void, const QPointF &, const QPointF &, QPoint, QPoint, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>, Qt::ScrollPhase, bool, Qt::MouseEventSource>, 9},
+    {&w_QWheelEvent_13, &describe<void, const QPointF &, const QPointF &, QPoint, QPoint, QFlags<Qt::MouseButton>, QFlags<Qt::KeyboardModifier>, Qt::ScrollPhase, bool, Qt::MouseEventSource, const QPointingDevice *>, 10},
 };
 const MethodRow QWheelEvent_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QWheelEvent_0, &describe<void>, 0, false},
-    {"clone", &w_QWheelEvent_1, &describe<QWheelEvent *>, 0, false},
-    {"pixelDelta", &w_QWheelEvent_2, &describe<QPoint>, 0, false},
-    {"angleDelta", &w_QWheelEvent_3, &describe<QPoint>, 0, false},
-    {"phase", &w_QWheelEvent_4, &describe<Qt::ScrollPhase>, 0, false},
-    {"inverted", &w_QWheelEvent_5, &describe<bool>, 0, false},
-    {"isInverted", &w_QWheelEvent_6, &describe<bool>, 0, false},
-    {"hasPixelDelta", &w_QWheelEvent_7, &describe<bool>, 0, false},
-    {"isBeginEvent", &w_QWheelEvent_8, &describe<bool>, 0, false},
-    {"isUpdateEvent", &w_QWheelEvent_9, &describe<bool>, 0, false},
-    {"isEndEvent", &w_QWheelEvent_10, &describe<bool>, 0, false},
-    {"source", &w_QWheelEvent_11, &describe<Qt::MouseEventSource>, 0, false},
+    {"clone", &w_QWheelEvent_0, &describe<QWheelEvent *>, 0, false},
+    {"pixelDelta", &w_QWheelEvent_1, &describe<QPoint>, 0, false},
+    {"angleDelta", &w_QWheelEvent_2, &describe<QPoint>, 0, false},
+    {"phase", &w_QWheelEvent_3, &describe<Qt::ScrollPhase>, 0, false},
+    {"inverted", &w_QWheelEvent_4, &describe<bool>, 0, false},
+    {"isInverted", &w_QWheelEvent_5, &describe<bool>, 0, false},
+    {"hasPixelDelta", &w_QWheelEvent_6, &describe<bool>, 0, false},
+    {"isBeginEvent", &w_QWheelEvent_7, &describe<bool>, 0, false},
+    {"isUpdateEvent", &w_QWheelEvent_8, &describe<bool>, 0, false},
+    {"isEndEvent", &w_QWheelEvent_9, &describe<bool>, 0, false},
+    {"source", &w_QWheelEvent_10, &describe<Qt::MouseEventSource>, 0, false},
 };
 Tables QWheelEvent_tables()
 {
@@ -2742,7 +2730,7 @@ Tables QWheelEvent_tables()
     t.constructors = QWheelEvent_c;
     t.numConstructors = 3;
     t.methods = QWheelEvent_m;
-    t.numMethods = 12;
+    t.numMethods = 11;
     return t;
 }
 const PropertyRow QWheelEvent_p[] = {
@@ -3854,163 +3842,161 @@ class WexelClass_QApplicationStateChangeEvent : public BindingClass
 public:
     WexelClass_QApplicationStateChangeEvent() : BindingClass("QApplicationStateChangeEvent", QApplicationStateChangeEvent_tables()) {}
 };
-void *w_QFont_0(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QFont_1(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->swap(native<QFont &>(a[0])); return nullptr; }
-void *w_QFont_2(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->family()); }
-void *w_QFont_3(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setFamily(native<const QString &>(a[0])); return nullptr; }
-void *w_QFont_4(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->families()); }
-void *w_QFont_5(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setFamilies(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFont_6(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->styleName()); }
-void *w_QFont_7(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStyleName(native<const QString &>(a[0])); return nullptr; }
-void *w_QFont_8(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->pointSize()); }
-void *w_QFont_9(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setPointSize(native<int>(a[0])); return nullptr; }
-void *w_QFont_10(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->pointSizeF()); }
-void *w_QFont_11(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setPointSizeF(native<double>(a[0])); return nullptr; }
-void *w_QFont_12(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->pixelSize()); }
-void *w_QFont_13(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setPixelSize(native<int>(a[0])); return nullptr; }
-void *w_QFont_14(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->weight()); }
-void *w_QFont_15(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setWeight(native<QFont::Weight>(a[0])); return nullptr; }
-void *w_QFont_16(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->bold()); }
-void *w_QFont_17(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setBold(native<bool>(a[0])); return nullptr; }
-void *w_QFont_18(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStyle(native<QFont::Style>(a[0])); return nullptr; }
-void *w_QFont_19(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->style()); }
-void *w_QFont_20(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->italic()); }
-void *w_QFont_21(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setItalic(native<bool>(a[0])); return nullptr; }
-void *w_QFont_22(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->underline()); }
-void *w_QFont_23(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setUnderline(native<bool>(a[0])); return nullptr; }
-void *w_QFont_24(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->overline()); }
-void *w_QFont_25(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setOverline(native<bool>(a[0])); return nullptr; }
-void *w_QFont_26(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->strikeOut()); }
-void *w_QFont_27(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStrikeOut(native<bool>(a[0])); return nullptr; }
-void *w_QFont_28(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->fixedPitch()); }
-void *w_QFont_29(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setFixedPitch(native<bool>(a[0])); return nullptr; }
-void *w_QFont_30(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->kerning()); }
-void *w_QFont_31(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setKerning(native<bool>(a[0])); return nullptr; }
-void *w_QFont_32(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->styleHint()); }
-void *w_QFont_33(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->styleStrategy()); }
-void *w_QFont_34(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStyleHint(native<QFont::StyleHint>(a[0])); return nullptr; }
-void *w_QFont_35(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStyleHint(native<QFont::StyleHint>(a[0]), native<QFont::StyleStrategy>(a[1])); return nullptr; }
-void *w_QFont_36(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStyleStrategy(native<QFont::StyleStrategy>(a[0])); return nullptr; }
-void *w_QFont_37(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->stretch()); }
-void *w_QFont_38(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStretch(native<int>(a[0])); return nullptr; }
-void *w_QFont_39(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->letterSpacing()); }
-void *w_QFont_40(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->letterSpacingType()); }
-void *w_QFont_41(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setLetterSpacing(native<QFont::SpacingType>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QFont_42(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->wordSpacing()); }
-void *w_QFont_43(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setWordSpacing(native<double>(a[0])); return nullptr; }
-void *w_QFont_44(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setCapitalization(native<QFont::Capitalization>(a[0])); return nullptr; }
-void *w_QFont_45(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->capitalization()); }
-void *w_QFont_46(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setHintingPreference(native<QFont::HintingPreference>(a[0])); return nullptr; }
-void *w_QFont_47(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->hintingPreference()); }
-void *w_QFont_48(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->exactMatch()); }
-void *w_QFont_49(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->isCopyOf(native<const QFont &>(a[0]))); }
-void *w_QFont_50(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->key()); }
-void *w_QFont_51(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->toString()); }
-void *w_QFont_52(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->fromString(native<const QString &>(a[0]))); }
-void *w_QFont_53(void *o, void **a) { (void)o; (void)a; return give(QFont::substitute(native<const QString &>(a[0]))); }
-void *w_QFont_54(void *o, void **a) { (void)o; (void)a; return give(QFont::substitutes(native<const QString &>(a[0]))); }
-void *w_QFont_55(void *o, void **a) { (void)o; (void)a; return give(QFont::substitutions()); }
-void *w_QFont_56(void *o, void **a) { (void)o; (void)a; QFont::insertSubstitution(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QFont_57(void *o, void **a) { (void)o; (void)a; QFont::insertSubstitutions(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
-void *w_QFont_58(void *o, void **a) { (void)o; (void)a; QFont::removeSubstitutions(native<const QString &>(a[0])); return nullptr; }
-void *w_QFont_59(void *o, void **a) { (void)o; (void)a; QFont::initialize(); return nullptr; }
-void *w_QFont_60(void *o, void **a) { (void)o; (void)a; QFont::cleanup(); return nullptr; }
-void *w_QFont_61(void *o, void **a) { (void)o; (void)a; QFont::cacheStatistics(); return nullptr; }
-void *w_QFont_62(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->defaultFamily()); }
-void *w_QFont_63(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->resolve(native<const QFont &>(a[0]))); }
-void *w_QFont_64(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->resolveMask()); }
-void *w_QFont_65(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setResolveMask(native<unsigned int>(a[0])); return nullptr; }
-void *w_QFont_66(void *o, void **a) { (void)o; (void)a; return new QFont(); }
-void *w_QFont_67(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0])); }
-void *w_QFont_68(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0]), native<int>(a[1])); }
-void *w_QFont_69(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QFont_70(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<bool>(a[3])); }
-void *w_QFont_71(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0])); }
-void *w_QFont_72(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0]), native<int>(a[1])); }
-void *w_QFont_73(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QFont_74(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<bool>(a[3])); }
-void *w_QFont_75(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
-void *w_QFont_76(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QFont &>(a[0])); }
+void *w_QFont_0(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->swap(native<QFont &>(a[0])); return nullptr; }
+void *w_QFont_1(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->family()); }
+void *w_QFont_2(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setFamily(native<const QString &>(a[0])); return nullptr; }
+void *w_QFont_3(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->families()); }
+void *w_QFont_4(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setFamilies(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QFont_5(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->styleName()); }
+void *w_QFont_6(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStyleName(native<const QString &>(a[0])); return nullptr; }
+void *w_QFont_7(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->pointSize()); }
+void *w_QFont_8(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setPointSize(native<int>(a[0])); return nullptr; }
+void *w_QFont_9(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->pointSizeF()); }
+void *w_QFont_10(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setPointSizeF(native<double>(a[0])); return nullptr; }
+void *w_QFont_11(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->pixelSize()); }
+void *w_QFont_12(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setPixelSize(native<int>(a[0])); return nullptr; }
+void *w_QFont_13(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->weight()); }
+void *w_QFont_14(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setWeight(native<QFont::Weight>(a[0])); return nullptr; }
+void *w_QFont_15(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->bold()); }
+void *w_QFont_16(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setBold(native<bool>(a[0])); return nullptr; }
+void *w_QFont_17(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStyle(native<QFont::Style>(a[0])); return nullptr; }
+void *w_QFont_18(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->style()); }
+void *w_QFont_19(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->italic()); }
+void *w_QFont_20(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setItalic(native<bool>(a[0])); return nullptr; }
+void *w_QFont_21(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->underline()); }
+void *w_QFont_22(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setUnderline(native<bool>(a[0])); return nullptr; }
+void *w_QFont_23(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->overline()); }
+void *w_QFont_24(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setOverline(native<bool>(a[0])); return nullptr; }
+void *w_QFont_25(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->strikeOut()); }
+void *w_QFont_26(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStrikeOut(native<bool>(a[0])); return nullptr; }
+void *w_QFont_27(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->fixedPitch()); }
+void *w_QFont_28(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setFixedPitch(native<bool>(a[0])); return nullptr; }
+void *w_QFont_29(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->kerning()); }
+void *w_QFont_30(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setKerning(native<bool>(a[0])); return nullptr; }
+void *w_QFont_31(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->styleHint()); }
+void *w_QFont_32(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->styleStrategy()); }
+void *w_QFont_33(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStyleHint(native<QFont::StyleHint>(a[0])); return nullptr; }
+void *w_QFont_34(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStyleHint(native<QFont::StyleHint>(a[0]), native<QFont::StyleStrategy>(a[1])); return nullptr; }
+void *w_QFont_35(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStyleStrategy(native<QFont::StyleStrategy>(a[0])); return nullptr; }
+void *w_QFont_36(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->stretch()); }
+void *w_QFont_37(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setStretch(native<int>(a[0])); return nullptr; }
+void *w_QFont_38(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->letterSpacing()); }
+void *w_QFont_39(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->letterSpacingType()); }
+void *w_QFont_40(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setLetterSpacing(native<QFont::SpacingType>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QFont_41(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->wordSpacing()); }
+void *w_QFont_42(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setWordSpacing(native<double>(a[0])); return nullptr; }
+void *w_QFont_43(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setCapitalization(native<QFont::Capitalization>(a[0])); return nullptr; }
+void *w_QFont_44(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->capitalization()); }
+void *w_QFont_45(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setHintingPreference(native<QFont::HintingPreference>(a[0])); return nullptr; }
+void *w_QFont_46(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->hintingPreference()); }
+void *w_QFont_47(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->exactMatch()); }
+void *w_QFont_48(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->isCopyOf(native<const QFont &>(a[0]))); }
+void *w_QFont_49(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->key()); }
+void *w_QFont_50(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->toString()); }
+void *w_QFont_51(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->fromString(native<const QString &>(a[0]))); }
+void *w_QFont_52(void *o, void **a) { (void)o; (void)a; return give(QFont::substitute(native<const QString &>(a[0]))); }
+void *w_QFont_53(void *o, void **a) { (void)o; (void)a; return give(QFont::substitutes(native<const QString &>(a[0]))); }
+void *w_QFont_54(void *o, void **a) { (void)o; (void)a; return give(QFont::substitutions()); }
+void *w_QFont_55(void *o, void **a) { (void)o; (void)a; QFont::insertSubstitution(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QFont_56(void *o, void **a) { (void)o; (void)a; QFont::insertSubstitutions(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
+void *w_QFont_57(void *o, void **a) { (void)o; (void)a; QFont::removeSubstitutions(native<const QString &>(a[0])); return nullptr; }
+void *w_QFont_58(void *o, void **a) { (void)o; (void)a; QFont::initialize(); return nullptr; }
+void *w_QFont_59(void *o, void **a) { (void)o; (void)a; QFont::cleanup(); return nullptr; }
+void *w_QFont_60(void *o, void **a) { (void)o; (void)a; QFont::cacheStatistics(); return nullptr; }
+void *w_QFont_61(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->defaultFamily()); }
+void *w_QFont_62(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->resolve(native<const QFont &>(a[0]))); }
+void *w_QFont_63(void *o, void **a) { (void)o; (void)a; return give(self<QFont>(o)->resolveMask()); }
+void *w_QFont_64(void *o, void **a) { (void)o; (void)a; self<QFont>(o)->setResolveMask(native<unsigned int>(a[0])); return nullptr; }
+void *w_QFont_65(void *o, void **a) { (void)o; (void)a; return new QFont(); }
+void *w_QFont_66(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0])); }
+void *w_QFont_67(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0]), native<int>(a[1])); }
+void *w_QFont_68(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QFont_69(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QString &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<bool>(a[3])); }
+void *w_QFont_70(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0])); }
+void *w_QFont_71(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0]), native<int>(a[1])); }
+void *w_QFont_72(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QFont_73(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QList<QString> &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<bool>(a[3])); }
+void *w_QFont_74(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
+void *w_QFont_75(void *o, void **a) { (void)o; (void)a; return new QFont(native<const QFont &>(a[0])); }
 const ConstructorRow QFont_c[] = {
-    {&w_QFont_66, &describe<void>, 0},
-    {&w_QFont_67, &describe<void, const QString &>, 1},
-    {&w_QFont_68, &describe<void, const QString &, int>, 2},
-    {&w_QFont_69, &describe<void, const QString &, int, int>, 3},
-    {&w_QFont_70, &describe<void, const QString &, int, int, bool>, 4},
-    {&w_QFont_71, &describe<void, const QList<QString> &>, 1},
-    {&w_QFont_72, &describe<void, const QList<QString> &, int>, 2},
-    {&w_QFont_73, &describe<void, const QList<QString> &, int, int>, 3},
-    {&w_QFont_74, &describe<void, const QList<QString> &, int, int, bool>, 4},
-    {&w_QFont_75, &describe<void, const QFont &, const QPaintDevice *>, 2},
-    {&w_QFont_76, &describe<void, const QFont &>, 1},
+    {&w_QFont_65, &describe<void>, 0},
+    {&w_QFont_66, &describe<void, const QString &>, 1},
+    {&w_QFont_67, &describe<void, const QString &, int>, 2},
+    {&w_QFont_68, &describe<void, const QString &, int, int>, 3},
+    {&w_QFont_69, &describe<void, const QString &, int, int, bool>, 4},
+    {&w_QFont_70, &describe<void, const QList<QString> &>, 1},
+    {&w_QFont_71, &describe<void, const QList<QString> &, int>, 2},
+    {&w_QFont_72, &describe<void, const QList<QString> &, int, int>, 3},
+    {&w_QFont_73, &describe<void, const QList<QString> &, int, int, bool>, 4},
+    {&w_QFont_74, &describe<void, const QFont &, const QPaintDevice *>, 2},
+    {&w_QFont_75, &describe<void, const QFont &>, 1},
 };
 const MethodRow QFont_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QFont_0, &describe<void>, 0, false},
-    {"swap", &w_QFont_1, &describe<void, QFont &>, 1, false},
-    {"family", &w_QFont_2, &describe<QString>, 0, false},
-    {"setFamily", &w_QFont_3, &describe<void, const QString &>, 1, false},
-    {"families", &w_QFont_4, &describe<QList<QString>>, 0, false},
-    {"setFamilies", &w_QFont_5, &describe<void, const QList<QString> &>, 1, false},
-    {"styleName", &w_QFont_6, &describe<QString>, 0, false},
-    {"setStyleName", &w_QFont_7, &describe<void, const QString &>, 1, false},
-    {"pointSize", &w_QFont_8, &describe<int>, 0, false},
-    {"setPointSize", &w_QFont_9, &describe<void, int>, 1, false},
-    {"pointSizeF", &w_QFont_10, &describe<double>, 0, false},
-    {"setPointSizeF", &w_QFont_11, &describe<void, double>, 1, false},
-    {"pixelSize", &w_QFont_12, &describe<int>, 0, false},
-    {"setPixelSize", &w_QFont_13, &describe<void, int>, 1, false},
-    {"weight", &w_QFont_14, &describe<QFont::Weight>, 0, false},
-    {"setWeight", &w_QFont_15, &describe<void, QFont::Weight>, 1, false},
-    {"bold", &w_QFont_16, &describe<bool>, 0, false},
-    {"setBold", &w_QFont_17, &describe<void, bool>, 1, false},
-    {"setStyle", &w_QFont_18, &describe<void, QFont::Style>, 1, false},
-    {"style", &w_QFont_19, &describe<QFont::Style>, 0, false},
-    {"italic", &w_QFont_20, &describe<bool>, 0, false},
-    {"setItalic", &w_QFont_21, &describe<void, bool>, 1, false},
-    {"underline", &w_QFont_22, &describe<bool>, 0, false},
-    {"setUnderline", &w_QFont_23, &describe<void, bool>, 1, false},
-    {"overline", &w_QFont_24, &describe<bool>, 0, false},
-    {"setOverline", &w_QFont_25, &describe<void, bool>, 1, false},
-    {"strikeOut", &w_QFont_26, &describe<bool>, 0, false},
-    {"setStrikeOut", &w_QFont_27, &describe<void, bool>, 1, false},
-    {"fixedPitch", &w_QFont_28, &describe<bool>, 0, false},
-    {"setFixedPitch", &w_QFont_29, &describe<void, bool>, 1, false},
-    {"kerning", &w_QFont_30, &describe<bool>, 0, false},
-    {"setKerning", &w_QFont_31, &describe<void, bool>, 1, false},
-    {"styleHint", &w_QFont_32, &describe<QFont::StyleHint>, 0, false},
-    {"styleStrategy", &w_QFont_33, &describe<QFont::StyleStrategy>, 0, false},
-    {"setStyleHint", &w_QFont_34, &describe<void, QFont::StyleHint>, 1, false},
-    {"setStyleHint", &w_QFont_35, &describe<void, QFont::StyleHint, QFont::StyleStrategy>, 2, false},
-    {"setStyleStrategy", &w_QFont_36, &describe<void, QFont::StyleStrategy>, 1, false},
-    {"stretch", &w_QFont_37, &describe<int>, 0, false},
-    {"setStretch", &w_QFont_38, &describe<void, int>, 1, false},
-    {"letterSpacing", &w_QFont_39, &describe<double>, 0, false},
-    {"letterSpacingType", &w_QFont_40, &describe<QFont::SpacingType>, 0, false},
-    {"setLetterSpacing", &w_QFont_41, &describe<void, QFont::SpacingType, double>, 2, false},
-    {"wordSpacing", &w_QFont_42, &describe<double>, 0, false},
-    {"setWordSpacing", &w_QFont_43, &describe<void, double>, 1, false},
-    {"setCapitalization", &w_QFont_44, &describe<void, QFont::Capitalization>, 1, false},
-    {"capitalization", &w_QFont_45, &describe<QFont::Capitalization>, 0, false},
-    {"setHintingPreference", &w_QFont_46, &describe<void, QFont::HintingPreference>, 1, false},
-    {"hintingPreference", &w_QFont_47, &describe<QFont::HintingPreference>, 0, false},
-    {"exactMatch", &w_QFont_48, &describe<bool>, 0, false},
-    {"isCopyOf", &w_QFont_49, &describe<bool, const QFont &>, 1, false},
-    {"key", &w_QFont_50, &describe<QString>, 0, false},
-    {"toString", &w_QFont_51, &describe<QString>, 0, false},
-    {"fromString", &w_QFont_52, &describe<bool, const QString &>, 1, false},
-    {"substitute", &w_QFont_53, &describe<QString, const QString &>, 1, true},
-    {"substitutes", &w_QFont_54, &describe<QList<QString>, const QString &>, 1, true},
-    {"substitutions", &w_QFont_55, &describe<QList<QString>>, 0, true},
-    {"insertSubstitution", &w_QFont_56, &describe<void, const QString &, const QString &>, 2, true},
-    {"insertSubstitutions", &w_QFont_57, &describe<void, const QString &, const QList<QString> &>, 2, true},
-    {"removeSubstitutions", &w_QFont_58, &describe<void, const QString &>, 1, true},
-    {"initialize", &w_QFont_59, &describe<void>, 0, true},
-    {"cleanup", &w_QFont_60, &describe<void>, 0, true},
-    {"cacheStatistics", &w_QFont_61, &describe<void>, 0, true},
-    {"defaultFamily", &w_QFont_62, &describe<QString>, 0, false},
-    {"resolve", &w_QFont_63, &describe<QFont, const QFont &>, 1, false},
-    {"resolveMask", &w_QFont_64, &describe<unsigned int>, 0, false},
-    {"setResolveMask", &w_QFont_65, &describe<void, unsigned int>, 1, false},
+    {"swap", &w_QFont_0, &describe<void, QFont &>, 1, false},
+    {"family", &w_QFont_1, &describe<QString>, 0, false},
+    {"setFamily", &w_QFont_2, &describe<void, const QString &>, 1, false},
+    {"families", &w_QFont_3, &describe<QList<QString>>, 0, false},
+    {"setFamilies", &w_QFont_4, &describe<void, const QList<QString> &>, 1, false},
+    {"styleName", &w_QFont_5, &describe<QString>, 0, false},
+    {"setStyleName", &w_QFont_6, &describe<void, const QString &>, 1, false},
+    {"pointSize", &w_QFont_7, &describe<int>, 0, false},
+    {"setPointSize", &w_QFont_8, &describe<void, int>, 1, false},
+    {"pointSizeF", &w_QFont_9, &describe<double>, 0, false},
+    {"setPointSizeF", &w_QFont_10, &describe<void, double>, 1, false},
+    {"pixelSize", &w_QFont_11, &describe<int>, 0, false},
+    {"setPixelSize", &w_QFont_12, &describe<void, int>, 1, false},
+    {"weight", &w_QFont_13, &describe<QFont::Weight>, 0, false},
+    {"setWeight", &w_QFont_14, &describe<void, QFont::Weight>, 1, false},
+    {"bold", &w_QFont_15, &describe<bool>, 0, false},
+    {"setBold", &w_QFont_16, &describe<void, bool>, 1, false},
+    {"setStyle", &w_QFont_17, &describe<void, QFont::Style>, 1, false},
+    {"style", &w_QFont_18, &describe<QFont::Style>, 0, false},
+    {"italic", &w_QFont_19, &describe<bool>, 0, false},
+    {"setItalic", &w_QFont_20, &describe<void, bool>, 1, false},
+    {"underline", &w_QFont_21, &describe<bool>, 0, false},
+    {"setUnderline", &w_QFont_22, &describe<void, bool>, 1, false},
+    {"overline", &w_QFont_23, &describe<bool>, 0, false},
+    {"setOverline", &w_QFont_24, &describe<void, bool>, 1, false},
+    {"strikeOut", &w_QFont_25, &describe<bool>, 0, false},
+    {"setStrikeOut", &w_QFont_26, &describe<void, bool>, 1, false},
+    {"fixedPitch", &w_QFont_27, &describe<bool>, 0, false},
+    {"setFixedPitch", &w_QFont_28, &describe<void, bool>, 1, false},
+    {"kerning", &w_QFont_29, &describe<bool>, 0, false},
+    {"setKerning", &w_QFont_30, &describe<void, bool>, 1, false},
+    {"styleHint", &w_QFont_31, &describe<QFont::StyleHint>, 0, false},
+    {"styleStrategy", &w_QFont_32, &describe<QFont::StyleStrategy>, 0, false},
+    {"setStyleHint", &w_QFont_33, &describe<void, QFont::StyleHint>, 1, false},
+    {"setStyleHint", &w_QFont_34, &describe<void, QFont::StyleHint, QFont::StyleStrategy>, 2, false},
+    {"setStyleStrategy", &w_QFont_35, &describe<void, QFont::StyleStrategy>, 1, false},
+    {"stretch", &w_QFont_36, &describe<int>, 0, false},
+    {"setStretch", &w_QFont_37, &describe<void, int>, 1, false},
+    {"letterSpacing", &w_QFont_38, &describe<double>, 0, false},
+    {"letterSpacingType", &w_QFont_39, &describe<QFont::SpacingType>, 0, false},
+    {"setLetterSpacing", &w_QFont_40, &describe<void, QFont::SpacingType, double>, 2, false},
+    {"wordSpacing", &w_QFont_41, &describe<double>, 0, false},
+    {"setWordSpacing", &w_QFont_42, &describe<void, double>, 1, false},
+    {"setCapitalization", &w_QFont_43, &describe<void, QFont::Capitalization>, 1, false},
+    {"capitalization", &w_QFont_44, &describe<QFont::Capitalization>, 0, false},
+    {"setHintingPreference", &w_QFont_45, &describe<void, QFont::HintingPreference>, 1, false},
+    {"hintingPreference", &w_QFont_46, &describe<QFont::HintingPreference>, 0, false},
+    {"exactMatch", &w_QFont_47, &describe<bool>, 0, false},
+    {"isCopyOf", &w_QFont_48, &describe<bool, const QFont &>, 1, false},
+    {"key", &w_QFont_49, &describe<QString>, 0, false},
+    {"toString", &w_QFont_50, &describe<QString>, 0, false},
+    {"fromString", &w_QFont_51, &describe<bool, const QString &>, 1, false},
+    {"substitute", &w_QFont_52, &describe<QString, const QString &>, 1, true},
+    {"substitutes", &w_QFont_53, &describe<QList<QString>, const QString &>, 1, true},
+    {"substitutions", &w_QFont_54, &describe<QList<QString>>, 0, true},
+    {"insertSubstitution", &w_QFont_55, &describe<void, const QString &, const QString &>, 2, true},
+    {"insertSubstitutions", &w_QFont_56, &describe<void, const QString &, const QList<QString> &>, 2, true},
+    {"removeSubstitutions", &w_QFont_57, &describe<void, const QString &>, 1, true},
+    {"initialize", &w_QFont_58, &describe<void>, 0, true},
+    {"cleanup", &w_QFont_59, &describe<void>, 0, true},
+    {"cacheStatistics", &w_QFont_60, &describe<void>, 0, true},
+    {"defaultFamily", &w_QFont_61, &describe<QString>, 0, false},
+    {"resolve", &w_QFont_62, &describe<QFont, const QFont &>, 1, false},
+    {"resolveMask", &w_QFont_63, &describe<unsigned int>, 0, false},
+    {"setResolveMask", &w_QFont_64, &describe<void, unsigned int>, 1, false},
 };
 const EnumRow QFont_en[] = {
     {"StyleHint", nullptr, nullptr, false},
@@ -4032,7 +4018,7 @@ Tables QFont_tables()
     t.constructors = QFont_c;
     t.numConstructors = 11;
     t.methods = QFont_m;
-    t.numMethods = 66;
+    t.numMethods = 65;
     t.enums = QFont_en;
     t.numEnums = 9;
     return t;
@@ -4071,71 +4057,69 @@ class WexelPropertyDelegate_QFont : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QFont() : BindingPropertyDelegate("QFont", WEXEL_ROWS(QFont_p)) {}
 };
-void *w_QFontDatabase_0(void *o, void **a) { (void)o; (void)a; self<QFontDatabase>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QFontDatabase_1(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::standardSizes()); }
-void *w_QFontDatabase_2(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::families()); }
-void *w_QFontDatabase_3(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::families(native<QFontDatabase::WritingSystem>(a[0]))); }
-void *w_QFontDatabase_4(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::styles(native<const QString &>(a[0]))); }
-void *w_QFontDatabase_5(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::pointSizes(native<const QString &>(a[0]))); }
-void *w_QFontDatabase_6(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::pointSizes(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontDatabase_7(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::smoothSizes(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontDatabase_8(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::styleString(native<const QFont &>(a[0]))); }
-void *w_QFontDatabase_9(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::styleString(native<const QFontInfo &>(a[0]))); }
-void *w_QFontDatabase_10(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::font(native<const QString &>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
-void *w_QFontDatabase_11(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isBitmapScalable(native<const QString &>(a[0]))); }
-void *w_QFontDatabase_12(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isBitmapScalable(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontDatabase_13(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isSmoothlyScalable(native<const QString &>(a[0]))); }
-void *w_QFontDatabase_14(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isSmoothlyScalable(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontDatabase_15(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isScalable(native<const QString &>(a[0]))); }
-void *w_QFontDatabase_16(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isScalable(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontDatabase_17(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isFixedPitch(native<const QString &>(a[0]))); }
-void *w_QFontDatabase_18(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isFixedPitch(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontDatabase_19(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::italic(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontDatabase_20(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::bold(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontDatabase_21(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::weight(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontDatabase_22(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::hasFamily(native<const QString &>(a[0]))); }
-void *w_QFontDatabase_23(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isPrivateFamily(native<const QString &>(a[0]))); }
-void *w_QFontDatabase_24(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::writingSystemName(native<QFontDatabase::WritingSystem>(a[0]))); }
-void *w_QFontDatabase_25(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::writingSystemSample(native<QFontDatabase::WritingSystem>(a[0]))); }
-void *w_QFontDatabase_26(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::addApplicationFont(native<const QString &>(a[0]))); }
-void *w_QFontDatabase_27(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::addApplicationFontFromData(native<const QByteArray &>(a[0]))); }
-void *w_QFontDatabase_28(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::applicationFontFamilies(native<int>(a[0]))); }
-void *w_QFontDatabase_29(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::removeApplicationFont(native<int>(a[0]))); }
-void *w_QFontDatabase_30(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::removeAllApplicationFonts()); }
-void *w_QFontDatabase_31(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::systemFont(native<QFontDatabase::SystemFont>(a[0]))); }
+void *w_QFontDatabase_0(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::standardSizes()); }
+void *w_QFontDatabase_1(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::families()); }
+void *w_QFontDatabase_2(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::families(native<QFontDatabase::WritingSystem>(a[0]))); }
+void *w_QFontDatabase_3(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::styles(native<const QString &>(a[0]))); }
+void *w_QFontDatabase_4(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::pointSizes(native<const QString &>(a[0]))); }
+void *w_QFontDatabase_5(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::pointSizes(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFontDatabase_6(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::smoothSizes(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFontDatabase_7(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::styleString(native<const QFont &>(a[0]))); }
+void *w_QFontDatabase_8(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::styleString(native<const QFontInfo &>(a[0]))); }
+void *w_QFontDatabase_9(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::font(native<const QString &>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
+void *w_QFontDatabase_10(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isBitmapScalable(native<const QString &>(a[0]))); }
+void *w_QFontDatabase_11(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isBitmapScalable(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFontDatabase_12(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isSmoothlyScalable(native<const QString &>(a[0]))); }
+void *w_QFontDatabase_13(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isSmoothlyScalable(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFontDatabase_14(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isScalable(native<const QString &>(a[0]))); }
+void *w_QFontDatabase_15(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isScalable(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFontDatabase_16(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isFixedPitch(native<const QString &>(a[0]))); }
+void *w_QFontDatabase_17(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isFixedPitch(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFontDatabase_18(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::italic(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFontDatabase_19(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::bold(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFontDatabase_20(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::weight(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFontDatabase_21(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::hasFamily(native<const QString &>(a[0]))); }
+void *w_QFontDatabase_22(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::isPrivateFamily(native<const QString &>(a[0]))); }
+void *w_QFontDatabase_23(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::writingSystemName(native<QFontDatabase::WritingSystem>(a[0]))); }
+void *w_QFontDatabase_24(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::writingSystemSample(native<QFontDatabase::WritingSystem>(a[0]))); }
+void *w_QFontDatabase_25(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::addApplicationFont(native<const QString &>(a[0]))); }
+void *w_QFontDatabase_26(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::addApplicationFontFromData(native<const QByteArray &>(a[0]))); }
+void *w_QFontDatabase_27(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::applicationFontFamilies(native<int>(a[0]))); }
+void *w_QFontDatabase_28(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::removeApplicationFont(native<int>(a[0]))); }
+void *w_QFontDatabase_29(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::removeAllApplicationFonts()); }
+void *w_QFontDatabase_30(void *o, void **a) { (void)o; (void)a; return give(QFontDatabase::systemFont(native<QFontDatabase::SystemFont>(a[0]))); }
 const MethodRow QFontDatabase_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QFontDatabase_0, &describe<void>, 0, false},
-    {"standardSizes", &w_QFontDatabase_1, &describe<QList<int>>, 0, true},
-    {"families", &w_QFontDatabase_2, &describe<QList<QString>>, 0, true},
-    {"families", &w_QFontDatabase_3, &describe<QList<QString>, QFontDatabase::WritingSystem>, 1, true},
-    {"styles", &w_QFontDatabase_4, &describe<QList<QString>, const QString &>, 1, true},
-    {"pointSizes", &w_QFontDatabase_5, &describe<QList<int>, const QString &>, 1, true},
-    {"pointSizes", &w_QFontDatabase_6, &describe<QList<int>, const QString &, const QString &>, 2, true},
-    {"smoothSizes", &w_QFontDatabase_7, &describe<QList<int>, const QString &, const QString &>, 2, true},
-    {"styleString", &w_QFontDatabase_8, &describe<QString, const QFont &>, 1, true},
-    {"styleString", &w_QFontDatabase_9, &describe<QString, const QFontInfo &>, 1, true},
-    {"font", &w_QFontDatabase_10, &describe<QFont, const QString &, const QString &, int>, 3, true},
-    {"isBitmapScalable", &w_QFontDatabase_11, &describe<bool, const QString &>, 1, true},
-    {"isBitmapScalable", &w_QFontDatabase_12, &describe<bool, const QString &, const QString &>, 2, true},
-    {"isSmoothlyScalable", &w_QFontDatabase_13, &describe<bool, const QString &>, 1, true},
-    {"isSmoothlyScalable", &w_QFontDatabase_14, &describe<bool, const QString &, const QString &>, 2, true},
-    {"isScalable", &w_QFontDatabase_15, &describe<bool, const QString &>, 1, true},
-    {"isScalable", &w_QFontDatabase_16, &describe<bool, const QString &, const QString &>, 2, true},
-    {"isFixedPitch", &w_QFontDatabase_17, &describe<bool, const QString &>, 1, true},
-    {"isFixedPitch", &w_QFontDatabase_18, &describe<bool, const QString &, const QString &>, 2, true},
-    {"italic", &w_QFontDatabase_19, &describe<bool, const QString &, const QString &>, 2, true},
-    {"bold", &w_QFontDatabase_20, &describe<bool, const QString &, const QString &>, 2, true},
-    {"weight", &w_QFontDatabase_21, &describe<int, const QString &, const QString &>, 2, true},
-    {"hasFamily", &w_QFontDatabase_22, &describe<bool, const QString &>, 1, true},
-    {"isPrivateFamily", &w_QFontDatabase_23, &describe<bool, const QString &>, 1, true},
-    {"writingSystemName", &w_QFontDatabase_24, &describe<QString, QFontDatabase::WritingSystem>, 1, true},
-    {"writingSystemSample", &w_QFontDatabase_25, &describe<QString, QFontDatabase::WritingSystem>, 1, true},
-    {"addApplicationFont", &w_QFontDatabase_26, &describe<int, const QString &>, 1, true},
-    {"addApplicationFontFromData", &w_QFontDatabase_27, &describe<int, const QByteArray &>, 1, true},
-    {"applicationFontFamilies", &w_QFontDatabase_28, &describe<QList<QString>, int>, 1, true},
-    {"removeApplicationFont", &w_QFontDatabase_29, &describe<bool, int>, 1, true},
-    {"removeAllApplicationFonts", &w_QFontDatabase_30, &describe<bool>, 0, true},
-    {"systemFont", &w_QFontDatabase_31, &describe<QFont, QFontDatabase::SystemFont>, 1, true},
+    {"standardSizes", &w_QFontDatabase_0, &describe<QList<int>>, 0, true},
+    {"families", &w_QFontDatabase_1, &describe<QList<QString>>, 0, true},
+    {"families", &w_QFontDatabase_2, &describe<QList<QString>, QFontDatabase::WritingSystem>, 1, true},
+    {"styles", &w_QFontDatabase_3, &describe<QList<QString>, const QString &>, 1, true},
+    {"pointSizes", &w_QFontDatabase_4, &describe<QList<int>, const QString &>, 1, true},
+    {"pointSizes", &w_QFontDatabase_5, &describe<QList<int>, const QString &, const QString &>, 2, true},
+    {"smoothSizes", &w_QFontDatabase_6, &describe<QList<int>, const QString &, const QString &>, 2, true},
+    {"styleString", &w_QFontDatabase_7, &describe<QString, const QFont &>, 1, true},
+    {"styleString", &w_QFontDatabase_8, &describe<QString, const QFontInfo &>, 1, true},
+    {"font", &w_QFontDatabase_9, &describe<QFont, const QString &, const QString &, int>, 3, true},
+    {"isBitmapScalable", &w_QFontDatabase_10, &describe<bool, const QString &>, 1, true},
+    {"isBitmapScalable", &w_QFontDatabase_11, &describe<bool, const QString &, const QString &>, 2, true},
+    {"isSmoothlyScalable", &w_QFontDatabase_12, &describe<bool, const QString &>, 1, true},
+    {"isSmoothlyScalable", &w_QFontDatabase_13, &describe<bool, const QString &, const QString &>, 2, true},
+    {"isScalable", &w_QFontDatabase_14, &describe<bool, const QString &>, 1, true},
+    {"isScalable", &w_QFontDatabase_15, &describe<bool, const QString &, const QString &>, 2, true},
+    {"isFixedPitch", &w_QFontDatabase_16, &describe<bool, const QString &>, 1, true},
+    {"isFixedPitch", &w_QFontDatabase_17, &describe<bool, const QString &, const QString &>, 2, true},
+    {"italic", &w_QFontDatabase_18, &describe<bool, const QString &, const QString &>, 2, true},
+    {"bold", &w_QFontDatabase_19, &describe<bool, const QString &, const QString &>, 2, true},
+    {"weight", &w_QFontDatabase_20, &describe<int, const QString &, const QString &>, 2, true},
+    {"hasFamily", &w_QFontDatabase_21, &describe<bool, const QString &>, 1, true},
+    {"isPrivateFamily", &w_QFontDatabase_22, &describe<bool, const QString &>, 1, true},
+    {"writingSystemName", &w_QFontDatabase_23, &describe<QString, QFontDatabase::WritingSystem>, 1, true},
+    {"writingSystemSample", &w_QFontDatabase_24, &describe<QString, QFontDatabase::WritingSystem>, 1, true},
+    {"addApplicationFont", &w_QFontDatabase_25, &describe<int, const QString &>, 1, true},
+    {"addApplicationFontFromData", &w_QFontDatabase_26, &describe<int, const QByteArray &>, 1, true},
+    {"applicationFontFamilies", &w_QFontDatabase_27, &describe<QList<QString>, int>, 1, true},
+    {"removeApplicationFont", &w_QFontDatabase_28, &describe<bool, int>, 1, true},
+    {"removeAllApplicationFonts", &w_QFontDatabase_29, &describe<bool>, 0, true},
+    {"systemFont", &w_QFontDatabase_30, &describe<QFont, QFontDatabase::SystemFont>, 1, true},
 };
 const EnumRow QFontDatabase_en[] = {
     {"WritingSystem", nullptr, nullptr, false},
@@ -4147,7 +4131,7 @@ Tables QFontDatabase_tables()
     t.metaObject = &QFontDatabase::staticMetaObject;
     t.destroy = &destroy<QFontDatabase>;
     t.methods = QFontDatabase_m;
-    t.numMethods = 32;
+    t.numMethods = 31;
     t.enums = QFontDatabase_en;
     t.numEnums = 2;
     return t;
@@ -4812,31 +4796,29 @@ class WexelClass_QBrushData : public BindingClass
 public:
     WexelClass_QBrushData() : BindingClass("QBrushData", QBrushData_tables()) {}
 };
-void *w_QGradient_0(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QGradient_1(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->type()); }
-void *w_QGradient_2(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setSpread(native<QGradient::Spread>(a[0])); return nullptr; }
-void *w_QGradient_3(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->spread()); }
-void *w_QGradient_4(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setColorAt(native<double>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QGradient_5(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->coordinateMode()); }
-void *w_QGradient_6(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setCoordinateMode(native<QGradient::CoordinateMode>(a[0])); return nullptr; }
-void *w_QGradient_7(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->interpolationMode()); }
-void *w_QGradient_8(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setInterpolationMode(native<QGradient::InterpolationMode>(a[0])); return nullptr; }
-void *w_QGradient_9(void *o, void **a) { (void)o; (void)a; return new QGradient(); }
-void *w_QGradient_10(void *o, void **a) { (void)o; (void)a; return new QGradient(native<QGradient::Preset>(a[0])); }
+void *w_QGradient_0(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->type()); }
+void *w_QGradient_1(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setSpread(native<QGradient::Spread>(a[0])); return nullptr; }
+void *w_QGradient_2(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->spread()); }
+void *w_QGradient_3(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setColorAt(native<double>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QGradient_4(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->coordinateMode()); }
+void *w_QGradient_5(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setCoordinateMode(native<QGradient::CoordinateMode>(a[0])); return nullptr; }
+void *w_QGradient_6(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->interpolationMode()); }
+void *w_QGradient_7(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setInterpolationMode(native<QGradient::InterpolationMode>(a[0])); return nullptr; }
+void *w_QGradient_8(void *o, void **a) { (void)o; (void)a; return new QGradient(); }
+void *w_QGradient_9(void *o, void **a) { (void)o; (void)a; return new QGradient(native<QGradient::Preset>(a[0])); }
 const ConstructorRow QGradient_c[] = {
-    {&w_QGradient_9, &describe<void>, 0},
-    {&w_QGradient_10, &describe<void, QGradient::Preset>, 1},
+    {&w_QGradient_8, &describe<void>, 0},
+    {&w_QGradient_9, &describe<void, QGradient::Preset>, 1},
 };
 const MethodRow QGradient_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QGradient_0, &describe<void>, 0, false},
-    {"type", &w_QGradient_1, &describe<QGradient::Type>, 0, false},
-    {"setSpread", &w_QGradient_2, &describe<void, QGradient::Spread>, 1, false},
-    {"spread", &w_QGradient_3, &describe<QGradient::Spread>, 0, false},
-    {"setColorAt", &w_QGradient_4, &describe<void, double, const QColor &>, 2, false},
-    {"coordinateMode", &w_QGradient_5, &describe<QGradient::CoordinateMode>, 0, false},
-    {"setCoordinateMode", &w_QGradient_6, &describe<void, QGradient::CoordinateMode>, 1, false},
-    {"interpolationMode", &w_QGradient_7, &describe<QGradient::InterpolationMode>, 0, false},
-    {"setInterpolationMode", &w_QGradient_8, &describe<void, QGradient::InterpolationMode>, 1, false},
+    {"type", &w_QGradient_0, &describe<QGradient::Type>, 0, false},
+    {"setSpread", &w_QGradient_1, &describe<void, QGradient::Spread>, 1, false},
+    {"spread", &w_QGradient_2, &describe<QGradient::Spread>, 0, false},
+    {"setColorAt", &w_QGradient_3, &describe<void, double, const QColor &>, 2, false},
+    {"coordinateMode", &w_QGradient_4, &describe<QGradient::CoordinateMode>, 0, false},
+    {"setCoordinateMode", &w_QGradient_5, &describe<void, QGradient::CoordinateMode>, 1, false},
+    {"interpolationMode", &w_QGradient_6, &describe<QGradient::InterpolationMode>, 0, false},
+    {"setInterpolationMode", &w_QGradient_7, &describe<void, QGradient::InterpolationMode>, 1, false},
 };
 const Enum::Item QGradient_e3[] = {
     {"ColorInterpolation", int(QGradient::ColorInterpolation)},
@@ -4858,7 +4840,7 @@ Tables QGradient_tables()
     t.constructors = QGradient_c;
     t.numConstructors = 2;
     t.methods = QGradient_m;
-    t.numMethods = 9;
+    t.numMethods = 8;
     t.enums = QGradient_en;
     t.numEnums = 5;
     return t;
@@ -5279,109 +5261,107 @@ class WexelClass_QTextLength : public BindingClass
 public:
     WexelClass_QTextLength() : BindingClass("QTextLength", QTextLength_tables()) {}
 };
-void *w_QTextFormat_0(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QTextFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->swap(native<QTextFormat &>(a[0])); return nullptr; }
-void *w_QTextFormat_2(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->merge(native<const QTextFormat &>(a[0])); return nullptr; }
-void *w_QTextFormat_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isValid()); }
-void *w_QTextFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isEmpty()); }
-void *w_QTextFormat_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->type()); }
-void *w_QTextFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->objectIndex()); }
-void *w_QTextFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setObjectIndex(native<int>(a[0])); return nullptr; }
-void *w_QTextFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->property(native<int>(a[0]))); }
-void *w_QTextFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setProperty(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QTextFormat_10(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearProperty(native<int>(a[0])); return nullptr; }
-void *w_QTextFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->hasProperty(native<int>(a[0]))); }
-void *w_QTextFormat_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->boolProperty(native<int>(a[0]))); }
-void *w_QTextFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->intProperty(native<int>(a[0]))); }
-void *w_QTextFormat_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->doubleProperty(native<int>(a[0]))); }
-void *w_QTextFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->stringProperty(native<int>(a[0]))); }
-void *w_QTextFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->colorProperty(native<int>(a[0]))); }
-void *w_QTextFormat_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->penProperty(native<int>(a[0]))); }
-void *w_QTextFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->brushProperty(native<int>(a[0]))); }
-void *w_QTextFormat_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->lengthProperty(native<int>(a[0]))); }
-void *w_QTextFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->lengthVectorProperty(native<int>(a[0]))); }
-void *w_QTextFormat_21(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setProperty(native<int>(a[0]), native<const QList<QTextLength> &>(a[1])); return nullptr; }
-void *w_QTextFormat_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->propertyCount()); }
-void *w_QTextFormat_23(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setObjectType(native<int>(a[0])); return nullptr; }
-void *w_QTextFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->objectType()); }
-void *w_QTextFormat_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isCharFormat()); }
-void *w_QTextFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isBlockFormat()); }
-void *w_QTextFormat_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isListFormat()); }
-void *w_QTextFormat_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isFrameFormat()); }
-void *w_QTextFormat_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isImageFormat()); }
-void *w_QTextFormat_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isTableFormat()); }
-void *w_QTextFormat_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isTableCellFormat()); }
-void *w_QTextFormat_32(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toBlockFormat()); }
-void *w_QTextFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toCharFormat()); }
-void *w_QTextFormat_34(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toListFormat()); }
-void *w_QTextFormat_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toTableFormat()); }
-void *w_QTextFormat_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toFrameFormat()); }
-void *w_QTextFormat_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toImageFormat()); }
-void *w_QTextFormat_38(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toTableCellFormat()); }
-void *w_QTextFormat_39(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QTextFormat_40(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->layoutDirection()); }
-void *w_QTextFormat_41(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QTextFormat_42(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->background()); }
-void *w_QTextFormat_43(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearBackground(); return nullptr; }
-void *w_QTextFormat_44(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setForeground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QTextFormat_45(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->foreground()); }
-void *w_QTextFormat_46(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearForeground(); return nullptr; }
-void *w_QTextFormat_47(void *o, void **a) { (void)o; (void)a; return new QTextFormat(); }
-void *w_QTextFormat_48(void *o, void **a) { (void)o; (void)a; return new QTextFormat(native<int>(a[0])); }
-void *w_QTextFormat_49(void *o, void **a) { (void)o; (void)a; return new QTextFormat(native<const QTextFormat &>(a[0])); }
+void *w_QTextFormat_0(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->swap(native<QTextFormat &>(a[0])); return nullptr; }
+void *w_QTextFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->merge(native<const QTextFormat &>(a[0])); return nullptr; }
+void *w_QTextFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isValid()); }
+void *w_QTextFormat_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isEmpty()); }
+void *w_QTextFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->type()); }
+void *w_QTextFormat_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->objectIndex()); }
+void *w_QTextFormat_6(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setObjectIndex(native<int>(a[0])); return nullptr; }
+void *w_QTextFormat_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->property(native<int>(a[0]))); }
+void *w_QTextFormat_8(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setProperty(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QTextFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearProperty(native<int>(a[0])); return nullptr; }
+void *w_QTextFormat_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->hasProperty(native<int>(a[0]))); }
+void *w_QTextFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->boolProperty(native<int>(a[0]))); }
+void *w_QTextFormat_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->intProperty(native<int>(a[0]))); }
+void *w_QTextFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->doubleProperty(native<int>(a[0]))); }
+void *w_QTextFormat_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->stringProperty(native<int>(a[0]))); }
+void *w_QTextFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->colorProperty(native<int>(a[0]))); }
+void *w_QTextFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->penProperty(native<int>(a[0]))); }
+void *w_QTextFormat_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->brushProperty(native<int>(a[0]))); }
+void *w_QTextFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->lengthProperty(native<int>(a[0]))); }
+void *w_QTextFormat_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->lengthVectorProperty(native<int>(a[0]))); }
+void *w_QTextFormat_20(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setProperty(native<int>(a[0]), native<const QList<QTextLength> &>(a[1])); return nullptr; }
+void *w_QTextFormat_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->propertyCount()); }
+void *w_QTextFormat_22(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setObjectType(native<int>(a[0])); return nullptr; }
+void *w_QTextFormat_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->objectType()); }
+void *w_QTextFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isCharFormat()); }
+void *w_QTextFormat_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isBlockFormat()); }
+void *w_QTextFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isListFormat()); }
+void *w_QTextFormat_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isFrameFormat()); }
+void *w_QTextFormat_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isImageFormat()); }
+void *w_QTextFormat_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isTableFormat()); }
+void *w_QTextFormat_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isTableCellFormat()); }
+void *w_QTextFormat_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toBlockFormat()); }
+void *w_QTextFormat_32(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toCharFormat()); }
+void *w_QTextFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toListFormat()); }
+void *w_QTextFormat_34(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toTableFormat()); }
+void *w_QTextFormat_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toFrameFormat()); }
+void *w_QTextFormat_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toImageFormat()); }
+void *w_QTextFormat_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toTableCellFormat()); }
+void *w_QTextFormat_38(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QTextFormat_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->layoutDirection()); }
+void *w_QTextFormat_40(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QTextFormat_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->background()); }
+void *w_QTextFormat_42(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearBackground(); return nullptr; }
+void *w_QTextFormat_43(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setForeground(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QTextFormat_44(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->foreground()); }
+void *w_QTextFormat_45(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearForeground(); return nullptr; }
+void *w_QTextFormat_46(void *o, void **a) { (void)o; (void)a; return new QTextFormat(); }
+void *w_QTextFormat_47(void *o, void **a) { (void)o; (void)a; return new QTextFormat(native<int>(a[0])); }
+void *w_QTextFormat_48(void *o, void **a) { (void)o; (void)a; return new QTextFormat(native<const QTextFormat &>(a[0])); }
 const ConstructorRow QTextFormat_c[] = {
-    {&w_QTextFormat_47, &describe<void>, 0},
-    {&w_QTextFormat_48, &describe<void, int>, 1},
-    {&w_QTextFormat_49, &describe<void, const QTextFormat &>, 1},
+    {&w_QTextFormat_46, &describe<void>, 0},
+    {&w_QTextFormat_47, &describe<void, int>, 1},
+    {&w_QTextFormat_48, &describe<void, const QTextFormat &>, 1},
 };
 const MethodRow QTextFormat_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QTextFormat_0, &describe<void>, 0, false},
-    {"swap", &w_QTextFormat_1, &describe<void, QTextFormat &>, 1, false},
-    {"merge", &w_QTextFormat_2, &describe<void, const QTextFormat &>, 1, false},
-    {"isValid", &w_QTextFormat_3, &describe<bool>, 0, false},
-    {"isEmpty", &w_QTextFormat_4, &describe<bool>, 0, false},
-    {"type", &w_QTextFormat_5, &describe<int>, 0, false},
-    {"objectIndex", &w_QTextFormat_6, &describe<int>, 0, false},
-    {"setObjectIndex", &w_QTextFormat_7, &describe<void, int>, 1, false},
-    {"property", &w_QTextFormat_8, &describe<QVariant, int>, 1, false},
-    {"setProperty", &w_QTextFormat_9, &describe<void, int, const QVariant &>, 2, false},
-    {"clearProperty", &w_QTextFormat_10, &describe<void, int>, 1, false},
-    {"hasProperty", &w_QTextFormat_11, &describe<bool, int>, 1, false},
-    {"boolProperty", &w_QTextFormat_12, &describe<bool, int>, 1, false},
-    {"intProperty", &w_QTextFormat_13, &describe<int, int>, 1, false},
-    {"doubleProperty", &w_QTextFormat_14, &describe<double, int>, 1, false},
-    {"stringProperty", &w_QTextFormat_15, &describe<QString, int>, 1, false},
-    {"colorProperty", &w_QTextFormat_16, &describe<QColor, int>, 1, false},
-    {"penProperty", &w_QTextFormat_17, &describe<QPen, int>, 1, false},
-    {"brushProperty", &w_QTextFormat_18, &describe<QBrush, int>, 1, false},
-    {"lengthProperty", &w_QTextFormat_19, &describe<QTextLength, int>, 1, false},
-    {"lengthVectorProperty", &w_QTextFormat_20, &describe<QList<QTextLength>, int>, 1, false},
-    {"setProperty", &w_QTextFormat_21, &describe<void, int, const QList<QTextLength> &>, 2, false},
-    {"propertyCount", &w_QTextFormat_22, &describe<int>, 0, false},
-    {"setObjectType", &w_QTextFormat_23, &describe<void, int>, 1, false},
-    {"objectType", &w_QTextFormat_24, &describe<int>, 0, false},
-    {"isCharFormat", &w_QTextFormat_25, &describe<bool>, 0, false},
-    {"isBlockFormat", &w_QTextFormat_26, &describe<bool>, 0, false},
-    {"isListFormat", &w_QTextFormat_27, &describe<bool>, 0, false},
-    {"isFrameFormat", &w_QTextFormat_28, &describe<bool>, 0, false},
-    {"isImageFormat", &w_QTextFormat_29, &describe<bool>, 0, false},
-    {"isTableFormat", &w_QTextFormat_30, &describe<bool>, 0, false},
-    {"isTableCellFormat", &w_QTextFormat_31, &describe<bool>, 0, false},
-    {"toBlockFormat", &w_QTextFormat_32, &describe<QTextBlockFormat>, 0, false},
-    {"toCharFormat", &w_QTextFormat_33, &describe<QTextCharFormat>, 0, false},
-    {"toListFormat", &w_QTextFormat_34, &describe<QTextListFormat>, 0, false},
-    {"toTableFormat", &w_QTextFormat_35, &describe<QTextTableFormat>, 0, false},
-    {"toFrameFormat", &w_QTextFormat_36, &describe<QTextFrameFormat>, 0, false},
-    {"toImageFormat", &w_QTextFormat_37, &describe<QTextImageFormat>, 0, false},
-    {"toTableCellFormat", &w_QTextFormat_38, &describe<QTextTableCellFormat>, 0, false},
-    {"setLayoutDirection", &w_QTextFormat_39, &describe<void, Qt::LayoutDirection>, 1, false},
-    {"layoutDirection", &w_QTextFormat_40, &describe<Qt::LayoutDirection>, 0, false},
-    {"setBackground", &w_QTextFormat_41, &describe<void, const QBrush &>, 1, false},
-    {"background", &w_QTextFormat_42, &describe<QBrush>, 0, false},
-    {"clearBackground", &w_QTextFormat_43, &describe<void>, 0, false},
-    {"setForeground", &w_QTextFormat_44, &describe<void, const QBrush &>, 1, false},
-    {"foreground", &w_QTextFormat_45, &describe<QBrush>, 0, false},
-    {"clearForeground", &w_QTextFormat_46, &describe<void>, 0, false},
+    {"swap", &w_QTextFormat_0, &describe<void, QTextFormat &>, 1, false},
+    {"merge", &w_QTextFormat_1, &describe<void, const QTextFormat &>, 1, false},
+    {"isValid", &w_QTextFormat_2, &describe<bool>, 0, false},
+    {"isEmpty", &w_QTextFormat_3, &describe<bool>, 0, false},
+    {"type", &w_QTextFormat_4, &describe<int>, 0, false},
+    {"objectIndex", &w_QTextFormat_5, &describe<int>, 0, false},
+    {"setObjectIndex", &w_QTextFormat_6, &describe<void, int>, 1, false},
+    {"property", &w_QTextFormat_7, &describe<QVariant, int>, 1, false},
+    {"setProperty", &w_QTextFormat_8, &describe<void, int, const QVariant &>, 2, false},
+    {"clearProperty", &w_QTextFormat_9, &describe<void, int>, 1, false},
+    {"hasProperty", &w_QTextFormat_10, &describe<bool, int>, 1, false},
+    {"boolProperty", &w_QTextFormat_11, &describe<bool, int>, 1, false},
+    {"intProperty", &w_QTextFormat_12, &describe<int, int>, 1, false},
+    {"doubleProperty", &w_QTextFormat_13, &describe<double, int>, 1, false},
+    {"stringProperty", &w_QTextFormat_14, &describe<QString, int>, 1, false},
+    {"colorProperty", &w_QTextFormat_15, &describe<QColor, int>, 1, false},
+    {"penProperty", &w_QTextFormat_16, &describe<QPen, int>, 1, false},
+    {"brushProperty", &w_QTextFormat_17, &describe<QBrush, int>, 1, false},
+    {"lengthProperty", &w_QTextFormat_18, &describe<QTextLength, int>, 1, false},
+    {"lengthVectorProperty", &w_QTextFormat_19, &describe<QList<QTextLength>, int>, 1, false},
+    {"setProperty", &w_QTextFormat_20, &describe<void, int, const QList<QTextLength> &>, 2, false},
+    {"propertyCount", &w_QTextFormat_21, &describe<int>, 0, false},
+    {"setObjectType", &w_QTextFormat_22, &describe<void, int>, 1, false},
+    {"objectType", &w_QTextFormat_23, &describe<int>, 0, false},
+    {"isCharFormat", &w_QTextFormat_24, &describe<bool>, 0, false},
+    {"isBlockFormat", &w_QTextFormat_25, &describe<bool>, 0, false},
+    {"isListFormat", &w_QTextFormat_26, &describe<bool>, 0, false},
+    {"isFrameFormat", &w_QTextFormat_27, &describe<bool>, 0, false},
+    {"isImageFormat", &w_QTextFormat_28, &describe<bool>, 0, false},
+    {"isTableFormat", &w_QTextFormat_29, &describe<bool>, 0, false},
+    {"isTableCellFormat", &w_QTextFormat_30, &describe<bool>, 0, false},
+    {"toBlockFormat", &w_QTextFormat_31, &describe<QTextBlockFormat>, 0, false},
+    {"toCharFormat", &w_QTextFormat_32, &describe<QTextCharFormat>, 0, false},
+    {"toListFormat", &w_QTextFormat_33, &describe<QTextListFormat>, 0, false},
+    {"toTableFormat", &w_QTextFormat_34, &describe<QTextTableFormat>, 0, false},
+    {"toFrameFormat", &w_QTextFormat_35, &describe<QTextFrameFormat>, 0, false},
+    {"toImageFormat", &w_QTextFormat_36, &describe<QTextImageFormat>, 0, false},
+    {"toTableCellFormat", &w_QTextFormat_37, &describe<QTextTableCellFormat>, 0, false},
+    {"setLayoutDirection", &w_QTextFormat_38, &describe<void, Qt::LayoutDirection>, 1, false},
+    {"layoutDirection", &w_QTextFormat_39, &describe<Qt::LayoutDirection>, 0, false},
+    {"setBackground", &w_QTextFormat_40, &describe<void, const QBrush &>, 1, false},
+    {"background", &w_QTextFormat_41, &describe<QBrush>, 0, false},
+    {"clearBackground", &w_QTextFormat_42, &describe<void>, 0, false},
+    {"setForeground", &w_QTextFormat_43, &describe<void, const QBrush &>, 1, false},
+    {"foreground", &w_QTextFormat_44, &describe<QBrush>, 0, false},
+    {"clearForeground", &w_QTextFormat_45, &describe<void>, 0, false},
 };
 const Enum::Item QTextFormat_e3[] = {
     {"PageBreak_Auto", int(QTextFormat::PageBreak_Auto)},
@@ -5403,7 +5383,7 @@ Tables QTextFormat_tables()
     t.constructors = QTextFormat_c;
     t.numConstructors = 3;
     t.methods = QTextFormat_m;
-    t.numMethods = 47;
+    t.numMethods = 46;
     t.enums = QTextFormat_en;
     t.numEnums = 4;
     return t;
@@ -6723,103 +6703,101 @@ class WexelPropertyDelegate_QTextLine : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QTextLine() : BindingPropertyDelegate("QTextLine", WEXEL_ROWS(QTextLine_p)) {}
 };
-void *w_QPalette_0(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QPalette_1(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->swap(native<QPalette &>(a[0])); return nullptr; }
-void *w_QPalette_2(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->currentColorGroup()); }
-void *w_QPalette_3(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setCurrentColorGroup(native<QPalette::ColorGroup>(a[0])); return nullptr; }
-void *w_QPalette_4(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->color(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
-void *w_QPalette_5(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brush(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
-void *w_QPalette_6(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColor(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]), native<const QColor &>(a[2])); return nullptr; }
-void *w_QPalette_7(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColor(native<QPalette::ColorRole>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPalette_8(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setBrush(native<QPalette::ColorRole>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPalette_9(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isBrushSet(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
-void *w_QPalette_10(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setBrush(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]), native<const QBrush &>(a[2])); return nullptr; }
-void *w_QPalette_11(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColorGroup(native<QPalette::ColorGroup>(a[0]), native<const QBrush &>(a[1]), native<const QBrush &>(a[2]), native<const QBrush &>(a[3]), native<const QBrush &>(a[4]), native<const QBrush &>(a[5]), native<const QBrush &>(a[6]), native<const QBrush &>(a[7]), native<const QBrush &>(a[8]), native<const QBrush &>(a[9])); return nullptr; }
-void *w_QPalette_12(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isEqual(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorGroup>(a[1]))); }
-void *w_QPalette_13(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->color(native<QPalette::ColorRole>(a[0]))); }
-void *w_QPalette_14(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brush(native<QPalette::ColorRole>(a[0]))); }
-void *w_QPalette_15(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->windowText()); }
-void *w_QPalette_16(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->button()); }
-void *w_QPalette_17(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->light()); }
-void *w_QPalette_18(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->dark()); }
-void *w_QPalette_19(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->mid()); }
-void *w_QPalette_20(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->text()); }
-void *w_QPalette_21(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->base()); }
-void *w_QPalette_22(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->alternateBase()); }
-void *w_QPalette_23(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->toolTipBase()); }
-void *w_QPalette_24(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->toolTipText()); }
-void *w_QPalette_25(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->window()); }
-void *w_QPalette_26(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->midlight()); }
-void *w_QPalette_27(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brightText()); }
-void *w_QPalette_28(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->buttonText()); }
-void *w_QPalette_29(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->shadow()); }
-void *w_QPalette_30(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->highlight()); }
-void *w_QPalette_31(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->highlightedText()); }
-void *w_QPalette_32(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->link()); }
-void *w_QPalette_33(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->linkVisited()); }
-void *w_QPalette_34(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->placeholderText()); }
-void *w_QPalette_35(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isCopyOf(native<const QPalette &>(a[0]))); }
-void *w_QPalette_36(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->cacheKey()); }
-void *w_QPalette_37(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->resolve(native<const QPalette &>(a[0]))); }
-void *w_QPalette_38(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->resolveMask()); }
-void *w_QPalette_39(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setResolveMask(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QPalette_40(void *o, void **a) { (void)o; (void)a; return new QPalette(); }
-void *w_QPalette_41(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0])); }
-void *w_QPalette_42(void *o, void **a) { (void)o; (void)a; return new QPalette(native<Qt::GlobalColor>(a[0])); }
-void *w_QPalette_43(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0]), native<const QColor &>(a[1])); }
-void *w_QPalette_44(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QBrush &>(a[0]), native<const QBrush &>(a[1]), native<const QBrush &>(a[2]), native<const QBrush &>(a[3]), native<const QBrush &>(a[4]), native<const QBrush &>(a[5]), native<const QBrush &>(a[6]), native<const QBrush &>(a[7]), native<const QBrush &>(a[8])); }
-void *w_QPalette_45(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0]), native<const QColor &>(a[1]), native<const QColor &>(a[2]), native<const QColor &>(a[3]), native<const QColor &>(a[4]), native<const QColor &>(a[5]), native<const QColor &>(a[6])); }
-void *w_QPalette_46(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QPalette &>(a[0])); }
+void *w_QPalette_0(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->swap(native<QPalette &>(a[0])); return nullptr; }
+void *w_QPalette_1(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->currentColorGroup()); }
+void *w_QPalette_2(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setCurrentColorGroup(native<QPalette::ColorGroup>(a[0])); return nullptr; }
+void *w_QPalette_3(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->color(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
+void *w_QPalette_4(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brush(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
+void *w_QPalette_5(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColor(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]), native<const QColor &>(a[2])); return nullptr; }
+void *w_QPalette_6(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColor(native<QPalette::ColorRole>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QPalette_7(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setBrush(native<QPalette::ColorRole>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPalette_8(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isBrushSet(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
+void *w_QPalette_9(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setBrush(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]), native<const QBrush &>(a[2])); return nullptr; }
+void *w_QPalette_10(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColorGroup(native<QPalette::ColorGroup>(a[0]), native<const QBrush &>(a[1]), native<const QBrush &>(a[2]), native<const QBrush &>(a[3]), native<const QBrush &>(a[4]), native<const QBrush &>(a[5]), native<const QBrush &>(a[6]), native<const QBrush &>(a[7]), native<const QBrush &>(a[8]), native<const QBrush &>(a[9])); return nullptr; }
+void *w_QPalette_11(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isEqual(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorGroup>(a[1]))); }
+void *w_QPalette_12(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->color(native<QPalette::ColorRole>(a[0]))); }
+void *w_QPalette_13(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brush(native<QPalette::ColorRole>(a[0]))); }
+void *w_QPalette_14(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->windowText()); }
+void *w_QPalette_15(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->button()); }
+void *w_QPalette_16(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->light()); }
+void *w_QPalette_17(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->dark()); }
+void *w_QPalette_18(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->mid()); }
+void *w_QPalette_19(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->text()); }
+void *w_QPalette_20(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->base()); }
+void *w_QPalette_21(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->alternateBase()); }
+void *w_QPalette_22(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->toolTipBase()); }
+void *w_QPalette_23(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->toolTipText()); }
+void *w_QPalette_24(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->window()); }
+void *w_QPalette_25(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->midlight()); }
+void *w_QPalette_26(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brightText()); }
+void *w_QPalette_27(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->buttonText()); }
+void *w_QPalette_28(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->shadow()); }
+void *w_QPalette_29(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->highlight()); }
+void *w_QPalette_30(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->highlightedText()); }
+void *w_QPalette_31(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->link()); }
+void *w_QPalette_32(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->linkVisited()); }
+void *w_QPalette_33(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->placeholderText()); }
+void *w_QPalette_34(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isCopyOf(native<const QPalette &>(a[0]))); }
+void *w_QPalette_35(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->cacheKey()); }
+void *w_QPalette_36(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->resolve(native<const QPalette &>(a[0]))); }
+void *w_QPalette_37(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->resolveMask()); }
+void *w_QPalette_38(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setResolveMask(native<unsigned long long>(a[0])); return nullptr; }
+void *w_QPalette_39(void *o, void **a) { (void)o; (void)a; return new QPalette(); }
+void *w_QPalette_40(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0])); }
+void *w_QPalette_41(void *o, void **a) { (void)o; (void)a; return new QPalette(native<Qt::GlobalColor>(a[0])); }
+void *w_QPalette_42(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0]), native<const QColor &>(a[1])); }
+void *w_QPalette_43(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QBrush &>(a[0]), native<const QBrush &>(a[1]), native<const QBrush &>(a[2]), native<const QBrush &>(a[3]), native<const QBrush &>(a[4]), native<const QBrush &>(a[5]), native<const QBrush &>(a[6]), native<const QBrush &>(a[7]), native<const QBrush &>(a[8])); }
+void *w_QPalette_44(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0]), native<const QColor &>(a[1]), native<const QColor &>(a[2]), native<const QColor &>(a[3]), native<const QColor &>(a[4]), native<const QColor &>(a[5]), native<const QColor &>(a[6])); }
+void *w_QPalette_45(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QPalette &>(a[0])); }
 const ConstructorRow QPalette_c[] = {
-    {&w_QPalette_40, &describe<void>, 0},
-    {&w_QPalette_41, &describe<void, const QColor &>, 1},
-    {&w_QPalette_42, &describe<void, Qt::GlobalColor>, 1},
-    {&w_QPalette_43, &describe<void, const QColor &, const QColor &>, 2},
-    {&w_QPalette_44, &describe<void, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &>, 9},
-    {&w_QPalette_45, &describe<void, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &>, 7},
-    {&w_QPalette_46, &describe<void, const QPalette &>, 1},
+    {&w_QPalette_39, &describe<void>, 0},
+    {&w_QPalette_40, &describe<void, const QColor &>, 1},
+    {&w_QPalette_41, &describe<void, Qt::GlobalColor>, 1},
+    {&w_QPalette_42, &describe<void, const QColor &, const QColor &>, 2},
+    {&w_QPalette_43, &describe<void, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &>, 9},
+    {&w_QPalette_44, &describe<void, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &>, 7},
+    {&w_QPalette_45, &describe<void, const QPalette &>, 1},
 };
 const MethodRow QPalette_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QPalette_0, &describe<void>, 0, false},
-    {"swap", &w_QPalette_1, &describe<void, QPalette &>, 1, false},
-    {"currentColorGroup", &w_QPalette_2, &describe<QPalette::ColorGroup>, 0, false},
-    {"setCurrentColorGroup", &w_QPalette_3, &describe<void, QPalette::ColorGroup>, 1, false},
-    {"color", &w_QPalette_4, &describe<const QColor &, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
-    {"brush", &w_QPalette_5, &describe<const QBrush &, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
-    {"setColor", &w_QPalette_6, &describe<void, QPalette::ColorGroup, QPalette::ColorRole, const QColor &>, 3, false},
-    {"setColor", &w_QPalette_7, &describe<void, QPalette::ColorRole, const QColor &>, 2, false},
-    {"setBrush", &w_QPalette_8, &describe<void, QPalette::ColorRole, const QBrush &>, 2, false},
-    {"isBrushSet", &w_QPalette_9, &describe<bool, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
-    {"setBrush", &w_QPalette_10, &describe<void, QPalette::ColorGroup, QPalette::ColorRole, const QBrush &>, 3, false},
-    {"setColorGroup", &w_QPalette_11, &describe<void, QPalette::ColorGroup, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &>, 10, false},
-    {"isEqual", &w_QPalette_12, &describe<bool, QPalette::ColorGroup, QPalette::ColorGroup>, 2, false},
-    {"color", &w_QPalette_13, &describe<const QColor &, QPalette::ColorRole>, 1, false},
-    {"brush", &w_QPalette_14, &describe<const QBrush &, QPalette::ColorRole>, 1, false},
-    {"windowText", &w_QPalette_15, &describe<const QBrush &>, 0, false},
-    {"button", &w_QPalette_16, &describe<const QBrush &>, 0, false},
-    {"light", &w_QPalette_17, &describe<const QBrush &>, 0, false},
-    {"dark", &w_QPalette_18, &describe<const QBrush &>, 0, false},
-    {"mid", &w_QPalette_19, &describe<const QBrush &>, 0, false},
-    {"text", &w_QPalette_20, &describe<const QBrush &>, 0, false},
-    {"base", &w_QPalette_21, &describe<const QBrush &>, 0, false},
-    {"alternateBase", &w_QPalette_22, &describe<const QBrush &>, 0, false},
-    {"toolTipBase", &w_QPalette_23, &describe<const QBrush &>, 0, false},
-    {"toolTipText", &w_QPalette_24, &describe<const QBrush &>, 0, false},
-    {"window", &w_QPalette_25, &describe<const QBrush &>, 0, false},
-    {"midlight", &w_QPalette_26, &describe<const QBrush &>, 0, false},
-    {"brightText", &w_QPalette_27, &describe<const QBrush &>, 0, false},
-    {"buttonText", &w_QPalette_28, &describe<const QBrush &>, 0, false},
-    {"shadow", &w_QPalette_29, &describe<const QBrush &>, 0, false},
-    {"highlight", &w_QPalette_30, &describe<const QBrush &>, 0, false},
-    {"highlightedText", &w_QPalette_31, &describe<const QBrush &>, 0, false},
-    {"link", &w_QPalette_32, &describe<const QBrush &>, 0, false},
-    {"linkVisited", &w_QPalette_33, &describe<const QBrush &>, 0, false},
-    {"placeholderText", &w_QPalette_34, &describe<const QBrush &>, 0, false},
-    {"isCopyOf", &w_QPalette_35, &describe<bool, const QPalette &>, 1, false},
-    {"cacheKey", &w_QPalette_36, &describe<long long>, 0, false},
-    {"resolve", &w_QPalette_37, &describe<QPalette, const QPalette &>, 1, false},
-    {"resolveMask", &w_QPalette_38, &describe<unsigned long long>, 0, false},
-    {"setResolveMask", &w_QPalette_39, &describe<void, unsigned long long>, 1, false},
+    {"swap", &w_QPalette_0, &describe<void, QPalette &>, 1, false},
+    {"currentColorGroup", &w_QPalette_1, &describe<QPalette::ColorGroup>, 0, false},
+    {"setCurrentColorGroup", &w_QPalette_2, &describe<void, QPalette::ColorGroup>, 1, false},
+    {"color", &w_QPalette_3, &describe<const QColor &, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
+    {"brush", &w_QPalette_4, &describe<const QBrush &, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
+    {"setColor", &w_QPalette_5, &describe<void, QPalette::ColorGroup, QPalette::ColorRole, const QColor &>, 3, false},
+    {"setColor", &w_QPalette_6, &describe<void, QPalette::ColorRole, const QColor &>, 2, false},
+    {"setBrush", &w_QPalette_7, &describe<void, QPalette::ColorRole, const QBrush &>, 2, false},
+    {"isBrushSet", &w_QPalette_8, &describe<bool, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
+    {"setBrush", &w_QPalette_9, &describe<void, QPalette::ColorGroup, QPalette::ColorRole, const QBrush &>, 3, false},
+    {"setColorGroup", &w_QPalette_10, &describe<void, QPalette::ColorGroup, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &>, 10, false},
+    {"isEqual", &w_QPalette_11, &describe<bool, QPalette::ColorGroup, QPalette::ColorGroup>, 2, false},
+    {"color", &w_QPalette_12, &describe<const QColor &, QPalette::ColorRole>, 1, false},
+    {"brush", &w_QPalette_13, &describe<const QBrush &, QPalette::ColorRole>, 1, false},
+    {"windowText", &w_QPalette_14, &describe<const QBrush &>, 0, false},
+    {"button", &w_QPalette_15, &describe<const QBrush &>, 0, false},
+    {"light", &w_QPalette_16, &describe<const QBrush &>, 0, false},
+    {"dark", &w_QPalette_17, &describe<const QBrush &>, 0, false},
+    {"mid", &w_QPalette_18, &describe<const QBrush &>, 0, false},
+    {"text", &w_QPalette_19, &describe<const QBrush &>, 0, false},
+    {"base", &w_QPalette_20, &describe<const QBrush &>, 0, false},
+    {"alternateBase", &w_QPalette_21, &describe<const QBrush &>, 0, false},
+    {"toolTipBase", &w_QPalette_22, &describe<const QBrush &>, 0, false},
+    {"toolTipText", &w_QPalette_23, &describe<const QBrush &>, 0, false},
+    {"window", &w_QPalette_24, &describe<const QBrush &>, 0, false},
+    {"midlight", &w_QPalette_25, &describe<const QBrush &>, 0, false},
+    {"brightText", &w_QPalette_26, &describe<const QBrush &>, 0, false},
+    {"buttonText", &w_QPalette_27, &describe<const QBrush &>, 0, false},
+    {"shadow", &w_QPalette_28, &describe<const QBrush &>, 0, false},
+    {"highlight", &w_QPalette_29, &describe<const QBrush &>, 0, false},
+    {"highlightedText", &w_QPalette_30, &describe<const QBrush &>, 0, false},
+    {"link", &w_QPalette_31, &describe<const QBrush &>, 0, false},
+    {"linkVisited", &w_QPalette_32, &describe<const QBrush &>, 0, false},
+    {"placeholderText", &w_QPalette_33, &describe<const QBrush &>, 0, false},
+    {"isCopyOf", &w_QPalette_34, &describe<bool, const QPalette &>, 1, false},
+    {"cacheKey", &w_QPalette_35, &describe<long long>, 0, false},
+    {"resolve", &w_QPalette_36, &describe<QPalette, const QPalette &>, 1, false},
+    {"resolveMask", &w_QPalette_37, &describe<unsigned long long>, 0, false},
+    {"setResolveMask", &w_QPalette_38, &describe<void, unsigned long long>, 1, false},
 };
 const EnumRow QPalette_en[] = {
     {"ColorGroup", nullptr, nullptr, false},
@@ -6834,7 +6812,7 @@ Tables QPalette_tables()
     t.constructors = QPalette_c;
     t.numConstructors = 7;
     t.methods = QPalette_m;
-    t.numMethods = 40;
+    t.numMethods = 39;
     t.enums = QPalette_en;
     t.numEnums = 2;
     return t;
@@ -6942,29 +6920,27 @@ class WexelClass_QTextObjectInterface : public BindingClass
 public:
     WexelClass_QTextObjectInterface() : BindingClass("QTextObjectInterface", QTextObjectInterface_tables()) {}
 };
-void *w_QAccessible_0(void *o, void **a) { (void)o; (void)a; self<QAccessible>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QAccessible_1(void *o, void **a) { (void)o; (void)a; return give(QAccessible::queryAccessibleInterface(native<QObject *>(a[0]))); }
-void *w_QAccessible_2(void *o, void **a) { (void)o; (void)a; return give(QAccessible::uniqueId(native<QAccessibleInterface *>(a[0]))); }
-void *w_QAccessible_3(void *o, void **a) { (void)o; (void)a; return give(QAccessible::accessibleInterface(native<unsigned int>(a[0]))); }
-void *w_QAccessible_4(void *o, void **a) { (void)o; (void)a; return give(QAccessible::registerAccessibleInterface(native<QAccessibleInterface *>(a[0]))); }
-void *w_QAccessible_5(void *o, void **a) { (void)o; (void)a; QAccessible::deleteAccessibleInterface(native<unsigned int>(a[0])); return nullptr; }
-void *w_QAccessible_6(void *o, void **a) { (void)o; (void)a; QAccessible::updateAccessibility(native<QAccessibleEvent *>(a[0])); return nullptr; }
-void *w_QAccessible_7(void *o, void **a) { (void)o; (void)a; return give(QAccessible::isActive()); }
-void *w_QAccessible_8(void *o, void **a) { (void)o; (void)a; QAccessible::setActive(native<bool>(a[0])); return nullptr; }
-void *w_QAccessible_9(void *o, void **a) { (void)o; (void)a; QAccessible::setRootObject(native<QObject *>(a[0])); return nullptr; }
-void *w_QAccessible_10(void *o, void **a) { (void)o; (void)a; QAccessible::cleanup(); return nullptr; }
+void *w_QAccessible_0(void *o, void **a) { (void)o; (void)a; return give(QAccessible::queryAccessibleInterface(native<QObject *>(a[0]))); }
+void *w_QAccessible_1(void *o, void **a) { (void)o; (void)a; return give(QAccessible::uniqueId(native<QAccessibleInterface *>(a[0]))); }
+void *w_QAccessible_2(void *o, void **a) { (void)o; (void)a; return give(QAccessible::accessibleInterface(native<unsigned int>(a[0]))); }
+void *w_QAccessible_3(void *o, void **a) { (void)o; (void)a; return give(QAccessible::registerAccessibleInterface(native<QAccessibleInterface *>(a[0]))); }
+void *w_QAccessible_4(void *o, void **a) { (void)o; (void)a; QAccessible::deleteAccessibleInterface(native<unsigned int>(a[0])); return nullptr; }
+void *w_QAccessible_5(void *o, void **a) { (void)o; (void)a; QAccessible::updateAccessibility(native<QAccessibleEvent *>(a[0])); return nullptr; }
+void *w_QAccessible_6(void *o, void **a) { (void)o; (void)a; return give(QAccessible::isActive()); }
+void *w_QAccessible_7(void *o, void **a) { (void)o; (void)a; QAccessible::setActive(native<bool>(a[0])); return nullptr; }
+void *w_QAccessible_8(void *o, void **a) { (void)o; (void)a; QAccessible::setRootObject(native<QObject *>(a[0])); return nullptr; }
+void *w_QAccessible_9(void *o, void **a) { (void)o; (void)a; QAccessible::cleanup(); return nullptr; }
 const MethodRow QAccessible_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QAccessible_0, &describe<void>, 0, false},
-    {"queryAccessibleInterface", &w_QAccessible_1, &describe<QAccessibleInterface *, QObject *>, 1, true},
-    {"uniqueId", &w_QAccessible_2, &describe<unsigned int, QAccessibleInterface *>, 1, true},
-    {"accessibleInterface", &w_QAccessible_3, &describe<QAccessibleInterface *, unsigned int>, 1, true},
-    {"registerAccessibleInterface", &w_QAccessible_4, &describe<unsigned int, QAccessibleInterface *>, 1, true},
-    {"deleteAccessibleInterface", &w_QAccessible_5, &describe<void, unsigned int>, 1, true},
-    {"updateAccessibility", &w_QAccessible_6, &describe<void, QAccessibleEvent *>, 1, true},
-    {"isActive", &w_QAccessible_7, &describe<bool>, 0, true},
-    {"setActive", &w_QAccessible_8, &describe<void, bool>, 1, true},
-    {"setRootObject", &w_QAccessible_9, &describe<void, QObject *>, 1, true},
-    {"cleanup", &w_QAccessible_10, &describe<void>, 0, true},
+    {"queryAccessibleInterface", &w_QAccessible_0, &describe<QAccessibleInterface *, QObject *>, 1, true},
+    {"uniqueId", &w_QAccessible_1, &describe<unsigned int, QAccessibleInterface *>, 1, true},
+    {"accessibleInterface", &w_QAccessible_2, &describe<QAccessibleInterface *, unsigned int>, 1, true},
+    {"registerAccessibleInterface", &w_QAccessible_3, &describe<unsigned int, QAccessibleInterface *>, 1, true},
+    {"deleteAccessibleInterface", &w_QAccessible_4, &describe<void, unsigned int>, 1, true},
+    {"updateAccessibility", &w_QAccessible_5, &describe<void, QAccessibleEvent *>, 1, true},
+    {"isActive", &w_QAccessible_6, &describe<bool>, 0, true},
+    {"setActive", &w_QAccessible_7, &describe<void, bool>, 1, true},
+    {"setRootObject", &w_QAccessible_8, &describe<void, QObject *>, 1, true},
+    {"cleanup", &w_QAccessible_9, &describe<void>, 0, true},
 };
 const Enum::Item QAccessible_e2[] = {
     {"Name", int(QAccessible::Name)},
@@ -7014,7 +6990,7 @@ Tables QAccessible_tables()
     t.metaObject = &QAccessible::staticMetaObject;
     t.destroy = &destroy<QAccessible>;
     t.methods = QAccessible_m;
-    t.numMethods = 11;
+    t.numMethods = 10;
     t.enums = QAccessible_en;
     t.numEnums = 6;
     return t;
@@ -8098,95 +8074,93 @@ class WexelPropertyDelegate_QActionGroup : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QActionGroup() : BindingPropertyDelegate("QActionGroup", WEXEL_ROWS(QActionGroup_p)) {}
 };
-void *w_QSurfaceFormat_0(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QSurfaceFormat_1(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setDepthBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->depthBufferSize()); }
-void *w_QSurfaceFormat_3(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setStencilBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->stencilBufferSize()); }
-void *w_QSurfaceFormat_5(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setRedBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->redBufferSize()); }
-void *w_QSurfaceFormat_7(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setGreenBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->greenBufferSize()); }
-void *w_QSurfaceFormat_9(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setBlueBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_10(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->blueBufferSize()); }
-void *w_QSurfaceFormat_11(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setAlphaBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_12(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->alphaBufferSize()); }
-void *w_QSurfaceFormat_13(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSamples(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_14(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->samples()); }
-void *w_QSurfaceFormat_15(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSwapBehavior(native<QSurfaceFormat::SwapBehavior>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->swapBehavior()); }
-void *w_QSurfaceFormat_17(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->hasAlpha()); }
-void *w_QSurfaceFormat_18(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setProfile(native<QSurfaceFormat::OpenGLContextProfile>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_19(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->profile()); }
-void *w_QSurfaceFormat_20(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setRenderableType(native<QSurfaceFormat::RenderableType>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_21(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->renderableType()); }
-void *w_QSurfaceFormat_22(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setMajorVersion(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_23(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->majorVersion()); }
-void *w_QSurfaceFormat_24(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setMinorVersion(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_25(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->minorVersion()); }
-void *w_QSurfaceFormat_26(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setVersion(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QSurfaceFormat_27(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->stereo()); }
-void *w_QSurfaceFormat_28(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setStereo(native<bool>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_29(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOptions(native<QFlags<QSurfaceFormat::FormatOption>>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_30(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOption(native<QSurfaceFormat::FormatOption>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_31(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOption(native<QSurfaceFormat::FormatOption>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QSurfaceFormat_32(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->testOption(native<QSurfaceFormat::FormatOption>(a[0]))); }
-void *w_QSurfaceFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->options()); }
-void *w_QSurfaceFormat_34(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->swapInterval()); }
-void *w_QSurfaceFormat_35(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSwapInterval(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_36(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->colorSpace()); }
-void *w_QSurfaceFormat_37(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_38(void *o, void **a) { (void)o; (void)a; QSurfaceFormat::setDefaultFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_39(void *o, void **a) { (void)o; (void)a; return give(QSurfaceFormat::defaultFormat()); }
-void *w_QSurfaceFormat_40(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(); }
-void *w_QSurfaceFormat_41(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(native<QFlags<QSurfaceFormat::FormatOption>>(a[0])); }
-void *w_QSurfaceFormat_42(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(native<const QSurfaceFormat &>(a[0])); }
+void *w_QSurfaceFormat_0(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setDepthBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_1(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->depthBufferSize()); }
+void *w_QSurfaceFormat_2(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setStencilBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_3(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->stencilBufferSize()); }
+void *w_QSurfaceFormat_4(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setRedBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_5(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->redBufferSize()); }
+void *w_QSurfaceFormat_6(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setGreenBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_7(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->greenBufferSize()); }
+void *w_QSurfaceFormat_8(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setBlueBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_9(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->blueBufferSize()); }
+void *w_QSurfaceFormat_10(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setAlphaBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->alphaBufferSize()); }
+void *w_QSurfaceFormat_12(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSamples(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->samples()); }
+void *w_QSurfaceFormat_14(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSwapBehavior(native<QSurfaceFormat::SwapBehavior>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->swapBehavior()); }
+void *w_QSurfaceFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->hasAlpha()); }
+void *w_QSurfaceFormat_17(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setProfile(native<QSurfaceFormat::OpenGLContextProfile>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->profile()); }
+void *w_QSurfaceFormat_19(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setRenderableType(native<QSurfaceFormat::RenderableType>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->renderableType()); }
+void *w_QSurfaceFormat_21(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setMajorVersion(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_22(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->majorVersion()); }
+void *w_QSurfaceFormat_23(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setMinorVersion(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->minorVersion()); }
+void *w_QSurfaceFormat_25(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setVersion(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QSurfaceFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->stereo()); }
+void *w_QSurfaceFormat_27(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setStereo(native<bool>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_28(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOptions(native<QFlags<QSurfaceFormat::FormatOption>>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_29(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOption(native<QSurfaceFormat::FormatOption>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_30(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOption(native<QSurfaceFormat::FormatOption>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QSurfaceFormat_31(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->testOption(native<QSurfaceFormat::FormatOption>(a[0]))); }
+void *w_QSurfaceFormat_32(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->options()); }
+void *w_QSurfaceFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->swapInterval()); }
+void *w_QSurfaceFormat_34(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSwapInterval(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_35(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->colorSpace()); }
+void *w_QSurfaceFormat_36(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_37(void *o, void **a) { (void)o; (void)a; QSurfaceFormat::setDefaultFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_38(void *o, void **a) { (void)o; (void)a; return give(QSurfaceFormat::defaultFormat()); }
+void *w_QSurfaceFormat_39(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(); }
+void *w_QSurfaceFormat_40(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(native<QFlags<QSurfaceFormat::FormatOption>>(a[0])); }
+void *w_QSurfaceFormat_41(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(native<const QSurfaceFormat &>(a[0])); }
 const ConstructorRow QSurfaceFormat_c[] = {
-    {&w_QSurfaceFormat_40, &describe<void>, 0},
-    {&w_QSurfaceFormat_41, &describe<void, QFlags<QSurfaceFormat::FormatOption>>, 1},
-    {&w_QSurfaceFormat_42, &describe<void, const QSurfaceFormat &>, 1},
+    {&w_QSurfaceFormat_39, &describe<void>, 0},
+    {&w_QSurfaceFormat_40, &describe<void, QFlags<QSurfaceFormat::FormatOption>>, 1},
+    {&w_QSurfaceFormat_41, &describe<void, const QSurfaceFormat &>, 1},
 };
 const MethodRow QSurfaceFormat_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QSurfaceFormat_0, &describe<void>, 0, false},
-    {"setDepthBufferSize", &w_QSurfaceFormat_1, &describe<void, int>, 1, false},
-    {"depthBufferSize", &w_QSurfaceFormat_2, &describe<int>, 0, false},
-    {"setStencilBufferSize", &w_QSurfaceFormat_3, &describe<void, int>, 1, false},
-    {"stencilBufferSize", &w_QSurfaceFormat_4, &describe<int>, 0, false},
-    {"setRedBufferSize", &w_QSurfaceFormat_5, &describe<void, int>, 1, false},
-    {"redBufferSize", &w_QSurfaceFormat_6, &describe<int>, 0, false},
-    {"setGreenBufferSize", &w_QSurfaceFormat_7, &describe<void, int>, 1, false},
-    {"greenBufferSize", &w_QSurfaceFormat_8, &describe<int>, 0, false},
-    {"setBlueBufferSize", &w_QSurfaceFormat_9, &describe<void, int>, 1, false},
-    {"blueBufferSize", &w_QSurfaceFormat_10, &describe<int>, 0, false},
-    {"setAlphaBufferSize", &w_QSurfaceFormat_11, &describe<void, int>, 1, false},
-    {"alphaBufferSize", &w_QSurfaceFormat_12, &describe<int>, 0, false},
-    {"setSamples", &w_QSurfaceFormat_13, &describe<void, int>, 1, false},
-    {"samples", &w_QSurfaceFormat_14, &describe<int>, 0, false},
-    {"setSwapBehavior", &w_QSurfaceFormat_15, &describe<void, QSurfaceFormat::SwapBehavior>, 1, false},
-    {"swapBehavior", &w_QSurfaceFormat_16, &describe<QSurfaceFormat::SwapBehavior>, 0, false},
-    {"hasAlpha", &w_QSurfaceFormat_17, &describe<bool>, 0, false},
-    {"setProfile", &w_QSurfaceFormat_18, &describe<void, QSurfaceFormat::OpenGLContextProfile>, 1, false},
-    {"profile", &w_QSurfaceFormat_19, &describe<QSurfaceFormat::OpenGLContextProfile>, 0, false},
-    {"setRenderableType", &w_QSurfaceFormat_20, &describe<void, QSurfaceFormat::RenderableType>, 1, false},
-    {"renderableType", &w_QSurfaceFormat_21, &describe<QSurfaceFormat::RenderableType>, 0, false},
-    {"setMajorVersion", &w_QSurfaceFormat_22, &describe<void, int>, 1, false},
-    {"majorVersion", &w_QSurfaceFormat_23, &describe<int>, 0, false},
-    {"setMinorVersion", &w_QSurfaceFormat_24, &describe<void, int>, 1, false},
-    {"minorVersion", &w_QSurfaceFormat_25, &describe<int>, 0, false},
-    {"setVersion", &w_QSurfaceFormat_26, &describe<void, int, int>, 2, false},
-    {"stereo", &w_QSurfaceFormat_27, &describe<bool>, 0, false},
-    {"setStereo", &w_QSurfaceFormat_28, &describe<void, bool>, 1, false},
-    {"setOptions", &w_QSurfaceFormat_29, &describe<void, QFlags<QSurfaceFormat::FormatOption>>, 1, false},
-    {"setOption", &w_QSurfaceFormat_30, &describe<void, QSurfaceFormat::FormatOption>, 1, false},
-    {"setOption", &w_QSurfaceFormat_31, &describe<void, QSurfaceFormat::FormatOption, bool>, 2, false},
-    {"testOption", &w_QSurfaceFormat_32, &describe<bool, QSurfaceFormat::FormatOption>, 1, false},
-    {"options", &w_QSurfaceFormat_33, &describe<QFlags<QSurfaceFormat::FormatOption>>, 0, false},
-    {"swapInterval", &w_QSurfaceFormat_34, &describe<int>, 0, false},
-    {"setSwapInterval", &w_QSurfaceFormat_35, &describe<void, int>, 1, false},
-    {"colorSpace", &w_QSurfaceFormat_36, &describe<const QColorSpace &>, 0, false},
-    {"setColorSpace", &w_QSurfaceFormat_37, &describe<void, const QColorSpace &>, 1, false},
-    {"setDefaultFormat", &w_QSurfaceFormat_38, &describe<void, const QSurfaceFormat &>, 1, true},
-    {"defaultFormat", &w_QSurfaceFormat_39, &describe<QSurfaceFormat>, 0, true},
+    {"setDepthBufferSize", &w_QSurfaceFormat_0, &describe<void, int>, 1, false},
+    {"depthBufferSize", &w_QSurfaceFormat_1, &describe<int>, 0, false},
+    {"setStencilBufferSize", &w_QSurfaceFormat_2, &describe<void, int>, 1, false},
+    {"stencilBufferSize", &w_QSurfaceFormat_3, &describe<int>, 0, false},
+    {"setRedBufferSize", &w_QSurfaceFormat_4, &describe<void, int>, 1, false},
+    {"redBufferSize", &w_QSurfaceFormat_5, &describe<int>, 0, false},
+    {"setGreenBufferSize", &w_QSurfaceFormat_6, &describe<void, int>, 1, false},
+    {"greenBufferSize", &w_QSurfaceFormat_7, &describe<int>, 0, false},
+    {"setBlueBufferSize", &w_QSurfaceFormat_8, &describe<void, int>, 1, false},
+    {"blueBufferSize", &w_QSurfaceFormat_9, &describe<int>, 0, false},
+    {"setAlphaBufferSize", &w_QSurfaceFormat_10, &describe<void, int>, 1, false},
+    {"alphaBufferSize", &w_QSurfaceFormat_11, &describe<int>, 0, false},
+    {"setSamples", &w_QSurfaceFormat_12, &describe<void, int>, 1, false},
+    {"samples", &w_QSurfaceFormat_13, &describe<int>, 0, false},
+    {"setSwapBehavior", &w_QSurfaceFormat_14, &describe<void, QSurfaceFormat::SwapBehavior>, 1, false},
+    {"swapBehavior", &w_QSurfaceFormat_15, &describe<QSurfaceFormat::SwapBehavior>, 0, false},
+    {"hasAlpha", &w_QSurfaceFormat_16, &describe<bool>, 0, false},
+    {"setProfile", &w_QSurfaceFormat_17, &describe<void, QSurfaceFormat::OpenGLContextProfile>, 1, false},
+    {"profile", &w_QSurfaceFormat_18, &describe<QSurfaceFormat::OpenGLContextProfile>, 0, false},
+    {"setRenderableType", &w_QSurfaceFormat_19, &describe<void, QSurfaceFormat::RenderableType>, 1, false},
+    {"renderableType", &w_QSurfaceFormat_20, &describe<QSurfaceFormat::RenderableType>, 0, false},
+    {"setMajorVersion", &w_QSurfaceFormat_21, &describe<void, int>, 1, false},
+    {"majorVersion", &w_QSurfaceFormat_22, &describe<int>, 0, false},
+    {"setMinorVersion", &w_QSurfaceFormat_23, &describe<void, int>, 1, false},
+    {"minorVersion", &w_QSurfaceFormat_24, &describe<int>, 0, false},
+    {"setVersion", &w_QSurfaceFormat_25, &describe<void, int, int>, 2, false},
+    {"stereo", &w_QSurfaceFormat_26, &describe<bool>, 0, false},
+    {"setStereo", &w_QSurfaceFormat_27, &describe<void, bool>, 1, false},
+    {"setOptions", &w_QSurfaceFormat_28, &describe<void, QFlags<QSurfaceFormat::FormatOption>>, 1, false},
+    {"setOption", &w_QSurfaceFormat_29, &describe<void, QSurfaceFormat::FormatOption>, 1, false},
+    {"setOption", &w_QSurfaceFormat_30, &describe<void, QSurfaceFormat::FormatOption, bool>, 2, false},
+    {"testOption", &w_QSurfaceFormat_31, &describe<bool, QSurfaceFormat::FormatOption>, 1, false},
+    {"options", &w_QSurfaceFormat_32, &describe<QFlags<QSurfaceFormat::FormatOption>>, 0, false},
+    {"swapInterval", &w_QSurfaceFormat_33, &describe<int>, 0, false},
+    {"setSwapInterval", &w_QSurfaceFormat_34, &describe<void, int>, 1, false},
+    {"colorSpace", &w_QSurfaceFormat_35, &describe<const QColorSpace &>, 0, false},
+    {"setColorSpace", &w_QSurfaceFormat_36, &describe<void, const QColorSpace &>, 1, false},
+    {"setDefaultFormat", &w_QSurfaceFormat_37, &describe<void, const QSurfaceFormat &>, 1, true},
+    {"defaultFormat", &w_QSurfaceFormat_38, &describe<QSurfaceFormat>, 0, true},
 };
 const EnumRow QSurfaceFormat_en[] = {
     {"FormatOption", nullptr, nullptr, false},
@@ -8204,7 +8178,7 @@ Tables QSurfaceFormat_tables()
     t.constructors = QSurfaceFormat_c;
     t.numConstructors = 3;
     t.methods = QSurfaceFormat_m;
-    t.numMethods = 40;
+    t.numMethods = 39;
     t.enums = QSurfaceFormat_en;
     t.numEnums = 5;
     return t;
@@ -8237,19 +8211,17 @@ class WexelPropertyDelegate_QSurfaceFormat : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QSurfaceFormat() : BindingPropertyDelegate("QSurfaceFormat", WEXEL_ROWS(QSurfaceFormat_p)) {}
 };
-void *w_QSurface_0(void *o, void **a) { (void)o; (void)a; self<QSurface>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QSurface_1(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->surfaceClass()); }
-void *w_QSurface_2(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->format()); }
-void *w_QSurface_3(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->surfaceType()); }
-void *w_QSurface_4(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->supportsOpenGL()); }
-void *w_QSurface_5(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->size()); }
+void *w_QSurface_0(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->surfaceClass()); }
+void *w_QSurface_1(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->format()); }
+void *w_QSurface_2(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->surfaceType()); }
+void *w_QSurface_3(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->supportsOpenGL()); }
+void *w_QSurface_4(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->size()); }
 const MethodRow QSurface_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QSurface_0, &describe<void>, 0, false},
-    {"surfaceClass", &w_QSurface_1, &describe<QSurface::SurfaceClass>, 0, false},
-    {"format", &w_QSurface_2, &describe<QSurfaceFormat>, 0, false},
-    {"surfaceType", &w_QSurface_3, &describe<QSurface::SurfaceType>, 0, false},
-    {"supportsOpenGL", &w_QSurface_4, &describe<bool>, 0, false},
-    {"size", &w_QSurface_5, &describe<QSize>, 0, false},
+    {"surfaceClass", &w_QSurface_0, &describe<QSurface::SurfaceClass>, 0, false},
+    {"format", &w_QSurface_1, &describe<QSurfaceFormat>, 0, false},
+    {"surfaceType", &w_QSurface_2, &describe<QSurface::SurfaceType>, 0, false},
+    {"supportsOpenGL", &w_QSurface_3, &describe<bool>, 0, false},
+    {"size", &w_QSurface_4, &describe<QSize>, 0, false},
 };
 const EnumRow QSurface_en[] = {
     {"SurfaceClass", nullptr, nullptr, false},
@@ -8261,7 +8233,7 @@ Tables QSurface_tables()
     t.metaObject = &QSurface::staticMetaObject;
     t.destroy = &destroy<QSurface>;
     t.methods = QSurface_m;
-    t.numMethods = 6;
+    t.numMethods = 5;
     t.enums = QSurface_en;
     t.numEnums = 2;
     return t;

@@ -45,61 +45,59 @@ class WexelClass_QColorTransform : public BindingClass
 public:
     WexelClass_QColorTransform() : BindingClass("QColorTransform", QColorTransform_tables()) {}
 };
-void *w_QColorSpace_0(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QColorSpace_1(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->swap(native<QColorSpace &>(a[0])); return nullptr; }
-void *w_QColorSpace_2(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->primaries()); }
-void *w_QColorSpace_3(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->transferFunction()); }
-void *w_QColorSpace_4(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->gamma()); }
-void *w_QColorSpace_5(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->description()); }
-void *w_QColorSpace_6(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setDescription(native<const QString &>(a[0])); return nullptr; }
-void *w_QColorSpace_7(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setTransferFunction(native<QColorSpace::TransferFunction>(a[0])); return nullptr; }
-void *w_QColorSpace_8(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setTransferFunction(native<QColorSpace::TransferFunction>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QColorSpace_9(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->withTransferFunction(native<QColorSpace::TransferFunction>(a[0]))); }
-void *w_QColorSpace_10(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->withTransferFunction(native<QColorSpace::TransferFunction>(a[0]), native<float>(a[1]))); }
-void *w_QColorSpace_11(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setPrimaries(native<QColorSpace::Primaries>(a[0])); return nullptr; }
-void *w_QColorSpace_12(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setPrimaries(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); return nullptr; }
-void *w_QColorSpace_13(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->detach(); return nullptr; }
-void *w_QColorSpace_14(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->isValid()); }
-void *w_QColorSpace_15(void *o, void **a) { (void)o; (void)a; return give(QColorSpace::fromIccProfile(native<const QByteArray &>(a[0]))); }
-void *w_QColorSpace_16(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->iccProfile()); }
-void *w_QColorSpace_17(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->transformationToColorSpace(native<const QColorSpace &>(a[0]))); }
-void *w_QColorSpace_18(void *o, void **a) { (void)o; (void)a; return new QColorSpace(); }
-void *w_QColorSpace_19(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::NamedColorSpace>(a[0])); }
-void *w_QColorSpace_20(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1])); }
-void *w_QColorSpace_21(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1]), native<float>(a[2])); }
-void *w_QColorSpace_22(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<float>(a[1])); }
-void *w_QColorSpace_23(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4])); }
-void *w_QColorSpace_24(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4]), native<float>(a[5])); }
-void *w_QColorSpace_25(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QColorSpace &>(a[0])); }
+void *w_QColorSpace_0(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->swap(native<QColorSpace &>(a[0])); return nullptr; }
+void *w_QColorSpace_1(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->primaries()); }
+void *w_QColorSpace_2(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->transferFunction()); }
+void *w_QColorSpace_3(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->gamma()); }
+void *w_QColorSpace_4(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->description()); }
+void *w_QColorSpace_5(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setDescription(native<const QString &>(a[0])); return nullptr; }
+void *w_QColorSpace_6(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setTransferFunction(native<QColorSpace::TransferFunction>(a[0])); return nullptr; }
+void *w_QColorSpace_7(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setTransferFunction(native<QColorSpace::TransferFunction>(a[0]), native<float>(a[1])); return nullptr; }
+void *w_QColorSpace_8(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->withTransferFunction(native<QColorSpace::TransferFunction>(a[0]))); }
+void *w_QColorSpace_9(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->withTransferFunction(native<QColorSpace::TransferFunction>(a[0]), native<float>(a[1]))); }
+void *w_QColorSpace_10(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setPrimaries(native<QColorSpace::Primaries>(a[0])); return nullptr; }
+void *w_QColorSpace_11(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setPrimaries(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); return nullptr; }
+void *w_QColorSpace_12(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->detach(); return nullptr; }
+void *w_QColorSpace_13(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->isValid()); }
+void *w_QColorSpace_14(void *o, void **a) { (void)o; (void)a; return give(QColorSpace::fromIccProfile(native<const QByteArray &>(a[0]))); }
+void *w_QColorSpace_15(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->iccProfile()); }
+void *w_QColorSpace_16(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->transformationToColorSpace(native<const QColorSpace &>(a[0]))); }
+void *w_QColorSpace_17(void *o, void **a) { (void)o; (void)a; return new QColorSpace(); }
+void *w_QColorSpace_18(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::NamedColorSpace>(a[0])); }
+void *w_QColorSpace_19(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1])); }
+void *w_QColorSpace_20(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1]), native<float>(a[2])); }
+void *w_QColorSpace_21(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<float>(a[1])); }
+void *w_QColorSpace_22(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4])); }
+void *w_QColorSpace_23(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4]), native<float>(a[5])); }
+void *w_QColorSpace_24(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QColorSpace &>(a[0])); }
 const ConstructorRow QColorSpace_c[] = {
-    {&w_QColorSpace_18, &describe<void>, 0},
-    {&w_QColorSpace_19, &describe<void, QColorSpace::NamedColorSpace>, 1},
-    {&w_QColorSpace_20, &describe<void, QColorSpace::Primaries, QColorSpace::TransferFunction>, 2},
-    {&w_QColorSpace_21, &describe<void, QColorSpace::Primaries, QColorSpace::TransferFunction, float>, 3},
-    {&w_QColorSpace_22, &describe<void, QColorSpace::Primaries, float>, 2},
-    {&w_QColorSpace_23, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, QColorSpace::TransferFunction>, 5},
-    {&w_QColorSpace_24, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, QColorSpace::TransferFunction, float>, 6},
-    {&w_QColorSpace_25, &describe<void, const QColorSpace &>, 1},
+    {&w_QColorSpace_17, &describe<void>, 0},
+    {&w_QColorSpace_18, &describe<void, QColorSpace::NamedColorSpace>, 1},
+    {&w_QColorSpace_19, &describe<void, QColorSpace::Primaries, QColorSpace::TransferFunction>, 2},
+    {&w_QColorSpace_20, &describe<void, QColorSpace::Primaries, QColorSpace::TransferFunction, float>, 3},
+    {&w_QColorSpace_21, &describe<void, QColorSpace::Primaries, float>, 2},
+    {&w_QColorSpace_22, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, QColorSpace::TransferFunction>, 5},
+    {&w_QColorSpace_23, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, QColorSpace::TransferFunction, float>, 6},
+    {&w_QColorSpace_24, &describe<void, const QColorSpace &>, 1},
 };
 const MethodRow QColorSpace_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QColorSpace_0, &describe<void>, 0, false},
-    {"swap", &w_QColorSpace_1, &describe<void, QColorSpace &>, 1, false},
-    {"primaries", &w_QColorSpace_2, &describe<QColorSpace::Primaries>, 0, false},
-    {"transferFunction", &w_QColorSpace_3, &describe<QColorSpace::TransferFunction>, 0, false},
-    {"gamma", &w_QColorSpace_4, &describe<float>, 0, false},
-    {"description", &w_QColorSpace_5, &describe<QString>, 0, false},
-    {"setDescription", &w_QColorSpace_6, &describe<void, const QString &>, 1, false},
-    {"setTransferFunction", &w_QColorSpace_7, &describe<void, QColorSpace::TransferFunction>, 1, false},
-    {"setTransferFunction", &w_QColorSpace_8, &describe<void, QColorSpace::TransferFunction, float>, 2, false},
-    {"withTransferFunction", &w_QColorSpace_9, &describe<QColorSpace, QColorSpace::TransferFunction>, 1, false},
-    {"withTransferFunction", &w_QColorSpace_10, &describe<QColorSpace, QColorSpace::TransferFunction, float>, 2, false},
-    {"setPrimaries", &w_QColorSpace_11, &describe<void, QColorSpace::Primaries>, 1, false},
-    {"setPrimaries", &w_QColorSpace_12, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &>, 4, false},
-    {"detach", &w_QColorSpace_13, &describe<void>, 0, false},
-    {"isValid", &w_QColorSpace_14, &describe<bool>, 0, false},
-    {"fromIccProfile", &w_QColorSpace_15, &describe<QColorSpace, const QByteArray &>, 1, true},
-    {"iccProfile", &w_QColorSpace_16, &describe<QByteArray>, 0, false},
-    {"transformationToColorSpace", &w_QColorSpace_17, &describe<QColorTransform, const QColorSpace &>, 1, false},
+    {"swap", &w_QColorSpace_0, &describe<void, QColorSpace &>, 1, false},
+    {"primaries", &w_QColorSpace_1, &describe<QColorSpace::Primaries>, 0, false},
+    {"transferFunction", &w_QColorSpace_2, &describe<QColorSpace::TransferFunction>, 0, false},
+    {"gamma", &w_QColorSpace_3, &describe<float>, 0, false},
+    {"description", &w_QColorSpace_4, &describe<QString>, 0, false},
+    {"setDescription", &w_QColorSpace_5, &describe<void, const QString &>, 1, false},
+    {"setTransferFunction", &w_QColorSpace_6, &describe<void, QColorSpace::TransferFunction>, 1, false},
+    {"setTransferFunction", &w_QColorSpace_7, &describe<void, QColorSpace::TransferFunction, float>, 2, false},
+    {"withTransferFunction", &w_QColorSpace_8, &describe<QColorSpace, QColorSpace::TransferFunction>, 1, false},
+    {"withTransferFunction", &w_QColorSpace_9, &describe<QColorSpace, QColorSpace::TransferFunction, float>, 2, false},
+    {"setPrimaries", &w_QColorSpace_10, &describe<void, QColorSpace::Primaries>, 1, false},
+    {"setPrimaries", &w_QColorSpace_11, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &>, 4, false},
+    {"detach", &w_QColorSpace_12, &describe<void>, 0, false},
+    {"isValid", &w_QColorSpace_13, &describe<bool>, 0, false},
+    {"fromIccProfile", &w_QColorSpace_14, &describe<QColorSpace, const QByteArray &>, 1, true},
+    {"iccProfile", &w_QColorSpace_15, &describe<QByteArray>, 0, false},
+    {"transformationToColorSpace", &w_QColorSpace_16, &describe<QColorTransform, const QColorSpace &>, 1, false},
 };
 const EnumRow QColorSpace_en[] = {
     {"NamedColorSpace", nullptr, nullptr, false},
@@ -115,7 +113,7 @@ Tables QColorSpace_tables()
     t.constructors = QColorSpace_c;
     t.numConstructors = 8;
     t.methods = QColorSpace_m;
-    t.numMethods = 18;
+    t.numMethods = 17;
     t.enums = QColorSpace_en;
     t.numEnums = 3;
     return t;
@@ -3065,469 +3063,467 @@ class WexelClass_QPaintDeviceWindow : public BindingClass
 public:
     WexelClass_QPaintDeviceWindow() : BindingClass("QPaintDeviceWindow", QPaintDeviceWindow_tables()) {}
 };
-void *w_QPainter_0(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QPainter_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->device()); }
-void *w_QPainter_2(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->begin(native<QPaintDevice *>(a[0]))); }
-void *w_QPainter_3(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->end()); }
-void *w_QPainter_4(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->isActive()); }
-void *w_QPainter_5(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setCompositionMode(native<QPainter::CompositionMode>(a[0])); return nullptr; }
-void *w_QPainter_6(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->compositionMode()); }
-void *w_QPainter_7(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->font()); }
-void *w_QPainter_8(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QPainter_9(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontMetrics()); }
-void *w_QPainter_10(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontInfo()); }
-void *w_QPainter_11(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QColor &>(a[0])); return nullptr; }
-void *w_QPainter_12(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QPen &>(a[0])); return nullptr; }
-void *w_QPainter_13(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<Qt::PenStyle>(a[0])); return nullptr; }
-void *w_QPainter_14(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->pen()); }
-void *w_QPainter_15(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QPainter_16(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<Qt::BrushStyle>(a[0])); return nullptr; }
-void *w_QPainter_17(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brush()); }
-void *w_QPainter_18(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackgroundMode(native<Qt::BGMode>(a[0])); return nullptr; }
-void *w_QPainter_19(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->backgroundMode()); }
-void *w_QPainter_20(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brushOrigin()); }
-void *w_QPainter_21(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_22(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_23(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_24(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QPainter_25(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->background()); }
-void *w_QPainter_26(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->opacity()); }
-void *w_QPainter_27(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setOpacity(native<double>(a[0])); return nullptr; }
-void *w_QPainter_28(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipRegion()); }
-void *w_QPainter_29(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipPath()); }
-void *w_QPainter_30(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_31(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_32(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_33(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_34(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_35(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::ClipOperation>(a[4])); return nullptr; }
-void *w_QPainter_36(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QPainter_37(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_38(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QPainter_39(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_40(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipping(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_41(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->hasClipping()); }
-void *w_QPainter_42(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipBoundingRect()); }
-void *w_QPainter_43(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->save(); return nullptr; }
-void *w_QPainter_44(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->restore(); return nullptr; }
-void *w_QPainter_45(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QPainter_46(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_47(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->transform()); }
-void *w_QPainter_48(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->deviceTransform()); }
-void *w_QPainter_49(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->resetTransform(); return nullptr; }
-void *w_QPainter_50(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QPainter_51(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_52(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldTransform()); }
-void *w_QPainter_53(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->combinedTransform()); }
-void *w_QPainter_54(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldMatrixEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_55(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldMatrixEnabled()); }
-void *w_QPainter_56(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->scale(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_57(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->shear(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_58(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->rotate(native<double>(a[0])); return nullptr; }
-void *w_QPainter_59(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_60(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_61(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_62(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->window()); }
-void *w_QPainter_63(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_64(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_65(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewport()); }
-void *w_QPainter_66(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_67(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_68(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewTransformEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_69(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewTransformEnabled()); }
-void *w_QPainter_70(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->strokePath(native<const QPainterPath &>(a[0]), native<const QPen &>(a[1])); return nullptr; }
-void *w_QPainter_71(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillPath(native<const QPainterPath &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_72(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QPainter_73(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_74(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_75(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_76(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_77(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_78(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_79(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_80(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLineF &>(a[0])); return nullptr; }
-void *w_QPainter_81(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLine &>(a[0])); return nullptr; }
-void *w_QPainter_82(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_83(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QPainter_84(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
-void *w_QPainter_85(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QLineF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_86(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLineF> &>(a[0])); return nullptr; }
-void *w_QPainter_87(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_88(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPointF> &>(a[0])); return nullptr; }
-void *w_QPainter_89(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QLine *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_90(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLine> &>(a[0])); return nullptr; }
-void *w_QPainter_91(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_92(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPoint> &>(a[0])); return nullptr; }
-void *w_QPainter_93(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_94(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_95(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_96(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QRectF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_97(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRectF> &>(a[0])); return nullptr; }
-void *w_QPainter_98(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QRect *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_99(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRect> &>(a[0])); return nullptr; }
-void *w_QPainter_100(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_101(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_102(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_103(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_104(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPoint &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_105(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_106(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_107(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_108(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_109(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_110(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPointF *>(a[0]), native<int>(a[1]), native<Qt::FillRule>(a[2])); return nullptr; }
-void *w_QPainter_111(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_112(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
-void *w_QPainter_113(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_114(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPoint *>(a[0]), native<int>(a[1]), native<Qt::FillRule>(a[2])); return nullptr; }
-void *w_QPainter_115(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_116(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
-void *w_QPainter_117(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_118(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_119(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_120(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_121(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_122(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_123(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_124(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_125(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_126(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_127(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_128(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_129(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_130(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_131(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
-void *w_QPainter_132(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5])); return nullptr; }
-void *w_QPainter_133(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5]), native<Qt::SizeMode>(a[6])); return nullptr; }
-void *w_QPainter_134(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_135(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
-void *w_QPainter_136(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_137(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
-void *w_QPainter_138(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
-void *w_QPainter_139(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_140(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_141(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_142(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QPoint &>(a[2])); return nullptr; }
-void *w_QPainter_143(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPointF &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
-void *w_QPainter_144(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<int>(a[0]), native<int>(a[1]), native<const QPicture &>(a[2])); return nullptr; }
-void *w_QPainter_145(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPoint &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
-void *w_QPainter_146(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_147(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_148(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
-void *w_QPainter_149(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_150(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_151(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_152(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_153(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_154(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2])); return nullptr; }
-void *w_QPainter_155(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_156(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
-void *w_QPainter_157(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_158(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_159(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_160(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_161(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_162(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_163(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_164(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_165(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_166(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_167(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_168(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_169(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2])); return nullptr; }
-void *w_QPainter_170(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_171(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QPainter_172(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_173(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_174(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<QFlags<Qt::ImageConversionFlag>>(a[7])); return nullptr; }
-void *w_QPainter_175(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QPainter_176(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->layoutDirection()); }
-void *w_QPainter_177(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawGlyphRun(native<const QPointF &>(a[0]), native<const QGlyphRun &>(a[1])); return nullptr; }
-void *w_QPainter_178(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPointF &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
-void *w_QPainter_179(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPoint &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
-void *w_QPainter_180(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<int>(a[0]), native<int>(a[1]), native<const QStaticText &>(a[2])); return nullptr; }
-void *w_QPainter_181(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_182(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPoint &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_183(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_184(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_185(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_186(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRectF *>(a[3])); return nullptr; }
-void *w_QPainter_187(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_188(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRect *>(a[3])); return nullptr; }
-void *w_QPainter_189(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5])); return nullptr; }
-void *w_QPainter_190(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<QRect *>(a[6])); return nullptr; }
-void *w_QPainter_191(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_192(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2])); return nullptr; }
-void *w_QPainter_193(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QPainter_194(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QPainter_195(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
-void *w_QPainter_196(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QPainter_197(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2]))); }
-void *w_QPainter_198(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPointF &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
-void *w_QPainter_199(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<int>(a[0]), native<int>(a[1]), native<const QTextItem &>(a[2])); return nullptr; }
-void *w_QPainter_200(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPoint &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
-void *w_QPainter_201(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_202(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QBrush &>(a[4])); return nullptr; }
-void *w_QPainter_203(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_204(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPainter_205(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QColor &>(a[4])); return nullptr; }
-void *w_QPainter_206(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPainter_207(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::GlobalColor>(a[4])); return nullptr; }
-void *w_QPainter_208(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
-void *w_QPainter_209(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
-void *w_QPainter_210(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::BrushStyle>(a[4])); return nullptr; }
-void *w_QPainter_211(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
-void *w_QPainter_212(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
-void *w_QPainter_213(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QGradient::Preset>(a[4])); return nullptr; }
-void *w_QPainter_214(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
-void *w_QPainter_215(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
-void *w_QPainter_216(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_217(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_218(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_219(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0])); return nullptr; }
-void *w_QPainter_220(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_221(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0])); return nullptr; }
-void *w_QPainter_222(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_223(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->renderHints()); }
-void *w_QPainter_224(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->testRenderHint(native<QPainter::RenderHint>(a[0]))); }
-void *w_QPainter_225(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->paintEngine()); }
-void *w_QPainter_226(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->beginNativePainting(); return nullptr; }
-void *w_QPainter_227(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->endNativePainting(); return nullptr; }
-void *w_QPainter_228(void *o, void **a) { (void)o; (void)a; return new QPainter(); }
-void *w_QPainter_229(void *o, void **a) { (void)o; (void)a; return new QPainter(native<QPaintDevice *>(a[0])); }
+void *w_QPainter_0(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->device()); }
+void *w_QPainter_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->begin(native<QPaintDevice *>(a[0]))); }
+void *w_QPainter_2(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->end()); }
+void *w_QPainter_3(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->isActive()); }
+void *w_QPainter_4(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setCompositionMode(native<QPainter::CompositionMode>(a[0])); return nullptr; }
+void *w_QPainter_5(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->compositionMode()); }
+void *w_QPainter_6(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->font()); }
+void *w_QPainter_7(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QPainter_8(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontMetrics()); }
+void *w_QPainter_9(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontInfo()); }
+void *w_QPainter_10(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QColor &>(a[0])); return nullptr; }
+void *w_QPainter_11(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QPen &>(a[0])); return nullptr; }
+void *w_QPainter_12(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<Qt::PenStyle>(a[0])); return nullptr; }
+void *w_QPainter_13(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->pen()); }
+void *w_QPainter_14(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QPainter_15(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<Qt::BrushStyle>(a[0])); return nullptr; }
+void *w_QPainter_16(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brush()); }
+void *w_QPainter_17(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackgroundMode(native<Qt::BGMode>(a[0])); return nullptr; }
+void *w_QPainter_18(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->backgroundMode()); }
+void *w_QPainter_19(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brushOrigin()); }
+void *w_QPainter_20(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_21(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QPainter_22(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPainter_23(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QPainter_24(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->background()); }
+void *w_QPainter_25(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->opacity()); }
+void *w_QPainter_26(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setOpacity(native<double>(a[0])); return nullptr; }
+void *w_QPainter_27(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipRegion()); }
+void *w_QPainter_28(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipPath()); }
+void *w_QPainter_29(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_30(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_31(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_32(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_33(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_34(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::ClipOperation>(a[4])); return nullptr; }
+void *w_QPainter_35(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QPainter_36(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_37(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0])); return nullptr; }
+void *w_QPainter_38(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_39(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipping(native<bool>(a[0])); return nullptr; }
+void *w_QPainter_40(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->hasClipping()); }
+void *w_QPainter_41(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipBoundingRect()); }
+void *w_QPainter_42(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->save(); return nullptr; }
+void *w_QPainter_43(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->restore(); return nullptr; }
+void *w_QPainter_44(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
+void *w_QPainter_45(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_46(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->transform()); }
+void *w_QPainter_47(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->deviceTransform()); }
+void *w_QPainter_48(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->resetTransform(); return nullptr; }
+void *w_QPainter_49(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0])); return nullptr; }
+void *w_QPainter_50(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_51(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldTransform()); }
+void *w_QPainter_52(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->combinedTransform()); }
+void *w_QPainter_53(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldMatrixEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QPainter_54(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldMatrixEnabled()); }
+void *w_QPainter_55(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->scale(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QPainter_56(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->shear(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QPainter_57(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->rotate(native<double>(a[0])); return nullptr; }
+void *w_QPainter_58(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPainter_59(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QPainter_60(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QPainter_61(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->window()); }
+void *w_QPainter_62(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_63(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_64(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewport()); }
+void *w_QPainter_65(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_66(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_67(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewTransformEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QPainter_68(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewTransformEnabled()); }
+void *w_QPainter_69(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->strokePath(native<const QPainterPath &>(a[0]), native<const QPen &>(a[1])); return nullptr; }
+void *w_QPainter_70(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillPath(native<const QPainterPath &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPainter_71(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPath(native<const QPainterPath &>(a[0])); return nullptr; }
+void *w_QPainter_72(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPainter_73(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QPainter_74(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_75(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_76(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_77(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_78(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_79(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLineF &>(a[0])); return nullptr; }
+void *w_QPainter_80(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLine &>(a[0])); return nullptr; }
+void *w_QPainter_81(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_82(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QPainter_83(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QPainter_84(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QLineF *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_85(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLineF> &>(a[0])); return nullptr; }
+void *w_QPainter_86(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_87(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPointF> &>(a[0])); return nullptr; }
+void *w_QPainter_88(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QLine *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_89(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLine> &>(a[0])); return nullptr; }
+void *w_QPainter_90(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_91(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPoint> &>(a[0])); return nullptr; }
+void *w_QPainter_92(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_93(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_94(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_95(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QRectF *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_96(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRectF> &>(a[0])); return nullptr; }
+void *w_QPainter_97(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QRect *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_98(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRect> &>(a[0])); return nullptr; }
+void *w_QPainter_99(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_100(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_101(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_102(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainter_103(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPoint &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_104(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_105(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_106(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_107(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_108(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_109(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPointF *>(a[0]), native<int>(a[1]), native<Qt::FillRule>(a[2])); return nullptr; }
+void *w_QPainter_110(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_111(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
+void *w_QPainter_112(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_113(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPoint *>(a[0]), native<int>(a[1]), native<Qt::FillRule>(a[2])); return nullptr; }
+void *w_QPainter_114(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_115(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
+void *w_QPainter_116(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_117(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_118(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_119(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_120(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_121(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_122(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_123(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_124(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_125(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_126(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_127(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_128(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_129(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainter_130(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
+void *w_QPainter_131(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5])); return nullptr; }
+void *w_QPainter_132(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5]), native<Qt::SizeMode>(a[6])); return nullptr; }
+void *w_QPainter_133(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainter_134(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
+void *w_QPainter_135(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_136(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
+void *w_QPainter_137(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
+void *w_QPainter_138(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_139(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
+void *w_QPainter_140(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_141(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QPoint &>(a[2])); return nullptr; }
+void *w_QPainter_142(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPointF &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
+void *w_QPainter_143(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<int>(a[0]), native<int>(a[1]), native<const QPicture &>(a[2])); return nullptr; }
+void *w_QPainter_144(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPoint &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
+void *w_QPainter_145(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_146(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_147(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
+void *w_QPainter_148(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
+void *w_QPainter_149(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_150(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_151(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_152(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_153(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2])); return nullptr; }
+void *w_QPainter_154(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_155(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
+void *w_QPainter_156(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_157(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_158(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_159(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_160(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_161(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_162(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_163(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_164(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_165(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_166(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_167(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_168(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2])); return nullptr; }
+void *w_QPainter_169(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_170(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QPainter_171(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_172(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
+void *w_QPainter_173(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<QFlags<Qt::ImageConversionFlag>>(a[7])); return nullptr; }
+void *w_QPainter_174(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QPainter_175(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->layoutDirection()); }
+void *w_QPainter_176(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawGlyphRun(native<const QPointF &>(a[0]), native<const QGlyphRun &>(a[1])); return nullptr; }
+void *w_QPainter_177(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPointF &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
+void *w_QPainter_178(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPoint &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
+void *w_QPainter_179(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<int>(a[0]), native<int>(a[1]), native<const QStaticText &>(a[2])); return nullptr; }
+void *w_QPainter_180(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_181(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPoint &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_182(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_183(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_184(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_185(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRectF *>(a[3])); return nullptr; }
+void *w_QPainter_186(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_187(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRect *>(a[3])); return nullptr; }
+void *w_QPainter_188(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5])); return nullptr; }
+void *w_QPainter_189(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<QRect *>(a[6])); return nullptr; }
+void *w_QPainter_190(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_191(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2])); return nullptr; }
+void *w_QPainter_192(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
+void *w_QPainter_193(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
+void *w_QPainter_194(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
+void *w_QPainter_195(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QPainter_196(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2]))); }
+void *w_QPainter_197(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPointF &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
+void *w_QPainter_198(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<int>(a[0]), native<int>(a[1]), native<const QTextItem &>(a[2])); return nullptr; }
+void *w_QPainter_199(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPoint &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
+void *w_QPainter_200(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPainter_201(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QBrush &>(a[4])); return nullptr; }
+void *w_QPainter_202(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPainter_203(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QPainter_204(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QColor &>(a[4])); return nullptr; }
+void *w_QPainter_205(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QPainter_206(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::GlobalColor>(a[4])); return nullptr; }
+void *w_QPainter_207(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
+void *w_QPainter_208(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
+void *w_QPainter_209(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::BrushStyle>(a[4])); return nullptr; }
+void *w_QPainter_210(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
+void *w_QPainter_211(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
+void *w_QPainter_212(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QGradient::Preset>(a[4])); return nullptr; }
+void *w_QPainter_213(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
+void *w_QPainter_214(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
+void *w_QPainter_215(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_216(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_217(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_218(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0])); return nullptr; }
+void *w_QPainter_219(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_220(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0])); return nullptr; }
+void *w_QPainter_221(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_222(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->renderHints()); }
+void *w_QPainter_223(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->testRenderHint(native<QPainter::RenderHint>(a[0]))); }
+void *w_QPainter_224(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->paintEngine()); }
+void *w_QPainter_225(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->beginNativePainting(); return nullptr; }
+void *w_QPainter_226(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->endNativePainting(); return nullptr; }
+void *w_QPainter_227(void *o, void **a) { (void)o; (void)a; return new QPainter(); }
+void *w_QPainter_228(void *o, void **a) { (void)o; (void)a; return new QPainter(native<QPaintDevice *>(a[0])); }
 const ConstructorRow QPainter_c[] = {
-    {&w_QPainter_228, &describe<void>, 0},
-    {&w_QPainter_229, &describe<void, QPaintDevice *>, 1},
+    {&w_QPainter_227, &describe<void>, 0},
+    {&w_QPainter_228, &describe<void, QPaintDevice *>, 1},
 };
 const MethodRow QPainter_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QPainter_0, &describe<void>, 0, false},
-    {"device", &w_QPainter_1, &describe<QPaintDevice *>, 0, false},
-    {"begin", &w_QPainter_2, &describe<bool, QPaintDevice *>, 1, false},
-    {"end", &w_QPainter_3, &describe<bool>, 0, false},
-    {"isActive", &w_QPainter_4, &describe<bool>, 0, false},
-    {"setCompositionMode", &w_QPainter_5, &describe<void, QPainter::CompositionMode>, 1, false},
-    {"compositionMode", &w_QPainter_6, &describe<QPainter::CompositionMode>, 0, false},
-    {"font", &w_QPainter_7, &describe<const QFont &>, 0, false},
-    {"setFont", &w_QPainter_8, &describe<void, const QFont &>, 1, false},
-    {"fontMetrics", &w_QPainter_9, &describe<QFontMetrics>, 0, false},
-    {"fontInfo", &w_QPainter_10, &describe<QFontInfo>, 0, false},
-    {"setPen", &w_QPainter_11, &describe<void, const QColor &>, 1, false},
-    {"setPen", &w_QPainter_12, &describe<void, const QPen &>, 1, false},
-    {"setPen", &w_QPainter_13, &describe<void, Qt::PenStyle>, 1, false},
-    {"pen", &w_QPainter_14, &describe<const QPen &>, 0, false},
-    {"setBrush", &w_QPainter_15, &describe<void, const QBrush &>, 1, false},
-    {"setBrush", &w_QPainter_16, &describe<void, Qt::BrushStyle>, 1, false},
-    {"brush", &w_QPainter_17, &describe<const QBrush &>, 0, false},
-    {"setBackgroundMode", &w_QPainter_18, &describe<void, Qt::BGMode>, 1, false},
-    {"backgroundMode", &w_QPainter_19, &describe<Qt::BGMode>, 0, false},
-    {"brushOrigin", &w_QPainter_20, &describe<QPoint>, 0, false},
-    {"setBrushOrigin", &w_QPainter_21, &describe<void, int, int>, 2, false},
-    {"setBrushOrigin", &w_QPainter_22, &describe<void, const QPoint &>, 1, false},
-    {"setBrushOrigin", &w_QPainter_23, &describe<void, const QPointF &>, 1, false},
-    {"setBackground", &w_QPainter_24, &describe<void, const QBrush &>, 1, false},
-    {"background", &w_QPainter_25, &describe<const QBrush &>, 0, false},
-    {"opacity", &w_QPainter_26, &describe<double>, 0, false},
-    {"setOpacity", &w_QPainter_27, &describe<void, double>, 1, false},
-    {"clipRegion", &w_QPainter_28, &describe<QRegion>, 0, false},
-    {"clipPath", &w_QPainter_29, &describe<QPainterPath>, 0, false},
-    {"setClipRect", &w_QPainter_30, &describe<void, const QRectF &>, 1, false},
-    {"setClipRect", &w_QPainter_31, &describe<void, const QRectF &, Qt::ClipOperation>, 2, false},
-    {"setClipRect", &w_QPainter_32, &describe<void, const QRect &>, 1, false},
-    {"setClipRect", &w_QPainter_33, &describe<void, const QRect &, Qt::ClipOperation>, 2, false},
-    {"setClipRect", &w_QPainter_34, &describe<void, int, int, int, int>, 4, false},
-    {"setClipRect", &w_QPainter_35, &describe<void, int, int, int, int, Qt::ClipOperation>, 5, false},
-    {"setClipRegion", &w_QPainter_36, &describe<void, const QRegion &>, 1, false},
-    {"setClipRegion", &w_QPainter_37, &describe<void, const QRegion &, Qt::ClipOperation>, 2, false},
-    {"setClipPath", &w_QPainter_38, &describe<void, const QPainterPath &>, 1, false},
-    {"setClipPath", &w_QPainter_39, &describe<void, const QPainterPath &, Qt::ClipOperation>, 2, false},
-    {"setClipping", &w_QPainter_40, &describe<void, bool>, 1, false},
-    {"hasClipping", &w_QPainter_41, &describe<bool>, 0, false},
-    {"clipBoundingRect", &w_QPainter_42, &describe<QRectF>, 0, false},
-    {"save", &w_QPainter_43, &describe<void>, 0, false},
-    {"restore", &w_QPainter_44, &describe<void>, 0, false},
-    {"setTransform", &w_QPainter_45, &describe<void, const QTransform &>, 1, false},
-    {"setTransform", &w_QPainter_46, &describe<void, const QTransform &, bool>, 2, false},
-    {"transform", &w_QPainter_47, &describe<const QTransform &>, 0, false},
-    {"deviceTransform", &w_QPainter_48, &describe<const QTransform &>, 0, false},
-    {"resetTransform", &w_QPainter_49, &describe<void>, 0, false},
-    {"setWorldTransform", &w_QPainter_50, &describe<void, const QTransform &>, 1, false},
-    {"setWorldTransform", &w_QPainter_51, &describe<void, const QTransform &, bool>, 2, false},
-    {"worldTransform", &w_QPainter_52, &describe<const QTransform &>, 0, false},
-    {"combinedTransform", &w_QPainter_53, &describe<QTransform>, 0, false},
-    {"setWorldMatrixEnabled", &w_QPainter_54, &describe<void, bool>, 1, false},
-    {"worldMatrixEnabled", &w_QPainter_55, &describe<bool>, 0, false},
-    {"scale", &w_QPainter_56, &describe<void, double, double>, 2, false},
-    {"shear", &w_QPainter_57, &describe<void, double, double>, 2, false},
-    {"rotate", &w_QPainter_58, &describe<void, double>, 1, false},
-    {"translate", &w_QPainter_59, &describe<void, const QPointF &>, 1, false},
-    {"translate", &w_QPainter_60, &describe<void, const QPoint &>, 1, false},
-    {"translate", &w_QPainter_61, &describe<void, double, double>, 2, false},
-    {"window", &w_QPainter_62, &describe<QRect>, 0, false},
-    {"setWindow", &w_QPainter_63, &describe<void, const QRect &>, 1, false},
-    {"setWindow", &w_QPainter_64, &describe<void, int, int, int, int>, 4, false},
-    {"viewport", &w_QPainter_65, &describe<QRect>, 0, false},
-    {"setViewport", &w_QPainter_66, &describe<void, const QRect &>, 1, false},
-    {"setViewport", &w_QPainter_67, &describe<void, int, int, int, int>, 4, false},
-    {"setViewTransformEnabled", &w_QPainter_68, &describe<void, bool>, 1, false},
-    {"viewTransformEnabled", &w_QPainter_69, &describe<bool>, 0, false},
-    {"strokePath", &w_QPainter_70, &describe<void, const QPainterPath &, const QPen &>, 2, false},
-    {"fillPath", &w_QPainter_71, &describe<void, const QPainterPath &, const QBrush &>, 2, false},
-    {"drawPath", &w_QPainter_72, &describe<void, const QPainterPath &>, 1, false},
-    {"drawPoint", &w_QPainter_73, &describe<void, const QPointF &>, 1, false},
-    {"drawPoint", &w_QPainter_74, &describe<void, const QPoint &>, 1, false},
-    {"drawPoint", &w_QPainter_75, &describe<void, int, int>, 2, false},
-    {"drawPoints", &w_QPainter_76, &describe<void, const QPointF *, int>, 2, false},
-    {"drawPoints", &w_QPainter_77, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPoints", &w_QPainter_78, &describe<void, const QPoint *, int>, 2, false},
-    {"drawPoints", &w_QPainter_79, &describe<void, const QPolygon &>, 1, false},
-    {"drawLine", &w_QPainter_80, &describe<void, const QLineF &>, 1, false},
-    {"drawLine", &w_QPainter_81, &describe<void, const QLine &>, 1, false},
-    {"drawLine", &w_QPainter_82, &describe<void, int, int, int, int>, 4, false},
-    {"drawLine", &w_QPainter_83, &describe<void, const QPoint &, const QPoint &>, 2, false},
-    {"drawLine", &w_QPainter_84, &describe<void, const QPointF &, const QPointF &>, 2, false},
-    {"drawLines", &w_QPainter_85, &describe<void, const QLineF *, int>, 2, false},
-    {"drawLines", &w_QPainter_86, &describe<void, const QList<QLineF> &>, 1, false},
-    {"drawLines", &w_QPainter_87, &describe<void, const QPointF *, int>, 2, false},
-    {"drawLines", &w_QPainter_88, &describe<void, const QList<QPointF> &>, 1, false},
-    {"drawLines", &w_QPainter_89, &describe<void, const QLine *, int>, 2, false},
-    {"drawLines", &w_QPainter_90, &describe<void, const QList<QLine> &>, 1, false},
-    {"drawLines", &w_QPainter_91, &describe<void, const QPoint *, int>, 2, false},
-    {"drawLines", &w_QPainter_92, &describe<void, const QList<QPoint> &>, 1, false},
-    {"drawRect", &w_QPainter_93, &describe<void, const QRectF &>, 1, false},
-    {"drawRect", &w_QPainter_94, &describe<void, int, int, int, int>, 4, false},
-    {"drawRect", &w_QPainter_95, &describe<void, const QRect &>, 1, false},
-    {"drawRects", &w_QPainter_96, &describe<void, const QRectF *, int>, 2, false},
-    {"drawRects", &w_QPainter_97, &describe<void, const QList<QRectF> &>, 1, false},
-    {"drawRects", &w_QPainter_98, &describe<void, const QRect *, int>, 2, false},
-    {"drawRects", &w_QPainter_99, &describe<void, const QList<QRect> &>, 1, false},
-    {"drawEllipse", &w_QPainter_100, &describe<void, const QRectF &>, 1, false},
-    {"drawEllipse", &w_QPainter_101, &describe<void, const QRect &>, 1, false},
-    {"drawEllipse", &w_QPainter_102, &describe<void, int, int, int, int>, 4, false},
-    {"drawEllipse", &w_QPainter_103, &describe<void, const QPointF &, double, double>, 3, false},
-    {"drawEllipse", &w_QPainter_104, &describe<void, const QPoint &, int, int>, 3, false},
-    {"drawPolyline", &w_QPainter_105, &describe<void, const QPointF *, int>, 2, false},
-    {"drawPolyline", &w_QPainter_106, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPolyline", &w_QPainter_107, &describe<void, const QPoint *, int>, 2, false},
-    {"drawPolyline", &w_QPainter_108, &describe<void, const QPolygon &>, 1, false},
-    {"drawPolygon", &w_QPainter_109, &describe<void, const QPointF *, int>, 2, false},
-    {"drawPolygon", &w_QPainter_110, &describe<void, const QPointF *, int, Qt::FillRule>, 3, false},
-    {"drawPolygon", &w_QPainter_111, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPolygon", &w_QPainter_112, &describe<void, const QPolygonF &, Qt::FillRule>, 2, false},
-    {"drawPolygon", &w_QPainter_113, &describe<void, const QPoint *, int>, 2, false},
-    {"drawPolygon", &w_QPainter_114, &describe<void, const QPoint *, int, Qt::FillRule>, 3, false},
-    {"drawPolygon", &w_QPainter_115, &describe<void, const QPolygon &>, 1, false},
-    {"drawPolygon", &w_QPainter_116, &describe<void, const QPolygon &, Qt::FillRule>, 2, false},
-    {"drawConvexPolygon", &w_QPainter_117, &describe<void, const QPointF *, int>, 2, false},
-    {"drawConvexPolygon", &w_QPainter_118, &describe<void, const QPolygonF &>, 1, false},
-    {"drawConvexPolygon", &w_QPainter_119, &describe<void, const QPoint *, int>, 2, false},
-    {"drawConvexPolygon", &w_QPainter_120, &describe<void, const QPolygon &>, 1, false},
-    {"drawArc", &w_QPainter_121, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawArc", &w_QPainter_122, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawArc", &w_QPainter_123, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawPie", &w_QPainter_124, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawPie", &w_QPainter_125, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawPie", &w_QPainter_126, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawChord", &w_QPainter_127, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawChord", &w_QPainter_128, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawChord", &w_QPainter_129, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawRoundedRect", &w_QPainter_130, &describe<void, const QRectF &, double, double>, 3, false},
-    {"drawRoundedRect", &w_QPainter_131, &describe<void, const QRectF &, double, double, Qt::SizeMode>, 4, false},
-    {"drawRoundedRect", &w_QPainter_132, &describe<void, int, int, int, int, double, double>, 6, false},
-    {"drawRoundedRect", &w_QPainter_133, &describe<void, int, int, int, int, double, double, Qt::SizeMode>, 7, false},
-    {"drawRoundedRect", &w_QPainter_134, &describe<void, const QRect &, double, double>, 3, false},
-    {"drawRoundedRect", &w_QPainter_135, &describe<void, const QRect &, double, double, Qt::SizeMode>, 4, false},
-    {"drawTiledPixmap", &w_QPainter_136, &describe<void, const QRectF &, const QPixmap &>, 2, false},
-    {"drawTiledPixmap", &w_QPainter_137, &describe<void, const QRectF &, const QPixmap &, const QPointF &>, 3, false},
-    {"drawTiledPixmap", &w_QPainter_138, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
-    {"drawTiledPixmap", &w_QPainter_139, &describe<void, int, int, int, int, const QPixmap &, int>, 6, false},
-    {"drawTiledPixmap", &w_QPainter_140, &describe<void, int, int, int, int, const QPixmap &, int, int>, 7, false},
-    {"drawTiledPixmap", &w_QPainter_141, &describe<void, const QRect &, const QPixmap &>, 2, false},
-    {"drawTiledPixmap", &w_QPainter_142, &describe<void, const QRect &, const QPixmap &, const QPoint &>, 3, false},
-    {"drawPicture", &w_QPainter_143, &describe<void, const QPointF &, const QPicture &>, 2, false},
-    {"drawPicture", &w_QPainter_144, &describe<void, int, int, const QPicture &>, 3, false},
-    {"drawPicture", &w_QPainter_145, &describe<void, const QPoint &, const QPicture &>, 2, false},
-    {"drawPixmap", &w_QPainter_146, &describe<void, const QRectF &, const QPixmap &, const QRectF &>, 3, false},
-    {"drawPixmap", &w_QPainter_147, &describe<void, const QRect &, const QPixmap &, const QRect &>, 3, false},
-    {"drawPixmap", &w_QPainter_148, &describe<void, int, int, int, int, const QPixmap &, int, int, int, int>, 9, false},
-    {"drawPixmap", &w_QPainter_149, &describe<void, int, int, const QPixmap &, int, int, int, int>, 7, false},
-    {"drawPixmap", &w_QPainter_150, &describe<void, const QPointF &, const QPixmap &, const QRectF &>, 3, false},
-    {"drawPixmap", &w_QPainter_151, &describe<void, const QPoint &, const QPixmap &, const QRect &>, 3, false},
-    {"drawPixmap", &w_QPainter_152, &describe<void, const QPointF &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_153, &describe<void, const QPoint &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_154, &describe<void, int, int, const QPixmap &>, 3, false},
-    {"drawPixmap", &w_QPainter_155, &describe<void, const QRect &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_156, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
-    {"drawImage", &w_QPainter_157, &describe<void, const QRectF &, const QImage &, const QRectF &>, 3, false},
-    {"drawImage", &w_QPainter_158, &describe<void, const QRectF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_159, &describe<void, const QRect &, const QImage &, const QRect &>, 3, false},
-    {"drawImage", &w_QPainter_160, &describe<void, const QRect &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_161, &describe<void, const QPointF &, const QImage &, const QRectF &>, 3, false},
-    {"drawImage", &w_QPainter_162, &describe<void, const QPointF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_163, &describe<void, const QPoint &, const QImage &, const QRect &>, 3, false},
-    {"drawImage", &w_QPainter_164, &describe<void, const QPoint &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_165, &describe<void, const QRectF &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_166, &describe<void, const QRect &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_167, &describe<void, const QPointF &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_168, &describe<void, const QPoint &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_169, &describe<void, int, int, const QImage &>, 3, false},
-    {"drawImage", &w_QPainter_170, &describe<void, int, int, const QImage &, int>, 4, false},
-    {"drawImage", &w_QPainter_171, &describe<void, int, int, const QImage &, int, int>, 5, false},
-    {"drawImage", &w_QPainter_172, &describe<void, int, int, const QImage &, int, int, int>, 6, false},
-    {"drawImage", &w_QPainter_173, &describe<void, int, int, const QImage &, int, int, int, int>, 7, false},
-    {"drawImage", &w_QPainter_174, &describe<void, int, int, const QImage &, int, int, int, int, QFlags<Qt::ImageConversionFlag>>, 8, false},
-    {"setLayoutDirection", &w_QPainter_175, &describe<void, Qt::LayoutDirection>, 1, false},
-    {"layoutDirection", &w_QPainter_176, &describe<Qt::LayoutDirection>, 0, false},
-    {"drawGlyphRun", &w_QPainter_177, &describe<void, const QPointF &, const QGlyphRun &>, 2, false},
-    {"drawStaticText", &w_QPainter_178, &describe<void, const QPointF &, const QStaticText &>, 2, false},
-    {"drawStaticText", &w_QPainter_179, &describe<void, const QPoint &, const QStaticText &>, 2, false},
-    {"drawStaticText", &w_QPainter_180, &describe<void, int, int, const QStaticText &>, 3, false},
-    {"drawText", &w_QPainter_181, &describe<void, const QPointF &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_182, &describe<void, const QPoint &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_183, &describe<void, int, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_184, &describe<void, const QPointF &, const QString &, int, int>, 4, false},
-    {"drawText", &w_QPainter_185, &describe<void, const QRectF &, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_186, &describe<void, const QRectF &, int, const QString &, QRectF *>, 4, false},
-    {"drawText", &w_QPainter_187, &describe<void, const QRect &, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_188, &describe<void, const QRect &, int, const QString &, QRect *>, 4, false},
-    {"drawText", &w_QPainter_189, &describe<void, int, int, int, int, int, const QString &>, 6, false},
-    {"drawText", &w_QPainter_190, &describe<void, int, int, int, int, int, const QString &, QRect *>, 7, false},
-    {"drawText", &w_QPainter_191, &describe<void, const QRectF &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_192, &describe<void, const QRectF &, const QString &, const QTextOption &>, 3, false},
-    {"boundingRect", &w_QPainter_193, &describe<QRectF, const QRectF &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QPainter_194, &describe<QRect, const QRect &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QPainter_195, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
-    {"boundingRect", &w_QPainter_196, &describe<QRectF, const QRectF &, const QString &>, 2, false},
-    {"boundingRect", &w_QPainter_197, &describe<QRectF, const QRectF &, const QString &, const QTextOption &>, 3, false},
-    {"drawTextItem", &w_QPainter_198, &describe<void, const QPointF &, const QTextItem &>, 2, false},
-    {"drawTextItem", &w_QPainter_199, &describe<void, int, int, const QTextItem &>, 3, false},
-    {"drawTextItem", &w_QPainter_200, &describe<void, const QPoint &, const QTextItem &>, 2, false},
-    {"fillRect", &w_QPainter_201, &describe<void, const QRectF &, const QBrush &>, 2, false},
-    {"fillRect", &w_QPainter_202, &describe<void, int, int, int, int, const QBrush &>, 5, false},
-    {"fillRect", &w_QPainter_203, &describe<void, const QRect &, const QBrush &>, 2, false},
-    {"fillRect", &w_QPainter_204, &describe<void, const QRectF &, const QColor &>, 2, false},
-    {"fillRect", &w_QPainter_205, &describe<void, int, int, int, int, const QColor &>, 5, false},
-    {"fillRect", &w_QPainter_206, &describe<void, const QRect &, const QColor &>, 2, false},
-    {"fillRect", &w_QPainter_207, &describe<void, int, int, int, int, Qt::GlobalColor>, 5, false},
-    {"fillRect", &w_QPainter_208, &describe<void, const QRect &, Qt::GlobalColor>, 2, false},
-    {"fillRect", &w_QPainter_209, &describe<void, const QRectF &, Qt::GlobalColor>, 2, false},
-    {"fillRect", &w_QPainter_210, &describe<void, int, int, int, int, Qt::BrushStyle>, 5, false},
-    {"fillRect", &w_QPainter_211, &describe<void, const QRect &, Qt::BrushStyle>, 2, false},
-    {"fillRect", &w_QPainter_212, &describe<void, const QRectF &, Qt::BrushStyle>, 2, false},
-    {"fillRect", &w_QPainter_213, &describe<void, int, int, int, int, QGradient::Preset>, 5, false},
-    {"fillRect", &w_QPainter_214, &describe<void, const QRect &, QGradient::Preset>, 2, false},
-    {"fillRect", &w_QPainter_215, &describe<void, const QRectF &, QGradient::Preset>, 2, false},
-    {"eraseRect", &w_QPainter_216, &describe<void, const QRectF &>, 1, false},
-    {"eraseRect", &w_QPainter_217, &describe<void, int, int, int, int>, 4, false},
-    {"eraseRect", &w_QPainter_218, &describe<void, const QRect &>, 1, false},
-    {"setRenderHint", &w_QPainter_219, &describe<void, QPainter::RenderHint>, 1, false},
-    {"setRenderHint", &w_QPainter_220, &describe<void, QPainter::RenderHint, bool>, 2, false},
-    {"setRenderHints", &w_QPainter_221, &describe<void, QFlags<QPainter::RenderHint>>, 1, false},
-    {"setRenderHints", &w_QPainter_222, &describe<void, QFlags<QPainter::RenderHint>, bool>, 2, false},
-    {"renderHints", &w_QPainter_223, &describe<QFlags<QPainter::RenderHint>>, 0, false},
-    {"testRenderHint", &w_QPainter_224, &describe<bool, QPainter::RenderHint>, 1, false},
-    {"paintEngine", &w_QPainter_225, &describe<QPaintEngine *>, 0, false},
-    {"beginNativePainting", &w_QPainter_226, &describe<void>, 0, false},
-    {"endNativePainting", &w_QPainter_227, &describe<void>, 0, false},
+    {"device", &w_QPainter_0, &describe<QPaintDevice *>, 0, false},
+    {"begin", &w_QPainter_1, &describe<bool, QPaintDevice *>, 1, false},
+    {"end", &w_QPainter_2, &describe<bool>, 0, false},
+    {"isActive", &w_QPainter_3, &describe<bool>, 0, false},
+    {"setCompositionMode", &w_QPainter_4, &describe<void, QPainter::CompositionMode>, 1, false},
+    {"compositionMode", &w_QPainter_5, &describe<QPainter::CompositionMode>, 0, false},
+    {"font", &w_QPainter_6, &describe<const QFont &>, 0, false},
+    {"setFont", &w_QPainter_7, &describe<void, const QFont &>, 1, false},
+    {"fontMetrics", &w_QPainter_8, &describe<QFontMetrics>, 0, false},
+    {"fontInfo", &w_QPainter_9, &describe<QFontInfo>, 0, false},
+    {"setPen", &w_QPainter_10, &describe<void, const QColor &>, 1, false},
+    {"setPen", &w_QPainter_11, &describe<void, const QPen &>, 1, false},
+    {"setPen", &w_QPainter_12, &describe<void, Qt::PenStyle>, 1, false},
+    {"pen", &w_QPainter_13, &describe<const QPen &>, 0, false},
+    {"setBrush", &w_QPainter_14, &describe<void, const QBrush &>, 1, false},
+    {"setBrush", &w_QPainter_15, &describe<void, Qt::BrushStyle>, 1, false},
+    {"brush", &w_QPainter_16, &describe<const QBrush &>, 0, false},
+    {"setBackgroundMode", &w_QPainter_17, &describe<void, Qt::BGMode>, 1, false},
+    {"backgroundMode", &w_QPainter_18, &describe<Qt::BGMode>, 0, false},
+    {"brushOrigin", &w_QPainter_19, &describe<QPoint>, 0, false},
+    {"setBrushOrigin", &w_QPainter_20, &describe<void, int, int>, 2, false},
+    {"setBrushOrigin", &w_QPainter_21, &describe<void, const QPoint &>, 1, false},
+    {"setBrushOrigin", &w_QPainter_22, &describe<void, const QPointF &>, 1, false},
+    {"setBackground", &w_QPainter_23, &describe<void, const QBrush &>, 1, false},
+    {"background", &w_QPainter_24, &describe<const QBrush &>, 0, false},
+    {"opacity", &w_QPainter_25, &describe<double>, 0, false},
+    {"setOpacity", &w_QPainter_26, &describe<void, double>, 1, false},
+    {"clipRegion", &w_QPainter_27, &describe<QRegion>, 0, false},
+    {"clipPath", &w_QPainter_28, &describe<QPainterPath>, 0, false},
+    {"setClipRect", &w_QPainter_29, &describe<void, const QRectF &>, 1, false},
+    {"setClipRect", &w_QPainter_30, &describe<void, const QRectF &, Qt::ClipOperation>, 2, false},
+    {"setClipRect", &w_QPainter_31, &describe<void, const QRect &>, 1, false},
+    {"setClipRect", &w_QPainter_32, &describe<void, const QRect &, Qt::ClipOperation>, 2, false},
+    {"setClipRect", &w_QPainter_33, &describe<void, int, int, int, int>, 4, false},
+    {"setClipRect", &w_QPainter_34, &describe<void, int, int, int, int, Qt::ClipOperation>, 5, false},
+    {"setClipRegion", &w_QPainter_35, &describe<void, const QRegion &>, 1, false},
+    {"setClipRegion", &w_QPainter_36, &describe<void, const QRegion &, Qt::ClipOperation>, 2, false},
+    {"setClipPath", &w_QPainter_37, &describe<void, const QPainterPath &>, 1, false},
+    {"setClipPath", &w_QPainter_38, &describe<void, const QPainterPath &, Qt::ClipOperation>, 2, false},
+    {"setClipping", &w_QPainter_39, &describe<void, bool>, 1, false},
+    {"hasClipping", &w_QPainter_40, &describe<bool>, 0, false},
+    {"clipBoundingRect", &w_QPainter_41, &describe<QRectF>, 0, false},
+    {"save", &w_QPainter_42, &describe<void>, 0, false},
+    {"restore", &w_QPainter_43, &describe<void>, 0, false},
+    {"setTransform", &w_QPainter_44, &describe<void, const QTransform &>, 1, false},
+    {"setTransform", &w_QPainter_45, &describe<void, const QTransform &, bool>, 2, false},
+    {"transform", &w_QPainter_46, &describe<const QTransform &>, 0, false},
+    {"deviceTransform", &w_QPainter_47, &describe<const QTransform &>, 0, false},
+    {"resetTransform", &w_QPainter_48, &describe<void>, 0, false},
+    {"setWorldTransform", &w_QPainter_49, &describe<void, const QTransform &>, 1, false},
+    {"setWorldTransform", &w_QPainter_50, &describe<void, const QTransform &, bool>, 2, false},
+    {"worldTransform", &w_QPainter_51, &describe<const QTransform &>, 0, false},
+    {"combinedTransform", &w_QPainter_52, &describe<QTransform>, 0, false},
+    {"setWorldMatrixEnabled", &w_QPainter_53, &describe<void, bool>, 1, false},
+    {"worldMatrixEnabled", &w_QPainter_54, &describe<bool>, 0, false},
+    {"scale", &w_QPainter_55, &describe<void, double, double>, 2, false},
+    {"shear", &w_QPainter_56, &describe<void, double, double>, 2, false},
+    {"rotate", &w_QPainter_57, &describe<void, double>, 1, false},
+    {"translate", &w_QPainter_58, &describe<void, const QPointF &>, 1, false},
+    {"translate", &w_QPainter_59, &describe<void, const QPoint &>, 1, false},
+    {"translate", &w_QPainter_60, &describe<void, double, double>, 2, false},
+    {"window", &w_QPainter_61, &describe<QRect>, 0, false},
+    {"setWindow", &w_QPainter_62, &describe<void, const QRect &>, 1, false},
+    {"setWindow", &w_QPainter_63, &describe<void, int, int, int, int>, 4, false},
+    {"viewport", &w_QPainter_64, &describe<QRect>, 0, false},
+    {"setViewport", &w_QPainter_65, &describe<void, const QRect &>, 1, false},
+    {"setViewport", &w_QPainter_66, &describe<void, int, int, int, int>, 4, false},
+    {"setViewTransformEnabled", &w_QPainter_67, &describe<void, bool>, 1, false},
+    {"viewTransformEnabled", &w_QPainter_68, &describe<bool>, 0, false},
+    {"strokePath", &w_QPainter_69, &describe<void, const QPainterPath &, const QPen &>, 2, false},
+    {"fillPath", &w_QPainter_70, &describe<void, const QPainterPath &, const QBrush &>, 2, false},
+    {"drawPath", &w_QPainter_71, &describe<void, const QPainterPath &>, 1, false},
+    {"drawPoint", &w_QPainter_72, &describe<void, const QPointF &>, 1, false},
+    {"drawPoint", &w_QPainter_73, &describe<void, const QPoint &>, 1, false},
+    {"drawPoint", &w_QPainter_74, &describe<void, int, int>, 2, false},
+    {"drawPoints", &w_QPainter_75, &describe<void, const QPointF *, int>, 2, false},
+    {"drawPoints", &w_QPainter_76, &describe<void, const QPolygonF &>, 1, false},
+    {"drawPoints", &w_QPainter_77, &describe<void, const QPoint *, int>, 2, false},
+    {"drawPoints", &w_QPainter_78, &describe<void, const QPolygon &>, 1, false},
+    {"drawLine", &w_QPainter_79, &describe<void, const QLineF &>, 1, false},
+    {"drawLine", &w_QPainter_80, &describe<void, const QLine &>, 1, false},
+    {"drawLine", &w_QPainter_81, &describe<void, int, int, int, int>, 4, false},
+    {"drawLine", &w_QPainter_82, &describe<void, const QPoint &, const QPoint &>, 2, false},
+    {"drawLine", &w_QPainter_83, &describe<void, const QPointF &, const QPointF &>, 2, false},
+    {"drawLines", &w_QPainter_84, &describe<void, const QLineF *, int>, 2, false},
+    {"drawLines", &w_QPainter_85, &describe<void, const QList<QLineF> &>, 1, false},
+    {"drawLines", &w_QPainter_86, &describe<void, const QPointF *, int>, 2, false},
+    {"drawLines", &w_QPainter_87, &describe<void, const QList<QPointF> &>, 1, false},
+    {"drawLines", &w_QPainter_88, &describe<void, const QLine *, int>, 2, false},
+    {"drawLines", &w_QPainter_89, &describe<void, const QList<QLine> &>, 1, false},
+    {"drawLines", &w_QPainter_90, &describe<void, const QPoint *, int>, 2, false},
+    {"drawLines", &w_QPainter_91, &describe<void, const QList<QPoint> &>, 1, false},
+    {"drawRect", &w_QPainter_92, &describe<void, const QRectF &>, 1, false},
+    {"drawRect", &w_QPainter_93, &describe<void, int, int, int, int>, 4, false},
+    {"drawRect", &w_QPainter_94, &describe<void, const QRect &>, 1, false},
+    {"drawRects", &w_QPainter_95, &describe<void, const QRectF *, int>, 2, false},
+    {"drawRects", &w_QPainter_96, &describe<void, const QList<QRectF> &>, 1, false},
+    {"drawRects", &w_QPainter_97, &describe<void, const QRect *, int>, 2, false},
+    {"drawRects", &w_QPainter_98, &describe<void, const QList<QRect> &>, 1, false},
+    {"drawEllipse", &w_QPainter_99, &describe<void, const QRectF &>, 1, false},
+    {"drawEllipse", &w_QPainter_100, &describe<void, const QRect &>, 1, false},
+    {"drawEllipse", &w_QPainter_101, &describe<void, int, int, int, int>, 4, false},
+    {"drawEllipse", &w_QPainter_102, &describe<void, const QPointF &, double, double>, 3, false},
+    {"drawEllipse", &w_QPainter_103, &describe<void, const QPoint &, int, int>, 3, false},
+    {"drawPolyline", &w_QPainter_104, &describe<void, const QPointF *, int>, 2, false},
+    {"drawPolyline", &w_QPainter_105, &describe<void, const QPolygonF &>, 1, false},
+    {"drawPolyline", &w_QPainter_106, &describe<void, const QPoint *, int>, 2, false},
+    {"drawPolyline", &w_QPainter_107, &describe<void, const QPolygon &>, 1, false},
+    {"drawPolygon", &w_QPainter_108, &describe<void, const QPointF *, int>, 2, false},
+    {"drawPolygon", &w_QPainter_109, &describe<void, const QPointF *, int, Qt::FillRule>, 3, false},
+    {"drawPolygon", &w_QPainter_110, &describe<void, const QPolygonF &>, 1, false},
+    {"drawPolygon", &w_QPainter_111, &describe<void, const QPolygonF &, Qt::FillRule>, 2, false},
+    {"drawPolygon", &w_QPainter_112, &describe<void, const QPoint *, int>, 2, false},
+    {"drawPolygon", &w_QPainter_113, &describe<void, const QPoint *, int, Qt::FillRule>, 3, false},
+    {"drawPolygon", &w_QPainter_114, &describe<void, const QPolygon &>, 1, false},
+    {"drawPolygon", &w_QPainter_115, &describe<void, const QPolygon &, Qt::FillRule>, 2, false},
+    {"drawConvexPolygon", &w_QPainter_116, &describe<void, const QPointF *, int>, 2, false},
+    {"drawConvexPolygon", &w_QPainter_117, &describe<void, const QPolygonF &>, 1, false},
+    {"drawConvexPolygon", &w_QPainter_118, &describe<void, const QPoint *, int>, 2, false},
+    {"drawConvexPolygon", &w_QPainter_119, &describe<void, const QPolygon &>, 1, false},
+    {"drawArc", &w_QPainter_120, &describe<void, const QRectF &, int, int>, 3, false},
+    {"drawArc", &w_QPainter_121, &describe<void, const QRect &, int, int>, 3, false},
+    {"drawArc", &w_QPainter_122, &describe<void, int, int, int, int, int, int>, 6, false},
+    {"drawPie", &w_QPainter_123, &describe<void, const QRectF &, int, int>, 3, false},
+    {"drawPie", &w_QPainter_124, &describe<void, int, int, int, int, int, int>, 6, false},
+    {"drawPie", &w_QPainter_125, &describe<void, const QRect &, int, int>, 3, false},
+    {"drawChord", &w_QPainter_126, &describe<void, const QRectF &, int, int>, 3, false},
+    {"drawChord", &w_QPainter_127, &describe<void, int, int, int, int, int, int>, 6, false},
+    {"drawChord", &w_QPainter_128, &describe<void, const QRect &, int, int>, 3, false},
+    {"drawRoundedRect", &w_QPainter_129, &describe<void, const QRectF &, double, double>, 3, false},
+    {"drawRoundedRect", &w_QPainter_130, &describe<void, const QRectF &, double, double, Qt::SizeMode>, 4, false},
+    {"drawRoundedRect", &w_QPainter_131, &describe<void, int, int, int, int, double, double>, 6, false},
+    {"drawRoundedRect", &w_QPainter_132, &describe<void, int, int, int, int, double, double, Qt::SizeMode>, 7, false},
+    {"drawRoundedRect", &w_QPainter_133, &describe<void, const QRect &, double, double>, 3, false},
+    {"drawRoundedRect", &w_QPainter_134, &describe<void, const QRect &, double, double, Qt::SizeMode>, 4, false},
+    {"drawTiledPixmap", &w_QPainter_135, &describe<void, const QRectF &, const QPixmap &>, 2, false},
+    {"drawTiledPixmap", &w_QPainter_136, &describe<void, const QRectF &, const QPixmap &, const QPointF &>, 3, false},
+    {"drawTiledPixmap", &w_QPainter_137, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
+    {"drawTiledPixmap", &w_QPainter_138, &describe<void, int, int, int, int, const QPixmap &, int>, 6, false},
+    {"drawTiledPixmap", &w_QPainter_139, &describe<void, int, int, int, int, const QPixmap &, int, int>, 7, false},
+    {"drawTiledPixmap", &w_QPainter_140, &describe<void, const QRect &, const QPixmap &>, 2, false},
+    {"drawTiledPixmap", &w_QPainter_141, &describe<void, const QRect &, const QPixmap &, const QPoint &>, 3, false},
+    {"drawPicture", &w_QPainter_142, &describe<void, const QPointF &, const QPicture &>, 2, false},
+    {"drawPicture", &w_QPainter_143, &describe<void, int, int, const QPicture &>, 3, false},
+    {"drawPicture", &w_QPainter_144, &describe<void, const QPoint &, const QPicture &>, 2, false},
+    {"drawPixmap", &w_QPainter_145, &describe<void, const QRectF &, const QPixmap &, const QRectF &>, 3, false},
+    {"drawPixmap", &w_QPainter_146, &describe<void, const QRect &, const QPixmap &, const QRect &>, 3, false},
+    {"drawPixmap", &w_QPainter_147, &describe<void, int, int, int, int, const QPixmap &, int, int, int, int>, 9, false},
+    {"drawPixmap", &w_QPainter_148, &describe<void, int, int, const QPixmap &, int, int, int, int>, 7, false},
+    {"drawPixmap", &w_QPainter_149, &describe<void, const QPointF &, const QPixmap &, const QRectF &>, 3, false},
+    {"drawPixmap", &w_QPainter_150, &describe<void, const QPoint &, const QPixmap &, const QRect &>, 3, false},
+    {"drawPixmap", &w_QPainter_151, &describe<void, const QPointF &, const QPixmap &>, 2, false},
+    {"drawPixmap", &w_QPainter_152, &describe<void, const QPoint &, const QPixmap &>, 2, false},
+    {"drawPixmap", &w_QPainter_153, &describe<void, int, int, const QPixmap &>, 3, false},
+    {"drawPixmap", &w_QPainter_154, &describe<void, const QRect &, const QPixmap &>, 2, false},
+    {"drawPixmap", &w_QPainter_155, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
+    {"drawImage", &w_QPainter_156, &describe<void, const QRectF &, const QImage &, const QRectF &>, 3, false},
+    {"drawImage", &w_QPainter_157, &describe<void, const QRectF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_158, &describe<void, const QRect &, const QImage &, const QRect &>, 3, false},
+    {"drawImage", &w_QPainter_159, &describe<void, const QRect &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_160, &describe<void, const QPointF &, const QImage &, const QRectF &>, 3, false},
+    {"drawImage", &w_QPainter_161, &describe<void, const QPointF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_162, &describe<void, const QPoint &, const QImage &, const QRect &>, 3, false},
+    {"drawImage", &w_QPainter_163, &describe<void, const QPoint &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_164, &describe<void, const QRectF &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_165, &describe<void, const QRect &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_166, &describe<void, const QPointF &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_167, &describe<void, const QPoint &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_168, &describe<void, int, int, const QImage &>, 3, false},
+    {"drawImage", &w_QPainter_169, &describe<void, int, int, const QImage &, int>, 4, false},
+    {"drawImage", &w_QPainter_170, &describe<void, int, int, const QImage &, int, int>, 5, false},
+    {"drawImage", &w_QPainter_171, &describe<void, int, int, const QImage &, int, int, int>, 6, false},
+    {"drawImage", &w_QPainter_172, &describe<void, int, int, const QImage &, int, int, int, int>, 7, false},
+    {"drawImage", &w_QPainter_173, &describe<void, int, int, const QImage &, int, int, int, int, QFlags<Qt::ImageConversionFlag>>, 8, false},
+    {"setLayoutDirection", &w_QPainter_174, &describe<void, Qt::LayoutDirection>, 1, false},
+    {"layoutDirection", &w_QPainter_175, &describe<Qt::LayoutDirection>, 0, false},
+    {"drawGlyphRun", &w_QPainter_176, &describe<void, const QPointF &, const QGlyphRun &>, 2, false},
+    {"drawStaticText", &w_QPainter_177, &describe<void, const QPointF &, const QStaticText &>, 2, false},
+    {"drawStaticText", &w_QPainter_178, &describe<void, const QPoint &, const QStaticText &>, 2, false},
+    {"drawStaticText", &w_QPainter_179, &describe<void, int, int, const QStaticText &>, 3, false},
+    {"drawText", &w_QPainter_180, &describe<void, const QPointF &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_181, &describe<void, const QPoint &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_182, &describe<void, int, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_183, &describe<void, const QPointF &, const QString &, int, int>, 4, false},
+    {"drawText", &w_QPainter_184, &describe<void, const QRectF &, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_185, &describe<void, const QRectF &, int, const QString &, QRectF *>, 4, false},
+    {"drawText", &w_QPainter_186, &describe<void, const QRect &, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_187, &describe<void, const QRect &, int, const QString &, QRect *>, 4, false},
+    {"drawText", &w_QPainter_188, &describe<void, int, int, int, int, int, const QString &>, 6, false},
+    {"drawText", &w_QPainter_189, &describe<void, int, int, int, int, int, const QString &, QRect *>, 7, false},
+    {"drawText", &w_QPainter_190, &describe<void, const QRectF &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_191, &describe<void, const QRectF &, const QString &, const QTextOption &>, 3, false},
+    {"boundingRect", &w_QPainter_192, &describe<QRectF, const QRectF &, int, const QString &>, 3, false},
+    {"boundingRect", &w_QPainter_193, &describe<QRect, const QRect &, int, const QString &>, 3, false},
+    {"boundingRect", &w_QPainter_194, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
+    {"boundingRect", &w_QPainter_195, &describe<QRectF, const QRectF &, const QString &>, 2, false},
+    {"boundingRect", &w_QPainter_196, &describe<QRectF, const QRectF &, const QString &, const QTextOption &>, 3, false},
+    {"drawTextItem", &w_QPainter_197, &describe<void, const QPointF &, const QTextItem &>, 2, false},
+    {"drawTextItem", &w_QPainter_198, &describe<void, int, int, const QTextItem &>, 3, false},
+    {"drawTextItem", &w_QPainter_199, &describe<void, const QPoint &, const QTextItem &>, 2, false},
+    {"fillRect", &w_QPainter_200, &describe<void, const QRectF &, const QBrush &>, 2, false},
+    {"fillRect", &w_QPainter_201, &describe<void, int, int, int, int, const QBrush &>, 5, false},
+    {"fillRect", &w_QPainter_202, &describe<void, const QRect &, const QBrush &>, 2, false},
+    {"fillRect", &w_QPainter_203, &describe<void, const QRectF &, const QColor &>, 2, false},
+    {"fillRect", &w_QPainter_204, &describe<void, int, int, int, int, const QColor &>, 5, false},
+    {"fillRect", &w_QPainter_205, &describe<void, const QRect &, const QColor &>, 2, false},
+    {"fillRect", &w_QPainter_206, &describe<void, int, int, int, int, Qt::GlobalColor>, 5, false},
+    {"fillRect", &w_QPainter_207, &describe<void, const QRect &, Qt::GlobalColor>, 2, false},
+    {"fillRect", &w_QPainter_208, &describe<void, const QRectF &, Qt::GlobalColor>, 2, false},
+    {"fillRect", &w_QPainter_209, &describe<void, int, int, int, int, Qt::BrushStyle>, 5, false},
+    {"fillRect", &w_QPainter_210, &describe<void, const QRect &, Qt::BrushStyle>, 2, false},
+    {"fillRect", &w_QPainter_211, &describe<void, const QRectF &, Qt::BrushStyle>, 2, false},
+    {"fillRect", &w_QPainter_212, &describe<void, int, int, int, int, QGradient::Preset>, 5, false},
+    {"fillRect", &w_QPainter_213, &describe<void, const QRect &, QGradient::Preset>, 2, false},
+    {"fillRect", &w_QPainter_214, &describe<void, const QRectF &, QGradient::Preset>, 2, false},
+    {"eraseRect", &w_QPainter_215, &describe<void, const QRectF &>, 1, false},
+    {"eraseRect", &w_QPainter_216, &describe<void, int, int, int, int>, 4, false},
+    {"eraseRect", &w_QPainter_217, &describe<void, const QRect &>, 1, false},
+    {"setRenderHint", &w_QPainter_218, &describe<void, QPainter::RenderHint>, 1, false},
+    {"setRenderHint", &w_QPainter_219, &describe<void, QPainter::RenderHint, bool>, 2, false},
+    {"setRenderHints", &w_QPainter_220, &describe<void, QFlags<QPainter::RenderHint>>, 1, false},
+    {"setRenderHints", &w_QPainter_221, &describe<void, QFlags<QPainter::RenderHint>, bool>, 2, false},
+    {"renderHints", &w_QPainter_222, &describe<QFlags<QPainter::RenderHint>>, 0, false},
+    {"testRenderHint", &w_QPainter_223, &describe<bool, QPainter::RenderHint>, 1, false},
+    {"paintEngine", &w_QPainter_224, &describe<QPaintEngine *>, 0, false},
+    {"beginNativePainting", &w_QPainter_225, &describe<void>, 0, false},
+    {"endNativePainting", &w_QPainter_226, &describe<void>, 0, false},
 };
 const Enum::Item QPainter_e1[] = {
     {"OpaqueHint", int(QPainter::OpaqueHint)},
@@ -3585,7 +3581,7 @@ Tables QPainter_tables()
     t.constructors = QPainter_c;
     t.numConstructors = 2;
     t.methods = QPainter_m;
-    t.numMethods = 228;
+    t.numMethods = 227;
     t.enums = QPainter_en;
     t.numEnums = 3;
     return t;

@@ -11,55 +11,53 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
-void *w_QSizePolicy_0(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->qt_check_for_QGADGET_macro(); return nullptr; }
-void *w_QSizePolicy_1(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->horizontalPolicy()); }
-void *w_QSizePolicy_2(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->verticalPolicy()); }
-void *w_QSizePolicy_3(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->controlType()); }
-void *w_QSizePolicy_4(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setHorizontalPolicy(native<QSizePolicy::Policy>(a[0])); return nullptr; }
-void *w_QSizePolicy_5(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setVerticalPolicy(native<QSizePolicy::Policy>(a[0])); return nullptr; }
-void *w_QSizePolicy_6(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setControlType(native<QSizePolicy::ControlType>(a[0])); return nullptr; }
-void *w_QSizePolicy_7(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->expandingDirections()); }
-void *w_QSizePolicy_8(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setHeightForWidth(native<bool>(a[0])); return nullptr; }
-void *w_QSizePolicy_9(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->hasHeightForWidth()); }
-void *w_QSizePolicy_10(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setWidthForHeight(native<bool>(a[0])); return nullptr; }
-void *w_QSizePolicy_11(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->hasWidthForHeight()); }
-void *w_QSizePolicy_12(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->horizontalStretch()); }
-void *w_QSizePolicy_13(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->verticalStretch()); }
-void *w_QSizePolicy_14(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setHorizontalStretch(native<int>(a[0])); return nullptr; }
-void *w_QSizePolicy_15(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setVerticalStretch(native<int>(a[0])); return nullptr; }
-void *w_QSizePolicy_16(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->retainSizeWhenHidden()); }
-void *w_QSizePolicy_17(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setRetainSizeWhenHidden(native<bool>(a[0])); return nullptr; }
-void *w_QSizePolicy_18(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->transpose(); return nullptr; }
-void *w_QSizePolicy_19(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->transposed()); }
-void *w_QSizePolicy_20(void *o, void **a) { (void)o; (void)a; return new QSizePolicy(); }
-void *w_QSizePolicy_21(void *o, void **a) { (void)o; (void)a; return new QSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); }
-void *w_QSizePolicy_22(void *o, void **a) { (void)o; (void)a; return new QSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1]), native<QSizePolicy::ControlType>(a[2])); }
+void *w_QSizePolicy_0(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->horizontalPolicy()); }
+void *w_QSizePolicy_1(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->verticalPolicy()); }
+void *w_QSizePolicy_2(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->controlType()); }
+void *w_QSizePolicy_3(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setHorizontalPolicy(native<QSizePolicy::Policy>(a[0])); return nullptr; }
+void *w_QSizePolicy_4(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setVerticalPolicy(native<QSizePolicy::Policy>(a[0])); return nullptr; }
+void *w_QSizePolicy_5(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setControlType(native<QSizePolicy::ControlType>(a[0])); return nullptr; }
+void *w_QSizePolicy_6(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->expandingDirections()); }
+void *w_QSizePolicy_7(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setHeightForWidth(native<bool>(a[0])); return nullptr; }
+void *w_QSizePolicy_8(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->hasHeightForWidth()); }
+void *w_QSizePolicy_9(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setWidthForHeight(native<bool>(a[0])); return nullptr; }
+void *w_QSizePolicy_10(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->hasWidthForHeight()); }
+void *w_QSizePolicy_11(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->horizontalStretch()); }
+void *w_QSizePolicy_12(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->verticalStretch()); }
+void *w_QSizePolicy_13(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setHorizontalStretch(native<int>(a[0])); return nullptr; }
+void *w_QSizePolicy_14(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setVerticalStretch(native<int>(a[0])); return nullptr; }
+void *w_QSizePolicy_15(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->retainSizeWhenHidden()); }
+void *w_QSizePolicy_16(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->setRetainSizeWhenHidden(native<bool>(a[0])); return nullptr; }
+void *w_QSizePolicy_17(void *o, void **a) { (void)o; (void)a; self<QSizePolicy>(o)->transpose(); return nullptr; }
+void *w_QSizePolicy_18(void *o, void **a) { (void)o; (void)a; return give(self<QSizePolicy>(o)->transposed()); }
+void *w_QSizePolicy_19(void *o, void **a) { (void)o; (void)a; return new QSizePolicy(); }
+void *w_QSizePolicy_20(void *o, void **a) { (void)o; (void)a; return new QSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); }
+void *w_QSizePolicy_21(void *o, void **a) { (void)o; (void)a; return new QSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1]), native<QSizePolicy::ControlType>(a[2])); }
 const ConstructorRow QSizePolicy_c[] = {
-    {&w_QSizePolicy_20, &describe<void>, 0},
-    {&w_QSizePolicy_21, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy>, 2},
-    {&w_QSizePolicy_22, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy, QSizePolicy::ControlType>, 3},
+    {&w_QSizePolicy_19, &describe<void>, 0},
+    {&w_QSizePolicy_20, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy>, 2},
+    {&w_QSizePolicy_21, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy, QSizePolicy::ControlType>, 3},
 };
 const MethodRow QSizePolicy_m[] = {
-    {"qt_check_for_QGADGET_macro", &w_QSizePolicy_0, &describe<void>, 0, false},
-    {"horizontalPolicy", &w_QSizePolicy_1, &describe<QSizePolicy::Policy>, 0, false},
-    {"verticalPolicy", &w_QSizePolicy_2, &describe<QSizePolicy::Policy>, 0, false},
-    {"controlType", &w_QSizePolicy_3, &describe<QSizePolicy::ControlType>, 0, false},
-    {"setHorizontalPolicy", &w_QSizePolicy_4, &describe<void, QSizePolicy::Policy>, 1, false},
-    {"setVerticalPolicy", &w_QSizePolicy_5, &describe<void, QSizePolicy::Policy>, 1, false},
-    {"setControlType", &w_QSizePolicy_6, &describe<void, QSizePolicy::ControlType>, 1, false},
-    {"expandingDirections", &w_QSizePolicy_7, &describe<QFlags<Qt::Orientation>>, 0, false},
-    {"setHeightForWidth", &w_QSizePolicy_8, &describe<void, bool>, 1, false},
-    {"hasHeightForWidth", &w_QSizePolicy_9, &describe<bool>, 0, false},
-    {"setWidthForHeight", &w_QSizePolicy_10, &describe<void, bool>, 1, false},
-    {"hasWidthForHeight", &w_QSizePolicy_11, &describe<bool>, 0, false},
-    {"horizontalStretch", &w_QSizePolicy_12, &describe<int>, 0, false},
-    {"verticalStretch", &w_QSizePolicy_13, &describe<int>, 0, false},
-    {"setHorizontalStretch", &w_QSizePolicy_14, &describe<void, int>, 1, false},
-    {"setVerticalStretch", &w_QSizePolicy_15, &describe<void, int>, 1, false},
-    {"retainSizeWhenHidden", &w_QSizePolicy_16, &describe<bool>, 0, false},
-    {"setRetainSizeWhenHidden", &w_QSizePolicy_17, &describe<void, bool>, 1, false},
-    {"transpose", &w_QSizePolicy_18, &describe<void>, 0, false},
-    {"transposed", &w_QSizePolicy_19, &describe<QSizePolicy>, 0, false},
+    {"horizontalPolicy", &w_QSizePolicy_0, &describe<QSizePolicy::Policy>, 0, false},
+    {"verticalPolicy", &w_QSizePolicy_1, &describe<QSizePolicy::Policy>, 0, false},
+    {"controlType", &w_QSizePolicy_2, &describe<QSizePolicy::ControlType>, 0, false},
+    {"setHorizontalPolicy", &w_QSizePolicy_3, &describe<void, QSizePolicy::Policy>, 1, false},
+    {"setVerticalPolicy", &w_QSizePolicy_4, &describe<void, QSizePolicy::Policy>, 1, false},
+    {"setControlType", &w_QSizePolicy_5, &describe<void, QSizePolicy::ControlType>, 1, false},
+    {"expandingDirections", &w_QSizePolicy_6, &describe<QFlags<Qt::Orientation>>, 0, false},
+    {"setHeightForWidth", &w_QSizePolicy_7, &describe<void, bool>, 1, false},
+    {"hasHeightForWidth", &w_QSizePolicy_8, &describe<bool>, 0, false},
+    {"setWidthForHeight", &w_QSizePolicy_9, &describe<void, bool>, 1, false},
+    {"hasWidthForHeight", &w_QSizePolicy_10, &describe<bool>, 0, false},
+    {"horizontalStretch", &w_QSizePolicy_11, &describe<int>, 0, false},
+    {"verticalStretch", &w_QSizePolicy_12, &describe<int>, 0, false},
+    {"setHorizontalStretch", &w_QSizePolicy_13, &describe<void, int>, 1, false},
+    {"setVerticalStretch", &w_QSizePolicy_14, &describe<void, int>, 1, false},
+    {"retainSizeWhenHidden", &w_QSizePolicy_15, &describe<bool>, 0, false},
+    {"setRetainSizeWhenHidden", &w_QSizePolicy_16, &describe<void, bool>, 1, false},
+    {"transpose", &w_QSizePolicy_17, &describe<void>, 0, false},
+    {"transposed", &w_QSizePolicy_18, &describe<QSizePolicy>, 0, false},
 };
 const Enum::Item QSizePolicy_e0[] = {
     {"GrowFlag", int(QSizePolicy::GrowFlag)},
@@ -81,7 +79,7 @@ Tables QSizePolicy_tables()
     t.constructors = QSizePolicy_c;
     t.numConstructors = 3;
     t.methods = QSizePolicy_m;
-    t.numMethods = 20;
+    t.numMethods = 19;
     t.enums = QSizePolicy_en;
     t.numEnums = 3;
     return t;
