@@ -81,10 +81,15 @@ def stamp_of(inc):
 def read_curated():
     """kind name reason: 'class', 'method' (Class::name), 'header' entries."""
     skip = {'class': {}, 'method': {}, 'header': {}, 'hand': {}, 'handheader': {}, 'handglobal': {},
-            'protected': {}, 'elsewhere': {}}
+            'protected': {}, 'elsewhere': {}, 'held': {}}
     for line in open(CURATED):
         line = line.strip()
         if not line or line.startswith('#'):
+            continue
+        if line.startswith('held '):
+            # held <class> <holder> <reason>: objects of the class hold a holder.
+            _, name, holder, reason = line.split(None, 3)
+            skip['held'][name] = holder
             continue
         if line.startswith('hand '):
             # hand <class> <header> <reason>: a class the hand-written bindings keep.
@@ -263,6 +268,7 @@ def collect(tu, inc, curated):
         hand = curated['hand'].get(name)
         info.skip = reason
         info.hand = hand
+        info.holder = curated['held'].get(name)
         info.qobject = name == 'QObject' or derives_qobject(cursor)
         for b in bases_of(cursor):
             if b.access_specifier == ci.AccessSpecifier.PUBLIC and b.referenced is not None:
@@ -397,12 +403,11 @@ def add_method(info, c, key, constructor):
             e.member_type = '%s (%s::*)(%s)%s' % (e.cresult.spelling, info.name,
                                                   ', '.join(p.type.get_canonical().spelling for p in params),
                                                   ' const' if c.is_const_method() else '')
-        sig = (e.name, tuple(ptypes), e.static, e.kind)
-        if any((x.name, tuple(x.params), x.static, x.kind) == sig for x in info.entries):
-            continue
+        # Overloads that differ only in const or in a type the script sees
+        # alike each stay a member of their own, as every C++ overload does.
         info.entries.append(e)
         entries += 1
-    return None if entries else 'the same script signature as another overload'
+    return None
 
 
 PROPERTY = re.compile(r'Q_PROPERTY\(\s*(.+?)\s+\**(\w+)\s+(?:MEMBER\s+\w+\s+)?READ\s+(\w+)(?:\s+WRITE\s+(\w+))?')
@@ -480,6 +485,9 @@ class Resolver:
             if name.startswith('QFlags<'):
                 return self.enum_ok(name[7:-1])
             if self.class_ok(name):
+                return True
+            if name.startswith('std::chrono::duration<'):
+                # A count of its unit, as an int64.
                 return True
             if name == 'QMap<QString, QVariant>':
                 # Qt's meta type "QVariantMap", a class of the hook's own.
@@ -600,12 +608,17 @@ def write_class(w, info, known, failed):
             body.append('%s %s{};' % (t, local))
         args = ', '.join(e.call_args)
         if e.kind == 'constructor':
-            new = 'new %s(%s)' % (C, args)
+            new = ('new %s(%s(%s))' % (info.holder, C, args)) if info.holder else 'new %s(%s)' % (C, args)
             body.append('return %s;' % ('static_cast<QObject *>(%s)' % new if info.qobject else new))
         elif e.protected:
             call = '(self<%s>(o)->*static_cast<%s>(&Access_%s::%s))(%s)' % (C, e.member_type, n, e.name, args)
         else:
-            call = ('%s::%s(%s)' % (C, e.name, args)) if e.static else ('self<%s>(o)->%s(%s)' % (C, e.name, args))
+            if e.static:
+                call = '%s::%s(%s)' % (C, e.name, args)
+            elif info.holder:
+                call = '%s(*self<%s>(o)).%s(%s)' % (C, info.holder, e.name, args)
+            else:
+                call = 'self<%s>(o)->%s(%s)' % (C, e.name, args)
             if e.result == 'void':
                 body.append('%s;' % call)
                 body.append('return nullptr;')
@@ -657,9 +670,9 @@ def write_class(w, info, known, failed):
         w.add('    t.isQObject = true;')
         w.add('    t.destroy = &destroyQObject;')
     elif info.destroy and info.public_destructor and ('destroy', C) not in failed:
-        w.add('    t.destroy = &destroy<%s>;' % C, ('destroy', C))
+        w.add('    t.destroy = &destroy<%s>;' % (info.holder or C), ('destroy', C))
     if info.equal and not info.qobject and ('equal', C) not in failed:
-        w.add('    t.equal = &equal<%s>;' % C, ('equal', C))
+        w.add('    t.equal = &equal<%s>;' % (info.holder or C), ('equal', C))
     if ctors:
         w.add('    t.constructors = %s_c;' % n)
         w.add('    t.numConstructors = %d;' % len(ctors))

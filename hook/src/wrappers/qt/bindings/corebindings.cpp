@@ -1,11 +1,10 @@
-// The script classes the generator leaves to hand: the model index, held as
-// a persistent index, and the Qt namespace, which is no class.
+// The script class the generator leaves to hand: the Qt namespace, which is
+// no class.
 
 #include "bindingthunks.h"
 #include "wexelqtwrapper.h"
 
-#include <QModelIndex>
-#include <QPersistentModelIndex>
+#include <QObject>
 
 #include <cstring>
 #include <vector>
@@ -15,32 +14,6 @@ namespace Wexel {
 using namespace Binding;
 
 namespace {
-
-// Model indexes. A "QModelIndex" object holds a QPersistentModelIndex (see
-// IsModelIndex), so its members are the persistent index's.
-
-const ConstructorRow modelIndexConstructors[] = {constructor<QPersistentModelIndex>()};
-const MethodRow modelIndexMethods[] = {
-    WEXEL_METHOD(QPersistentModelIndex, isValid),
-    WEXEL_METHOD(QPersistentModelIndex, row),
-    WEXEL_METHOD(QPersistentModelIndex, column),
-    WEXEL_METHOD(QPersistentModelIndex, parent),
-    WEXEL_METHOD(QPersistentModelIndex, data),
-};
-WEXEL_BINDING_CLASS(QModelIndex, valueTables<QPersistentModelIndex>(WEXEL_ROWS(modelIndexConstructors),
-                                                                    WEXEL_ROWS(modelIndexMethods)))
-
-const ConstructorRow persistentModelIndexConstructors[] = {
-    constructor<QPersistentModelIndex>(), constructor<QPersistentModelIndex, const QModelIndex &>()};
-const MethodRow persistentModelIndexMethods[] = {
-    WEXEL_METHOD(QPersistentModelIndex, isValid),
-    WEXEL_METHOD(QPersistentModelIndex, row),
-    WEXEL_METHOD(QPersistentModelIndex, column),
-    WEXEL_METHOD(QPersistentModelIndex, data),
-};
-WEXEL_BINDING_CLASS(QPersistentModelIndex, valueTables<QPersistentModelIndex>(
-                                               WEXEL_ROWS(persistentModelIndexConstructors),
-                                               WEXEL_ROWS(persistentModelIndexMethods)))
 
 // The Qt namespace: every enum its meta-object holds, keys in Qt's order.
 // The modifier and button enums carry a mask value that shares bits with
@@ -68,6 +41,5 @@ WEXEL_BINDING_CLASS(Qt, qtNamespaceTables())
 } // namespace
 
 void Hand::wexelinit_qnamespace() { new WexelClass_Qt; }
-void Hand::wexelinit_qabstractitemmodel() { new WexelClass_QModelIndex; new WexelClass_QPersistentModelIndex; }
 
 } // namespace Wexel

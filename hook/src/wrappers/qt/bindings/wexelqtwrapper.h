@@ -11,7 +11,6 @@ void wexelqtwrapper_init();
 // generated function of the header calls it first.
 namespace Hand {
 void wexelinit_qnamespace();
-void wexelinit_qabstractitemmodel();
 void wexelinit_qlist();
 void wexelginit_qrgb();
 } // namespace Hand

@@ -503,88 +503,89 @@ void *w_QChar_14(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(
 void *w_QChar_15(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->unicodeVersion()); }
 void *w_QChar_16(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->toLatin1()); }
 void *w_QChar_17(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->unicode()); }
-void *w_QChar_18(void *o, void **a) { (void)o; (void)a; return give(QChar::fromLatin1(native<char>(a[0]))); }
-void *w_QChar_19(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isNull()); }
-void *w_QChar_20(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isPrint()); }
-void *w_QChar_21(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isSpace()); }
-void *w_QChar_22(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isMark()); }
-void *w_QChar_23(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isPunct()); }
-void *w_QChar_24(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isSymbol()); }
-void *w_QChar_25(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isLetter()); }
-void *w_QChar_26(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isNumber()); }
-void *w_QChar_27(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isLetterOrNumber()); }
-void *w_QChar_28(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isDigit()); }
-void *w_QChar_29(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isLower()); }
-void *w_QChar_30(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isUpper()); }
-void *w_QChar_31(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isTitleCase()); }
-void *w_QChar_32(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isNonCharacter()); }
-void *w_QChar_33(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isHighSurrogate()); }
-void *w_QChar_34(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isLowSurrogate()); }
-void *w_QChar_35(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isSurrogate()); }
-void *w_QChar_36(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->cell()); }
-void *w_QChar_37(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->row()); }
-void *w_QChar_38(void *o, void **a) { (void)o; (void)a; self<QChar>(o)->setCell(native<unsigned char>(a[0])); return nullptr; }
-void *w_QChar_39(void *o, void **a) { (void)o; (void)a; self<QChar>(o)->setRow(native<unsigned char>(a[0])); return nullptr; }
-void *w_QChar_40(void *o, void **a) { (void)o; (void)a; return give(QChar::isNonCharacter(native<char32_t>(a[0]))); }
-void *w_QChar_41(void *o, void **a) { (void)o; (void)a; return give(QChar::isHighSurrogate(native<char32_t>(a[0]))); }
-void *w_QChar_42(void *o, void **a) { (void)o; (void)a; return give(QChar::isLowSurrogate(native<char32_t>(a[0]))); }
-void *w_QChar_43(void *o, void **a) { (void)o; (void)a; return give(QChar::isSurrogate(native<char32_t>(a[0]))); }
-void *w_QChar_44(void *o, void **a) { (void)o; (void)a; return give(QChar::requiresSurrogates(native<char32_t>(a[0]))); }
-void *w_QChar_45(void *o, void **a) { (void)o; (void)a; return give(QChar::surrogateToUcs4(native<char16_t>(a[0]), native<char16_t>(a[1]))); }
-void *w_QChar_46(void *o, void **a) { (void)o; (void)a; return give(QChar::surrogateToUcs4(native<QChar>(a[0]), native<QChar>(a[1]))); }
-void *w_QChar_47(void *o, void **a) { (void)o; (void)a; return give(QChar::highSurrogate(native<char32_t>(a[0]))); }
-void *w_QChar_48(void *o, void **a) { (void)o; (void)a; return give(QChar::lowSurrogate(native<char32_t>(a[0]))); }
-void *w_QChar_49(void *o, void **a) { (void)o; (void)a; return give(QChar::category(native<char32_t>(a[0]))); }
-void *w_QChar_50(void *o, void **a) { (void)o; (void)a; return give(QChar::direction(native<char32_t>(a[0]))); }
-void *w_QChar_51(void *o, void **a) { (void)o; (void)a; return give(QChar::joiningType(native<char32_t>(a[0]))); }
-void *w_QChar_52(void *o, void **a) { (void)o; (void)a; return give(QChar::combiningClass(native<char32_t>(a[0]))); }
-void *w_QChar_53(void *o, void **a) { (void)o; (void)a; return give(QChar::mirroredChar(native<char32_t>(a[0]))); }
-void *w_QChar_54(void *o, void **a) { (void)o; (void)a; return give(QChar::hasMirrored(native<char32_t>(a[0]))); }
-void *w_QChar_55(void *o, void **a) { (void)o; (void)a; return give(QChar::decomposition(native<char32_t>(a[0]))); }
-void *w_QChar_56(void *o, void **a) { (void)o; (void)a; return give(QChar::decompositionTag(native<char32_t>(a[0]))); }
-void *w_QChar_57(void *o, void **a) { (void)o; (void)a; return give(QChar::digitValue(native<char32_t>(a[0]))); }
-void *w_QChar_58(void *o, void **a) { (void)o; (void)a; return give(QChar::toLower(native<char32_t>(a[0]))); }
-void *w_QChar_59(void *o, void **a) { (void)o; (void)a; return give(QChar::toUpper(native<char32_t>(a[0]))); }
-void *w_QChar_60(void *o, void **a) { (void)o; (void)a; return give(QChar::toTitleCase(native<char32_t>(a[0]))); }
-void *w_QChar_61(void *o, void **a) { (void)o; (void)a; return give(QChar::toCaseFolded(native<char32_t>(a[0]))); }
-void *w_QChar_62(void *o, void **a) { (void)o; (void)a; return give(QChar::script(native<char32_t>(a[0]))); }
-void *w_QChar_63(void *o, void **a) { (void)o; (void)a; return give(QChar::unicodeVersion(native<char32_t>(a[0]))); }
-void *w_QChar_64(void *o, void **a) { (void)o; (void)a; return give(QChar::currentUnicodeVersion()); }
-void *w_QChar_65(void *o, void **a) { (void)o; (void)a; return give(QChar::isPrint(native<char32_t>(a[0]))); }
-void *w_QChar_66(void *o, void **a) { (void)o; (void)a; return give(QChar::isSpace(native<char32_t>(a[0]))); }
-void *w_QChar_67(void *o, void **a) { (void)o; (void)a; return give(QChar::isMark(native<char32_t>(a[0]))); }
-void *w_QChar_68(void *o, void **a) { (void)o; (void)a; return give(QChar::isPunct(native<char32_t>(a[0]))); }
-void *w_QChar_69(void *o, void **a) { (void)o; (void)a; return give(QChar::isSymbol(native<char32_t>(a[0]))); }
-void *w_QChar_70(void *o, void **a) { (void)o; (void)a; return give(QChar::isLetter(native<char32_t>(a[0]))); }
-void *w_QChar_71(void *o, void **a) { (void)o; (void)a; return give(QChar::isNumber(native<char32_t>(a[0]))); }
-void *w_QChar_72(void *o, void **a) { (void)o; (void)a; return give(QChar::isLetterOrNumber(native<char32_t>(a[0]))); }
-void *w_QChar_73(void *o, void **a) { (void)o; (void)a; return give(QChar::isDigit(native<char32_t>(a[0]))); }
-void *w_QChar_74(void *o, void **a) { (void)o; (void)a; return give(QChar::isLower(native<char32_t>(a[0]))); }
-void *w_QChar_75(void *o, void **a) { (void)o; (void)a; return give(QChar::isUpper(native<char32_t>(a[0]))); }
-void *w_QChar_76(void *o, void **a) { (void)o; (void)a; return give(QChar::isTitleCase(native<char32_t>(a[0]))); }
-void *w_QChar_77(void *o, void **a) { (void)o; (void)a; return new QChar(); }
-void *w_QChar_78(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned short>(a[0])); }
-void *w_QChar_79(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned char>(a[0]), native<unsigned char>(a[1])); }
-void *w_QChar_80(void *o, void **a) { (void)o; (void)a; return new QChar(native<short>(a[0])); }
-void *w_QChar_81(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned int>(a[0])); }
-void *w_QChar_82(void *o, void **a) { (void)o; (void)a; return new QChar(native<int>(a[0])); }
-void *w_QChar_83(void *o, void **a) { (void)o; (void)a; return new QChar(native<QChar::SpecialCharacter>(a[0])); }
-void *w_QChar_84(void *o, void **a) { (void)o; (void)a; return new QChar(native<QLatin1Char>(a[0])); }
-void *w_QChar_85(void *o, void **a) { (void)o; (void)a; return new QChar(native<char16_t>(a[0])); }
-void *w_QChar_86(void *o, void **a) { (void)o; (void)a; return new QChar(native<char>(a[0])); }
-void *w_QChar_87(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned char>(a[0])); }
+void *w_QChar_18(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->unicode()); }
+void *w_QChar_19(void *o, void **a) { (void)o; (void)a; return give(QChar::fromLatin1(native<char>(a[0]))); }
+void *w_QChar_20(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isNull()); }
+void *w_QChar_21(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isPrint()); }
+void *w_QChar_22(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isSpace()); }
+void *w_QChar_23(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isMark()); }
+void *w_QChar_24(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isPunct()); }
+void *w_QChar_25(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isSymbol()); }
+void *w_QChar_26(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isLetter()); }
+void *w_QChar_27(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isNumber()); }
+void *w_QChar_28(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isLetterOrNumber()); }
+void *w_QChar_29(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isDigit()); }
+void *w_QChar_30(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isLower()); }
+void *w_QChar_31(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isUpper()); }
+void *w_QChar_32(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isTitleCase()); }
+void *w_QChar_33(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isNonCharacter()); }
+void *w_QChar_34(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isHighSurrogate()); }
+void *w_QChar_35(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isLowSurrogate()); }
+void *w_QChar_36(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->isSurrogate()); }
+void *w_QChar_37(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->cell()); }
+void *w_QChar_38(void *o, void **a) { (void)o; (void)a; return give(self<QChar>(o)->row()); }
+void *w_QChar_39(void *o, void **a) { (void)o; (void)a; self<QChar>(o)->setCell(native<unsigned char>(a[0])); return nullptr; }
+void *w_QChar_40(void *o, void **a) { (void)o; (void)a; self<QChar>(o)->setRow(native<unsigned char>(a[0])); return nullptr; }
+void *w_QChar_41(void *o, void **a) { (void)o; (void)a; return give(QChar::isNonCharacter(native<char32_t>(a[0]))); }
+void *w_QChar_42(void *o, void **a) { (void)o; (void)a; return give(QChar::isHighSurrogate(native<char32_t>(a[0]))); }
+void *w_QChar_43(void *o, void **a) { (void)o; (void)a; return give(QChar::isLowSurrogate(native<char32_t>(a[0]))); }
+void *w_QChar_44(void *o, void **a) { (void)o; (void)a; return give(QChar::isSurrogate(native<char32_t>(a[0]))); }
+void *w_QChar_45(void *o, void **a) { (void)o; (void)a; return give(QChar::requiresSurrogates(native<char32_t>(a[0]))); }
+void *w_QChar_46(void *o, void **a) { (void)o; (void)a; return give(QChar::surrogateToUcs4(native<char16_t>(a[0]), native<char16_t>(a[1]))); }
+void *w_QChar_47(void *o, void **a) { (void)o; (void)a; return give(QChar::surrogateToUcs4(native<QChar>(a[0]), native<QChar>(a[1]))); }
+void *w_QChar_48(void *o, void **a) { (void)o; (void)a; return give(QChar::highSurrogate(native<char32_t>(a[0]))); }
+void *w_QChar_49(void *o, void **a) { (void)o; (void)a; return give(QChar::lowSurrogate(native<char32_t>(a[0]))); }
+void *w_QChar_50(void *o, void **a) { (void)o; (void)a; return give(QChar::category(native<char32_t>(a[0]))); }
+void *w_QChar_51(void *o, void **a) { (void)o; (void)a; return give(QChar::direction(native<char32_t>(a[0]))); }
+void *w_QChar_52(void *o, void **a) { (void)o; (void)a; return give(QChar::joiningType(native<char32_t>(a[0]))); }
+void *w_QChar_53(void *o, void **a) { (void)o; (void)a; return give(QChar::combiningClass(native<char32_t>(a[0]))); }
+void *w_QChar_54(void *o, void **a) { (void)o; (void)a; return give(QChar::mirroredChar(native<char32_t>(a[0]))); }
+void *w_QChar_55(void *o, void **a) { (void)o; (void)a; return give(QChar::hasMirrored(native<char32_t>(a[0]))); }
+void *w_QChar_56(void *o, void **a) { (void)o; (void)a; return give(QChar::decomposition(native<char32_t>(a[0]))); }
+void *w_QChar_57(void *o, void **a) { (void)o; (void)a; return give(QChar::decompositionTag(native<char32_t>(a[0]))); }
+void *w_QChar_58(void *o, void **a) { (void)o; (void)a; return give(QChar::digitValue(native<char32_t>(a[0]))); }
+void *w_QChar_59(void *o, void **a) { (void)o; (void)a; return give(QChar::toLower(native<char32_t>(a[0]))); }
+void *w_QChar_60(void *o, void **a) { (void)o; (void)a; return give(QChar::toUpper(native<char32_t>(a[0]))); }
+void *w_QChar_61(void *o, void **a) { (void)o; (void)a; return give(QChar::toTitleCase(native<char32_t>(a[0]))); }
+void *w_QChar_62(void *o, void **a) { (void)o; (void)a; return give(QChar::toCaseFolded(native<char32_t>(a[0]))); }
+void *w_QChar_63(void *o, void **a) { (void)o; (void)a; return give(QChar::script(native<char32_t>(a[0]))); }
+void *w_QChar_64(void *o, void **a) { (void)o; (void)a; return give(QChar::unicodeVersion(native<char32_t>(a[0]))); }
+void *w_QChar_65(void *o, void **a) { (void)o; (void)a; return give(QChar::currentUnicodeVersion()); }
+void *w_QChar_66(void *o, void **a) { (void)o; (void)a; return give(QChar::isPrint(native<char32_t>(a[0]))); }
+void *w_QChar_67(void *o, void **a) { (void)o; (void)a; return give(QChar::isSpace(native<char32_t>(a[0]))); }
+void *w_QChar_68(void *o, void **a) { (void)o; (void)a; return give(QChar::isMark(native<char32_t>(a[0]))); }
+void *w_QChar_69(void *o, void **a) { (void)o; (void)a; return give(QChar::isPunct(native<char32_t>(a[0]))); }
+void *w_QChar_70(void *o, void **a) { (void)o; (void)a; return give(QChar::isSymbol(native<char32_t>(a[0]))); }
+void *w_QChar_71(void *o, void **a) { (void)o; (void)a; return give(QChar::isLetter(native<char32_t>(a[0]))); }
+void *w_QChar_72(void *o, void **a) { (void)o; (void)a; return give(QChar::isNumber(native<char32_t>(a[0]))); }
+void *w_QChar_73(void *o, void **a) { (void)o; (void)a; return give(QChar::isLetterOrNumber(native<char32_t>(a[0]))); }
+void *w_QChar_74(void *o, void **a) { (void)o; (void)a; return give(QChar::isDigit(native<char32_t>(a[0]))); }
+void *w_QChar_75(void *o, void **a) { (void)o; (void)a; return give(QChar::isLower(native<char32_t>(a[0]))); }
+void *w_QChar_76(void *o, void **a) { (void)o; (void)a; return give(QChar::isUpper(native<char32_t>(a[0]))); }
+void *w_QChar_77(void *o, void **a) { (void)o; (void)a; return give(QChar::isTitleCase(native<char32_t>(a[0]))); }
+void *w_QChar_78(void *o, void **a) { (void)o; (void)a; return new QChar(); }
+void *w_QChar_79(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned short>(a[0])); }
+void *w_QChar_80(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned char>(a[0]), native<unsigned char>(a[1])); }
+void *w_QChar_81(void *o, void **a) { (void)o; (void)a; return new QChar(native<short>(a[0])); }
+void *w_QChar_82(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned int>(a[0])); }
+void *w_QChar_83(void *o, void **a) { (void)o; (void)a; return new QChar(native<int>(a[0])); }
+void *w_QChar_84(void *o, void **a) { (void)o; (void)a; return new QChar(native<QChar::SpecialCharacter>(a[0])); }
+void *w_QChar_85(void *o, void **a) { (void)o; (void)a; return new QChar(native<QLatin1Char>(a[0])); }
+void *w_QChar_86(void *o, void **a) { (void)o; (void)a; return new QChar(native<char16_t>(a[0])); }
+void *w_QChar_87(void *o, void **a) { (void)o; (void)a; return new QChar(native<char>(a[0])); }
+void *w_QChar_88(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned char>(a[0])); }
 const ConstructorRow QChar_c[] = {
-    {&w_QChar_77, &describe<void>, 0},
-    {&w_QChar_78, &describe<void, unsigned short>, 1},
-    {&w_QChar_79, &describe<void, unsigned char, unsigned char>, 2},
-    {&w_QChar_80, &describe<void, short>, 1},
-    {&w_QChar_81, &describe<void, unsigned int>, 1},
-    {&w_QChar_82, &describe<void, int>, 1},
-    {&w_QChar_83, &describe<void, QChar::SpecialCharacter>, 1},
-    {&w_QChar_84, &describe<void, QLatin1Char>, 1},
-    {&w_QChar_85, &describe<void, char16_t>, 1},
-    {&w_QChar_86, &describe<void, char>, 1},
-    {&w_QChar_87, &describe<void, unsigned char>, 1},
+    {&w_QChar_78, &describe<void>, 0},
+    {&w_QChar_79, &describe<void, unsigned short>, 1},
+    {&w_QChar_80, &describe<void, unsigned char, unsigned char>, 2},
+    {&w_QChar_81, &describe<void, short>, 1},
+    {&w_QChar_82, &describe<void, unsigned int>, 1},
+    {&w_QChar_83, &describe<void, int>, 1},
+    {&w_QChar_84, &describe<void, QChar::SpecialCharacter>, 1},
+    {&w_QChar_85, &describe<void, QLatin1Char>, 1},
+    {&w_QChar_86, &describe<void, char16_t>, 1},
+    {&w_QChar_87, &describe<void, char>, 1},
+    {&w_QChar_88, &describe<void, unsigned char>, 1},
 };
 const MethodRow QChar_m[] = {
     {"fromUcs2", &w_QChar_0, &describe<QChar, char16_t>, 1, true},
@@ -605,65 +606,66 @@ const MethodRow QChar_m[] = {
     {"unicodeVersion", &w_QChar_15, &describe<QChar::UnicodeVersion>, 0, false},
     {"toLatin1", &w_QChar_16, &describe<char>, 0, false},
     {"unicode", &w_QChar_17, &describe<char16_t>, 0, false},
-    {"fromLatin1", &w_QChar_18, &describe<QChar, char>, 1, true},
-    {"isNull", &w_QChar_19, &describe<bool>, 0, false},
-    {"isPrint", &w_QChar_20, &describe<bool>, 0, false},
-    {"isSpace", &w_QChar_21, &describe<bool>, 0, false},
-    {"isMark", &w_QChar_22, &describe<bool>, 0, false},
-    {"isPunct", &w_QChar_23, &describe<bool>, 0, false},
-    {"isSymbol", &w_QChar_24, &describe<bool>, 0, false},
-    {"isLetter", &w_QChar_25, &describe<bool>, 0, false},
-    {"isNumber", &w_QChar_26, &describe<bool>, 0, false},
-    {"isLetterOrNumber", &w_QChar_27, &describe<bool>, 0, false},
-    {"isDigit", &w_QChar_28, &describe<bool>, 0, false},
-    {"isLower", &w_QChar_29, &describe<bool>, 0, false},
-    {"isUpper", &w_QChar_30, &describe<bool>, 0, false},
-    {"isTitleCase", &w_QChar_31, &describe<bool>, 0, false},
-    {"isNonCharacter", &w_QChar_32, &describe<bool>, 0, false},
-    {"isHighSurrogate", &w_QChar_33, &describe<bool>, 0, false},
-    {"isLowSurrogate", &w_QChar_34, &describe<bool>, 0, false},
-    {"isSurrogate", &w_QChar_35, &describe<bool>, 0, false},
-    {"cell", &w_QChar_36, &describe<unsigned char>, 0, false},
-    {"row", &w_QChar_37, &describe<unsigned char>, 0, false},
-    {"setCell", &w_QChar_38, &describe<void, unsigned char>, 1, false},
-    {"setRow", &w_QChar_39, &describe<void, unsigned char>, 1, false},
-    {"isNonCharacter", &w_QChar_40, &describe<bool, char32_t>, 1, true},
-    {"isHighSurrogate", &w_QChar_41, &describe<bool, char32_t>, 1, true},
-    {"isLowSurrogate", &w_QChar_42, &describe<bool, char32_t>, 1, true},
-    {"isSurrogate", &w_QChar_43, &describe<bool, char32_t>, 1, true},
-    {"requiresSurrogates", &w_QChar_44, &describe<bool, char32_t>, 1, true},
-    {"surrogateToUcs4", &w_QChar_45, &describe<char32_t, char16_t, char16_t>, 2, true},
-    {"surrogateToUcs4", &w_QChar_46, &describe<char32_t, QChar, QChar>, 2, true},
-    {"highSurrogate", &w_QChar_47, &describe<char16_t, char32_t>, 1, true},
-    {"lowSurrogate", &w_QChar_48, &describe<char16_t, char32_t>, 1, true},
-    {"category", &w_QChar_49, &describe<QChar::Category, char32_t>, 1, true},
-    {"direction", &w_QChar_50, &describe<QChar::Direction, char32_t>, 1, true},
-    {"joiningType", &w_QChar_51, &describe<QChar::JoiningType, char32_t>, 1, true},
-    {"combiningClass", &w_QChar_52, &describe<unsigned char, char32_t>, 1, true},
-    {"mirroredChar", &w_QChar_53, &describe<char32_t, char32_t>, 1, true},
-    {"hasMirrored", &w_QChar_54, &describe<bool, char32_t>, 1, true},
-    {"decomposition", &w_QChar_55, &describe<QString, char32_t>, 1, true},
-    {"decompositionTag", &w_QChar_56, &describe<QChar::Decomposition, char32_t>, 1, true},
-    {"digitValue", &w_QChar_57, &describe<int, char32_t>, 1, true},
-    {"toLower", &w_QChar_58, &describe<char32_t, char32_t>, 1, true},
-    {"toUpper", &w_QChar_59, &describe<char32_t, char32_t>, 1, true},
-    {"toTitleCase", &w_QChar_60, &describe<char32_t, char32_t>, 1, true},
-    {"toCaseFolded", &w_QChar_61, &describe<char32_t, char32_t>, 1, true},
-    {"script", &w_QChar_62, &describe<QChar::Script, char32_t>, 1, true},
-    {"unicodeVersion", &w_QChar_63, &describe<QChar::UnicodeVersion, char32_t>, 1, true},
-    {"currentUnicodeVersion", &w_QChar_64, &describe<QChar::UnicodeVersion>, 0, true},
-    {"isPrint", &w_QChar_65, &describe<bool, char32_t>, 1, true},
-    {"isSpace", &w_QChar_66, &describe<bool, char32_t>, 1, true},
-    {"isMark", &w_QChar_67, &describe<bool, char32_t>, 1, true},
-    {"isPunct", &w_QChar_68, &describe<bool, char32_t>, 1, true},
-    {"isSymbol", &w_QChar_69, &describe<bool, char32_t>, 1, true},
-    {"isLetter", &w_QChar_70, &describe<bool, char32_t>, 1, true},
-    {"isNumber", &w_QChar_71, &describe<bool, char32_t>, 1, true},
-    {"isLetterOrNumber", &w_QChar_72, &describe<bool, char32_t>, 1, true},
-    {"isDigit", &w_QChar_73, &describe<bool, char32_t>, 1, true},
-    {"isLower", &w_QChar_74, &describe<bool, char32_t>, 1, true},
-    {"isUpper", &w_QChar_75, &describe<bool, char32_t>, 1, true},
-    {"isTitleCase", &w_QChar_76, &describe<bool, char32_t>, 1, true},
+    {"unicode", &w_QChar_18, &describe<char16_t &>, 0, false},
+    {"fromLatin1", &w_QChar_19, &describe<QChar, char>, 1, true},
+    {"isNull", &w_QChar_20, &describe<bool>, 0, false},
+    {"isPrint", &w_QChar_21, &describe<bool>, 0, false},
+    {"isSpace", &w_QChar_22, &describe<bool>, 0, false},
+    {"isMark", &w_QChar_23, &describe<bool>, 0, false},
+    {"isPunct", &w_QChar_24, &describe<bool>, 0, false},
+    {"isSymbol", &w_QChar_25, &describe<bool>, 0, false},
+    {"isLetter", &w_QChar_26, &describe<bool>, 0, false},
+    {"isNumber", &w_QChar_27, &describe<bool>, 0, false},
+    {"isLetterOrNumber", &w_QChar_28, &describe<bool>, 0, false},
+    {"isDigit", &w_QChar_29, &describe<bool>, 0, false},
+    {"isLower", &w_QChar_30, &describe<bool>, 0, false},
+    {"isUpper", &w_QChar_31, &describe<bool>, 0, false},
+    {"isTitleCase", &w_QChar_32, &describe<bool>, 0, false},
+    {"isNonCharacter", &w_QChar_33, &describe<bool>, 0, false},
+    {"isHighSurrogate", &w_QChar_34, &describe<bool>, 0, false},
+    {"isLowSurrogate", &w_QChar_35, &describe<bool>, 0, false},
+    {"isSurrogate", &w_QChar_36, &describe<bool>, 0, false},
+    {"cell", &w_QChar_37, &describe<unsigned char>, 0, false},
+    {"row", &w_QChar_38, &describe<unsigned char>, 0, false},
+    {"setCell", &w_QChar_39, &describe<void, unsigned char>, 1, false},
+    {"setRow", &w_QChar_40, &describe<void, unsigned char>, 1, false},
+    {"isNonCharacter", &w_QChar_41, &describe<bool, char32_t>, 1, true},
+    {"isHighSurrogate", &w_QChar_42, &describe<bool, char32_t>, 1, true},
+    {"isLowSurrogate", &w_QChar_43, &describe<bool, char32_t>, 1, true},
+    {"isSurrogate", &w_QChar_44, &describe<bool, char32_t>, 1, true},
+    {"requiresSurrogates", &w_QChar_45, &describe<bool, char32_t>, 1, true},
+    {"surrogateToUcs4", &w_QChar_46, &describe<char32_t, char16_t, char16_t>, 2, true},
+    {"surrogateToUcs4", &w_QChar_47, &describe<char32_t, QChar, QChar>, 2, true},
+    {"highSurrogate", &w_QChar_48, &describe<char16_t, char32_t>, 1, true},
+    {"lowSurrogate", &w_QChar_49, &describe<char16_t, char32_t>, 1, true},
+    {"category", &w_QChar_50, &describe<QChar::Category, char32_t>, 1, true},
+    {"direction", &w_QChar_51, &describe<QChar::Direction, char32_t>, 1, true},
+    {"joiningType", &w_QChar_52, &describe<QChar::JoiningType, char32_t>, 1, true},
+    {"combiningClass", &w_QChar_53, &describe<unsigned char, char32_t>, 1, true},
+    {"mirroredChar", &w_QChar_54, &describe<char32_t, char32_t>, 1, true},
+    {"hasMirrored", &w_QChar_55, &describe<bool, char32_t>, 1, true},
+    {"decomposition", &w_QChar_56, &describe<QString, char32_t>, 1, true},
+    {"decompositionTag", &w_QChar_57, &describe<QChar::Decomposition, char32_t>, 1, true},
+    {"digitValue", &w_QChar_58, &describe<int, char32_t>, 1, true},
+    {"toLower", &w_QChar_59, &describe<char32_t, char32_t>, 1, true},
+    {"toUpper", &w_QChar_60, &describe<char32_t, char32_t>, 1, true},
+    {"toTitleCase", &w_QChar_61, &describe<char32_t, char32_t>, 1, true},
+    {"toCaseFolded", &w_QChar_62, &describe<char32_t, char32_t>, 1, true},
+    {"script", &w_QChar_63, &describe<QChar::Script, char32_t>, 1, true},
+    {"unicodeVersion", &w_QChar_64, &describe<QChar::UnicodeVersion, char32_t>, 1, true},
+    {"currentUnicodeVersion", &w_QChar_65, &describe<QChar::UnicodeVersion>, 0, true},
+    {"isPrint", &w_QChar_66, &describe<bool, char32_t>, 1, true},
+    {"isSpace", &w_QChar_67, &describe<bool, char32_t>, 1, true},
+    {"isMark", &w_QChar_68, &describe<bool, char32_t>, 1, true},
+    {"isPunct", &w_QChar_69, &describe<bool, char32_t>, 1, true},
+    {"isSymbol", &w_QChar_70, &describe<bool, char32_t>, 1, true},
+    {"isLetter", &w_QChar_71, &describe<bool, char32_t>, 1, true},
+    {"isNumber", &w_QChar_72, &describe<bool, char32_t>, 1, true},
+    {"isLetterOrNumber", &w_QChar_73, &describe<bool, char32_t>, 1, true},
+    {"isDigit", &w_QChar_74, &describe<bool, char32_t>, 1, true},
+    {"isLower", &w_QChar_75, &describe<bool, char32_t>, 1, true},
+    {"isUpper", &w_QChar_76, &describe<bool, char32_t>, 1, true},
+    {"isTitleCase", &w_QChar_77, &describe<bool, char32_t>, 1, true},
 };
 const Enum::Item QChar_e0[] = {
     {"Null", int(QChar::Null)},
@@ -999,7 +1001,7 @@ Tables QChar_tables()
     t.constructors = QChar_c;
     t.numConstructors = 11;
     t.methods = QChar_m;
-    t.numMethods = 77;
+    t.numMethods = 78;
     t.enums = QChar_en;
     t.numEnums = 8;
     return t;
@@ -1082,57 +1084,67 @@ void *w_QByteArrayView_10(void *o, void **a) { (void)o; (void)a; self<QByteArray
 void *w_QByteArrayView_11(void *o, void **a) { (void)o; (void)a; self<QByteArrayView>(o)->chop(native<long long>(a[0])); return nullptr; }
 void *w_QByteArrayView_12(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->trimmed()); }
 void *w_QByteArrayView_13(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toShort()); }
-void *w_QByteArrayView_14(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toShort(&out0, native<int>(a[0]))); }
-void *w_QByteArrayView_15(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toUShort()); }
-void *w_QByteArrayView_16(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toUShort(&out0, native<int>(a[0]))); }
-void *w_QByteArrayView_17(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toInt()); }
-void *w_QByteArrayView_18(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toInt(&out0, native<int>(a[0]))); }
-void *w_QByteArrayView_19(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toUInt()); }
-void *w_QByteArrayView_20(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toUInt(&out0, native<int>(a[0]))); }
-void *w_QByteArrayView_21(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toLong()); }
-void *w_QByteArrayView_22(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toLong(&out0, native<int>(a[0]))); }
-void *w_QByteArrayView_23(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toULong()); }
-void *w_QByteArrayView_24(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toULong(&out0, native<int>(a[0]))); }
-void *w_QByteArrayView_25(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toLongLong()); }
-void *w_QByteArrayView_26(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toLongLong(&out0, native<int>(a[0]))); }
-void *w_QByteArrayView_27(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toULongLong()); }
-void *w_QByteArrayView_28(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toULongLong(&out0, native<int>(a[0]))); }
-void *w_QByteArrayView_29(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toFloat()); }
-void *w_QByteArrayView_30(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toDouble()); }
-void *w_QByteArrayView_31(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->startsWith(native<QByteArrayView>(a[0]))); }
-void *w_QByteArrayView_32(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->startsWith(native<char>(a[0]))); }
-void *w_QByteArrayView_33(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->endsWith(native<QByteArrayView>(a[0]))); }
-void *w_QByteArrayView_34(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->endsWith(native<char>(a[0]))); }
-void *w_QByteArrayView_35(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->indexOf(native<QByteArrayView>(a[0]))); }
-void *w_QByteArrayView_36(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->indexOf(native<QByteArrayView>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArrayView_37(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->indexOf(native<char>(a[0]))); }
-void *w_QByteArrayView_38(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->indexOf(native<char>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArrayView_39(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->contains(native<QByteArrayView>(a[0]))); }
-void *w_QByteArrayView_40(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->contains(native<char>(a[0]))); }
-void *w_QByteArrayView_41(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->lastIndexOf(native<QByteArrayView>(a[0]))); }
-void *w_QByteArrayView_42(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->lastIndexOf(native<QByteArrayView>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArrayView_43(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->lastIndexOf(native<char>(a[0]))); }
-void *w_QByteArrayView_44(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->lastIndexOf(native<char>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArrayView_45(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->count(native<QByteArrayView>(a[0]))); }
-void *w_QByteArrayView_46(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->count(native<char>(a[0]))); }
-void *w_QByteArrayView_47(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->compare(native<QByteArrayView>(a[0]))); }
-void *w_QByteArrayView_48(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->compare(native<QByteArrayView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QByteArrayView_49(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isValidUtf8()); }
-void *w_QByteArrayView_50(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->begin()); }
-void *w_QByteArrayView_51(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->end()); }
-void *w_QByteArrayView_52(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->cbegin()); }
-void *w_QByteArrayView_53(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->cend()); }
-void *w_QByteArrayView_54(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->empty()); }
-void *w_QByteArrayView_55(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->front()); }
-void *w_QByteArrayView_56(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->back()); }
-void *w_QByteArrayView_57(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isNull()); }
-void *w_QByteArrayView_58(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isEmpty()); }
-void *w_QByteArrayView_59(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->length()); }
-void *w_QByteArrayView_60(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->first()); }
-void *w_QByteArrayView_61(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->last()); }
-void *w_QByteArrayView_62(void *o, void **a) { (void)o; (void)a; return new QByteArrayView(); }
+void *w_QByteArrayView_14(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toShort(&out0)); }
+void *w_QByteArrayView_15(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toShort(&out0, native<int>(a[0]))); }
+void *w_QByteArrayView_16(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toUShort()); }
+void *w_QByteArrayView_17(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toUShort(&out0)); }
+void *w_QByteArrayView_18(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toUShort(&out0, native<int>(a[0]))); }
+void *w_QByteArrayView_19(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toInt()); }
+void *w_QByteArrayView_20(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toInt(&out0)); }
+void *w_QByteArrayView_21(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toInt(&out0, native<int>(a[0]))); }
+void *w_QByteArrayView_22(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toUInt()); }
+void *w_QByteArrayView_23(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toUInt(&out0)); }
+void *w_QByteArrayView_24(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toUInt(&out0, native<int>(a[0]))); }
+void *w_QByteArrayView_25(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toLong()); }
+void *w_QByteArrayView_26(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toLong(&out0)); }
+void *w_QByteArrayView_27(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toLong(&out0, native<int>(a[0]))); }
+void *w_QByteArrayView_28(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toULong()); }
+void *w_QByteArrayView_29(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toULong(&out0)); }
+void *w_QByteArrayView_30(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toULong(&out0, native<int>(a[0]))); }
+void *w_QByteArrayView_31(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toLongLong()); }
+void *w_QByteArrayView_32(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toLongLong(&out0)); }
+void *w_QByteArrayView_33(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toLongLong(&out0, native<int>(a[0]))); }
+void *w_QByteArrayView_34(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toULongLong()); }
+void *w_QByteArrayView_35(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toULongLong(&out0)); }
+void *w_QByteArrayView_36(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toULongLong(&out0, native<int>(a[0]))); }
+void *w_QByteArrayView_37(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toFloat()); }
+void *w_QByteArrayView_38(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toFloat(&out0)); }
+void *w_QByteArrayView_39(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toDouble()); }
+void *w_QByteArrayView_40(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toDouble(&out0)); }
+void *w_QByteArrayView_41(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->startsWith(native<QByteArrayView>(a[0]))); }
+void *w_QByteArrayView_42(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->startsWith(native<char>(a[0]))); }
+void *w_QByteArrayView_43(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->endsWith(native<QByteArrayView>(a[0]))); }
+void *w_QByteArrayView_44(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->endsWith(native<char>(a[0]))); }
+void *w_QByteArrayView_45(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->indexOf(native<QByteArrayView>(a[0]))); }
+void *w_QByteArrayView_46(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->indexOf(native<QByteArrayView>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArrayView_47(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->indexOf(native<char>(a[0]))); }
+void *w_QByteArrayView_48(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->indexOf(native<char>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArrayView_49(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->contains(native<QByteArrayView>(a[0]))); }
+void *w_QByteArrayView_50(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->contains(native<char>(a[0]))); }
+void *w_QByteArrayView_51(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->lastIndexOf(native<QByteArrayView>(a[0]))); }
+void *w_QByteArrayView_52(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->lastIndexOf(native<QByteArrayView>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArrayView_53(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->lastIndexOf(native<char>(a[0]))); }
+void *w_QByteArrayView_54(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->lastIndexOf(native<char>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArrayView_55(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->count(native<QByteArrayView>(a[0]))); }
+void *w_QByteArrayView_56(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->count(native<char>(a[0]))); }
+void *w_QByteArrayView_57(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->compare(native<QByteArrayView>(a[0]))); }
+void *w_QByteArrayView_58(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->compare(native<QByteArrayView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QByteArrayView_59(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isValidUtf8()); }
+void *w_QByteArrayView_60(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->begin()); }
+void *w_QByteArrayView_61(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->end()); }
+void *w_QByteArrayView_62(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->cbegin()); }
+void *w_QByteArrayView_63(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->cend()); }
+void *w_QByteArrayView_64(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->empty()); }
+void *w_QByteArrayView_65(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->front()); }
+void *w_QByteArrayView_66(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->back()); }
+void *w_QByteArrayView_67(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isNull()); }
+void *w_QByteArrayView_68(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isEmpty()); }
+void *w_QByteArrayView_69(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->length()); }
+void *w_QByteArrayView_70(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->first()); }
+void *w_QByteArrayView_71(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->last()); }
+void *w_QByteArrayView_72(void *o, void **a) { (void)o; (void)a; return new QByteArrayView(); }
 const ConstructorRow QByteArrayView_c[] = {
-    {&w_QByteArrayView_62, &describe<void>, 0},
+    {&w_QByteArrayView_72, &describe<void>, 0},
 };
 const MethodRow QByteArrayView_m[] = {
     {"toByteArray", &w_QByteArrayView_0, &describe<QByteArray>, 0, false},
@@ -1149,54 +1161,64 @@ const MethodRow QByteArrayView_m[] = {
     {"chop", &w_QByteArrayView_11, &describe<void, long long>, 1, false},
     {"trimmed", &w_QByteArrayView_12, &describe<QByteArrayView>, 0, false},
     {"toShort", &w_QByteArrayView_13, &describe<short>, 0, false},
-    {"toShort", &w_QByteArrayView_14, &describe<short, int>, 1, false},
-    {"toUShort", &w_QByteArrayView_15, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QByteArrayView_16, &describe<unsigned short, int>, 1, false},
-    {"toInt", &w_QByteArrayView_17, &describe<int>, 0, false},
-    {"toInt", &w_QByteArrayView_18, &describe<int, int>, 1, false},
-    {"toUInt", &w_QByteArrayView_19, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QByteArrayView_20, &describe<unsigned int, int>, 1, false},
-    {"toLong", &w_QByteArrayView_21, &describe<long>, 0, false},
-    {"toLong", &w_QByteArrayView_22, &describe<long, int>, 1, false},
-    {"toULong", &w_QByteArrayView_23, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QByteArrayView_24, &describe<unsigned long, int>, 1, false},
-    {"toLongLong", &w_QByteArrayView_25, &describe<long long>, 0, false},
-    {"toLongLong", &w_QByteArrayView_26, &describe<long long, int>, 1, false},
-    {"toULongLong", &w_QByteArrayView_27, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QByteArrayView_28, &describe<unsigned long long, int>, 1, false},
-    {"toFloat", &w_QByteArrayView_29, &describe<float>, 0, false},
-    {"toDouble", &w_QByteArrayView_30, &describe<double>, 0, false},
-    {"startsWith", &w_QByteArrayView_31, &describe<bool, QByteArrayView>, 1, false},
-    {"startsWith", &w_QByteArrayView_32, &describe<bool, char>, 1, false},
-    {"endsWith", &w_QByteArrayView_33, &describe<bool, QByteArrayView>, 1, false},
-    {"endsWith", &w_QByteArrayView_34, &describe<bool, char>, 1, false},
-    {"indexOf", &w_QByteArrayView_35, &describe<long long, QByteArrayView>, 1, false},
-    {"indexOf", &w_QByteArrayView_36, &describe<long long, QByteArrayView, long long>, 2, false},
-    {"indexOf", &w_QByteArrayView_37, &describe<long long, char>, 1, false},
-    {"indexOf", &w_QByteArrayView_38, &describe<long long, char, long long>, 2, false},
-    {"contains", &w_QByteArrayView_39, &describe<bool, QByteArrayView>, 1, false},
-    {"contains", &w_QByteArrayView_40, &describe<bool, char>, 1, false},
-    {"lastIndexOf", &w_QByteArrayView_41, &describe<long long, QByteArrayView>, 1, false},
-    {"lastIndexOf", &w_QByteArrayView_42, &describe<long long, QByteArrayView, long long>, 2, false},
-    {"lastIndexOf", &w_QByteArrayView_43, &describe<long long, char>, 1, false},
-    {"lastIndexOf", &w_QByteArrayView_44, &describe<long long, char, long long>, 2, false},
-    {"count", &w_QByteArrayView_45, &describe<long long, QByteArrayView>, 1, false},
-    {"count", &w_QByteArrayView_46, &describe<long long, char>, 1, false},
-    {"compare", &w_QByteArrayView_47, &describe<int, QByteArrayView>, 1, false},
-    {"compare", &w_QByteArrayView_48, &describe<int, QByteArrayView, Qt::CaseSensitivity>, 2, false},
-    {"isValidUtf8", &w_QByteArrayView_49, &describe<bool>, 0, false},
-    {"begin", &w_QByteArrayView_50, &describe<const char *>, 0, false},
-    {"end", &w_QByteArrayView_51, &describe<const char *>, 0, false},
-    {"cbegin", &w_QByteArrayView_52, &describe<const char *>, 0, false},
-    {"cend", &w_QByteArrayView_53, &describe<const char *>, 0, false},
-    {"empty", &w_QByteArrayView_54, &describe<bool>, 0, false},
-    {"front", &w_QByteArrayView_55, &describe<char>, 0, false},
-    {"back", &w_QByteArrayView_56, &describe<char>, 0, false},
-    {"isNull", &w_QByteArrayView_57, &describe<bool>, 0, false},
-    {"isEmpty", &w_QByteArrayView_58, &describe<bool>, 0, false},
-    {"length", &w_QByteArrayView_59, &describe<long long>, 0, false},
-    {"first", &w_QByteArrayView_60, &describe<char>, 0, false},
-    {"last", &w_QByteArrayView_61, &describe<char>, 0, false},
+    {"toShort", &w_QByteArrayView_14, &describe<short>, 0, false},
+    {"toShort", &w_QByteArrayView_15, &describe<short, int>, 1, false},
+    {"toUShort", &w_QByteArrayView_16, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QByteArrayView_17, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QByteArrayView_18, &describe<unsigned short, int>, 1, false},
+    {"toInt", &w_QByteArrayView_19, &describe<int>, 0, false},
+    {"toInt", &w_QByteArrayView_20, &describe<int>, 0, false},
+    {"toInt", &w_QByteArrayView_21, &describe<int, int>, 1, false},
+    {"toUInt", &w_QByteArrayView_22, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QByteArrayView_23, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QByteArrayView_24, &describe<unsigned int, int>, 1, false},
+    {"toLong", &w_QByteArrayView_25, &describe<long>, 0, false},
+    {"toLong", &w_QByteArrayView_26, &describe<long>, 0, false},
+    {"toLong", &w_QByteArrayView_27, &describe<long, int>, 1, false},
+    {"toULong", &w_QByteArrayView_28, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QByteArrayView_29, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QByteArrayView_30, &describe<unsigned long, int>, 1, false},
+    {"toLongLong", &w_QByteArrayView_31, &describe<long long>, 0, false},
+    {"toLongLong", &w_QByteArrayView_32, &describe<long long>, 0, false},
+    {"toLongLong", &w_QByteArrayView_33, &describe<long long, int>, 1, false},
+    {"toULongLong", &w_QByteArrayView_34, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QByteArrayView_35, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QByteArrayView_36, &describe<unsigned long long, int>, 1, false},
+    {"toFloat", &w_QByteArrayView_37, &describe<float>, 0, false},
+    {"toFloat", &w_QByteArrayView_38, &describe<float>, 0, false},
+    {"toDouble", &w_QByteArrayView_39, &describe<double>, 0, false},
+    {"toDouble", &w_QByteArrayView_40, &describe<double>, 0, false},
+    {"startsWith", &w_QByteArrayView_41, &describe<bool, QByteArrayView>, 1, false},
+    {"startsWith", &w_QByteArrayView_42, &describe<bool, char>, 1, false},
+    {"endsWith", &w_QByteArrayView_43, &describe<bool, QByteArrayView>, 1, false},
+    {"endsWith", &w_QByteArrayView_44, &describe<bool, char>, 1, false},
+    {"indexOf", &w_QByteArrayView_45, &describe<long long, QByteArrayView>, 1, false},
+    {"indexOf", &w_QByteArrayView_46, &describe<long long, QByteArrayView, long long>, 2, false},
+    {"indexOf", &w_QByteArrayView_47, &describe<long long, char>, 1, false},
+    {"indexOf", &w_QByteArrayView_48, &describe<long long, char, long long>, 2, false},
+    {"contains", &w_QByteArrayView_49, &describe<bool, QByteArrayView>, 1, false},
+    {"contains", &w_QByteArrayView_50, &describe<bool, char>, 1, false},
+    {"lastIndexOf", &w_QByteArrayView_51, &describe<long long, QByteArrayView>, 1, false},
+    {"lastIndexOf", &w_QByteArrayView_52, &describe<long long, QByteArrayView, long long>, 2, false},
+    {"lastIndexOf", &w_QByteArrayView_53, &describe<long long, char>, 1, false},
+    {"lastIndexOf", &w_QByteArrayView_54, &describe<long long, char, long long>, 2, false},
+    {"count", &w_QByteArrayView_55, &describe<long long, QByteArrayView>, 1, false},
+    {"count", &w_QByteArrayView_56, &describe<long long, char>, 1, false},
+    {"compare", &w_QByteArrayView_57, &describe<int, QByteArrayView>, 1, false},
+    {"compare", &w_QByteArrayView_58, &describe<int, QByteArrayView, Qt::CaseSensitivity>, 2, false},
+    {"isValidUtf8", &w_QByteArrayView_59, &describe<bool>, 0, false},
+    {"begin", &w_QByteArrayView_60, &describe<const char *>, 0, false},
+    {"end", &w_QByteArrayView_61, &describe<const char *>, 0, false},
+    {"cbegin", &w_QByteArrayView_62, &describe<const char *>, 0, false},
+    {"cend", &w_QByteArrayView_63, &describe<const char *>, 0, false},
+    {"empty", &w_QByteArrayView_64, &describe<bool>, 0, false},
+    {"front", &w_QByteArrayView_65, &describe<char>, 0, false},
+    {"back", &w_QByteArrayView_66, &describe<char>, 0, false},
+    {"isNull", &w_QByteArrayView_67, &describe<bool>, 0, false},
+    {"isEmpty", &w_QByteArrayView_68, &describe<bool>, 0, false},
+    {"length", &w_QByteArrayView_69, &describe<long long>, 0, false},
+    {"first", &w_QByteArrayView_70, &describe<char>, 0, false},
+    {"last", &w_QByteArrayView_71, &describe<char>, 0, false},
 };
 Tables QByteArrayView_tables()
 {
@@ -1206,7 +1228,7 @@ Tables QByteArrayView_tables()
     t.constructors = QByteArrayView_c;
     t.numConstructors = 1;
     t.methods = QByteArrayView_m;
-    t.numMethods = 62;
+    t.numMethods = 72;
     return t;
 }
 class WexelClass_QByteArrayView : public BindingClass
@@ -1224,185 +1246,200 @@ void *w_QByteArray_6(void *o, void **a) { (void)o; (void)a; return give(self<QBy
 void *w_QByteArray_7(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->reserve(native<long long>(a[0])); return nullptr; }
 void *w_QByteArray_8(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->squeeze(); return nullptr; }
 void *w_QByteArray_9(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->data()); }
-void *w_QByteArray_10(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constData()); }
-void *w_QByteArray_11(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->detach(); return nullptr; }
-void *w_QByteArray_12(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isDetached()); }
-void *w_QByteArray_13(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isSharedWith(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_14(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->clear(); return nullptr; }
-void *w_QByteArray_15(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->at(native<long long>(a[0]))); }
-void *w_QByteArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->front()); }
-void *w_QByteArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->back()); }
-void *w_QByteArray_18(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->indexOf(native<char>(a[0]))); }
-void *w_QByteArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->indexOf(native<char>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->indexOf(native<QByteArrayView>(a[0]))); }
-void *w_QByteArray_21(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->indexOf(native<QByteArrayView>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->lastIndexOf(native<char>(a[0]))); }
-void *w_QByteArray_23(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->lastIndexOf(native<char>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_24(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->lastIndexOf(native<QByteArrayView>(a[0]))); }
-void *w_QByteArray_25(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->lastIndexOf(native<QByteArrayView>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_26(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->contains(native<char>(a[0]))); }
-void *w_QByteArray_27(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->contains(native<QByteArrayView>(a[0]))); }
-void *w_QByteArray_28(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->count(native<char>(a[0]))); }
-void *w_QByteArray_29(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->count(native<QByteArrayView>(a[0]))); }
-void *w_QByteArray_30(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->compare(native<QByteArrayView>(a[0]))); }
-void *w_QByteArray_31(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->compare(native<QByteArrayView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QByteArray_32(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->left(native<long long>(a[0]))); }
-void *w_QByteArray_33(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->right(native<long long>(a[0]))); }
-void *w_QByteArray_34(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->mid(native<long long>(a[0]))); }
-void *w_QByteArray_35(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_36(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->first(native<long long>(a[0]))); }
-void *w_QByteArray_37(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->last(native<long long>(a[0]))); }
-void *w_QByteArray_38(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->sliced(native<long long>(a[0]))); }
-void *w_QByteArray_39(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_40(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->chopped(native<long long>(a[0]))); }
-void *w_QByteArray_41(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->startsWith(native<QByteArrayView>(a[0]))); }
-void *w_QByteArray_42(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->startsWith(native<char>(a[0]))); }
-void *w_QByteArray_43(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->endsWith(native<char>(a[0]))); }
-void *w_QByteArray_44(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->endsWith(native<QByteArrayView>(a[0]))); }
-void *w_QByteArray_45(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isUpper()); }
-void *w_QByteArray_46(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isLower()); }
-void *w_QByteArray_47(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isValidUtf8()); }
-void *w_QByteArray_48(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->truncate(native<long long>(a[0])); return nullptr; }
-void *w_QByteArray_49(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->chop(native<long long>(a[0])); return nullptr; }
-void *w_QByteArray_50(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toLower()); }
-void *w_QByteArray_51(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUpper()); }
-void *w_QByteArray_52(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->trimmed()); }
-void *w_QByteArray_53(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->simplified()); }
-void *w_QByteArray_54(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]))); }
-void *w_QByteArray_55(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_56(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]), native<char>(a[1]), native<bool>(a[2]))); }
-void *w_QByteArray_57(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]))); }
-void *w_QByteArray_58(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_59(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]), native<char>(a[1]), native<bool>(a[2]))); }
-void *w_QByteArray_60(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<char>(a[0]))); }
-void *w_QByteArray_61(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<long long>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_62(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const char *>(a[0]))); }
-void *w_QByteArray_63(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_64(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_65(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<QByteArrayView>(a[0]))); }
-void *w_QByteArray_66(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<char>(a[0]))); }
-void *w_QByteArray_67(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<long long>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_68(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const char *>(a[0]))); }
-void *w_QByteArray_69(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_70(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_71(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<QByteArrayView>(a[0]))); }
-void *w_QByteArray_72(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<QByteArrayView>(a[1]))); }
-void *w_QByteArray_73(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
-void *w_QByteArray_74(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QByteArray_75(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<long long>(a[1]), native<char>(a[2]))); }
-void *w_QByteArray_76(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_77(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]), native<long long>(a[2]))); }
-void *w_QByteArray_78(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_79(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
-void *w_QByteArray_80(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QByteArrayView>(a[2]))); }
-void *w_QByteArray_81(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<char>(a[0]), native<QByteArrayView>(a[1]))); }
-void *w_QByteArray_82(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<const char *>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
-void *w_QByteArray_83(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<QByteArrayView>(a[0]), native<QByteArrayView>(a[1]))); }
-void *w_QByteArray_84(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<char>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_85(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->split(native<char>(a[0]))); }
-void *w_QByteArray_86(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->repeated(native<long long>(a[0]))); }
-void *w_QByteArray_87(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toShort()); }
-void *w_QByteArray_88(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toShort(&out0, native<int>(a[0]))); }
-void *w_QByteArray_89(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUShort()); }
-void *w_QByteArray_90(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUShort(&out0, native<int>(a[0]))); }
-void *w_QByteArray_91(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toInt()); }
-void *w_QByteArray_92(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toInt(&out0, native<int>(a[0]))); }
-void *w_QByteArray_93(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUInt()); }
-void *w_QByteArray_94(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUInt(&out0, native<int>(a[0]))); }
-void *w_QByteArray_95(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toLong()); }
-void *w_QByteArray_96(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLong(&out0, native<int>(a[0]))); }
-void *w_QByteArray_97(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toULong()); }
-void *w_QByteArray_98(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULong(&out0, native<int>(a[0]))); }
-void *w_QByteArray_99(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toLongLong()); }
-void *w_QByteArray_100(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLongLong(&out0, native<int>(a[0]))); }
-void *w_QByteArray_101(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toULongLong()); }
-void *w_QByteArray_102(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULongLong(&out0, native<int>(a[0]))); }
-void *w_QByteArray_103(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toFloat()); }
-void *w_QByteArray_104(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toDouble()); }
-void *w_QByteArray_105(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toBase64()); }
-void *w_QByteArray_106(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toBase64(native<QFlags<QByteArray::Base64Option>>(a[0]))); }
-void *w_QByteArray_107(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toHex()); }
-void *w_QByteArray_108(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toHex(native<char>(a[0]))); }
-void *w_QByteArray_109(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding()); }
-void *w_QByteArray_110(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_111(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QByteArray_112(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]), native<char>(a[2]))); }
-void *w_QByteArray_113(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->percentDecoded()); }
-void *w_QByteArray_114(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->percentDecoded(native<char>(a[0]))); }
-void *w_QByteArray_115(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<short>(a[0]))); }
-void *w_QByteArray_116(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_117(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned short>(a[0]))); }
-void *w_QByteArray_118(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_119(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<int>(a[0]))); }
-void *w_QByteArray_120(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_121(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned int>(a[0]))); }
-void *w_QByteArray_122(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_123(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long>(a[0]))); }
-void *w_QByteArray_124(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_125(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long>(a[0]))); }
-void *w_QByteArray_126(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_127(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long long>(a[0]))); }
-void *w_QByteArray_128(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_129(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long long>(a[0]))); }
-void *w_QByteArray_130(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_131(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]))); }
-void *w_QByteArray_132(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_133(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QByteArray_134(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]))); }
-void *w_QByteArray_135(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_136(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QByteArray_137(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_138(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]))); }
-void *w_QByteArray_139(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_140(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]))); }
-void *w_QByteArray_141(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_142(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]))); }
-void *w_QByteArray_143(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_144(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]))); }
-void *w_QByteArray_145(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_146(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]))); }
-void *w_QByteArray_147(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_148(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]))); }
-void *w_QByteArray_149(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_150(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]))); }
-void *w_QByteArray_151(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_152(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QByteArray_153(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_154(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_155(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
-void *w_QByteArray_156(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromHex(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_157(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_158(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_159(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
-void *w_QByteArray_160(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cbegin()); }
-void *w_QByteArray_161(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constBegin()); }
-void *w_QByteArray_162(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
-void *w_QByteArray_163(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cend()); }
-void *w_QByteArray_164(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constEnd()); }
-void *w_QByteArray_165(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<char>(a[0])); return nullptr; }
-void *w_QByteArray_166(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const char *>(a[0])); return nullptr; }
-void *w_QByteArray_167(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QByteArray_168(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QByteArray_169(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<char>(a[0])); return nullptr; }
-void *w_QByteArray_170(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const char *>(a[0])); return nullptr; }
-void *w_QByteArray_171(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QByteArray_172(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QByteArray_173(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->shrink_to_fit(); return nullptr; }
-void *w_QByteArray_174(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->erase(native<const char *>(a[0]), native<const char *>(a[1]))); }
-void *w_QByteArray_175(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->size()); }
-void *w_QByteArray_176(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->length()); }
-void *w_QByteArray_177(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
-void *w_QByteArray_178(void *o, void **a) { (void)o; (void)a; return new QByteArray(); }
-void *w_QByteArray_179(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0])); }
-void *w_QByteArray_180(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QByteArray_181(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<long long>(a[0]), native<char>(a[1])); }
-void *w_QByteArray_182(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const QByteArray &>(a[0])); }
+void *w_QByteArray_10(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->data()); }
+void *w_QByteArray_11(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constData()); }
+void *w_QByteArray_12(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->detach(); return nullptr; }
+void *w_QByteArray_13(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isDetached()); }
+void *w_QByteArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isSharedWith(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_15(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->clear(); return nullptr; }
+void *w_QByteArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->at(native<long long>(a[0]))); }
+void *w_QByteArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->front()); }
+void *w_QByteArray_18(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->front()); }
+void *w_QByteArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->back()); }
+void *w_QByteArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->back()); }
+void *w_QByteArray_21(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->indexOf(native<char>(a[0]))); }
+void *w_QByteArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->indexOf(native<char>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_23(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->indexOf(native<QByteArrayView>(a[0]))); }
+void *w_QByteArray_24(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->indexOf(native<QByteArrayView>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_25(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->lastIndexOf(native<char>(a[0]))); }
+void *w_QByteArray_26(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->lastIndexOf(native<char>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_27(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->lastIndexOf(native<QByteArrayView>(a[0]))); }
+void *w_QByteArray_28(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->lastIndexOf(native<QByteArrayView>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_29(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->contains(native<char>(a[0]))); }
+void *w_QByteArray_30(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->contains(native<QByteArrayView>(a[0]))); }
+void *w_QByteArray_31(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->count(native<char>(a[0]))); }
+void *w_QByteArray_32(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->count(native<QByteArrayView>(a[0]))); }
+void *w_QByteArray_33(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->compare(native<QByteArrayView>(a[0]))); }
+void *w_QByteArray_34(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->compare(native<QByteArrayView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QByteArray_35(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->left(native<long long>(a[0]))); }
+void *w_QByteArray_36(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->right(native<long long>(a[0]))); }
+void *w_QByteArray_37(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->mid(native<long long>(a[0]))); }
+void *w_QByteArray_38(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_39(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->first(native<long long>(a[0]))); }
+void *w_QByteArray_40(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->last(native<long long>(a[0]))); }
+void *w_QByteArray_41(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->sliced(native<long long>(a[0]))); }
+void *w_QByteArray_42(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_43(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->chopped(native<long long>(a[0]))); }
+void *w_QByteArray_44(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->startsWith(native<QByteArrayView>(a[0]))); }
+void *w_QByteArray_45(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->startsWith(native<char>(a[0]))); }
+void *w_QByteArray_46(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->endsWith(native<char>(a[0]))); }
+void *w_QByteArray_47(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->endsWith(native<QByteArrayView>(a[0]))); }
+void *w_QByteArray_48(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isUpper()); }
+void *w_QByteArray_49(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isLower()); }
+void *w_QByteArray_50(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isValidUtf8()); }
+void *w_QByteArray_51(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QByteArray_52(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->chop(native<long long>(a[0])); return nullptr; }
+void *w_QByteArray_53(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toLower()); }
+void *w_QByteArray_54(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUpper()); }
+void *w_QByteArray_55(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->trimmed()); }
+void *w_QByteArray_56(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->simplified()); }
+void *w_QByteArray_57(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]))); }
+void *w_QByteArray_58(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_59(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]), native<char>(a[1]), native<bool>(a[2]))); }
+void *w_QByteArray_60(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]))); }
+void *w_QByteArray_61(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_62(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]), native<char>(a[1]), native<bool>(a[2]))); }
+void *w_QByteArray_63(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<char>(a[0]))); }
+void *w_QByteArray_64(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<long long>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_65(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const char *>(a[0]))); }
+void *w_QByteArray_66(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_67(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_68(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<QByteArrayView>(a[0]))); }
+void *w_QByteArray_69(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<char>(a[0]))); }
+void *w_QByteArray_70(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<long long>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_71(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const char *>(a[0]))); }
+void *w_QByteArray_72(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_73(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_74(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<QByteArrayView>(a[0]))); }
+void *w_QByteArray_75(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<QByteArrayView>(a[1]))); }
+void *w_QByteArray_76(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
+void *w_QByteArray_77(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QByteArray_78(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<long long>(a[1]), native<char>(a[2]))); }
+void *w_QByteArray_79(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_80(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]), native<long long>(a[2]))); }
+void *w_QByteArray_81(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_82(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
+void *w_QByteArray_83(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QByteArrayView>(a[2]))); }
+void *w_QByteArray_84(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<char>(a[0]), native<QByteArrayView>(a[1]))); }
+void *w_QByteArray_85(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<const char *>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
+void *w_QByteArray_86(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<QByteArrayView>(a[0]), native<QByteArrayView>(a[1]))); }
+void *w_QByteArray_87(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<char>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_88(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->split(native<char>(a[0]))); }
+void *w_QByteArray_89(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->repeated(native<long long>(a[0]))); }
+void *w_QByteArray_90(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toShort()); }
+void *w_QByteArray_91(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toShort(&out0)); }
+void *w_QByteArray_92(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toShort(&out0, native<int>(a[0]))); }
+void *w_QByteArray_93(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUShort()); }
+void *w_QByteArray_94(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUShort(&out0)); }
+void *w_QByteArray_95(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUShort(&out0, native<int>(a[0]))); }
+void *w_QByteArray_96(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toInt()); }
+void *w_QByteArray_97(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toInt(&out0)); }
+void *w_QByteArray_98(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toInt(&out0, native<int>(a[0]))); }
+void *w_QByteArray_99(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUInt()); }
+void *w_QByteArray_100(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUInt(&out0)); }
+void *w_QByteArray_101(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUInt(&out0, native<int>(a[0]))); }
+void *w_QByteArray_102(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toLong()); }
+void *w_QByteArray_103(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLong(&out0)); }
+void *w_QByteArray_104(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLong(&out0, native<int>(a[0]))); }
+void *w_QByteArray_105(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toULong()); }
+void *w_QByteArray_106(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULong(&out0)); }
+void *w_QByteArray_107(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULong(&out0, native<int>(a[0]))); }
+void *w_QByteArray_108(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toLongLong()); }
+void *w_QByteArray_109(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLongLong(&out0)); }
+void *w_QByteArray_110(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLongLong(&out0, native<int>(a[0]))); }
+void *w_QByteArray_111(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toULongLong()); }
+void *w_QByteArray_112(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULongLong(&out0)); }
+void *w_QByteArray_113(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULongLong(&out0, native<int>(a[0]))); }
+void *w_QByteArray_114(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toFloat()); }
+void *w_QByteArray_115(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toFloat(&out0)); }
+void *w_QByteArray_116(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toDouble()); }
+void *w_QByteArray_117(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toDouble(&out0)); }
+void *w_QByteArray_118(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toBase64()); }
+void *w_QByteArray_119(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toBase64(native<QFlags<QByteArray::Base64Option>>(a[0]))); }
+void *w_QByteArray_120(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toHex()); }
+void *w_QByteArray_121(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toHex(native<char>(a[0]))); }
+void *w_QByteArray_122(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding()); }
+void *w_QByteArray_123(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_124(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QByteArray_125(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]), native<char>(a[2]))); }
+void *w_QByteArray_126(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->percentDecoded()); }
+void *w_QByteArray_127(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->percentDecoded(native<char>(a[0]))); }
+void *w_QByteArray_128(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<short>(a[0]))); }
+void *w_QByteArray_129(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_130(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned short>(a[0]))); }
+void *w_QByteArray_131(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_132(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<int>(a[0]))); }
+void *w_QByteArray_133(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_134(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned int>(a[0]))); }
+void *w_QByteArray_135(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_136(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long>(a[0]))); }
+void *w_QByteArray_137(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_138(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long>(a[0]))); }
+void *w_QByteArray_139(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_140(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long long>(a[0]))); }
+void *w_QByteArray_141(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_142(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long long>(a[0]))); }
+void *w_QByteArray_143(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_144(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]))); }
+void *w_QByteArray_145(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_146(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QByteArray_147(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]))); }
+void *w_QByteArray_148(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_149(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QByteArray_150(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_151(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]))); }
+void *w_QByteArray_152(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_153(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]))); }
+void *w_QByteArray_154(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_155(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]))); }
+void *w_QByteArray_156(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_157(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]))); }
+void *w_QByteArray_158(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_159(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]))); }
+void *w_QByteArray_160(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_161(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]))); }
+void *w_QByteArray_162(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_163(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]))); }
+void *w_QByteArray_164(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_165(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QByteArray_166(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_167(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_168(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
+void *w_QByteArray_169(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromHex(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_170(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_171(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_172(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
+void *w_QByteArray_173(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
+void *w_QByteArray_174(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cbegin()); }
+void *w_QByteArray_175(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constBegin()); }
+void *w_QByteArray_176(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
+void *w_QByteArray_177(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
+void *w_QByteArray_178(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cend()); }
+void *w_QByteArray_179(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constEnd()); }
+void *w_QByteArray_180(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<char>(a[0])); return nullptr; }
+void *w_QByteArray_181(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const char *>(a[0])); return nullptr; }
+void *w_QByteArray_182(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QByteArray_183(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QByteArray_184(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<char>(a[0])); return nullptr; }
+void *w_QByteArray_185(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const char *>(a[0])); return nullptr; }
+void *w_QByteArray_186(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QByteArray_187(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QByteArray_188(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->shrink_to_fit(); return nullptr; }
+void *w_QByteArray_189(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->erase(native<const char *>(a[0]), native<const char *>(a[1]))); }
+void *w_QByteArray_190(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->size()); }
+void *w_QByteArray_191(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->length()); }
+void *w_QByteArray_192(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
+void *w_QByteArray_193(void *o, void **a) { (void)o; (void)a; return new QByteArray(); }
+void *w_QByteArray_194(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0])); }
+void *w_QByteArray_195(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QByteArray_196(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<long long>(a[0]), native<char>(a[1])); }
+void *w_QByteArray_197(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const QByteArray &>(a[0])); }
 const ConstructorRow QByteArray_c[] = {
-    {&w_QByteArray_178, &describe<void>, 0},
-    {&w_QByteArray_179, &describe<void, const char *>, 1},
-    {&w_QByteArray_180, &describe<void, const char *, long long>, 2},
-    {&w_QByteArray_181, &describe<void, long long, char>, 2},
-    {&w_QByteArray_182, &describe<void, const QByteArray &>, 1},
+    {&w_QByteArray_193, &describe<void>, 0},
+    {&w_QByteArray_194, &describe<void, const char *>, 1},
+    {&w_QByteArray_195, &describe<void, const char *, long long>, 2},
+    {&w_QByteArray_196, &describe<void, long long, char>, 2},
+    {&w_QByteArray_197, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QByteArray_m[] = {
     {"swap", &w_QByteArray_0, &describe<void, QByteArray &>, 1, false},
@@ -1415,174 +1452,189 @@ const MethodRow QByteArray_m[] = {
     {"reserve", &w_QByteArray_7, &describe<void, long long>, 1, false},
     {"squeeze", &w_QByteArray_8, &describe<void>, 0, false},
     {"data", &w_QByteArray_9, &describe<char *>, 0, false},
-    {"constData", &w_QByteArray_10, &describe<const char *>, 0, false},
-    {"detach", &w_QByteArray_11, &describe<void>, 0, false},
-    {"isDetached", &w_QByteArray_12, &describe<bool>, 0, false},
-    {"isSharedWith", &w_QByteArray_13, &describe<bool, const QByteArray &>, 1, false},
-    {"clear", &w_QByteArray_14, &describe<void>, 0, false},
-    {"at", &w_QByteArray_15, &describe<char, long long>, 1, false},
-    {"front", &w_QByteArray_16, &describe<char>, 0, false},
-    {"back", &w_QByteArray_17, &describe<char>, 0, false},
-    {"indexOf", &w_QByteArray_18, &describe<long long, char>, 1, false},
-    {"indexOf", &w_QByteArray_19, &describe<long long, char, long long>, 2, false},
-    {"indexOf", &w_QByteArray_20, &describe<long long, QByteArrayView>, 1, false},
-    {"indexOf", &w_QByteArray_21, &describe<long long, QByteArrayView, long long>, 2, false},
-    {"lastIndexOf", &w_QByteArray_22, &describe<long long, char>, 1, false},
-    {"lastIndexOf", &w_QByteArray_23, &describe<long long, char, long long>, 2, false},
-    {"lastIndexOf", &w_QByteArray_24, &describe<long long, QByteArrayView>, 1, false},
-    {"lastIndexOf", &w_QByteArray_25, &describe<long long, QByteArrayView, long long>, 2, false},
-    {"contains", &w_QByteArray_26, &describe<bool, char>, 1, false},
-    {"contains", &w_QByteArray_27, &describe<bool, QByteArrayView>, 1, false},
-    {"count", &w_QByteArray_28, &describe<long long, char>, 1, false},
-    {"count", &w_QByteArray_29, &describe<long long, QByteArrayView>, 1, false},
-    {"compare", &w_QByteArray_30, &describe<int, QByteArrayView>, 1, false},
-    {"compare", &w_QByteArray_31, &describe<int, QByteArrayView, Qt::CaseSensitivity>, 2, false},
-    {"left", &w_QByteArray_32, &describe<QByteArray, long long>, 1, false},
-    {"right", &w_QByteArray_33, &describe<QByteArray, long long>, 1, false},
-    {"mid", &w_QByteArray_34, &describe<QByteArray, long long>, 1, false},
-    {"mid", &w_QByteArray_35, &describe<QByteArray, long long, long long>, 2, false},
-    {"first", &w_QByteArray_36, &describe<QByteArray, long long>, 1, false},
-    {"last", &w_QByteArray_37, &describe<QByteArray, long long>, 1, false},
-    {"sliced", &w_QByteArray_38, &describe<QByteArray, long long>, 1, false},
-    {"sliced", &w_QByteArray_39, &describe<QByteArray, long long, long long>, 2, false},
-    {"chopped", &w_QByteArray_40, &describe<QByteArray, long long>, 1, false},
-    {"startsWith", &w_QByteArray_41, &describe<bool, QByteArrayView>, 1, false},
-    {"startsWith", &w_QByteArray_42, &describe<bool, char>, 1, false},
-    {"endsWith", &w_QByteArray_43, &describe<bool, char>, 1, false},
-    {"endsWith", &w_QByteArray_44, &describe<bool, QByteArrayView>, 1, false},
-    {"isUpper", &w_QByteArray_45, &describe<bool>, 0, false},
-    {"isLower", &w_QByteArray_46, &describe<bool>, 0, false},
-    {"isValidUtf8", &w_QByteArray_47, &describe<bool>, 0, false},
-    {"truncate", &w_QByteArray_48, &describe<void, long long>, 1, false},
-    {"chop", &w_QByteArray_49, &describe<void, long long>, 1, false},
-    {"toLower", &w_QByteArray_50, &describe<QByteArray>, 0, false},
-    {"toUpper", &w_QByteArray_51, &describe<QByteArray>, 0, false},
-    {"trimmed", &w_QByteArray_52, &describe<QByteArray>, 0, false},
-    {"simplified", &w_QByteArray_53, &describe<QByteArray>, 0, false},
-    {"leftJustified", &w_QByteArray_54, &describe<QByteArray, long long>, 1, false},
-    {"leftJustified", &w_QByteArray_55, &describe<QByteArray, long long, char>, 2, false},
-    {"leftJustified", &w_QByteArray_56, &describe<QByteArray, long long, char, bool>, 3, false},
-    {"rightJustified", &w_QByteArray_57, &describe<QByteArray, long long>, 1, false},
-    {"rightJustified", &w_QByteArray_58, &describe<QByteArray, long long, char>, 2, false},
-    {"rightJustified", &w_QByteArray_59, &describe<QByteArray, long long, char, bool>, 3, false},
-    {"prepend", &w_QByteArray_60, &describe<QByteArray &, char>, 1, false},
-    {"prepend", &w_QByteArray_61, &describe<QByteArray &, long long, char>, 2, false},
-    {"prepend", &w_QByteArray_62, &describe<QByteArray &, const char *>, 1, false},
-    {"prepend", &w_QByteArray_63, &describe<QByteArray &, const char *, long long>, 2, false},
-    {"prepend", &w_QByteArray_64, &describe<QByteArray &, const QByteArray &>, 1, false},
-    {"prepend", &w_QByteArray_65, &describe<QByteArray &, QByteArrayView>, 1, false},
-    {"append", &w_QByteArray_66, &describe<QByteArray &, char>, 1, false},
-    {"append", &w_QByteArray_67, &describe<QByteArray &, long long, char>, 2, false},
-    {"append", &w_QByteArray_68, &describe<QByteArray &, const char *>, 1, false},
-    {"append", &w_QByteArray_69, &describe<QByteArray &, const char *, long long>, 2, false},
-    {"append", &w_QByteArray_70, &describe<QByteArray &, const QByteArray &>, 1, false},
-    {"append", &w_QByteArray_71, &describe<QByteArray &, QByteArrayView>, 1, false},
-    {"insert", &w_QByteArray_72, &describe<QByteArray &, long long, QByteArrayView>, 2, false},
-    {"insert", &w_QByteArray_73, &describe<QByteArray &, long long, const char *>, 2, false},
-    {"insert", &w_QByteArray_74, &describe<QByteArray &, long long, const QByteArray &>, 2, false},
-    {"insert", &w_QByteArray_75, &describe<QByteArray &, long long, long long, char>, 3, false},
-    {"insert", &w_QByteArray_76, &describe<QByteArray &, long long, char>, 2, false},
-    {"insert", &w_QByteArray_77, &describe<QByteArray &, long long, const char *, long long>, 3, false},
-    {"remove", &w_QByteArray_78, &describe<QByteArray &, long long, long long>, 2, false},
-    {"replace", &w_QByteArray_79, &describe<QByteArray &, long long, long long, const char *, long long>, 4, false},
-    {"replace", &w_QByteArray_80, &describe<QByteArray &, long long, long long, QByteArrayView>, 3, false},
-    {"replace", &w_QByteArray_81, &describe<QByteArray &, char, QByteArrayView>, 2, false},
-    {"replace", &w_QByteArray_82, &describe<QByteArray &, const char *, long long, const char *, long long>, 4, false},
-    {"replace", &w_QByteArray_83, &describe<QByteArray &, QByteArrayView, QByteArrayView>, 2, false},
-    {"replace", &w_QByteArray_84, &describe<QByteArray &, char, char>, 2, false},
-    {"split", &w_QByteArray_85, &describe<QList<QByteArray>, char>, 1, false},
-    {"repeated", &w_QByteArray_86, &describe<QByteArray, long long>, 1, false},
-    {"toShort", &w_QByteArray_87, &describe<short>, 0, false},
-    {"toShort", &w_QByteArray_88, &describe<short, int>, 1, false},
-    {"toUShort", &w_QByteArray_89, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QByteArray_90, &describe<unsigned short, int>, 1, false},
-    {"toInt", &w_QByteArray_91, &describe<int>, 0, false},
-    {"toInt", &w_QByteArray_92, &describe<int, int>, 1, false},
-    {"toUInt", &w_QByteArray_93, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QByteArray_94, &describe<unsigned int, int>, 1, false},
-    {"toLong", &w_QByteArray_95, &describe<long>, 0, false},
-    {"toLong", &w_QByteArray_96, &describe<long, int>, 1, false},
-    {"toULong", &w_QByteArray_97, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QByteArray_98, &describe<unsigned long, int>, 1, false},
-    {"toLongLong", &w_QByteArray_99, &describe<long long>, 0, false},
-    {"toLongLong", &w_QByteArray_100, &describe<long long, int>, 1, false},
-    {"toULongLong", &w_QByteArray_101, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QByteArray_102, &describe<unsigned long long, int>, 1, false},
-    {"toFloat", &w_QByteArray_103, &describe<float>, 0, false},
-    {"toDouble", &w_QByteArray_104, &describe<double>, 0, false},
-    {"toBase64", &w_QByteArray_105, &describe<QByteArray>, 0, false},
-    {"toBase64", &w_QByteArray_106, &describe<QByteArray, QFlags<QByteArray::Base64Option>>, 1, false},
-    {"toHex", &w_QByteArray_107, &describe<QByteArray>, 0, false},
-    {"toHex", &w_QByteArray_108, &describe<QByteArray, char>, 1, false},
-    {"toPercentEncoding", &w_QByteArray_109, &describe<QByteArray>, 0, false},
-    {"toPercentEncoding", &w_QByteArray_110, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toPercentEncoding", &w_QByteArray_111, &describe<QByteArray, const QByteArray &, const QByteArray &>, 2, false},
-    {"toPercentEncoding", &w_QByteArray_112, &describe<QByteArray, const QByteArray &, const QByteArray &, char>, 3, false},
-    {"percentDecoded", &w_QByteArray_113, &describe<QByteArray>, 0, false},
-    {"percentDecoded", &w_QByteArray_114, &describe<QByteArray, char>, 1, false},
-    {"setNum", &w_QByteArray_115, &describe<QByteArray &, short>, 1, false},
-    {"setNum", &w_QByteArray_116, &describe<QByteArray &, short, int>, 2, false},
-    {"setNum", &w_QByteArray_117, &describe<QByteArray &, unsigned short>, 1, false},
-    {"setNum", &w_QByteArray_118, &describe<QByteArray &, unsigned short, int>, 2, false},
-    {"setNum", &w_QByteArray_119, &describe<QByteArray &, int>, 1, false},
-    {"setNum", &w_QByteArray_120, &describe<QByteArray &, int, int>, 2, false},
-    {"setNum", &w_QByteArray_121, &describe<QByteArray &, unsigned int>, 1, false},
-    {"setNum", &w_QByteArray_122, &describe<QByteArray &, unsigned int, int>, 2, false},
-    {"setNum", &w_QByteArray_123, &describe<QByteArray &, long>, 1, false},
-    {"setNum", &w_QByteArray_124, &describe<QByteArray &, long, int>, 2, false},
-    {"setNum", &w_QByteArray_125, &describe<QByteArray &, unsigned long>, 1, false},
-    {"setNum", &w_QByteArray_126, &describe<QByteArray &, unsigned long, int>, 2, false},
-    {"setNum", &w_QByteArray_127, &describe<QByteArray &, long long>, 1, false},
-    {"setNum", &w_QByteArray_128, &describe<QByteArray &, long long, int>, 2, false},
-    {"setNum", &w_QByteArray_129, &describe<QByteArray &, unsigned long long>, 1, false},
-    {"setNum", &w_QByteArray_130, &describe<QByteArray &, unsigned long long, int>, 2, false},
-    {"setNum", &w_QByteArray_131, &describe<QByteArray &, float>, 1, false},
-    {"setNum", &w_QByteArray_132, &describe<QByteArray &, float, char>, 2, false},
-    {"setNum", &w_QByteArray_133, &describe<QByteArray &, float, char, int>, 3, false},
-    {"setNum", &w_QByteArray_134, &describe<QByteArray &, double>, 1, false},
-    {"setNum", &w_QByteArray_135, &describe<QByteArray &, double, char>, 2, false},
-    {"setNum", &w_QByteArray_136, &describe<QByteArray &, double, char, int>, 3, false},
-    {"setRawData", &w_QByteArray_137, &describe<QByteArray &, const char *, long long>, 2, false},
-    {"number", &w_QByteArray_138, &describe<QByteArray, int>, 1, true},
-    {"number", &w_QByteArray_139, &describe<QByteArray, int, int>, 2, true},
-    {"number", &w_QByteArray_140, &describe<QByteArray, unsigned int>, 1, true},
-    {"number", &w_QByteArray_141, &describe<QByteArray, unsigned int, int>, 2, true},
-    {"number", &w_QByteArray_142, &describe<QByteArray, long>, 1, true},
-    {"number", &w_QByteArray_143, &describe<QByteArray, long, int>, 2, true},
-    {"number", &w_QByteArray_144, &describe<QByteArray, unsigned long>, 1, true},
-    {"number", &w_QByteArray_145, &describe<QByteArray, unsigned long, int>, 2, true},
-    {"number", &w_QByteArray_146, &describe<QByteArray, long long>, 1, true},
-    {"number", &w_QByteArray_147, &describe<QByteArray, long long, int>, 2, true},
-    {"number", &w_QByteArray_148, &describe<QByteArray, unsigned long long>, 1, true},
-    {"number", &w_QByteArray_149, &describe<QByteArray, unsigned long long, int>, 2, true},
-    {"number", &w_QByteArray_150, &describe<QByteArray, double>, 1, true},
-    {"number", &w_QByteArray_151, &describe<QByteArray, double, char>, 2, true},
-    {"number", &w_QByteArray_152, &describe<QByteArray, double, char, int>, 3, true},
-    {"fromRawData", &w_QByteArray_153, &describe<QByteArray, const char *, long long>, 2, true},
-    {"fromBase64", &w_QByteArray_154, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"fromBase64", &w_QByteArray_155, &describe<QByteArray, const QByteArray &, QFlags<QByteArray::Base64Option>>, 2, true},
-    {"fromHex", &w_QByteArray_156, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"fromPercentEncoding", &w_QByteArray_157, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"fromPercentEncoding", &w_QByteArray_158, &describe<QByteArray, const QByteArray &, char>, 2, true},
-    {"begin", &w_QByteArray_159, &describe<char *>, 0, false},
-    {"cbegin", &w_QByteArray_160, &describe<const char *>, 0, false},
-    {"constBegin", &w_QByteArray_161, &describe<const char *>, 0, false},
-    {"end", &w_QByteArray_162, &describe<char *>, 0, false},
-    {"cend", &w_QByteArray_163, &describe<const char *>, 0, false},
-    {"constEnd", &w_QByteArray_164, &describe<const char *>, 0, false},
-    {"push_back", &w_QByteArray_165, &describe<void, char>, 1, false},
-    {"push_back", &w_QByteArray_166, &describe<void, const char *>, 1, false},
-    {"push_back", &w_QByteArray_167, &describe<void, const QByteArray &>, 1, false},
-    {"push_back", &w_QByteArray_168, &describe<void, QByteArrayView>, 1, false},
-    {"push_front", &w_QByteArray_169, &describe<void, char>, 1, false},
-    {"push_front", &w_QByteArray_170, &describe<void, const char *>, 1, false},
-    {"push_front", &w_QByteArray_171, &describe<void, const QByteArray &>, 1, false},
-    {"push_front", &w_QByteArray_172, &describe<void, QByteArrayView>, 1, false},
-    {"shrink_to_fit", &w_QByteArray_173, &describe<void>, 0, false},
-    {"erase", &w_QByteArray_174, &describe<char *, const char *, const char *>, 2, false},
-    {"size", &w_QByteArray_175, &describe<long long>, 0, false},
-    {"length", &w_QByteArray_176, &describe<long long>, 0, false},
-    {"isNull", &w_QByteArray_177, &describe<bool>, 0, false},
+    {"data", &w_QByteArray_10, &describe<const char *>, 0, false},
+    {"constData", &w_QByteArray_11, &describe<const char *>, 0, false},
+    {"detach", &w_QByteArray_12, &describe<void>, 0, false},
+    {"isDetached", &w_QByteArray_13, &describe<bool>, 0, false},
+    {"isSharedWith", &w_QByteArray_14, &describe<bool, const QByteArray &>, 1, false},
+    {"clear", &w_QByteArray_15, &describe<void>, 0, false},
+    {"at", &w_QByteArray_16, &describe<char, long long>, 1, false},
+    {"front", &w_QByteArray_17, &describe<char>, 0, false},
+    {"front", &w_QByteArray_18, &describe<char &>, 0, false},
+    {"back", &w_QByteArray_19, &describe<char>, 0, false},
+    {"back", &w_QByteArray_20, &describe<char &>, 0, false},
+    {"indexOf", &w_QByteArray_21, &describe<long long, char>, 1, false},
+    {"indexOf", &w_QByteArray_22, &describe<long long, char, long long>, 2, false},
+    {"indexOf", &w_QByteArray_23, &describe<long long, QByteArrayView>, 1, false},
+    {"indexOf", &w_QByteArray_24, &describe<long long, QByteArrayView, long long>, 2, false},
+    {"lastIndexOf", &w_QByteArray_25, &describe<long long, char>, 1, false},
+    {"lastIndexOf", &w_QByteArray_26, &describe<long long, char, long long>, 2, false},
+    {"lastIndexOf", &w_QByteArray_27, &describe<long long, QByteArrayView>, 1, false},
+    {"lastIndexOf", &w_QByteArray_28, &describe<long long, QByteArrayView, long long>, 2, false},
+    {"contains", &w_QByteArray_29, &describe<bool, char>, 1, false},
+    {"contains", &w_QByteArray_30, &describe<bool, QByteArrayView>, 1, false},
+    {"count", &w_QByteArray_31, &describe<long long, char>, 1, false},
+    {"count", &w_QByteArray_32, &describe<long long, QByteArrayView>, 1, false},
+    {"compare", &w_QByteArray_33, &describe<int, QByteArrayView>, 1, false},
+    {"compare", &w_QByteArray_34, &describe<int, QByteArrayView, Qt::CaseSensitivity>, 2, false},
+    {"left", &w_QByteArray_35, &describe<QByteArray, long long>, 1, false},
+    {"right", &w_QByteArray_36, &describe<QByteArray, long long>, 1, false},
+    {"mid", &w_QByteArray_37, &describe<QByteArray, long long>, 1, false},
+    {"mid", &w_QByteArray_38, &describe<QByteArray, long long, long long>, 2, false},
+    {"first", &w_QByteArray_39, &describe<QByteArray, long long>, 1, false},
+    {"last", &w_QByteArray_40, &describe<QByteArray, long long>, 1, false},
+    {"sliced", &w_QByteArray_41, &describe<QByteArray, long long>, 1, false},
+    {"sliced", &w_QByteArray_42, &describe<QByteArray, long long, long long>, 2, false},
+    {"chopped", &w_QByteArray_43, &describe<QByteArray, long long>, 1, false},
+    {"startsWith", &w_QByteArray_44, &describe<bool, QByteArrayView>, 1, false},
+    {"startsWith", &w_QByteArray_45, &describe<bool, char>, 1, false},
+    {"endsWith", &w_QByteArray_46, &describe<bool, char>, 1, false},
+    {"endsWith", &w_QByteArray_47, &describe<bool, QByteArrayView>, 1, false},
+    {"isUpper", &w_QByteArray_48, &describe<bool>, 0, false},
+    {"isLower", &w_QByteArray_49, &describe<bool>, 0, false},
+    {"isValidUtf8", &w_QByteArray_50, &describe<bool>, 0, false},
+    {"truncate", &w_QByteArray_51, &describe<void, long long>, 1, false},
+    {"chop", &w_QByteArray_52, &describe<void, long long>, 1, false},
+    {"toLower", &w_QByteArray_53, &describe<QByteArray>, 0, false},
+    {"toUpper", &w_QByteArray_54, &describe<QByteArray>, 0, false},
+    {"trimmed", &w_QByteArray_55, &describe<QByteArray>, 0, false},
+    {"simplified", &w_QByteArray_56, &describe<QByteArray>, 0, false},
+    {"leftJustified", &w_QByteArray_57, &describe<QByteArray, long long>, 1, false},
+    {"leftJustified", &w_QByteArray_58, &describe<QByteArray, long long, char>, 2, false},
+    {"leftJustified", &w_QByteArray_59, &describe<QByteArray, long long, char, bool>, 3, false},
+    {"rightJustified", &w_QByteArray_60, &describe<QByteArray, long long>, 1, false},
+    {"rightJustified", &w_QByteArray_61, &describe<QByteArray, long long, char>, 2, false},
+    {"rightJustified", &w_QByteArray_62, &describe<QByteArray, long long, char, bool>, 3, false},
+    {"prepend", &w_QByteArray_63, &describe<QByteArray &, char>, 1, false},
+    {"prepend", &w_QByteArray_64, &describe<QByteArray &, long long, char>, 2, false},
+    {"prepend", &w_QByteArray_65, &describe<QByteArray &, const char *>, 1, false},
+    {"prepend", &w_QByteArray_66, &describe<QByteArray &, const char *, long long>, 2, false},
+    {"prepend", &w_QByteArray_67, &describe<QByteArray &, const QByteArray &>, 1, false},
+    {"prepend", &w_QByteArray_68, &describe<QByteArray &, QByteArrayView>, 1, false},
+    {"append", &w_QByteArray_69, &describe<QByteArray &, char>, 1, false},
+    {"append", &w_QByteArray_70, &describe<QByteArray &, long long, char>, 2, false},
+    {"append", &w_QByteArray_71, &describe<QByteArray &, const char *>, 1, false},
+    {"append", &w_QByteArray_72, &describe<QByteArray &, const char *, long long>, 2, false},
+    {"append", &w_QByteArray_73, &describe<QByteArray &, const QByteArray &>, 1, false},
+    {"append", &w_QByteArray_74, &describe<QByteArray &, QByteArrayView>, 1, false},
+    {"insert", &w_QByteArray_75, &describe<QByteArray &, long long, QByteArrayView>, 2, false},
+    {"insert", &w_QByteArray_76, &describe<QByteArray &, long long, const char *>, 2, false},
+    {"insert", &w_QByteArray_77, &describe<QByteArray &, long long, const QByteArray &>, 2, false},
+    {"insert", &w_QByteArray_78, &describe<QByteArray &, long long, long long, char>, 3, false},
+    {"insert", &w_QByteArray_79, &describe<QByteArray &, long long, char>, 2, false},
+    {"insert", &w_QByteArray_80, &describe<QByteArray &, long long, const char *, long long>, 3, false},
+    {"remove", &w_QByteArray_81, &describe<QByteArray &, long long, long long>, 2, false},
+    {"replace", &w_QByteArray_82, &describe<QByteArray &, long long, long long, const char *, long long>, 4, false},
+    {"replace", &w_QByteArray_83, &describe<QByteArray &, long long, long long, QByteArrayView>, 3, false},
+    {"replace", &w_QByteArray_84, &describe<QByteArray &, char, QByteArrayView>, 2, false},
+    {"replace", &w_QByteArray_85, &describe<QByteArray &, const char *, long long, const char *, long long>, 4, false},
+    {"replace", &w_QByteArray_86, &describe<QByteArray &, QByteArrayView, QByteArrayView>, 2, false},
+    {"replace", &w_QByteArray_87, &describe<QByteArray &, char, char>, 2, false},
+    {"split", &w_QByteArray_88, &describe<QList<QByteArray>, char>, 1, false},
+    {"repeated", &w_QByteArray_89, &describe<QByteArray, long long>, 1, false},
+    {"toShort", &w_QByteArray_90, &describe<short>, 0, false},
+    {"toShort", &w_QByteArray_91, &describe<short>, 0, false},
+    {"toShort", &w_QByteArray_92, &describe<short, int>, 1, false},
+    {"toUShort", &w_QByteArray_93, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QByteArray_94, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QByteArray_95, &describe<unsigned short, int>, 1, false},
+    {"toInt", &w_QByteArray_96, &describe<int>, 0, false},
+    {"toInt", &w_QByteArray_97, &describe<int>, 0, false},
+    {"toInt", &w_QByteArray_98, &describe<int, int>, 1, false},
+    {"toUInt", &w_QByteArray_99, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QByteArray_100, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QByteArray_101, &describe<unsigned int, int>, 1, false},
+    {"toLong", &w_QByteArray_102, &describe<long>, 0, false},
+    {"toLong", &w_QByteArray_103, &describe<long>, 0, false},
+    {"toLong", &w_QByteArray_104, &describe<long, int>, 1, false},
+    {"toULong", &w_QByteArray_105, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QByteArray_106, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QByteArray_107, &describe<unsigned long, int>, 1, false},
+    {"toLongLong", &w_QByteArray_108, &describe<long long>, 0, false},
+    {"toLongLong", &w_QByteArray_109, &describe<long long>, 0, false},
+    {"toLongLong", &w_QByteArray_110, &describe<long long, int>, 1, false},
+    {"toULongLong", &w_QByteArray_111, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QByteArray_112, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QByteArray_113, &describe<unsigned long long, int>, 1, false},
+    {"toFloat", &w_QByteArray_114, &describe<float>, 0, false},
+    {"toFloat", &w_QByteArray_115, &describe<float>, 0, false},
+    {"toDouble", &w_QByteArray_116, &describe<double>, 0, false},
+    {"toDouble", &w_QByteArray_117, &describe<double>, 0, false},
+    {"toBase64", &w_QByteArray_118, &describe<QByteArray>, 0, false},
+    {"toBase64", &w_QByteArray_119, &describe<QByteArray, QFlags<QByteArray::Base64Option>>, 1, false},
+    {"toHex", &w_QByteArray_120, &describe<QByteArray>, 0, false},
+    {"toHex", &w_QByteArray_121, &describe<QByteArray, char>, 1, false},
+    {"toPercentEncoding", &w_QByteArray_122, &describe<QByteArray>, 0, false},
+    {"toPercentEncoding", &w_QByteArray_123, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toPercentEncoding", &w_QByteArray_124, &describe<QByteArray, const QByteArray &, const QByteArray &>, 2, false},
+    {"toPercentEncoding", &w_QByteArray_125, &describe<QByteArray, const QByteArray &, const QByteArray &, char>, 3, false},
+    {"percentDecoded", &w_QByteArray_126, &describe<QByteArray>, 0, false},
+    {"percentDecoded", &w_QByteArray_127, &describe<QByteArray, char>, 1, false},
+    {"setNum", &w_QByteArray_128, &describe<QByteArray &, short>, 1, false},
+    {"setNum", &w_QByteArray_129, &describe<QByteArray &, short, int>, 2, false},
+    {"setNum", &w_QByteArray_130, &describe<QByteArray &, unsigned short>, 1, false},
+    {"setNum", &w_QByteArray_131, &describe<QByteArray &, unsigned short, int>, 2, false},
+    {"setNum", &w_QByteArray_132, &describe<QByteArray &, int>, 1, false},
+    {"setNum", &w_QByteArray_133, &describe<QByteArray &, int, int>, 2, false},
+    {"setNum", &w_QByteArray_134, &describe<QByteArray &, unsigned int>, 1, false},
+    {"setNum", &w_QByteArray_135, &describe<QByteArray &, unsigned int, int>, 2, false},
+    {"setNum", &w_QByteArray_136, &describe<QByteArray &, long>, 1, false},
+    {"setNum", &w_QByteArray_137, &describe<QByteArray &, long, int>, 2, false},
+    {"setNum", &w_QByteArray_138, &describe<QByteArray &, unsigned long>, 1, false},
+    {"setNum", &w_QByteArray_139, &describe<QByteArray &, unsigned long, int>, 2, false},
+    {"setNum", &w_QByteArray_140, &describe<QByteArray &, long long>, 1, false},
+    {"setNum", &w_QByteArray_141, &describe<QByteArray &, long long, int>, 2, false},
+    {"setNum", &w_QByteArray_142, &describe<QByteArray &, unsigned long long>, 1, false},
+    {"setNum", &w_QByteArray_143, &describe<QByteArray &, unsigned long long, int>, 2, false},
+    {"setNum", &w_QByteArray_144, &describe<QByteArray &, float>, 1, false},
+    {"setNum", &w_QByteArray_145, &describe<QByteArray &, float, char>, 2, false},
+    {"setNum", &w_QByteArray_146, &describe<QByteArray &, float, char, int>, 3, false},
+    {"setNum", &w_QByteArray_147, &describe<QByteArray &, double>, 1, false},
+    {"setNum", &w_QByteArray_148, &describe<QByteArray &, double, char>, 2, false},
+    {"setNum", &w_QByteArray_149, &describe<QByteArray &, double, char, int>, 3, false},
+    {"setRawData", &w_QByteArray_150, &describe<QByteArray &, const char *, long long>, 2, false},
+    {"number", &w_QByteArray_151, &describe<QByteArray, int>, 1, true},
+    {"number", &w_QByteArray_152, &describe<QByteArray, int, int>, 2, true},
+    {"number", &w_QByteArray_153, &describe<QByteArray, unsigned int>, 1, true},
+    {"number", &w_QByteArray_154, &describe<QByteArray, unsigned int, int>, 2, true},
+    {"number", &w_QByteArray_155, &describe<QByteArray, long>, 1, true},
+    {"number", &w_QByteArray_156, &describe<QByteArray, long, int>, 2, true},
+    {"number", &w_QByteArray_157, &describe<QByteArray, unsigned long>, 1, true},
+    {"number", &w_QByteArray_158, &describe<QByteArray, unsigned long, int>, 2, true},
+    {"number", &w_QByteArray_159, &describe<QByteArray, long long>, 1, true},
+    {"number", &w_QByteArray_160, &describe<QByteArray, long long, int>, 2, true},
+    {"number", &w_QByteArray_161, &describe<QByteArray, unsigned long long>, 1, true},
+    {"number", &w_QByteArray_162, &describe<QByteArray, unsigned long long, int>, 2, true},
+    {"number", &w_QByteArray_163, &describe<QByteArray, double>, 1, true},
+    {"number", &w_QByteArray_164, &describe<QByteArray, double, char>, 2, true},
+    {"number", &w_QByteArray_165, &describe<QByteArray, double, char, int>, 3, true},
+    {"fromRawData", &w_QByteArray_166, &describe<QByteArray, const char *, long long>, 2, true},
+    {"fromBase64", &w_QByteArray_167, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"fromBase64", &w_QByteArray_168, &describe<QByteArray, const QByteArray &, QFlags<QByteArray::Base64Option>>, 2, true},
+    {"fromHex", &w_QByteArray_169, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"fromPercentEncoding", &w_QByteArray_170, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"fromPercentEncoding", &w_QByteArray_171, &describe<QByteArray, const QByteArray &, char>, 2, true},
+    {"begin", &w_QByteArray_172, &describe<char *>, 0, false},
+    {"begin", &w_QByteArray_173, &describe<const char *>, 0, false},
+    {"cbegin", &w_QByteArray_174, &describe<const char *>, 0, false},
+    {"constBegin", &w_QByteArray_175, &describe<const char *>, 0, false},
+    {"end", &w_QByteArray_176, &describe<char *>, 0, false},
+    {"end", &w_QByteArray_177, &describe<const char *>, 0, false},
+    {"cend", &w_QByteArray_178, &describe<const char *>, 0, false},
+    {"constEnd", &w_QByteArray_179, &describe<const char *>, 0, false},
+    {"push_back", &w_QByteArray_180, &describe<void, char>, 1, false},
+    {"push_back", &w_QByteArray_181, &describe<void, const char *>, 1, false},
+    {"push_back", &w_QByteArray_182, &describe<void, const QByteArray &>, 1, false},
+    {"push_back", &w_QByteArray_183, &describe<void, QByteArrayView>, 1, false},
+    {"push_front", &w_QByteArray_184, &describe<void, char>, 1, false},
+    {"push_front", &w_QByteArray_185, &describe<void, const char *>, 1, false},
+    {"push_front", &w_QByteArray_186, &describe<void, const QByteArray &>, 1, false},
+    {"push_front", &w_QByteArray_187, &describe<void, QByteArrayView>, 1, false},
+    {"shrink_to_fit", &w_QByteArray_188, &describe<void>, 0, false},
+    {"erase", &w_QByteArray_189, &describe<char *, const char *, const char *>, 2, false},
+    {"size", &w_QByteArray_190, &describe<long long>, 0, false},
+    {"length", &w_QByteArray_191, &describe<long long>, 0, false},
+    {"isNull", &w_QByteArray_192, &describe<bool>, 0, false},
 };
 const Enum::Item QByteArray_e0[] = {
     {"Base64Encoding", int(QByteArray::Base64Encoding)},
@@ -1610,7 +1662,7 @@ Tables QByteArray_tables()
     t.constructors = QByteArray_c;
     t.numConstructors = 5;
     t.methods = QByteArray_m;
-    t.numMethods = 178;
+    t.numMethods = 193;
     t.enums = QByteArray_en;
     t.numEnums = 2;
     return t;
@@ -1704,48 +1756,58 @@ void *w_QStringView_80(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QStringView_81(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isRightToLeft()); }
 void *w_QStringView_82(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isValidUtf16()); }
 void *w_QStringView_83(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toShort()); }
-void *w_QStringView_84(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toShort(&out0, native<int>(a[0]))); }
-void *w_QStringView_85(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toUShort()); }
-void *w_QStringView_86(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toUShort(&out0, native<int>(a[0]))); }
-void *w_QStringView_87(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toInt()); }
-void *w_QStringView_88(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toInt(&out0, native<int>(a[0]))); }
-void *w_QStringView_89(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toUInt()); }
-void *w_QStringView_90(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toUInt(&out0, native<int>(a[0]))); }
-void *w_QStringView_91(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toLong()); }
-void *w_QStringView_92(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toLong(&out0, native<int>(a[0]))); }
-void *w_QStringView_93(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toULong()); }
-void *w_QStringView_94(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toULong(&out0, native<int>(a[0]))); }
-void *w_QStringView_95(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toLongLong()); }
-void *w_QStringView_96(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toLongLong(&out0, native<int>(a[0]))); }
-void *w_QStringView_97(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toULongLong()); }
-void *w_QStringView_98(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toULongLong(&out0, native<int>(a[0]))); }
-void *w_QStringView_99(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toFloat()); }
-void *w_QStringView_100(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toDouble()); }
-void *w_QStringView_101(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QStringView>(a[0]))); }
-void *w_QStringView_102(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QStringView>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QStringView_103(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QStringView>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QStringView_104(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QChar>(a[0]))); }
-void *w_QStringView_105(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QStringView_106(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QStringView_107(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<const QRegularExpression &>(a[0]))); }
-void *w_QStringView_108(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<const QRegularExpression &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QStringView_109(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->begin()); }
-void *w_QStringView_110(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->end()); }
-void *w_QStringView_111(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->cbegin()); }
-void *w_QStringView_112(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->cend()); }
-void *w_QStringView_113(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->empty()); }
-void *w_QStringView_114(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->front()); }
-void *w_QStringView_115(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->back()); }
-void *w_QStringView_116(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constBegin()); }
-void *w_QStringView_117(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constEnd()); }
-void *w_QStringView_118(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isNull()); }
-void *w_QStringView_119(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isEmpty()); }
-void *w_QStringView_120(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->length()); }
-void *w_QStringView_121(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->first()); }
-void *w_QStringView_122(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->last()); }
-void *w_QStringView_123(void *o, void **a) { (void)o; (void)a; return new QStringView(); }
+void *w_QStringView_84(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toShort(&out0)); }
+void *w_QStringView_85(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toShort(&out0, native<int>(a[0]))); }
+void *w_QStringView_86(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toUShort()); }
+void *w_QStringView_87(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toUShort(&out0)); }
+void *w_QStringView_88(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toUShort(&out0, native<int>(a[0]))); }
+void *w_QStringView_89(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toInt()); }
+void *w_QStringView_90(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toInt(&out0)); }
+void *w_QStringView_91(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toInt(&out0, native<int>(a[0]))); }
+void *w_QStringView_92(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toUInt()); }
+void *w_QStringView_93(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toUInt(&out0)); }
+void *w_QStringView_94(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toUInt(&out0, native<int>(a[0]))); }
+void *w_QStringView_95(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toLong()); }
+void *w_QStringView_96(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toLong(&out0)); }
+void *w_QStringView_97(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toLong(&out0, native<int>(a[0]))); }
+void *w_QStringView_98(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toULong()); }
+void *w_QStringView_99(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toULong(&out0)); }
+void *w_QStringView_100(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toULong(&out0, native<int>(a[0]))); }
+void *w_QStringView_101(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toLongLong()); }
+void *w_QStringView_102(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toLongLong(&out0)); }
+void *w_QStringView_103(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toLongLong(&out0, native<int>(a[0]))); }
+void *w_QStringView_104(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toULongLong()); }
+void *w_QStringView_105(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toULongLong(&out0)); }
+void *w_QStringView_106(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toULongLong(&out0, native<int>(a[0]))); }
+void *w_QStringView_107(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toFloat()); }
+void *w_QStringView_108(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toFloat(&out0)); }
+void *w_QStringView_109(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toDouble()); }
+void *w_QStringView_110(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QStringView>(o)->toDouble(&out0)); }
+void *w_QStringView_111(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QStringView>(a[0]))); }
+void *w_QStringView_112(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QStringView>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QStringView_113(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QStringView>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QStringView_114(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QChar>(a[0]))); }
+void *w_QStringView_115(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QStringView_116(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QStringView_117(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<const QRegularExpression &>(a[0]))); }
+void *w_QStringView_118(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->split(native<const QRegularExpression &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QStringView_119(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->begin()); }
+void *w_QStringView_120(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->end()); }
+void *w_QStringView_121(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->cbegin()); }
+void *w_QStringView_122(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->cend()); }
+void *w_QStringView_123(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->empty()); }
+void *w_QStringView_124(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->front()); }
+void *w_QStringView_125(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->back()); }
+void *w_QStringView_126(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constBegin()); }
+void *w_QStringView_127(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constEnd()); }
+void *w_QStringView_128(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isNull()); }
+void *w_QStringView_129(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isEmpty()); }
+void *w_QStringView_130(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->length()); }
+void *w_QStringView_131(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->first()); }
+void *w_QStringView_132(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->last()); }
+void *w_QStringView_133(void *o, void **a) { (void)o; (void)a; return new QStringView(); }
 const ConstructorRow QStringView_c[] = {
-    {&w_QStringView_123, &describe<void>, 0},
+    {&w_QStringView_133, &describe<void>, 0},
 };
 const MethodRow QStringView_m[] = {
     {"toString", &w_QStringView_0, &describe<QString>, 0, false},
@@ -1832,45 +1894,55 @@ const MethodRow QStringView_m[] = {
     {"isRightToLeft", &w_QStringView_81, &describe<bool>, 0, false},
     {"isValidUtf16", &w_QStringView_82, &describe<bool>, 0, false},
     {"toShort", &w_QStringView_83, &describe<short>, 0, false},
-    {"toShort", &w_QStringView_84, &describe<short, int>, 1, false},
-    {"toUShort", &w_QStringView_85, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QStringView_86, &describe<unsigned short, int>, 1, false},
-    {"toInt", &w_QStringView_87, &describe<int>, 0, false},
-    {"toInt", &w_QStringView_88, &describe<int, int>, 1, false},
-    {"toUInt", &w_QStringView_89, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QStringView_90, &describe<unsigned int, int>, 1, false},
-    {"toLong", &w_QStringView_91, &describe<long>, 0, false},
-    {"toLong", &w_QStringView_92, &describe<long, int>, 1, false},
-    {"toULong", &w_QStringView_93, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QStringView_94, &describe<unsigned long, int>, 1, false},
-    {"toLongLong", &w_QStringView_95, &describe<long long>, 0, false},
-    {"toLongLong", &w_QStringView_96, &describe<long long, int>, 1, false},
-    {"toULongLong", &w_QStringView_97, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QStringView_98, &describe<unsigned long long, int>, 1, false},
-    {"toFloat", &w_QStringView_99, &describe<float>, 0, false},
-    {"toDouble", &w_QStringView_100, &describe<double>, 0, false},
-    {"split", &w_QStringView_101, &describe<QList<QStringView>, QStringView>, 1, false},
-    {"split", &w_QStringView_102, &describe<QList<QStringView>, QStringView, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"split", &w_QStringView_103, &describe<QList<QStringView>, QStringView, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
-    {"split", &w_QStringView_104, &describe<QList<QStringView>, QChar>, 1, false},
-    {"split", &w_QStringView_105, &describe<QList<QStringView>, QChar, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"split", &w_QStringView_106, &describe<QList<QStringView>, QChar, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
-    {"split", &w_QStringView_107, &describe<QList<QStringView>, const QRegularExpression &>, 1, false},
-    {"split", &w_QStringView_108, &describe<QList<QStringView>, const QRegularExpression &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"begin", &w_QStringView_109, &describe<const QChar *>, 0, false},
-    {"end", &w_QStringView_110, &describe<const QChar *>, 0, false},
-    {"cbegin", &w_QStringView_111, &describe<const QChar *>, 0, false},
-    {"cend", &w_QStringView_112, &describe<const QChar *>, 0, false},
-    {"empty", &w_QStringView_113, &describe<bool>, 0, false},
-    {"front", &w_QStringView_114, &describe<QChar>, 0, false},
-    {"back", &w_QStringView_115, &describe<QChar>, 0, false},
-    {"constBegin", &w_QStringView_116, &describe<const QChar *>, 0, false},
-    {"constEnd", &w_QStringView_117, &describe<const QChar *>, 0, false},
-    {"isNull", &w_QStringView_118, &describe<bool>, 0, false},
-    {"isEmpty", &w_QStringView_119, &describe<bool>, 0, false},
-    {"length", &w_QStringView_120, &describe<long long>, 0, false},
-    {"first", &w_QStringView_121, &describe<QChar>, 0, false},
-    {"last", &w_QStringView_122, &describe<QChar>, 0, false},
+    {"toShort", &w_QStringView_84, &describe<short>, 0, false},
+    {"toShort", &w_QStringView_85, &describe<short, int>, 1, false},
+    {"toUShort", &w_QStringView_86, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QStringView_87, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QStringView_88, &describe<unsigned short, int>, 1, false},
+    {"toInt", &w_QStringView_89, &describe<int>, 0, false},
+    {"toInt", &w_QStringView_90, &describe<int>, 0, false},
+    {"toInt", &w_QStringView_91, &describe<int, int>, 1, false},
+    {"toUInt", &w_QStringView_92, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QStringView_93, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QStringView_94, &describe<unsigned int, int>, 1, false},
+    {"toLong", &w_QStringView_95, &describe<long>, 0, false},
+    {"toLong", &w_QStringView_96, &describe<long>, 0, false},
+    {"toLong", &w_QStringView_97, &describe<long, int>, 1, false},
+    {"toULong", &w_QStringView_98, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QStringView_99, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QStringView_100, &describe<unsigned long, int>, 1, false},
+    {"toLongLong", &w_QStringView_101, &describe<long long>, 0, false},
+    {"toLongLong", &w_QStringView_102, &describe<long long>, 0, false},
+    {"toLongLong", &w_QStringView_103, &describe<long long, int>, 1, false},
+    {"toULongLong", &w_QStringView_104, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QStringView_105, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QStringView_106, &describe<unsigned long long, int>, 1, false},
+    {"toFloat", &w_QStringView_107, &describe<float>, 0, false},
+    {"toFloat", &w_QStringView_108, &describe<float>, 0, false},
+    {"toDouble", &w_QStringView_109, &describe<double>, 0, false},
+    {"toDouble", &w_QStringView_110, &describe<double>, 0, false},
+    {"split", &w_QStringView_111, &describe<QList<QStringView>, QStringView>, 1, false},
+    {"split", &w_QStringView_112, &describe<QList<QStringView>, QStringView, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"split", &w_QStringView_113, &describe<QList<QStringView>, QStringView, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
+    {"split", &w_QStringView_114, &describe<QList<QStringView>, QChar>, 1, false},
+    {"split", &w_QStringView_115, &describe<QList<QStringView>, QChar, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"split", &w_QStringView_116, &describe<QList<QStringView>, QChar, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
+    {"split", &w_QStringView_117, &describe<QList<QStringView>, const QRegularExpression &>, 1, false},
+    {"split", &w_QStringView_118, &describe<QList<QStringView>, const QRegularExpression &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"begin", &w_QStringView_119, &describe<const QChar *>, 0, false},
+    {"end", &w_QStringView_120, &describe<const QChar *>, 0, false},
+    {"cbegin", &w_QStringView_121, &describe<const QChar *>, 0, false},
+    {"cend", &w_QStringView_122, &describe<const QChar *>, 0, false},
+    {"empty", &w_QStringView_123, &describe<bool>, 0, false},
+    {"front", &w_QStringView_124, &describe<QChar>, 0, false},
+    {"back", &w_QStringView_125, &describe<QChar>, 0, false},
+    {"constBegin", &w_QStringView_126, &describe<const QChar *>, 0, false},
+    {"constEnd", &w_QStringView_127, &describe<const QChar *>, 0, false},
+    {"isNull", &w_QStringView_128, &describe<bool>, 0, false},
+    {"isEmpty", &w_QStringView_129, &describe<bool>, 0, false},
+    {"length", &w_QStringView_130, &describe<long long>, 0, false},
+    {"first", &w_QStringView_131, &describe<QChar>, 0, false},
+    {"last", &w_QStringView_132, &describe<QChar>, 0, false},
 };
 Tables QStringView_tables()
 {
@@ -1880,7 +1952,7 @@ Tables QStringView_tables()
     t.constructors = QStringView_c;
     t.numConstructors = 1;
     t.methods = QStringView_m;
-    t.numMethods = 123;
+    t.numMethods = 133;
     return t;
 }
 class WexelClass_QStringView : public BindingClass
@@ -2022,52 +2094,62 @@ void *w_QLatin1String_64(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QLatin1String_65(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->count(native<QChar>(a[0]))); }
 void *w_QLatin1String_66(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->count(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
 void *w_QLatin1String_67(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toShort()); }
-void *w_QLatin1String_68(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toShort(&out0, native<int>(a[0]))); }
-void *w_QLatin1String_69(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toUShort()); }
-void *w_QLatin1String_70(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toUShort(&out0, native<int>(a[0]))); }
-void *w_QLatin1String_71(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toInt()); }
-void *w_QLatin1String_72(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toInt(&out0, native<int>(a[0]))); }
-void *w_QLatin1String_73(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toUInt()); }
-void *w_QLatin1String_74(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toUInt(&out0, native<int>(a[0]))); }
-void *w_QLatin1String_75(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toLong()); }
-void *w_QLatin1String_76(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toLong(&out0, native<int>(a[0]))); }
-void *w_QLatin1String_77(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toULong()); }
-void *w_QLatin1String_78(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toULong(&out0, native<int>(a[0]))); }
-void *w_QLatin1String_79(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toLongLong()); }
-void *w_QLatin1String_80(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toLongLong(&out0, native<int>(a[0]))); }
-void *w_QLatin1String_81(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toULongLong()); }
-void *w_QLatin1String_82(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toULongLong(&out0, native<int>(a[0]))); }
-void *w_QLatin1String_83(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toFloat()); }
-void *w_QLatin1String_84(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toDouble()); }
-void *w_QLatin1String_85(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->begin()); }
-void *w_QLatin1String_86(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->cbegin()); }
-void *w_QLatin1String_87(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->end()); }
-void *w_QLatin1String_88(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->cend()); }
-void *w_QLatin1String_89(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]))); }
-void *w_QLatin1String_90(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QLatin1String_91(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->left(native<long long>(a[0]))); }
-void *w_QLatin1String_92(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->right(native<long long>(a[0]))); }
-void *w_QLatin1String_93(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]))); }
-void *w_QLatin1String_94(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QLatin1String_95(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->first(native<long long>(a[0]))); }
-void *w_QLatin1String_96(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->last(native<long long>(a[0]))); }
-void *w_QLatin1String_97(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->chopped(native<long long>(a[0]))); }
-void *w_QLatin1String_98(void *o, void **a) { (void)o; (void)a; self<QLatin1String>(o)->chop(native<long long>(a[0])); return nullptr; }
-void *w_QLatin1String_99(void *o, void **a) { (void)o; (void)a; self<QLatin1String>(o)->truncate(native<long long>(a[0])); return nullptr; }
-void *w_QLatin1String_100(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->trimmed()); }
-void *w_QLatin1String_101(void *o, void **a) { (void)o; (void)a; return new QLatin1String(); }
-void *w_QLatin1String_102(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0])); }
-void *w_QLatin1String_103(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0]), native<const char *>(a[1])); }
-void *w_QLatin1String_104(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QLatin1String_105(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const QByteArray &>(a[0])); }
-void *w_QLatin1String_106(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<QByteArrayView>(a[0])); }
+void *w_QLatin1String_68(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toShort(&out0)); }
+void *w_QLatin1String_69(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toShort(&out0, native<int>(a[0]))); }
+void *w_QLatin1String_70(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toUShort()); }
+void *w_QLatin1String_71(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toUShort(&out0)); }
+void *w_QLatin1String_72(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toUShort(&out0, native<int>(a[0]))); }
+void *w_QLatin1String_73(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toInt()); }
+void *w_QLatin1String_74(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toInt(&out0)); }
+void *w_QLatin1String_75(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toInt(&out0, native<int>(a[0]))); }
+void *w_QLatin1String_76(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toUInt()); }
+void *w_QLatin1String_77(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toUInt(&out0)); }
+void *w_QLatin1String_78(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toUInt(&out0, native<int>(a[0]))); }
+void *w_QLatin1String_79(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toLong()); }
+void *w_QLatin1String_80(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toLong(&out0)); }
+void *w_QLatin1String_81(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toLong(&out0, native<int>(a[0]))); }
+void *w_QLatin1String_82(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toULong()); }
+void *w_QLatin1String_83(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toULong(&out0)); }
+void *w_QLatin1String_84(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toULong(&out0, native<int>(a[0]))); }
+void *w_QLatin1String_85(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toLongLong()); }
+void *w_QLatin1String_86(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toLongLong(&out0)); }
+void *w_QLatin1String_87(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toLongLong(&out0, native<int>(a[0]))); }
+void *w_QLatin1String_88(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toULongLong()); }
+void *w_QLatin1String_89(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toULongLong(&out0)); }
+void *w_QLatin1String_90(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toULongLong(&out0, native<int>(a[0]))); }
+void *w_QLatin1String_91(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toFloat()); }
+void *w_QLatin1String_92(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toFloat(&out0)); }
+void *w_QLatin1String_93(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->toDouble()); }
+void *w_QLatin1String_94(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QLatin1String>(o)->toDouble(&out0)); }
+void *w_QLatin1String_95(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->begin()); }
+void *w_QLatin1String_96(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->cbegin()); }
+void *w_QLatin1String_97(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->end()); }
+void *w_QLatin1String_98(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->cend()); }
+void *w_QLatin1String_99(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]))); }
+void *w_QLatin1String_100(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QLatin1String_101(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->left(native<long long>(a[0]))); }
+void *w_QLatin1String_102(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->right(native<long long>(a[0]))); }
+void *w_QLatin1String_103(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]))); }
+void *w_QLatin1String_104(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QLatin1String_105(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->first(native<long long>(a[0]))); }
+void *w_QLatin1String_106(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->last(native<long long>(a[0]))); }
+void *w_QLatin1String_107(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->chopped(native<long long>(a[0]))); }
+void *w_QLatin1String_108(void *o, void **a) { (void)o; (void)a; self<QLatin1String>(o)->chop(native<long long>(a[0])); return nullptr; }
+void *w_QLatin1String_109(void *o, void **a) { (void)o; (void)a; self<QLatin1String>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QLatin1String_110(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->trimmed()); }
+void *w_QLatin1String_111(void *o, void **a) { (void)o; (void)a; return new QLatin1String(); }
+void *w_QLatin1String_112(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0])); }
+void *w_QLatin1String_113(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0]), native<const char *>(a[1])); }
+void *w_QLatin1String_114(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QLatin1String_115(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const QByteArray &>(a[0])); }
+void *w_QLatin1String_116(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<QByteArrayView>(a[0])); }
 const ConstructorRow QLatin1String_c[] = {
-    {&w_QLatin1String_101, &describe<void>, 0},
-    {&w_QLatin1String_102, &describe<void, const char *>, 1},
-    {&w_QLatin1String_103, &describe<void, const char *, const char *>, 2},
-    {&w_QLatin1String_104, &describe<void, const char *, long long>, 2},
-    {&w_QLatin1String_105, &describe<void, const QByteArray &>, 1},
-    {&w_QLatin1String_106, &describe<void, QByteArrayView>, 1},
+    {&w_QLatin1String_111, &describe<void>, 0},
+    {&w_QLatin1String_112, &describe<void, const char *>, 1},
+    {&w_QLatin1String_113, &describe<void, const char *, const char *>, 2},
+    {&w_QLatin1String_114, &describe<void, const char *, long long>, 2},
+    {&w_QLatin1String_115, &describe<void, const QByteArray &>, 1},
+    {&w_QLatin1String_116, &describe<void, QByteArrayView>, 1},
 };
 const MethodRow QLatin1String_m[] = {
     {"toString", &w_QLatin1String_0, &describe<QString>, 0, false},
@@ -2138,39 +2220,49 @@ const MethodRow QLatin1String_m[] = {
     {"count", &w_QLatin1String_65, &describe<long long, QChar>, 1, false},
     {"count", &w_QLatin1String_66, &describe<long long, QChar, Qt::CaseSensitivity>, 2, false},
     {"toShort", &w_QLatin1String_67, &describe<short>, 0, false},
-    {"toShort", &w_QLatin1String_68, &describe<short, int>, 1, false},
-    {"toUShort", &w_QLatin1String_69, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QLatin1String_70, &describe<unsigned short, int>, 1, false},
-    {"toInt", &w_QLatin1String_71, &describe<int>, 0, false},
-    {"toInt", &w_QLatin1String_72, &describe<int, int>, 1, false},
-    {"toUInt", &w_QLatin1String_73, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QLatin1String_74, &describe<unsigned int, int>, 1, false},
-    {"toLong", &w_QLatin1String_75, &describe<long>, 0, false},
-    {"toLong", &w_QLatin1String_76, &describe<long, int>, 1, false},
-    {"toULong", &w_QLatin1String_77, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QLatin1String_78, &describe<unsigned long, int>, 1, false},
-    {"toLongLong", &w_QLatin1String_79, &describe<long long>, 0, false},
-    {"toLongLong", &w_QLatin1String_80, &describe<long long, int>, 1, false},
-    {"toULongLong", &w_QLatin1String_81, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QLatin1String_82, &describe<unsigned long long, int>, 1, false},
-    {"toFloat", &w_QLatin1String_83, &describe<float>, 0, false},
-    {"toDouble", &w_QLatin1String_84, &describe<double>, 0, false},
-    {"begin", &w_QLatin1String_85, &describe<const char *>, 0, false},
-    {"cbegin", &w_QLatin1String_86, &describe<const char *>, 0, false},
-    {"end", &w_QLatin1String_87, &describe<const char *>, 0, false},
-    {"cend", &w_QLatin1String_88, &describe<const char *>, 0, false},
-    {"mid", &w_QLatin1String_89, &describe<QLatin1String, long long>, 1, false},
-    {"mid", &w_QLatin1String_90, &describe<QLatin1String, long long, long long>, 2, false},
-    {"left", &w_QLatin1String_91, &describe<QLatin1String, long long>, 1, false},
-    {"right", &w_QLatin1String_92, &describe<QLatin1String, long long>, 1, false},
-    {"sliced", &w_QLatin1String_93, &describe<QLatin1String, long long>, 1, false},
-    {"sliced", &w_QLatin1String_94, &describe<QLatin1String, long long, long long>, 2, false},
-    {"first", &w_QLatin1String_95, &describe<QLatin1String, long long>, 1, false},
-    {"last", &w_QLatin1String_96, &describe<QLatin1String, long long>, 1, false},
-    {"chopped", &w_QLatin1String_97, &describe<QLatin1String, long long>, 1, false},
-    {"chop", &w_QLatin1String_98, &describe<void, long long>, 1, false},
-    {"truncate", &w_QLatin1String_99, &describe<void, long long>, 1, false},
-    {"trimmed", &w_QLatin1String_100, &describe<QLatin1String>, 0, false},
+    {"toShort", &w_QLatin1String_68, &describe<short>, 0, false},
+    {"toShort", &w_QLatin1String_69, &describe<short, int>, 1, false},
+    {"toUShort", &w_QLatin1String_70, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QLatin1String_71, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QLatin1String_72, &describe<unsigned short, int>, 1, false},
+    {"toInt", &w_QLatin1String_73, &describe<int>, 0, false},
+    {"toInt", &w_QLatin1String_74, &describe<int>, 0, false},
+    {"toInt", &w_QLatin1String_75, &describe<int, int>, 1, false},
+    {"toUInt", &w_QLatin1String_76, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QLatin1String_77, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QLatin1String_78, &describe<unsigned int, int>, 1, false},
+    {"toLong", &w_QLatin1String_79, &describe<long>, 0, false},
+    {"toLong", &w_QLatin1String_80, &describe<long>, 0, false},
+    {"toLong", &w_QLatin1String_81, &describe<long, int>, 1, false},
+    {"toULong", &w_QLatin1String_82, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QLatin1String_83, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QLatin1String_84, &describe<unsigned long, int>, 1, false},
+    {"toLongLong", &w_QLatin1String_85, &describe<long long>, 0, false},
+    {"toLongLong", &w_QLatin1String_86, &describe<long long>, 0, false},
+    {"toLongLong", &w_QLatin1String_87, &describe<long long, int>, 1, false},
+    {"toULongLong", &w_QLatin1String_88, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QLatin1String_89, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QLatin1String_90, &describe<unsigned long long, int>, 1, false},
+    {"toFloat", &w_QLatin1String_91, &describe<float>, 0, false},
+    {"toFloat", &w_QLatin1String_92, &describe<float>, 0, false},
+    {"toDouble", &w_QLatin1String_93, &describe<double>, 0, false},
+    {"toDouble", &w_QLatin1String_94, &describe<double>, 0, false},
+    {"begin", &w_QLatin1String_95, &describe<const char *>, 0, false},
+    {"cbegin", &w_QLatin1String_96, &describe<const char *>, 0, false},
+    {"end", &w_QLatin1String_97, &describe<const char *>, 0, false},
+    {"cend", &w_QLatin1String_98, &describe<const char *>, 0, false},
+    {"mid", &w_QLatin1String_99, &describe<QLatin1String, long long>, 1, false},
+    {"mid", &w_QLatin1String_100, &describe<QLatin1String, long long, long long>, 2, false},
+    {"left", &w_QLatin1String_101, &describe<QLatin1String, long long>, 1, false},
+    {"right", &w_QLatin1String_102, &describe<QLatin1String, long long>, 1, false},
+    {"sliced", &w_QLatin1String_103, &describe<QLatin1String, long long>, 1, false},
+    {"sliced", &w_QLatin1String_104, &describe<QLatin1String, long long, long long>, 2, false},
+    {"first", &w_QLatin1String_105, &describe<QLatin1String, long long>, 1, false},
+    {"last", &w_QLatin1String_106, &describe<QLatin1String, long long>, 1, false},
+    {"chopped", &w_QLatin1String_107, &describe<QLatin1String, long long>, 1, false},
+    {"chop", &w_QLatin1String_108, &describe<void, long long>, 1, false},
+    {"truncate", &w_QLatin1String_109, &describe<void, long long>, 1, false},
+    {"trimmed", &w_QLatin1String_110, &describe<QLatin1String>, 0, false},
 };
 Tables QLatin1String_tables()
 {
@@ -2180,7 +2272,7 @@ Tables QLatin1String_tables()
     t.constructors = QLatin1String_c;
     t.numConstructors = 6;
     t.methods = QLatin1String_m;
-    t.numMethods = 101;
+    t.numMethods = 111;
     return t;
 }
 class WexelClass_QLatin1String : public BindingClass
@@ -2203,350 +2295,365 @@ void *w_QString_11(void *o, void **a) { (void)o; (void)a; self<QString>(o)->rese
 void *w_QString_12(void *o, void **a) { (void)o; (void)a; self<QString>(o)->squeeze(); return nullptr; }
 void *w_QString_13(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->unicode()); }
 void *w_QString_14(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->data()); }
-void *w_QString_15(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constData()); }
-void *w_QString_16(void *o, void **a) { (void)o; (void)a; self<QString>(o)->detach(); return nullptr; }
-void *w_QString_17(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isDetached()); }
-void *w_QString_18(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSharedWith(native<const QString &>(a[0]))); }
-void *w_QString_19(void *o, void **a) { (void)o; (void)a; self<QString>(o)->clear(); return nullptr; }
-void *w_QString_20(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->at(native<long long>(a[0]))); }
-void *w_QString_21(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->front()); }
-void *w_QString_22(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->back()); }
-void *w_QString_23(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long long>(a[0]))); }
-void *w_QString_24(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_25(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long long>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QString_26(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
-void *w_QString_27(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long long>(a[0]))); }
-void *w_QString_28(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_29(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long long>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QString_30(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
-void *w_QString_31(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long>(a[0]))); }
-void *w_QString_32(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QString_33(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QString_34(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
-void *w_QString_35(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long>(a[0]))); }
-void *w_QString_36(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QString_37(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QString_38(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
-void *w_QString_39(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<int>(a[0]))); }
-void *w_QString_40(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QString_41(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QString_42(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
-void *w_QString_43(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned int>(a[0]))); }
-void *w_QString_44(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QString_45(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QString_46(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
-void *w_QString_47(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<short>(a[0]))); }
-void *w_QString_48(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<short>(a[0]), native<int>(a[1]))); }
-void *w_QString_49(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<short>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QString_50(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<short>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
-void *w_QString_51(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned short>(a[0]))); }
-void *w_QString_52(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned short>(a[0]), native<int>(a[1]))); }
-void *w_QString_53(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned short>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QString_54(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned short>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
-void *w_QString_55(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<double>(a[0]))); }
-void *w_QString_56(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<double>(a[0]), native<int>(a[1]))); }
-void *w_QString_57(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<double>(a[0]), native<int>(a[1]), native<char>(a[2]))); }
-void *w_QString_58(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<double>(a[0]), native<int>(a[1]), native<char>(a[2]), native<int>(a[3]))); }
-void *w_QString_59(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<double>(a[0]), native<int>(a[1]), native<char>(a[2]), native<int>(a[3]), native<QChar>(a[4]))); }
-void *w_QString_60(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<char>(a[0]))); }
-void *w_QString_61(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<char>(a[0]), native<int>(a[1]))); }
-void *w_QString_62(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<char>(a[0]), native<int>(a[1]), native<QChar>(a[2]))); }
-void *w_QString_63(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QChar>(a[0]))); }
-void *w_QString_64(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QChar>(a[0]), native<int>(a[1]))); }
-void *w_QString_65(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QChar>(a[0]), native<int>(a[1]), native<QChar>(a[2]))); }
-void *w_QString_66(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<const QString &>(a[0]))); }
-void *w_QString_67(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<const QString &>(a[0]), native<int>(a[1]))); }
-void *w_QString_68(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<const QString &>(a[0]), native<int>(a[1]), native<QChar>(a[2]))); }
-void *w_QString_69(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QStringView>(a[0]))); }
-void *w_QString_70(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QStringView>(a[0]), native<int>(a[1]))); }
-void *w_QString_71(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QStringView>(a[0]), native<int>(a[1]), native<QChar>(a[2]))); }
-void *w_QString_72(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QLatin1String>(a[0]))); }
-void *w_QString_73(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QLatin1String>(a[0]), native<int>(a[1]))); }
-void *w_QString_74(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QLatin1String>(a[0]), native<int>(a[1]), native<QChar>(a[2]))); }
-void *w_QString_75(void *o, void **a) { (void)o; (void)a; return give(QString::asprintf(native<const char *>(a[0]))); }
-void *w_QString_76(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]))); }
-void *w_QString_77(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]), native<long long>(a[1]))); }
-void *w_QString_78(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_79(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]))); }
-void *w_QString_80(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]), native<long long>(a[1]))); }
-void *w_QString_81(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_82(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]))); }
-void *w_QString_83(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_84(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_85(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]))); }
-void *w_QString_86(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]), native<long long>(a[1]))); }
-void *w_QString_87(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_88(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]))); }
-void *w_QString_89(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_90(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<long long>(a[1]))); }
-void *w_QString_91(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_92(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]))); }
-void *w_QString_93(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_94(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<long long>(a[1]))); }
-void *w_QString_95(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_96(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]))); }
-void *w_QString_97(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_98(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_99(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_100(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]))); }
-void *w_QString_101(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_102(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<long long>(a[1]))); }
-void *w_QString_103(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_104(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QChar>(a[0]))); }
-void *w_QString_105(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_106(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QString &>(a[0]))); }
-void *w_QString_107(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_108(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QLatin1String>(a[0]))); }
-void *w_QString_109(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_110(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QStringView>(a[0]))); }
-void *w_QString_111(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_112(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QChar>(a[0]))); }
-void *w_QString_113(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_114(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QString &>(a[0]))); }
-void *w_QString_115(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_116(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QStringView>(a[0]))); }
-void *w_QString_117(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_118(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_119(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_120(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<QRegularExpressionMatch *>(a[2]))); }
-void *w_QString_121(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_122(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<QRegularExpressionMatch *>(a[2]))); }
-void *w_QString_123(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_124(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QRegularExpression &>(a[0]), native<QRegularExpressionMatch *>(a[1]))); }
-void *w_QString_125(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_126(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]))); }
-void *w_QString_127(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
-void *w_QString_128(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
-void *w_QString_129(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_130(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
-void *w_QString_131(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
-void *w_QString_132(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_133(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
-void *w_QString_134(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
-void *w_QString_135(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->left(native<long long>(a[0]))); }
-void *w_QString_136(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->right(native<long long>(a[0]))); }
-void *w_QString_137(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]))); }
-void *w_QString_138(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QString_139(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->first(native<long long>(a[0]))); }
-void *w_QString_140(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->last(native<long long>(a[0]))); }
-void *w_QString_141(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]))); }
-void *w_QString_142(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QString_143(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->chopped(native<long long>(a[0]))); }
-void *w_QString_144(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]))); }
-void *w_QString_145(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_146(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QStringView>(a[0]))); }
-void *w_QString_147(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_148(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QLatin1String>(a[0]))); }
-void *w_QString_149(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_150(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QChar>(a[0]))); }
-void *w_QString_151(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_152(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<const QString &>(a[0]))); }
-void *w_QString_153(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_154(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QStringView>(a[0]))); }
-void *w_QString_155(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_156(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QLatin1String>(a[0]))); }
-void *w_QString_157(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_158(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QChar>(a[0]))); }
-void *w_QString_159(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_160(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isUpper()); }
-void *w_QString_161(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isLower()); }
-void *w_QString_162(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]))); }
-void *w_QString_163(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_164(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]), native<QChar>(a[1]), native<bool>(a[2]))); }
-void *w_QString_165(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]))); }
-void *w_QString_166(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_167(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]), native<QChar>(a[1]), native<bool>(a[2]))); }
-void *w_QString_168(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLower()); }
-void *w_QString_169(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUpper()); }
-void *w_QString_170(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toCaseFolded()); }
-void *w_QString_171(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->trimmed()); }
-void *w_QString_172(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->simplified()); }
-void *w_QString_173(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toHtmlEscaped()); }
-void *w_QString_174(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_175(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]))); }
-void *w_QString_176(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_177(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_178(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_179(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QChar>(a[0]))); }
-void *w_QString_180(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_181(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QString &>(a[0]))); }
-void *w_QString_182(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QStringView>(a[0]))); }
-void *w_QString_183(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QLatin1String>(a[0]))); }
-void *w_QString_184(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QChar>(a[0]))); }
-void *w_QString_185(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_186(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QString &>(a[0]))); }
-void *w_QString_187(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QStringView>(a[0]))); }
-void *w_QString_188(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QLatin1String>(a[0]))); }
-void *w_QString_189(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QString_190(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]))); }
-void *w_QString_191(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_192(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]))); }
-void *w_QString_193(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_194(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]))); }
-void *w_QString_195(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_196(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QChar>(a[2]))); }
-void *w_QString_197(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
-void *w_QString_198(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QString &>(a[2]))); }
-void *w_QString_199(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_200(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_201(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
-void *w_QString_202(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]), native<Qt::CaseSensitivity>(a[4]))); }
-void *w_QString_203(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_204(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_205(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_206(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_207(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_208(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_209(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_210(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_211(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_212(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_213(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_214(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_215(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QRegularExpression &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_216(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_217(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]))); }
-void *w_QString_218(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_219(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_220(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]))); }
-void *w_QString_221(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_222(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_223(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_224(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_225(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]))); }
-void *w_QString_226(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]), native<QChar::UnicodeVersion>(a[1]))); }
-void *w_QString_227(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->repeated(native<long long>(a[0]))); }
-void *w_QString_228(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLatin1()); }
-void *w_QString_229(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUtf8()); }
-void *w_QString_230(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLocal8Bit()); }
-void *w_QString_231(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUcs4()); }
-void *w_QString_232(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<QByteArrayView>(a[0]))); }
-void *w_QString_233(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_234(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<QByteArrayView>(a[0]))); }
-void *w_QString_235(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_236(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<QByteArrayView>(a[0]))); }
-void *w_QString_237(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_238(void *o, void **a) { (void)o; (void)a; return give(QString::fromRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_239(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_240(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setUnicode(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_241(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]))); }
-void *w_QString_242(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_243(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]))); }
-void *w_QString_244(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_245(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]))); }
-void *w_QString_246(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_247(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]))); }
-void *w_QString_248(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_249(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_250(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_251(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_252(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_253(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_254(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_255(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_256(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_257(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_258(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_259(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<const QString &>(a[0]))); }
-void *w_QString_260(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<QStringView>(a[0]))); }
-void *w_QString_261(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_262(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_263(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toShort()); }
-void *w_QString_264(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0, native<int>(a[0]))); }
-void *w_QString_265(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUShort()); }
-void *w_QString_266(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0, native<int>(a[0]))); }
-void *w_QString_267(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toInt()); }
-void *w_QString_268(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0, native<int>(a[0]))); }
-void *w_QString_269(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUInt()); }
-void *w_QString_270(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0, native<int>(a[0]))); }
-void *w_QString_271(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLong()); }
-void *w_QString_272(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0, native<int>(a[0]))); }
-void *w_QString_273(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULong()); }
-void *w_QString_274(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0, native<int>(a[0]))); }
-void *w_QString_275(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLongLong()); }
-void *w_QString_276(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0, native<int>(a[0]))); }
-void *w_QString_277(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULongLong()); }
-void *w_QString_278(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0, native<int>(a[0]))); }
-void *w_QString_279(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toFloat()); }
-void *w_QString_280(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toDouble()); }
-void *w_QString_281(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]))); }
-void *w_QString_282(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
-void *w_QString_283(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]))); }
-void *w_QString_284(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
-void *w_QString_285(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]))); }
-void *w_QString_286(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QString_287(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]))); }
-void *w_QString_288(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QString_289(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]))); }
-void *w_QString_290(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QString_291(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]))); }
-void *w_QString_292(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QString_293(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]))); }
-void *w_QString_294(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_295(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]))); }
-void *w_QString_296(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_297(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]))); }
-void *w_QString_298(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
-void *w_QString_299(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_300(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]))); }
-void *w_QString_301(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QString_302(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_303(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]))); }
-void *w_QString_304(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QString_305(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]))); }
-void *w_QString_306(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QString_307(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]))); }
-void *w_QString_308(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QString_309(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]))); }
-void *w_QString_310(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QString_311(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]))); }
-void *w_QString_312(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_313(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]))); }
-void *w_QString_314(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_315(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]))); }
-void *w_QString_316(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QString_317(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_318(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const char *>(a[0]))); }
-void *w_QString_319(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QByteArray &>(a[0]))); }
-void *w_QString_320(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const char *>(a[0]))); }
-void *w_QString_321(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QByteArray &>(a[0]))); }
-void *w_QString_322(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
-void *w_QString_323(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QString_324(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
-void *w_QString_325(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cbegin()); }
-void *w_QString_326(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constBegin()); }
-void *w_QString_327(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
-void *w_QString_328(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cend()); }
-void *w_QString_329(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constEnd()); }
-void *w_QString_330(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
-void *w_QString_331(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_332(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
-void *w_QString_333(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_334(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
-void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->erase(native<const QChar *>(a[0]), native<const QChar *>(a[1]))); }
-void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
-void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
-void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
-void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
-void *w_QString_340(void *o, void **a) { (void)o; (void)a; return new QString(); }
-void *w_QString_341(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0])); }
-void *w_QString_342(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0]), native<long long>(a[1])); }
-void *w_QString_343(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
-void *w_QString_344(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
-void *w_QString_345(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
-void *w_QString_346(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
-void *w_QString_347(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
-void *w_QString_348(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
+void *w_QString_15(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->data()); }
+void *w_QString_16(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constData()); }
+void *w_QString_17(void *o, void **a) { (void)o; (void)a; self<QString>(o)->detach(); return nullptr; }
+void *w_QString_18(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isDetached()); }
+void *w_QString_19(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSharedWith(native<const QString &>(a[0]))); }
+void *w_QString_20(void *o, void **a) { (void)o; (void)a; self<QString>(o)->clear(); return nullptr; }
+void *w_QString_21(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->at(native<long long>(a[0]))); }
+void *w_QString_22(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->front()); }
+void *w_QString_23(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->front()); }
+void *w_QString_24(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->back()); }
+void *w_QString_25(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->back()); }
+void *w_QString_26(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long long>(a[0]))); }
+void *w_QString_27(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_28(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long long>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QString_29(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
+void *w_QString_30(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long long>(a[0]))); }
+void *w_QString_31(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_32(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long long>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QString_33(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
+void *w_QString_34(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long>(a[0]))); }
+void *w_QString_35(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QString_36(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QString_37(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
+void *w_QString_38(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long>(a[0]))); }
+void *w_QString_39(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QString_40(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QString_41(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
+void *w_QString_42(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<int>(a[0]))); }
+void *w_QString_43(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QString_44(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QString_45(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
+void *w_QString_46(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned int>(a[0]))); }
+void *w_QString_47(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QString_48(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QString_49(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
+void *w_QString_50(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<short>(a[0]))); }
+void *w_QString_51(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<short>(a[0]), native<int>(a[1]))); }
+void *w_QString_52(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<short>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QString_53(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<short>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
+void *w_QString_54(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned short>(a[0]))); }
+void *w_QString_55(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned short>(a[0]), native<int>(a[1]))); }
+void *w_QString_56(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned short>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QString_57(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<unsigned short>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QChar>(a[3]))); }
+void *w_QString_58(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<double>(a[0]))); }
+void *w_QString_59(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<double>(a[0]), native<int>(a[1]))); }
+void *w_QString_60(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<double>(a[0]), native<int>(a[1]), native<char>(a[2]))); }
+void *w_QString_61(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<double>(a[0]), native<int>(a[1]), native<char>(a[2]), native<int>(a[3]))); }
+void *w_QString_62(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<double>(a[0]), native<int>(a[1]), native<char>(a[2]), native<int>(a[3]), native<QChar>(a[4]))); }
+void *w_QString_63(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<char>(a[0]))); }
+void *w_QString_64(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<char>(a[0]), native<int>(a[1]))); }
+void *w_QString_65(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<char>(a[0]), native<int>(a[1]), native<QChar>(a[2]))); }
+void *w_QString_66(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QChar>(a[0]))); }
+void *w_QString_67(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QChar>(a[0]), native<int>(a[1]))); }
+void *w_QString_68(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QChar>(a[0]), native<int>(a[1]), native<QChar>(a[2]))); }
+void *w_QString_69(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<const QString &>(a[0]))); }
+void *w_QString_70(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<const QString &>(a[0]), native<int>(a[1]))); }
+void *w_QString_71(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<const QString &>(a[0]), native<int>(a[1]), native<QChar>(a[2]))); }
+void *w_QString_72(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QStringView>(a[0]))); }
+void *w_QString_73(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QStringView>(a[0]), native<int>(a[1]))); }
+void *w_QString_74(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QStringView>(a[0]), native<int>(a[1]), native<QChar>(a[2]))); }
+void *w_QString_75(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QLatin1String>(a[0]))); }
+void *w_QString_76(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QLatin1String>(a[0]), native<int>(a[1]))); }
+void *w_QString_77(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QLatin1String>(a[0]), native<int>(a[1]), native<QChar>(a[2]))); }
+void *w_QString_78(void *o, void **a) { (void)o; (void)a; return give(QString::asprintf(native<const char *>(a[0]))); }
+void *w_QString_79(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]))); }
+void *w_QString_80(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]), native<long long>(a[1]))); }
+void *w_QString_81(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_82(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]))); }
+void *w_QString_83(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]), native<long long>(a[1]))); }
+void *w_QString_84(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_85(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]))); }
+void *w_QString_86(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_87(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_88(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]))); }
+void *w_QString_89(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]), native<long long>(a[1]))); }
+void *w_QString_90(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_91(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]))); }
+void *w_QString_92(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_93(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<long long>(a[1]))); }
+void *w_QString_94(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_95(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]))); }
+void *w_QString_96(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_97(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<long long>(a[1]))); }
+void *w_QString_98(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_99(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]))); }
+void *w_QString_100(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_101(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_102(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_103(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]))); }
+void *w_QString_104(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_105(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<long long>(a[1]))); }
+void *w_QString_106(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_107(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QChar>(a[0]))); }
+void *w_QString_108(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_109(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QString &>(a[0]))); }
+void *w_QString_110(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_111(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QLatin1String>(a[0]))); }
+void *w_QString_112(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_113(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QStringView>(a[0]))); }
+void *w_QString_114(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_115(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QChar>(a[0]))); }
+void *w_QString_116(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_117(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QString &>(a[0]))); }
+void *w_QString_118(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_119(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QStringView>(a[0]))); }
+void *w_QString_120(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_121(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_122(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_123(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<QRegularExpressionMatch *>(a[2]))); }
+void *w_QString_124(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_125(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<QRegularExpressionMatch *>(a[2]))); }
+void *w_QString_126(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_127(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QRegularExpression &>(a[0]), native<QRegularExpressionMatch *>(a[1]))); }
+void *w_QString_128(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_129(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]))); }
+void *w_QString_130(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
+void *w_QString_131(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
+void *w_QString_132(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_133(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
+void *w_QString_134(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
+void *w_QString_135(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_136(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
+void *w_QString_137(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
+void *w_QString_138(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->left(native<long long>(a[0]))); }
+void *w_QString_139(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->right(native<long long>(a[0]))); }
+void *w_QString_140(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]))); }
+void *w_QString_141(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QString_142(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->first(native<long long>(a[0]))); }
+void *w_QString_143(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->last(native<long long>(a[0]))); }
+void *w_QString_144(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]))); }
+void *w_QString_145(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QString_146(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->chopped(native<long long>(a[0]))); }
+void *w_QString_147(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]))); }
+void *w_QString_148(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_149(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QStringView>(a[0]))); }
+void *w_QString_150(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_151(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QLatin1String>(a[0]))); }
+void *w_QString_152(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_153(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QChar>(a[0]))); }
+void *w_QString_154(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_155(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<const QString &>(a[0]))); }
+void *w_QString_156(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_157(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QStringView>(a[0]))); }
+void *w_QString_158(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_159(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QLatin1String>(a[0]))); }
+void *w_QString_160(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_161(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QChar>(a[0]))); }
+void *w_QString_162(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_163(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isUpper()); }
+void *w_QString_164(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isLower()); }
+void *w_QString_165(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]))); }
+void *w_QString_166(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]), native<QChar>(a[1]))); }
+void *w_QString_167(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]), native<QChar>(a[1]), native<bool>(a[2]))); }
+void *w_QString_168(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]))); }
+void *w_QString_169(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]), native<QChar>(a[1]))); }
+void *w_QString_170(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]), native<QChar>(a[1]), native<bool>(a[2]))); }
+void *w_QString_171(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLower()); }
+void *w_QString_172(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUpper()); }
+void *w_QString_173(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toCaseFolded()); }
+void *w_QString_174(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->trimmed()); }
+void *w_QString_175(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->simplified()); }
+void *w_QString_176(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toHtmlEscaped()); }
+void *w_QString_177(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QChar>(a[1]))); }
+void *w_QString_178(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]))); }
+void *w_QString_179(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_180(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_181(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_182(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QChar>(a[0]))); }
+void *w_QString_183(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_184(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QString &>(a[0]))); }
+void *w_QString_185(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QStringView>(a[0]))); }
+void *w_QString_186(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QLatin1String>(a[0]))); }
+void *w_QString_187(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QChar>(a[0]))); }
+void *w_QString_188(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_189(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QString &>(a[0]))); }
+void *w_QString_190(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QStringView>(a[0]))); }
+void *w_QString_191(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QLatin1String>(a[0]))); }
+void *w_QString_192(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QString_193(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]))); }
+void *w_QString_194(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_195(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]))); }
+void *w_QString_196(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_197(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]))); }
+void *w_QString_198(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_199(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QChar>(a[2]))); }
+void *w_QString_200(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
+void *w_QString_201(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QString &>(a[2]))); }
+void *w_QString_202(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]))); }
+void *w_QString_203(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_204(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
+void *w_QString_205(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]), native<Qt::CaseSensitivity>(a[4]))); }
+void *w_QString_206(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_207(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_208(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_209(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_210(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_211(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_212(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_213(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_214(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_215(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_216(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_217(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_218(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QRegularExpression &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_219(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_220(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]))); }
+void *w_QString_221(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_222(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_223(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]))); }
+void *w_QString_224(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_225(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_226(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_227(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_228(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]))); }
+void *w_QString_229(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]), native<QChar::UnicodeVersion>(a[1]))); }
+void *w_QString_230(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->repeated(native<long long>(a[0]))); }
+void *w_QString_231(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLatin1()); }
+void *w_QString_232(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUtf8()); }
+void *w_QString_233(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLocal8Bit()); }
+void *w_QString_234(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUcs4()); }
+void *w_QString_235(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<QByteArrayView>(a[0]))); }
+void *w_QString_236(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_237(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<QByteArrayView>(a[0]))); }
+void *w_QString_238(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_239(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<QByteArrayView>(a[0]))); }
+void *w_QString_240(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_241(void *o, void **a) { (void)o; (void)a; return give(QString::fromRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_242(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_243(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setUnicode(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_244(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]))); }
+void *w_QString_245(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_246(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]))); }
+void *w_QString_247(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_248(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]))); }
+void *w_QString_249(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_250(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]))); }
+void *w_QString_251(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_252(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_253(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_254(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_255(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_256(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_257(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_258(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_259(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_260(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_261(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_262(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<const QString &>(a[0]))); }
+void *w_QString_263(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<QStringView>(a[0]))); }
+void *w_QString_264(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_265(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_266(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toShort()); }
+void *w_QString_267(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0)); }
+void *w_QString_268(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0, native<int>(a[0]))); }
+void *w_QString_269(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUShort()); }
+void *w_QString_270(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0)); }
+void *w_QString_271(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0, native<int>(a[0]))); }
+void *w_QString_272(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toInt()); }
+void *w_QString_273(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0)); }
+void *w_QString_274(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0, native<int>(a[0]))); }
+void *w_QString_275(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUInt()); }
+void *w_QString_276(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0)); }
+void *w_QString_277(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0, native<int>(a[0]))); }
+void *w_QString_278(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLong()); }
+void *w_QString_279(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0)); }
+void *w_QString_280(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0, native<int>(a[0]))); }
+void *w_QString_281(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULong()); }
+void *w_QString_282(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0)); }
+void *w_QString_283(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0, native<int>(a[0]))); }
+void *w_QString_284(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLongLong()); }
+void *w_QString_285(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0)); }
+void *w_QString_286(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0, native<int>(a[0]))); }
+void *w_QString_287(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULongLong()); }
+void *w_QString_288(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0)); }
+void *w_QString_289(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0, native<int>(a[0]))); }
+void *w_QString_290(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toFloat()); }
+void *w_QString_291(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toFloat(&out0)); }
+void *w_QString_292(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toDouble()); }
+void *w_QString_293(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toDouble(&out0)); }
+void *w_QString_294(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]))); }
+void *w_QString_295(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
+void *w_QString_296(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]))); }
+void *w_QString_297(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
+void *w_QString_298(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]))); }
+void *w_QString_299(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QString_300(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]))); }
+void *w_QString_301(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QString_302(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]))); }
+void *w_QString_303(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QString_304(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]))); }
+void *w_QString_305(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QString_306(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]))); }
+void *w_QString_307(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_308(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]))); }
+void *w_QString_309(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_310(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]))); }
+void *w_QString_311(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
+void *w_QString_312(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_313(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]))); }
+void *w_QString_314(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QString_315(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_316(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]))); }
+void *w_QString_317(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QString_318(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]))); }
+void *w_QString_319(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QString_320(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]))); }
+void *w_QString_321(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QString_322(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]))); }
+void *w_QString_323(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QString_324(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]))); }
+void *w_QString_325(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_326(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]))); }
+void *w_QString_327(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_328(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]))); }
+void *w_QString_329(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QString_330(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_331(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const char *>(a[0]))); }
+void *w_QString_332(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QByteArray &>(a[0]))); }
+void *w_QString_333(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const char *>(a[0]))); }
+void *w_QString_334(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QByteArray &>(a[0]))); }
+void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
+void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
+void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
+void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cbegin()); }
+void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constBegin()); }
+void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
+void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
+void *w_QString_343(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cend()); }
+void *w_QString_344(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constEnd()); }
+void *w_QString_345(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
+void *w_QString_346(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_347(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
+void *w_QString_348(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_349(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
+void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->erase(native<const QChar *>(a[0]), native<const QChar *>(a[1]))); }
+void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
+void *w_QString_352(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
+void *w_QString_353(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
+void *w_QString_354(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
+void *w_QString_355(void *o, void **a) { (void)o; (void)a; return new QString(); }
+void *w_QString_356(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0])); }
+void *w_QString_357(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0]), native<long long>(a[1])); }
+void *w_QString_358(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
+void *w_QString_359(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
+void *w_QString_360(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
+void *w_QString_361(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
+void *w_QString_362(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
+void *w_QString_363(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
 const ConstructorRow QString_c[] = {
-    {&w_QString_340, &describe<void>, 0},
-    {&w_QString_341, &describe<void, const QChar *>, 1},
-    {&w_QString_342, &describe<void, const QChar *, long long>, 2},
-    {&w_QString_343, &describe<void, QChar>, 1},
-    {&w_QString_344, &describe<void, long long, QChar>, 2},
-    {&w_QString_345, &describe<void, QLatin1String>, 1},
-    {&w_QString_346, &describe<void, const QString &>, 1},
-    {&w_QString_347, &describe<void, const char *>, 1},
-    {&w_QString_348, &describe<void, const QByteArray &>, 1},
+    {&w_QString_355, &describe<void>, 0},
+    {&w_QString_356, &describe<void, const QChar *>, 1},
+    {&w_QString_357, &describe<void, const QChar *, long long>, 2},
+    {&w_QString_358, &describe<void, QChar>, 1},
+    {&w_QString_359, &describe<void, long long, QChar>, 2},
+    {&w_QString_360, &describe<void, QLatin1String>, 1},
+    {&w_QString_361, &describe<void, const QString &>, 1},
+    {&w_QString_362, &describe<void, const char *>, 1},
+    {&w_QString_363, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QString_m[] = {
     {"swap", &w_QString_0, &describe<void, QString &>, 1, false},
@@ -2564,331 +2671,346 @@ const MethodRow QString_m[] = {
     {"squeeze", &w_QString_12, &describe<void>, 0, false},
     {"unicode", &w_QString_13, &describe<const QChar *>, 0, false},
     {"data", &w_QString_14, &describe<QChar *>, 0, false},
-    {"constData", &w_QString_15, &describe<const QChar *>, 0, false},
-    {"detach", &w_QString_16, &describe<void>, 0, false},
-    {"isDetached", &w_QString_17, &describe<bool>, 0, false},
-    {"isSharedWith", &w_QString_18, &describe<bool, const QString &>, 1, false},
-    {"clear", &w_QString_19, &describe<void>, 0, false},
-    {"at", &w_QString_20, &describe<const QChar, long long>, 1, false},
-    {"front", &w_QString_21, &describe<QChar>, 0, false},
-    {"back", &w_QString_22, &describe<QChar>, 0, false},
-    {"arg", &w_QString_23, &describe<QString, long long>, 1, false},
-    {"arg", &w_QString_24, &describe<QString, long long, int>, 2, false},
-    {"arg", &w_QString_25, &describe<QString, long long, int, int>, 3, false},
-    {"arg", &w_QString_26, &describe<QString, long long, int, int, QChar>, 4, false},
-    {"arg", &w_QString_27, &describe<QString, unsigned long long>, 1, false},
-    {"arg", &w_QString_28, &describe<QString, unsigned long long, int>, 2, false},
-    {"arg", &w_QString_29, &describe<QString, unsigned long long, int, int>, 3, false},
-    {"arg", &w_QString_30, &describe<QString, unsigned long long, int, int, QChar>, 4, false},
-    {"arg", &w_QString_31, &describe<QString, long>, 1, false},
-    {"arg", &w_QString_32, &describe<QString, long, int>, 2, false},
-    {"arg", &w_QString_33, &describe<QString, long, int, int>, 3, false},
-    {"arg", &w_QString_34, &describe<QString, long, int, int, QChar>, 4, false},
-    {"arg", &w_QString_35, &describe<QString, unsigned long>, 1, false},
-    {"arg", &w_QString_36, &describe<QString, unsigned long, int>, 2, false},
-    {"arg", &w_QString_37, &describe<QString, unsigned long, int, int>, 3, false},
-    {"arg", &w_QString_38, &describe<QString, unsigned long, int, int, QChar>, 4, false},
-    {"arg", &w_QString_39, &describe<QString, int>, 1, false},
-    {"arg", &w_QString_40, &describe<QString, int, int>, 2, false},
-    {"arg", &w_QString_41, &describe<QString, int, int, int>, 3, false},
-    {"arg", &w_QString_42, &describe<QString, int, int, int, QChar>, 4, false},
-    {"arg", &w_QString_43, &describe<QString, unsigned int>, 1, false},
-    {"arg", &w_QString_44, &describe<QString, unsigned int, int>, 2, false},
-    {"arg", &w_QString_45, &describe<QString, unsigned int, int, int>, 3, false},
-    {"arg", &w_QString_46, &describe<QString, unsigned int, int, int, QChar>, 4, false},
-    {"arg", &w_QString_47, &describe<QString, short>, 1, false},
-    {"arg", &w_QString_48, &describe<QString, short, int>, 2, false},
-    {"arg", &w_QString_49, &describe<QString, short, int, int>, 3, false},
-    {"arg", &w_QString_50, &describe<QString, short, int, int, QChar>, 4, false},
-    {"arg", &w_QString_51, &describe<QString, unsigned short>, 1, false},
-    {"arg", &w_QString_52, &describe<QString, unsigned short, int>, 2, false},
-    {"arg", &w_QString_53, &describe<QString, unsigned short, int, int>, 3, false},
-    {"arg", &w_QString_54, &describe<QString, unsigned short, int, int, QChar>, 4, false},
-    {"arg", &w_QString_55, &describe<QString, double>, 1, false},
-    {"arg", &w_QString_56, &describe<QString, double, int>, 2, false},
-    {"arg", &w_QString_57, &describe<QString, double, int, char>, 3, false},
-    {"arg", &w_QString_58, &describe<QString, double, int, char, int>, 4, false},
-    {"arg", &w_QString_59, &describe<QString, double, int, char, int, QChar>, 5, false},
-    {"arg", &w_QString_60, &describe<QString, char>, 1, false},
-    {"arg", &w_QString_61, &describe<QString, char, int>, 2, false},
-    {"arg", &w_QString_62, &describe<QString, char, int, QChar>, 3, false},
-    {"arg", &w_QString_63, &describe<QString, QChar>, 1, false},
-    {"arg", &w_QString_64, &describe<QString, QChar, int>, 2, false},
-    {"arg", &w_QString_65, &describe<QString, QChar, int, QChar>, 3, false},
-    {"arg", &w_QString_66, &describe<QString, const QString &>, 1, false},
-    {"arg", &w_QString_67, &describe<QString, const QString &, int>, 2, false},
-    {"arg", &w_QString_68, &describe<QString, const QString &, int, QChar>, 3, false},
-    {"arg", &w_QString_69, &describe<QString, QStringView>, 1, false},
-    {"arg", &w_QString_70, &describe<QString, QStringView, int>, 2, false},
-    {"arg", &w_QString_71, &describe<QString, QStringView, int, QChar>, 3, false},
-    {"arg", &w_QString_72, &describe<QString, QLatin1String>, 1, false},
-    {"arg", &w_QString_73, &describe<QString, QLatin1String, int>, 2, false},
-    {"arg", &w_QString_74, &describe<QString, QLatin1String, int, QChar>, 3, false},
-    {"asprintf", &w_QString_75, &describe<QString, const char *>, 1, true},
-    {"indexOf", &w_QString_76, &describe<long long, QChar>, 1, false},
-    {"indexOf", &w_QString_77, &describe<long long, QChar, long long>, 2, false},
-    {"indexOf", &w_QString_78, &describe<long long, QChar, long long, Qt::CaseSensitivity>, 3, false},
-    {"indexOf", &w_QString_79, &describe<long long, QLatin1String>, 1, false},
-    {"indexOf", &w_QString_80, &describe<long long, QLatin1String, long long>, 2, false},
-    {"indexOf", &w_QString_81, &describe<long long, QLatin1String, long long, Qt::CaseSensitivity>, 3, false},
-    {"indexOf", &w_QString_82, &describe<long long, const QString &>, 1, false},
-    {"indexOf", &w_QString_83, &describe<long long, const QString &, long long>, 2, false},
-    {"indexOf", &w_QString_84, &describe<long long, const QString &, long long, Qt::CaseSensitivity>, 3, false},
-    {"indexOf", &w_QString_85, &describe<long long, QStringView>, 1, false},
-    {"indexOf", &w_QString_86, &describe<long long, QStringView, long long>, 2, false},
-    {"indexOf", &w_QString_87, &describe<long long, QStringView, long long, Qt::CaseSensitivity>, 3, false},
-    {"lastIndexOf", &w_QString_88, &describe<long long, QChar>, 1, false},
-    {"lastIndexOf", &w_QString_89, &describe<long long, QChar, Qt::CaseSensitivity>, 2, false},
-    {"lastIndexOf", &w_QString_90, &describe<long long, QChar, long long>, 2, false},
-    {"lastIndexOf", &w_QString_91, &describe<long long, QChar, long long, Qt::CaseSensitivity>, 3, false},
-    {"lastIndexOf", &w_QString_92, &describe<long long, QLatin1String>, 1, false},
-    {"lastIndexOf", &w_QString_93, &describe<long long, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"lastIndexOf", &w_QString_94, &describe<long long, QLatin1String, long long>, 2, false},
-    {"lastIndexOf", &w_QString_95, &describe<long long, QLatin1String, long long, Qt::CaseSensitivity>, 3, false},
-    {"lastIndexOf", &w_QString_96, &describe<long long, const QString &>, 1, false},
-    {"lastIndexOf", &w_QString_97, &describe<long long, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"lastIndexOf", &w_QString_98, &describe<long long, const QString &, long long>, 2, false},
-    {"lastIndexOf", &w_QString_99, &describe<long long, const QString &, long long, Qt::CaseSensitivity>, 3, false},
-    {"lastIndexOf", &w_QString_100, &describe<long long, QStringView>, 1, false},
-    {"lastIndexOf", &w_QString_101, &describe<long long, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"lastIndexOf", &w_QString_102, &describe<long long, QStringView, long long>, 2, false},
-    {"lastIndexOf", &w_QString_103, &describe<long long, QStringView, long long, Qt::CaseSensitivity>, 3, false},
-    {"contains", &w_QString_104, &describe<bool, QChar>, 1, false},
-    {"contains", &w_QString_105, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
-    {"contains", &w_QString_106, &describe<bool, const QString &>, 1, false},
-    {"contains", &w_QString_107, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"contains", &w_QString_108, &describe<bool, QLatin1String>, 1, false},
-    {"contains", &w_QString_109, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"contains", &w_QString_110, &describe<bool, QStringView>, 1, false},
-    {"contains", &w_QString_111, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"count", &w_QString_112, &describe<long long, QChar>, 1, false},
-    {"count", &w_QString_113, &describe<long long, QChar, Qt::CaseSensitivity>, 2, false},
-    {"count", &w_QString_114, &describe<long long, const QString &>, 1, false},
-    {"count", &w_QString_115, &describe<long long, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"count", &w_QString_116, &describe<long long, QStringView>, 1, false},
-    {"count", &w_QString_117, &describe<long long, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"indexOf", &w_QString_118, &describe<long long, const QRegularExpression &>, 1, false},
-    {"indexOf", &w_QString_119, &describe<long long, const QRegularExpression &, long long>, 2, false},
-    {"indexOf", &w_QString_120, &describe<long long, const QRegularExpression &, long long, QRegularExpressionMatch *>, 3, false},
-    {"lastIndexOf", &w_QString_121, &describe<long long, const QRegularExpression &, long long>, 2, false},
-    {"lastIndexOf", &w_QString_122, &describe<long long, const QRegularExpression &, long long, QRegularExpressionMatch *>, 3, false},
-    {"contains", &w_QString_123, &describe<bool, const QRegularExpression &>, 1, false},
-    {"contains", &w_QString_124, &describe<bool, const QRegularExpression &, QRegularExpressionMatch *>, 2, false},
-    {"count", &w_QString_125, &describe<long long, const QRegularExpression &>, 1, false},
-    {"section", &w_QString_126, &describe<QString, QChar, long long>, 2, false},
-    {"section", &w_QString_127, &describe<QString, QChar, long long, long long>, 3, false},
-    {"section", &w_QString_128, &describe<QString, QChar, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
-    {"section", &w_QString_129, &describe<QString, const QString &, long long>, 2, false},
-    {"section", &w_QString_130, &describe<QString, const QString &, long long, long long>, 3, false},
-    {"section", &w_QString_131, &describe<QString, const QString &, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
-    {"section", &w_QString_132, &describe<QString, const QRegularExpression &, long long>, 2, false},
-    {"section", &w_QString_133, &describe<QString, const QRegularExpression &, long long, long long>, 3, false},
-    {"section", &w_QString_134, &describe<QString, const QRegularExpression &, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
-    {"left", &w_QString_135, &describe<QString, long long>, 1, false},
-    {"right", &w_QString_136, &describe<QString, long long>, 1, false},
-    {"mid", &w_QString_137, &describe<QString, long long>, 1, false},
-    {"mid", &w_QString_138, &describe<QString, long long, long long>, 2, false},
-    {"first", &w_QString_139, &describe<QString, long long>, 1, false},
-    {"last", &w_QString_140, &describe<QString, long long>, 1, false},
-    {"sliced", &w_QString_141, &describe<QString, long long>, 1, false},
-    {"sliced", &w_QString_142, &describe<QString, long long, long long>, 2, false},
-    {"chopped", &w_QString_143, &describe<QString, long long>, 1, false},
-    {"startsWith", &w_QString_144, &describe<bool, const QString &>, 1, false},
-    {"startsWith", &w_QString_145, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"startsWith", &w_QString_146, &describe<bool, QStringView>, 1, false},
-    {"startsWith", &w_QString_147, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"startsWith", &w_QString_148, &describe<bool, QLatin1String>, 1, false},
-    {"startsWith", &w_QString_149, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"startsWith", &w_QString_150, &describe<bool, QChar>, 1, false},
-    {"startsWith", &w_QString_151, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
-    {"endsWith", &w_QString_152, &describe<bool, const QString &>, 1, false},
-    {"endsWith", &w_QString_153, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"endsWith", &w_QString_154, &describe<bool, QStringView>, 1, false},
-    {"endsWith", &w_QString_155, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"endsWith", &w_QString_156, &describe<bool, QLatin1String>, 1, false},
-    {"endsWith", &w_QString_157, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"endsWith", &w_QString_158, &describe<bool, QChar>, 1, false},
-    {"endsWith", &w_QString_159, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
-    {"isUpper", &w_QString_160, &describe<bool>, 0, false},
-    {"isLower", &w_QString_161, &describe<bool>, 0, false},
-    {"leftJustified", &w_QString_162, &describe<QString, long long>, 1, false},
-    {"leftJustified", &w_QString_163, &describe<QString, long long, QChar>, 2, false},
-    {"leftJustified", &w_QString_164, &describe<QString, long long, QChar, bool>, 3, false},
-    {"rightJustified", &w_QString_165, &describe<QString, long long>, 1, false},
-    {"rightJustified", &w_QString_166, &describe<QString, long long, QChar>, 2, false},
-    {"rightJustified", &w_QString_167, &describe<QString, long long, QChar, bool>, 3, false},
-    {"toLower", &w_QString_168, &describe<QString>, 0, false},
-    {"toUpper", &w_QString_169, &describe<QString>, 0, false},
-    {"toCaseFolded", &w_QString_170, &describe<QString>, 0, false},
-    {"trimmed", &w_QString_171, &describe<QString>, 0, false},
-    {"simplified", &w_QString_172, &describe<QString>, 0, false},
-    {"toHtmlEscaped", &w_QString_173, &describe<QString>, 0, false},
-    {"insert", &w_QString_174, &describe<QString &, long long, QChar>, 2, false},
-    {"insert", &w_QString_175, &describe<QString &, long long, const QChar *, long long>, 3, false},
-    {"insert", &w_QString_176, &describe<QString &, long long, const QString &>, 2, false},
-    {"insert", &w_QString_177, &describe<QString &, long long, QStringView>, 2, false},
-    {"insert", &w_QString_178, &describe<QString &, long long, QLatin1String>, 2, false},
-    {"append", &w_QString_179, &describe<QString &, QChar>, 1, false},
-    {"append", &w_QString_180, &describe<QString &, const QChar *, long long>, 2, false},
-    {"append", &w_QString_181, &describe<QString &, const QString &>, 1, false},
-    {"append", &w_QString_182, &describe<QString &, QStringView>, 1, false},
-    {"append", &w_QString_183, &describe<QString &, QLatin1String>, 1, false},
-    {"prepend", &w_QString_184, &describe<QString &, QChar>, 1, false},
-    {"prepend", &w_QString_185, &describe<QString &, const QChar *, long long>, 2, false},
-    {"prepend", &w_QString_186, &describe<QString &, const QString &>, 1, false},
-    {"prepend", &w_QString_187, &describe<QString &, QStringView>, 1, false},
-    {"prepend", &w_QString_188, &describe<QString &, QLatin1String>, 1, false},
-    {"remove", &w_QString_189, &describe<QString &, long long, long long>, 2, false},
-    {"remove", &w_QString_190, &describe<QString &, QChar>, 1, false},
-    {"remove", &w_QString_191, &describe<QString &, QChar, Qt::CaseSensitivity>, 2, false},
-    {"remove", &w_QString_192, &describe<QString &, QLatin1String>, 1, false},
-    {"remove", &w_QString_193, &describe<QString &, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"remove", &w_QString_194, &describe<QString &, const QString &>, 1, false},
-    {"remove", &w_QString_195, &describe<QString &, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"replace", &w_QString_196, &describe<QString &, long long, long long, QChar>, 3, false},
-    {"replace", &w_QString_197, &describe<QString &, long long, long long, const QChar *, long long>, 4, false},
-    {"replace", &w_QString_198, &describe<QString &, long long, long long, const QString &>, 3, false},
-    {"replace", &w_QString_199, &describe<QString &, QChar, QChar>, 2, false},
-    {"replace", &w_QString_200, &describe<QString &, QChar, QChar, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_201, &describe<QString &, const QChar *, long long, const QChar *, long long>, 4, false},
-    {"replace", &w_QString_202, &describe<QString &, const QChar *, long long, const QChar *, long long, Qt::CaseSensitivity>, 5, false},
-    {"replace", &w_QString_203, &describe<QString &, QLatin1String, QLatin1String>, 2, false},
-    {"replace", &w_QString_204, &describe<QString &, QLatin1String, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_205, &describe<QString &, QLatin1String, const QString &>, 2, false},
-    {"replace", &w_QString_206, &describe<QString &, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_207, &describe<QString &, const QString &, QLatin1String>, 2, false},
-    {"replace", &w_QString_208, &describe<QString &, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_209, &describe<QString &, const QString &, const QString &>, 2, false},
-    {"replace", &w_QString_210, &describe<QString &, const QString &, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_211, &describe<QString &, QChar, const QString &>, 2, false},
-    {"replace", &w_QString_212, &describe<QString &, QChar, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_213, &describe<QString &, QChar, QLatin1String>, 2, false},
-    {"replace", &w_QString_214, &describe<QString &, QChar, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_215, &describe<QString &, const QRegularExpression &, const QString &>, 2, false},
-    {"remove", &w_QString_216, &describe<QString &, const QRegularExpression &>, 1, false},
-    {"split", &w_QString_217, &describe<QList<QString>, const QString &>, 1, false},
-    {"split", &w_QString_218, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"split", &w_QString_219, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
-    {"split", &w_QString_220, &describe<QList<QString>, QChar>, 1, false},
-    {"split", &w_QString_221, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"split", &w_QString_222, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
-    {"split", &w_QString_223, &describe<QList<QString>, const QRegularExpression &>, 1, false},
-    {"split", &w_QString_224, &describe<QList<QString>, const QRegularExpression &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"normalized", &w_QString_225, &describe<QString, QString::NormalizationForm>, 1, false},
-    {"normalized", &w_QString_226, &describe<QString, QString::NormalizationForm, QChar::UnicodeVersion>, 2, false},
-    {"repeated", &w_QString_227, &describe<QString, long long>, 1, false},
-    {"toLatin1", &w_QString_228, &describe<QByteArray>, 0, false},
-    {"toUtf8", &w_QString_229, &describe<QByteArray>, 0, false},
-    {"toLocal8Bit", &w_QString_230, &describe<QByteArray>, 0, false},
-    {"toUcs4", &w_QString_231, &describe<QList<unsigned int>>, 0, false},
-    {"fromLatin1", &w_QString_232, &describe<QString, QByteArrayView>, 1, true},
-    {"fromLatin1", &w_QString_233, &describe<QString, const char *, long long>, 2, true},
-    {"fromUtf8", &w_QString_234, &describe<QString, QByteArrayView>, 1, true},
-    {"fromUtf8", &w_QString_235, &describe<QString, const char *, long long>, 2, true},
-    {"fromLocal8Bit", &w_QString_236, &describe<QString, QByteArrayView>, 1, true},
-    {"fromLocal8Bit", &w_QString_237, &describe<QString, const char *, long long>, 2, true},
-    {"fromRawData", &w_QString_238, &describe<QString, const QChar *, long long>, 2, true},
-    {"setRawData", &w_QString_239, &describe<QString &, const QChar *, long long>, 2, false},
-    {"setUnicode", &w_QString_240, &describe<QString &, const QChar *, long long>, 2, false},
-    {"compare", &w_QString_241, &describe<int, const QString &>, 1, false},
-    {"compare", &w_QString_242, &describe<int, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_243, &describe<int, QLatin1String>, 1, false},
-    {"compare", &w_QString_244, &describe<int, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_245, &describe<int, QStringView>, 1, false},
-    {"compare", &w_QString_246, &describe<int, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_247, &describe<int, QChar>, 1, false},
-    {"compare", &w_QString_248, &describe<int, QChar, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_249, &describe<int, const QString &, const QString &>, 2, true},
-    {"compare", &w_QString_250, &describe<int, const QString &, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_251, &describe<int, const QString &, QLatin1String>, 2, true},
-    {"compare", &w_QString_252, &describe<int, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_253, &describe<int, QLatin1String, const QString &>, 2, true},
-    {"compare", &w_QString_254, &describe<int, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_255, &describe<int, const QString &, QStringView>, 2, true},
-    {"compare", &w_QString_256, &describe<int, const QString &, QStringView, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_257, &describe<int, QStringView, const QString &>, 2, true},
-    {"compare", &w_QString_258, &describe<int, QStringView, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"localeAwareCompare", &w_QString_259, &describe<int, const QString &>, 1, false},
-    {"localeAwareCompare", &w_QString_260, &describe<int, QStringView>, 1, false},
-    {"localeAwareCompare", &w_QString_261, &describe<int, const QString &, const QString &>, 2, true},
-    {"localeAwareCompare", &w_QString_262, &describe<int, QStringView, QStringView>, 2, true},
-    {"toShort", &w_QString_263, &describe<short>, 0, false},
-    {"toShort", &w_QString_264, &describe<short, int>, 1, false},
-    {"toUShort", &w_QString_265, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QString_266, &describe<unsigned short, int>, 1, false},
-    {"toInt", &w_QString_267, &describe<int>, 0, false},
-    {"toInt", &w_QString_268, &describe<int, int>, 1, false},
-    {"toUInt", &w_QString_269, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QString_270, &describe<unsigned int, int>, 1, false},
-    {"toLong", &w_QString_271, &describe<long>, 0, false},
-    {"toLong", &w_QString_272, &describe<long, int>, 1, false},
-    {"toULong", &w_QString_273, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QString_274, &describe<unsigned long, int>, 1, false},
-    {"toLongLong", &w_QString_275, &describe<long long>, 0, false},
-    {"toLongLong", &w_QString_276, &describe<long long, int>, 1, false},
-    {"toULongLong", &w_QString_277, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QString_278, &describe<unsigned long long, int>, 1, false},
-    {"toFloat", &w_QString_279, &describe<float>, 0, false},
-    {"toDouble", &w_QString_280, &describe<double>, 0, false},
-    {"setNum", &w_QString_281, &describe<QString &, short>, 1, false},
-    {"setNum", &w_QString_282, &describe<QString &, short, int>, 2, false},
-    {"setNum", &w_QString_283, &describe<QString &, unsigned short>, 1, false},
-    {"setNum", &w_QString_284, &describe<QString &, unsigned short, int>, 2, false},
-    {"setNum", &w_QString_285, &describe<QString &, int>, 1, false},
-    {"setNum", &w_QString_286, &describe<QString &, int, int>, 2, false},
-    {"setNum", &w_QString_287, &describe<QString &, unsigned int>, 1, false},
-    {"setNum", &w_QString_288, &describe<QString &, unsigned int, int>, 2, false},
-    {"setNum", &w_QString_289, &describe<QString &, long>, 1, false},
-    {"setNum", &w_QString_290, &describe<QString &, long, int>, 2, false},
-    {"setNum", &w_QString_291, &describe<QString &, unsigned long>, 1, false},
-    {"setNum", &w_QString_292, &describe<QString &, unsigned long, int>, 2, false},
-    {"setNum", &w_QString_293, &describe<QString &, long long>, 1, false},
-    {"setNum", &w_QString_294, &describe<QString &, long long, int>, 2, false},
-    {"setNum", &w_QString_295, &describe<QString &, unsigned long long>, 1, false},
-    {"setNum", &w_QString_296, &describe<QString &, unsigned long long, int>, 2, false},
-    {"setNum", &w_QString_297, &describe<QString &, float>, 1, false},
-    {"setNum", &w_QString_298, &describe<QString &, float, char>, 2, false},
-    {"setNum", &w_QString_299, &describe<QString &, float, char, int>, 3, false},
-    {"setNum", &w_QString_300, &describe<QString &, double>, 1, false},
-    {"setNum", &w_QString_301, &describe<QString &, double, char>, 2, false},
-    {"setNum", &w_QString_302, &describe<QString &, double, char, int>, 3, false},
-    {"number", &w_QString_303, &describe<QString, int>, 1, true},
-    {"number", &w_QString_304, &describe<QString, int, int>, 2, true},
-    {"number", &w_QString_305, &describe<QString, unsigned int>, 1, true},
-    {"number", &w_QString_306, &describe<QString, unsigned int, int>, 2, true},
-    {"number", &w_QString_307, &describe<QString, long>, 1, true},
-    {"number", &w_QString_308, &describe<QString, long, int>, 2, true},
-    {"number", &w_QString_309, &describe<QString, unsigned long>, 1, true},
-    {"number", &w_QString_310, &describe<QString, unsigned long, int>, 2, true},
-    {"number", &w_QString_311, &describe<QString, long long>, 1, true},
-    {"number", &w_QString_312, &describe<QString, long long, int>, 2, true},
-    {"number", &w_QString_313, &describe<QString, unsigned long long>, 1, true},
-    {"number", &w_QString_314, &describe<QString, unsigned long long, int>, 2, true},
-    {"number", &w_QString_315, &describe<QString, double>, 1, true},
-    {"number", &w_QString_316, &describe<QString, double, char>, 2, true},
-    {"number", &w_QString_317, &describe<QString, double, char, int>, 3, true},
-    {"prepend", &w_QString_318, &describe<QString &, const char *>, 1, false},
-    {"prepend", &w_QString_319, &describe<QString &, const QByteArray &>, 1, false},
-    {"append", &w_QString_320, &describe<QString &, const char *>, 1, false},
-    {"append", &w_QString_321, &describe<QString &, const QByteArray &>, 1, false},
-    {"insert", &w_QString_322, &describe<QString &, long long, const char *>, 2, false},
-    {"insert", &w_QString_323, &describe<QString &, long long, const QByteArray &>, 2, false},
-    {"begin", &w_QString_324, &describe<QChar *>, 0, false},
-    {"cbegin", &w_QString_325, &describe<const QChar *>, 0, false},
-    {"constBegin", &w_QString_326, &describe<const QChar *>, 0, false},
-    {"end", &w_QString_327, &describe<QChar *>, 0, false},
-    {"cend", &w_QString_328, &describe<const QChar *>, 0, false},
-    {"constEnd", &w_QString_329, &describe<const QChar *>, 0, false},
-    {"push_back", &w_QString_330, &describe<void, QChar>, 1, false},
-    {"push_back", &w_QString_331, &describe<void, const QString &>, 1, false},
-    {"push_front", &w_QString_332, &describe<void, QChar>, 1, false},
-    {"push_front", &w_QString_333, &describe<void, const QString &>, 1, false},
-    {"shrink_to_fit", &w_QString_334, &describe<void>, 0, false},
-    {"erase", &w_QString_335, &describe<QChar *, const QChar *, const QChar *>, 2, false},
-    {"isNull", &w_QString_336, &describe<bool>, 0, false},
-    {"isSimpleText", &w_QString_337, &describe<bool>, 0, false},
-    {"isRightToLeft", &w_QString_338, &describe<bool>, 0, false},
-    {"isValidUtf16", &w_QString_339, &describe<bool>, 0, false},
+    {"data", &w_QString_15, &describe<const QChar *>, 0, false},
+    {"constData", &w_QString_16, &describe<const QChar *>, 0, false},
+    {"detach", &w_QString_17, &describe<void>, 0, false},
+    {"isDetached", &w_QString_18, &describe<bool>, 0, false},
+    {"isSharedWith", &w_QString_19, &describe<bool, const QString &>, 1, false},
+    {"clear", &w_QString_20, &describe<void>, 0, false},
+    {"at", &w_QString_21, &describe<const QChar, long long>, 1, false},
+    {"front", &w_QString_22, &describe<QChar>, 0, false},
+    {"front", &w_QString_23, &describe<QChar &>, 0, false},
+    {"back", &w_QString_24, &describe<QChar>, 0, false},
+    {"back", &w_QString_25, &describe<QChar &>, 0, false},
+    {"arg", &w_QString_26, &describe<QString, long long>, 1, false},
+    {"arg", &w_QString_27, &describe<QString, long long, int>, 2, false},
+    {"arg", &w_QString_28, &describe<QString, long long, int, int>, 3, false},
+    {"arg", &w_QString_29, &describe<QString, long long, int, int, QChar>, 4, false},
+    {"arg", &w_QString_30, &describe<QString, unsigned long long>, 1, false},
+    {"arg", &w_QString_31, &describe<QString, unsigned long long, int>, 2, false},
+    {"arg", &w_QString_32, &describe<QString, unsigned long long, int, int>, 3, false},
+    {"arg", &w_QString_33, &describe<QString, unsigned long long, int, int, QChar>, 4, false},
+    {"arg", &w_QString_34, &describe<QString, long>, 1, false},
+    {"arg", &w_QString_35, &describe<QString, long, int>, 2, false},
+    {"arg", &w_QString_36, &describe<QString, long, int, int>, 3, false},
+    {"arg", &w_QString_37, &describe<QString, long, int, int, QChar>, 4, false},
+    {"arg", &w_QString_38, &describe<QString, unsigned long>, 1, false},
+    {"arg", &w_QString_39, &describe<QString, unsigned long, int>, 2, false},
+    {"arg", &w_QString_40, &describe<QString, unsigned long, int, int>, 3, false},
+    {"arg", &w_QString_41, &describe<QString, unsigned long, int, int, QChar>, 4, false},
+    {"arg", &w_QString_42, &describe<QString, int>, 1, false},
+    {"arg", &w_QString_43, &describe<QString, int, int>, 2, false},
+    {"arg", &w_QString_44, &describe<QString, int, int, int>, 3, false},
+    {"arg", &w_QString_45, &describe<QString, int, int, int, QChar>, 4, false},
+    {"arg", &w_QString_46, &describe<QString, unsigned int>, 1, false},
+    {"arg", &w_QString_47, &describe<QString, unsigned int, int>, 2, false},
+    {"arg", &w_QString_48, &describe<QString, unsigned int, int, int>, 3, false},
+    {"arg", &w_QString_49, &describe<QString, unsigned int, int, int, QChar>, 4, false},
+    {"arg", &w_QString_50, &describe<QString, short>, 1, false},
+    {"arg", &w_QString_51, &describe<QString, short, int>, 2, false},
+    {"arg", &w_QString_52, &describe<QString, short, int, int>, 3, false},
+    {"arg", &w_QString_53, &describe<QString, short, int, int, QChar>, 4, false},
+    {"arg", &w_QString_54, &describe<QString, unsigned short>, 1, false},
+    {"arg", &w_QString_55, &describe<QString, unsigned short, int>, 2, false},
+    {"arg", &w_QString_56, &describe<QString, unsigned short, int, int>, 3, false},
+    {"arg", &w_QString_57, &describe<QString, unsigned short, int, int, QChar>, 4, false},
+    {"arg", &w_QString_58, &describe<QString, double>, 1, false},
+    {"arg", &w_QString_59, &describe<QString, double, int>, 2, false},
+    {"arg", &w_QString_60, &describe<QString, double, int, char>, 3, false},
+    {"arg", &w_QString_61, &describe<QString, double, int, char, int>, 4, false},
+    {"arg", &w_QString_62, &describe<QString, double, int, char, int, QChar>, 5, false},
+    {"arg", &w_QString_63, &describe<QString, char>, 1, false},
+    {"arg", &w_QString_64, &describe<QString, char, int>, 2, false},
+    {"arg", &w_QString_65, &describe<QString, char, int, QChar>, 3, false},
+    {"arg", &w_QString_66, &describe<QString, QChar>, 1, false},
+    {"arg", &w_QString_67, &describe<QString, QChar, int>, 2, false},
+    {"arg", &w_QString_68, &describe<QString, QChar, int, QChar>, 3, false},
+    {"arg", &w_QString_69, &describe<QString, const QString &>, 1, false},
+    {"arg", &w_QString_70, &describe<QString, const QString &, int>, 2, false},
+    {"arg", &w_QString_71, &describe<QString, const QString &, int, QChar>, 3, false},
+    {"arg", &w_QString_72, &describe<QString, QStringView>, 1, false},
+    {"arg", &w_QString_73, &describe<QString, QStringView, int>, 2, false},
+    {"arg", &w_QString_74, &describe<QString, QStringView, int, QChar>, 3, false},
+    {"arg", &w_QString_75, &describe<QString, QLatin1String>, 1, false},
+    {"arg", &w_QString_76, &describe<QString, QLatin1String, int>, 2, false},
+    {"arg", &w_QString_77, &describe<QString, QLatin1String, int, QChar>, 3, false},
+    {"asprintf", &w_QString_78, &describe<QString, const char *>, 1, true},
+    {"indexOf", &w_QString_79, &describe<long long, QChar>, 1, false},
+    {"indexOf", &w_QString_80, &describe<long long, QChar, long long>, 2, false},
+    {"indexOf", &w_QString_81, &describe<long long, QChar, long long, Qt::CaseSensitivity>, 3, false},
+    {"indexOf", &w_QString_82, &describe<long long, QLatin1String>, 1, false},
+    {"indexOf", &w_QString_83, &describe<long long, QLatin1String, long long>, 2, false},
+    {"indexOf", &w_QString_84, &describe<long long, QLatin1String, long long, Qt::CaseSensitivity>, 3, false},
+    {"indexOf", &w_QString_85, &describe<long long, const QString &>, 1, false},
+    {"indexOf", &w_QString_86, &describe<long long, const QString &, long long>, 2, false},
+    {"indexOf", &w_QString_87, &describe<long long, const QString &, long long, Qt::CaseSensitivity>, 3, false},
+    {"indexOf", &w_QString_88, &describe<long long, QStringView>, 1, false},
+    {"indexOf", &w_QString_89, &describe<long long, QStringView, long long>, 2, false},
+    {"indexOf", &w_QString_90, &describe<long long, QStringView, long long, Qt::CaseSensitivity>, 3, false},
+    {"lastIndexOf", &w_QString_91, &describe<long long, QChar>, 1, false},
+    {"lastIndexOf", &w_QString_92, &describe<long long, QChar, Qt::CaseSensitivity>, 2, false},
+    {"lastIndexOf", &w_QString_93, &describe<long long, QChar, long long>, 2, false},
+    {"lastIndexOf", &w_QString_94, &describe<long long, QChar, long long, Qt::CaseSensitivity>, 3, false},
+    {"lastIndexOf", &w_QString_95, &describe<long long, QLatin1String>, 1, false},
+    {"lastIndexOf", &w_QString_96, &describe<long long, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"lastIndexOf", &w_QString_97, &describe<long long, QLatin1String, long long>, 2, false},
+    {"lastIndexOf", &w_QString_98, &describe<long long, QLatin1String, long long, Qt::CaseSensitivity>, 3, false},
+    {"lastIndexOf", &w_QString_99, &describe<long long, const QString &>, 1, false},
+    {"lastIndexOf", &w_QString_100, &describe<long long, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"lastIndexOf", &w_QString_101, &describe<long long, const QString &, long long>, 2, false},
+    {"lastIndexOf", &w_QString_102, &describe<long long, const QString &, long long, Qt::CaseSensitivity>, 3, false},
+    {"lastIndexOf", &w_QString_103, &describe<long long, QStringView>, 1, false},
+    {"lastIndexOf", &w_QString_104, &describe<long long, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"lastIndexOf", &w_QString_105, &describe<long long, QStringView, long long>, 2, false},
+    {"lastIndexOf", &w_QString_106, &describe<long long, QStringView, long long, Qt::CaseSensitivity>, 3, false},
+    {"contains", &w_QString_107, &describe<bool, QChar>, 1, false},
+    {"contains", &w_QString_108, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
+    {"contains", &w_QString_109, &describe<bool, const QString &>, 1, false},
+    {"contains", &w_QString_110, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"contains", &w_QString_111, &describe<bool, QLatin1String>, 1, false},
+    {"contains", &w_QString_112, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"contains", &w_QString_113, &describe<bool, QStringView>, 1, false},
+    {"contains", &w_QString_114, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"count", &w_QString_115, &describe<long long, QChar>, 1, false},
+    {"count", &w_QString_116, &describe<long long, QChar, Qt::CaseSensitivity>, 2, false},
+    {"count", &w_QString_117, &describe<long long, const QString &>, 1, false},
+    {"count", &w_QString_118, &describe<long long, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"count", &w_QString_119, &describe<long long, QStringView>, 1, false},
+    {"count", &w_QString_120, &describe<long long, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"indexOf", &w_QString_121, &describe<long long, const QRegularExpression &>, 1, false},
+    {"indexOf", &w_QString_122, &describe<long long, const QRegularExpression &, long long>, 2, false},
+    {"indexOf", &w_QString_123, &describe<long long, const QRegularExpression &, long long, QRegularExpressionMatch *>, 3, false},
+    {"lastIndexOf", &w_QString_124, &describe<long long, const QRegularExpression &, long long>, 2, false},
+    {"lastIndexOf", &w_QString_125, &describe<long long, const QRegularExpression &, long long, QRegularExpressionMatch *>, 3, false},
+    {"contains", &w_QString_126, &describe<bool, const QRegularExpression &>, 1, false},
+    {"contains", &w_QString_127, &describe<bool, const QRegularExpression &, QRegularExpressionMatch *>, 2, false},
+    {"count", &w_QString_128, &describe<long long, const QRegularExpression &>, 1, false},
+    {"section", &w_QString_129, &describe<QString, QChar, long long>, 2, false},
+    {"section", &w_QString_130, &describe<QString, QChar, long long, long long>, 3, false},
+    {"section", &w_QString_131, &describe<QString, QChar, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
+    {"section", &w_QString_132, &describe<QString, const QString &, long long>, 2, false},
+    {"section", &w_QString_133, &describe<QString, const QString &, long long, long long>, 3, false},
+    {"section", &w_QString_134, &describe<QString, const QString &, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
+    {"section", &w_QString_135, &describe<QString, const QRegularExpression &, long long>, 2, false},
+    {"section", &w_QString_136, &describe<QString, const QRegularExpression &, long long, long long>, 3, false},
+    {"section", &w_QString_137, &describe<QString, const QRegularExpression &, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
+    {"left", &w_QString_138, &describe<QString, long long>, 1, false},
+    {"right", &w_QString_139, &describe<QString, long long>, 1, false},
+    {"mid", &w_QString_140, &describe<QString, long long>, 1, false},
+    {"mid", &w_QString_141, &describe<QString, long long, long long>, 2, false},
+    {"first", &w_QString_142, &describe<QString, long long>, 1, false},
+    {"last", &w_QString_143, &describe<QString, long long>, 1, false},
+    {"sliced", &w_QString_144, &describe<QString, long long>, 1, false},
+    {"sliced", &w_QString_145, &describe<QString, long long, long long>, 2, false},
+    {"chopped", &w_QString_146, &describe<QString, long long>, 1, false},
+    {"startsWith", &w_QString_147, &describe<bool, const QString &>, 1, false},
+    {"startsWith", &w_QString_148, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"startsWith", &w_QString_149, &describe<bool, QStringView>, 1, false},
+    {"startsWith", &w_QString_150, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"startsWith", &w_QString_151, &describe<bool, QLatin1String>, 1, false},
+    {"startsWith", &w_QString_152, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"startsWith", &w_QString_153, &describe<bool, QChar>, 1, false},
+    {"startsWith", &w_QString_154, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
+    {"endsWith", &w_QString_155, &describe<bool, const QString &>, 1, false},
+    {"endsWith", &w_QString_156, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"endsWith", &w_QString_157, &describe<bool, QStringView>, 1, false},
+    {"endsWith", &w_QString_158, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"endsWith", &w_QString_159, &describe<bool, QLatin1String>, 1, false},
+    {"endsWith", &w_QString_160, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"endsWith", &w_QString_161, &describe<bool, QChar>, 1, false},
+    {"endsWith", &w_QString_162, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
+    {"isUpper", &w_QString_163, &describe<bool>, 0, false},
+    {"isLower", &w_QString_164, &describe<bool>, 0, false},
+    {"leftJustified", &w_QString_165, &describe<QString, long long>, 1, false},
+    {"leftJustified", &w_QString_166, &describe<QString, long long, QChar>, 2, false},
+    {"leftJustified", &w_QString_167, &describe<QString, long long, QChar, bool>, 3, false},
+    {"rightJustified", &w_QString_168, &describe<QString, long long>, 1, false},
+    {"rightJustified", &w_QString_169, &describe<QString, long long, QChar>, 2, false},
+    {"rightJustified", &w_QString_170, &describe<QString, long long, QChar, bool>, 3, false},
+    {"toLower", &w_QString_171, &describe<QString>, 0, false},
+    {"toUpper", &w_QString_172, &describe<QString>, 0, false},
+    {"toCaseFolded", &w_QString_173, &describe<QString>, 0, false},
+    {"trimmed", &w_QString_174, &describe<QString>, 0, false},
+    {"simplified", &w_QString_175, &describe<QString>, 0, false},
+    {"toHtmlEscaped", &w_QString_176, &describe<QString>, 0, false},
+    {"insert", &w_QString_177, &describe<QString &, long long, QChar>, 2, false},
+    {"insert", &w_QString_178, &describe<QString &, long long, const QChar *, long long>, 3, false},
+    {"insert", &w_QString_179, &describe<QString &, long long, const QString &>, 2, false},
+    {"insert", &w_QString_180, &describe<QString &, long long, QStringView>, 2, false},
+    {"insert", &w_QString_181, &describe<QString &, long long, QLatin1String>, 2, false},
+    {"append", &w_QString_182, &describe<QString &, QChar>, 1, false},
+    {"append", &w_QString_183, &describe<QString &, const QChar *, long long>, 2, false},
+    {"append", &w_QString_184, &describe<QString &, const QString &>, 1, false},
+    {"append", &w_QString_185, &describe<QString &, QStringView>, 1, false},
+    {"append", &w_QString_186, &describe<QString &, QLatin1String>, 1, false},
+    {"prepend", &w_QString_187, &describe<QString &, QChar>, 1, false},
+    {"prepend", &w_QString_188, &describe<QString &, const QChar *, long long>, 2, false},
+    {"prepend", &w_QString_189, &describe<QString &, const QString &>, 1, false},
+    {"prepend", &w_QString_190, &describe<QString &, QStringView>, 1, false},
+    {"prepend", &w_QString_191, &describe<QString &, QLatin1String>, 1, false},
+    {"remove", &w_QString_192, &describe<QString &, long long, long long>, 2, false},
+    {"remove", &w_QString_193, &describe<QString &, QChar>, 1, false},
+    {"remove", &w_QString_194, &describe<QString &, QChar, Qt::CaseSensitivity>, 2, false},
+    {"remove", &w_QString_195, &describe<QString &, QLatin1String>, 1, false},
+    {"remove", &w_QString_196, &describe<QString &, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"remove", &w_QString_197, &describe<QString &, const QString &>, 1, false},
+    {"remove", &w_QString_198, &describe<QString &, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"replace", &w_QString_199, &describe<QString &, long long, long long, QChar>, 3, false},
+    {"replace", &w_QString_200, &describe<QString &, long long, long long, const QChar *, long long>, 4, false},
+    {"replace", &w_QString_201, &describe<QString &, long long, long long, const QString &>, 3, false},
+    {"replace", &w_QString_202, &describe<QString &, QChar, QChar>, 2, false},
+    {"replace", &w_QString_203, &describe<QString &, QChar, QChar, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_204, &describe<QString &, const QChar *, long long, const QChar *, long long>, 4, false},
+    {"replace", &w_QString_205, &describe<QString &, const QChar *, long long, const QChar *, long long, Qt::CaseSensitivity>, 5, false},
+    {"replace", &w_QString_206, &describe<QString &, QLatin1String, QLatin1String>, 2, false},
+    {"replace", &w_QString_207, &describe<QString &, QLatin1String, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_208, &describe<QString &, QLatin1String, const QString &>, 2, false},
+    {"replace", &w_QString_209, &describe<QString &, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_210, &describe<QString &, const QString &, QLatin1String>, 2, false},
+    {"replace", &w_QString_211, &describe<QString &, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_212, &describe<QString &, const QString &, const QString &>, 2, false},
+    {"replace", &w_QString_213, &describe<QString &, const QString &, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_214, &describe<QString &, QChar, const QString &>, 2, false},
+    {"replace", &w_QString_215, &describe<QString &, QChar, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_216, &describe<QString &, QChar, QLatin1String>, 2, false},
+    {"replace", &w_QString_217, &describe<QString &, QChar, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_218, &describe<QString &, const QRegularExpression &, const QString &>, 2, false},
+    {"remove", &w_QString_219, &describe<QString &, const QRegularExpression &>, 1, false},
+    {"split", &w_QString_220, &describe<QList<QString>, const QString &>, 1, false},
+    {"split", &w_QString_221, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"split", &w_QString_222, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
+    {"split", &w_QString_223, &describe<QList<QString>, QChar>, 1, false},
+    {"split", &w_QString_224, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"split", &w_QString_225, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
+    {"split", &w_QString_226, &describe<QList<QString>, const QRegularExpression &>, 1, false},
+    {"split", &w_QString_227, &describe<QList<QString>, const QRegularExpression &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"normalized", &w_QString_228, &describe<QString, QString::NormalizationForm>, 1, false},
+    {"normalized", &w_QString_229, &describe<QString, QString::NormalizationForm, QChar::UnicodeVersion>, 2, false},
+    {"repeated", &w_QString_230, &describe<QString, long long>, 1, false},
+    {"toLatin1", &w_QString_231, &describe<QByteArray>, 0, false},
+    {"toUtf8", &w_QString_232, &describe<QByteArray>, 0, false},
+    {"toLocal8Bit", &w_QString_233, &describe<QByteArray>, 0, false},
+    {"toUcs4", &w_QString_234, &describe<QList<unsigned int>>, 0, false},
+    {"fromLatin1", &w_QString_235, &describe<QString, QByteArrayView>, 1, true},
+    {"fromLatin1", &w_QString_236, &describe<QString, const char *, long long>, 2, true},
+    {"fromUtf8", &w_QString_237, &describe<QString, QByteArrayView>, 1, true},
+    {"fromUtf8", &w_QString_238, &describe<QString, const char *, long long>, 2, true},
+    {"fromLocal8Bit", &w_QString_239, &describe<QString, QByteArrayView>, 1, true},
+    {"fromLocal8Bit", &w_QString_240, &describe<QString, const char *, long long>, 2, true},
+    {"fromRawData", &w_QString_241, &describe<QString, const QChar *, long long>, 2, true},
+    {"setRawData", &w_QString_242, &describe<QString &, const QChar *, long long>, 2, false},
+    {"setUnicode", &w_QString_243, &describe<QString &, const QChar *, long long>, 2, false},
+    {"compare", &w_QString_244, &describe<int, const QString &>, 1, false},
+    {"compare", &w_QString_245, &describe<int, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_246, &describe<int, QLatin1String>, 1, false},
+    {"compare", &w_QString_247, &describe<int, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_248, &describe<int, QStringView>, 1, false},
+    {"compare", &w_QString_249, &describe<int, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_250, &describe<int, QChar>, 1, false},
+    {"compare", &w_QString_251, &describe<int, QChar, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_252, &describe<int, const QString &, const QString &>, 2, true},
+    {"compare", &w_QString_253, &describe<int, const QString &, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_254, &describe<int, const QString &, QLatin1String>, 2, true},
+    {"compare", &w_QString_255, &describe<int, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_256, &describe<int, QLatin1String, const QString &>, 2, true},
+    {"compare", &w_QString_257, &describe<int, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_258, &describe<int, const QString &, QStringView>, 2, true},
+    {"compare", &w_QString_259, &describe<int, const QString &, QStringView, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_260, &describe<int, QStringView, const QString &>, 2, true},
+    {"compare", &w_QString_261, &describe<int, QStringView, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"localeAwareCompare", &w_QString_262, &describe<int, const QString &>, 1, false},
+    {"localeAwareCompare", &w_QString_263, &describe<int, QStringView>, 1, false},
+    {"localeAwareCompare", &w_QString_264, &describe<int, const QString &, const QString &>, 2, true},
+    {"localeAwareCompare", &w_QString_265, &describe<int, QStringView, QStringView>, 2, true},
+    {"toShort", &w_QString_266, &describe<short>, 0, false},
+    {"toShort", &w_QString_267, &describe<short>, 0, false},
+    {"toShort", &w_QString_268, &describe<short, int>, 1, false},
+    {"toUShort", &w_QString_269, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QString_270, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QString_271, &describe<unsigned short, int>, 1, false},
+    {"toInt", &w_QString_272, &describe<int>, 0, false},
+    {"toInt", &w_QString_273, &describe<int>, 0, false},
+    {"toInt", &w_QString_274, &describe<int, int>, 1, false},
+    {"toUInt", &w_QString_275, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QString_276, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QString_277, &describe<unsigned int, int>, 1, false},
+    {"toLong", &w_QString_278, &describe<long>, 0, false},
+    {"toLong", &w_QString_279, &describe<long>, 0, false},
+    {"toLong", &w_QString_280, &describe<long, int>, 1, false},
+    {"toULong", &w_QString_281, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QString_282, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QString_283, &describe<unsigned long, int>, 1, false},
+    {"toLongLong", &w_QString_284, &describe<long long>, 0, false},
+    {"toLongLong", &w_QString_285, &describe<long long>, 0, false},
+    {"toLongLong", &w_QString_286, &describe<long long, int>, 1, false},
+    {"toULongLong", &w_QString_287, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QString_288, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QString_289, &describe<unsigned long long, int>, 1, false},
+    {"toFloat", &w_QString_290, &describe<float>, 0, false},
+    {"toFloat", &w_QString_291, &describe<float>, 0, false},
+    {"toDouble", &w_QString_292, &describe<double>, 0, false},
+    {"toDouble", &w_QString_293, &describe<double>, 0, false},
+    {"setNum", &w_QString_294, &describe<QString &, short>, 1, false},
+    {"setNum", &w_QString_295, &describe<QString &, short, int>, 2, false},
+    {"setNum", &w_QString_296, &describe<QString &, unsigned short>, 1, false},
+    {"setNum", &w_QString_297, &describe<QString &, unsigned short, int>, 2, false},
+    {"setNum", &w_QString_298, &describe<QString &, int>, 1, false},
+    {"setNum", &w_QString_299, &describe<QString &, int, int>, 2, false},
+    {"setNum", &w_QString_300, &describe<QString &, unsigned int>, 1, false},
+    {"setNum", &w_QString_301, &describe<QString &, unsigned int, int>, 2, false},
+    {"setNum", &w_QString_302, &describe<QString &, long>, 1, false},
+    {"setNum", &w_QString_303, &describe<QString &, long, int>, 2, false},
+    {"setNum", &w_QString_304, &describe<QString &, unsigned long>, 1, false},
+    {"setNum", &w_QString_305, &describe<QString &, unsigned long, int>, 2, false},
+    {"setNum", &w_QString_306, &describe<QString &, long long>, 1, false},
+    {"setNum", &w_QString_307, &describe<QString &, long long, int>, 2, false},
+    {"setNum", &w_QString_308, &describe<QString &, unsigned long long>, 1, false},
+    {"setNum", &w_QString_309, &describe<QString &, unsigned long long, int>, 2, false},
+    {"setNum", &w_QString_310, &describe<QString &, float>, 1, false},
+    {"setNum", &w_QString_311, &describe<QString &, float, char>, 2, false},
+    {"setNum", &w_QString_312, &describe<QString &, float, char, int>, 3, false},
+    {"setNum", &w_QString_313, &describe<QString &, double>, 1, false},
+    {"setNum", &w_QString_314, &describe<QString &, double, char>, 2, false},
+    {"setNum", &w_QString_315, &describe<QString &, double, char, int>, 3, false},
+    {"number", &w_QString_316, &describe<QString, int>, 1, true},
+    {"number", &w_QString_317, &describe<QString, int, int>, 2, true},
+    {"number", &w_QString_318, &describe<QString, unsigned int>, 1, true},
+    {"number", &w_QString_319, &describe<QString, unsigned int, int>, 2, true},
+    {"number", &w_QString_320, &describe<QString, long>, 1, true},
+    {"number", &w_QString_321, &describe<QString, long, int>, 2, true},
+    {"number", &w_QString_322, &describe<QString, unsigned long>, 1, true},
+    {"number", &w_QString_323, &describe<QString, unsigned long, int>, 2, true},
+    {"number", &w_QString_324, &describe<QString, long long>, 1, true},
+    {"number", &w_QString_325, &describe<QString, long long, int>, 2, true},
+    {"number", &w_QString_326, &describe<QString, unsigned long long>, 1, true},
+    {"number", &w_QString_327, &describe<QString, unsigned long long, int>, 2, true},
+    {"number", &w_QString_328, &describe<QString, double>, 1, true},
+    {"number", &w_QString_329, &describe<QString, double, char>, 2, true},
+    {"number", &w_QString_330, &describe<QString, double, char, int>, 3, true},
+    {"prepend", &w_QString_331, &describe<QString &, const char *>, 1, false},
+    {"prepend", &w_QString_332, &describe<QString &, const QByteArray &>, 1, false},
+    {"append", &w_QString_333, &describe<QString &, const char *>, 1, false},
+    {"append", &w_QString_334, &describe<QString &, const QByteArray &>, 1, false},
+    {"insert", &w_QString_335, &describe<QString &, long long, const char *>, 2, false},
+    {"insert", &w_QString_336, &describe<QString &, long long, const QByteArray &>, 2, false},
+    {"begin", &w_QString_337, &describe<QChar *>, 0, false},
+    {"begin", &w_QString_338, &describe<const QChar *>, 0, false},
+    {"cbegin", &w_QString_339, &describe<const QChar *>, 0, false},
+    {"constBegin", &w_QString_340, &describe<const QChar *>, 0, false},
+    {"end", &w_QString_341, &describe<QChar *>, 0, false},
+    {"end", &w_QString_342, &describe<const QChar *>, 0, false},
+    {"cend", &w_QString_343, &describe<const QChar *>, 0, false},
+    {"constEnd", &w_QString_344, &describe<const QChar *>, 0, false},
+    {"push_back", &w_QString_345, &describe<void, QChar>, 1, false},
+    {"push_back", &w_QString_346, &describe<void, const QString &>, 1, false},
+    {"push_front", &w_QString_347, &describe<void, QChar>, 1, false},
+    {"push_front", &w_QString_348, &describe<void, const QString &>, 1, false},
+    {"shrink_to_fit", &w_QString_349, &describe<void>, 0, false},
+    {"erase", &w_QString_350, &describe<QChar *, const QChar *, const QChar *>, 2, false},
+    {"isNull", &w_QString_351, &describe<bool>, 0, false},
+    {"isSimpleText", &w_QString_352, &describe<bool>, 0, false},
+    {"isRightToLeft", &w_QString_353, &describe<bool>, 0, false},
+    {"isValidUtf16", &w_QString_354, &describe<bool>, 0, false},
 };
 const Enum::Item QString_e0[] = {
     {"SectionDefault", int(QString::SectionDefault)},
@@ -2915,7 +3037,7 @@ Tables QString_tables()
     t.constructors = QString_c;
     t.numConstructors = 9;
     t.methods = QString_m;
-    t.numMethods = 340;
+    t.numMethods = 355;
     t.enums = QString_en;
     t.numEnums = 2;
     return t;
@@ -3610,35 +3732,38 @@ void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObje
 void *w_QObject_12(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
 void *w_QObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
 void *w_QObject_14(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_15(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
-void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
-void *w_QObject_17(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_18(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_19(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_20(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_21(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_22(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
-void *w_QObject_23(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
-void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
-void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
-void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
-void *w_QObject_28(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
-void *w_QObject_29(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
-void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
-void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
-void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
-void *w_QObject_34(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
-void *w_QObject_35(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
-void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
-void *w_QObject_38(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
-void *w_QObject_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
-void *w_QObject_40(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
+void *w_QObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
+void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_17(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
+void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
+void *w_QObject_19(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_20(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_22(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_23(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
+void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
+void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
+void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
+void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
+void *w_QObject_30(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
+void *w_QObject_31(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
+void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
+void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
+void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_37(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
+void *w_QObject_38(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_39(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
+void *w_QObject_40(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
+void *w_QObject_41(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
+void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
+void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
 const ConstructorRow QObject_c[] = {
-    {&w_QObject_39, &describe<void>, 0},
-    {&w_QObject_40, &describe<void, QObject *>, 1},
+    {&w_QObject_42, &describe<void>, 0},
+    {&w_QObject_43, &describe<void, QObject *>, 1},
 };
 const MethodRow QObject_m[] = {
     {"metaObject", &w_QObject_0, &describe<const QMetaObject *>, 0, false},
@@ -3656,30 +3781,33 @@ const MethodRow QObject_m[] = {
     {"moveToThread", &w_QObject_12, &describe<void, QThread *>, 1, false},
     {"startTimer", &w_QObject_13, &describe<int, int>, 1, false},
     {"startTimer", &w_QObject_14, &describe<int, int, Qt::TimerType>, 2, false},
-    {"killTimer", &w_QObject_15, &describe<void, int>, 1, false},
-    {"children", &w_QObject_16, &describe<const QList<QObject *> &>, 0, false},
-    {"setParent", &w_QObject_17, &describe<void, QObject *>, 1, false},
-    {"installEventFilter", &w_QObject_18, &describe<void, QObject *>, 1, false},
-    {"removeEventFilter", &w_QObject_19, &describe<void, QObject *>, 1, false},
-    {"disconnect", &w_QObject_20, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"disconnect", &w_QObject_21, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"disconnect", &w_QObject_22, &describe<bool>, 0, false},
-    {"disconnect", &w_QObject_23, &describe<bool, const char *>, 1, false},
-    {"disconnect", &w_QObject_24, &describe<bool, const char *, const QObject *>, 2, false},
-    {"disconnect", &w_QObject_25, &describe<bool, const char *, const QObject *, const char *>, 3, false},
-    {"disconnect", &w_QObject_26, &describe<bool, const QObject *>, 1, false},
-    {"disconnect", &w_QObject_27, &describe<bool, const QObject *, const char *>, 2, false},
-    {"dumpObjectTree", &w_QObject_28, &describe<void>, 0, false},
-    {"dumpObjectInfo", &w_QObject_29, &describe<void>, 0, false},
-    {"setProperty", &w_QObject_30, &describe<bool, const char *, const QVariant &>, 2, false},
-    {"property", &w_QObject_31, &describe<QVariant, const char *>, 1, false},
-    {"dynamicPropertyNames", &w_QObject_32, &describe<QList<QByteArray>>, 0, false},
-    {"bindingStorage", &w_QObject_33, &describe<QBindingStorage *>, 0, false},
-    {"destroyed", &w_QObject_34, &describe<void>, 0, false},
-    {"destroyed", &w_QObject_35, &describe<void, QObject *>, 1, false},
-    {"parent", &w_QObject_36, &describe<QObject *>, 0, false},
-    {"inherits", &w_QObject_37, &describe<bool, const char *>, 1, false},
-    {"deleteLater", &w_QObject_38, &describe<void>, 0, false},
+    {"startTimer", &w_QObject_15, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"startTimer", &w_QObject_16, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
+    {"killTimer", &w_QObject_17, &describe<void, int>, 1, false},
+    {"children", &w_QObject_18, &describe<const QList<QObject *> &>, 0, false},
+    {"setParent", &w_QObject_19, &describe<void, QObject *>, 1, false},
+    {"installEventFilter", &w_QObject_20, &describe<void, QObject *>, 1, false},
+    {"removeEventFilter", &w_QObject_21, &describe<void, QObject *>, 1, false},
+    {"disconnect", &w_QObject_22, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"disconnect", &w_QObject_23, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"disconnect", &w_QObject_24, &describe<bool>, 0, false},
+    {"disconnect", &w_QObject_25, &describe<bool, const char *>, 1, false},
+    {"disconnect", &w_QObject_26, &describe<bool, const char *, const QObject *>, 2, false},
+    {"disconnect", &w_QObject_27, &describe<bool, const char *, const QObject *, const char *>, 3, false},
+    {"disconnect", &w_QObject_28, &describe<bool, const QObject *>, 1, false},
+    {"disconnect", &w_QObject_29, &describe<bool, const QObject *, const char *>, 2, false},
+    {"dumpObjectTree", &w_QObject_30, &describe<void>, 0, false},
+    {"dumpObjectInfo", &w_QObject_31, &describe<void>, 0, false},
+    {"setProperty", &w_QObject_32, &describe<bool, const char *, const QVariant &>, 2, false},
+    {"property", &w_QObject_33, &describe<QVariant, const char *>, 1, false},
+    {"dynamicPropertyNames", &w_QObject_34, &describe<QList<QByteArray>>, 0, false},
+    {"bindingStorage", &w_QObject_35, &describe<QBindingStorage *>, 0, false},
+    {"bindingStorage", &w_QObject_36, &describe<const QBindingStorage *>, 0, false},
+    {"destroyed", &w_QObject_37, &describe<void>, 0, false},
+    {"destroyed", &w_QObject_38, &describe<void, QObject *>, 1, false},
+    {"parent", &w_QObject_39, &describe<QObject *>, 0, false},
+    {"inherits", &w_QObject_40, &describe<bool, const char *>, 1, false},
+    {"deleteLater", &w_QObject_41, &describe<void>, 0, false},
 };
 Tables QObject_tables()
 {
@@ -3690,7 +3818,7 @@ Tables QObject_tables()
     t.constructors = QObject_c;
     t.numConstructors = 2;
     t.methods = QObject_m;
-    t.numMethods = 39;
+    t.numMethods = 42;
     return t;
 }
 const PropertyRow QObject_p[] = {
@@ -4481,127 +4609,134 @@ void *w_QVariant_10(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->cl
 void *w_QVariant_11(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->detach(); return nullptr; }
 void *w_QVariant_12(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->isDetached()); }
 void *w_QVariant_13(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toInt()); }
-void *w_QVariant_14(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUInt()); }
-void *w_QVariant_15(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLongLong()); }
-void *w_QVariant_16(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toULongLong()); }
-void *w_QVariant_17(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toBool()); }
-void *w_QVariant_18(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDouble()); }
-void *w_QVariant_19(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toFloat()); }
-void *w_QVariant_20(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toReal()); }
-void *w_QVariant_21(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toByteArray()); }
-void *w_QVariant_22(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toBitArray()); }
-void *w_QVariant_23(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toString()); }
-void *w_QVariant_24(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toStringList()); }
-void *w_QVariant_25(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toChar()); }
-void *w_QVariant_26(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDate()); }
-void *w_QVariant_27(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toTime()); }
-void *w_QVariant_28(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDateTime()); }
-void *w_QVariant_29(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toList()); }
-void *w_QVariant_30(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toMap()); }
-void *w_QVariant_31(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPoint()); }
-void *w_QVariant_32(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPointF()); }
-void *w_QVariant_33(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRect()); }
-void *w_QVariant_34(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSize()); }
-void *w_QVariant_35(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSizeF()); }
-void *w_QVariant_36(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLine()); }
-void *w_QVariant_37(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLineF()); }
-void *w_QVariant_38(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRectF()); }
-void *w_QVariant_39(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLocale()); }
-void *w_QVariant_40(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRegularExpression()); }
-void *w_QVariant_41(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toEasingCurve()); }
-void *w_QVariant_42(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUuid()); }
-void *w_QVariant_43(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUrl()); }
-void *w_QVariant_44(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonValue()); }
-void *w_QVariant_45(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonObject()); }
-void *w_QVariant_46(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonArray()); }
-void *w_QVariant_47(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonDocument()); }
-void *w_QVariant_48(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toModelIndex()); }
-void *w_QVariant_49(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPersistentModelIndex()); }
-void *w_QVariant_50(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->load(native<QDataStream &>(a[0])); return nullptr; }
-void *w_QVariant_51(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->save(native<QDataStream &>(a[0])); return nullptr; }
-void *w_QVariant_52(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariant_53(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QVariant_54(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
-void *w_QVariant_55(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
-void *w_QVariant_56(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
-void *w_QVariant_57(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
-void *w_QVariant_58(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
-void *w_QVariant_59(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
-void *w_QVariant_60(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
-void *w_QVariant_61(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
-void *w_QVariant_62(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
-void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
-void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
-void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
-void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
-void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
-void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
-void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
-void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
-void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
-void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
-void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
-void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
-void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
-void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
-void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
-void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
-void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
-void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
-void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
-void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
-void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
-void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
-void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
-void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
-void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
-void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
-void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
-void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
-void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
-void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
-void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QVariant_14(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toInt(&out0)); }
+void *w_QVariant_15(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUInt()); }
+void *w_QVariant_16(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toUInt(&out0)); }
+void *w_QVariant_17(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLongLong()); }
+void *w_QVariant_18(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toLongLong(&out0)); }
+void *w_QVariant_19(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toULongLong()); }
+void *w_QVariant_20(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toULongLong(&out0)); }
+void *w_QVariant_21(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toBool()); }
+void *w_QVariant_22(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDouble()); }
+void *w_QVariant_23(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toDouble(&out0)); }
+void *w_QVariant_24(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toFloat()); }
+void *w_QVariant_25(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toFloat(&out0)); }
+void *w_QVariant_26(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toReal()); }
+void *w_QVariant_27(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toReal(&out0)); }
+void *w_QVariant_28(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toByteArray()); }
+void *w_QVariant_29(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toBitArray()); }
+void *w_QVariant_30(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toString()); }
+void *w_QVariant_31(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toStringList()); }
+void *w_QVariant_32(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toChar()); }
+void *w_QVariant_33(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDate()); }
+void *w_QVariant_34(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toTime()); }
+void *w_QVariant_35(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDateTime()); }
+void *w_QVariant_36(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toList()); }
+void *w_QVariant_37(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toMap()); }
+void *w_QVariant_38(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPoint()); }
+void *w_QVariant_39(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPointF()); }
+void *w_QVariant_40(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRect()); }
+void *w_QVariant_41(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSize()); }
+void *w_QVariant_42(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSizeF()); }
+void *w_QVariant_43(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLine()); }
+void *w_QVariant_44(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLineF()); }
+void *w_QVariant_45(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRectF()); }
+void *w_QVariant_46(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLocale()); }
+void *w_QVariant_47(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRegularExpression()); }
+void *w_QVariant_48(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toEasingCurve()); }
+void *w_QVariant_49(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUuid()); }
+void *w_QVariant_50(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUrl()); }
+void *w_QVariant_51(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonValue()); }
+void *w_QVariant_52(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonObject()); }
+void *w_QVariant_53(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonArray()); }
+void *w_QVariant_54(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonDocument()); }
+void *w_QVariant_55(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toModelIndex()); }
+void *w_QVariant_56(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPersistentModelIndex()); }
+void *w_QVariant_57(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->load(native<QDataStream &>(a[0])); return nullptr; }
+void *w_QVariant_58(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->save(native<QDataStream &>(a[0])); return nullptr; }
+void *w_QVariant_59(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QVariant_60(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QVariant_61(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
+void *w_QVariant_62(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
+void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
+void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
+void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
+void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
+void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
+void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
+void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
+void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
+void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
+void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
+void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
+void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
+void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
+void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
+void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
+void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
+void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
+void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
+void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
+void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
+void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
+void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
+void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
+void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
+void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
+void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
+void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
+void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
+void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
+void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
+void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
+void *w_QVariant_94(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
+void *w_QVariant_95(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
+void *w_QVariant_96(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
+void *w_QVariant_97(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
+void *w_QVariant_98(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
+void *w_QVariant_99(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
+void *w_QVariant_100(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
 const ConstructorRow QVariant_c[] = {
-    {&w_QVariant_54, &describe<void>, 0},
-    {&w_QVariant_55, &describe<void, const QVariant &>, 1},
-    {&w_QVariant_56, &describe<void, int>, 1},
-    {&w_QVariant_57, &describe<void, unsigned int>, 1},
-    {&w_QVariant_58, &describe<void, long long>, 1},
-    {&w_QVariant_59, &describe<void, unsigned long long>, 1},
-    {&w_QVariant_60, &describe<void, bool>, 1},
-    {&w_QVariant_61, &describe<void, double>, 1},
-    {&w_QVariant_62, &describe<void, float>, 1},
-    {&w_QVariant_63, &describe<void, const char *>, 1},
-    {&w_QVariant_64, &describe<void, const QByteArray &>, 1},
-    {&w_QVariant_65, &describe<void, const QBitArray &>, 1},
-    {&w_QVariant_66, &describe<void, const QString &>, 1},
-    {&w_QVariant_67, &describe<void, QLatin1String>, 1},
-    {&w_QVariant_68, &describe<void, const QList<QString> &>, 1},
-    {&w_QVariant_69, &describe<void, QChar>, 1},
-    {&w_QVariant_70, &describe<void, QDate>, 1},
-    {&w_QVariant_71, &describe<void, QTime>, 1},
-    {&w_QVariant_72, &describe<void, const QDateTime &>, 1},
-    {&w_QVariant_73, &describe<void, const QList<QVariant> &>, 1},
-    {&w_QVariant_74, &describe<void, const QMap<QString, QVariant> &>, 1},
-    {&w_QVariant_75, &describe<void, const QSize &>, 1},
-    {&w_QVariant_76, &describe<void, const QSizeF &>, 1},
-    {&w_QVariant_77, &describe<void, const QPoint &>, 1},
-    {&w_QVariant_78, &describe<void, const QPointF &>, 1},
-    {&w_QVariant_79, &describe<void, const QLine &>, 1},
-    {&w_QVariant_80, &describe<void, const QLineF &>, 1},
-    {&w_QVariant_81, &describe<void, const QRect &>, 1},
-    {&w_QVariant_82, &describe<void, const QRectF &>, 1},
-    {&w_QVariant_83, &describe<void, const QLocale &>, 1},
-    {&w_QVariant_84, &describe<void, const QRegularExpression &>, 1},
-    {&w_QVariant_85, &describe<void, const QEasingCurve &>, 1},
-    {&w_QVariant_86, &describe<void, const QUuid &>, 1},
-    {&w_QVariant_87, &describe<void, const QUrl &>, 1},
-    {&w_QVariant_88, &describe<void, const QJsonValue &>, 1},
-    {&w_QVariant_89, &describe<void, const QJsonObject &>, 1},
-    {&w_QVariant_90, &describe<void, const QJsonArray &>, 1},
-    {&w_QVariant_91, &describe<void, const QJsonDocument &>, 1},
-    {&w_QVariant_92, &describe<void, const QModelIndex &>, 1},
-    {&w_QVariant_93, &describe<void, const QPersistentModelIndex &>, 1},
+    {&w_QVariant_61, &describe<void>, 0},
+    {&w_QVariant_62, &describe<void, const QVariant &>, 1},
+    {&w_QVariant_63, &describe<void, int>, 1},
+    {&w_QVariant_64, &describe<void, unsigned int>, 1},
+    {&w_QVariant_65, &describe<void, long long>, 1},
+    {&w_QVariant_66, &describe<void, unsigned long long>, 1},
+    {&w_QVariant_67, &describe<void, bool>, 1},
+    {&w_QVariant_68, &describe<void, double>, 1},
+    {&w_QVariant_69, &describe<void, float>, 1},
+    {&w_QVariant_70, &describe<void, const char *>, 1},
+    {&w_QVariant_71, &describe<void, const QByteArray &>, 1},
+    {&w_QVariant_72, &describe<void, const QBitArray &>, 1},
+    {&w_QVariant_73, &describe<void, const QString &>, 1},
+    {&w_QVariant_74, &describe<void, QLatin1String>, 1},
+    {&w_QVariant_75, &describe<void, const QList<QString> &>, 1},
+    {&w_QVariant_76, &describe<void, QChar>, 1},
+    {&w_QVariant_77, &describe<void, QDate>, 1},
+    {&w_QVariant_78, &describe<void, QTime>, 1},
+    {&w_QVariant_79, &describe<void, const QDateTime &>, 1},
+    {&w_QVariant_80, &describe<void, const QList<QVariant> &>, 1},
+    {&w_QVariant_81, &describe<void, const QMap<QString, QVariant> &>, 1},
+    {&w_QVariant_82, &describe<void, const QSize &>, 1},
+    {&w_QVariant_83, &describe<void, const QSizeF &>, 1},
+    {&w_QVariant_84, &describe<void, const QPoint &>, 1},
+    {&w_QVariant_85, &describe<void, const QPointF &>, 1},
+    {&w_QVariant_86, &describe<void, const QLine &>, 1},
+    {&w_QVariant_87, &describe<void, const QLineF &>, 1},
+    {&w_QVariant_88, &describe<void, const QRect &>, 1},
+    {&w_QVariant_89, &describe<void, const QRectF &>, 1},
+    {&w_QVariant_90, &describe<void, const QLocale &>, 1},
+    {&w_QVariant_91, &describe<void, const QRegularExpression &>, 1},
+    {&w_QVariant_92, &describe<void, const QEasingCurve &>, 1},
+    {&w_QVariant_93, &describe<void, const QUuid &>, 1},
+    {&w_QVariant_94, &describe<void, const QUrl &>, 1},
+    {&w_QVariant_95, &describe<void, const QJsonValue &>, 1},
+    {&w_QVariant_96, &describe<void, const QJsonObject &>, 1},
+    {&w_QVariant_97, &describe<void, const QJsonArray &>, 1},
+    {&w_QVariant_98, &describe<void, const QJsonDocument &>, 1},
+    {&w_QVariant_99, &describe<void, const QModelIndex &>, 1},
+    {&w_QVariant_100, &describe<void, const QPersistentModelIndex &>, 1},
 };
 const MethodRow QVariant_m[] = {
     {"swap", &w_QVariant_0, &describe<void, QVariant &>, 1, false},
@@ -4618,46 +4753,53 @@ const MethodRow QVariant_m[] = {
     {"detach", &w_QVariant_11, &describe<void>, 0, false},
     {"isDetached", &w_QVariant_12, &describe<bool>, 0, false},
     {"toInt", &w_QVariant_13, &describe<int>, 0, false},
-    {"toUInt", &w_QVariant_14, &describe<unsigned int>, 0, false},
-    {"toLongLong", &w_QVariant_15, &describe<long long>, 0, false},
-    {"toULongLong", &w_QVariant_16, &describe<unsigned long long>, 0, false},
-    {"toBool", &w_QVariant_17, &describe<bool>, 0, false},
-    {"toDouble", &w_QVariant_18, &describe<double>, 0, false},
-    {"toFloat", &w_QVariant_19, &describe<float>, 0, false},
-    {"toReal", &w_QVariant_20, &describe<double>, 0, false},
-    {"toByteArray", &w_QVariant_21, &describe<QByteArray>, 0, false},
-    {"toBitArray", &w_QVariant_22, &describe<QBitArray>, 0, false},
-    {"toString", &w_QVariant_23, &describe<QString>, 0, false},
-    {"toStringList", &w_QVariant_24, &describe<QList<QString>>, 0, false},
-    {"toChar", &w_QVariant_25, &describe<QChar>, 0, false},
-    {"toDate", &w_QVariant_26, &describe<QDate>, 0, false},
-    {"toTime", &w_QVariant_27, &describe<QTime>, 0, false},
-    {"toDateTime", &w_QVariant_28, &describe<QDateTime>, 0, false},
-    {"toList", &w_QVariant_29, &describe<QList<QVariant>>, 0, false},
-    {"toMap", &w_QVariant_30, &describe<QMap<QString, QVariant>>, 0, false},
-    {"toPoint", &w_QVariant_31, &describe<QPoint>, 0, false},
-    {"toPointF", &w_QVariant_32, &describe<QPointF>, 0, false},
-    {"toRect", &w_QVariant_33, &describe<QRect>, 0, false},
-    {"toSize", &w_QVariant_34, &describe<QSize>, 0, false},
-    {"toSizeF", &w_QVariant_35, &describe<QSizeF>, 0, false},
-    {"toLine", &w_QVariant_36, &describe<QLine>, 0, false},
-    {"toLineF", &w_QVariant_37, &describe<QLineF>, 0, false},
-    {"toRectF", &w_QVariant_38, &describe<QRectF>, 0, false},
-    {"toLocale", &w_QVariant_39, &describe<QLocale>, 0, false},
-    {"toRegularExpression", &w_QVariant_40, &describe<QRegularExpression>, 0, false},
-    {"toEasingCurve", &w_QVariant_41, &describe<QEasingCurve>, 0, false},
-    {"toUuid", &w_QVariant_42, &describe<QUuid>, 0, false},
-    {"toUrl", &w_QVariant_43, &describe<QUrl>, 0, false},
-    {"toJsonValue", &w_QVariant_44, &describe<QJsonValue>, 0, false},
-    {"toJsonObject", &w_QVariant_45, &describe<QJsonObject>, 0, false},
-    {"toJsonArray", &w_QVariant_46, &describe<QJsonArray>, 0, false},
-    {"toJsonDocument", &w_QVariant_47, &describe<QJsonDocument>, 0, false},
-    {"toModelIndex", &w_QVariant_48, &describe<QModelIndex>, 0, false},
-    {"toPersistentModelIndex", &w_QVariant_49, &describe<QPersistentModelIndex>, 0, false},
-    {"load", &w_QVariant_50, &describe<void, QDataStream &>, 1, false},
-    {"save", &w_QVariant_51, &describe<void, QDataStream &>, 1, false},
-    {"setValue", &w_QVariant_52, &describe<void, const QVariant &>, 1, false},
-    {"compare", &w_QVariant_53, &describe<QPartialOrdering, const QVariant &, const QVariant &>, 2, true},
+    {"toInt", &w_QVariant_14, &describe<int>, 0, false},
+    {"toUInt", &w_QVariant_15, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QVariant_16, &describe<unsigned int>, 0, false},
+    {"toLongLong", &w_QVariant_17, &describe<long long>, 0, false},
+    {"toLongLong", &w_QVariant_18, &describe<long long>, 0, false},
+    {"toULongLong", &w_QVariant_19, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QVariant_20, &describe<unsigned long long>, 0, false},
+    {"toBool", &w_QVariant_21, &describe<bool>, 0, false},
+    {"toDouble", &w_QVariant_22, &describe<double>, 0, false},
+    {"toDouble", &w_QVariant_23, &describe<double>, 0, false},
+    {"toFloat", &w_QVariant_24, &describe<float>, 0, false},
+    {"toFloat", &w_QVariant_25, &describe<float>, 0, false},
+    {"toReal", &w_QVariant_26, &describe<double>, 0, false},
+    {"toReal", &w_QVariant_27, &describe<double>, 0, false},
+    {"toByteArray", &w_QVariant_28, &describe<QByteArray>, 0, false},
+    {"toBitArray", &w_QVariant_29, &describe<QBitArray>, 0, false},
+    {"toString", &w_QVariant_30, &describe<QString>, 0, false},
+    {"toStringList", &w_QVariant_31, &describe<QList<QString>>, 0, false},
+    {"toChar", &w_QVariant_32, &describe<QChar>, 0, false},
+    {"toDate", &w_QVariant_33, &describe<QDate>, 0, false},
+    {"toTime", &w_QVariant_34, &describe<QTime>, 0, false},
+    {"toDateTime", &w_QVariant_35, &describe<QDateTime>, 0, false},
+    {"toList", &w_QVariant_36, &describe<QList<QVariant>>, 0, false},
+    {"toMap", &w_QVariant_37, &describe<QMap<QString, QVariant>>, 0, false},
+    {"toPoint", &w_QVariant_38, &describe<QPoint>, 0, false},
+    {"toPointF", &w_QVariant_39, &describe<QPointF>, 0, false},
+    {"toRect", &w_QVariant_40, &describe<QRect>, 0, false},
+    {"toSize", &w_QVariant_41, &describe<QSize>, 0, false},
+    {"toSizeF", &w_QVariant_42, &describe<QSizeF>, 0, false},
+    {"toLine", &w_QVariant_43, &describe<QLine>, 0, false},
+    {"toLineF", &w_QVariant_44, &describe<QLineF>, 0, false},
+    {"toRectF", &w_QVariant_45, &describe<QRectF>, 0, false},
+    {"toLocale", &w_QVariant_46, &describe<QLocale>, 0, false},
+    {"toRegularExpression", &w_QVariant_47, &describe<QRegularExpression>, 0, false},
+    {"toEasingCurve", &w_QVariant_48, &describe<QEasingCurve>, 0, false},
+    {"toUuid", &w_QVariant_49, &describe<QUuid>, 0, false},
+    {"toUrl", &w_QVariant_50, &describe<QUrl>, 0, false},
+    {"toJsonValue", &w_QVariant_51, &describe<QJsonValue>, 0, false},
+    {"toJsonObject", &w_QVariant_52, &describe<QJsonObject>, 0, false},
+    {"toJsonArray", &w_QVariant_53, &describe<QJsonArray>, 0, false},
+    {"toJsonDocument", &w_QVariant_54, &describe<QJsonDocument>, 0, false},
+    {"toModelIndex", &w_QVariant_55, &describe<QModelIndex>, 0, false},
+    {"toPersistentModelIndex", &w_QVariant_56, &describe<QPersistentModelIndex>, 0, false},
+    {"load", &w_QVariant_57, &describe<void, QDataStream &>, 1, false},
+    {"save", &w_QVariant_58, &describe<void, QDataStream &>, 1, false},
+    {"setValue", &w_QVariant_59, &describe<void, const QVariant &>, 1, false},
+    {"compare", &w_QVariant_60, &describe<QPartialOrdering, const QVariant &, const QVariant &>, 2, true},
 };
 Tables QVariant_tables()
 {
@@ -4667,7 +4809,7 @@ Tables QVariant_tables()
     t.constructors = QVariant_c;
     t.numConstructors = 40;
     t.methods = QVariant_m;
-    t.numMethods = 54;
+    t.numMethods = 61;
     return t;
 }
 class WexelClass_QVariant : public BindingClass
@@ -4694,15 +4836,17 @@ public:
 };
 void *w_QModelRoleData_0(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleData>(o)->role()); }
 void *w_QModelRoleData_1(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleData>(o)->data()); }
-void *w_QModelRoleData_2(void *o, void **a) { (void)o; (void)a; self<QModelRoleData>(o)->clearData(); return nullptr; }
-void *w_QModelRoleData_3(void *o, void **a) { (void)o; (void)a; return new QModelRoleData(native<int>(a[0])); }
+void *w_QModelRoleData_2(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleData>(o)->data()); }
+void *w_QModelRoleData_3(void *o, void **a) { (void)o; (void)a; self<QModelRoleData>(o)->clearData(); return nullptr; }
+void *w_QModelRoleData_4(void *o, void **a) { (void)o; (void)a; return new QModelRoleData(native<int>(a[0])); }
 const ConstructorRow QModelRoleData_c[] = {
-    {&w_QModelRoleData_3, &describe<void, int>, 1},
+    {&w_QModelRoleData_4, &describe<void, int>, 1},
 };
 const MethodRow QModelRoleData_m[] = {
     {"role", &w_QModelRoleData_0, &describe<int>, 0, false},
     {"data", &w_QModelRoleData_1, &describe<QVariant &>, 0, false},
-    {"clearData", &w_QModelRoleData_2, &describe<void>, 0, false},
+    {"data", &w_QModelRoleData_2, &describe<const QVariant &>, 0, false},
+    {"clearData", &w_QModelRoleData_3, &describe<void>, 0, false},
 };
 Tables QModelRoleData_tables()
 {
@@ -4711,7 +4855,7 @@ Tables QModelRoleData_tables()
     t.constructors = QModelRoleData_c;
     t.numConstructors = 1;
     t.methods = QModelRoleData_m;
-    t.numMethods = 3;
+    t.numMethods = 4;
     return t;
 }
 class WexelClass_QModelRoleData : public BindingClass
@@ -4756,6 +4900,104 @@ class WexelClass_QModelRoleDataSpan : public BindingClass
 public:
     WexelClass_QModelRoleDataSpan() : BindingClass("QModelRoleDataSpan", QModelRoleDataSpan_tables()) {}
 };
+void *w_QModelIndex_0(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).row()); }
+void *w_QModelIndex_1(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).column()); }
+void *w_QModelIndex_2(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).internalId()); }
+void *w_QModelIndex_3(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).parent()); }
+void *w_QModelIndex_4(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).sibling(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QModelIndex_5(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).siblingAtColumn(native<int>(a[0]))); }
+void *w_QModelIndex_6(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).siblingAtRow(native<int>(a[0]))); }
+void *w_QModelIndex_7(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).data()); }
+void *w_QModelIndex_8(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).data(native<int>(a[0]))); }
+void *w_QModelIndex_9(void *o, void **a) { (void)o; (void)a; QModelIndex(*self<QPersistentModelIndex>(o)).multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
+void *w_QModelIndex_10(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).flags()); }
+void *w_QModelIndex_11(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).model()); }
+void *w_QModelIndex_12(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).isValid()); }
+void *w_QModelIndex_13(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(QModelIndex()); }
+const ConstructorRow QModelIndex_c[] = {
+    {&w_QModelIndex_13, &describe<void>, 0},
+};
+const MethodRow QModelIndex_m[] = {
+    {"row", &w_QModelIndex_0, &describe<int>, 0, false},
+    {"column", &w_QModelIndex_1, &describe<int>, 0, false},
+    {"internalId", &w_QModelIndex_2, &describe<unsigned long long>, 0, false},
+    {"parent", &w_QModelIndex_3, &describe<QModelIndex>, 0, false},
+    {"sibling", &w_QModelIndex_4, &describe<QModelIndex, int, int>, 2, false},
+    {"siblingAtColumn", &w_QModelIndex_5, &describe<QModelIndex, int>, 1, false},
+    {"siblingAtRow", &w_QModelIndex_6, &describe<QModelIndex, int>, 1, false},
+    {"data", &w_QModelIndex_7, &describe<QVariant>, 0, false},
+    {"data", &w_QModelIndex_8, &describe<QVariant, int>, 1, false},
+    {"multiData", &w_QModelIndex_9, &describe<void, QModelRoleDataSpan>, 1, false},
+    {"flags", &w_QModelIndex_10, &describe<QFlags<Qt::ItemFlag>>, 0, false},
+    {"model", &w_QModelIndex_11, &describe<const QAbstractItemModel *>, 0, false},
+    {"isValid", &w_QModelIndex_12, &describe<bool>, 0, false},
+};
+Tables QModelIndex_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPersistentModelIndex>;
+    t.equal = &equal<QPersistentModelIndex>;
+    t.constructors = QModelIndex_c;
+    t.numConstructors = 1;
+    t.methods = QModelIndex_m;
+    t.numMethods = 13;
+    return t;
+}
+class WexelClass_QModelIndex : public BindingClass
+{
+public:
+    WexelClass_QModelIndex() : BindingClass("QModelIndex", QModelIndex_tables()) {}
+};
+void *w_QPersistentModelIndex_0(void *o, void **a) { (void)o; (void)a; self<QPersistentModelIndex>(o)->swap(native<QPersistentModelIndex &>(a[0])); return nullptr; }
+void *w_QPersistentModelIndex_1(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->row()); }
+void *w_QPersistentModelIndex_2(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->column()); }
+void *w_QPersistentModelIndex_3(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->internalId()); }
+void *w_QPersistentModelIndex_4(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->parent()); }
+void *w_QPersistentModelIndex_5(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->sibling(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QPersistentModelIndex_6(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->data()); }
+void *w_QPersistentModelIndex_7(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->data(native<int>(a[0]))); }
+void *w_QPersistentModelIndex_8(void *o, void **a) { (void)o; (void)a; self<QPersistentModelIndex>(o)->multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
+void *w_QPersistentModelIndex_9(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->flags()); }
+void *w_QPersistentModelIndex_10(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->model()); }
+void *w_QPersistentModelIndex_11(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->isValid()); }
+void *w_QPersistentModelIndex_12(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(); }
+void *w_QPersistentModelIndex_13(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QModelIndex &>(a[0])); }
+void *w_QPersistentModelIndex_14(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QPersistentModelIndex &>(a[0])); }
+const ConstructorRow QPersistentModelIndex_c[] = {
+    {&w_QPersistentModelIndex_12, &describe<void>, 0},
+    {&w_QPersistentModelIndex_13, &describe<void, const QModelIndex &>, 1},
+    {&w_QPersistentModelIndex_14, &describe<void, const QPersistentModelIndex &>, 1},
+};
+const MethodRow QPersistentModelIndex_m[] = {
+    {"swap", &w_QPersistentModelIndex_0, &describe<void, QPersistentModelIndex &>, 1, false},
+    {"row", &w_QPersistentModelIndex_1, &describe<int>, 0, false},
+    {"column", &w_QPersistentModelIndex_2, &describe<int>, 0, false},
+    {"internalId", &w_QPersistentModelIndex_3, &describe<unsigned long long>, 0, false},
+    {"parent", &w_QPersistentModelIndex_4, &describe<QModelIndex>, 0, false},
+    {"sibling", &w_QPersistentModelIndex_5, &describe<QModelIndex, int, int>, 2, false},
+    {"data", &w_QPersistentModelIndex_6, &describe<QVariant>, 0, false},
+    {"data", &w_QPersistentModelIndex_7, &describe<QVariant, int>, 1, false},
+    {"multiData", &w_QPersistentModelIndex_8, &describe<void, QModelRoleDataSpan>, 1, false},
+    {"flags", &w_QPersistentModelIndex_9, &describe<QFlags<Qt::ItemFlag>>, 0, false},
+    {"model", &w_QPersistentModelIndex_10, &describe<const QAbstractItemModel *>, 0, false},
+    {"isValid", &w_QPersistentModelIndex_11, &describe<bool>, 0, false},
+};
+Tables QPersistentModelIndex_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPersistentModelIndex>;
+    t.equal = &equal<QPersistentModelIndex>;
+    t.constructors = QPersistentModelIndex_c;
+    t.numConstructors = 3;
+    t.methods = QPersistentModelIndex_m;
+    t.numMethods = 12;
+    return t;
+}
+class WexelClass_QPersistentModelIndex : public BindingClass
+{
+public:
+    WexelClass_QPersistentModelIndex() : BindingClass("QPersistentModelIndex", QPersistentModelIndex_tables()) {}
+};
 void *w_QAbstractItemModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->metaObject()); }
 void *w_QAbstractItemModel_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractItemModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QAbstractItemModel_2(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasIndex(native<int>(a[0]), native<int>(a[1]))); }
@@ -4780,47 +5022,55 @@ void *w_QAbstractItemModel_20(void *o, void **a) { (void)o; (void)a; return give
 void *w_QAbstractItemModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
 void *w_QAbstractItemModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
 void *w_QAbstractItemModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->mimeTypes()); }
-void *w_QAbstractItemModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractItemModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractItemModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDropActions()); }
-void *w_QAbstractItemModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDragActions()); }
-void *w_QAbstractItemModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QAbstractItemModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QAbstractItemModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]))); }
-void *w_QAbstractItemModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]))); }
-void *w_QAbstractItemModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]))); }
-void *w_QAbstractItemModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]))); }
-void *w_QAbstractItemModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRow(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractItemModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumn(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractItemModel_48(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_51(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QAbstractItemModel_52(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]), native<QFlags<QAbstractItemModel::CheckIndexOption>>(a[1]))); }
-void *w_QAbstractItemModel_57(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->multiData(native<const QModelIndex &>(a[0]), native<QModelRoleDataSpan>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_58(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_59(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1]), native<const QList<int> &>(a[2])); return nullptr; }
-void *w_QAbstractItemModel_60(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->headerDataChanged(native<Qt::Orientation>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QAbstractItemModel_61(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(); return nullptr; }
-void *w_QAbstractItemModel_62(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(); return nullptr; }
-void *w_QAbstractItemModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->submit()); }
-void *w_QAbstractItemModel_64(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->revert(); return nullptr; }
+void *w_QAbstractItemModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QAbstractItemModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractItemModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractItemModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDropActions()); }
+void *w_QAbstractItemModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDragActions()); }
+void *w_QAbstractItemModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QAbstractItemModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QAbstractItemModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]))); }
+void *w_QAbstractItemModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]))); }
+void *w_QAbstractItemModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]))); }
+void *w_QAbstractItemModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]))); }
+void *w_QAbstractItemModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRow(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractItemModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumn(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractItemModel_49(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_52(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_53(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QAbstractItemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractItemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
+void *w_QAbstractItemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]), native<QFlags<QAbstractItemModel::CheckIndexOption>>(a[1]))); }
+void *w_QAbstractItemModel_61(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->multiData(native<const QModelIndex &>(a[0]), native<QModelRoleDataSpan>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_62(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_63(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1]), native<const QList<int> &>(a[2])); return nullptr; }
+void *w_QAbstractItemModel_64(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->headerDataChanged(native<Qt::Orientation>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QAbstractItemModel_65(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(); return nullptr; }
+void *w_QAbstractItemModel_66(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(native<const QList<QPersistentModelIndex> &>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_67(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(native<const QList<QPersistentModelIndex> &>(a[0]), native<QAbstractItemModel::LayoutChangeHint>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_68(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(); return nullptr; }
+void *w_QAbstractItemModel_69(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(native<const QList<QPersistentModelIndex> &>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_70(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(native<const QList<QPersistentModelIndex> &>(a[0]), native<QAbstractItemModel::LayoutChangeHint>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_71(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->submit()); }
+void *w_QAbstractItemModel_72(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->revert(); return nullptr; }
 const MethodRow QAbstractItemModel_m[] = {
     {"metaObject", &w_QAbstractItemModel_0, &describe<const QMetaObject *>, 0, false},
     {"tr", &w_QAbstractItemModel_1, &describe<QString, const char *, const char *, int>, 3, true},
@@ -4846,47 +5096,55 @@ const MethodRow QAbstractItemModel_m[] = {
     {"setHeaderData", &w_QAbstractItemModel_21, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
     {"clearItemData", &w_QAbstractItemModel_22, &describe<bool, const QModelIndex &>, 1, false},
     {"mimeTypes", &w_QAbstractItemModel_23, &describe<QList<QString>>, 0, false},
-    {"canDropMimeData", &w_QAbstractItemModel_24, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"dropMimeData", &w_QAbstractItemModel_25, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"supportedDropActions", &w_QAbstractItemModel_26, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"supportedDragActions", &w_QAbstractItemModel_27, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"insertRows", &w_QAbstractItemModel_28, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QAbstractItemModel_29, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertColumns", &w_QAbstractItemModel_30, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QAbstractItemModel_31, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QAbstractItemModel_32, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QAbstractItemModel_33, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QAbstractItemModel_34, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QAbstractItemModel_35, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveRows", &w_QAbstractItemModel_36, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"moveColumns", &w_QAbstractItemModel_37, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"insertRow", &w_QAbstractItemModel_38, &describe<bool, int>, 1, false},
-    {"insertRow", &w_QAbstractItemModel_39, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"insertColumn", &w_QAbstractItemModel_40, &describe<bool, int>, 1, false},
-    {"insertColumn", &w_QAbstractItemModel_41, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"removeRow", &w_QAbstractItemModel_42, &describe<bool, int>, 1, false},
-    {"removeRow", &w_QAbstractItemModel_43, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"removeColumn", &w_QAbstractItemModel_44, &describe<bool, int>, 1, false},
-    {"removeColumn", &w_QAbstractItemModel_45, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"moveRow", &w_QAbstractItemModel_46, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
-    {"moveColumn", &w_QAbstractItemModel_47, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
-    {"fetchMore", &w_QAbstractItemModel_48, &describe<void, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QAbstractItemModel_49, &describe<bool, const QModelIndex &>, 1, false},
-    {"flags", &w_QAbstractItemModel_50, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"sort", &w_QAbstractItemModel_51, &describe<void, int>, 1, false},
-    {"sort", &w_QAbstractItemModel_52, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"buddy", &w_QAbstractItemModel_53, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"span", &w_QAbstractItemModel_54, &describe<QSize, const QModelIndex &>, 1, false},
-    {"checkIndex", &w_QAbstractItemModel_55, &describe<bool, const QModelIndex &>, 1, false},
-    {"checkIndex", &w_QAbstractItemModel_56, &describe<bool, const QModelIndex &, QFlags<QAbstractItemModel::CheckIndexOption>>, 2, false},
-    {"multiData", &w_QAbstractItemModel_57, &describe<void, const QModelIndex &, QModelRoleDataSpan>, 2, false},
-    {"dataChanged", &w_QAbstractItemModel_58, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"dataChanged", &w_QAbstractItemModel_59, &describe<void, const QModelIndex &, const QModelIndex &, const QList<int> &>, 3, false},
-    {"headerDataChanged", &w_QAbstractItemModel_60, &describe<void, Qt::Orientation, int, int>, 3, false},
-    {"layoutChanged", &w_QAbstractItemModel_61, &describe<void>, 0, false},
-    {"layoutAboutToBeChanged", &w_QAbstractItemModel_62, &describe<void>, 0, false},
-    {"submit", &w_QAbstractItemModel_63, &describe<bool>, 0, false},
-    {"revert", &w_QAbstractItemModel_64, &describe<void>, 0, false},
+    {"mimeData", &w_QAbstractItemModel_24, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"canDropMimeData", &w_QAbstractItemModel_25, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"dropMimeData", &w_QAbstractItemModel_26, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"supportedDropActions", &w_QAbstractItemModel_27, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"supportedDragActions", &w_QAbstractItemModel_28, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"insertRows", &w_QAbstractItemModel_29, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QAbstractItemModel_30, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"insertColumns", &w_QAbstractItemModel_31, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QAbstractItemModel_32, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QAbstractItemModel_33, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QAbstractItemModel_34, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QAbstractItemModel_35, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QAbstractItemModel_36, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"moveRows", &w_QAbstractItemModel_37, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"moveColumns", &w_QAbstractItemModel_38, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"insertRow", &w_QAbstractItemModel_39, &describe<bool, int>, 1, false},
+    {"insertRow", &w_QAbstractItemModel_40, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"insertColumn", &w_QAbstractItemModel_41, &describe<bool, int>, 1, false},
+    {"insertColumn", &w_QAbstractItemModel_42, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"removeRow", &w_QAbstractItemModel_43, &describe<bool, int>, 1, false},
+    {"removeRow", &w_QAbstractItemModel_44, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"removeColumn", &w_QAbstractItemModel_45, &describe<bool, int>, 1, false},
+    {"removeColumn", &w_QAbstractItemModel_46, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"moveRow", &w_QAbstractItemModel_47, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
+    {"moveColumn", &w_QAbstractItemModel_48, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
+    {"fetchMore", &w_QAbstractItemModel_49, &describe<void, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QAbstractItemModel_50, &describe<bool, const QModelIndex &>, 1, false},
+    {"flags", &w_QAbstractItemModel_51, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"sort", &w_QAbstractItemModel_52, &describe<void, int>, 1, false},
+    {"sort", &w_QAbstractItemModel_53, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"buddy", &w_QAbstractItemModel_54, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"match", &w_QAbstractItemModel_55, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
+    {"match", &w_QAbstractItemModel_56, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
+    {"match", &w_QAbstractItemModel_57, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
+    {"span", &w_QAbstractItemModel_58, &describe<QSize, const QModelIndex &>, 1, false},
+    {"checkIndex", &w_QAbstractItemModel_59, &describe<bool, const QModelIndex &>, 1, false},
+    {"checkIndex", &w_QAbstractItemModel_60, &describe<bool, const QModelIndex &, QFlags<QAbstractItemModel::CheckIndexOption>>, 2, false},
+    {"multiData", &w_QAbstractItemModel_61, &describe<void, const QModelIndex &, QModelRoleDataSpan>, 2, false},
+    {"dataChanged", &w_QAbstractItemModel_62, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"dataChanged", &w_QAbstractItemModel_63, &describe<void, const QModelIndex &, const QModelIndex &, const QList<int> &>, 3, false},
+    {"headerDataChanged", &w_QAbstractItemModel_64, &describe<void, Qt::Orientation, int, int>, 3, false},
+    {"layoutChanged", &w_QAbstractItemModel_65, &describe<void>, 0, false},
+    {"layoutChanged", &w_QAbstractItemModel_66, &describe<void, const QList<QPersistentModelIndex> &>, 1, false},
+    {"layoutChanged", &w_QAbstractItemModel_67, &describe<void, const QList<QPersistentModelIndex> &, QAbstractItemModel::LayoutChangeHint>, 2, false},
+    {"layoutAboutToBeChanged", &w_QAbstractItemModel_68, &describe<void>, 0, false},
+    {"layoutAboutToBeChanged", &w_QAbstractItemModel_69, &describe<void, const QList<QPersistentModelIndex> &>, 1, false},
+    {"layoutAboutToBeChanged", &w_QAbstractItemModel_70, &describe<void, const QList<QPersistentModelIndex> &, QAbstractItemModel::LayoutChangeHint>, 2, false},
+    {"submit", &w_QAbstractItemModel_71, &describe<bool>, 0, false},
+    {"revert", &w_QAbstractItemModel_72, &describe<void>, 0, false},
 };
 const EnumRow QAbstractItemModel_en[] = {
     {"LayoutChangeHint", nullptr, nullptr, false},
@@ -4900,7 +5158,7 @@ Tables QAbstractItemModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractItemModel_m;
-    t.numMethods = 65;
+    t.numMethods = 73;
     t.enums = QAbstractItemModel_en;
     t.numEnums = 2;
     return t;
@@ -5016,11 +5274,12 @@ void *w_QAbstractProxyModel_25(void *o, void **a) { (void)o; (void)a; return giv
 void *w_QAbstractProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren()); }
 void *w_QAbstractProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
 void *w_QAbstractProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeTypes()); }
-void *w_QAbstractProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDragActions()); }
-void *w_QAbstractProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDropActions()); }
+void *w_QAbstractProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QAbstractProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeTypes()); }
+void *w_QAbstractProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDragActions()); }
+void *w_QAbstractProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDropActions()); }
 const MethodRow QAbstractProxyModel_m[] = {
     {"metaObject", &w_QAbstractProxyModel_0, &describe<const QMetaObject *>, 0, false},
     {"tr", &w_QAbstractProxyModel_1, &describe<QString, const char *, const char *, int>, 3, true},
@@ -5051,11 +5310,12 @@ const MethodRow QAbstractProxyModel_m[] = {
     {"hasChildren", &w_QAbstractProxyModel_26, &describe<bool>, 0, false},
     {"hasChildren", &w_QAbstractProxyModel_27, &describe<bool, const QModelIndex &>, 1, false},
     {"sibling", &w_QAbstractProxyModel_28, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"canDropMimeData", &w_QAbstractProxyModel_29, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"dropMimeData", &w_QAbstractProxyModel_30, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"mimeTypes", &w_QAbstractProxyModel_31, &describe<QList<QString>>, 0, false},
-    {"supportedDragActions", &w_QAbstractProxyModel_32, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"supportedDropActions", &w_QAbstractProxyModel_33, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"mimeData", &w_QAbstractProxyModel_29, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"canDropMimeData", &w_QAbstractProxyModel_30, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"dropMimeData", &w_QAbstractProxyModel_31, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"mimeTypes", &w_QAbstractProxyModel_32, &describe<QList<QString>>, 0, false},
+    {"supportedDragActions", &w_QAbstractProxyModel_33, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"supportedDropActions", &w_QAbstractProxyModel_34, &describe<QFlags<Qt::DropAction>>, 0, false},
 };
 Tables QAbstractProxyModel_tables()
 {
@@ -5065,7 +5325,7 @@ Tables QAbstractProxyModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractProxyModel_m;
-    t.numMethods = 34;
+    t.numMethods = 35;
     return t;
 }
 const PropertyRow QAbstractProxyModel_p[] = {
@@ -5593,15 +5853,16 @@ void *w_QBitArray_19(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->
 void *w_QBitArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->bits()); }
 void *w_QBitArray_21(void *o, void **a) { (void)o; (void)a; return give(QBitArray::fromBits(native<const char *>(a[0]), native<long long>(a[1]))); }
 void *w_QBitArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->toUInt32(native<QSysInfo::Endian>(a[0]))); }
-void *w_QBitArray_23(void *o, void **a) { (void)o; (void)a; return new QBitArray(); }
-void *w_QBitArray_24(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0])); }
-void *w_QBitArray_25(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0]), native<bool>(a[1])); }
-void *w_QBitArray_26(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<const QBitArray &>(a[0])); }
+void *w_QBitArray_23(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QBitArray>(o)->toUInt32(native<QSysInfo::Endian>(a[0]), &out1)); }
+void *w_QBitArray_24(void *o, void **a) { (void)o; (void)a; return new QBitArray(); }
+void *w_QBitArray_25(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0])); }
+void *w_QBitArray_26(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0]), native<bool>(a[1])); }
+void *w_QBitArray_27(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<const QBitArray &>(a[0])); }
 const ConstructorRow QBitArray_c[] = {
-    {&w_QBitArray_23, &describe<void>, 0},
-    {&w_QBitArray_24, &describe<void, long long>, 1},
-    {&w_QBitArray_25, &describe<void, long long, bool>, 2},
-    {&w_QBitArray_26, &describe<void, const QBitArray &>, 1},
+    {&w_QBitArray_24, &describe<void>, 0},
+    {&w_QBitArray_25, &describe<void, long long>, 1},
+    {&w_QBitArray_26, &describe<void, long long, bool>, 2},
+    {&w_QBitArray_27, &describe<void, const QBitArray &>, 1},
 };
 const MethodRow QBitArray_m[] = {
     {"swap", &w_QBitArray_0, &describe<void, QBitArray &>, 1, false},
@@ -5627,6 +5888,7 @@ const MethodRow QBitArray_m[] = {
     {"bits", &w_QBitArray_20, &describe<const char *>, 0, false},
     {"fromBits", &w_QBitArray_21, &describe<QBitArray, const char *, long long>, 2, true},
     {"toUInt32", &w_QBitArray_22, &describe<unsigned int, QSysInfo::Endian>, 1, false},
+    {"toUInt32", &w_QBitArray_23, &describe<unsigned int, QSysInfo::Endian>, 1, false},
 };
 Tables QBitArray_tables()
 {
@@ -5636,7 +5898,7 @@ Tables QBitArray_tables()
     t.constructors = QBitArray_c;
     t.numConstructors = 4;
     t.methods = QBitArray_m;
-    t.numMethods = 23;
+    t.numMethods = 24;
     return t;
 }
 class WexelClass_QBitArray : public BindingClass
@@ -5680,31 +5942,34 @@ void *w_QIODevice_21(void *o, void **a) { (void)o; (void)a; return give(self<QIO
 void *w_QIODevice_22(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->bytesAvailable()); }
 void *w_QIODevice_23(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->bytesToWrite()); }
 void *w_QIODevice_24(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->read(&out0, native<long long>(a[0]))); }
-void *w_QIODevice_25(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readAll()); }
-void *w_QIODevice_26(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->readLine(&out0, native<long long>(a[0]))); }
-void *w_QIODevice_27(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readLine()); }
-void *w_QIODevice_28(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->canReadLine()); }
-void *w_QIODevice_29(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->startTransaction(); return nullptr; }
-void *w_QIODevice_30(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->commitTransaction(); return nullptr; }
-void *w_QIODevice_31(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->rollbackTransaction(); return nullptr; }
-void *w_QIODevice_32(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isTransactionStarted()); }
-void *w_QIODevice_33(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QIODevice_34(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const char *>(a[0]))); }
-void *w_QIODevice_35(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const QByteArray &>(a[0]))); }
-void *w_QIODevice_36(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->peek(&out0, native<long long>(a[0]))); }
-void *w_QIODevice_37(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->skip(native<long long>(a[0]))); }
-void *w_QIODevice_38(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForReadyRead(native<int>(a[0]))); }
-void *w_QIODevice_39(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForBytesWritten(native<int>(a[0]))); }
-void *w_QIODevice_40(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->ungetChar(native<char>(a[0])); return nullptr; }
-void *w_QIODevice_41(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->putChar(native<char>(a[0]))); }
-void *w_QIODevice_42(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->getChar(&out0)); }
-void *w_QIODevice_43(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->errorString()); }
-void *w_QIODevice_44(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readyRead(); return nullptr; }
-void *w_QIODevice_45(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelReadyRead(native<int>(a[0])); return nullptr; }
-void *w_QIODevice_46(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->bytesWritten(native<long long>(a[0])); return nullptr; }
-void *w_QIODevice_47(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelBytesWritten(native<int>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QIODevice_48(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->aboutToClose(); return nullptr; }
-void *w_QIODevice_49(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readChannelFinished(); return nullptr; }
+void *w_QIODevice_25(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->read(native<long long>(a[0]))); }
+void *w_QIODevice_26(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readAll()); }
+void *w_QIODevice_27(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->readLine(&out0, native<long long>(a[0]))); }
+void *w_QIODevice_28(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readLine()); }
+void *w_QIODevice_29(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readLine(native<long long>(a[0]))); }
+void *w_QIODevice_30(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->canReadLine()); }
+void *w_QIODevice_31(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->startTransaction(); return nullptr; }
+void *w_QIODevice_32(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->commitTransaction(); return nullptr; }
+void *w_QIODevice_33(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->rollbackTransaction(); return nullptr; }
+void *w_QIODevice_34(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isTransactionStarted()); }
+void *w_QIODevice_35(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QIODevice_36(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const char *>(a[0]))); }
+void *w_QIODevice_37(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const QByteArray &>(a[0]))); }
+void *w_QIODevice_38(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->peek(&out0, native<long long>(a[0]))); }
+void *w_QIODevice_39(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->peek(native<long long>(a[0]))); }
+void *w_QIODevice_40(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->skip(native<long long>(a[0]))); }
+void *w_QIODevice_41(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForReadyRead(native<int>(a[0]))); }
+void *w_QIODevice_42(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForBytesWritten(native<int>(a[0]))); }
+void *w_QIODevice_43(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->ungetChar(native<char>(a[0])); return nullptr; }
+void *w_QIODevice_44(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->putChar(native<char>(a[0]))); }
+void *w_QIODevice_45(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->getChar(&out0)); }
+void *w_QIODevice_46(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->errorString()); }
+void *w_QIODevice_47(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readyRead(); return nullptr; }
+void *w_QIODevice_48(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelReadyRead(native<int>(a[0])); return nullptr; }
+void *w_QIODevice_49(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->bytesWritten(native<long long>(a[0])); return nullptr; }
+void *w_QIODevice_50(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelBytesWritten(native<int>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QIODevice_51(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->aboutToClose(); return nullptr; }
+void *w_QIODevice_52(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readChannelFinished(); return nullptr; }
 const MethodRow QIODevice_m[] = {
     {"metaObject", &w_QIODevice_0, &describe<const QMetaObject *>, 0, false},
     {"tr", &w_QIODevice_1, &describe<QString, const char *, const char *, int>, 3, true},
@@ -5731,31 +5996,34 @@ const MethodRow QIODevice_m[] = {
     {"bytesAvailable", &w_QIODevice_22, &describe<long long>, 0, false},
     {"bytesToWrite", &w_QIODevice_23, &describe<long long>, 0, false},
     {"read", &w_QIODevice_24, &describe<long long, long long>, 1, false},
-    {"readAll", &w_QIODevice_25, &describe<QByteArray>, 0, false},
-    {"readLine", &w_QIODevice_26, &describe<long long, long long>, 1, false},
-    {"readLine", &w_QIODevice_27, &describe<QByteArray>, 0, false},
-    {"canReadLine", &w_QIODevice_28, &describe<bool>, 0, false},
-    {"startTransaction", &w_QIODevice_29, &describe<void>, 0, false},
-    {"commitTransaction", &w_QIODevice_30, &describe<void>, 0, false},
-    {"rollbackTransaction", &w_QIODevice_31, &describe<void>, 0, false},
-    {"isTransactionStarted", &w_QIODevice_32, &describe<bool>, 0, false},
-    {"write", &w_QIODevice_33, &describe<long long, const char *, long long>, 2, false},
-    {"write", &w_QIODevice_34, &describe<long long, const char *>, 1, false},
-    {"write", &w_QIODevice_35, &describe<long long, const QByteArray &>, 1, false},
-    {"peek", &w_QIODevice_36, &describe<long long, long long>, 1, false},
-    {"skip", &w_QIODevice_37, &describe<long long, long long>, 1, false},
-    {"waitForReadyRead", &w_QIODevice_38, &describe<bool, int>, 1, false},
-    {"waitForBytesWritten", &w_QIODevice_39, &describe<bool, int>, 1, false},
-    {"ungetChar", &w_QIODevice_40, &describe<void, char>, 1, false},
-    {"putChar", &w_QIODevice_41, &describe<bool, char>, 1, false},
-    {"getChar", &w_QIODevice_42, &describe<bool>, 0, false},
-    {"errorString", &w_QIODevice_43, &describe<QString>, 0, false},
-    {"readyRead", &w_QIODevice_44, &describe<void>, 0, false},
-    {"channelReadyRead", &w_QIODevice_45, &describe<void, int>, 1, false},
-    {"bytesWritten", &w_QIODevice_46, &describe<void, long long>, 1, false},
-    {"channelBytesWritten", &w_QIODevice_47, &describe<void, int, long long>, 2, false},
-    {"aboutToClose", &w_QIODevice_48, &describe<void>, 0, false},
-    {"readChannelFinished", &w_QIODevice_49, &describe<void>, 0, false},
+    {"read", &w_QIODevice_25, &describe<QByteArray, long long>, 1, false},
+    {"readAll", &w_QIODevice_26, &describe<QByteArray>, 0, false},
+    {"readLine", &w_QIODevice_27, &describe<long long, long long>, 1, false},
+    {"readLine", &w_QIODevice_28, &describe<QByteArray>, 0, false},
+    {"readLine", &w_QIODevice_29, &describe<QByteArray, long long>, 1, false},
+    {"canReadLine", &w_QIODevice_30, &describe<bool>, 0, false},
+    {"startTransaction", &w_QIODevice_31, &describe<void>, 0, false},
+    {"commitTransaction", &w_QIODevice_32, &describe<void>, 0, false},
+    {"rollbackTransaction", &w_QIODevice_33, &describe<void>, 0, false},
+    {"isTransactionStarted", &w_QIODevice_34, &describe<bool>, 0, false},
+    {"write", &w_QIODevice_35, &describe<long long, const char *, long long>, 2, false},
+    {"write", &w_QIODevice_36, &describe<long long, const char *>, 1, false},
+    {"write", &w_QIODevice_37, &describe<long long, const QByteArray &>, 1, false},
+    {"peek", &w_QIODevice_38, &describe<long long, long long>, 1, false},
+    {"peek", &w_QIODevice_39, &describe<QByteArray, long long>, 1, false},
+    {"skip", &w_QIODevice_40, &describe<long long, long long>, 1, false},
+    {"waitForReadyRead", &w_QIODevice_41, &describe<bool, int>, 1, false},
+    {"waitForBytesWritten", &w_QIODevice_42, &describe<bool, int>, 1, false},
+    {"ungetChar", &w_QIODevice_43, &describe<void, char>, 1, false},
+    {"putChar", &w_QIODevice_44, &describe<bool, char>, 1, false},
+    {"getChar", &w_QIODevice_45, &describe<bool>, 0, false},
+    {"errorString", &w_QIODevice_46, &describe<QString>, 0, false},
+    {"readyRead", &w_QIODevice_47, &describe<void>, 0, false},
+    {"channelReadyRead", &w_QIODevice_48, &describe<void, int>, 1, false},
+    {"bytesWritten", &w_QIODevice_49, &describe<void, long long>, 1, false},
+    {"channelBytesWritten", &w_QIODevice_50, &describe<void, int, long long>, 2, false},
+    {"aboutToClose", &w_QIODevice_51, &describe<void>, 0, false},
+    {"readChannelFinished", &w_QIODevice_52, &describe<void>, 0, false},
 };
 Tables QIODevice_tables()
 {
@@ -5765,7 +6033,7 @@ Tables QIODevice_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QIODevice_m;
-    t.numMethods = 50;
+    t.numMethods = 53;
     return t;
 }
 const PropertyRow QIODevice_p[] = {
@@ -5786,42 +6054,44 @@ public:
 void *w_QBuffer_0(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->metaObject()); }
 void *w_QBuffer_1(void *o, void **a) { (void)o; (void)a; return give(QBuffer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QBuffer_2(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
-void *w_QBuffer_3(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setBuffer(native<QByteArray *>(a[0])); return nullptr; }
-void *w_QBuffer_4(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QBuffer_5(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const char *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QBuffer_6(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->data()); }
-void *w_QBuffer_7(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QBuffer_8(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->close(); return nullptr; }
-void *w_QBuffer_9(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->size()); }
-void *w_QBuffer_10(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->pos()); }
-void *w_QBuffer_11(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->seek(native<long long>(a[0]))); }
-void *w_QBuffer_12(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->atEnd()); }
-void *w_QBuffer_13(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->canReadLine()); }
-void *w_QBuffer_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer()); }
-void *w_QBuffer_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QObject *>(a[0]))); }
-void *w_QBuffer_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]))); }
-void *w_QBuffer_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]), native<QObject *>(a[1]))); }
+void *w_QBuffer_3(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
+void *w_QBuffer_4(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setBuffer(native<QByteArray *>(a[0])); return nullptr; }
+void *w_QBuffer_5(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QBuffer_6(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const char *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QBuffer_7(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->data()); }
+void *w_QBuffer_8(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QBuffer_9(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->close(); return nullptr; }
+void *w_QBuffer_10(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->size()); }
+void *w_QBuffer_11(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->pos()); }
+void *w_QBuffer_12(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->seek(native<long long>(a[0]))); }
+void *w_QBuffer_13(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->atEnd()); }
+void *w_QBuffer_14(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->canReadLine()); }
+void *w_QBuffer_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer()); }
+void *w_QBuffer_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QObject *>(a[0]))); }
+void *w_QBuffer_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]))); }
+void *w_QBuffer_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QBuffer_c[] = {
-    {&w_QBuffer_14, &describe<void>, 0},
-    {&w_QBuffer_15, &describe<void, QObject *>, 1},
-    {&w_QBuffer_16, &describe<void, QByteArray *>, 1},
-    {&w_QBuffer_17, &describe<void, QByteArray *, QObject *>, 2},
+    {&w_QBuffer_15, &describe<void>, 0},
+    {&w_QBuffer_16, &describe<void, QObject *>, 1},
+    {&w_QBuffer_17, &describe<void, QByteArray *>, 1},
+    {&w_QBuffer_18, &describe<void, QByteArray *, QObject *>, 2},
 };
 const MethodRow QBuffer_m[] = {
     {"metaObject", &w_QBuffer_0, &describe<const QMetaObject *>, 0, false},
     {"tr", &w_QBuffer_1, &describe<QString, const char *, const char *, int>, 3, true},
     {"buffer", &w_QBuffer_2, &describe<QByteArray &>, 0, false},
-    {"setBuffer", &w_QBuffer_3, &describe<void, QByteArray *>, 1, false},
-    {"setData", &w_QBuffer_4, &describe<void, const QByteArray &>, 1, false},
-    {"setData", &w_QBuffer_5, &describe<void, const char *, int>, 2, false},
-    {"data", &w_QBuffer_6, &describe<const QByteArray &>, 0, false},
-    {"open", &w_QBuffer_7, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"close", &w_QBuffer_8, &describe<void>, 0, false},
-    {"size", &w_QBuffer_9, &describe<long long>, 0, false},
-    {"pos", &w_QBuffer_10, &describe<long long>, 0, false},
-    {"seek", &w_QBuffer_11, &describe<bool, long long>, 1, false},
-    {"atEnd", &w_QBuffer_12, &describe<bool>, 0, false},
-    {"canReadLine", &w_QBuffer_13, &describe<bool>, 0, false},
+    {"buffer", &w_QBuffer_3, &describe<const QByteArray &>, 0, false},
+    {"setBuffer", &w_QBuffer_4, &describe<void, QByteArray *>, 1, false},
+    {"setData", &w_QBuffer_5, &describe<void, const QByteArray &>, 1, false},
+    {"setData", &w_QBuffer_6, &describe<void, const char *, int>, 2, false},
+    {"data", &w_QBuffer_7, &describe<const QByteArray &>, 0, false},
+    {"open", &w_QBuffer_8, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"close", &w_QBuffer_9, &describe<void>, 0, false},
+    {"size", &w_QBuffer_10, &describe<long long>, 0, false},
+    {"pos", &w_QBuffer_11, &describe<long long>, 0, false},
+    {"seek", &w_QBuffer_12, &describe<bool, long long>, 1, false},
+    {"atEnd", &w_QBuffer_13, &describe<bool>, 0, false},
+    {"canReadLine", &w_QBuffer_14, &describe<bool>, 0, false},
 };
 Tables QBuffer_tables()
 {
@@ -5833,7 +6103,7 @@ Tables QBuffer_tables()
     t.constructors = QBuffer_c;
     t.numConstructors = 4;
     t.methods = QBuffer_m;
-    t.numMethods = 14;
+    t.numMethods = 15;
     return t;
 }
 const PropertyRow QBuffer_p[] = {
@@ -5922,163 +6192,183 @@ void *w_QLocale_7(void *o, void **a) { (void)o; (void)a; return give(self<QLocal
 void *w_QLocale_8(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeTerritoryName()); }
 void *w_QLocale_9(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeCountryName()); }
 void *w_QLocale_10(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toShort(native<const QString &>(a[0]))); }
-void *w_QLocale_11(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<const QString &>(a[0]))); }
-void *w_QLocale_12(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<const QString &>(a[0]))); }
-void *w_QLocale_13(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<const QString &>(a[0]))); }
-void *w_QLocale_14(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<const QString &>(a[0]))); }
-void *w_QLocale_15(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<const QString &>(a[0]))); }
-void *w_QLocale_16(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<const QString &>(a[0]))); }
-void *w_QLocale_17(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<const QString &>(a[0]))); }
-void *w_QLocale_18(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<const QString &>(a[0]))); }
-void *w_QLocale_19(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<const QString &>(a[0]))); }
-void *w_QLocale_20(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toShort(native<QStringView>(a[0]))); }
-void *w_QLocale_21(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<QStringView>(a[0]))); }
-void *w_QLocale_22(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<QStringView>(a[0]))); }
-void *w_QLocale_23(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<QStringView>(a[0]))); }
-void *w_QLocale_24(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<QStringView>(a[0]))); }
-void *w_QLocale_25(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<QStringView>(a[0]))); }
-void *w_QLocale_26(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<QStringView>(a[0]))); }
-void *w_QLocale_27(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<QStringView>(a[0]))); }
-void *w_QLocale_28(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<QStringView>(a[0]))); }
-void *w_QLocale_29(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<QStringView>(a[0]))); }
-void *w_QLocale_30(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long long>(a[0]))); }
-void *w_QLocale_31(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long long>(a[0]))); }
-void *w_QLocale_32(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long>(a[0]))); }
-void *w_QLocale_33(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long>(a[0]))); }
-void *w_QLocale_34(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<short>(a[0]))); }
-void *w_QLocale_35(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned short>(a[0]))); }
-void *w_QLocale_36(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<int>(a[0]))); }
-void *w_QLocale_37(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned int>(a[0]))); }
-void *w_QLocale_38(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]))); }
-void *w_QLocale_39(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QLocale_40(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_41(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]))); }
-void *w_QLocale_42(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]))); }
-void *w_QLocale_43(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_44(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_45(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_46(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_47(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]))); }
-void *w_QLocale_48(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QStringView>(a[1]))); }
-void *w_QLocale_49(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QLocale_50(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]))); }
-void *w_QLocale_51(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_52(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]))); }
-void *w_QLocale_53(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_54(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]))); }
-void *w_QLocale_55(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_56(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_57(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_58(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_59(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_60(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat()); }
-void *w_QLocale_61(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat(native<QLocale::FormatType>(a[0]))); }
-void *w_QLocale_62(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat()); }
-void *w_QLocale_63(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat(native<QLocale::FormatType>(a[0]))); }
-void *w_QLocale_64(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat()); }
-void *w_QLocale_65(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat(native<QLocale::FormatType>(a[0]))); }
-void *w_QLocale_66(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]))); }
-void *w_QLocale_67(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_68(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]))); }
-void *w_QLocale_69(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_70(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]))); }
-void *w_QLocale_71(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_72(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_73(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_74(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_75(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_76(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_77(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_78(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_79(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->decimalPoint()); }
-void *w_QLocale_80(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->groupSeparator()); }
-void *w_QLocale_81(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->percent()); }
-void *w_QLocale_82(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->zeroDigit()); }
-void *w_QLocale_83(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->negativeSign()); }
-void *w_QLocale_84(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->positiveSign()); }
-void *w_QLocale_85(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->exponential()); }
-void *w_QLocale_86(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]))); }
-void *w_QLocale_87(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_88(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]))); }
-void *w_QLocale_89(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_90(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]))); }
-void *w_QLocale_91(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_92(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]))); }
-void *w_QLocale_93(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_94(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->firstDayOfWeek()); }
-void *w_QLocale_95(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->amText()); }
-void *w_QLocale_96(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->pmText()); }
-void *w_QLocale_97(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->measurementSystem()); }
-void *w_QLocale_98(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->collation()); }
-void *w_QLocale_99(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->textDirection()); }
-void *w_QLocale_100(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUpper(native<const QString &>(a[0]))); }
-void *w_QLocale_101(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLower(native<const QString &>(a[0]))); }
-void *w_QLocale_102(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol()); }
-void *w_QLocale_103(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol(native<QLocale::CurrencySymbolFormat>(a[0]))); }
-void *w_QLocale_104(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]))); }
-void *w_QLocale_105(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_106(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]))); }
-void *w_QLocale_107(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_108(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]))); }
-void *w_QLocale_109(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_110(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]))); }
-void *w_QLocale_111(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_112(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]))); }
-void *w_QLocale_113(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_114(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]))); }
-void *w_QLocale_115(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_116(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]))); }
-void *w_QLocale_117(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_118(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_119(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]))); }
-void *w_QLocale_120(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_121(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_122(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]))); }
-void *w_QLocale_123(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QLocale_124(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]), native<QFlags<QLocale::DataSizeFormat>>(a[2]))); }
-void *w_QLocale_125(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->uiLanguages()); }
-void *w_QLocale_126(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]))); }
-void *w_QLocale_127(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
-void *w_QLocale_128(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]))); }
-void *w_QLocale_129(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
-void *w_QLocale_130(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToCode(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_131(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToTerritory(native<QStringView>(a[0]))); }
-void *w_QLocale_132(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToCode(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_133(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToCountry(native<QStringView>(a[0]))); }
-void *w_QLocale_134(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToCode(native<QLocale::Script>(a[0]))); }
-void *w_QLocale_135(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToScript(native<QStringView>(a[0]))); }
-void *w_QLocale_136(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToString(native<QLocale::Language>(a[0]))); }
-void *w_QLocale_137(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToString(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_138(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToString(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_139(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToString(native<QLocale::Script>(a[0]))); }
-void *w_QLocale_140(void *o, void **a) { (void)o; (void)a; QLocale::setDefault(native<const QLocale &>(a[0])); return nullptr; }
-void *w_QLocale_141(void *o, void **a) { (void)o; (void)a; return give(QLocale::c()); }
-void *w_QLocale_142(void *o, void **a) { (void)o; (void)a; return give(QLocale::system()); }
-void *w_QLocale_143(void *o, void **a) { (void)o; (void)a; return give(QLocale::matchingLocales(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2]))); }
-void *w_QLocale_144(void *o, void **a) { (void)o; (void)a; self<QLocale>(o)->setNumberOptions(native<QFlags<QLocale::NumberOption>>(a[0])); return nullptr; }
-void *w_QLocale_145(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->numberOptions()); }
-void *w_QLocale_146(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]))); }
-void *w_QLocale_147(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
-void *w_QLocale_148(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]))); }
-void *w_QLocale_149(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
-void *w_QLocale_150(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->createSeparatedList(native<const QList<QString> &>(a[0]))); }
-void *w_QLocale_151(void *o, void **a) { (void)o; (void)a; return new QLocale(); }
-void *w_QLocale_152(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QString &>(a[0])); }
-void *w_QLocale_153(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QStringView>(a[0])); }
-void *w_QLocale_154(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Country>(a[1])); }
-void *w_QLocale_155(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0])); }
-void *w_QLocale_156(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1])); }
-void *w_QLocale_157(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2])); }
-void *w_QLocale_158(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QLocale &>(a[0])); }
+void *w_QLocale_11(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toShort(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_12(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<const QString &>(a[0]))); }
+void *w_QLocale_13(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUShort(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_14(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<const QString &>(a[0]))); }
+void *w_QLocale_15(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toInt(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_16(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<const QString &>(a[0]))); }
+void *w_QLocale_17(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUInt(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_18(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<const QString &>(a[0]))); }
+void *w_QLocale_19(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLong(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_20(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<const QString &>(a[0]))); }
+void *w_QLocale_21(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULong(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_22(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<const QString &>(a[0]))); }
+void *w_QLocale_23(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLongLong(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_24(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<const QString &>(a[0]))); }
+void *w_QLocale_25(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULongLong(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_26(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<const QString &>(a[0]))); }
+void *w_QLocale_27(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toFloat(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_28(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<const QString &>(a[0]))); }
+void *w_QLocale_29(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toDouble(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_30(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toShort(native<QStringView>(a[0]))); }
+void *w_QLocale_31(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toShort(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_32(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<QStringView>(a[0]))); }
+void *w_QLocale_33(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUShort(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_34(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<QStringView>(a[0]))); }
+void *w_QLocale_35(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toInt(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_36(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<QStringView>(a[0]))); }
+void *w_QLocale_37(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUInt(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_38(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<QStringView>(a[0]))); }
+void *w_QLocale_39(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLong(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_40(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<QStringView>(a[0]))); }
+void *w_QLocale_41(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULong(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_42(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<QStringView>(a[0]))); }
+void *w_QLocale_43(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLongLong(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_44(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<QStringView>(a[0]))); }
+void *w_QLocale_45(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULongLong(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_46(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<QStringView>(a[0]))); }
+void *w_QLocale_47(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toFloat(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_48(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<QStringView>(a[0]))); }
+void *w_QLocale_49(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toDouble(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_50(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long long>(a[0]))); }
+void *w_QLocale_51(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long long>(a[0]))); }
+void *w_QLocale_52(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long>(a[0]))); }
+void *w_QLocale_53(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long>(a[0]))); }
+void *w_QLocale_54(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<short>(a[0]))); }
+void *w_QLocale_55(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned short>(a[0]))); }
+void *w_QLocale_56(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<int>(a[0]))); }
+void *w_QLocale_57(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned int>(a[0]))); }
+void *w_QLocale_58(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]))); }
+void *w_QLocale_59(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QLocale_60(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_61(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]))); }
+void *w_QLocale_62(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]))); }
+void *w_QLocale_63(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_64(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_65(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_66(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_67(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]))); }
+void *w_QLocale_68(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QStringView>(a[1]))); }
+void *w_QLocale_69(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QLocale_70(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]))); }
+void *w_QLocale_71(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_72(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]))); }
+void *w_QLocale_73(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_74(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]))); }
+void *w_QLocale_75(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_76(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_77(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_78(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_79(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_80(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat()); }
+void *w_QLocale_81(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat(native<QLocale::FormatType>(a[0]))); }
+void *w_QLocale_82(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat()); }
+void *w_QLocale_83(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat(native<QLocale::FormatType>(a[0]))); }
+void *w_QLocale_84(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat()); }
+void *w_QLocale_85(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat(native<QLocale::FormatType>(a[0]))); }
+void *w_QLocale_86(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]))); }
+void *w_QLocale_87(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_88(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]))); }
+void *w_QLocale_89(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_90(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]))); }
+void *w_QLocale_91(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_92(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_93(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_94(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_95(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_96(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_97(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_98(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_99(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->decimalPoint()); }
+void *w_QLocale_100(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->groupSeparator()); }
+void *w_QLocale_101(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->percent()); }
+void *w_QLocale_102(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->zeroDigit()); }
+void *w_QLocale_103(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->negativeSign()); }
+void *w_QLocale_104(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->positiveSign()); }
+void *w_QLocale_105(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->exponential()); }
+void *w_QLocale_106(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]))); }
+void *w_QLocale_107(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_108(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]))); }
+void *w_QLocale_109(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_110(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]))); }
+void *w_QLocale_111(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_112(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]))); }
+void *w_QLocale_113(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_114(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->firstDayOfWeek()); }
+void *w_QLocale_115(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->amText()); }
+void *w_QLocale_116(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->pmText()); }
+void *w_QLocale_117(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->measurementSystem()); }
+void *w_QLocale_118(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->collation()); }
+void *w_QLocale_119(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->textDirection()); }
+void *w_QLocale_120(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUpper(native<const QString &>(a[0]))); }
+void *w_QLocale_121(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLower(native<const QString &>(a[0]))); }
+void *w_QLocale_122(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol()); }
+void *w_QLocale_123(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol(native<QLocale::CurrencySymbolFormat>(a[0]))); }
+void *w_QLocale_124(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]))); }
+void *w_QLocale_125(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_126(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]))); }
+void *w_QLocale_127(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_128(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]))); }
+void *w_QLocale_129(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_130(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]))); }
+void *w_QLocale_131(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_132(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]))); }
+void *w_QLocale_133(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_134(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]))); }
+void *w_QLocale_135(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_136(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]))); }
+void *w_QLocale_137(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_138(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_139(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]))); }
+void *w_QLocale_140(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_141(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_142(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]))); }
+void *w_QLocale_143(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QLocale_144(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]), native<QFlags<QLocale::DataSizeFormat>>(a[2]))); }
+void *w_QLocale_145(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->uiLanguages()); }
+void *w_QLocale_146(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]))); }
+void *w_QLocale_147(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
+void *w_QLocale_148(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]))); }
+void *w_QLocale_149(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
+void *w_QLocale_150(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToCode(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_151(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToTerritory(native<QStringView>(a[0]))); }
+void *w_QLocale_152(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToCode(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_153(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToCountry(native<QStringView>(a[0]))); }
+void *w_QLocale_154(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToCode(native<QLocale::Script>(a[0]))); }
+void *w_QLocale_155(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToScript(native<QStringView>(a[0]))); }
+void *w_QLocale_156(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToString(native<QLocale::Language>(a[0]))); }
+void *w_QLocale_157(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToString(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_158(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToString(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_159(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToString(native<QLocale::Script>(a[0]))); }
+void *w_QLocale_160(void *o, void **a) { (void)o; (void)a; QLocale::setDefault(native<const QLocale &>(a[0])); return nullptr; }
+void *w_QLocale_161(void *o, void **a) { (void)o; (void)a; return give(QLocale::c()); }
+void *w_QLocale_162(void *o, void **a) { (void)o; (void)a; return give(QLocale::system()); }
+void *w_QLocale_163(void *o, void **a) { (void)o; (void)a; return give(QLocale::matchingLocales(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2]))); }
+void *w_QLocale_164(void *o, void **a) { (void)o; (void)a; self<QLocale>(o)->setNumberOptions(native<QFlags<QLocale::NumberOption>>(a[0])); return nullptr; }
+void *w_QLocale_165(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->numberOptions()); }
+void *w_QLocale_166(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]))); }
+void *w_QLocale_167(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
+void *w_QLocale_168(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]))); }
+void *w_QLocale_169(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
+void *w_QLocale_170(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->createSeparatedList(native<const QList<QString> &>(a[0]))); }
+void *w_QLocale_171(void *o, void **a) { (void)o; (void)a; return new QLocale(); }
+void *w_QLocale_172(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QString &>(a[0])); }
+void *w_QLocale_173(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QStringView>(a[0])); }
+void *w_QLocale_174(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Country>(a[1])); }
+void *w_QLocale_175(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0])); }
+void *w_QLocale_176(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1])); }
+void *w_QLocale_177(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2])); }
+void *w_QLocale_178(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QLocale &>(a[0])); }
 const ConstructorRow QLocale_c[] = {
-    {&w_QLocale_151, &describe<void>, 0},
-    {&w_QLocale_152, &describe<void, const QString &>, 1},
-    {&w_QLocale_153, &describe<void, QStringView>, 1},
-    {&w_QLocale_154, &describe<void, QLocale::Language, QLocale::Country>, 2},
-    {&w_QLocale_155, &describe<void, QLocale::Language>, 1},
-    {&w_QLocale_156, &describe<void, QLocale::Language, QLocale::Script>, 2},
-    {&w_QLocale_157, &describe<void, QLocale::Language, QLocale::Script, QLocale::Country>, 3},
-    {&w_QLocale_158, &describe<void, const QLocale &>, 1},
+    {&w_QLocale_171, &describe<void>, 0},
+    {&w_QLocale_172, &describe<void, const QString &>, 1},
+    {&w_QLocale_173, &describe<void, QStringView>, 1},
+    {&w_QLocale_174, &describe<void, QLocale::Language, QLocale::Country>, 2},
+    {&w_QLocale_175, &describe<void, QLocale::Language>, 1},
+    {&w_QLocale_176, &describe<void, QLocale::Language, QLocale::Script>, 2},
+    {&w_QLocale_177, &describe<void, QLocale::Language, QLocale::Script, QLocale::Country>, 3},
+    {&w_QLocale_178, &describe<void, const QLocale &>, 1},
 };
 const MethodRow QLocale_m[] = {
     {"swap", &w_QLocale_0, &describe<void, QLocale &>, 1, false},
@@ -6092,146 +6382,166 @@ const MethodRow QLocale_m[] = {
     {"nativeTerritoryName", &w_QLocale_8, &describe<QString>, 0, false},
     {"nativeCountryName", &w_QLocale_9, &describe<QString>, 0, false},
     {"toShort", &w_QLocale_10, &describe<short, const QString &>, 1, false},
-    {"toUShort", &w_QLocale_11, &describe<unsigned short, const QString &>, 1, false},
-    {"toInt", &w_QLocale_12, &describe<int, const QString &>, 1, false},
-    {"toUInt", &w_QLocale_13, &describe<unsigned int, const QString &>, 1, false},
-    {"toLong", &w_QLocale_14, &describe<long, const QString &>, 1, false},
-    {"toULong", &w_QLocale_15, &describe<unsigned long, const QString &>, 1, false},
-    {"toLongLong", &w_QLocale_16, &describe<long long, const QString &>, 1, false},
-    {"toULongLong", &w_QLocale_17, &describe<unsigned long long, const QString &>, 1, false},
-    {"toFloat", &w_QLocale_18, &describe<float, const QString &>, 1, false},
-    {"toDouble", &w_QLocale_19, &describe<double, const QString &>, 1, false},
-    {"toShort", &w_QLocale_20, &describe<short, QStringView>, 1, false},
-    {"toUShort", &w_QLocale_21, &describe<unsigned short, QStringView>, 1, false},
-    {"toInt", &w_QLocale_22, &describe<int, QStringView>, 1, false},
-    {"toUInt", &w_QLocale_23, &describe<unsigned int, QStringView>, 1, false},
-    {"toLong", &w_QLocale_24, &describe<long, QStringView>, 1, false},
-    {"toULong", &w_QLocale_25, &describe<unsigned long, QStringView>, 1, false},
-    {"toLongLong", &w_QLocale_26, &describe<long long, QStringView>, 1, false},
-    {"toULongLong", &w_QLocale_27, &describe<unsigned long long, QStringView>, 1, false},
-    {"toFloat", &w_QLocale_28, &describe<float, QStringView>, 1, false},
-    {"toDouble", &w_QLocale_29, &describe<double, QStringView>, 1, false},
-    {"toString", &w_QLocale_30, &describe<QString, long long>, 1, false},
-    {"toString", &w_QLocale_31, &describe<QString, unsigned long long>, 1, false},
-    {"toString", &w_QLocale_32, &describe<QString, long>, 1, false},
-    {"toString", &w_QLocale_33, &describe<QString, unsigned long>, 1, false},
-    {"toString", &w_QLocale_34, &describe<QString, short>, 1, false},
-    {"toString", &w_QLocale_35, &describe<QString, unsigned short>, 1, false},
-    {"toString", &w_QLocale_36, &describe<QString, int>, 1, false},
-    {"toString", &w_QLocale_37, &describe<QString, unsigned int>, 1, false},
-    {"toString", &w_QLocale_38, &describe<QString, double>, 1, false},
-    {"toString", &w_QLocale_39, &describe<QString, double, char>, 2, false},
-    {"toString", &w_QLocale_40, &describe<QString, double, char, int>, 3, false},
-    {"toString", &w_QLocale_41, &describe<QString, float>, 1, false},
-    {"toString", &w_QLocale_42, &describe<QString, float, char>, 2, false},
-    {"toString", &w_QLocale_43, &describe<QString, float, char, int>, 3, false},
-    {"toString", &w_QLocale_44, &describe<QString, QDate, const QString &>, 2, false},
-    {"toString", &w_QLocale_45, &describe<QString, QTime, const QString &>, 2, false},
-    {"toString", &w_QLocale_46, &describe<QString, const QDateTime &, const QString &>, 2, false},
-    {"toString", &w_QLocale_47, &describe<QString, QDate, QStringView>, 2, false},
-    {"toString", &w_QLocale_48, &describe<QString, QTime, QStringView>, 2, false},
-    {"toString", &w_QLocale_49, &describe<QString, const QDateTime &, QStringView>, 2, false},
-    {"toString", &w_QLocale_50, &describe<QString, QDate>, 1, false},
-    {"toString", &w_QLocale_51, &describe<QString, QDate, QLocale::FormatType>, 2, false},
-    {"toString", &w_QLocale_52, &describe<QString, QTime>, 1, false},
-    {"toString", &w_QLocale_53, &describe<QString, QTime, QLocale::FormatType>, 2, false},
-    {"toString", &w_QLocale_54, &describe<QString, const QDateTime &>, 1, false},
-    {"toString", &w_QLocale_55, &describe<QString, const QDateTime &, QLocale::FormatType>, 2, false},
-    {"toString", &w_QLocale_56, &describe<QString, QDate, QStringView, QCalendar>, 3, false},
-    {"toString", &w_QLocale_57, &describe<QString, QDate, QLocale::FormatType, QCalendar>, 3, false},
-    {"toString", &w_QLocale_58, &describe<QString, const QDateTime &, QLocale::FormatType, QCalendar>, 3, false},
-    {"toString", &w_QLocale_59, &describe<QString, const QDateTime &, QStringView, QCalendar>, 3, false},
-    {"dateFormat", &w_QLocale_60, &describe<QString>, 0, false},
-    {"dateFormat", &w_QLocale_61, &describe<QString, QLocale::FormatType>, 1, false},
-    {"timeFormat", &w_QLocale_62, &describe<QString>, 0, false},
-    {"timeFormat", &w_QLocale_63, &describe<QString, QLocale::FormatType>, 1, false},
-    {"dateTimeFormat", &w_QLocale_64, &describe<QString>, 0, false},
-    {"dateTimeFormat", &w_QLocale_65, &describe<QString, QLocale::FormatType>, 1, false},
-    {"toDate", &w_QLocale_66, &describe<QDate, const QString &>, 1, false},
-    {"toDate", &w_QLocale_67, &describe<QDate, const QString &, QLocale::FormatType>, 2, false},
-    {"toTime", &w_QLocale_68, &describe<QTime, const QString &>, 1, false},
-    {"toTime", &w_QLocale_69, &describe<QTime, const QString &, QLocale::FormatType>, 2, false},
-    {"toDateTime", &w_QLocale_70, &describe<QDateTime, const QString &>, 1, false},
-    {"toDateTime", &w_QLocale_71, &describe<QDateTime, const QString &, QLocale::FormatType>, 2, false},
-    {"toDate", &w_QLocale_72, &describe<QDate, const QString &, const QString &>, 2, false},
-    {"toTime", &w_QLocale_73, &describe<QTime, const QString &, const QString &>, 2, false},
-    {"toDateTime", &w_QLocale_74, &describe<QDateTime, const QString &, const QString &>, 2, false},
-    {"toDate", &w_QLocale_75, &describe<QDate, const QString &, QLocale::FormatType, QCalendar>, 3, false},
-    {"toDateTime", &w_QLocale_76, &describe<QDateTime, const QString &, QLocale::FormatType, QCalendar>, 3, false},
-    {"toDate", &w_QLocale_77, &describe<QDate, const QString &, const QString &, QCalendar>, 3, false},
-    {"toDateTime", &w_QLocale_78, &describe<QDateTime, const QString &, const QString &, QCalendar>, 3, false},
-    {"decimalPoint", &w_QLocale_79, &describe<QString>, 0, false},
-    {"groupSeparator", &w_QLocale_80, &describe<QString>, 0, false},
-    {"percent", &w_QLocale_81, &describe<QString>, 0, false},
-    {"zeroDigit", &w_QLocale_82, &describe<QString>, 0, false},
-    {"negativeSign", &w_QLocale_83, &describe<QString>, 0, false},
-    {"positiveSign", &w_QLocale_84, &describe<QString>, 0, false},
-    {"exponential", &w_QLocale_85, &describe<QString>, 0, false},
-    {"monthName", &w_QLocale_86, &describe<QString, int>, 1, false},
-    {"monthName", &w_QLocale_87, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"standaloneMonthName", &w_QLocale_88, &describe<QString, int>, 1, false},
-    {"standaloneMonthName", &w_QLocale_89, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"dayName", &w_QLocale_90, &describe<QString, int>, 1, false},
-    {"dayName", &w_QLocale_91, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"standaloneDayName", &w_QLocale_92, &describe<QString, int>, 1, false},
-    {"standaloneDayName", &w_QLocale_93, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"firstDayOfWeek", &w_QLocale_94, &describe<Qt::DayOfWeek>, 0, false},
-    {"amText", &w_QLocale_95, &describe<QString>, 0, false},
-    {"pmText", &w_QLocale_96, &describe<QString>, 0, false},
-    {"measurementSystem", &w_QLocale_97, &describe<QLocale::MeasurementSystem>, 0, false},
-    {"collation", &w_QLocale_98, &describe<QLocale>, 0, false},
-    {"textDirection", &w_QLocale_99, &describe<Qt::LayoutDirection>, 0, false},
-    {"toUpper", &w_QLocale_100, &describe<QString, const QString &>, 1, false},
-    {"toLower", &w_QLocale_101, &describe<QString, const QString &>, 1, false},
-    {"currencySymbol", &w_QLocale_102, &describe<QString>, 0, false},
-    {"currencySymbol", &w_QLocale_103, &describe<QString, QLocale::CurrencySymbolFormat>, 1, false},
-    {"toCurrencyString", &w_QLocale_104, &describe<QString, long long>, 1, false},
-    {"toCurrencyString", &w_QLocale_105, &describe<QString, long long, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_106, &describe<QString, unsigned long long>, 1, false},
-    {"toCurrencyString", &w_QLocale_107, &describe<QString, unsigned long long, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_108, &describe<QString, short>, 1, false},
-    {"toCurrencyString", &w_QLocale_109, &describe<QString, short, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_110, &describe<QString, unsigned short>, 1, false},
-    {"toCurrencyString", &w_QLocale_111, &describe<QString, unsigned short, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_112, &describe<QString, int>, 1, false},
-    {"toCurrencyString", &w_QLocale_113, &describe<QString, int, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_114, &describe<QString, unsigned int>, 1, false},
-    {"toCurrencyString", &w_QLocale_115, &describe<QString, unsigned int, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_116, &describe<QString, double>, 1, false},
-    {"toCurrencyString", &w_QLocale_117, &describe<QString, double, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_118, &describe<QString, double, const QString &, int>, 3, false},
-    {"toCurrencyString", &w_QLocale_119, &describe<QString, float>, 1, false},
-    {"toCurrencyString", &w_QLocale_120, &describe<QString, float, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_121, &describe<QString, float, const QString &, int>, 3, false},
-    {"formattedDataSize", &w_QLocale_122, &describe<QString, long long>, 1, false},
-    {"formattedDataSize", &w_QLocale_123, &describe<QString, long long, int>, 2, false},
-    {"formattedDataSize", &w_QLocale_124, &describe<QString, long long, int, QFlags<QLocale::DataSizeFormat>>, 3, false},
-    {"uiLanguages", &w_QLocale_125, &describe<QList<QString>>, 0, false},
-    {"languageToCode", &w_QLocale_126, &describe<QString, QLocale::Language>, 1, true},
-    {"languageToCode", &w_QLocale_127, &describe<QString, QLocale::Language, QFlags<QLocale::LanguageCodeType>>, 2, true},
-    {"codeToLanguage", &w_QLocale_128, &describe<QLocale::Language, QStringView>, 1, true},
-    {"codeToLanguage", &w_QLocale_129, &describe<QLocale::Language, QStringView, QFlags<QLocale::LanguageCodeType>>, 2, true},
-    {"territoryToCode", &w_QLocale_130, &describe<QString, QLocale::Country>, 1, true},
-    {"codeToTerritory", &w_QLocale_131, &describe<QLocale::Country, QStringView>, 1, true},
-    {"countryToCode", &w_QLocale_132, &describe<QString, QLocale::Country>, 1, true},
-    {"codeToCountry", &w_QLocale_133, &describe<QLocale::Country, QStringView>, 1, true},
-    {"scriptToCode", &w_QLocale_134, &describe<QString, QLocale::Script>, 1, true},
-    {"codeToScript", &w_QLocale_135, &describe<QLocale::Script, QStringView>, 1, true},
-    {"languageToString", &w_QLocale_136, &describe<QString, QLocale::Language>, 1, true},
-    {"territoryToString", &w_QLocale_137, &describe<QString, QLocale::Country>, 1, true},
-    {"countryToString", &w_QLocale_138, &describe<QString, QLocale::Country>, 1, true},
-    {"scriptToString", &w_QLocale_139, &describe<QString, QLocale::Script>, 1, true},
-    {"setDefault", &w_QLocale_140, &describe<void, const QLocale &>, 1, true},
-    {"c", &w_QLocale_141, &describe<QLocale>, 0, true},
-    {"system", &w_QLocale_142, &describe<QLocale>, 0, true},
-    {"matchingLocales", &w_QLocale_143, &describe<QList<QLocale>, QLocale::Language, QLocale::Script, QLocale::Country>, 3, true},
-    {"setNumberOptions", &w_QLocale_144, &describe<void, QFlags<QLocale::NumberOption>>, 1, false},
-    {"numberOptions", &w_QLocale_145, &describe<QFlags<QLocale::NumberOption>>, 0, false},
-    {"quoteString", &w_QLocale_146, &describe<QString, const QString &>, 1, false},
-    {"quoteString", &w_QLocale_147, &describe<QString, const QString &, QLocale::QuotationStyle>, 2, false},
-    {"quoteString", &w_QLocale_148, &describe<QString, QStringView>, 1, false},
-    {"quoteString", &w_QLocale_149, &describe<QString, QStringView, QLocale::QuotationStyle>, 2, false},
-    {"createSeparatedList", &w_QLocale_150, &describe<QString, const QList<QString> &>, 1, false},
+    {"toShort", &w_QLocale_11, &describe<short, const QString &>, 1, false},
+    {"toUShort", &w_QLocale_12, &describe<unsigned short, const QString &>, 1, false},
+    {"toUShort", &w_QLocale_13, &describe<unsigned short, const QString &>, 1, false},
+    {"toInt", &w_QLocale_14, &describe<int, const QString &>, 1, false},
+    {"toInt", &w_QLocale_15, &describe<int, const QString &>, 1, false},
+    {"toUInt", &w_QLocale_16, &describe<unsigned int, const QString &>, 1, false},
+    {"toUInt", &w_QLocale_17, &describe<unsigned int, const QString &>, 1, false},
+    {"toLong", &w_QLocale_18, &describe<long, const QString &>, 1, false},
+    {"toLong", &w_QLocale_19, &describe<long, const QString &>, 1, false},
+    {"toULong", &w_QLocale_20, &describe<unsigned long, const QString &>, 1, false},
+    {"toULong", &w_QLocale_21, &describe<unsigned long, const QString &>, 1, false},
+    {"toLongLong", &w_QLocale_22, &describe<long long, const QString &>, 1, false},
+    {"toLongLong", &w_QLocale_23, &describe<long long, const QString &>, 1, false},
+    {"toULongLong", &w_QLocale_24, &describe<unsigned long long, const QString &>, 1, false},
+    {"toULongLong", &w_QLocale_25, &describe<unsigned long long, const QString &>, 1, false},
+    {"toFloat", &w_QLocale_26, &describe<float, const QString &>, 1, false},
+    {"toFloat", &w_QLocale_27, &describe<float, const QString &>, 1, false},
+    {"toDouble", &w_QLocale_28, &describe<double, const QString &>, 1, false},
+    {"toDouble", &w_QLocale_29, &describe<double, const QString &>, 1, false},
+    {"toShort", &w_QLocale_30, &describe<short, QStringView>, 1, false},
+    {"toShort", &w_QLocale_31, &describe<short, QStringView>, 1, false},
+    {"toUShort", &w_QLocale_32, &describe<unsigned short, QStringView>, 1, false},
+    {"toUShort", &w_QLocale_33, &describe<unsigned short, QStringView>, 1, false},
+    {"toInt", &w_QLocale_34, &describe<int, QStringView>, 1, false},
+    {"toInt", &w_QLocale_35, &describe<int, QStringView>, 1, false},
+    {"toUInt", &w_QLocale_36, &describe<unsigned int, QStringView>, 1, false},
+    {"toUInt", &w_QLocale_37, &describe<unsigned int, QStringView>, 1, false},
+    {"toLong", &w_QLocale_38, &describe<long, QStringView>, 1, false},
+    {"toLong", &w_QLocale_39, &describe<long, QStringView>, 1, false},
+    {"toULong", &w_QLocale_40, &describe<unsigned long, QStringView>, 1, false},
+    {"toULong", &w_QLocale_41, &describe<unsigned long, QStringView>, 1, false},
+    {"toLongLong", &w_QLocale_42, &describe<long long, QStringView>, 1, false},
+    {"toLongLong", &w_QLocale_43, &describe<long long, QStringView>, 1, false},
+    {"toULongLong", &w_QLocale_44, &describe<unsigned long long, QStringView>, 1, false},
+    {"toULongLong", &w_QLocale_45, &describe<unsigned long long, QStringView>, 1, false},
+    {"toFloat", &w_QLocale_46, &describe<float, QStringView>, 1, false},
+    {"toFloat", &w_QLocale_47, &describe<float, QStringView>, 1, false},
+    {"toDouble", &w_QLocale_48, &describe<double, QStringView>, 1, false},
+    {"toDouble", &w_QLocale_49, &describe<double, QStringView>, 1, false},
+    {"toString", &w_QLocale_50, &describe<QString, long long>, 1, false},
+    {"toString", &w_QLocale_51, &describe<QString, unsigned long long>, 1, false},
+    {"toString", &w_QLocale_52, &describe<QString, long>, 1, false},
+    {"toString", &w_QLocale_53, &describe<QString, unsigned long>, 1, false},
+    {"toString", &w_QLocale_54, &describe<QString, short>, 1, false},
+    {"toString", &w_QLocale_55, &describe<QString, unsigned short>, 1, false},
+    {"toString", &w_QLocale_56, &describe<QString, int>, 1, false},
+    {"toString", &w_QLocale_57, &describe<QString, unsigned int>, 1, false},
+    {"toString", &w_QLocale_58, &describe<QString, double>, 1, false},
+    {"toString", &w_QLocale_59, &describe<QString, double, char>, 2, false},
+    {"toString", &w_QLocale_60, &describe<QString, double, char, int>, 3, false},
+    {"toString", &w_QLocale_61, &describe<QString, float>, 1, false},
+    {"toString", &w_QLocale_62, &describe<QString, float, char>, 2, false},
+    {"toString", &w_QLocale_63, &describe<QString, float, char, int>, 3, false},
+    {"toString", &w_QLocale_64, &describe<QString, QDate, const QString &>, 2, false},
+    {"toString", &w_QLocale_65, &describe<QString, QTime, const QString &>, 2, false},
+    {"toString", &w_QLocale_66, &describe<QString, const QDateTime &, const QString &>, 2, false},
+    {"toString", &w_QLocale_67, &describe<QString, QDate, QStringView>, 2, false},
+    {"toString", &w_QLocale_68, &describe<QString, QTime, QStringView>, 2, false},
+    {"toString", &w_QLocale_69, &describe<QString, const QDateTime &, QStringView>, 2, false},
+    {"toString", &w_QLocale_70, &describe<QString, QDate>, 1, false},
+    {"toString", &w_QLocale_71, &describe<QString, QDate, QLocale::FormatType>, 2, false},
+    {"toString", &w_QLocale_72, &describe<QString, QTime>, 1, false},
+    {"toString", &w_QLocale_73, &describe<QString, QTime, QLocale::FormatType>, 2, false},
+    {"toString", &w_QLocale_74, &describe<QString, const QDateTime &>, 1, false},
+    {"toString", &w_QLocale_75, &describe<QString, const QDateTime &, QLocale::FormatType>, 2, false},
+    {"toString", &w_QLocale_76, &describe<QString, QDate, QStringView, QCalendar>, 3, false},
+    {"toString", &w_QLocale_77, &describe<QString, QDate, QLocale::FormatType, QCalendar>, 3, false},
+    {"toString", &w_QLocale_78, &describe<QString, const QDateTime &, QLocale::FormatType, QCalendar>, 3, false},
+    {"toString", &w_QLocale_79, &describe<QString, const QDateTime &, QStringView, QCalendar>, 3, false},
+    {"dateFormat", &w_QLocale_80, &describe<QString>, 0, false},
+    {"dateFormat", &w_QLocale_81, &describe<QString, QLocale::FormatType>, 1, false},
+    {"timeFormat", &w_QLocale_82, &describe<QString>, 0, false},
+    {"timeFormat", &w_QLocale_83, &describe<QString, QLocale::FormatType>, 1, false},
+    {"dateTimeFormat", &w_QLocale_84, &describe<QString>, 0, false},
+    {"dateTimeFormat", &w_QLocale_85, &describe<QString, QLocale::FormatType>, 1, false},
+    {"toDate", &w_QLocale_86, &describe<QDate, const QString &>, 1, false},
+    {"toDate", &w_QLocale_87, &describe<QDate, const QString &, QLocale::FormatType>, 2, false},
+    {"toTime", &w_QLocale_88, &describe<QTime, const QString &>, 1, false},
+    {"toTime", &w_QLocale_89, &describe<QTime, const QString &, QLocale::FormatType>, 2, false},
+    {"toDateTime", &w_QLocale_90, &describe<QDateTime, const QString &>, 1, false},
+    {"toDateTime", &w_QLocale_91, &describe<QDateTime, const QString &, QLocale::FormatType>, 2, false},
+    {"toDate", &w_QLocale_92, &describe<QDate, const QString &, const QString &>, 2, false},
+    {"toTime", &w_QLocale_93, &describe<QTime, const QString &, const QString &>, 2, false},
+    {"toDateTime", &w_QLocale_94, &describe<QDateTime, const QString &, const QString &>, 2, false},
+    {"toDate", &w_QLocale_95, &describe<QDate, const QString &, QLocale::FormatType, QCalendar>, 3, false},
+    {"toDateTime", &w_QLocale_96, &describe<QDateTime, const QString &, QLocale::FormatType, QCalendar>, 3, false},
+    {"toDate", &w_QLocale_97, &describe<QDate, const QString &, const QString &, QCalendar>, 3, false},
+    {"toDateTime", &w_QLocale_98, &describe<QDateTime, const QString &, const QString &, QCalendar>, 3, false},
+    {"decimalPoint", &w_QLocale_99, &describe<QString>, 0, false},
+    {"groupSeparator", &w_QLocale_100, &describe<QString>, 0, false},
+    {"percent", &w_QLocale_101, &describe<QString>, 0, false},
+    {"zeroDigit", &w_QLocale_102, &describe<QString>, 0, false},
+    {"negativeSign", &w_QLocale_103, &describe<QString>, 0, false},
+    {"positiveSign", &w_QLocale_104, &describe<QString>, 0, false},
+    {"exponential", &w_QLocale_105, &describe<QString>, 0, false},
+    {"monthName", &w_QLocale_106, &describe<QString, int>, 1, false},
+    {"monthName", &w_QLocale_107, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"standaloneMonthName", &w_QLocale_108, &describe<QString, int>, 1, false},
+    {"standaloneMonthName", &w_QLocale_109, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"dayName", &w_QLocale_110, &describe<QString, int>, 1, false},
+    {"dayName", &w_QLocale_111, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"standaloneDayName", &w_QLocale_112, &describe<QString, int>, 1, false},
+    {"standaloneDayName", &w_QLocale_113, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"firstDayOfWeek", &w_QLocale_114, &describe<Qt::DayOfWeek>, 0, false},
+    {"amText", &w_QLocale_115, &describe<QString>, 0, false},
+    {"pmText", &w_QLocale_116, &describe<QString>, 0, false},
+    {"measurementSystem", &w_QLocale_117, &describe<QLocale::MeasurementSystem>, 0, false},
+    {"collation", &w_QLocale_118, &describe<QLocale>, 0, false},
+    {"textDirection", &w_QLocale_119, &describe<Qt::LayoutDirection>, 0, false},
+    {"toUpper", &w_QLocale_120, &describe<QString, const QString &>, 1, false},
+    {"toLower", &w_QLocale_121, &describe<QString, const QString &>, 1, false},
+    {"currencySymbol", &w_QLocale_122, &describe<QString>, 0, false},
+    {"currencySymbol", &w_QLocale_123, &describe<QString, QLocale::CurrencySymbolFormat>, 1, false},
+    {"toCurrencyString", &w_QLocale_124, &describe<QString, long long>, 1, false},
+    {"toCurrencyString", &w_QLocale_125, &describe<QString, long long, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_126, &describe<QString, unsigned long long>, 1, false},
+    {"toCurrencyString", &w_QLocale_127, &describe<QString, unsigned long long, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_128, &describe<QString, short>, 1, false},
+    {"toCurrencyString", &w_QLocale_129, &describe<QString, short, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_130, &describe<QString, unsigned short>, 1, false},
+    {"toCurrencyString", &w_QLocale_131, &describe<QString, unsigned short, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_132, &describe<QString, int>, 1, false},
+    {"toCurrencyString", &w_QLocale_133, &describe<QString, int, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_134, &describe<QString, unsigned int>, 1, false},
+    {"toCurrencyString", &w_QLocale_135, &describe<QString, unsigned int, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_136, &describe<QString, double>, 1, false},
+    {"toCurrencyString", &w_QLocale_137, &describe<QString, double, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_138, &describe<QString, double, const QString &, int>, 3, false},
+    {"toCurrencyString", &w_QLocale_139, &describe<QString, float>, 1, false},
+    {"toCurrencyString", &w_QLocale_140, &describe<QString, float, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_141, &describe<QString, float, const QString &, int>, 3, false},
+    {"formattedDataSize", &w_QLocale_142, &describe<QString, long long>, 1, false},
+    {"formattedDataSize", &w_QLocale_143, &describe<QString, long long, int>, 2, false},
+    {"formattedDataSize", &w_QLocale_144, &describe<QString, long long, int, QFlags<QLocale::DataSizeFormat>>, 3, false},
+    {"uiLanguages", &w_QLocale_145, &describe<QList<QString>>, 0, false},
+    {"languageToCode", &w_QLocale_146, &describe<QString, QLocale::Language>, 1, true},
+    {"languageToCode", &w_QLocale_147, &describe<QString, QLocale::Language, QFlags<QLocale::LanguageCodeType>>, 2, true},
+    {"codeToLanguage", &w_QLocale_148, &describe<QLocale::Language, QStringView>, 1, true},
+    {"codeToLanguage", &w_QLocale_149, &describe<QLocale::Language, QStringView, QFlags<QLocale::LanguageCodeType>>, 2, true},
+    {"territoryToCode", &w_QLocale_150, &describe<QString, QLocale::Country>, 1, true},
+    {"codeToTerritory", &w_QLocale_151, &describe<QLocale::Country, QStringView>, 1, true},
+    {"countryToCode", &w_QLocale_152, &describe<QString, QLocale::Country>, 1, true},
+    {"codeToCountry", &w_QLocale_153, &describe<QLocale::Country, QStringView>, 1, true},
+    {"scriptToCode", &w_QLocale_154, &describe<QString, QLocale::Script>, 1, true},
+    {"codeToScript", &w_QLocale_155, &describe<QLocale::Script, QStringView>, 1, true},
+    {"languageToString", &w_QLocale_156, &describe<QString, QLocale::Language>, 1, true},
+    {"territoryToString", &w_QLocale_157, &describe<QString, QLocale::Country>, 1, true},
+    {"countryToString", &w_QLocale_158, &describe<QString, QLocale::Country>, 1, true},
+    {"scriptToString", &w_QLocale_159, &describe<QString, QLocale::Script>, 1, true},
+    {"setDefault", &w_QLocale_160, &describe<void, const QLocale &>, 1, true},
+    {"c", &w_QLocale_161, &describe<QLocale>, 0, true},
+    {"system", &w_QLocale_162, &describe<QLocale>, 0, true},
+    {"matchingLocales", &w_QLocale_163, &describe<QList<QLocale>, QLocale::Language, QLocale::Script, QLocale::Country>, 3, true},
+    {"setNumberOptions", &w_QLocale_164, &describe<void, QFlags<QLocale::NumberOption>>, 1, false},
+    {"numberOptions", &w_QLocale_165, &describe<QFlags<QLocale::NumberOption>>, 0, false},
+    {"quoteString", &w_QLocale_166, &describe<QString, const QString &>, 1, false},
+    {"quoteString", &w_QLocale_167, &describe<QString, const QString &, QLocale::QuotationStyle>, 2, false},
+    {"quoteString", &w_QLocale_168, &describe<QString, QStringView>, 1, false},
+    {"quoteString", &w_QLocale_169, &describe<QString, QStringView, QLocale::QuotationStyle>, 2, false},
+    {"createSeparatedList", &w_QLocale_170, &describe<QString, const QList<QString> &>, 1, false},
 };
 const Enum::Item QLocale_e4[] = {
     {"LongFormat", int(QLocale::LongFormat)},
@@ -6293,7 +6603,7 @@ Tables QLocale_tables()
     t.constructors = QLocale_c;
     t.numConstructors = 8;
     t.methods = QLocale_m;
-    t.numMethods = 151;
+    t.numMethods = 171;
     t.enums = QLocale_en;
     t.numEnums = 11;
     return t;
@@ -6414,58 +6724,59 @@ void *w_QDate_6(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o
 void *w_QDate_7(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInMonth()); }
 void *w_QDate_8(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInYear()); }
 void *w_QDate_9(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->weekNumber()); }
-void *w_QDate_10(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->year(native<QCalendar>(a[0]))); }
-void *w_QDate_11(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->month(native<QCalendar>(a[0]))); }
-void *w_QDate_12(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->day(native<QCalendar>(a[0]))); }
-void *w_QDate_13(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfWeek(native<QCalendar>(a[0]))); }
-void *w_QDate_14(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfYear(native<QCalendar>(a[0]))); }
-void *w_QDate_15(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInMonth(native<QCalendar>(a[0]))); }
-void *w_QDate_16(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInYear(native<QCalendar>(a[0]))); }
-void *w_QDate_17(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay()); }
-void *w_QDate_18(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<Qt::TimeSpec>(a[0]))); }
-void *w_QDate_19(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<Qt::TimeSpec>(a[0]), native<int>(a[1]))); }
-void *w_QDate_20(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay()); }
-void *w_QDate_21(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<Qt::TimeSpec>(a[0]))); }
-void *w_QDate_22(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<Qt::TimeSpec>(a[0]), native<int>(a[1]))); }
-void *w_QDate_23(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<const QTimeZone &>(a[0]))); }
-void *w_QDate_24(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<const QTimeZone &>(a[0]))); }
-void *w_QDate_25(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString()); }
-void *w_QDate_26(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<Qt::DateFormat>(a[0]))); }
-void *w_QDate_27(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QDate_28(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<const QString &>(a[0]), native<QCalendar>(a[1]))); }
-void *w_QDate_29(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<QStringView>(a[0]))); }
-void *w_QDate_30(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<QStringView>(a[0]), native<QCalendar>(a[1]))); }
-void *w_QDate_31(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->setDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QDate_32(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->setDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QCalendar>(a[3]))); }
-void *w_QDate_33(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; self<QDate>(o)->getDate(&out0, &out1, &out2); return nullptr; }
-void *w_QDate_34(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addDays(native<long long>(a[0]))); }
-void *w_QDate_35(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addMonths(native<int>(a[0]))); }
-void *w_QDate_36(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addYears(native<int>(a[0]))); }
-void *w_QDate_37(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addMonths(native<int>(a[0]), native<QCalendar>(a[1]))); }
-void *w_QDate_38(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addYears(native<int>(a[0]), native<QCalendar>(a[1]))); }
-void *w_QDate_39(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysTo(native<QDate>(a[0]))); }
-void *w_QDate_40(void *o, void **a) { (void)o; (void)a; return give(QDate::currentDate()); }
-void *w_QDate_41(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]))); }
-void *w_QDate_42(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<Qt::DateFormat>(a[1]))); }
-void *w_QDate_43(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
-void *w_QDate_44(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDate_45(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QDate_46(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDate_47(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]))); }
-void *w_QDate_48(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<Qt::DateFormat>(a[1]))); }
-void *w_QDate_49(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QDate_50(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDate_51(void *o, void **a) { (void)o; (void)a; return give(QDate::isValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QDate_52(void *o, void **a) { (void)o; (void)a; return give(QDate::isLeapYear(native<int>(a[0]))); }
-void *w_QDate_53(void *o, void **a) { (void)o; (void)a; return give(QDate::fromJulianDay(native<long long>(a[0]))); }
-void *w_QDate_54(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toJulianDay()); }
-void *w_QDate_55(void *o, void **a) { (void)o; (void)a; return new QDate(); }
-void *w_QDate_56(void *o, void **a) { (void)o; (void)a; return new QDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QDate_57(void *o, void **a) { (void)o; (void)a; return new QDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QCalendar>(a[3])); }
+void *w_QDate_10(void *o, void **a) { (void)o; (void)a; int out0{}; return give(self<QDate>(o)->weekNumber(&out0)); }
+void *w_QDate_11(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->year(native<QCalendar>(a[0]))); }
+void *w_QDate_12(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->month(native<QCalendar>(a[0]))); }
+void *w_QDate_13(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->day(native<QCalendar>(a[0]))); }
+void *w_QDate_14(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfWeek(native<QCalendar>(a[0]))); }
+void *w_QDate_15(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfYear(native<QCalendar>(a[0]))); }
+void *w_QDate_16(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInMonth(native<QCalendar>(a[0]))); }
+void *w_QDate_17(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInYear(native<QCalendar>(a[0]))); }
+void *w_QDate_18(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay()); }
+void *w_QDate_19(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<Qt::TimeSpec>(a[0]))); }
+void *w_QDate_20(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<Qt::TimeSpec>(a[0]), native<int>(a[1]))); }
+void *w_QDate_21(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay()); }
+void *w_QDate_22(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<Qt::TimeSpec>(a[0]))); }
+void *w_QDate_23(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<Qt::TimeSpec>(a[0]), native<int>(a[1]))); }
+void *w_QDate_24(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<const QTimeZone &>(a[0]))); }
+void *w_QDate_25(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<const QTimeZone &>(a[0]))); }
+void *w_QDate_26(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString()); }
+void *w_QDate_27(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<Qt::DateFormat>(a[0]))); }
+void *w_QDate_28(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QDate_29(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<const QString &>(a[0]), native<QCalendar>(a[1]))); }
+void *w_QDate_30(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<QStringView>(a[0]))); }
+void *w_QDate_31(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<QStringView>(a[0]), native<QCalendar>(a[1]))); }
+void *w_QDate_32(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->setDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QDate_33(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->setDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QCalendar>(a[3]))); }
+void *w_QDate_34(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; self<QDate>(o)->getDate(&out0, &out1, &out2); return nullptr; }
+void *w_QDate_35(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addDays(native<long long>(a[0]))); }
+void *w_QDate_36(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addMonths(native<int>(a[0]))); }
+void *w_QDate_37(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addYears(native<int>(a[0]))); }
+void *w_QDate_38(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addMonths(native<int>(a[0]), native<QCalendar>(a[1]))); }
+void *w_QDate_39(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addYears(native<int>(a[0]), native<QCalendar>(a[1]))); }
+void *w_QDate_40(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysTo(native<QDate>(a[0]))); }
+void *w_QDate_41(void *o, void **a) { (void)o; (void)a; return give(QDate::currentDate()); }
+void *w_QDate_42(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]))); }
+void *w_QDate_43(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<Qt::DateFormat>(a[1]))); }
+void *w_QDate_44(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
+void *w_QDate_45(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDate_46(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QDate_47(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDate_48(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]))); }
+void *w_QDate_49(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<Qt::DateFormat>(a[1]))); }
+void *w_QDate_50(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QDate_51(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDate_52(void *o, void **a) { (void)o; (void)a; return give(QDate::isValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QDate_53(void *o, void **a) { (void)o; (void)a; return give(QDate::isLeapYear(native<int>(a[0]))); }
+void *w_QDate_54(void *o, void **a) { (void)o; (void)a; return give(QDate::fromJulianDay(native<long long>(a[0]))); }
+void *w_QDate_55(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toJulianDay()); }
+void *w_QDate_56(void *o, void **a) { (void)o; (void)a; return new QDate(); }
+void *w_QDate_57(void *o, void **a) { (void)o; (void)a; return new QDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QDate_58(void *o, void **a) { (void)o; (void)a; return new QDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QCalendar>(a[3])); }
 const ConstructorRow QDate_c[] = {
-    {&w_QDate_55, &describe<void>, 0},
-    {&w_QDate_56, &describe<void, int, int, int>, 3},
-    {&w_QDate_57, &describe<void, int, int, int, QCalendar>, 4},
+    {&w_QDate_56, &describe<void>, 0},
+    {&w_QDate_57, &describe<void, int, int, int>, 3},
+    {&w_QDate_58, &describe<void, int, int, int, QCalendar>, 4},
 };
 const MethodRow QDate_m[] = {
     {"isNull", &w_QDate_0, &describe<bool>, 0, false},
@@ -6478,51 +6789,52 @@ const MethodRow QDate_m[] = {
     {"daysInMonth", &w_QDate_7, &describe<int>, 0, false},
     {"daysInYear", &w_QDate_8, &describe<int>, 0, false},
     {"weekNumber", &w_QDate_9, &describe<int>, 0, false},
-    {"year", &w_QDate_10, &describe<int, QCalendar>, 1, false},
-    {"month", &w_QDate_11, &describe<int, QCalendar>, 1, false},
-    {"day", &w_QDate_12, &describe<int, QCalendar>, 1, false},
-    {"dayOfWeek", &w_QDate_13, &describe<int, QCalendar>, 1, false},
-    {"dayOfYear", &w_QDate_14, &describe<int, QCalendar>, 1, false},
-    {"daysInMonth", &w_QDate_15, &describe<int, QCalendar>, 1, false},
-    {"daysInYear", &w_QDate_16, &describe<int, QCalendar>, 1, false},
-    {"startOfDay", &w_QDate_17, &describe<QDateTime>, 0, false},
-    {"startOfDay", &w_QDate_18, &describe<QDateTime, Qt::TimeSpec>, 1, false},
-    {"startOfDay", &w_QDate_19, &describe<QDateTime, Qt::TimeSpec, int>, 2, false},
-    {"endOfDay", &w_QDate_20, &describe<QDateTime>, 0, false},
-    {"endOfDay", &w_QDate_21, &describe<QDateTime, Qt::TimeSpec>, 1, false},
-    {"endOfDay", &w_QDate_22, &describe<QDateTime, Qt::TimeSpec, int>, 2, false},
-    {"startOfDay", &w_QDate_23, &describe<QDateTime, const QTimeZone &>, 1, false},
-    {"endOfDay", &w_QDate_24, &describe<QDateTime, const QTimeZone &>, 1, false},
-    {"toString", &w_QDate_25, &describe<QString>, 0, false},
-    {"toString", &w_QDate_26, &describe<QString, Qt::DateFormat>, 1, false},
-    {"toString", &w_QDate_27, &describe<QString, const QString &>, 1, false},
-    {"toString", &w_QDate_28, &describe<QString, const QString &, QCalendar>, 2, false},
-    {"toString", &w_QDate_29, &describe<QString, QStringView>, 1, false},
-    {"toString", &w_QDate_30, &describe<QString, QStringView, QCalendar>, 2, false},
-    {"setDate", &w_QDate_31, &describe<bool, int, int, int>, 3, false},
-    {"setDate", &w_QDate_32, &describe<bool, int, int, int, QCalendar>, 4, false},
-    {"getDate", &w_QDate_33, &describe<void>, 0, false},
-    {"addDays", &w_QDate_34, &describe<QDate, long long>, 1, false},
-    {"addMonths", &w_QDate_35, &describe<QDate, int>, 1, false},
-    {"addYears", &w_QDate_36, &describe<QDate, int>, 1, false},
-    {"addMonths", &w_QDate_37, &describe<QDate, int, QCalendar>, 2, false},
-    {"addYears", &w_QDate_38, &describe<QDate, int, QCalendar>, 2, false},
-    {"daysTo", &w_QDate_39, &describe<long long, QDate>, 1, false},
-    {"currentDate", &w_QDate_40, &describe<QDate>, 0, true},
-    {"fromString", &w_QDate_41, &describe<QDate, QStringView>, 1, true},
-    {"fromString", &w_QDate_42, &describe<QDate, QStringView, Qt::DateFormat>, 2, true},
-    {"fromString", &w_QDate_43, &describe<QDate, QStringView, QStringView>, 2, true},
-    {"fromString", &w_QDate_44, &describe<QDate, QStringView, QStringView, QCalendar>, 3, true},
-    {"fromString", &w_QDate_45, &describe<QDate, const QString &, QStringView>, 2, true},
-    {"fromString", &w_QDate_46, &describe<QDate, const QString &, QStringView, QCalendar>, 3, true},
-    {"fromString", &w_QDate_47, &describe<QDate, const QString &>, 1, true},
-    {"fromString", &w_QDate_48, &describe<QDate, const QString &, Qt::DateFormat>, 2, true},
-    {"fromString", &w_QDate_49, &describe<QDate, const QString &, const QString &>, 2, true},
-    {"fromString", &w_QDate_50, &describe<QDate, const QString &, const QString &, QCalendar>, 3, true},
-    {"isValid", &w_QDate_51, &describe<bool, int, int, int>, 3, true},
-    {"isLeapYear", &w_QDate_52, &describe<bool, int>, 1, true},
-    {"fromJulianDay", &w_QDate_53, &describe<QDate, long long>, 1, true},
-    {"toJulianDay", &w_QDate_54, &describe<long long>, 0, false},
+    {"weekNumber", &w_QDate_10, &describe<int>, 0, false},
+    {"year", &w_QDate_11, &describe<int, QCalendar>, 1, false},
+    {"month", &w_QDate_12, &describe<int, QCalendar>, 1, false},
+    {"day", &w_QDate_13, &describe<int, QCalendar>, 1, false},
+    {"dayOfWeek", &w_QDate_14, &describe<int, QCalendar>, 1, false},
+    {"dayOfYear", &w_QDate_15, &describe<int, QCalendar>, 1, false},
+    {"daysInMonth", &w_QDate_16, &describe<int, QCalendar>, 1, false},
+    {"daysInYear", &w_QDate_17, &describe<int, QCalendar>, 1, false},
+    {"startOfDay", &w_QDate_18, &describe<QDateTime>, 0, false},
+    {"startOfDay", &w_QDate_19, &describe<QDateTime, Qt::TimeSpec>, 1, false},
+    {"startOfDay", &w_QDate_20, &describe<QDateTime, Qt::TimeSpec, int>, 2, false},
+    {"endOfDay", &w_QDate_21, &describe<QDateTime>, 0, false},
+    {"endOfDay", &w_QDate_22, &describe<QDateTime, Qt::TimeSpec>, 1, false},
+    {"endOfDay", &w_QDate_23, &describe<QDateTime, Qt::TimeSpec, int>, 2, false},
+    {"startOfDay", &w_QDate_24, &describe<QDateTime, const QTimeZone &>, 1, false},
+    {"endOfDay", &w_QDate_25, &describe<QDateTime, const QTimeZone &>, 1, false},
+    {"toString", &w_QDate_26, &describe<QString>, 0, false},
+    {"toString", &w_QDate_27, &describe<QString, Qt::DateFormat>, 1, false},
+    {"toString", &w_QDate_28, &describe<QString, const QString &>, 1, false},
+    {"toString", &w_QDate_29, &describe<QString, const QString &, QCalendar>, 2, false},
+    {"toString", &w_QDate_30, &describe<QString, QStringView>, 1, false},
+    {"toString", &w_QDate_31, &describe<QString, QStringView, QCalendar>, 2, false},
+    {"setDate", &w_QDate_32, &describe<bool, int, int, int>, 3, false},
+    {"setDate", &w_QDate_33, &describe<bool, int, int, int, QCalendar>, 4, false},
+    {"getDate", &w_QDate_34, &describe<void>, 0, false},
+    {"addDays", &w_QDate_35, &describe<QDate, long long>, 1, false},
+    {"addMonths", &w_QDate_36, &describe<QDate, int>, 1, false},
+    {"addYears", &w_QDate_37, &describe<QDate, int>, 1, false},
+    {"addMonths", &w_QDate_38, &describe<QDate, int, QCalendar>, 2, false},
+    {"addYears", &w_QDate_39, &describe<QDate, int, QCalendar>, 2, false},
+    {"daysTo", &w_QDate_40, &describe<long long, QDate>, 1, false},
+    {"currentDate", &w_QDate_41, &describe<QDate>, 0, true},
+    {"fromString", &w_QDate_42, &describe<QDate, QStringView>, 1, true},
+    {"fromString", &w_QDate_43, &describe<QDate, QStringView, Qt::DateFormat>, 2, true},
+    {"fromString", &w_QDate_44, &describe<QDate, QStringView, QStringView>, 2, true},
+    {"fromString", &w_QDate_45, &describe<QDate, QStringView, QStringView, QCalendar>, 3, true},
+    {"fromString", &w_QDate_46, &describe<QDate, const QString &, QStringView>, 2, true},
+    {"fromString", &w_QDate_47, &describe<QDate, const QString &, QStringView, QCalendar>, 3, true},
+    {"fromString", &w_QDate_48, &describe<QDate, const QString &>, 1, true},
+    {"fromString", &w_QDate_49, &describe<QDate, const QString &, Qt::DateFormat>, 2, true},
+    {"fromString", &w_QDate_50, &describe<QDate, const QString &, const QString &>, 2, true},
+    {"fromString", &w_QDate_51, &describe<QDate, const QString &, const QString &, QCalendar>, 3, true},
+    {"isValid", &w_QDate_52, &describe<bool, int, int, int>, 3, true},
+    {"isLeapYear", &w_QDate_53, &describe<bool, int>, 1, true},
+    {"fromJulianDay", &w_QDate_54, &describe<QDate, long long>, 1, true},
+    {"toJulianDay", &w_QDate_55, &describe<long long>, 0, false},
 };
 Tables QDate_tables()
 {
@@ -6532,7 +6844,7 @@ Tables QDate_tables()
     t.constructors = QDate_c;
     t.numConstructors = 3;
     t.methods = QDate_m;
-    t.numMethods = 55;
+    t.numMethods = 56;
     return t;
 }
 class WexelClass_QDate : public BindingClass
@@ -6654,49 +6966,50 @@ void *w_QDateTime_26(void *o, void **a) { (void)o; (void)a; return give(self<QDa
 void *w_QDateTime_27(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addYears(native<int>(a[0]))); }
 void *w_QDateTime_28(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addSecs(native<long long>(a[0]))); }
 void *w_QDateTime_29(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addMSecs(native<long long>(a[0]))); }
-void *w_QDateTime_30(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toTimeSpec(native<Qt::TimeSpec>(a[0]))); }
-void *w_QDateTime_31(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toLocalTime()); }
-void *w_QDateTime_32(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toUTC()); }
-void *w_QDateTime_33(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toOffsetFromUtc(native<int>(a[0]))); }
-void *w_QDateTime_34(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toTimeZone(native<const QTimeZone &>(a[0]))); }
-void *w_QDateTime_35(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->daysTo(native<const QDateTime &>(a[0]))); }
-void *w_QDateTime_36(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->secsTo(native<const QDateTime &>(a[0]))); }
-void *w_QDateTime_37(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->msecsTo(native<const QDateTime &>(a[0]))); }
-void *w_QDateTime_38(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentDateTime()); }
-void *w_QDateTime_39(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentDateTimeUtc()); }
-void *w_QDateTime_40(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]))); }
-void *w_QDateTime_41(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<Qt::DateFormat>(a[1]))); }
-void *w_QDateTime_42(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
-void *w_QDateTime_43(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDateTime_44(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QDateTime_45(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDateTime_46(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]))); }
-void *w_QDateTime_47(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<Qt::DateFormat>(a[1]))); }
-void *w_QDateTime_48(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QDateTime_49(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDateTime_50(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]))); }
-void *w_QDateTime_51(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]))); }
-void *w_QDateTime_52(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]), native<int>(a[2]))); }
-void *w_QDateTime_53(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]))); }
-void *w_QDateTime_54(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]))); }
-void *w_QDateTime_55(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]), native<int>(a[2]))); }
-void *w_QDateTime_56(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<const QTimeZone &>(a[1]))); }
-void *w_QDateTime_57(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<const QTimeZone &>(a[1]))); }
-void *w_QDateTime_58(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentMSecsSinceEpoch()); }
-void *w_QDateTime_59(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentSecsSinceEpoch()); }
-void *w_QDateTime_60(void *o, void **a) { (void)o; (void)a; return new QDateTime(); }
-void *w_QDateTime_61(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1])); }
-void *w_QDateTime_62(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2])); }
-void *w_QDateTime_63(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2]), native<int>(a[3])); }
-void *w_QDateTime_64(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<const QTimeZone &>(a[2])); }
-void *w_QDateTime_65(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<const QDateTime &>(a[0])); }
+void *w_QDateTime_30(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addDuration(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
+void *w_QDateTime_31(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toTimeSpec(native<Qt::TimeSpec>(a[0]))); }
+void *w_QDateTime_32(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toLocalTime()); }
+void *w_QDateTime_33(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toUTC()); }
+void *w_QDateTime_34(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toOffsetFromUtc(native<int>(a[0]))); }
+void *w_QDateTime_35(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toTimeZone(native<const QTimeZone &>(a[0]))); }
+void *w_QDateTime_36(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->daysTo(native<const QDateTime &>(a[0]))); }
+void *w_QDateTime_37(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->secsTo(native<const QDateTime &>(a[0]))); }
+void *w_QDateTime_38(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->msecsTo(native<const QDateTime &>(a[0]))); }
+void *w_QDateTime_39(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentDateTime()); }
+void *w_QDateTime_40(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentDateTimeUtc()); }
+void *w_QDateTime_41(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]))); }
+void *w_QDateTime_42(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<Qt::DateFormat>(a[1]))); }
+void *w_QDateTime_43(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
+void *w_QDateTime_44(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDateTime_45(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QDateTime_46(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDateTime_47(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]))); }
+void *w_QDateTime_48(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<Qt::DateFormat>(a[1]))); }
+void *w_QDateTime_49(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QDateTime_50(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDateTime_51(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]))); }
+void *w_QDateTime_52(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]))); }
+void *w_QDateTime_53(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]), native<int>(a[2]))); }
+void *w_QDateTime_54(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]))); }
+void *w_QDateTime_55(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]))); }
+void *w_QDateTime_56(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]), native<int>(a[2]))); }
+void *w_QDateTime_57(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<const QTimeZone &>(a[1]))); }
+void *w_QDateTime_58(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<const QTimeZone &>(a[1]))); }
+void *w_QDateTime_59(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentMSecsSinceEpoch()); }
+void *w_QDateTime_60(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentSecsSinceEpoch()); }
+void *w_QDateTime_61(void *o, void **a) { (void)o; (void)a; return new QDateTime(); }
+void *w_QDateTime_62(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1])); }
+void *w_QDateTime_63(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2])); }
+void *w_QDateTime_64(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2]), native<int>(a[3])); }
+void *w_QDateTime_65(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<const QTimeZone &>(a[2])); }
+void *w_QDateTime_66(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<const QDateTime &>(a[0])); }
 const ConstructorRow QDateTime_c[] = {
-    {&w_QDateTime_60, &describe<void>, 0},
-    {&w_QDateTime_61, &describe<void, QDate, QTime>, 2},
-    {&w_QDateTime_62, &describe<void, QDate, QTime, Qt::TimeSpec>, 3},
-    {&w_QDateTime_63, &describe<void, QDate, QTime, Qt::TimeSpec, int>, 4},
-    {&w_QDateTime_64, &describe<void, QDate, QTime, const QTimeZone &>, 3},
-    {&w_QDateTime_65, &describe<void, const QDateTime &>, 1},
+    {&w_QDateTime_61, &describe<void>, 0},
+    {&w_QDateTime_62, &describe<void, QDate, QTime>, 2},
+    {&w_QDateTime_63, &describe<void, QDate, QTime, Qt::TimeSpec>, 3},
+    {&w_QDateTime_64, &describe<void, QDate, QTime, Qt::TimeSpec, int>, 4},
+    {&w_QDateTime_65, &describe<void, QDate, QTime, const QTimeZone &>, 3},
+    {&w_QDateTime_66, &describe<void, const QDateTime &>, 1},
 };
 const MethodRow QDateTime_m[] = {
     {"swap", &w_QDateTime_0, &describe<void, QDateTime &>, 1, false},
@@ -6729,36 +7042,37 @@ const MethodRow QDateTime_m[] = {
     {"addYears", &w_QDateTime_27, &describe<QDateTime, int>, 1, false},
     {"addSecs", &w_QDateTime_28, &describe<QDateTime, long long>, 1, false},
     {"addMSecs", &w_QDateTime_29, &describe<QDateTime, long long>, 1, false},
-    {"toTimeSpec", &w_QDateTime_30, &describe<QDateTime, Qt::TimeSpec>, 1, false},
-    {"toLocalTime", &w_QDateTime_31, &describe<QDateTime>, 0, false},
-    {"toUTC", &w_QDateTime_32, &describe<QDateTime>, 0, false},
-    {"toOffsetFromUtc", &w_QDateTime_33, &describe<QDateTime, int>, 1, false},
-    {"toTimeZone", &w_QDateTime_34, &describe<QDateTime, const QTimeZone &>, 1, false},
-    {"daysTo", &w_QDateTime_35, &describe<long long, const QDateTime &>, 1, false},
-    {"secsTo", &w_QDateTime_36, &describe<long long, const QDateTime &>, 1, false},
-    {"msecsTo", &w_QDateTime_37, &describe<long long, const QDateTime &>, 1, false},
-    {"currentDateTime", &w_QDateTime_38, &describe<QDateTime>, 0, true},
-    {"currentDateTimeUtc", &w_QDateTime_39, &describe<QDateTime>, 0, true},
-    {"fromString", &w_QDateTime_40, &describe<QDateTime, QStringView>, 1, true},
-    {"fromString", &w_QDateTime_41, &describe<QDateTime, QStringView, Qt::DateFormat>, 2, true},
-    {"fromString", &w_QDateTime_42, &describe<QDateTime, QStringView, QStringView>, 2, true},
-    {"fromString", &w_QDateTime_43, &describe<QDateTime, QStringView, QStringView, QCalendar>, 3, true},
-    {"fromString", &w_QDateTime_44, &describe<QDateTime, const QString &, QStringView>, 2, true},
-    {"fromString", &w_QDateTime_45, &describe<QDateTime, const QString &, QStringView, QCalendar>, 3, true},
-    {"fromString", &w_QDateTime_46, &describe<QDateTime, const QString &>, 1, true},
-    {"fromString", &w_QDateTime_47, &describe<QDateTime, const QString &, Qt::DateFormat>, 2, true},
-    {"fromString", &w_QDateTime_48, &describe<QDateTime, const QString &, const QString &>, 2, true},
-    {"fromString", &w_QDateTime_49, &describe<QDateTime, const QString &, const QString &, QCalendar>, 3, true},
-    {"fromMSecsSinceEpoch", &w_QDateTime_50, &describe<QDateTime, long long>, 1, true},
-    {"fromMSecsSinceEpoch", &w_QDateTime_51, &describe<QDateTime, long long, Qt::TimeSpec>, 2, true},
-    {"fromMSecsSinceEpoch", &w_QDateTime_52, &describe<QDateTime, long long, Qt::TimeSpec, int>, 3, true},
-    {"fromSecsSinceEpoch", &w_QDateTime_53, &describe<QDateTime, long long>, 1, true},
-    {"fromSecsSinceEpoch", &w_QDateTime_54, &describe<QDateTime, long long, Qt::TimeSpec>, 2, true},
-    {"fromSecsSinceEpoch", &w_QDateTime_55, &describe<QDateTime, long long, Qt::TimeSpec, int>, 3, true},
-    {"fromMSecsSinceEpoch", &w_QDateTime_56, &describe<QDateTime, long long, const QTimeZone &>, 2, true},
-    {"fromSecsSinceEpoch", &w_QDateTime_57, &describe<QDateTime, long long, const QTimeZone &>, 2, true},
-    {"currentMSecsSinceEpoch", &w_QDateTime_58, &describe<long long>, 0, true},
-    {"currentSecsSinceEpoch", &w_QDateTime_59, &describe<long long>, 0, true},
+    {"addDuration", &w_QDateTime_30, &describe<QDateTime, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"toTimeSpec", &w_QDateTime_31, &describe<QDateTime, Qt::TimeSpec>, 1, false},
+    {"toLocalTime", &w_QDateTime_32, &describe<QDateTime>, 0, false},
+    {"toUTC", &w_QDateTime_33, &describe<QDateTime>, 0, false},
+    {"toOffsetFromUtc", &w_QDateTime_34, &describe<QDateTime, int>, 1, false},
+    {"toTimeZone", &w_QDateTime_35, &describe<QDateTime, const QTimeZone &>, 1, false},
+    {"daysTo", &w_QDateTime_36, &describe<long long, const QDateTime &>, 1, false},
+    {"secsTo", &w_QDateTime_37, &describe<long long, const QDateTime &>, 1, false},
+    {"msecsTo", &w_QDateTime_38, &describe<long long, const QDateTime &>, 1, false},
+    {"currentDateTime", &w_QDateTime_39, &describe<QDateTime>, 0, true},
+    {"currentDateTimeUtc", &w_QDateTime_40, &describe<QDateTime>, 0, true},
+    {"fromString", &w_QDateTime_41, &describe<QDateTime, QStringView>, 1, true},
+    {"fromString", &w_QDateTime_42, &describe<QDateTime, QStringView, Qt::DateFormat>, 2, true},
+    {"fromString", &w_QDateTime_43, &describe<QDateTime, QStringView, QStringView>, 2, true},
+    {"fromString", &w_QDateTime_44, &describe<QDateTime, QStringView, QStringView, QCalendar>, 3, true},
+    {"fromString", &w_QDateTime_45, &describe<QDateTime, const QString &, QStringView>, 2, true},
+    {"fromString", &w_QDateTime_46, &describe<QDateTime, const QString &, QStringView, QCalendar>, 3, true},
+    {"fromString", &w_QDateTime_47, &describe<QDateTime, const QString &>, 1, true},
+    {"fromString", &w_QDateTime_48, &describe<QDateTime, const QString &, Qt::DateFormat>, 2, true},
+    {"fromString", &w_QDateTime_49, &describe<QDateTime, const QString &, const QString &>, 2, true},
+    {"fromString", &w_QDateTime_50, &describe<QDateTime, const QString &, const QString &, QCalendar>, 3, true},
+    {"fromMSecsSinceEpoch", &w_QDateTime_51, &describe<QDateTime, long long>, 1, true},
+    {"fromMSecsSinceEpoch", &w_QDateTime_52, &describe<QDateTime, long long, Qt::TimeSpec>, 2, true},
+    {"fromMSecsSinceEpoch", &w_QDateTime_53, &describe<QDateTime, long long, Qt::TimeSpec, int>, 3, true},
+    {"fromSecsSinceEpoch", &w_QDateTime_54, &describe<QDateTime, long long>, 1, true},
+    {"fromSecsSinceEpoch", &w_QDateTime_55, &describe<QDateTime, long long, Qt::TimeSpec>, 2, true},
+    {"fromSecsSinceEpoch", &w_QDateTime_56, &describe<QDateTime, long long, Qt::TimeSpec, int>, 3, true},
+    {"fromMSecsSinceEpoch", &w_QDateTime_57, &describe<QDateTime, long long, const QTimeZone &>, 2, true},
+    {"fromSecsSinceEpoch", &w_QDateTime_58, &describe<QDateTime, long long, const QTimeZone &>, 2, true},
+    {"currentMSecsSinceEpoch", &w_QDateTime_59, &describe<long long>, 0, true},
+    {"currentSecsSinceEpoch", &w_QDateTime_60, &describe<long long>, 0, true},
 };
 const Enum::Item QDateTime_e0[] = {
     {"First", int(QDateTime::YearRange::First)},
@@ -6775,7 +7089,7 @@ Tables QDateTime_tables()
     t.constructors = QDateTime_c;
     t.numConstructors = 6;
     t.methods = QDateTime_m;
-    t.numMethods = 60;
+    t.numMethods = 61;
     t.enums = QDateTime_en;
     t.numEnums = 1;
     return t;
@@ -8016,9 +8330,10 @@ void wexelinit_qvariant()
 }
 void wexelinit_qabstractitemmodel()
 {
-    Hand::wexelinit_qabstractitemmodel();
     new WexelClass_QModelRoleData;
     new WexelClass_QModelRoleDataSpan;
+    new WexelClass_QModelIndex;
+    new WexelClass_QPersistentModelIndex;
     new WexelClass_QAbstractItemModel;
     new WexelClass_QAbstractTableModel;
     new WexelClass_QAbstractListModel;
@@ -8133,6 +8448,8 @@ void wexelinit_qlist()
     new WexelClass_QList<QByteArray>("QList<QByteArray>");
     new WexelClass_QList<unsigned int>("QList<uint>");
     new WexelClass_QList<QStringView>("QList<QStringView>");
+    new WexelClass_QList<QModelIndex>("QList<QModelIndex>");
+    new WexelClass_QList<QPersistentModelIndex>("QList<QPersistentModelIndex>");
     new WexelClass_QList<QLocale>("QList<QLocale>");
     new WexelClass_QList<QUrl>("QList<QUrl>");
     new WexelClass_QList<QCborValue>("QList<QCborValue>");

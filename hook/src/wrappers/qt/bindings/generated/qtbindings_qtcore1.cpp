@@ -19,32 +19,34 @@ void *w_QCborArray_4(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)-
 void *w_QCborArray_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->at(native<long long>(a[0]))); }
 void *w_QCborArray_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->first()); }
 void *w_QCborArray_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->last()); }
-void *w_QCborArray_8(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->insert(native<long long>(a[0]), native<const QCborValue &>(a[1])); return nullptr; }
-void *w_QCborArray_9(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->prepend(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_10(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->append(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_11(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
-void *w_QCborArray_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeAt(native<long long>(a[0]))); }
-void *w_QCborArray_13(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeFirst(); return nullptr; }
-void *w_QCborArray_14(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeLast(); return nullptr; }
-void *w_QCborArray_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeFirst()); }
-void *w_QCborArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeLast()); }
-void *w_QCborArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->contains(native<const QCborValue &>(a[0]))); }
-void *w_QCborArray_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->compare(native<const QCborArray &>(a[0]))); }
-void *w_QCborArray_19(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_back(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_20(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_front(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_21(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->pop_front(); return nullptr; }
-void *w_QCborArray_22(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->pop_back(); return nullptr; }
-void *w_QCborArray_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->empty()); }
-void *w_QCborArray_24(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromStringList(native<const QList<QString> &>(a[0]))); }
-void *w_QCborArray_25(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromVariantList(native<const QList<QVariant> &>(a[0]))); }
-void *w_QCborArray_26(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromJsonArray(native<const QJsonArray &>(a[0]))); }
-void *w_QCborArray_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toVariantList()); }
-void *w_QCborArray_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toJsonArray()); }
-void *w_QCborArray_29(void *o, void **a) { (void)o; (void)a; return new QCborArray(); }
-void *w_QCborArray_30(void *o, void **a) { (void)o; (void)a; return new QCborArray(native<const QCborArray &>(a[0])); }
+void *w_QCborArray_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->first()); }
+void *w_QCborArray_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->last()); }
+void *w_QCborArray_10(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->insert(native<long long>(a[0]), native<const QCborValue &>(a[1])); return nullptr; }
+void *w_QCborArray_11(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->prepend(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_12(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->append(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_13(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
+void *w_QCborArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeAt(native<long long>(a[0]))); }
+void *w_QCborArray_15(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeFirst(); return nullptr; }
+void *w_QCborArray_16(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeLast(); return nullptr; }
+void *w_QCborArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeFirst()); }
+void *w_QCborArray_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeLast()); }
+void *w_QCborArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->contains(native<const QCborValue &>(a[0]))); }
+void *w_QCborArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->compare(native<const QCborArray &>(a[0]))); }
+void *w_QCborArray_21(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_back(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_22(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_front(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_23(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->pop_front(); return nullptr; }
+void *w_QCborArray_24(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->pop_back(); return nullptr; }
+void *w_QCborArray_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->empty()); }
+void *w_QCborArray_26(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromStringList(native<const QList<QString> &>(a[0]))); }
+void *w_QCborArray_27(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromVariantList(native<const QList<QVariant> &>(a[0]))); }
+void *w_QCborArray_28(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromJsonArray(native<const QJsonArray &>(a[0]))); }
+void *w_QCborArray_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toVariantList()); }
+void *w_QCborArray_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toJsonArray()); }
+void *w_QCborArray_31(void *o, void **a) { (void)o; (void)a; return new QCborArray(); }
+void *w_QCborArray_32(void *o, void **a) { (void)o; (void)a; return new QCborArray(native<const QCborArray &>(a[0])); }
 const ConstructorRow QCborArray_c[] = {
-    {&w_QCborArray_29, &describe<void>, 0},
-    {&w_QCborArray_30, &describe<void, const QCborArray &>, 1},
+    {&w_QCborArray_31, &describe<void>, 0},
+    {&w_QCborArray_32, &describe<void, const QCborArray &>, 1},
 };
 const MethodRow QCborArray_m[] = {
     {"swap", &w_QCborArray_0, &describe<void, QCborArray &>, 1, false},
@@ -55,27 +57,29 @@ const MethodRow QCborArray_m[] = {
     {"at", &w_QCborArray_5, &describe<QCborValue, long long>, 1, false},
     {"first", &w_QCborArray_6, &describe<QCborValue>, 0, false},
     {"last", &w_QCborArray_7, &describe<QCborValue>, 0, false},
-    {"insert", &w_QCborArray_8, &describe<void, long long, const QCborValue &>, 2, false},
-    {"prepend", &w_QCborArray_9, &describe<void, const QCborValue &>, 1, false},
-    {"append", &w_QCborArray_10, &describe<void, const QCborValue &>, 1, false},
-    {"removeAt", &w_QCborArray_11, &describe<void, long long>, 1, false},
-    {"takeAt", &w_QCborArray_12, &describe<QCborValue, long long>, 1, false},
-    {"removeFirst", &w_QCborArray_13, &describe<void>, 0, false},
-    {"removeLast", &w_QCborArray_14, &describe<void>, 0, false},
-    {"takeFirst", &w_QCborArray_15, &describe<QCborValue>, 0, false},
-    {"takeLast", &w_QCborArray_16, &describe<QCborValue>, 0, false},
-    {"contains", &w_QCborArray_17, &describe<bool, const QCborValue &>, 1, false},
-    {"compare", &w_QCborArray_18, &describe<int, const QCborArray &>, 1, false},
-    {"push_back", &w_QCborArray_19, &describe<void, const QCborValue &>, 1, false},
-    {"push_front", &w_QCborArray_20, &describe<void, const QCborValue &>, 1, false},
-    {"pop_front", &w_QCborArray_21, &describe<void>, 0, false},
-    {"pop_back", &w_QCborArray_22, &describe<void>, 0, false},
-    {"empty", &w_QCborArray_23, &describe<bool>, 0, false},
-    {"fromStringList", &w_QCborArray_24, &describe<QCborArray, const QList<QString> &>, 1, true},
-    {"fromVariantList", &w_QCborArray_25, &describe<QCborArray, const QList<QVariant> &>, 1, true},
-    {"fromJsonArray", &w_QCborArray_26, &describe<QCborArray, const QJsonArray &>, 1, true},
-    {"toVariantList", &w_QCborArray_27, &describe<QList<QVariant>>, 0, false},
-    {"toJsonArray", &w_QCborArray_28, &describe<QJsonArray>, 0, false},
+    {"first", &w_QCborArray_8, &describe<QCborValueRef>, 0, false},
+    {"last", &w_QCborArray_9, &describe<QCborValueRef>, 0, false},
+    {"insert", &w_QCborArray_10, &describe<void, long long, const QCborValue &>, 2, false},
+    {"prepend", &w_QCborArray_11, &describe<void, const QCborValue &>, 1, false},
+    {"append", &w_QCborArray_12, &describe<void, const QCborValue &>, 1, false},
+    {"removeAt", &w_QCborArray_13, &describe<void, long long>, 1, false},
+    {"takeAt", &w_QCborArray_14, &describe<QCborValue, long long>, 1, false},
+    {"removeFirst", &w_QCborArray_15, &describe<void>, 0, false},
+    {"removeLast", &w_QCborArray_16, &describe<void>, 0, false},
+    {"takeFirst", &w_QCborArray_17, &describe<QCborValue>, 0, false},
+    {"takeLast", &w_QCborArray_18, &describe<QCborValue>, 0, false},
+    {"contains", &w_QCborArray_19, &describe<bool, const QCborValue &>, 1, false},
+    {"compare", &w_QCborArray_20, &describe<int, const QCborArray &>, 1, false},
+    {"push_back", &w_QCborArray_21, &describe<void, const QCborValue &>, 1, false},
+    {"push_front", &w_QCborArray_22, &describe<void, const QCborValue &>, 1, false},
+    {"pop_front", &w_QCborArray_23, &describe<void>, 0, false},
+    {"pop_back", &w_QCborArray_24, &describe<void>, 0, false},
+    {"empty", &w_QCborArray_25, &describe<bool>, 0, false},
+    {"fromStringList", &w_QCborArray_26, &describe<QCborArray, const QList<QString> &>, 1, true},
+    {"fromVariantList", &w_QCborArray_27, &describe<QCborArray, const QList<QVariant> &>, 1, true},
+    {"fromJsonArray", &w_QCborArray_28, &describe<QCborArray, const QJsonArray &>, 1, true},
+    {"toVariantList", &w_QCborArray_29, &describe<QList<QVariant>>, 0, false},
+    {"toJsonArray", &w_QCborArray_30, &describe<QJsonArray>, 0, false},
 };
 Tables QCborArray_tables()
 {
@@ -85,7 +89,7 @@ Tables QCborArray_tables()
     t.constructors = QCborArray_c;
     t.numConstructors = 2;
     t.methods = QCborArray_m;
-    t.numMethods = 29;
+    t.numMethods = 31;
     return t;
 }
 class WexelClass_QCborArray : public BindingClass
@@ -675,14 +679,15 @@ void *w_QConcatenateTablesProxyModel_18(void *o, void **a) { (void)o; (void)a; r
 void *w_QConcatenateTablesProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->columnCount()); }
 void *w_QConcatenateTablesProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
 void *w_QConcatenateTablesProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mimeTypes()); }
-void *w_QConcatenateTablesProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QConcatenateTablesProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QConcatenateTablesProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel()); }
-void *w_QConcatenateTablesProxyModel_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel(native<QObject *>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QConcatenateTablesProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QConcatenateTablesProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel()); }
+void *w_QConcatenateTablesProxyModel_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel(native<QObject *>(a[0]))); }
 const ConstructorRow QConcatenateTablesProxyModel_c[] = {
-    {&w_QConcatenateTablesProxyModel_25, &describe<void>, 0},
-    {&w_QConcatenateTablesProxyModel_26, &describe<void, QObject *>, 1},
+    {&w_QConcatenateTablesProxyModel_26, &describe<void>, 0},
+    {&w_QConcatenateTablesProxyModel_27, &describe<void, QObject *>, 1},
 };
 const MethodRow QConcatenateTablesProxyModel_m[] = {
     {"metaObject", &w_QConcatenateTablesProxyModel_0, &describe<const QMetaObject *>, 0, false},
@@ -707,9 +712,10 @@ const MethodRow QConcatenateTablesProxyModel_m[] = {
     {"columnCount", &w_QConcatenateTablesProxyModel_19, &describe<int>, 0, false},
     {"columnCount", &w_QConcatenateTablesProxyModel_20, &describe<int, const QModelIndex &>, 1, false},
     {"mimeTypes", &w_QConcatenateTablesProxyModel_21, &describe<QList<QString>>, 0, false},
-    {"canDropMimeData", &w_QConcatenateTablesProxyModel_22, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"dropMimeData", &w_QConcatenateTablesProxyModel_23, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"span", &w_QConcatenateTablesProxyModel_24, &describe<QSize, const QModelIndex &>, 1, false},
+    {"mimeData", &w_QConcatenateTablesProxyModel_22, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"canDropMimeData", &w_QConcatenateTablesProxyModel_23, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"dropMimeData", &w_QConcatenateTablesProxyModel_24, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"span", &w_QConcatenateTablesProxyModel_25, &describe<QSize, const QModelIndex &>, 1, false},
 };
 Tables QConcatenateTablesProxyModel_tables()
 {
@@ -721,7 +727,7 @@ Tables QConcatenateTablesProxyModel_tables()
     t.constructors = QConcatenateTablesProxyModel_c;
     t.numConstructors = 2;
     t.methods = QConcatenateTablesProxyModel_m;
-    t.numMethods = 25;
+    t.numMethods = 26;
     return t;
 }
 class WexelClass_QConcatenateTablesProxyModel : public BindingClass
@@ -849,19 +855,20 @@ void *w_QDeadlineTimer_18(void *o, void **a) { (void)o; (void)a; self<QDeadlineT
 void *w_QDeadlineTimer_19(void *o, void **a) { (void)o; (void)a; return give(QDeadlineTimer::addNSecs(native<QDeadlineTimer>(a[0]), native<long long>(a[1]))); }
 void *w_QDeadlineTimer_20(void *o, void **a) { (void)o; (void)a; return give(QDeadlineTimer::current()); }
 void *w_QDeadlineTimer_21(void *o, void **a) { (void)o; (void)a; return give(QDeadlineTimer::current(native<Qt::TimerType>(a[0]))); }
-void *w_QDeadlineTimer_22(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(); }
-void *w_QDeadlineTimer_23(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<Qt::TimerType>(a[0])); }
-void *w_QDeadlineTimer_24(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<QDeadlineTimer::ForeverConstant>(a[0])); }
-void *w_QDeadlineTimer_25(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<QDeadlineTimer::ForeverConstant>(a[0]), native<Qt::TimerType>(a[1])); }
-void *w_QDeadlineTimer_26(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<long long>(a[0])); }
-void *w_QDeadlineTimer_27(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<long long>(a[0]), native<Qt::TimerType>(a[1])); }
+void *w_QDeadlineTimer_22(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->remainingTimeAsDuration()); }
+void *w_QDeadlineTimer_23(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(); }
+void *w_QDeadlineTimer_24(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<Qt::TimerType>(a[0])); }
+void *w_QDeadlineTimer_25(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<QDeadlineTimer::ForeverConstant>(a[0])); }
+void *w_QDeadlineTimer_26(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<QDeadlineTimer::ForeverConstant>(a[0]), native<Qt::TimerType>(a[1])); }
+void *w_QDeadlineTimer_27(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<long long>(a[0])); }
+void *w_QDeadlineTimer_28(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<long long>(a[0]), native<Qt::TimerType>(a[1])); }
 const ConstructorRow QDeadlineTimer_c[] = {
-    {&w_QDeadlineTimer_22, &describe<void>, 0},
-    {&w_QDeadlineTimer_23, &describe<void, Qt::TimerType>, 1},
-    {&w_QDeadlineTimer_24, &describe<void, QDeadlineTimer::ForeverConstant>, 1},
-    {&w_QDeadlineTimer_25, &describe<void, QDeadlineTimer::ForeverConstant, Qt::TimerType>, 2},
-    {&w_QDeadlineTimer_26, &describe<void, long long>, 1},
-    {&w_QDeadlineTimer_27, &describe<void, long long, Qt::TimerType>, 2},
+    {&w_QDeadlineTimer_23, &describe<void>, 0},
+    {&w_QDeadlineTimer_24, &describe<void, Qt::TimerType>, 1},
+    {&w_QDeadlineTimer_25, &describe<void, QDeadlineTimer::ForeverConstant>, 1},
+    {&w_QDeadlineTimer_26, &describe<void, QDeadlineTimer::ForeverConstant, Qt::TimerType>, 2},
+    {&w_QDeadlineTimer_27, &describe<void, long long>, 1},
+    {&w_QDeadlineTimer_28, &describe<void, long long, Qt::TimerType>, 2},
 };
 const MethodRow QDeadlineTimer_m[] = {
     {"swap", &w_QDeadlineTimer_0, &describe<void, QDeadlineTimer &>, 1, false},
@@ -886,6 +893,7 @@ const MethodRow QDeadlineTimer_m[] = {
     {"addNSecs", &w_QDeadlineTimer_19, &describe<QDeadlineTimer, QDeadlineTimer, long long>, 2, true},
     {"current", &w_QDeadlineTimer_20, &describe<QDeadlineTimer>, 0, true},
     {"current", &w_QDeadlineTimer_21, &describe<QDeadlineTimer, Qt::TimerType>, 1, true},
+    {"remainingTimeAsDuration", &w_QDeadlineTimer_22, &describe<std::chrono::duration<long, std::ratio<1, 1000000000>>>, 0, false},
 };
 const Enum::Item QDeadlineTimer_e0[] = {
     {"Forever", int(QDeadlineTimer::Forever)},
@@ -901,7 +909,7 @@ Tables QDeadlineTimer_tables()
     t.constructors = QDeadlineTimer_c;
     t.numConstructors = 6;
     t.methods = QDeadlineTimer_m;
-    t.numMethods = 22;
+    t.numMethods = 23;
     t.enums = QDeadlineTimer_en;
     t.numEnums = 1;
     return t;
@@ -2222,22 +2230,25 @@ void *w_QIdentityProxyModel_13(void *o, void **a) { (void)o; (void)a; return giv
 void *w_QIdentityProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
 void *w_QIdentityProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
 void *w_QIdentityProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
-void *w_QIdentityProxyModel_17(void *o, void **a) { (void)o; (void)a; self<QIdentityProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QIdentityProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QIdentityProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QIdentityProxyModel_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel()); }
-void *w_QIdentityProxyModel_29(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel(native<QObject *>(a[0]))); }
+void *w_QIdentityProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QIdentityProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QIdentityProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
+void *w_QIdentityProxyModel_20(void *o, void **a) { (void)o; (void)a; self<QIdentityProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QIdentityProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QIdentityProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QIdentityProxyModel_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel()); }
+void *w_QIdentityProxyModel_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel(native<QObject *>(a[0]))); }
 const ConstructorRow QIdentityProxyModel_c[] = {
-    {&w_QIdentityProxyModel_28, &describe<void>, 0},
-    {&w_QIdentityProxyModel_29, &describe<void, QObject *>, 1},
+    {&w_QIdentityProxyModel_31, &describe<void>, 0},
+    {&w_QIdentityProxyModel_32, &describe<void, QObject *>, 1},
 };
 const MethodRow QIdentityProxyModel_m[] = {
     {"metaObject", &w_QIdentityProxyModel_0, &describe<const QMetaObject *>, 0, false},
@@ -2257,17 +2268,20 @@ const MethodRow QIdentityProxyModel_m[] = {
     {"sibling", &w_QIdentityProxyModel_14, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
     {"mapSelectionFromSource", &w_QIdentityProxyModel_15, &describe<QItemSelection, const QItemSelection &>, 1, false},
     {"mapSelectionToSource", &w_QIdentityProxyModel_16, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"setSourceModel", &w_QIdentityProxyModel_17, &describe<void, QAbstractItemModel *>, 1, false},
-    {"insertColumns", &w_QIdentityProxyModel_18, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QIdentityProxyModel_19, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertRows", &w_QIdentityProxyModel_20, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QIdentityProxyModel_21, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QIdentityProxyModel_22, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QIdentityProxyModel_23, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QIdentityProxyModel_24, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QIdentityProxyModel_25, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveRows", &w_QIdentityProxyModel_26, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"moveColumns", &w_QIdentityProxyModel_27, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"match", &w_QIdentityProxyModel_17, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
+    {"match", &w_QIdentityProxyModel_18, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
+    {"match", &w_QIdentityProxyModel_19, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
+    {"setSourceModel", &w_QIdentityProxyModel_20, &describe<void, QAbstractItemModel *>, 1, false},
+    {"insertColumns", &w_QIdentityProxyModel_21, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QIdentityProxyModel_22, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"insertRows", &w_QIdentityProxyModel_23, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QIdentityProxyModel_24, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QIdentityProxyModel_25, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QIdentityProxyModel_26, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QIdentityProxyModel_27, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QIdentityProxyModel_28, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"moveRows", &w_QIdentityProxyModel_29, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"moveColumns", &w_QIdentityProxyModel_30, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
 };
 Tables QIdentityProxyModel_tables()
 {
@@ -2279,7 +2293,7 @@ Tables QIdentityProxyModel_tables()
     t.constructors = QIdentityProxyModel_c;
     t.numConstructors = 2;
     t.methods = QIdentityProxyModel_m;
-    t.numMethods = 28;
+    t.numMethods = 31;
     return t;
 }
 class WexelClass_QIdentityProxyModel : public BindingClass
@@ -2304,13 +2318,14 @@ void *w_QItemSelectionRange_13(void *o, void **a) { (void)o; (void)a; return giv
 void *w_QItemSelectionRange_14(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->intersected(native<const QItemSelectionRange &>(a[0]))); }
 void *w_QItemSelectionRange_15(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->isValid()); }
 void *w_QItemSelectionRange_16(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->isEmpty()); }
-void *w_QItemSelectionRange_17(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(); }
-void *w_QItemSelectionRange_18(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
-void *w_QItemSelectionRange_19(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(native<const QModelIndex &>(a[0])); }
+void *w_QItemSelectionRange_17(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->indexes()); }
+void *w_QItemSelectionRange_18(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(); }
+void *w_QItemSelectionRange_19(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
+void *w_QItemSelectionRange_20(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(native<const QModelIndex &>(a[0])); }
 const ConstructorRow QItemSelectionRange_c[] = {
-    {&w_QItemSelectionRange_17, &describe<void>, 0},
-    {&w_QItemSelectionRange_18, &describe<void, const QModelIndex &, const QModelIndex &>, 2},
-    {&w_QItemSelectionRange_19, &describe<void, const QModelIndex &>, 1},
+    {&w_QItemSelectionRange_18, &describe<void>, 0},
+    {&w_QItemSelectionRange_19, &describe<void, const QModelIndex &, const QModelIndex &>, 2},
+    {&w_QItemSelectionRange_20, &describe<void, const QModelIndex &>, 1},
 };
 const MethodRow QItemSelectionRange_m[] = {
     {"swap", &w_QItemSelectionRange_0, &describe<void, QItemSelectionRange &>, 1, false},
@@ -2330,6 +2345,7 @@ const MethodRow QItemSelectionRange_m[] = {
     {"intersected", &w_QItemSelectionRange_14, &describe<QItemSelectionRange, const QItemSelectionRange &>, 1, false},
     {"isValid", &w_QItemSelectionRange_15, &describe<bool>, 0, false},
     {"isEmpty", &w_QItemSelectionRange_16, &describe<bool>, 0, false},
+    {"indexes", &w_QItemSelectionRange_17, &describe<QList<QModelIndex>>, 0, false},
 };
 Tables QItemSelectionRange_tables()
 {
@@ -2339,7 +2355,7 @@ Tables QItemSelectionRange_tables()
     t.constructors = QItemSelectionRange_c;
     t.numConstructors = 3;
     t.methods = QItemSelectionRange_m;
-    t.numMethods = 17;
+    t.numMethods = 18;
     return t;
 }
 class WexelClass_QItemSelectionRange : public BindingClass
@@ -2360,28 +2376,34 @@ void *w_QItemSelectionModel_9(void *o, void **a) { (void)o; (void)a; return give
 void *w_QItemSelectionModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->columnIntersectsSelection(native<int>(a[0]))); }
 void *w_QItemSelectionModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->columnIntersectsSelection(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
 void *w_QItemSelectionModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->hasSelection()); }
-void *w_QItemSelectionModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selection()); }
-void *w_QItemSelectionModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
-void *w_QItemSelectionModel_15(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QItemSelectionModel_16(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setCurrentIndex(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_17(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_18(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_19(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clear(); return nullptr; }
-void *w_QItemSelectionModel_20(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->reset(); return nullptr; }
-void *w_QItemSelectionModel_21(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearSelection(); return nullptr; }
-void *w_QItemSelectionModel_22(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearCurrentIndex(); return nullptr; }
-void *w_QItemSelectionModel_23(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->selectionChanged(native<const QItemSelection &>(a[0]), native<const QItemSelection &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_24(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_25(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentRowChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_26(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentColumnChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_27(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->modelChanged(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QItemSelectionModel_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel()); }
-void *w_QItemSelectionModel_29(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]))); }
-void *w_QItemSelectionModel_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
+void *w_QItemSelectionModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedIndexes()); }
+void *w_QItemSelectionModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedRows()); }
+void *w_QItemSelectionModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedRows(native<int>(a[0]))); }
+void *w_QItemSelectionModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedColumns()); }
+void *w_QItemSelectionModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedColumns(native<int>(a[0]))); }
+void *w_QItemSelectionModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selection()); }
+void *w_QItemSelectionModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
+void *w_QItemSelectionModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
+void *w_QItemSelectionModel_21(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QItemSelectionModel_22(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setCurrentIndex(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_23(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_24(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_25(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clear(); return nullptr; }
+void *w_QItemSelectionModel_26(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->reset(); return nullptr; }
+void *w_QItemSelectionModel_27(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearSelection(); return nullptr; }
+void *w_QItemSelectionModel_28(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearCurrentIndex(); return nullptr; }
+void *w_QItemSelectionModel_29(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->selectionChanged(native<const QItemSelection &>(a[0]), native<const QItemSelection &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_30(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_31(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentRowChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_32(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentColumnChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_33(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->modelChanged(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QItemSelectionModel_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel()); }
+void *w_QItemSelectionModel_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]))); }
+void *w_QItemSelectionModel_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QItemSelectionModel_c[] = {
-    {&w_QItemSelectionModel_28, &describe<void>, 0},
-    {&w_QItemSelectionModel_29, &describe<void, QAbstractItemModel *>, 1},
-    {&w_QItemSelectionModel_30, &describe<void, QAbstractItemModel *, QObject *>, 2},
+    {&w_QItemSelectionModel_34, &describe<void>, 0},
+    {&w_QItemSelectionModel_35, &describe<void, QAbstractItemModel *>, 1},
+    {&w_QItemSelectionModel_36, &describe<void, QAbstractItemModel *, QObject *>, 2},
 };
 const MethodRow QItemSelectionModel_m[] = {
     {"metaObject", &w_QItemSelectionModel_0, &describe<const QMetaObject *>, 0, false},
@@ -2397,21 +2419,27 @@ const MethodRow QItemSelectionModel_m[] = {
     {"columnIntersectsSelection", &w_QItemSelectionModel_10, &describe<bool, int>, 1, false},
     {"columnIntersectsSelection", &w_QItemSelectionModel_11, &describe<bool, int, const QModelIndex &>, 2, false},
     {"hasSelection", &w_QItemSelectionModel_12, &describe<bool>, 0, false},
-    {"selection", &w_QItemSelectionModel_13, &describe<const QItemSelection>, 0, false},
-    {"model", &w_QItemSelectionModel_14, &describe<const QAbstractItemModel *>, 0, false},
-    {"setModel", &w_QItemSelectionModel_15, &describe<void, QAbstractItemModel *>, 1, false},
-    {"setCurrentIndex", &w_QItemSelectionModel_16, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"select", &w_QItemSelectionModel_17, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"select", &w_QItemSelectionModel_18, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"clear", &w_QItemSelectionModel_19, &describe<void>, 0, false},
-    {"reset", &w_QItemSelectionModel_20, &describe<void>, 0, false},
-    {"clearSelection", &w_QItemSelectionModel_21, &describe<void>, 0, false},
-    {"clearCurrentIndex", &w_QItemSelectionModel_22, &describe<void>, 0, false},
-    {"selectionChanged", &w_QItemSelectionModel_23, &describe<void, const QItemSelection &, const QItemSelection &>, 2, false},
-    {"currentChanged", &w_QItemSelectionModel_24, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"currentRowChanged", &w_QItemSelectionModel_25, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"currentColumnChanged", &w_QItemSelectionModel_26, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"modelChanged", &w_QItemSelectionModel_27, &describe<void, QAbstractItemModel *>, 1, false},
+    {"selectedIndexes", &w_QItemSelectionModel_13, &describe<QList<QModelIndex>>, 0, false},
+    {"selectedRows", &w_QItemSelectionModel_14, &describe<QList<QModelIndex>>, 0, false},
+    {"selectedRows", &w_QItemSelectionModel_15, &describe<QList<QModelIndex>, int>, 1, false},
+    {"selectedColumns", &w_QItemSelectionModel_16, &describe<QList<QModelIndex>>, 0, false},
+    {"selectedColumns", &w_QItemSelectionModel_17, &describe<QList<QModelIndex>, int>, 1, false},
+    {"selection", &w_QItemSelectionModel_18, &describe<const QItemSelection>, 0, false},
+    {"model", &w_QItemSelectionModel_19, &describe<const QAbstractItemModel *>, 0, false},
+    {"model", &w_QItemSelectionModel_20, &describe<QAbstractItemModel *>, 0, false},
+    {"setModel", &w_QItemSelectionModel_21, &describe<void, QAbstractItemModel *>, 1, false},
+    {"setCurrentIndex", &w_QItemSelectionModel_22, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"select", &w_QItemSelectionModel_23, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"select", &w_QItemSelectionModel_24, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"clear", &w_QItemSelectionModel_25, &describe<void>, 0, false},
+    {"reset", &w_QItemSelectionModel_26, &describe<void>, 0, false},
+    {"clearSelection", &w_QItemSelectionModel_27, &describe<void>, 0, false},
+    {"clearCurrentIndex", &w_QItemSelectionModel_28, &describe<void>, 0, false},
+    {"selectionChanged", &w_QItemSelectionModel_29, &describe<void, const QItemSelection &, const QItemSelection &>, 2, false},
+    {"currentChanged", &w_QItemSelectionModel_30, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"currentRowChanged", &w_QItemSelectionModel_31, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"currentColumnChanged", &w_QItemSelectionModel_32, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"modelChanged", &w_QItemSelectionModel_33, &describe<void, QAbstractItemModel *>, 1, false},
 };
 const EnumRow QItemSelectionModel_en[] = {
     {"SelectionFlag", nullptr, nullptr, false},
@@ -2426,7 +2454,7 @@ Tables QItemSelectionModel_tables()
     t.constructors = QItemSelectionModel_c;
     t.numConstructors = 3;
     t.methods = QItemSelectionModel_m;
-    t.numMethods = 28;
+    t.numMethods = 34;
     t.enums = QItemSelectionModel_en;
     t.numEnums = 1;
     return t;
@@ -2436,6 +2464,7 @@ const PropertyRow QItemSelectionModel_p[] = {
     {"bool", "hasSelection", "hasSelection", nullptr},
     {"QModelIndex", "currentIndex", "currentIndex", nullptr},
     {"QItemSelection", "selection", "selection", nullptr},
+    {"QList<QModelIndex>", "selectedIndexes", "selectedIndexes", nullptr},
 };
 class WexelClass_QItemSelectionModel : public BindingClass
 {
@@ -2449,17 +2478,19 @@ public:
 };
 void *w_QItemSelection_0(void *o, void **a) { (void)o; (void)a; self<QItemSelection>(o)->select(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
 void *w_QItemSelection_1(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelection>(o)->contains(native<const QModelIndex &>(a[0]))); }
-void *w_QItemSelection_2(void *o, void **a) { (void)o; (void)a; self<QItemSelection>(o)->merge(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelection_3(void *o, void **a) { (void)o; (void)a; QItemSelection::split(native<const QItemSelectionRange &>(a[0]), native<const QItemSelectionRange &>(a[1]), native<QItemSelection *>(a[2])); return nullptr; }
-void *w_QItemSelection_4(void *o, void **a) { (void)o; (void)a; return new QItemSelection(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
+void *w_QItemSelection_2(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelection>(o)->indexes()); }
+void *w_QItemSelection_3(void *o, void **a) { (void)o; (void)a; self<QItemSelection>(o)->merge(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelection_4(void *o, void **a) { (void)o; (void)a; QItemSelection::split(native<const QItemSelectionRange &>(a[0]), native<const QItemSelectionRange &>(a[1]), native<QItemSelection *>(a[2])); return nullptr; }
+void *w_QItemSelection_5(void *o, void **a) { (void)o; (void)a; return new QItemSelection(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
 const ConstructorRow QItemSelection_c[] = {
-    {&w_QItemSelection_4, &describe<void, const QModelIndex &, const QModelIndex &>, 2},
+    {&w_QItemSelection_5, &describe<void, const QModelIndex &, const QModelIndex &>, 2},
 };
 const MethodRow QItemSelection_m[] = {
     {"select", &w_QItemSelection_0, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
     {"contains", &w_QItemSelection_1, &describe<bool, const QModelIndex &>, 1, false},
-    {"merge", &w_QItemSelection_2, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"split", &w_QItemSelection_3, &describe<void, const QItemSelectionRange &, const QItemSelectionRange &, QItemSelection *>, 3, true},
+    {"indexes", &w_QItemSelection_2, &describe<QList<QModelIndex>>, 0, false},
+    {"merge", &w_QItemSelection_3, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"split", &w_QItemSelection_4, &describe<void, const QItemSelectionRange &, const QItemSelectionRange &, QItemSelection *>, 3, true},
 };
 Tables QItemSelection_tables()
 {
@@ -2468,7 +2499,7 @@ Tables QItemSelection_tables()
     t.constructors = QItemSelection_c;
     t.numConstructors = 1;
     t.methods = QItemSelection_m;
-    t.numMethods = 4;
+    t.numMethods = 5;
     return t;
 }
 class WexelClass_QItemSelection : public BindingClass
@@ -3062,17 +3093,18 @@ void *w_QVersionNumber_10(void *o, void **a) { (void)o; (void)a; return give(QVe
 void *w_QVersionNumber_11(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::commonPrefix(native<const QVersionNumber &>(a[0]), native<const QVersionNumber &>(a[1]))); }
 void *w_QVersionNumber_12(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->toString()); }
 void *w_QVersionNumber_13(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]))); }
-void *w_QVersionNumber_14(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(); }
-void *w_QVersionNumber_15(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<const QList<int> &>(a[0])); }
-void *w_QVersionNumber_16(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0])); }
-void *w_QVersionNumber_17(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1])); }
-void *w_QVersionNumber_18(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QVersionNumber_14(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]), &out1)); }
+void *w_QVersionNumber_15(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(); }
+void *w_QVersionNumber_16(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<const QList<int> &>(a[0])); }
+void *w_QVersionNumber_17(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0])); }
+void *w_QVersionNumber_18(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1])); }
+void *w_QVersionNumber_19(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
 const ConstructorRow QVersionNumber_c[] = {
-    {&w_QVersionNumber_14, &describe<void>, 0},
-    {&w_QVersionNumber_15, &describe<void, const QList<int> &>, 1},
-    {&w_QVersionNumber_16, &describe<void, int>, 1},
-    {&w_QVersionNumber_17, &describe<void, int, int>, 2},
-    {&w_QVersionNumber_18, &describe<void, int, int, int>, 3},
+    {&w_QVersionNumber_15, &describe<void>, 0},
+    {&w_QVersionNumber_16, &describe<void, const QList<int> &>, 1},
+    {&w_QVersionNumber_17, &describe<void, int>, 1},
+    {&w_QVersionNumber_18, &describe<void, int, int>, 2},
+    {&w_QVersionNumber_19, &describe<void, int, int, int>, 3},
 };
 const MethodRow QVersionNumber_m[] = {
     {"isNull", &w_QVersionNumber_0, &describe<bool>, 0, false},
@@ -3089,6 +3121,7 @@ const MethodRow QVersionNumber_m[] = {
     {"commonPrefix", &w_QVersionNumber_11, &describe<QVersionNumber, const QVersionNumber &, const QVersionNumber &>, 2, true},
     {"toString", &w_QVersionNumber_12, &describe<QString>, 0, false},
     {"fromString", &w_QVersionNumber_13, &describe<QVersionNumber, QAnyStringView>, 1, true},
+    {"fromString", &w_QVersionNumber_14, &describe<QVersionNumber, QAnyStringView>, 1, true},
 };
 Tables QVersionNumber_tables()
 {
@@ -3098,7 +3131,7 @@ Tables QVersionNumber_tables()
     t.constructors = QVersionNumber_c;
     t.numConstructors = 5;
     t.methods = QVersionNumber_m;
-    t.numMethods = 14;
+    t.numMethods = 15;
     return t;
 }
 class WexelClass_QVersionNumber : public BindingClass
@@ -3488,13 +3521,16 @@ void *w_QLockFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QLoc
 void *w_QLockFile_4(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->unlock(); return nullptr; }
 void *w_QLockFile_5(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->setStaleLockTime(native<int>(a[0])); return nullptr; }
 void *w_QLockFile_6(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->staleLockTime()); }
-void *w_QLockFile_7(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->isLocked()); }
-void *w_QLockFile_8(void *o, void **a) { (void)o; (void)a; long long out0{}; return give(self<QLockFile>(o)->getLockInfo(&out0, native<QString *>(a[0]), native<QString *>(a[1]))); }
-void *w_QLockFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->removeStaleLockFile()); }
-void *w_QLockFile_10(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->error()); }
-void *w_QLockFile_11(void *o, void **a) { (void)o; (void)a; return new QLockFile(native<const QString &>(a[0])); }
+void *w_QLockFile_7(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->tryLock(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
+void *w_QLockFile_8(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->setStaleLockTime(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
+void *w_QLockFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->staleLockTimeAsDuration()); }
+void *w_QLockFile_10(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->isLocked()); }
+void *w_QLockFile_11(void *o, void **a) { (void)o; (void)a; long long out0{}; return give(self<QLockFile>(o)->getLockInfo(&out0, native<QString *>(a[0]), native<QString *>(a[1]))); }
+void *w_QLockFile_12(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->removeStaleLockFile()); }
+void *w_QLockFile_13(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->error()); }
+void *w_QLockFile_14(void *o, void **a) { (void)o; (void)a; return new QLockFile(native<const QString &>(a[0])); }
 const ConstructorRow QLockFile_c[] = {
-    {&w_QLockFile_11, &describe<void, const QString &>, 1},
+    {&w_QLockFile_14, &describe<void, const QString &>, 1},
 };
 const MethodRow QLockFile_m[] = {
     {"fileName", &w_QLockFile_0, &describe<QString>, 0, false},
@@ -3504,10 +3540,13 @@ const MethodRow QLockFile_m[] = {
     {"unlock", &w_QLockFile_4, &describe<void>, 0, false},
     {"setStaleLockTime", &w_QLockFile_5, &describe<void, int>, 1, false},
     {"staleLockTime", &w_QLockFile_6, &describe<int>, 0, false},
-    {"isLocked", &w_QLockFile_7, &describe<bool>, 0, false},
-    {"getLockInfo", &w_QLockFile_8, &describe<bool, QString *, QString *>, 2, false},
-    {"removeStaleLockFile", &w_QLockFile_9, &describe<bool>, 0, false},
-    {"error", &w_QLockFile_10, &describe<QLockFile::LockError>, 0, false},
+    {"tryLock", &w_QLockFile_7, &describe<bool, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"setStaleLockTime", &w_QLockFile_8, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"staleLockTimeAsDuration", &w_QLockFile_9, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
+    {"isLocked", &w_QLockFile_10, &describe<bool>, 0, false},
+    {"getLockInfo", &w_QLockFile_11, &describe<bool, QString *, QString *>, 2, false},
+    {"removeStaleLockFile", &w_QLockFile_12, &describe<bool>, 0, false},
+    {"error", &w_QLockFile_13, &describe<QLockFile::LockError>, 0, false},
 };
 const Enum::Item QLockFile_e0[] = {
     {"NoError", int(QLockFile::NoError)},
@@ -3525,7 +3564,7 @@ Tables QLockFile_tables()
     t.constructors = QLockFile_c;
     t.numConstructors = 1;
     t.methods = QLockFile_m;
-    t.numMethods = 11;
+    t.numMethods = 14;
     t.enums = QLockFile_en;
     t.numEnums = 1;
     return t;
@@ -3779,14 +3818,16 @@ void *w_QMetaEnum_5(void *o, void **a) { (void)o; (void)a; return give(self<QMet
 void *w_QMetaEnum_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->value(native<int>(a[0]))); }
 void *w_QMetaEnum_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->scope()); }
 void *w_QMetaEnum_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keyToValue(native<const char *>(a[0]))); }
-void *w_QMetaEnum_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->valueToKey(native<int>(a[0]))); }
-void *w_QMetaEnum_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keysToValue(native<const char *>(a[0]))); }
-void *w_QMetaEnum_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->valueToKeys(native<int>(a[0]))); }
-void *w_QMetaEnum_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->enclosingMetaObject()); }
-void *w_QMetaEnum_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isValid()); }
-void *w_QMetaEnum_14(void *o, void **a) { (void)o; (void)a; return new QMetaEnum(); }
+void *w_QMetaEnum_9(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QMetaEnum>(o)->keyToValue(native<const char *>(a[0]), &out1)); }
+void *w_QMetaEnum_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->valueToKey(native<int>(a[0]))); }
+void *w_QMetaEnum_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keysToValue(native<const char *>(a[0]))); }
+void *w_QMetaEnum_12(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QMetaEnum>(o)->keysToValue(native<const char *>(a[0]), &out1)); }
+void *w_QMetaEnum_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->valueToKeys(native<int>(a[0]))); }
+void *w_QMetaEnum_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->enclosingMetaObject()); }
+void *w_QMetaEnum_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isValid()); }
+void *w_QMetaEnum_16(void *o, void **a) { (void)o; (void)a; return new QMetaEnum(); }
 const ConstructorRow QMetaEnum_c[] = {
-    {&w_QMetaEnum_14, &describe<void>, 0},
+    {&w_QMetaEnum_16, &describe<void>, 0},
 };
 const MethodRow QMetaEnum_m[] = {
     {"name", &w_QMetaEnum_0, &describe<const char *>, 0, false},
@@ -3798,11 +3839,13 @@ const MethodRow QMetaEnum_m[] = {
     {"value", &w_QMetaEnum_6, &describe<int, int>, 1, false},
     {"scope", &w_QMetaEnum_7, &describe<const char *>, 0, false},
     {"keyToValue", &w_QMetaEnum_8, &describe<int, const char *>, 1, false},
-    {"valueToKey", &w_QMetaEnum_9, &describe<const char *, int>, 1, false},
-    {"keysToValue", &w_QMetaEnum_10, &describe<int, const char *>, 1, false},
-    {"valueToKeys", &w_QMetaEnum_11, &describe<QByteArray, int>, 1, false},
-    {"enclosingMetaObject", &w_QMetaEnum_12, &describe<const QMetaObject *>, 0, false},
-    {"isValid", &w_QMetaEnum_13, &describe<bool>, 0, false},
+    {"keyToValue", &w_QMetaEnum_9, &describe<int, const char *>, 1, false},
+    {"valueToKey", &w_QMetaEnum_10, &describe<const char *, int>, 1, false},
+    {"keysToValue", &w_QMetaEnum_11, &describe<int, const char *>, 1, false},
+    {"keysToValue", &w_QMetaEnum_12, &describe<int, const char *>, 1, false},
+    {"valueToKeys", &w_QMetaEnum_13, &describe<QByteArray, int>, 1, false},
+    {"enclosingMetaObject", &w_QMetaEnum_14, &describe<const QMetaObject *>, 0, false},
+    {"isValid", &w_QMetaEnum_15, &describe<bool>, 0, false},
 };
 Tables QMetaEnum_tables()
 {
@@ -3811,7 +3854,7 @@ Tables QMetaEnum_tables()
     t.constructors = QMetaEnum_c;
     t.numConstructors = 1;
     t.methods = QMetaEnum_m;
-    t.numMethods = 14;
+    t.numMethods = 16;
     return t;
 }
 class WexelClass_QMetaEnum : public BindingClass
@@ -4549,68 +4592,70 @@ void *w_QProcess_6(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->sta
 void *w_QProcess_7(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->startCommand(native<const QString &>(a[0])); return nullptr; }
 void *w_QProcess_8(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->startCommand(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
 void *w_QProcess_9(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->startDetached()); }
-void *w_QProcess_10(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->open()); }
-void *w_QProcess_11(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QProcess_12(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->program()); }
-void *w_QProcess_13(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProgram(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_14(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->arguments()); }
-void *w_QProcess_15(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setArguments(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QProcess_16(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processChannelMode()); }
-void *w_QProcess_17(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProcessChannelMode(native<QProcess::ProcessChannelMode>(a[0])); return nullptr; }
-void *w_QProcess_18(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->inputChannelMode()); }
-void *w_QProcess_19(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setInputChannelMode(native<QProcess::InputChannelMode>(a[0])); return nullptr; }
-void *w_QProcess_20(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readChannel()); }
-void *w_QProcess_21(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setReadChannel(native<QProcess::ProcessChannel>(a[0])); return nullptr; }
-void *w_QProcess_22(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->closeReadChannel(native<QProcess::ProcessChannel>(a[0])); return nullptr; }
-void *w_QProcess_23(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->closeWriteChannel(); return nullptr; }
-void *w_QProcess_24(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardInputFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_25(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_26(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputFile(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
-void *w_QProcess_27(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardErrorFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_28(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardErrorFile(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
-void *w_QProcess_29(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputProcess(native<QProcess *>(a[0])); return nullptr; }
-void *w_QProcess_30(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->workingDirectory()); }
-void *w_QProcess_31(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setWorkingDirectory(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_32(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setEnvironment(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QProcess_33(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->environment()); }
-void *w_QProcess_34(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProcessEnvironment(native<const QProcessEnvironment &>(a[0])); return nullptr; }
-void *w_QProcess_35(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processEnvironment()); }
-void *w_QProcess_36(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->error()); }
-void *w_QProcess_37(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->state()); }
-void *w_QProcess_38(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processId()); }
-void *w_QProcess_39(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForStarted()); }
-void *w_QProcess_40(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForStarted(native<int>(a[0]))); }
-void *w_QProcess_41(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForReadyRead()); }
-void *w_QProcess_42(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForReadyRead(native<int>(a[0]))); }
-void *w_QProcess_43(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForBytesWritten()); }
-void *w_QProcess_44(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForBytesWritten(native<int>(a[0]))); }
-void *w_QProcess_45(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForFinished()); }
-void *w_QProcess_46(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForFinished(native<int>(a[0]))); }
-void *w_QProcess_47(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readAllStandardOutput()); }
-void *w_QProcess_48(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readAllStandardError()); }
-void *w_QProcess_49(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->exitCode()); }
-void *w_QProcess_50(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->exitStatus()); }
-void *w_QProcess_51(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->bytesToWrite()); }
-void *w_QProcess_52(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->isSequential()); }
-void *w_QProcess_53(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->close(); return nullptr; }
-void *w_QProcess_54(void *o, void **a) { (void)o; (void)a; return give(QProcess::execute(native<const QString &>(a[0]))); }
-void *w_QProcess_55(void *o, void **a) { (void)o; (void)a; return give(QProcess::execute(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
-void *w_QProcess_56(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]))); }
-void *w_QProcess_57(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
-void *w_QProcess_58(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QProcess_59(void *o, void **a) { (void)o; (void)a; return give(QProcess::systemEnvironment()); }
-void *w_QProcess_60(void *o, void **a) { (void)o; (void)a; return give(QProcess::nullDevice()); }
-void *w_QProcess_61(void *o, void **a) { (void)o; (void)a; return give(QProcess::splitCommand(native<QStringView>(a[0]))); }
-void *w_QProcess_62(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->terminate(); return nullptr; }
-void *w_QProcess_63(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->kill(); return nullptr; }
-void *w_QProcess_64(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->finished(native<int>(a[0])); return nullptr; }
-void *w_QProcess_65(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->finished(native<int>(a[0]), native<QProcess::ExitStatus>(a[1])); return nullptr; }
-void *w_QProcess_66(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->errorOccurred(native<QProcess::ProcessError>(a[0])); return nullptr; }
-void *w_QProcess_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QProcess()); }
-void *w_QProcess_68(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QProcess(native<QObject *>(a[0]))); }
+void *w_QProcess_10(void *o, void **a) { (void)o; (void)a; long long out0{}; return give(self<QProcess>(o)->startDetached(&out0)); }
+void *w_QProcess_11(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->open()); }
+void *w_QProcess_12(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QProcess_13(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->program()); }
+void *w_QProcess_14(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProgram(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_15(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->arguments()); }
+void *w_QProcess_16(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setArguments(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QProcess_17(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processChannelMode()); }
+void *w_QProcess_18(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProcessChannelMode(native<QProcess::ProcessChannelMode>(a[0])); return nullptr; }
+void *w_QProcess_19(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->inputChannelMode()); }
+void *w_QProcess_20(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setInputChannelMode(native<QProcess::InputChannelMode>(a[0])); return nullptr; }
+void *w_QProcess_21(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readChannel()); }
+void *w_QProcess_22(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setReadChannel(native<QProcess::ProcessChannel>(a[0])); return nullptr; }
+void *w_QProcess_23(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->closeReadChannel(native<QProcess::ProcessChannel>(a[0])); return nullptr; }
+void *w_QProcess_24(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->closeWriteChannel(); return nullptr; }
+void *w_QProcess_25(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardInputFile(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_26(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputFile(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_27(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputFile(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
+void *w_QProcess_28(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardErrorFile(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_29(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardErrorFile(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
+void *w_QProcess_30(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputProcess(native<QProcess *>(a[0])); return nullptr; }
+void *w_QProcess_31(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->workingDirectory()); }
+void *w_QProcess_32(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setWorkingDirectory(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_33(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setEnvironment(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QProcess_34(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->environment()); }
+void *w_QProcess_35(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProcessEnvironment(native<const QProcessEnvironment &>(a[0])); return nullptr; }
+void *w_QProcess_36(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processEnvironment()); }
+void *w_QProcess_37(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->error()); }
+void *w_QProcess_38(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->state()); }
+void *w_QProcess_39(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processId()); }
+void *w_QProcess_40(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForStarted()); }
+void *w_QProcess_41(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForStarted(native<int>(a[0]))); }
+void *w_QProcess_42(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForReadyRead()); }
+void *w_QProcess_43(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForReadyRead(native<int>(a[0]))); }
+void *w_QProcess_44(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForBytesWritten()); }
+void *w_QProcess_45(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForBytesWritten(native<int>(a[0]))); }
+void *w_QProcess_46(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForFinished()); }
+void *w_QProcess_47(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForFinished(native<int>(a[0]))); }
+void *w_QProcess_48(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readAllStandardOutput()); }
+void *w_QProcess_49(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readAllStandardError()); }
+void *w_QProcess_50(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->exitCode()); }
+void *w_QProcess_51(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->exitStatus()); }
+void *w_QProcess_52(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->bytesToWrite()); }
+void *w_QProcess_53(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->isSequential()); }
+void *w_QProcess_54(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->close(); return nullptr; }
+void *w_QProcess_55(void *o, void **a) { (void)o; (void)a; return give(QProcess::execute(native<const QString &>(a[0]))); }
+void *w_QProcess_56(void *o, void **a) { (void)o; (void)a; return give(QProcess::execute(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
+void *w_QProcess_57(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]))); }
+void *w_QProcess_58(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
+void *w_QProcess_59(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QProcess_60(void *o, void **a) { (void)o; (void)a; long long out3{}; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<const QString &>(a[2]), &out3)); }
+void *w_QProcess_61(void *o, void **a) { (void)o; (void)a; return give(QProcess::systemEnvironment()); }
+void *w_QProcess_62(void *o, void **a) { (void)o; (void)a; return give(QProcess::nullDevice()); }
+void *w_QProcess_63(void *o, void **a) { (void)o; (void)a; return give(QProcess::splitCommand(native<QStringView>(a[0]))); }
+void *w_QProcess_64(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->terminate(); return nullptr; }
+void *w_QProcess_65(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->kill(); return nullptr; }
+void *w_QProcess_66(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->finished(native<int>(a[0])); return nullptr; }
+void *w_QProcess_67(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->finished(native<int>(a[0]), native<QProcess::ExitStatus>(a[1])); return nullptr; }
+void *w_QProcess_68(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->errorOccurred(native<QProcess::ProcessError>(a[0])); return nullptr; }
+void *w_QProcess_69(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QProcess()); }
+void *w_QProcess_70(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QProcess(native<QObject *>(a[0]))); }
 const ConstructorRow QProcess_c[] = {
-    {&w_QProcess_67, &describe<void>, 0},
-    {&w_QProcess_68, &describe<void, QObject *>, 1},
+    {&w_QProcess_69, &describe<void>, 0},
+    {&w_QProcess_70, &describe<void, QObject *>, 1},
 };
 const MethodRow QProcess_m[] = {
     {"metaObject", &w_QProcess_0, &describe<const QMetaObject *>, 0, false},
@@ -4623,63 +4668,65 @@ const MethodRow QProcess_m[] = {
     {"startCommand", &w_QProcess_7, &describe<void, const QString &>, 1, false},
     {"startCommand", &w_QProcess_8, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
     {"startDetached", &w_QProcess_9, &describe<bool>, 0, false},
-    {"open", &w_QProcess_10, &describe<bool>, 0, false},
-    {"open", &w_QProcess_11, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"program", &w_QProcess_12, &describe<QString>, 0, false},
-    {"setProgram", &w_QProcess_13, &describe<void, const QString &>, 1, false},
-    {"arguments", &w_QProcess_14, &describe<QList<QString>>, 0, false},
-    {"setArguments", &w_QProcess_15, &describe<void, const QList<QString> &>, 1, false},
-    {"processChannelMode", &w_QProcess_16, &describe<QProcess::ProcessChannelMode>, 0, false},
-    {"setProcessChannelMode", &w_QProcess_17, &describe<void, QProcess::ProcessChannelMode>, 1, false},
-    {"inputChannelMode", &w_QProcess_18, &describe<QProcess::InputChannelMode>, 0, false},
-    {"setInputChannelMode", &w_QProcess_19, &describe<void, QProcess::InputChannelMode>, 1, false},
-    {"readChannel", &w_QProcess_20, &describe<QProcess::ProcessChannel>, 0, false},
-    {"setReadChannel", &w_QProcess_21, &describe<void, QProcess::ProcessChannel>, 1, false},
-    {"closeReadChannel", &w_QProcess_22, &describe<void, QProcess::ProcessChannel>, 1, false},
-    {"closeWriteChannel", &w_QProcess_23, &describe<void>, 0, false},
-    {"setStandardInputFile", &w_QProcess_24, &describe<void, const QString &>, 1, false},
-    {"setStandardOutputFile", &w_QProcess_25, &describe<void, const QString &>, 1, false},
-    {"setStandardOutputFile", &w_QProcess_26, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"setStandardErrorFile", &w_QProcess_27, &describe<void, const QString &>, 1, false},
-    {"setStandardErrorFile", &w_QProcess_28, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"setStandardOutputProcess", &w_QProcess_29, &describe<void, QProcess *>, 1, false},
-    {"workingDirectory", &w_QProcess_30, &describe<QString>, 0, false},
-    {"setWorkingDirectory", &w_QProcess_31, &describe<void, const QString &>, 1, false},
-    {"setEnvironment", &w_QProcess_32, &describe<void, const QList<QString> &>, 1, false},
-    {"environment", &w_QProcess_33, &describe<QList<QString>>, 0, false},
-    {"setProcessEnvironment", &w_QProcess_34, &describe<void, const QProcessEnvironment &>, 1, false},
-    {"processEnvironment", &w_QProcess_35, &describe<QProcessEnvironment>, 0, false},
-    {"error", &w_QProcess_36, &describe<QProcess::ProcessError>, 0, false},
-    {"state", &w_QProcess_37, &describe<QProcess::ProcessState>, 0, false},
-    {"processId", &w_QProcess_38, &describe<long long>, 0, false},
-    {"waitForStarted", &w_QProcess_39, &describe<bool>, 0, false},
-    {"waitForStarted", &w_QProcess_40, &describe<bool, int>, 1, false},
-    {"waitForReadyRead", &w_QProcess_41, &describe<bool>, 0, false},
-    {"waitForReadyRead", &w_QProcess_42, &describe<bool, int>, 1, false},
-    {"waitForBytesWritten", &w_QProcess_43, &describe<bool>, 0, false},
-    {"waitForBytesWritten", &w_QProcess_44, &describe<bool, int>, 1, false},
-    {"waitForFinished", &w_QProcess_45, &describe<bool>, 0, false},
-    {"waitForFinished", &w_QProcess_46, &describe<bool, int>, 1, false},
-    {"readAllStandardOutput", &w_QProcess_47, &describe<QByteArray>, 0, false},
-    {"readAllStandardError", &w_QProcess_48, &describe<QByteArray>, 0, false},
-    {"exitCode", &w_QProcess_49, &describe<int>, 0, false},
-    {"exitStatus", &w_QProcess_50, &describe<QProcess::ExitStatus>, 0, false},
-    {"bytesToWrite", &w_QProcess_51, &describe<long long>, 0, false},
-    {"isSequential", &w_QProcess_52, &describe<bool>, 0, false},
-    {"close", &w_QProcess_53, &describe<void>, 0, false},
-    {"execute", &w_QProcess_54, &describe<int, const QString &>, 1, true},
-    {"execute", &w_QProcess_55, &describe<int, const QString &, const QList<QString> &>, 2, true},
-    {"startDetached", &w_QProcess_56, &describe<bool, const QString &>, 1, true},
-    {"startDetached", &w_QProcess_57, &describe<bool, const QString &, const QList<QString> &>, 2, true},
-    {"startDetached", &w_QProcess_58, &describe<bool, const QString &, const QList<QString> &, const QString &>, 3, true},
-    {"systemEnvironment", &w_QProcess_59, &describe<QList<QString>>, 0, true},
-    {"nullDevice", &w_QProcess_60, &describe<QString>, 0, true},
-    {"splitCommand", &w_QProcess_61, &describe<QList<QString>, QStringView>, 1, true},
-    {"terminate", &w_QProcess_62, &describe<void>, 0, false},
-    {"kill", &w_QProcess_63, &describe<void>, 0, false},
-    {"finished", &w_QProcess_64, &describe<void, int>, 1, false},
-    {"finished", &w_QProcess_65, &describe<void, int, QProcess::ExitStatus>, 2, false},
-    {"errorOccurred", &w_QProcess_66, &describe<void, QProcess::ProcessError>, 1, false},
+    {"startDetached", &w_QProcess_10, &describe<bool>, 0, false},
+    {"open", &w_QProcess_11, &describe<bool>, 0, false},
+    {"open", &w_QProcess_12, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"program", &w_QProcess_13, &describe<QString>, 0, false},
+    {"setProgram", &w_QProcess_14, &describe<void, const QString &>, 1, false},
+    {"arguments", &w_QProcess_15, &describe<QList<QString>>, 0, false},
+    {"setArguments", &w_QProcess_16, &describe<void, const QList<QString> &>, 1, false},
+    {"processChannelMode", &w_QProcess_17, &describe<QProcess::ProcessChannelMode>, 0, false},
+    {"setProcessChannelMode", &w_QProcess_18, &describe<void, QProcess::ProcessChannelMode>, 1, false},
+    {"inputChannelMode", &w_QProcess_19, &describe<QProcess::InputChannelMode>, 0, false},
+    {"setInputChannelMode", &w_QProcess_20, &describe<void, QProcess::InputChannelMode>, 1, false},
+    {"readChannel", &w_QProcess_21, &describe<QProcess::ProcessChannel>, 0, false},
+    {"setReadChannel", &w_QProcess_22, &describe<void, QProcess::ProcessChannel>, 1, false},
+    {"closeReadChannel", &w_QProcess_23, &describe<void, QProcess::ProcessChannel>, 1, false},
+    {"closeWriteChannel", &w_QProcess_24, &describe<void>, 0, false},
+    {"setStandardInputFile", &w_QProcess_25, &describe<void, const QString &>, 1, false},
+    {"setStandardOutputFile", &w_QProcess_26, &describe<void, const QString &>, 1, false},
+    {"setStandardOutputFile", &w_QProcess_27, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
+    {"setStandardErrorFile", &w_QProcess_28, &describe<void, const QString &>, 1, false},
+    {"setStandardErrorFile", &w_QProcess_29, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
+    {"setStandardOutputProcess", &w_QProcess_30, &describe<void, QProcess *>, 1, false},
+    {"workingDirectory", &w_QProcess_31, &describe<QString>, 0, false},
+    {"setWorkingDirectory", &w_QProcess_32, &describe<void, const QString &>, 1, false},
+    {"setEnvironment", &w_QProcess_33, &describe<void, const QList<QString> &>, 1, false},
+    {"environment", &w_QProcess_34, &describe<QList<QString>>, 0, false},
+    {"setProcessEnvironment", &w_QProcess_35, &describe<void, const QProcessEnvironment &>, 1, false},
+    {"processEnvironment", &w_QProcess_36, &describe<QProcessEnvironment>, 0, false},
+    {"error", &w_QProcess_37, &describe<QProcess::ProcessError>, 0, false},
+    {"state", &w_QProcess_38, &describe<QProcess::ProcessState>, 0, false},
+    {"processId", &w_QProcess_39, &describe<long long>, 0, false},
+    {"waitForStarted", &w_QProcess_40, &describe<bool>, 0, false},
+    {"waitForStarted", &w_QProcess_41, &describe<bool, int>, 1, false},
+    {"waitForReadyRead", &w_QProcess_42, &describe<bool>, 0, false},
+    {"waitForReadyRead", &w_QProcess_43, &describe<bool, int>, 1, false},
+    {"waitForBytesWritten", &w_QProcess_44, &describe<bool>, 0, false},
+    {"waitForBytesWritten", &w_QProcess_45, &describe<bool, int>, 1, false},
+    {"waitForFinished", &w_QProcess_46, &describe<bool>, 0, false},
+    {"waitForFinished", &w_QProcess_47, &describe<bool, int>, 1, false},
+    {"readAllStandardOutput", &w_QProcess_48, &describe<QByteArray>, 0, false},
+    {"readAllStandardError", &w_QProcess_49, &describe<QByteArray>, 0, false},
+    {"exitCode", &w_QProcess_50, &describe<int>, 0, false},
+    {"exitStatus", &w_QProcess_51, &describe<QProcess::ExitStatus>, 0, false},
+    {"bytesToWrite", &w_QProcess_52, &describe<long long>, 0, false},
+    {"isSequential", &w_QProcess_53, &describe<bool>, 0, false},
+    {"close", &w_QProcess_54, &describe<void>, 0, false},
+    {"execute", &w_QProcess_55, &describe<int, const QString &>, 1, true},
+    {"execute", &w_QProcess_56, &describe<int, const QString &, const QList<QString> &>, 2, true},
+    {"startDetached", &w_QProcess_57, &describe<bool, const QString &>, 1, true},
+    {"startDetached", &w_QProcess_58, &describe<bool, const QString &, const QList<QString> &>, 2, true},
+    {"startDetached", &w_QProcess_59, &describe<bool, const QString &, const QList<QString> &, const QString &>, 3, true},
+    {"startDetached", &w_QProcess_60, &describe<bool, const QString &, const QList<QString> &, const QString &>, 3, true},
+    {"systemEnvironment", &w_QProcess_61, &describe<QList<QString>>, 0, true},
+    {"nullDevice", &w_QProcess_62, &describe<QString>, 0, true},
+    {"splitCommand", &w_QProcess_63, &describe<QList<QString>, QStringView>, 1, true},
+    {"terminate", &w_QProcess_64, &describe<void>, 0, false},
+    {"kill", &w_QProcess_65, &describe<void>, 0, false},
+    {"finished", &w_QProcess_66, &describe<void, int>, 1, false},
+    {"finished", &w_QProcess_67, &describe<void, int, QProcess::ExitStatus>, 2, false},
+    {"errorOccurred", &w_QProcess_68, &describe<void, QProcess::ProcessError>, 1, false},
 };
 const EnumRow QProcess_en[] = {
     {"ProcessError", nullptr, nullptr, false},
@@ -4699,7 +4746,7 @@ Tables QProcess_tables()
     t.constructors = QProcess_c;
     t.numConstructors = 2;
     t.methods = QProcess_m;
-    t.numMethods = 67;
+    t.numMethods = 69;
     t.enums = QProcess_en;
     t.numEnums = 6;
     return t;
@@ -5078,21 +5125,22 @@ void *w_QRandomGenerator_12(void *o, void **a) { (void)o; (void)a; return give(s
 void *w_QRandomGenerator_13(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<long long>(a[0]), native<int>(a[1]))); }
 void *w_QRandomGenerator_14(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<unsigned int>(a[0]), native<unsigned long long>(a[1]))); }
 void *w_QRandomGenerator_15(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<unsigned long long>(a[0]), native<unsigned int>(a[1]))); }
-void *w_QRandomGenerator_16(void *o, void **a) { (void)o; (void)a; self<QRandomGenerator>(o)->seed(); return nullptr; }
-void *w_QRandomGenerator_17(void *o, void **a) { (void)o; (void)a; self<QRandomGenerator>(o)->seed(native<unsigned int>(a[0])); return nullptr; }
-void *w_QRandomGenerator_18(void *o, void **a) { (void)o; (void)a; self<QRandomGenerator>(o)->discard(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QRandomGenerator_19(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::min()); }
-void *w_QRandomGenerator_20(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::max()); }
-void *w_QRandomGenerator_21(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::system()); }
-void *w_QRandomGenerator_22(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::global()); }
-void *w_QRandomGenerator_23(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::securelySeeded()); }
-void *w_QRandomGenerator_24(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(); }
-void *w_QRandomGenerator_25(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(native<unsigned int>(a[0])); }
-void *w_QRandomGenerator_26(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(native<const QRandomGenerator &>(a[0])); }
+void *w_QRandomGenerator_16(void *o, void **a) { (void)o; (void)a; unsigned int out0{}; unsigned int out1{}; self<QRandomGenerator>(o)->generate(&out0, &out1); return nullptr; }
+void *w_QRandomGenerator_17(void *o, void **a) { (void)o; (void)a; self<QRandomGenerator>(o)->seed(); return nullptr; }
+void *w_QRandomGenerator_18(void *o, void **a) { (void)o; (void)a; self<QRandomGenerator>(o)->seed(native<unsigned int>(a[0])); return nullptr; }
+void *w_QRandomGenerator_19(void *o, void **a) { (void)o; (void)a; self<QRandomGenerator>(o)->discard(native<unsigned long long>(a[0])); return nullptr; }
+void *w_QRandomGenerator_20(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::min()); }
+void *w_QRandomGenerator_21(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::max()); }
+void *w_QRandomGenerator_22(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::system()); }
+void *w_QRandomGenerator_23(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::global()); }
+void *w_QRandomGenerator_24(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::securelySeeded()); }
+void *w_QRandomGenerator_25(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(); }
+void *w_QRandomGenerator_26(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(native<unsigned int>(a[0])); }
+void *w_QRandomGenerator_27(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(native<const QRandomGenerator &>(a[0])); }
 const ConstructorRow QRandomGenerator_c[] = {
-    {&w_QRandomGenerator_24, &describe<void>, 0},
-    {&w_QRandomGenerator_25, &describe<void, unsigned int>, 1},
-    {&w_QRandomGenerator_26, &describe<void, const QRandomGenerator &>, 1},
+    {&w_QRandomGenerator_25, &describe<void>, 0},
+    {&w_QRandomGenerator_26, &describe<void, unsigned int>, 1},
+    {&w_QRandomGenerator_27, &describe<void, const QRandomGenerator &>, 1},
 };
 const MethodRow QRandomGenerator_m[] = {
     {"generate", &w_QRandomGenerator_0, &describe<unsigned int>, 0, false},
@@ -5111,14 +5159,15 @@ const MethodRow QRandomGenerator_m[] = {
     {"bounded", &w_QRandomGenerator_13, &describe<long long, long long, int>, 2, false},
     {"bounded", &w_QRandomGenerator_14, &describe<unsigned long long, unsigned int, unsigned long long>, 2, false},
     {"bounded", &w_QRandomGenerator_15, &describe<unsigned long long, unsigned long long, unsigned int>, 2, false},
-    {"seed", &w_QRandomGenerator_16, &describe<void>, 0, false},
-    {"seed", &w_QRandomGenerator_17, &describe<void, unsigned int>, 1, false},
-    {"discard", &w_QRandomGenerator_18, &describe<void, unsigned long long>, 1, false},
-    {"min", &w_QRandomGenerator_19, &describe<unsigned int>, 0, true},
-    {"max", &w_QRandomGenerator_20, &describe<unsigned int>, 0, true},
-    {"system", &w_QRandomGenerator_21, &describe<QRandomGenerator *>, 0, true},
-    {"global", &w_QRandomGenerator_22, &describe<QRandomGenerator *>, 0, true},
-    {"securelySeeded", &w_QRandomGenerator_23, &describe<QRandomGenerator>, 0, true},
+    {"generate", &w_QRandomGenerator_16, &describe<void>, 0, false},
+    {"seed", &w_QRandomGenerator_17, &describe<void>, 0, false},
+    {"seed", &w_QRandomGenerator_18, &describe<void, unsigned int>, 1, false},
+    {"discard", &w_QRandomGenerator_19, &describe<void, unsigned long long>, 1, false},
+    {"min", &w_QRandomGenerator_20, &describe<unsigned int>, 0, true},
+    {"max", &w_QRandomGenerator_21, &describe<unsigned int>, 0, true},
+    {"system", &w_QRandomGenerator_22, &describe<QRandomGenerator *>, 0, true},
+    {"global", &w_QRandomGenerator_23, &describe<QRandomGenerator *>, 0, true},
+    {"securelySeeded", &w_QRandomGenerator_24, &describe<QRandomGenerator>, 0, true},
 };
 Tables QRandomGenerator_tables()
 {
@@ -5128,7 +5177,7 @@ Tables QRandomGenerator_tables()
     t.constructors = QRandomGenerator_c;
     t.numConstructors = 3;
     t.methods = QRandomGenerator_m;
-    t.numMethods = 24;
+    t.numMethods = 25;
     return t;
 }
 class WexelClass_QRandomGenerator : public BindingClass
@@ -6506,37 +6555,41 @@ void *w_QSortFilterProxyModel_47(void *o, void **a) { (void)o; (void)a; return g
 void *w_QSortFilterProxyModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
 void *w_QSortFilterProxyModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
 void *w_QSortFilterProxyModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QSortFilterProxyModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QSortFilterProxyModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_60(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_65(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_66(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QSortFilterProxyModel_67(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeTypes()); }
-void *w_QSortFilterProxyModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->supportedDropActions()); }
-void *w_QSortFilterProxyModel_69(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->dynamicSortFilterChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_70(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_71(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_72(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortLocaleAwareChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_73(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortRoleChanged(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_74(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterRoleChanged(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_75(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->recursiveFilteringEnabledChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_76(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->autoAcceptChildRowsChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_77(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel()); }
-void *w_QSortFilterProxyModel_78(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel(native<QObject *>(a[0]))); }
+void *w_QSortFilterProxyModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QSortFilterProxyModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QSortFilterProxyModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_61(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QSortFilterProxyModel_66(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QSortFilterProxyModel_67(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
+void *w_QSortFilterProxyModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_69(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_70(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QSortFilterProxyModel_71(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeTypes()); }
+void *w_QSortFilterProxyModel_72(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->supportedDropActions()); }
+void *w_QSortFilterProxyModel_73(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->dynamicSortFilterChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_74(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_75(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_76(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortLocaleAwareChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_77(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortRoleChanged(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_78(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterRoleChanged(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_79(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->recursiveFilteringEnabledChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_80(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->autoAcceptChildRowsChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_81(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel()); }
+void *w_QSortFilterProxyModel_82(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel(native<QObject *>(a[0]))); }
 const ConstructorRow QSortFilterProxyModel_c[] = {
-    {&w_QSortFilterProxyModel_77, &describe<void>, 0},
-    {&w_QSortFilterProxyModel_78, &describe<void, QObject *>, 1},
+    {&w_QSortFilterProxyModel_81, &describe<void>, 0},
+    {&w_QSortFilterProxyModel_82, &describe<void, QObject *>, 1},
 };
 const MethodRow QSortFilterProxyModel_m[] = {
     {"metaObject", &w_QSortFilterProxyModel_0, &describe<const QMetaObject *>, 0, false},
@@ -6590,32 +6643,36 @@ const MethodRow QSortFilterProxyModel_m[] = {
     {"headerData", &w_QSortFilterProxyModel_48, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
     {"setHeaderData", &w_QSortFilterProxyModel_49, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
     {"setHeaderData", &w_QSortFilterProxyModel_50, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"dropMimeData", &w_QSortFilterProxyModel_51, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"insertRows", &w_QSortFilterProxyModel_52, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QSortFilterProxyModel_53, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertColumns", &w_QSortFilterProxyModel_54, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QSortFilterProxyModel_55, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QSortFilterProxyModel_56, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QSortFilterProxyModel_57, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QSortFilterProxyModel_58, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QSortFilterProxyModel_59, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"fetchMore", &w_QSortFilterProxyModel_60, &describe<void, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QSortFilterProxyModel_61, &describe<bool, const QModelIndex &>, 1, false},
-    {"flags", &w_QSortFilterProxyModel_62, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"buddy", &w_QSortFilterProxyModel_63, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"span", &w_QSortFilterProxyModel_64, &describe<QSize, const QModelIndex &>, 1, false},
-    {"sort", &w_QSortFilterProxyModel_65, &describe<void, int>, 1, false},
-    {"sort", &w_QSortFilterProxyModel_66, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"mimeTypes", &w_QSortFilterProxyModel_67, &describe<QList<QString>>, 0, false},
-    {"supportedDropActions", &w_QSortFilterProxyModel_68, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"dynamicSortFilterChanged", &w_QSortFilterProxyModel_69, &describe<void, bool>, 1, false},
-    {"filterCaseSensitivityChanged", &w_QSortFilterProxyModel_70, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortCaseSensitivityChanged", &w_QSortFilterProxyModel_71, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortLocaleAwareChanged", &w_QSortFilterProxyModel_72, &describe<void, bool>, 1, false},
-    {"sortRoleChanged", &w_QSortFilterProxyModel_73, &describe<void, int>, 1, false},
-    {"filterRoleChanged", &w_QSortFilterProxyModel_74, &describe<void, int>, 1, false},
-    {"recursiveFilteringEnabledChanged", &w_QSortFilterProxyModel_75, &describe<void, bool>, 1, false},
-    {"autoAcceptChildRowsChanged", &w_QSortFilterProxyModel_76, &describe<void, bool>, 1, false},
+    {"mimeData", &w_QSortFilterProxyModel_51, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"dropMimeData", &w_QSortFilterProxyModel_52, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"insertRows", &w_QSortFilterProxyModel_53, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QSortFilterProxyModel_54, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"insertColumns", &w_QSortFilterProxyModel_55, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QSortFilterProxyModel_56, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QSortFilterProxyModel_57, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QSortFilterProxyModel_58, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QSortFilterProxyModel_59, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QSortFilterProxyModel_60, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"fetchMore", &w_QSortFilterProxyModel_61, &describe<void, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QSortFilterProxyModel_62, &describe<bool, const QModelIndex &>, 1, false},
+    {"flags", &w_QSortFilterProxyModel_63, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"buddy", &w_QSortFilterProxyModel_64, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"match", &w_QSortFilterProxyModel_65, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
+    {"match", &w_QSortFilterProxyModel_66, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
+    {"match", &w_QSortFilterProxyModel_67, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
+    {"span", &w_QSortFilterProxyModel_68, &describe<QSize, const QModelIndex &>, 1, false},
+    {"sort", &w_QSortFilterProxyModel_69, &describe<void, int>, 1, false},
+    {"sort", &w_QSortFilterProxyModel_70, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"mimeTypes", &w_QSortFilterProxyModel_71, &describe<QList<QString>>, 0, false},
+    {"supportedDropActions", &w_QSortFilterProxyModel_72, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"dynamicSortFilterChanged", &w_QSortFilterProxyModel_73, &describe<void, bool>, 1, false},
+    {"filterCaseSensitivityChanged", &w_QSortFilterProxyModel_74, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"sortCaseSensitivityChanged", &w_QSortFilterProxyModel_75, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"sortLocaleAwareChanged", &w_QSortFilterProxyModel_76, &describe<void, bool>, 1, false},
+    {"sortRoleChanged", &w_QSortFilterProxyModel_77, &describe<void, int>, 1, false},
+    {"filterRoleChanged", &w_QSortFilterProxyModel_78, &describe<void, int>, 1, false},
+    {"recursiveFilteringEnabledChanged", &w_QSortFilterProxyModel_79, &describe<void, bool>, 1, false},
+    {"autoAcceptChildRowsChanged", &w_QSortFilterProxyModel_80, &describe<void, bool>, 1, false},
 };
 Tables QSortFilterProxyModel_tables()
 {
@@ -6627,7 +6684,7 @@ Tables QSortFilterProxyModel_tables()
     t.constructors = QSortFilterProxyModel_c;
     t.numConstructors = 2;
     t.methods = QSortFilterProxyModel_m;
-    t.numMethods = 77;
+    t.numMethods = 81;
     return t;
 }
 const PropertyRow QSortFilterProxyModel_p[] = {
@@ -7118,17 +7175,21 @@ void *w_QTextBoundaryFinder_11(void *o, void **a) { (void)o; (void)a; return new
 void *w_QTextBoundaryFinder_12(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<const QTextBoundaryFinder &>(a[0])); }
 void *w_QTextBoundaryFinder_13(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QString &>(a[1])); }
 void *w_QTextBoundaryFinder_14(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2])); }
-void *w_QTextBoundaryFinder_15(void *o, void **a) { (void)o; (void)a; unsigned char out3{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]), &out3, native<long long>(a[3])); }
-void *w_QTextBoundaryFinder_16(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1])); }
-void *w_QTextBoundaryFinder_17(void *o, void **a) { (void)o; (void)a; unsigned char out2{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1]), &out2, native<long long>(a[2])); }
+void *w_QTextBoundaryFinder_15(void *o, void **a) { (void)o; (void)a; unsigned char out3{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]), &out3); }
+void *w_QTextBoundaryFinder_16(void *o, void **a) { (void)o; (void)a; unsigned char out3{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]), &out3, native<long long>(a[3])); }
+void *w_QTextBoundaryFinder_17(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1])); }
+void *w_QTextBoundaryFinder_18(void *o, void **a) { (void)o; (void)a; unsigned char out2{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1]), &out2); }
+void *w_QTextBoundaryFinder_19(void *o, void **a) { (void)o; (void)a; unsigned char out2{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1]), &out2, native<long long>(a[2])); }
 const ConstructorRow QTextBoundaryFinder_c[] = {
     {&w_QTextBoundaryFinder_11, &describe<void>, 0},
     {&w_QTextBoundaryFinder_12, &describe<void, const QTextBoundaryFinder &>, 1},
     {&w_QTextBoundaryFinder_13, &describe<void, QTextBoundaryFinder::BoundaryType, const QString &>, 2},
     {&w_QTextBoundaryFinder_14, &describe<void, QTextBoundaryFinder::BoundaryType, const QChar *, long long>, 3},
-    {&w_QTextBoundaryFinder_15, &describe<void, QTextBoundaryFinder::BoundaryType, const QChar *, long long, long long>, 4},
-    {&w_QTextBoundaryFinder_16, &describe<void, QTextBoundaryFinder::BoundaryType, QStringView>, 2},
-    {&w_QTextBoundaryFinder_17, &describe<void, QTextBoundaryFinder::BoundaryType, QStringView, long long>, 3},
+    {&w_QTextBoundaryFinder_15, &describe<void, QTextBoundaryFinder::BoundaryType, const QChar *, long long>, 3},
+    {&w_QTextBoundaryFinder_16, &describe<void, QTextBoundaryFinder::BoundaryType, const QChar *, long long, long long>, 4},
+    {&w_QTextBoundaryFinder_17, &describe<void, QTextBoundaryFinder::BoundaryType, QStringView>, 2},
+    {&w_QTextBoundaryFinder_18, &describe<void, QTextBoundaryFinder::BoundaryType, QStringView>, 2},
+    {&w_QTextBoundaryFinder_19, &describe<void, QTextBoundaryFinder::BoundaryType, QStringView, long long>, 3},
 };
 const MethodRow QTextBoundaryFinder_m[] = {
     {"isValid", &w_QTextBoundaryFinder_0, &describe<bool>, 0, false},
@@ -7166,7 +7227,7 @@ Tables QTextBoundaryFinder_tables()
     Tables t;
     t.destroy = &destroy<QTextBoundaryFinder>;
     t.constructors = QTextBoundaryFinder_c;
-    t.numConstructors = 7;
+    t.numConstructors = 9;
     t.methods = QTextBoundaryFinder_m;
     t.numMethods = 11;
     t.enums = QTextBoundaryFinder_en;
@@ -7329,11 +7390,17 @@ void *w_QTimer_12(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(nati
 void *w_QTimer_13(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<int>(a[0])); return nullptr; }
 void *w_QTimer_14(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(); return nullptr; }
 void *w_QTimer_15(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->stop(); return nullptr; }
-void *w_QTimer_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer()); }
-void *w_QTimer_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer(native<QObject *>(a[0]))); }
+void *w_QTimer_16(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
+void *w_QTimer_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->intervalAsDuration()); }
+void *w_QTimer_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTimeAsDuration()); }
+void *w_QTimer_19(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
+void *w_QTimer_20(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QTimer_21(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
+void *w_QTimer_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer()); }
+void *w_QTimer_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer(native<QObject *>(a[0]))); }
 const ConstructorRow QTimer_c[] = {
-    {&w_QTimer_16, &describe<void>, 0},
-    {&w_QTimer_17, &describe<void, QObject *>, 1},
+    {&w_QTimer_22, &describe<void>, 0},
+    {&w_QTimer_23, &describe<void, QObject *>, 1},
 };
 const MethodRow QTimer_m[] = {
     {"metaObject", &w_QTimer_0, &describe<const QMetaObject *>, 0, false},
@@ -7352,6 +7419,12 @@ const MethodRow QTimer_m[] = {
     {"start", &w_QTimer_13, &describe<void, int>, 1, false},
     {"start", &w_QTimer_14, &describe<void>, 0, false},
     {"stop", &w_QTimer_15, &describe<void>, 0, false},
+    {"setInterval", &w_QTimer_16, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"intervalAsDuration", &w_QTimer_17, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
+    {"remainingTimeAsDuration", &w_QTimer_18, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
+    {"singleShot", &w_QTimer_19, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, const QObject *, const char *>, 3, true},
+    {"singleShot", &w_QTimer_20, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType, const QObject *, const char *>, 4, true},
+    {"start", &w_QTimer_21, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
 };
 Tables QTimer_tables()
 {
@@ -7363,7 +7436,7 @@ Tables QTimer_tables()
     t.constructors = QTimer_c;
     t.numConstructors = 2;
     t.methods = QTimer_m;
-    t.numMethods = 16;
+    t.numMethods = 22;
     return t;
 }
 const PropertyRow QTimer_p[] = {

@@ -179,121 +179,129 @@ void *w_QColor_22(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRed
 void *w_QColor_23(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setGreenF(native<float>(a[0])); return nullptr; }
 void *w_QColor_24(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setBlueF(native<float>(a[0])); return nullptr; }
 void *w_QColor_25(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; self<QColor>(o)->getRgb(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_26(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QColor_27(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_28(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; self<QColor>(o)->getRgbF(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_29(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QColor_30(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_31(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba64()); }
-void *w_QColor_32(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba64(native<QRgba64>(a[0])); return nullptr; }
-void *w_QColor_33(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba()); }
-void *w_QColor_34(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba(native<unsigned int>(a[0])); return nullptr; }
-void *w_QColor_35(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgb()); }
-void *w_QColor_36(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<unsigned int>(a[0])); return nullptr; }
-void *w_QColor_37(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hue()); }
-void *w_QColor_38(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturation()); }
-void *w_QColor_39(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHue()); }
-void *w_QColor_40(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturation()); }
-void *w_QColor_41(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->value()); }
-void *w_QColor_42(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hueF()); }
-void *w_QColor_43(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturationF()); }
-void *w_QColor_44(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHueF()); }
-void *w_QColor_45(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturationF()); }
-void *w_QColor_46(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->valueF()); }
-void *w_QColor_47(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; self<QColor>(o)->getHsv(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_48(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QColor_49(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_50(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; self<QColor>(o)->getHsvF(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_51(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QColor_52(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_53(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyan()); }
-void *w_QColor_54(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magenta()); }
-void *w_QColor_55(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellow()); }
-void *w_QColor_56(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->black()); }
-void *w_QColor_57(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyanF()); }
-void *w_QColor_58(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magentaF()); }
-void *w_QColor_59(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellowF()); }
-void *w_QColor_60(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blackF()); }
-void *w_QColor_61(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QColor>(o)->getCmyk(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QColor_62(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_63(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QColor_64(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; self<QColor>(o)->getCmykF(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QColor_65(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_66(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QColor_67(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHue()); }
-void *w_QColor_68(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturation()); }
-void *w_QColor_69(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightness()); }
-void *w_QColor_70(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHueF()); }
-void *w_QColor_71(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturationF()); }
-void *w_QColor_72(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightnessF()); }
-void *w_QColor_73(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; self<QColor>(o)->getHsl(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_74(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QColor_75(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_76(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; self<QColor>(o)->getHslF(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_77(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QColor_78(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_79(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toRgb()); }
-void *w_QColor_80(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsv()); }
-void *w_QColor_81(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toCmyk()); }
-void *w_QColor_82(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsl()); }
-void *w_QColor_83(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toExtendedRgb()); }
-void *w_QColor_84(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->convertTo(native<QColor::Spec>(a[0]))); }
-void *w_QColor_85(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<unsigned int>(a[0]))); }
-void *w_QColor_86(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba(native<unsigned int>(a[0]))); }
-void *w_QColor_87(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QColor_88(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_89(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
-void *w_QColor_90(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_91(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]))); }
-void *w_QColor_92(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]))); }
-void *w_QColor_93(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<QRgba64>(a[0]))); }
-void *w_QColor_94(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QColor_95(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_96(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
-void *w_QColor_97(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_98(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_99(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
-void *w_QColor_100(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_101(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]))); }
-void *w_QColor_102(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QColor_103(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_104(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
-void *w_QColor_105(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_106(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter()); }
-void *w_QColor_107(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter(native<int>(a[0]))); }
-void *w_QColor_108(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker()); }
-void *w_QColor_109(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker(native<int>(a[0]))); }
-void *w_QColor_110(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<const QString &>(a[0]))); }
-void *w_QColor_111(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QStringView>(a[0]))); }
-void *w_QColor_112(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QLatin1String>(a[0]))); }
-void *w_QColor_113(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColorName(native<QAnyStringView>(a[0]))); }
-void *w_QColor_114(void *o, void **a) { (void)o; (void)a; return new QColor(); }
-void *w_QColor_115(void *o, void **a) { (void)o; (void)a; return new QColor(native<Qt::GlobalColor>(a[0])); }
-void *w_QColor_116(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QColor_117(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-void *w_QColor_118(void *o, void **a) { (void)o; (void)a; return new QColor(native<unsigned int>(a[0])); }
-void *w_QColor_119(void *o, void **a) { (void)o; (void)a; return new QColor(native<QRgba64>(a[0])); }
-void *w_QColor_120(void *o, void **a) { (void)o; (void)a; return new QColor(native<const QString &>(a[0])); }
-void *w_QColor_121(void *o, void **a) { (void)o; (void)a; return new QColor(native<QStringView>(a[0])); }
-void *w_QColor_122(void *o, void **a) { (void)o; (void)a; return new QColor(native<const char *>(a[0])); }
-void *w_QColor_123(void *o, void **a) { (void)o; (void)a; return new QColor(native<QLatin1String>(a[0])); }
-void *w_QColor_124(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0])); }
-void *w_QColor_125(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4])); }
-void *w_QColor_126(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4]), native<unsigned short>(a[5])); }
+void *w_QColor_26(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QColor>(o)->getRgb(&out0, &out1, &out2, &out3); return nullptr; }
+void *w_QColor_27(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QColor_28(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_29(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; self<QColor>(o)->getRgbF(&out0, &out1, &out2); return nullptr; }
+void *w_QColor_30(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; self<QColor>(o)->getRgbF(&out0, &out1, &out2, &out3); return nullptr; }
+void *w_QColor_31(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QColor_32(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_33(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba64()); }
+void *w_QColor_34(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba64(native<QRgba64>(a[0])); return nullptr; }
+void *w_QColor_35(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba()); }
+void *w_QColor_36(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba(native<unsigned int>(a[0])); return nullptr; }
+void *w_QColor_37(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgb()); }
+void *w_QColor_38(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<unsigned int>(a[0])); return nullptr; }
+void *w_QColor_39(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hue()); }
+void *w_QColor_40(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturation()); }
+void *w_QColor_41(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHue()); }
+void *w_QColor_42(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturation()); }
+void *w_QColor_43(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->value()); }
+void *w_QColor_44(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hueF()); }
+void *w_QColor_45(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturationF()); }
+void *w_QColor_46(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHueF()); }
+void *w_QColor_47(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturationF()); }
+void *w_QColor_48(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->valueF()); }
+void *w_QColor_49(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; self<QColor>(o)->getHsv(&out0, &out1, &out2); return nullptr; }
+void *w_QColor_50(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QColor>(o)->getHsv(&out0, &out1, &out2, &out3); return nullptr; }
+void *w_QColor_51(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QColor_52(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_53(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; self<QColor>(o)->getHsvF(&out0, &out1, &out2); return nullptr; }
+void *w_QColor_54(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; self<QColor>(o)->getHsvF(&out0, &out1, &out2, &out3); return nullptr; }
+void *w_QColor_55(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QColor_56(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_57(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyan()); }
+void *w_QColor_58(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magenta()); }
+void *w_QColor_59(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellow()); }
+void *w_QColor_60(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->black()); }
+void *w_QColor_61(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyanF()); }
+void *w_QColor_62(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magentaF()); }
+void *w_QColor_63(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellowF()); }
+void *w_QColor_64(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blackF()); }
+void *w_QColor_65(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QColor>(o)->getCmyk(&out0, &out1, &out2, &out3); return nullptr; }
+void *w_QColor_66(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; int out4{}; self<QColor>(o)->getCmyk(&out0, &out1, &out2, &out3, &out4); return nullptr; }
+void *w_QColor_67(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_68(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QColor_69(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; self<QColor>(o)->getCmykF(&out0, &out1, &out2, &out3); return nullptr; }
+void *w_QColor_70(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; float out4{}; self<QColor>(o)->getCmykF(&out0, &out1, &out2, &out3, &out4); return nullptr; }
+void *w_QColor_71(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_72(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
+void *w_QColor_73(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHue()); }
+void *w_QColor_74(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturation()); }
+void *w_QColor_75(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightness()); }
+void *w_QColor_76(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHueF()); }
+void *w_QColor_77(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturationF()); }
+void *w_QColor_78(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightnessF()); }
+void *w_QColor_79(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; self<QColor>(o)->getHsl(&out0, &out1, &out2); return nullptr; }
+void *w_QColor_80(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QColor>(o)->getHsl(&out0, &out1, &out2, &out3); return nullptr; }
+void *w_QColor_81(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QColor_82(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_83(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; self<QColor>(o)->getHslF(&out0, &out1, &out2); return nullptr; }
+void *w_QColor_84(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; self<QColor>(o)->getHslF(&out0, &out1, &out2, &out3); return nullptr; }
+void *w_QColor_85(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QColor_86(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_87(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toRgb()); }
+void *w_QColor_88(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsv()); }
+void *w_QColor_89(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toCmyk()); }
+void *w_QColor_90(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsl()); }
+void *w_QColor_91(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toExtendedRgb()); }
+void *w_QColor_92(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->convertTo(native<QColor::Spec>(a[0]))); }
+void *w_QColor_93(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<unsigned int>(a[0]))); }
+void *w_QColor_94(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba(native<unsigned int>(a[0]))); }
+void *w_QColor_95(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QColor_96(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_97(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
+void *w_QColor_98(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_99(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]))); }
+void *w_QColor_100(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]))); }
+void *w_QColor_101(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<QRgba64>(a[0]))); }
+void *w_QColor_102(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QColor_103(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_104(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
+void *w_QColor_105(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_106(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_107(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
+void *w_QColor_108(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_109(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]))); }
+void *w_QColor_110(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QColor_111(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_112(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
+void *w_QColor_113(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_114(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter()); }
+void *w_QColor_115(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter(native<int>(a[0]))); }
+void *w_QColor_116(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker()); }
+void *w_QColor_117(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker(native<int>(a[0]))); }
+void *w_QColor_118(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<const QString &>(a[0]))); }
+void *w_QColor_119(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QStringView>(a[0]))); }
+void *w_QColor_120(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QLatin1String>(a[0]))); }
+void *w_QColor_121(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColorName(native<QAnyStringView>(a[0]))); }
+void *w_QColor_122(void *o, void **a) { (void)o; (void)a; return new QColor(); }
+void *w_QColor_123(void *o, void **a) { (void)o; (void)a; return new QColor(native<Qt::GlobalColor>(a[0])); }
+void *w_QColor_124(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QColor_125(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QColor_126(void *o, void **a) { (void)o; (void)a; return new QColor(native<unsigned int>(a[0])); }
+void *w_QColor_127(void *o, void **a) { (void)o; (void)a; return new QColor(native<QRgba64>(a[0])); }
+void *w_QColor_128(void *o, void **a) { (void)o; (void)a; return new QColor(native<const QString &>(a[0])); }
+void *w_QColor_129(void *o, void **a) { (void)o; (void)a; return new QColor(native<QStringView>(a[0])); }
+void *w_QColor_130(void *o, void **a) { (void)o; (void)a; return new QColor(native<const char *>(a[0])); }
+void *w_QColor_131(void *o, void **a) { (void)o; (void)a; return new QColor(native<QLatin1String>(a[0])); }
+void *w_QColor_132(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0])); }
+void *w_QColor_133(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4])); }
+void *w_QColor_134(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4]), native<unsigned short>(a[5])); }
 const ConstructorRow QColor_c[] = {
-    {&w_QColor_114, &describe<void>, 0},
-    {&w_QColor_115, &describe<void, Qt::GlobalColor>, 1},
-    {&w_QColor_116, &describe<void, int, int, int>, 3},
-    {&w_QColor_117, &describe<void, int, int, int, int>, 4},
-    {&w_QColor_118, &describe<void, unsigned int>, 1},
-    {&w_QColor_119, &describe<void, QRgba64>, 1},
-    {&w_QColor_120, &describe<void, const QString &>, 1},
-    {&w_QColor_121, &describe<void, QStringView>, 1},
-    {&w_QColor_122, &describe<void, const char *>, 1},
-    {&w_QColor_123, &describe<void, QLatin1String>, 1},
-    {&w_QColor_124, &describe<void, QColor::Spec>, 1},
-    {&w_QColor_125, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short>, 5},
-    {&w_QColor_126, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short, unsigned short>, 6},
+    {&w_QColor_122, &describe<void>, 0},
+    {&w_QColor_123, &describe<void, Qt::GlobalColor>, 1},
+    {&w_QColor_124, &describe<void, int, int, int>, 3},
+    {&w_QColor_125, &describe<void, int, int, int, int>, 4},
+    {&w_QColor_126, &describe<void, unsigned int>, 1},
+    {&w_QColor_127, &describe<void, QRgba64>, 1},
+    {&w_QColor_128, &describe<void, const QString &>, 1},
+    {&w_QColor_129, &describe<void, QStringView>, 1},
+    {&w_QColor_130, &describe<void, const char *>, 1},
+    {&w_QColor_131, &describe<void, QLatin1String>, 1},
+    {&w_QColor_132, &describe<void, QColor::Spec>, 1},
+    {&w_QColor_133, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short>, 5},
+    {&w_QColor_134, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short, unsigned short>, 6},
 };
 const MethodRow QColor_m[] = {
     {"fromString", &w_QColor_0, &describe<QColor, QAnyStringView>, 1, true},
@@ -322,94 +330,102 @@ const MethodRow QColor_m[] = {
     {"setGreenF", &w_QColor_23, &describe<void, float>, 1, false},
     {"setBlueF", &w_QColor_24, &describe<void, float>, 1, false},
     {"getRgb", &w_QColor_25, &describe<void>, 0, false},
-    {"setRgb", &w_QColor_26, &describe<void, int, int, int>, 3, false},
-    {"setRgb", &w_QColor_27, &describe<void, int, int, int, int>, 4, false},
-    {"getRgbF", &w_QColor_28, &describe<void>, 0, false},
-    {"setRgbF", &w_QColor_29, &describe<void, float, float, float>, 3, false},
-    {"setRgbF", &w_QColor_30, &describe<void, float, float, float, float>, 4, false},
-    {"rgba64", &w_QColor_31, &describe<QRgba64>, 0, false},
-    {"setRgba64", &w_QColor_32, &describe<void, QRgba64>, 1, false},
-    {"rgba", &w_QColor_33, &describe<unsigned int>, 0, false},
-    {"setRgba", &w_QColor_34, &describe<void, unsigned int>, 1, false},
-    {"rgb", &w_QColor_35, &describe<unsigned int>, 0, false},
-    {"setRgb", &w_QColor_36, &describe<void, unsigned int>, 1, false},
-    {"hue", &w_QColor_37, &describe<int>, 0, false},
-    {"saturation", &w_QColor_38, &describe<int>, 0, false},
-    {"hsvHue", &w_QColor_39, &describe<int>, 0, false},
-    {"hsvSaturation", &w_QColor_40, &describe<int>, 0, false},
-    {"value", &w_QColor_41, &describe<int>, 0, false},
-    {"hueF", &w_QColor_42, &describe<float>, 0, false},
-    {"saturationF", &w_QColor_43, &describe<float>, 0, false},
-    {"hsvHueF", &w_QColor_44, &describe<float>, 0, false},
-    {"hsvSaturationF", &w_QColor_45, &describe<float>, 0, false},
-    {"valueF", &w_QColor_46, &describe<float>, 0, false},
-    {"getHsv", &w_QColor_47, &describe<void>, 0, false},
-    {"setHsv", &w_QColor_48, &describe<void, int, int, int>, 3, false},
-    {"setHsv", &w_QColor_49, &describe<void, int, int, int, int>, 4, false},
-    {"getHsvF", &w_QColor_50, &describe<void>, 0, false},
-    {"setHsvF", &w_QColor_51, &describe<void, float, float, float>, 3, false},
-    {"setHsvF", &w_QColor_52, &describe<void, float, float, float, float>, 4, false},
-    {"cyan", &w_QColor_53, &describe<int>, 0, false},
-    {"magenta", &w_QColor_54, &describe<int>, 0, false},
-    {"yellow", &w_QColor_55, &describe<int>, 0, false},
-    {"black", &w_QColor_56, &describe<int>, 0, false},
-    {"cyanF", &w_QColor_57, &describe<float>, 0, false},
-    {"magentaF", &w_QColor_58, &describe<float>, 0, false},
-    {"yellowF", &w_QColor_59, &describe<float>, 0, false},
-    {"blackF", &w_QColor_60, &describe<float>, 0, false},
-    {"getCmyk", &w_QColor_61, &describe<void>, 0, false},
-    {"setCmyk", &w_QColor_62, &describe<void, int, int, int, int>, 4, false},
-    {"setCmyk", &w_QColor_63, &describe<void, int, int, int, int, int>, 5, false},
-    {"getCmykF", &w_QColor_64, &describe<void>, 0, false},
-    {"setCmykF", &w_QColor_65, &describe<void, float, float, float, float>, 4, false},
-    {"setCmykF", &w_QColor_66, &describe<void, float, float, float, float, float>, 5, false},
-    {"hslHue", &w_QColor_67, &describe<int>, 0, false},
-    {"hslSaturation", &w_QColor_68, &describe<int>, 0, false},
-    {"lightness", &w_QColor_69, &describe<int>, 0, false},
-    {"hslHueF", &w_QColor_70, &describe<float>, 0, false},
-    {"hslSaturationF", &w_QColor_71, &describe<float>, 0, false},
-    {"lightnessF", &w_QColor_72, &describe<float>, 0, false},
-    {"getHsl", &w_QColor_73, &describe<void>, 0, false},
-    {"setHsl", &w_QColor_74, &describe<void, int, int, int>, 3, false},
-    {"setHsl", &w_QColor_75, &describe<void, int, int, int, int>, 4, false},
-    {"getHslF", &w_QColor_76, &describe<void>, 0, false},
-    {"setHslF", &w_QColor_77, &describe<void, float, float, float>, 3, false},
-    {"setHslF", &w_QColor_78, &describe<void, float, float, float, float>, 4, false},
-    {"toRgb", &w_QColor_79, &describe<QColor>, 0, false},
-    {"toHsv", &w_QColor_80, &describe<QColor>, 0, false},
-    {"toCmyk", &w_QColor_81, &describe<QColor>, 0, false},
-    {"toHsl", &w_QColor_82, &describe<QColor>, 0, false},
-    {"toExtendedRgb", &w_QColor_83, &describe<QColor>, 0, false},
-    {"convertTo", &w_QColor_84, &describe<QColor, QColor::Spec>, 1, false},
-    {"fromRgb", &w_QColor_85, &describe<QColor, unsigned int>, 1, true},
-    {"fromRgba", &w_QColor_86, &describe<QColor, unsigned int>, 1, true},
-    {"fromRgb", &w_QColor_87, &describe<QColor, int, int, int>, 3, true},
-    {"fromRgb", &w_QColor_88, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromRgbF", &w_QColor_89, &describe<QColor, float, float, float>, 3, true},
-    {"fromRgbF", &w_QColor_90, &describe<QColor, float, float, float, float>, 4, true},
-    {"fromRgba64", &w_QColor_91, &describe<QColor, unsigned short, unsigned short, unsigned short>, 3, true},
-    {"fromRgba64", &w_QColor_92, &describe<QColor, unsigned short, unsigned short, unsigned short, unsigned short>, 4, true},
-    {"fromRgba64", &w_QColor_93, &describe<QColor, QRgba64>, 1, true},
-    {"fromHsv", &w_QColor_94, &describe<QColor, int, int, int>, 3, true},
-    {"fromHsv", &w_QColor_95, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromHsvF", &w_QColor_96, &describe<QColor, float, float, float>, 3, true},
-    {"fromHsvF", &w_QColor_97, &describe<QColor, float, float, float, float>, 4, true},
-    {"fromCmyk", &w_QColor_98, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromCmyk", &w_QColor_99, &describe<QColor, int, int, int, int, int>, 5, true},
-    {"fromCmykF", &w_QColor_100, &describe<QColor, float, float, float, float>, 4, true},
-    {"fromCmykF", &w_QColor_101, &describe<QColor, float, float, float, float, float>, 5, true},
-    {"fromHsl", &w_QColor_102, &describe<QColor, int, int, int>, 3, true},
-    {"fromHsl", &w_QColor_103, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromHslF", &w_QColor_104, &describe<QColor, float, float, float>, 3, true},
-    {"fromHslF", &w_QColor_105, &describe<QColor, float, float, float, float>, 4, true},
-    {"lighter", &w_QColor_106, &describe<QColor>, 0, false},
-    {"lighter", &w_QColor_107, &describe<QColor, int>, 1, false},
-    {"darker", &w_QColor_108, &describe<QColor>, 0, false},
-    {"darker", &w_QColor_109, &describe<QColor, int>, 1, false},
-    {"isValidColor", &w_QColor_110, &describe<bool, const QString &>, 1, true},
-    {"isValidColor", &w_QColor_111, &describe<bool, QStringView>, 1, true},
-    {"isValidColor", &w_QColor_112, &describe<bool, QLatin1String>, 1, true},
-    {"isValidColorName", &w_QColor_113, &describe<bool, QAnyStringView>, 1, true},
+    {"getRgb", &w_QColor_26, &describe<void>, 0, false},
+    {"setRgb", &w_QColor_27, &describe<void, int, int, int>, 3, false},
+    {"setRgb", &w_QColor_28, &describe<void, int, int, int, int>, 4, false},
+    {"getRgbF", &w_QColor_29, &describe<void>, 0, false},
+    {"getRgbF", &w_QColor_30, &describe<void>, 0, false},
+    {"setRgbF", &w_QColor_31, &describe<void, float, float, float>, 3, false},
+    {"setRgbF", &w_QColor_32, &describe<void, float, float, float, float>, 4, false},
+    {"rgba64", &w_QColor_33, &describe<QRgba64>, 0, false},
+    {"setRgba64", &w_QColor_34, &describe<void, QRgba64>, 1, false},
+    {"rgba", &w_QColor_35, &describe<unsigned int>, 0, false},
+    {"setRgba", &w_QColor_36, &describe<void, unsigned int>, 1, false},
+    {"rgb", &w_QColor_37, &describe<unsigned int>, 0, false},
+    {"setRgb", &w_QColor_38, &describe<void, unsigned int>, 1, false},
+    {"hue", &w_QColor_39, &describe<int>, 0, false},
+    {"saturation", &w_QColor_40, &describe<int>, 0, false},
+    {"hsvHue", &w_QColor_41, &describe<int>, 0, false},
+    {"hsvSaturation", &w_QColor_42, &describe<int>, 0, false},
+    {"value", &w_QColor_43, &describe<int>, 0, false},
+    {"hueF", &w_QColor_44, &describe<float>, 0, false},
+    {"saturationF", &w_QColor_45, &describe<float>, 0, false},
+    {"hsvHueF", &w_QColor_46, &describe<float>, 0, false},
+    {"hsvSaturationF", &w_QColor_47, &describe<float>, 0, false},
+    {"valueF", &w_QColor_48, &describe<float>, 0, false},
+    {"getHsv", &w_QColor_49, &describe<void>, 0, false},
+    {"getHsv", &w_QColor_50, &describe<void>, 0, false},
+    {"setHsv", &w_QColor_51, &describe<void, int, int, int>, 3, false},
+    {"setHsv", &w_QColor_52, &describe<void, int, int, int, int>, 4, false},
+    {"getHsvF", &w_QColor_53, &describe<void>, 0, false},
+    {"getHsvF", &w_QColor_54, &describe<void>, 0, false},
+    {"setHsvF", &w_QColor_55, &describe<void, float, float, float>, 3, false},
+    {"setHsvF", &w_QColor_56, &describe<void, float, float, float, float>, 4, false},
+    {"cyan", &w_QColor_57, &describe<int>, 0, false},
+    {"magenta", &w_QColor_58, &describe<int>, 0, false},
+    {"yellow", &w_QColor_59, &describe<int>, 0, false},
+    {"black", &w_QColor_60, &describe<int>, 0, false},
+    {"cyanF", &w_QColor_61, &describe<float>, 0, false},
+    {"magentaF", &w_QColor_62, &describe<float>, 0, false},
+    {"yellowF", &w_QColor_63, &describe<float>, 0, false},
+    {"blackF", &w_QColor_64, &describe<float>, 0, false},
+    {"getCmyk", &w_QColor_65, &describe<void>, 0, false},
+    {"getCmyk", &w_QColor_66, &describe<void>, 0, false},
+    {"setCmyk", &w_QColor_67, &describe<void, int, int, int, int>, 4, false},
+    {"setCmyk", &w_QColor_68, &describe<void, int, int, int, int, int>, 5, false},
+    {"getCmykF", &w_QColor_69, &describe<void>, 0, false},
+    {"getCmykF", &w_QColor_70, &describe<void>, 0, false},
+    {"setCmykF", &w_QColor_71, &describe<void, float, float, float, float>, 4, false},
+    {"setCmykF", &w_QColor_72, &describe<void, float, float, float, float, float>, 5, false},
+    {"hslHue", &w_QColor_73, &describe<int>, 0, false},
+    {"hslSaturation", &w_QColor_74, &describe<int>, 0, false},
+    {"lightness", &w_QColor_75, &describe<int>, 0, false},
+    {"hslHueF", &w_QColor_76, &describe<float>, 0, false},
+    {"hslSaturationF", &w_QColor_77, &describe<float>, 0, false},
+    {"lightnessF", &w_QColor_78, &describe<float>, 0, false},
+    {"getHsl", &w_QColor_79, &describe<void>, 0, false},
+    {"getHsl", &w_QColor_80, &describe<void>, 0, false},
+    {"setHsl", &w_QColor_81, &describe<void, int, int, int>, 3, false},
+    {"setHsl", &w_QColor_82, &describe<void, int, int, int, int>, 4, false},
+    {"getHslF", &w_QColor_83, &describe<void>, 0, false},
+    {"getHslF", &w_QColor_84, &describe<void>, 0, false},
+    {"setHslF", &w_QColor_85, &describe<void, float, float, float>, 3, false},
+    {"setHslF", &w_QColor_86, &describe<void, float, float, float, float>, 4, false},
+    {"toRgb", &w_QColor_87, &describe<QColor>, 0, false},
+    {"toHsv", &w_QColor_88, &describe<QColor>, 0, false},
+    {"toCmyk", &w_QColor_89, &describe<QColor>, 0, false},
+    {"toHsl", &w_QColor_90, &describe<QColor>, 0, false},
+    {"toExtendedRgb", &w_QColor_91, &describe<QColor>, 0, false},
+    {"convertTo", &w_QColor_92, &describe<QColor, QColor::Spec>, 1, false},
+    {"fromRgb", &w_QColor_93, &describe<QColor, unsigned int>, 1, true},
+    {"fromRgba", &w_QColor_94, &describe<QColor, unsigned int>, 1, true},
+    {"fromRgb", &w_QColor_95, &describe<QColor, int, int, int>, 3, true},
+    {"fromRgb", &w_QColor_96, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromRgbF", &w_QColor_97, &describe<QColor, float, float, float>, 3, true},
+    {"fromRgbF", &w_QColor_98, &describe<QColor, float, float, float, float>, 4, true},
+    {"fromRgba64", &w_QColor_99, &describe<QColor, unsigned short, unsigned short, unsigned short>, 3, true},
+    {"fromRgba64", &w_QColor_100, &describe<QColor, unsigned short, unsigned short, unsigned short, unsigned short>, 4, true},
+    {"fromRgba64", &w_QColor_101, &describe<QColor, QRgba64>, 1, true},
+    {"fromHsv", &w_QColor_102, &describe<QColor, int, int, int>, 3, true},
+    {"fromHsv", &w_QColor_103, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromHsvF", &w_QColor_104, &describe<QColor, float, float, float>, 3, true},
+    {"fromHsvF", &w_QColor_105, &describe<QColor, float, float, float, float>, 4, true},
+    {"fromCmyk", &w_QColor_106, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromCmyk", &w_QColor_107, &describe<QColor, int, int, int, int, int>, 5, true},
+    {"fromCmykF", &w_QColor_108, &describe<QColor, float, float, float, float>, 4, true},
+    {"fromCmykF", &w_QColor_109, &describe<QColor, float, float, float, float, float>, 5, true},
+    {"fromHsl", &w_QColor_110, &describe<QColor, int, int, int>, 3, true},
+    {"fromHsl", &w_QColor_111, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromHslF", &w_QColor_112, &describe<QColor, float, float, float>, 3, true},
+    {"fromHslF", &w_QColor_113, &describe<QColor, float, float, float, float>, 4, true},
+    {"lighter", &w_QColor_114, &describe<QColor>, 0, false},
+    {"lighter", &w_QColor_115, &describe<QColor, int>, 1, false},
+    {"darker", &w_QColor_116, &describe<QColor>, 0, false},
+    {"darker", &w_QColor_117, &describe<QColor, int>, 1, false},
+    {"isValidColor", &w_QColor_118, &describe<bool, const QString &>, 1, true},
+    {"isValidColor", &w_QColor_119, &describe<bool, QStringView>, 1, true},
+    {"isValidColor", &w_QColor_120, &describe<bool, QLatin1String>, 1, true},
+    {"isValidColorName", &w_QColor_121, &describe<bool, QAnyStringView>, 1, true},
 };
 const Enum::Item QColor_e0[] = {
     {"Invalid", int(QColor::Invalid)},
@@ -435,7 +451,7 @@ Tables QColor_tables()
     t.constructors = QColor_c;
     t.numConstructors = 13;
     t.methods = QColor_m;
-    t.numMethods = 114;
+    t.numMethods = 122;
     t.enums = QColor_en;
     t.numEnums = 2;
     return t;
@@ -599,27 +615,28 @@ void *w_QPolygon_3(void *o, void **a) { (void)o; (void)a; return give(self<QPoly
 void *w_QPolygon_4(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->translated(native<const QPoint &>(a[0]))); }
 void *w_QPolygon_5(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->boundingRect()); }
 void *w_QPolygon_6(void *o, void **a) { (void)o; (void)a; int out1{}; int out2{}; self<QPolygon>(o)->point(native<int>(a[0]), &out1, &out2); return nullptr; }
-void *w_QPolygon_7(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPolygon_8(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QPolygon_9(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoints(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPolygon_10(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPolygon_11(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<const QPolygon &>(a[2])); return nullptr; }
-void *w_QPolygon_12(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<const QPolygon &>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPolygon_13(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->containsPoint(native<const QPoint &>(a[0]), native<Qt::FillRule>(a[1]))); }
-void *w_QPolygon_14(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->united(native<const QPolygon &>(a[0]))); }
-void *w_QPolygon_15(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->intersected(native<const QPolygon &>(a[0]))); }
-void *w_QPolygon_16(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->subtracted(native<const QPolygon &>(a[0]))); }
-void *w_QPolygon_17(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->intersects(native<const QPolygon &>(a[0]))); }
-void *w_QPolygon_18(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->toPolygonF()); }
-void *w_QPolygon_19(void *o, void **a) { (void)o; (void)a; return new QPolygon(); }
-void *w_QPolygon_20(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QList<QPoint> &>(a[0])); }
-void *w_QPolygon_21(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0])); }
-void *w_QPolygon_22(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0]), native<bool>(a[1])); }
+void *w_QPolygon_7(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->point(native<int>(a[0]))); }
+void *w_QPolygon_8(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPolygon_9(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QPolygon_10(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoints(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPolygon_11(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPolygon_12(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<const QPolygon &>(a[2])); return nullptr; }
+void *w_QPolygon_13(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<const QPolygon &>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPolygon_14(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->containsPoint(native<const QPoint &>(a[0]), native<Qt::FillRule>(a[1]))); }
+void *w_QPolygon_15(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->united(native<const QPolygon &>(a[0]))); }
+void *w_QPolygon_16(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->intersected(native<const QPolygon &>(a[0]))); }
+void *w_QPolygon_17(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->subtracted(native<const QPolygon &>(a[0]))); }
+void *w_QPolygon_18(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->intersects(native<const QPolygon &>(a[0]))); }
+void *w_QPolygon_19(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->toPolygonF()); }
+void *w_QPolygon_20(void *o, void **a) { (void)o; (void)a; return new QPolygon(); }
+void *w_QPolygon_21(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QList<QPoint> &>(a[0])); }
+void *w_QPolygon_22(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0])); }
+void *w_QPolygon_23(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0]), native<bool>(a[1])); }
 const ConstructorRow QPolygon_c[] = {
-    {&w_QPolygon_19, &describe<void>, 0},
-    {&w_QPolygon_20, &describe<void, const QList<QPoint> &>, 1},
-    {&w_QPolygon_21, &describe<void, const QRect &>, 1},
-    {&w_QPolygon_22, &describe<void, const QRect &, bool>, 2},
+    {&w_QPolygon_20, &describe<void>, 0},
+    {&w_QPolygon_21, &describe<void, const QList<QPoint> &>, 1},
+    {&w_QPolygon_22, &describe<void, const QRect &>, 1},
+    {&w_QPolygon_23, &describe<void, const QRect &, bool>, 2},
 };
 const MethodRow QPolygon_m[] = {
     {"swap", &w_QPolygon_0, &describe<void, QPolygon &>, 1, false},
@@ -629,18 +646,19 @@ const MethodRow QPolygon_m[] = {
     {"translated", &w_QPolygon_4, &describe<QPolygon, const QPoint &>, 1, false},
     {"boundingRect", &w_QPolygon_5, &describe<QRect>, 0, false},
     {"point", &w_QPolygon_6, &describe<void, int>, 1, false},
-    {"setPoint", &w_QPolygon_7, &describe<void, int, int, int>, 3, false},
-    {"setPoint", &w_QPolygon_8, &describe<void, int, const QPoint &>, 2, false},
-    {"setPoints", &w_QPolygon_9, &describe<void, int, int, int>, 3, false},
-    {"putPoints", &w_QPolygon_10, &describe<void, int, int, int, int>, 4, false},
-    {"putPoints", &w_QPolygon_11, &describe<void, int, int, const QPolygon &>, 3, false},
-    {"putPoints", &w_QPolygon_12, &describe<void, int, int, const QPolygon &, int>, 4, false},
-    {"containsPoint", &w_QPolygon_13, &describe<bool, const QPoint &, Qt::FillRule>, 2, false},
-    {"united", &w_QPolygon_14, &describe<QPolygon, const QPolygon &>, 1, false},
-    {"intersected", &w_QPolygon_15, &describe<QPolygon, const QPolygon &>, 1, false},
-    {"subtracted", &w_QPolygon_16, &describe<QPolygon, const QPolygon &>, 1, false},
-    {"intersects", &w_QPolygon_17, &describe<bool, const QPolygon &>, 1, false},
-    {"toPolygonF", &w_QPolygon_18, &describe<QPolygonF>, 0, false},
+    {"point", &w_QPolygon_7, &describe<QPoint, int>, 1, false},
+    {"setPoint", &w_QPolygon_8, &describe<void, int, int, int>, 3, false},
+    {"setPoint", &w_QPolygon_9, &describe<void, int, const QPoint &>, 2, false},
+    {"setPoints", &w_QPolygon_10, &describe<void, int, int, int>, 3, false},
+    {"putPoints", &w_QPolygon_11, &describe<void, int, int, int, int>, 4, false},
+    {"putPoints", &w_QPolygon_12, &describe<void, int, int, const QPolygon &>, 3, false},
+    {"putPoints", &w_QPolygon_13, &describe<void, int, int, const QPolygon &, int>, 4, false},
+    {"containsPoint", &w_QPolygon_14, &describe<bool, const QPoint &, Qt::FillRule>, 2, false},
+    {"united", &w_QPolygon_15, &describe<QPolygon, const QPolygon &>, 1, false},
+    {"intersected", &w_QPolygon_16, &describe<QPolygon, const QPolygon &>, 1, false},
+    {"subtracted", &w_QPolygon_17, &describe<QPolygon, const QPolygon &>, 1, false},
+    {"intersects", &w_QPolygon_18, &describe<bool, const QPolygon &>, 1, false},
+    {"toPolygonF", &w_QPolygon_19, &describe<QPolygonF>, 0, false},
 };
 Tables QPolygon_tables()
 {
@@ -649,7 +667,7 @@ Tables QPolygon_tables()
     t.constructors = QPolygon_c;
     t.numConstructors = 4;
     t.methods = QPolygon_m;
-    t.numMethods = 19;
+    t.numMethods = 20;
     return t;
 }
 class WexelClass_QPolygon : public BindingClass
@@ -826,43 +844,44 @@ void *w_QTransform_17(void *o, void **a) { (void)o; (void)a; return give(self<QT
 void *w_QTransform_18(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->dy()); }
 void *w_QTransform_19(void *o, void **a) { (void)o; (void)a; self<QTransform>(o)->setMatrix(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<double>(a[6]), native<double>(a[7]), native<double>(a[8])); return nullptr; }
 void *w_QTransform_20(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->inverted()); }
-void *w_QTransform_21(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->adjoint()); }
-void *w_QTransform_22(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->transposed()); }
-void *w_QTransform_23(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->translate(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QTransform_24(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->scale(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QTransform_25(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->shear(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QTransform_26(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->rotate(native<double>(a[0]))); }
-void *w_QTransform_27(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->rotate(native<double>(a[0]), native<Qt::Axis>(a[1]))); }
-void *w_QTransform_28(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->rotateRadians(native<double>(a[0]))); }
-void *w_QTransform_29(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->rotateRadians(native<double>(a[0]), native<Qt::Axis>(a[1]))); }
-void *w_QTransform_30(void *o, void **a) { (void)o; (void)a; return give(QTransform::squareToQuad(native<const QPolygonF &>(a[0]), native<QTransform &>(a[1]))); }
-void *w_QTransform_31(void *o, void **a) { (void)o; (void)a; return give(QTransform::quadToSquare(native<const QPolygonF &>(a[0]), native<QTransform &>(a[1]))); }
-void *w_QTransform_32(void *o, void **a) { (void)o; (void)a; return give(QTransform::quadToQuad(native<const QPolygonF &>(a[0]), native<const QPolygonF &>(a[1]), native<QTransform &>(a[2]))); }
-void *w_QTransform_33(void *o, void **a) { (void)o; (void)a; self<QTransform>(o)->reset(); return nullptr; }
-void *w_QTransform_34(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QPoint &>(a[0]))); }
-void *w_QTransform_35(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QPointF &>(a[0]))); }
-void *w_QTransform_36(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QLine &>(a[0]))); }
-void *w_QTransform_37(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QLineF &>(a[0]))); }
-void *w_QTransform_38(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QPolygonF &>(a[0]))); }
-void *w_QTransform_39(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QPolygon &>(a[0]))); }
-void *w_QTransform_40(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QRegion &>(a[0]))); }
-void *w_QTransform_41(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QPainterPath &>(a[0]))); }
-void *w_QTransform_42(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->mapToPolygon(native<const QRect &>(a[0]))); }
-void *w_QTransform_43(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->mapRect(native<const QRect &>(a[0]))); }
-void *w_QTransform_44(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->mapRect(native<const QRectF &>(a[0]))); }
-void *w_QTransform_45(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; self<QTransform>(o)->map(native<int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QTransform_46(void *o, void **a) { (void)o; (void)a; double out2{}; double out3{}; self<QTransform>(o)->map(native<double>(a[0]), native<double>(a[1]), &out2, &out3); return nullptr; }
-void *w_QTransform_47(void *o, void **a) { (void)o; (void)a; return give(QTransform::fromTranslate(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QTransform_48(void *o, void **a) { (void)o; (void)a; return give(QTransform::fromScale(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QTransform_49(void *o, void **a) { (void)o; (void)a; return new QTransform(); }
-void *w_QTransform_50(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<double>(a[6]), native<double>(a[7]), native<double>(a[8])); }
-void *w_QTransform_51(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); }
-void *w_QTransform_52(void *o, void **a) { (void)o; (void)a; return new QTransform(native<const QTransform &>(a[0])); }
+void *w_QTransform_21(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QTransform>(o)->inverted(&out0)); }
+void *w_QTransform_22(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->adjoint()); }
+void *w_QTransform_23(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->transposed()); }
+void *w_QTransform_24(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->translate(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QTransform_25(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->scale(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QTransform_26(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->shear(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QTransform_27(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->rotate(native<double>(a[0]))); }
+void *w_QTransform_28(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->rotate(native<double>(a[0]), native<Qt::Axis>(a[1]))); }
+void *w_QTransform_29(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->rotateRadians(native<double>(a[0]))); }
+void *w_QTransform_30(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->rotateRadians(native<double>(a[0]), native<Qt::Axis>(a[1]))); }
+void *w_QTransform_31(void *o, void **a) { (void)o; (void)a; return give(QTransform::squareToQuad(native<const QPolygonF &>(a[0]), native<QTransform &>(a[1]))); }
+void *w_QTransform_32(void *o, void **a) { (void)o; (void)a; return give(QTransform::quadToSquare(native<const QPolygonF &>(a[0]), native<QTransform &>(a[1]))); }
+void *w_QTransform_33(void *o, void **a) { (void)o; (void)a; return give(QTransform::quadToQuad(native<const QPolygonF &>(a[0]), native<const QPolygonF &>(a[1]), native<QTransform &>(a[2]))); }
+void *w_QTransform_34(void *o, void **a) { (void)o; (void)a; self<QTransform>(o)->reset(); return nullptr; }
+void *w_QTransform_35(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QPoint &>(a[0]))); }
+void *w_QTransform_36(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QPointF &>(a[0]))); }
+void *w_QTransform_37(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QLine &>(a[0]))); }
+void *w_QTransform_38(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QLineF &>(a[0]))); }
+void *w_QTransform_39(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QPolygonF &>(a[0]))); }
+void *w_QTransform_40(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QPolygon &>(a[0]))); }
+void *w_QTransform_41(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QRegion &>(a[0]))); }
+void *w_QTransform_42(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->map(native<const QPainterPath &>(a[0]))); }
+void *w_QTransform_43(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->mapToPolygon(native<const QRect &>(a[0]))); }
+void *w_QTransform_44(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->mapRect(native<const QRect &>(a[0]))); }
+void *w_QTransform_45(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->mapRect(native<const QRectF &>(a[0]))); }
+void *w_QTransform_46(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; self<QTransform>(o)->map(native<int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
+void *w_QTransform_47(void *o, void **a) { (void)o; (void)a; double out2{}; double out3{}; self<QTransform>(o)->map(native<double>(a[0]), native<double>(a[1]), &out2, &out3); return nullptr; }
+void *w_QTransform_48(void *o, void **a) { (void)o; (void)a; return give(QTransform::fromTranslate(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QTransform_49(void *o, void **a) { (void)o; (void)a; return give(QTransform::fromScale(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QTransform_50(void *o, void **a) { (void)o; (void)a; return new QTransform(); }
+void *w_QTransform_51(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<double>(a[6]), native<double>(a[7]), native<double>(a[8])); }
+void *w_QTransform_52(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); }
+void *w_QTransform_53(void *o, void **a) { (void)o; (void)a; return new QTransform(native<const QTransform &>(a[0])); }
 const ConstructorRow QTransform_c[] = {
-    {&w_QTransform_49, &describe<void>, 0},
-    {&w_QTransform_50, &describe<void, double, double, double, double, double, double, double, double, double>, 9},
-    {&w_QTransform_51, &describe<void, double, double, double, double, double, double>, 6},
-    {&w_QTransform_52, &describe<void, const QTransform &>, 1},
+    {&w_QTransform_50, &describe<void>, 0},
+    {&w_QTransform_51, &describe<void, double, double, double, double, double, double, double, double, double>, 9},
+    {&w_QTransform_52, &describe<void, double, double, double, double, double, double>, 6},
+    {&w_QTransform_53, &describe<void, const QTransform &>, 1},
 };
 const MethodRow QTransform_m[] = {
     {"isAffine", &w_QTransform_0, &describe<bool>, 0, false},
@@ -886,34 +905,35 @@ const MethodRow QTransform_m[] = {
     {"dy", &w_QTransform_18, &describe<double>, 0, false},
     {"setMatrix", &w_QTransform_19, &describe<void, double, double, double, double, double, double, double, double, double>, 9, false},
     {"inverted", &w_QTransform_20, &describe<QTransform>, 0, false},
-    {"adjoint", &w_QTransform_21, &describe<QTransform>, 0, false},
-    {"transposed", &w_QTransform_22, &describe<QTransform>, 0, false},
-    {"translate", &w_QTransform_23, &describe<QTransform &, double, double>, 2, false},
-    {"scale", &w_QTransform_24, &describe<QTransform &, double, double>, 2, false},
-    {"shear", &w_QTransform_25, &describe<QTransform &, double, double>, 2, false},
-    {"rotate", &w_QTransform_26, &describe<QTransform &, double>, 1, false},
-    {"rotate", &w_QTransform_27, &describe<QTransform &, double, Qt::Axis>, 2, false},
-    {"rotateRadians", &w_QTransform_28, &describe<QTransform &, double>, 1, false},
-    {"rotateRadians", &w_QTransform_29, &describe<QTransform &, double, Qt::Axis>, 2, false},
-    {"squareToQuad", &w_QTransform_30, &describe<bool, const QPolygonF &, QTransform &>, 2, true},
-    {"quadToSquare", &w_QTransform_31, &describe<bool, const QPolygonF &, QTransform &>, 2, true},
-    {"quadToQuad", &w_QTransform_32, &describe<bool, const QPolygonF &, const QPolygonF &, QTransform &>, 3, true},
-    {"reset", &w_QTransform_33, &describe<void>, 0, false},
-    {"map", &w_QTransform_34, &describe<QPoint, const QPoint &>, 1, false},
-    {"map", &w_QTransform_35, &describe<QPointF, const QPointF &>, 1, false},
-    {"map", &w_QTransform_36, &describe<QLine, const QLine &>, 1, false},
-    {"map", &w_QTransform_37, &describe<QLineF, const QLineF &>, 1, false},
-    {"map", &w_QTransform_38, &describe<QPolygonF, const QPolygonF &>, 1, false},
-    {"map", &w_QTransform_39, &describe<QPolygon, const QPolygon &>, 1, false},
-    {"map", &w_QTransform_40, &describe<QRegion, const QRegion &>, 1, false},
-    {"map", &w_QTransform_41, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"mapToPolygon", &w_QTransform_42, &describe<QPolygon, const QRect &>, 1, false},
-    {"mapRect", &w_QTransform_43, &describe<QRect, const QRect &>, 1, false},
-    {"mapRect", &w_QTransform_44, &describe<QRectF, const QRectF &>, 1, false},
-    {"map", &w_QTransform_45, &describe<void, int, int>, 2, false},
-    {"map", &w_QTransform_46, &describe<void, double, double>, 2, false},
-    {"fromTranslate", &w_QTransform_47, &describe<QTransform, double, double>, 2, true},
-    {"fromScale", &w_QTransform_48, &describe<QTransform, double, double>, 2, true},
+    {"inverted", &w_QTransform_21, &describe<QTransform>, 0, false},
+    {"adjoint", &w_QTransform_22, &describe<QTransform>, 0, false},
+    {"transposed", &w_QTransform_23, &describe<QTransform>, 0, false},
+    {"translate", &w_QTransform_24, &describe<QTransform &, double, double>, 2, false},
+    {"scale", &w_QTransform_25, &describe<QTransform &, double, double>, 2, false},
+    {"shear", &w_QTransform_26, &describe<QTransform &, double, double>, 2, false},
+    {"rotate", &w_QTransform_27, &describe<QTransform &, double>, 1, false},
+    {"rotate", &w_QTransform_28, &describe<QTransform &, double, Qt::Axis>, 2, false},
+    {"rotateRadians", &w_QTransform_29, &describe<QTransform &, double>, 1, false},
+    {"rotateRadians", &w_QTransform_30, &describe<QTransform &, double, Qt::Axis>, 2, false},
+    {"squareToQuad", &w_QTransform_31, &describe<bool, const QPolygonF &, QTransform &>, 2, true},
+    {"quadToSquare", &w_QTransform_32, &describe<bool, const QPolygonF &, QTransform &>, 2, true},
+    {"quadToQuad", &w_QTransform_33, &describe<bool, const QPolygonF &, const QPolygonF &, QTransform &>, 3, true},
+    {"reset", &w_QTransform_34, &describe<void>, 0, false},
+    {"map", &w_QTransform_35, &describe<QPoint, const QPoint &>, 1, false},
+    {"map", &w_QTransform_36, &describe<QPointF, const QPointF &>, 1, false},
+    {"map", &w_QTransform_37, &describe<QLine, const QLine &>, 1, false},
+    {"map", &w_QTransform_38, &describe<QLineF, const QLineF &>, 1, false},
+    {"map", &w_QTransform_39, &describe<QPolygonF, const QPolygonF &>, 1, false},
+    {"map", &w_QTransform_40, &describe<QPolygon, const QPolygon &>, 1, false},
+    {"map", &w_QTransform_41, &describe<QRegion, const QRegion &>, 1, false},
+    {"map", &w_QTransform_42, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"mapToPolygon", &w_QTransform_43, &describe<QPolygon, const QRect &>, 1, false},
+    {"mapRect", &w_QTransform_44, &describe<QRect, const QRect &>, 1, false},
+    {"mapRect", &w_QTransform_45, &describe<QRectF, const QRectF &>, 1, false},
+    {"map", &w_QTransform_46, &describe<void, int, int>, 2, false},
+    {"map", &w_QTransform_47, &describe<void, double, double>, 2, false},
+    {"fromTranslate", &w_QTransform_48, &describe<QTransform, double, double>, 2, true},
+    {"fromScale", &w_QTransform_49, &describe<QTransform, double, double>, 2, true},
 };
 const Enum::Item QTransform_e0[] = {
     {"TxNone", int(QTransform::TxNone)},
@@ -934,7 +954,7 @@ Tables QTransform_tables()
     t.constructors = QTransform_c;
     t.numConstructors = 4;
     t.methods = QTransform_m;
-    t.numMethods = 49;
+    t.numMethods = 50;
     t.enums = QTransform_en;
     t.numEnums = 1;
     return t;

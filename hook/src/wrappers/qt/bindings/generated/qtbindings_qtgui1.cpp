@@ -259,45 +259,46 @@ void *w_QFileSystemModel_27(void *o, void **a) { (void)o; (void)a; return give(s
 void *w_QFileSystemModel_28(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->sort(native<int>(a[0])); return nullptr; }
 void *w_QFileSystemModel_29(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
 void *w_QFileSystemModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->mimeTypes()); }
-void *w_QFileSystemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QFileSystemModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->supportedDropActions()); }
-void *w_QFileSystemModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->setRootPath(native<const QString &>(a[0]))); }
-void *w_QFileSystemModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rootPath()); }
-void *w_QFileSystemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rootDirectory()); }
-void *w_QFileSystemModel_36(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setIconProvider(native<QAbstractFileIconProvider *>(a[0])); return nullptr; }
-void *w_QFileSystemModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->iconProvider()); }
-void *w_QFileSystemModel_38(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setFilter(native<QFlags<QDir::Filter>>(a[0])); return nullptr; }
-void *w_QFileSystemModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->filter()); }
-void *w_QFileSystemModel_40(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setResolveSymlinks(native<bool>(a[0])); return nullptr; }
-void *w_QFileSystemModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->resolveSymlinks()); }
-void *w_QFileSystemModel_42(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setReadOnly(native<bool>(a[0])); return nullptr; }
-void *w_QFileSystemModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->isReadOnly()); }
-void *w_QFileSystemModel_44(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setNameFilterDisables(native<bool>(a[0])); return nullptr; }
-void *w_QFileSystemModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->nameFilterDisables()); }
-void *w_QFileSystemModel_46(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setNameFilters(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileSystemModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->nameFilters()); }
-void *w_QFileSystemModel_48(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOption(native<QFileSystemModel::Option>(a[0])); return nullptr; }
-void *w_QFileSystemModel_49(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOption(native<QFileSystemModel::Option>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFileSystemModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->testOption(native<QFileSystemModel::Option>(a[0]))); }
-void *w_QFileSystemModel_51(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOptions(native<QFlags<QFileSystemModel::Option>>(a[0])); return nullptr; }
-void *w_QFileSystemModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->options()); }
-void *w_QFileSystemModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->filePath(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->isDir(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->size(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->type(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->lastModified(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->mkdir(native<const QModelIndex &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileSystemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rmdir(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileName(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileIcon(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->permissions(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileInfo(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->remove(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_65(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemModel()); }
-void *w_QFileSystemModel_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemModel(native<QObject *>(a[0]))); }
+void *w_QFileSystemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QFileSystemModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QFileSystemModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->supportedDropActions()); }
+void *w_QFileSystemModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->setRootPath(native<const QString &>(a[0]))); }
+void *w_QFileSystemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rootPath()); }
+void *w_QFileSystemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rootDirectory()); }
+void *w_QFileSystemModel_37(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setIconProvider(native<QAbstractFileIconProvider *>(a[0])); return nullptr; }
+void *w_QFileSystemModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->iconProvider()); }
+void *w_QFileSystemModel_39(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setFilter(native<QFlags<QDir::Filter>>(a[0])); return nullptr; }
+void *w_QFileSystemModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->filter()); }
+void *w_QFileSystemModel_41(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setResolveSymlinks(native<bool>(a[0])); return nullptr; }
+void *w_QFileSystemModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->resolveSymlinks()); }
+void *w_QFileSystemModel_43(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setReadOnly(native<bool>(a[0])); return nullptr; }
+void *w_QFileSystemModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->isReadOnly()); }
+void *w_QFileSystemModel_45(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setNameFilterDisables(native<bool>(a[0])); return nullptr; }
+void *w_QFileSystemModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->nameFilterDisables()); }
+void *w_QFileSystemModel_47(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setNameFilters(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QFileSystemModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->nameFilters()); }
+void *w_QFileSystemModel_49(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOption(native<QFileSystemModel::Option>(a[0])); return nullptr; }
+void *w_QFileSystemModel_50(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOption(native<QFileSystemModel::Option>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QFileSystemModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->testOption(native<QFileSystemModel::Option>(a[0]))); }
+void *w_QFileSystemModel_52(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOptions(native<QFlags<QFileSystemModel::Option>>(a[0])); return nullptr; }
+void *w_QFileSystemModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->options()); }
+void *w_QFileSystemModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->filePath(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->isDir(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->size(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->type(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->lastModified(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->mkdir(native<const QModelIndex &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFileSystemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rmdir(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileName(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileIcon(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->permissions(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileInfo(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->remove(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemModel()); }
+void *w_QFileSystemModel_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemModel(native<QObject *>(a[0]))); }
 const ConstructorRow QFileSystemModel_c[] = {
-    {&w_QFileSystemModel_65, &describe<void>, 0},
-    {&w_QFileSystemModel_66, &describe<void, QObject *>, 1},
+    {&w_QFileSystemModel_66, &describe<void>, 0},
+    {&w_QFileSystemModel_67, &describe<void, QObject *>, 1},
 };
 const MethodRow QFileSystemModel_m[] = {
     {"metaObject", &w_QFileSystemModel_0, &describe<const QMetaObject *>, 0, false},
@@ -331,40 +332,41 @@ const MethodRow QFileSystemModel_m[] = {
     {"sort", &w_QFileSystemModel_28, &describe<void, int>, 1, false},
     {"sort", &w_QFileSystemModel_29, &describe<void, int, Qt::SortOrder>, 2, false},
     {"mimeTypes", &w_QFileSystemModel_30, &describe<QList<QString>>, 0, false},
-    {"dropMimeData", &w_QFileSystemModel_31, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"supportedDropActions", &w_QFileSystemModel_32, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"setRootPath", &w_QFileSystemModel_33, &describe<QModelIndex, const QString &>, 1, false},
-    {"rootPath", &w_QFileSystemModel_34, &describe<QString>, 0, false},
-    {"rootDirectory", &w_QFileSystemModel_35, &describe<QDir>, 0, false},
-    {"setIconProvider", &w_QFileSystemModel_36, &describe<void, QAbstractFileIconProvider *>, 1, false},
-    {"iconProvider", &w_QFileSystemModel_37, &describe<QAbstractFileIconProvider *>, 0, false},
-    {"setFilter", &w_QFileSystemModel_38, &describe<void, QFlags<QDir::Filter>>, 1, false},
-    {"filter", &w_QFileSystemModel_39, &describe<QFlags<QDir::Filter>>, 0, false},
-    {"setResolveSymlinks", &w_QFileSystemModel_40, &describe<void, bool>, 1, false},
-    {"resolveSymlinks", &w_QFileSystemModel_41, &describe<bool>, 0, false},
-    {"setReadOnly", &w_QFileSystemModel_42, &describe<void, bool>, 1, false},
-    {"isReadOnly", &w_QFileSystemModel_43, &describe<bool>, 0, false},
-    {"setNameFilterDisables", &w_QFileSystemModel_44, &describe<void, bool>, 1, false},
-    {"nameFilterDisables", &w_QFileSystemModel_45, &describe<bool>, 0, false},
-    {"setNameFilters", &w_QFileSystemModel_46, &describe<void, const QList<QString> &>, 1, false},
-    {"nameFilters", &w_QFileSystemModel_47, &describe<QList<QString>>, 0, false},
-    {"setOption", &w_QFileSystemModel_48, &describe<void, QFileSystemModel::Option>, 1, false},
-    {"setOption", &w_QFileSystemModel_49, &describe<void, QFileSystemModel::Option, bool>, 2, false},
-    {"testOption", &w_QFileSystemModel_50, &describe<bool, QFileSystemModel::Option>, 1, false},
-    {"setOptions", &w_QFileSystemModel_51, &describe<void, QFlags<QFileSystemModel::Option>>, 1, false},
-    {"options", &w_QFileSystemModel_52, &describe<QFlags<QFileSystemModel::Option>>, 0, false},
-    {"filePath", &w_QFileSystemModel_53, &describe<QString, const QModelIndex &>, 1, false},
-    {"isDir", &w_QFileSystemModel_54, &describe<bool, const QModelIndex &>, 1, false},
-    {"size", &w_QFileSystemModel_55, &describe<long long, const QModelIndex &>, 1, false},
-    {"type", &w_QFileSystemModel_56, &describe<QString, const QModelIndex &>, 1, false},
-    {"lastModified", &w_QFileSystemModel_57, &describe<QDateTime, const QModelIndex &>, 1, false},
-    {"mkdir", &w_QFileSystemModel_58, &describe<QModelIndex, const QModelIndex &, const QString &>, 2, false},
-    {"rmdir", &w_QFileSystemModel_59, &describe<bool, const QModelIndex &>, 1, false},
-    {"fileName", &w_QFileSystemModel_60, &describe<QString, const QModelIndex &>, 1, false},
-    {"fileIcon", &w_QFileSystemModel_61, &describe<QIcon, const QModelIndex &>, 1, false},
-    {"permissions", &w_QFileSystemModel_62, &describe<QFlags<QFileDevice::Permission>, const QModelIndex &>, 1, false},
-    {"fileInfo", &w_QFileSystemModel_63, &describe<QFileInfo, const QModelIndex &>, 1, false},
-    {"remove", &w_QFileSystemModel_64, &describe<bool, const QModelIndex &>, 1, false},
+    {"mimeData", &w_QFileSystemModel_31, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"dropMimeData", &w_QFileSystemModel_32, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"supportedDropActions", &w_QFileSystemModel_33, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"setRootPath", &w_QFileSystemModel_34, &describe<QModelIndex, const QString &>, 1, false},
+    {"rootPath", &w_QFileSystemModel_35, &describe<QString>, 0, false},
+    {"rootDirectory", &w_QFileSystemModel_36, &describe<QDir>, 0, false},
+    {"setIconProvider", &w_QFileSystemModel_37, &describe<void, QAbstractFileIconProvider *>, 1, false},
+    {"iconProvider", &w_QFileSystemModel_38, &describe<QAbstractFileIconProvider *>, 0, false},
+    {"setFilter", &w_QFileSystemModel_39, &describe<void, QFlags<QDir::Filter>>, 1, false},
+    {"filter", &w_QFileSystemModel_40, &describe<QFlags<QDir::Filter>>, 0, false},
+    {"setResolveSymlinks", &w_QFileSystemModel_41, &describe<void, bool>, 1, false},
+    {"resolveSymlinks", &w_QFileSystemModel_42, &describe<bool>, 0, false},
+    {"setReadOnly", &w_QFileSystemModel_43, &describe<void, bool>, 1, false},
+    {"isReadOnly", &w_QFileSystemModel_44, &describe<bool>, 0, false},
+    {"setNameFilterDisables", &w_QFileSystemModel_45, &describe<void, bool>, 1, false},
+    {"nameFilterDisables", &w_QFileSystemModel_46, &describe<bool>, 0, false},
+    {"setNameFilters", &w_QFileSystemModel_47, &describe<void, const QList<QString> &>, 1, false},
+    {"nameFilters", &w_QFileSystemModel_48, &describe<QList<QString>>, 0, false},
+    {"setOption", &w_QFileSystemModel_49, &describe<void, QFileSystemModel::Option>, 1, false},
+    {"setOption", &w_QFileSystemModel_50, &describe<void, QFileSystemModel::Option, bool>, 2, false},
+    {"testOption", &w_QFileSystemModel_51, &describe<bool, QFileSystemModel::Option>, 1, false},
+    {"setOptions", &w_QFileSystemModel_52, &describe<void, QFlags<QFileSystemModel::Option>>, 1, false},
+    {"options", &w_QFileSystemModel_53, &describe<QFlags<QFileSystemModel::Option>>, 0, false},
+    {"filePath", &w_QFileSystemModel_54, &describe<QString, const QModelIndex &>, 1, false},
+    {"isDir", &w_QFileSystemModel_55, &describe<bool, const QModelIndex &>, 1, false},
+    {"size", &w_QFileSystemModel_56, &describe<long long, const QModelIndex &>, 1, false},
+    {"type", &w_QFileSystemModel_57, &describe<QString, const QModelIndex &>, 1, false},
+    {"lastModified", &w_QFileSystemModel_58, &describe<QDateTime, const QModelIndex &>, 1, false},
+    {"mkdir", &w_QFileSystemModel_59, &describe<QModelIndex, const QModelIndex &, const QString &>, 2, false},
+    {"rmdir", &w_QFileSystemModel_60, &describe<bool, const QModelIndex &>, 1, false},
+    {"fileName", &w_QFileSystemModel_61, &describe<QString, const QModelIndex &>, 1, false},
+    {"fileIcon", &w_QFileSystemModel_62, &describe<QIcon, const QModelIndex &>, 1, false},
+    {"permissions", &w_QFileSystemModel_63, &describe<QFlags<QFileDevice::Permission>, const QModelIndex &>, 1, false},
+    {"fileInfo", &w_QFileSystemModel_64, &describe<QFileInfo, const QModelIndex &>, 1, false},
+    {"remove", &w_QFileSystemModel_65, &describe<bool, const QModelIndex &>, 1, false},
 };
 const Enum::Item QFileSystemModel_e0[] = {
     {"FileIconRole", int(QFileSystemModel::FileIconRole)},
@@ -386,7 +388,7 @@ Tables QFileSystemModel_tables()
     t.constructors = QFileSystemModel_c;
     t.numConstructors = 2;
     t.methods = QFileSystemModel_m;
-    t.numMethods = 65;
+    t.numMethods = 66;
     t.enums = QFileSystemModel_en;
     t.numEnums = 2;
     return t;
@@ -491,26 +493,29 @@ void *w_QFontMetrics_21(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QFontMetrics_22(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<const QString &>(a[0]), native<const QTextOption &>(a[1]))); }
 void *w_QFontMetrics_23(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
 void *w_QFontMetrics_24(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<int>(a[3]))); }
-void *w_QFontMetrics_25(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
-void *w_QFontMetrics_26(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<int>(a[6]))); }
-void *w_QFontMetrics_27(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->size(native<int>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontMetrics_28(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->size(native<int>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
-void *w_QFontMetrics_29(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->tightBoundingRect(native<const QString &>(a[0]))); }
-void *w_QFontMetrics_30(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->tightBoundingRect(native<const QString &>(a[0]), native<const QTextOption &>(a[1]))); }
-void *w_QFontMetrics_31(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<int>(a[2]))); }
-void *w_QFontMetrics_32(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QFontMetrics_33(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->underlinePos()); }
-void *w_QFontMetrics_34(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->overlinePos()); }
-void *w_QFontMetrics_35(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->strikeOutPos()); }
-void *w_QFontMetrics_36(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->lineWidth()); }
-void *w_QFontMetrics_37(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->fontDpi()); }
-void *w_QFontMetrics_38(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFont &>(a[0])); }
-void *w_QFontMetrics_39(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
-void *w_QFontMetrics_40(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFontMetrics &>(a[0])); }
+void *w_QFontMetrics_25(void *o, void **a) { (void)o; (void)a; int out4{}; return give(self<QFontMetrics>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), &out4)); }
+void *w_QFontMetrics_26(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
+void *w_QFontMetrics_27(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<int>(a[6]))); }
+void *w_QFontMetrics_28(void *o, void **a) { (void)o; (void)a; int out7{}; return give(self<QFontMetrics>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<int>(a[6]), &out7)); }
+void *w_QFontMetrics_29(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->size(native<int>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFontMetrics_30(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->size(native<int>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
+void *w_QFontMetrics_31(void *o, void **a) { (void)o; (void)a; int out3{}; return give(self<QFontMetrics>(o)->size(native<int>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), &out3)); }
+void *w_QFontMetrics_32(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->tightBoundingRect(native<const QString &>(a[0]))); }
+void *w_QFontMetrics_33(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->tightBoundingRect(native<const QString &>(a[0]), native<const QTextOption &>(a[1]))); }
+void *w_QFontMetrics_34(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<int>(a[2]))); }
+void *w_QFontMetrics_35(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QFontMetrics_36(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->underlinePos()); }
+void *w_QFontMetrics_37(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->overlinePos()); }
+void *w_QFontMetrics_38(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->strikeOutPos()); }
+void *w_QFontMetrics_39(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->lineWidth()); }
+void *w_QFontMetrics_40(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->fontDpi()); }
+void *w_QFontMetrics_41(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFont &>(a[0])); }
+void *w_QFontMetrics_42(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
+void *w_QFontMetrics_43(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFontMetrics &>(a[0])); }
 const ConstructorRow QFontMetrics_c[] = {
-    {&w_QFontMetrics_38, &describe<void, const QFont &>, 1},
-    {&w_QFontMetrics_39, &describe<void, const QFont &, const QPaintDevice *>, 2},
-    {&w_QFontMetrics_40, &describe<void, const QFontMetrics &>, 1},
+    {&w_QFontMetrics_41, &describe<void, const QFont &>, 1},
+    {&w_QFontMetrics_42, &describe<void, const QFont &, const QPaintDevice *>, 2},
+    {&w_QFontMetrics_43, &describe<void, const QFontMetrics &>, 1},
 };
 const MethodRow QFontMetrics_m[] = {
     {"swap", &w_QFontMetrics_0, &describe<void, QFontMetrics &>, 1, false},
@@ -538,19 +543,22 @@ const MethodRow QFontMetrics_m[] = {
     {"boundingRect", &w_QFontMetrics_22, &describe<QRect, const QString &, const QTextOption &>, 2, false},
     {"boundingRect", &w_QFontMetrics_23, &describe<QRect, const QRect &, int, const QString &>, 3, false},
     {"boundingRect", &w_QFontMetrics_24, &describe<QRect, const QRect &, int, const QString &, int>, 4, false},
-    {"boundingRect", &w_QFontMetrics_25, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
-    {"boundingRect", &w_QFontMetrics_26, &describe<QRect, int, int, int, int, int, const QString &, int>, 7, false},
-    {"size", &w_QFontMetrics_27, &describe<QSize, int, const QString &>, 2, false},
-    {"size", &w_QFontMetrics_28, &describe<QSize, int, const QString &, int>, 3, false},
-    {"tightBoundingRect", &w_QFontMetrics_29, &describe<QRect, const QString &>, 1, false},
-    {"tightBoundingRect", &w_QFontMetrics_30, &describe<QRect, const QString &, const QTextOption &>, 2, false},
-    {"elidedText", &w_QFontMetrics_31, &describe<QString, const QString &, Qt::TextElideMode, int>, 3, false},
-    {"elidedText", &w_QFontMetrics_32, &describe<QString, const QString &, Qt::TextElideMode, int, int>, 4, false},
-    {"underlinePos", &w_QFontMetrics_33, &describe<int>, 0, false},
-    {"overlinePos", &w_QFontMetrics_34, &describe<int>, 0, false},
-    {"strikeOutPos", &w_QFontMetrics_35, &describe<int>, 0, false},
-    {"lineWidth", &w_QFontMetrics_36, &describe<int>, 0, false},
-    {"fontDpi", &w_QFontMetrics_37, &describe<double>, 0, false},
+    {"boundingRect", &w_QFontMetrics_25, &describe<QRect, const QRect &, int, const QString &, int>, 4, false},
+    {"boundingRect", &w_QFontMetrics_26, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
+    {"boundingRect", &w_QFontMetrics_27, &describe<QRect, int, int, int, int, int, const QString &, int>, 7, false},
+    {"boundingRect", &w_QFontMetrics_28, &describe<QRect, int, int, int, int, int, const QString &, int>, 7, false},
+    {"size", &w_QFontMetrics_29, &describe<QSize, int, const QString &>, 2, false},
+    {"size", &w_QFontMetrics_30, &describe<QSize, int, const QString &, int>, 3, false},
+    {"size", &w_QFontMetrics_31, &describe<QSize, int, const QString &, int>, 3, false},
+    {"tightBoundingRect", &w_QFontMetrics_32, &describe<QRect, const QString &>, 1, false},
+    {"tightBoundingRect", &w_QFontMetrics_33, &describe<QRect, const QString &, const QTextOption &>, 2, false},
+    {"elidedText", &w_QFontMetrics_34, &describe<QString, const QString &, Qt::TextElideMode, int>, 3, false},
+    {"elidedText", &w_QFontMetrics_35, &describe<QString, const QString &, Qt::TextElideMode, int, int>, 4, false},
+    {"underlinePos", &w_QFontMetrics_36, &describe<int>, 0, false},
+    {"overlinePos", &w_QFontMetrics_37, &describe<int>, 0, false},
+    {"strikeOutPos", &w_QFontMetrics_38, &describe<int>, 0, false},
+    {"lineWidth", &w_QFontMetrics_39, &describe<int>, 0, false},
+    {"fontDpi", &w_QFontMetrics_40, &describe<double>, 0, false},
 };
 Tables QFontMetrics_tables()
 {
@@ -560,7 +568,7 @@ Tables QFontMetrics_tables()
     t.constructors = QFontMetrics_c;
     t.numConstructors = 3;
     t.methods = QFontMetrics_m;
-    t.numMethods = 38;
+    t.numMethods = 41;
     return t;
 }
 class WexelClass_QFontMetrics : public BindingClass
@@ -593,26 +601,28 @@ void *w_QFontMetricsF_21(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QFontMetricsF_22(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->boundingRect(native<QChar>(a[0]))); }
 void *w_QFontMetricsF_23(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
 void *w_QFontMetricsF_24(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<int>(a[3]))); }
-void *w_QFontMetricsF_25(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->size(native<int>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontMetricsF_26(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->size(native<int>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
-void *w_QFontMetricsF_27(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->tightBoundingRect(native<const QString &>(a[0]))); }
-void *w_QFontMetricsF_28(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->tightBoundingRect(native<const QString &>(a[0]), native<const QTextOption &>(a[1]))); }
-void *w_QFontMetricsF_29(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<double>(a[2]))); }
-void *w_QFontMetricsF_30(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<double>(a[2]), native<int>(a[3]))); }
-void *w_QFontMetricsF_31(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->underlinePos()); }
-void *w_QFontMetricsF_32(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->overlinePos()); }
-void *w_QFontMetricsF_33(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->strikeOutPos()); }
-void *w_QFontMetricsF_34(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->lineWidth()); }
-void *w_QFontMetricsF_35(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->fontDpi()); }
-void *w_QFontMetricsF_36(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFont &>(a[0])); }
-void *w_QFontMetricsF_37(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
-void *w_QFontMetricsF_38(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFontMetrics &>(a[0])); }
-void *w_QFontMetricsF_39(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFontMetricsF &>(a[0])); }
+void *w_QFontMetricsF_25(void *o, void **a) { (void)o; (void)a; int out4{}; return give(self<QFontMetricsF>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), &out4)); }
+void *w_QFontMetricsF_26(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->size(native<int>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFontMetricsF_27(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->size(native<int>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
+void *w_QFontMetricsF_28(void *o, void **a) { (void)o; (void)a; int out3{}; return give(self<QFontMetricsF>(o)->size(native<int>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), &out3)); }
+void *w_QFontMetricsF_29(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->tightBoundingRect(native<const QString &>(a[0]))); }
+void *w_QFontMetricsF_30(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->tightBoundingRect(native<const QString &>(a[0]), native<const QTextOption &>(a[1]))); }
+void *w_QFontMetricsF_31(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<double>(a[2]))); }
+void *w_QFontMetricsF_32(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<double>(a[2]), native<int>(a[3]))); }
+void *w_QFontMetricsF_33(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->underlinePos()); }
+void *w_QFontMetricsF_34(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->overlinePos()); }
+void *w_QFontMetricsF_35(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->strikeOutPos()); }
+void *w_QFontMetricsF_36(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->lineWidth()); }
+void *w_QFontMetricsF_37(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->fontDpi()); }
+void *w_QFontMetricsF_38(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFont &>(a[0])); }
+void *w_QFontMetricsF_39(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
+void *w_QFontMetricsF_40(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFontMetrics &>(a[0])); }
+void *w_QFontMetricsF_41(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFontMetricsF &>(a[0])); }
 const ConstructorRow QFontMetricsF_c[] = {
-    {&w_QFontMetricsF_36, &describe<void, const QFont &>, 1},
-    {&w_QFontMetricsF_37, &describe<void, const QFont &, const QPaintDevice *>, 2},
-    {&w_QFontMetricsF_38, &describe<void, const QFontMetrics &>, 1},
-    {&w_QFontMetricsF_39, &describe<void, const QFontMetricsF &>, 1},
+    {&w_QFontMetricsF_38, &describe<void, const QFont &>, 1},
+    {&w_QFontMetricsF_39, &describe<void, const QFont &, const QPaintDevice *>, 2},
+    {&w_QFontMetricsF_40, &describe<void, const QFontMetrics &>, 1},
+    {&w_QFontMetricsF_41, &describe<void, const QFontMetricsF &>, 1},
 };
 const MethodRow QFontMetricsF_m[] = {
     {"swap", &w_QFontMetricsF_0, &describe<void, QFontMetricsF &>, 1, false},
@@ -640,17 +650,19 @@ const MethodRow QFontMetricsF_m[] = {
     {"boundingRect", &w_QFontMetricsF_22, &describe<QRectF, QChar>, 1, false},
     {"boundingRect", &w_QFontMetricsF_23, &describe<QRectF, const QRectF &, int, const QString &>, 3, false},
     {"boundingRect", &w_QFontMetricsF_24, &describe<QRectF, const QRectF &, int, const QString &, int>, 4, false},
-    {"size", &w_QFontMetricsF_25, &describe<QSizeF, int, const QString &>, 2, false},
-    {"size", &w_QFontMetricsF_26, &describe<QSizeF, int, const QString &, int>, 3, false},
-    {"tightBoundingRect", &w_QFontMetricsF_27, &describe<QRectF, const QString &>, 1, false},
-    {"tightBoundingRect", &w_QFontMetricsF_28, &describe<QRectF, const QString &, const QTextOption &>, 2, false},
-    {"elidedText", &w_QFontMetricsF_29, &describe<QString, const QString &, Qt::TextElideMode, double>, 3, false},
-    {"elidedText", &w_QFontMetricsF_30, &describe<QString, const QString &, Qt::TextElideMode, double, int>, 4, false},
-    {"underlinePos", &w_QFontMetricsF_31, &describe<double>, 0, false},
-    {"overlinePos", &w_QFontMetricsF_32, &describe<double>, 0, false},
-    {"strikeOutPos", &w_QFontMetricsF_33, &describe<double>, 0, false},
-    {"lineWidth", &w_QFontMetricsF_34, &describe<double>, 0, false},
-    {"fontDpi", &w_QFontMetricsF_35, &describe<double>, 0, false},
+    {"boundingRect", &w_QFontMetricsF_25, &describe<QRectF, const QRectF &, int, const QString &, int>, 4, false},
+    {"size", &w_QFontMetricsF_26, &describe<QSizeF, int, const QString &>, 2, false},
+    {"size", &w_QFontMetricsF_27, &describe<QSizeF, int, const QString &, int>, 3, false},
+    {"size", &w_QFontMetricsF_28, &describe<QSizeF, int, const QString &, int>, 3, false},
+    {"tightBoundingRect", &w_QFontMetricsF_29, &describe<QRectF, const QString &>, 1, false},
+    {"tightBoundingRect", &w_QFontMetricsF_30, &describe<QRectF, const QString &, const QTextOption &>, 2, false},
+    {"elidedText", &w_QFontMetricsF_31, &describe<QString, const QString &, Qt::TextElideMode, double>, 3, false},
+    {"elidedText", &w_QFontMetricsF_32, &describe<QString, const QString &, Qt::TextElideMode, double, int>, 4, false},
+    {"underlinePos", &w_QFontMetricsF_33, &describe<double>, 0, false},
+    {"overlinePos", &w_QFontMetricsF_34, &describe<double>, 0, false},
+    {"strikeOutPos", &w_QFontMetricsF_35, &describe<double>, 0, false},
+    {"lineWidth", &w_QFontMetricsF_36, &describe<double>, 0, false},
+    {"fontDpi", &w_QFontMetricsF_37, &describe<double>, 0, false},
 };
 Tables QFontMetricsF_tables()
 {
@@ -660,7 +672,7 @@ Tables QFontMetricsF_tables()
     t.constructors = QFontMetricsF_c;
     t.numConstructors = 4;
     t.methods = QFontMetricsF_m;
-    t.numMethods = 36;
+    t.numMethods = 38;
     return t;
 }
 class WexelClass_QFontMetricsF : public BindingClass
@@ -1038,40 +1050,42 @@ public:
 void *w_QImageIOHandler_0(void *o, void **a) { (void)o; (void)a; self<QImageIOHandler>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
 void *w_QImageIOHandler_1(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->device()); }
 void *w_QImageIOHandler_2(void *o, void **a) { (void)o; (void)a; self<QImageIOHandler>(o)->setFormat(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QImageIOHandler_3(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->format()); }
-void *w_QImageIOHandler_4(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->canRead()); }
-void *w_QImageIOHandler_5(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->read(native<QImage *>(a[0]))); }
-void *w_QImageIOHandler_6(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->write(native<const QImage &>(a[0]))); }
-void *w_QImageIOHandler_7(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->option(native<QImageIOHandler::ImageOption>(a[0]))); }
-void *w_QImageIOHandler_8(void *o, void **a) { (void)o; (void)a; self<QImageIOHandler>(o)->setOption(native<QImageIOHandler::ImageOption>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QImageIOHandler_9(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->supportsOption(native<QImageIOHandler::ImageOption>(a[0]))); }
-void *w_QImageIOHandler_10(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->jumpToNextImage()); }
-void *w_QImageIOHandler_11(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->jumpToImage(native<int>(a[0]))); }
-void *w_QImageIOHandler_12(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->loopCount()); }
-void *w_QImageIOHandler_13(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->imageCount()); }
-void *w_QImageIOHandler_14(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->nextImageDelay()); }
-void *w_QImageIOHandler_15(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->currentImageNumber()); }
-void *w_QImageIOHandler_16(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->currentImageRect()); }
-void *w_QImageIOHandler_17(void *o, void **a) { (void)o; (void)a; return give(QImageIOHandler::allocateImage(native<QSize>(a[0]), native<QImage::Format>(a[1]), native<QImage *>(a[2]))); }
+void *w_QImageIOHandler_3(void *o, void **a) { (void)o; (void)a; self<QImageIOHandler>(o)->setFormat(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QImageIOHandler_4(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->format()); }
+void *w_QImageIOHandler_5(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->canRead()); }
+void *w_QImageIOHandler_6(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->read(native<QImage *>(a[0]))); }
+void *w_QImageIOHandler_7(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->write(native<const QImage &>(a[0]))); }
+void *w_QImageIOHandler_8(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->option(native<QImageIOHandler::ImageOption>(a[0]))); }
+void *w_QImageIOHandler_9(void *o, void **a) { (void)o; (void)a; self<QImageIOHandler>(o)->setOption(native<QImageIOHandler::ImageOption>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QImageIOHandler_10(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->supportsOption(native<QImageIOHandler::ImageOption>(a[0]))); }
+void *w_QImageIOHandler_11(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->jumpToNextImage()); }
+void *w_QImageIOHandler_12(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->jumpToImage(native<int>(a[0]))); }
+void *w_QImageIOHandler_13(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->loopCount()); }
+void *w_QImageIOHandler_14(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->imageCount()); }
+void *w_QImageIOHandler_15(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->nextImageDelay()); }
+void *w_QImageIOHandler_16(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->currentImageNumber()); }
+void *w_QImageIOHandler_17(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->currentImageRect()); }
+void *w_QImageIOHandler_18(void *o, void **a) { (void)o; (void)a; return give(QImageIOHandler::allocateImage(native<QSize>(a[0]), native<QImage::Format>(a[1]), native<QImage *>(a[2]))); }
 const MethodRow QImageIOHandler_m[] = {
     {"setDevice", &w_QImageIOHandler_0, &describe<void, QIODevice *>, 1, false},
     {"device", &w_QImageIOHandler_1, &describe<QIODevice *>, 0, false},
     {"setFormat", &w_QImageIOHandler_2, &describe<void, const QByteArray &>, 1, false},
-    {"format", &w_QImageIOHandler_3, &describe<QByteArray>, 0, false},
-    {"canRead", &w_QImageIOHandler_4, &describe<bool>, 0, false},
-    {"read", &w_QImageIOHandler_5, &describe<bool, QImage *>, 1, false},
-    {"write", &w_QImageIOHandler_6, &describe<bool, const QImage &>, 1, false},
-    {"option", &w_QImageIOHandler_7, &describe<QVariant, QImageIOHandler::ImageOption>, 1, false},
-    {"setOption", &w_QImageIOHandler_8, &describe<void, QImageIOHandler::ImageOption, const QVariant &>, 2, false},
-    {"supportsOption", &w_QImageIOHandler_9, &describe<bool, QImageIOHandler::ImageOption>, 1, false},
-    {"jumpToNextImage", &w_QImageIOHandler_10, &describe<bool>, 0, false},
-    {"jumpToImage", &w_QImageIOHandler_11, &describe<bool, int>, 1, false},
-    {"loopCount", &w_QImageIOHandler_12, &describe<int>, 0, false},
-    {"imageCount", &w_QImageIOHandler_13, &describe<int>, 0, false},
-    {"nextImageDelay", &w_QImageIOHandler_14, &describe<int>, 0, false},
-    {"currentImageNumber", &w_QImageIOHandler_15, &describe<int>, 0, false},
-    {"currentImageRect", &w_QImageIOHandler_16, &describe<QRect>, 0, false},
-    {"allocateImage", &w_QImageIOHandler_17, &describe<bool, QSize, QImage::Format, QImage *>, 3, true},
+    {"setFormat", &w_QImageIOHandler_3, &describe<void, const QByteArray &>, 1, false},
+    {"format", &w_QImageIOHandler_4, &describe<QByteArray>, 0, false},
+    {"canRead", &w_QImageIOHandler_5, &describe<bool>, 0, false},
+    {"read", &w_QImageIOHandler_6, &describe<bool, QImage *>, 1, false},
+    {"write", &w_QImageIOHandler_7, &describe<bool, const QImage &>, 1, false},
+    {"option", &w_QImageIOHandler_8, &describe<QVariant, QImageIOHandler::ImageOption>, 1, false},
+    {"setOption", &w_QImageIOHandler_9, &describe<void, QImageIOHandler::ImageOption, const QVariant &>, 2, false},
+    {"supportsOption", &w_QImageIOHandler_10, &describe<bool, QImageIOHandler::ImageOption>, 1, false},
+    {"jumpToNextImage", &w_QImageIOHandler_11, &describe<bool>, 0, false},
+    {"jumpToImage", &w_QImageIOHandler_12, &describe<bool, int>, 1, false},
+    {"loopCount", &w_QImageIOHandler_13, &describe<int>, 0, false},
+    {"imageCount", &w_QImageIOHandler_14, &describe<int>, 0, false},
+    {"nextImageDelay", &w_QImageIOHandler_15, &describe<int>, 0, false},
+    {"currentImageNumber", &w_QImageIOHandler_16, &describe<int>, 0, false},
+    {"currentImageRect", &w_QImageIOHandler_17, &describe<QRect>, 0, false},
+    {"allocateImage", &w_QImageIOHandler_18, &describe<bool, QSize, QImage::Format, QImage *>, 3, true},
 };
 const Enum::Item QImageIOHandler_e0[] = {
     {"Size", int(QImageIOHandler::Size)},
@@ -1113,7 +1127,7 @@ Tables QImageIOHandler_tables()
     Tables t;
     t.destroy = &destroy<QImageIOHandler>;
     t.methods = QImageIOHandler_m;
-    t.numMethods = 18;
+    t.numMethods = 19;
     t.enums = QImageIOHandler_en;
     t.numEnums = 2;
     return t;
@@ -1565,47 +1579,48 @@ void *w_QMatrix4x4_6(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)-
 void *w_QMatrix4x4_7(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->fill(native<float>(a[0])); return nullptr; }
 void *w_QMatrix4x4_8(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->determinant()); }
 void *w_QMatrix4x4_9(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->inverted()); }
-void *w_QMatrix4x4_10(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->transposed()); }
-void *w_QMatrix4x4_11(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<const QVector3D &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_12(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->translate(native<const QVector3D &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_13(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<float>(a[0]), native<const QVector3D &>(a[1])); return nullptr; }
-void *w_QMatrix4x4_14(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<float>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QMatrix4x4_15(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QMatrix4x4_16(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<float>(a[0])); return nullptr; }
-void *w_QMatrix4x4_17(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->translate(native<float>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QMatrix4x4_18(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->translate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QMatrix4x4_19(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QMatrix4x4_20(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QMatrix4x4_21(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<const QQuaternion &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_22(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->ortho(native<const QRect &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_23(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->ortho(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_24(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->ortho(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
-void *w_QMatrix4x4_25(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->frustum(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
-void *w_QMatrix4x4_26(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->perspective(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QMatrix4x4_27(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->lookAt(native<const QVector3D &>(a[0]), native<const QVector3D &>(a[1]), native<const QVector3D &>(a[2])); return nullptr; }
-void *w_QMatrix4x4_28(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_29(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QMatrix4x4_30(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QMatrix4x4_31(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
-void *w_QMatrix4x4_32(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->flipCoordinates(); return nullptr; }
-void *w_QMatrix4x4_33(void *o, void **a) { (void)o; (void)a; float out0{}; self<QMatrix4x4>(o)->copyDataTo(&out0); return nullptr; }
-void *w_QMatrix4x4_34(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->toTransform()); }
-void *w_QMatrix4x4_35(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->toTransform(native<float>(a[0]))); }
-void *w_QMatrix4x4_36(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QPoint &>(a[0]))); }
-void *w_QMatrix4x4_37(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QPointF &>(a[0]))); }
-void *w_QMatrix4x4_38(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QVector3D &>(a[0]))); }
-void *w_QMatrix4x4_39(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->mapVector(native<const QVector3D &>(a[0]))); }
-void *w_QMatrix4x4_40(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QVector4D &>(a[0]))); }
-void *w_QMatrix4x4_41(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->mapRect(native<const QRect &>(a[0]))); }
-void *w_QMatrix4x4_42(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->mapRect(native<const QRectF &>(a[0]))); }
-void *w_QMatrix4x4_43(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->optimize(); return nullptr; }
-void *w_QMatrix4x4_44(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->projectedRotate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QMatrix4x4_45(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->flags()); }
-void *w_QMatrix4x4_46(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(); }
-void *w_QMatrix4x4_47(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(native<const QTransform &>(a[0])); }
+void *w_QMatrix4x4_10(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QMatrix4x4>(o)->inverted(&out0)); }
+void *w_QMatrix4x4_11(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->transposed()); }
+void *w_QMatrix4x4_12(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<const QVector3D &>(a[0])); return nullptr; }
+void *w_QMatrix4x4_13(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->translate(native<const QVector3D &>(a[0])); return nullptr; }
+void *w_QMatrix4x4_14(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<float>(a[0]), native<const QVector3D &>(a[1])); return nullptr; }
+void *w_QMatrix4x4_15(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<float>(a[0]), native<float>(a[1])); return nullptr; }
+void *w_QMatrix4x4_16(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QMatrix4x4_17(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<float>(a[0])); return nullptr; }
+void *w_QMatrix4x4_18(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->translate(native<float>(a[0]), native<float>(a[1])); return nullptr; }
+void *w_QMatrix4x4_19(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->translate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QMatrix4x4_20(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QMatrix4x4_21(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QMatrix4x4_22(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<const QQuaternion &>(a[0])); return nullptr; }
+void *w_QMatrix4x4_23(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->ortho(native<const QRect &>(a[0])); return nullptr; }
+void *w_QMatrix4x4_24(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->ortho(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QMatrix4x4_25(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->ortho(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
+void *w_QMatrix4x4_26(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->frustum(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
+void *w_QMatrix4x4_27(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->perspective(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QMatrix4x4_28(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->lookAt(native<const QVector3D &>(a[0]), native<const QVector3D &>(a[1]), native<const QVector3D &>(a[2])); return nullptr; }
+void *w_QMatrix4x4_29(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QMatrix4x4_30(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QMatrix4x4_31(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
+void *w_QMatrix4x4_32(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
+void *w_QMatrix4x4_33(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->flipCoordinates(); return nullptr; }
+void *w_QMatrix4x4_34(void *o, void **a) { (void)o; (void)a; float out0{}; self<QMatrix4x4>(o)->copyDataTo(&out0); return nullptr; }
+void *w_QMatrix4x4_35(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->toTransform()); }
+void *w_QMatrix4x4_36(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->toTransform(native<float>(a[0]))); }
+void *w_QMatrix4x4_37(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QPoint &>(a[0]))); }
+void *w_QMatrix4x4_38(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QPointF &>(a[0]))); }
+void *w_QMatrix4x4_39(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QVector3D &>(a[0]))); }
+void *w_QMatrix4x4_40(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->mapVector(native<const QVector3D &>(a[0]))); }
+void *w_QMatrix4x4_41(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QVector4D &>(a[0]))); }
+void *w_QMatrix4x4_42(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->mapRect(native<const QRect &>(a[0]))); }
+void *w_QMatrix4x4_43(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->mapRect(native<const QRectF &>(a[0]))); }
+void *w_QMatrix4x4_44(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->optimize(); return nullptr; }
+void *w_QMatrix4x4_45(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->projectedRotate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QMatrix4x4_46(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->flags()); }
+void *w_QMatrix4x4_47(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(); }
+void *w_QMatrix4x4_48(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(native<const QTransform &>(a[0])); }
 const ConstructorRow QMatrix4x4_c[] = {
-    {&w_QMatrix4x4_46, &describe<void>, 0},
-    {&w_QMatrix4x4_47, &describe<void, const QTransform &>, 1},
+    {&w_QMatrix4x4_47, &describe<void>, 0},
+    {&w_QMatrix4x4_48, &describe<void, const QTransform &>, 1},
 };
 const MethodRow QMatrix4x4_m[] = {
     {"column", &w_QMatrix4x4_0, &describe<QVector4D, int>, 1, false},
@@ -1618,42 +1633,43 @@ const MethodRow QMatrix4x4_m[] = {
     {"fill", &w_QMatrix4x4_7, &describe<void, float>, 1, false},
     {"determinant", &w_QMatrix4x4_8, &describe<double>, 0, false},
     {"inverted", &w_QMatrix4x4_9, &describe<QMatrix4x4>, 0, false},
-    {"transposed", &w_QMatrix4x4_10, &describe<QMatrix4x4>, 0, false},
-    {"scale", &w_QMatrix4x4_11, &describe<void, const QVector3D &>, 1, false},
-    {"translate", &w_QMatrix4x4_12, &describe<void, const QVector3D &>, 1, false},
-    {"rotate", &w_QMatrix4x4_13, &describe<void, float, const QVector3D &>, 2, false},
-    {"scale", &w_QMatrix4x4_14, &describe<void, float, float>, 2, false},
-    {"scale", &w_QMatrix4x4_15, &describe<void, float, float, float>, 3, false},
-    {"scale", &w_QMatrix4x4_16, &describe<void, float>, 1, false},
-    {"translate", &w_QMatrix4x4_17, &describe<void, float, float>, 2, false},
-    {"translate", &w_QMatrix4x4_18, &describe<void, float, float, float>, 3, false},
-    {"rotate", &w_QMatrix4x4_19, &describe<void, float, float, float>, 3, false},
-    {"rotate", &w_QMatrix4x4_20, &describe<void, float, float, float, float>, 4, false},
-    {"rotate", &w_QMatrix4x4_21, &describe<void, const QQuaternion &>, 1, false},
-    {"ortho", &w_QMatrix4x4_22, &describe<void, const QRect &>, 1, false},
-    {"ortho", &w_QMatrix4x4_23, &describe<void, const QRectF &>, 1, false},
-    {"ortho", &w_QMatrix4x4_24, &describe<void, float, float, float, float, float, float>, 6, false},
-    {"frustum", &w_QMatrix4x4_25, &describe<void, float, float, float, float, float, float>, 6, false},
-    {"perspective", &w_QMatrix4x4_26, &describe<void, float, float, float, float>, 4, false},
-    {"lookAt", &w_QMatrix4x4_27, &describe<void, const QVector3D &, const QVector3D &, const QVector3D &>, 3, false},
-    {"viewport", &w_QMatrix4x4_28, &describe<void, const QRectF &>, 1, false},
-    {"viewport", &w_QMatrix4x4_29, &describe<void, float, float, float, float>, 4, false},
-    {"viewport", &w_QMatrix4x4_30, &describe<void, float, float, float, float, float>, 5, false},
-    {"viewport", &w_QMatrix4x4_31, &describe<void, float, float, float, float, float, float>, 6, false},
-    {"flipCoordinates", &w_QMatrix4x4_32, &describe<void>, 0, false},
-    {"copyDataTo", &w_QMatrix4x4_33, &describe<void>, 0, false},
-    {"toTransform", &w_QMatrix4x4_34, &describe<QTransform>, 0, false},
-    {"toTransform", &w_QMatrix4x4_35, &describe<QTransform, float>, 1, false},
-    {"map", &w_QMatrix4x4_36, &describe<QPoint, const QPoint &>, 1, false},
-    {"map", &w_QMatrix4x4_37, &describe<QPointF, const QPointF &>, 1, false},
-    {"map", &w_QMatrix4x4_38, &describe<QVector3D, const QVector3D &>, 1, false},
-    {"mapVector", &w_QMatrix4x4_39, &describe<QVector3D, const QVector3D &>, 1, false},
-    {"map", &w_QMatrix4x4_40, &describe<QVector4D, const QVector4D &>, 1, false},
-    {"mapRect", &w_QMatrix4x4_41, &describe<QRect, const QRect &>, 1, false},
-    {"mapRect", &w_QMatrix4x4_42, &describe<QRectF, const QRectF &>, 1, false},
-    {"optimize", &w_QMatrix4x4_43, &describe<void>, 0, false},
-    {"projectedRotate", &w_QMatrix4x4_44, &describe<void, float, float, float, float>, 4, false},
-    {"flags", &w_QMatrix4x4_45, &describe<QFlags<QMatrix4x4::Flag>>, 0, false},
+    {"inverted", &w_QMatrix4x4_10, &describe<QMatrix4x4>, 0, false},
+    {"transposed", &w_QMatrix4x4_11, &describe<QMatrix4x4>, 0, false},
+    {"scale", &w_QMatrix4x4_12, &describe<void, const QVector3D &>, 1, false},
+    {"translate", &w_QMatrix4x4_13, &describe<void, const QVector3D &>, 1, false},
+    {"rotate", &w_QMatrix4x4_14, &describe<void, float, const QVector3D &>, 2, false},
+    {"scale", &w_QMatrix4x4_15, &describe<void, float, float>, 2, false},
+    {"scale", &w_QMatrix4x4_16, &describe<void, float, float, float>, 3, false},
+    {"scale", &w_QMatrix4x4_17, &describe<void, float>, 1, false},
+    {"translate", &w_QMatrix4x4_18, &describe<void, float, float>, 2, false},
+    {"translate", &w_QMatrix4x4_19, &describe<void, float, float, float>, 3, false},
+    {"rotate", &w_QMatrix4x4_20, &describe<void, float, float, float>, 3, false},
+    {"rotate", &w_QMatrix4x4_21, &describe<void, float, float, float, float>, 4, false},
+    {"rotate", &w_QMatrix4x4_22, &describe<void, const QQuaternion &>, 1, false},
+    {"ortho", &w_QMatrix4x4_23, &describe<void, const QRect &>, 1, false},
+    {"ortho", &w_QMatrix4x4_24, &describe<void, const QRectF &>, 1, false},
+    {"ortho", &w_QMatrix4x4_25, &describe<void, float, float, float, float, float, float>, 6, false},
+    {"frustum", &w_QMatrix4x4_26, &describe<void, float, float, float, float, float, float>, 6, false},
+    {"perspective", &w_QMatrix4x4_27, &describe<void, float, float, float, float>, 4, false},
+    {"lookAt", &w_QMatrix4x4_28, &describe<void, const QVector3D &, const QVector3D &, const QVector3D &>, 3, false},
+    {"viewport", &w_QMatrix4x4_29, &describe<void, const QRectF &>, 1, false},
+    {"viewport", &w_QMatrix4x4_30, &describe<void, float, float, float, float>, 4, false},
+    {"viewport", &w_QMatrix4x4_31, &describe<void, float, float, float, float, float>, 5, false},
+    {"viewport", &w_QMatrix4x4_32, &describe<void, float, float, float, float, float, float>, 6, false},
+    {"flipCoordinates", &w_QMatrix4x4_33, &describe<void>, 0, false},
+    {"copyDataTo", &w_QMatrix4x4_34, &describe<void>, 0, false},
+    {"toTransform", &w_QMatrix4x4_35, &describe<QTransform>, 0, false},
+    {"toTransform", &w_QMatrix4x4_36, &describe<QTransform, float>, 1, false},
+    {"map", &w_QMatrix4x4_37, &describe<QPoint, const QPoint &>, 1, false},
+    {"map", &w_QMatrix4x4_38, &describe<QPointF, const QPointF &>, 1, false},
+    {"map", &w_QMatrix4x4_39, &describe<QVector3D, const QVector3D &>, 1, false},
+    {"mapVector", &w_QMatrix4x4_40, &describe<QVector3D, const QVector3D &>, 1, false},
+    {"map", &w_QMatrix4x4_41, &describe<QVector4D, const QVector4D &>, 1, false},
+    {"mapRect", &w_QMatrix4x4_42, &describe<QRect, const QRect &>, 1, false},
+    {"mapRect", &w_QMatrix4x4_43, &describe<QRectF, const QRectF &>, 1, false},
+    {"optimize", &w_QMatrix4x4_44, &describe<void>, 0, false},
+    {"projectedRotate", &w_QMatrix4x4_45, &describe<void, float, float, float, float>, 4, false},
+    {"flags", &w_QMatrix4x4_46, &describe<QFlags<QMatrix4x4::Flag>>, 0, false},
 };
 const Enum::Item QMatrix4x4_e0[] = {
     {"Identity", int(QMatrix4x4::Identity)},
@@ -1675,7 +1691,7 @@ Tables QMatrix4x4_tables()
     t.constructors = QMatrix4x4_c;
     t.numConstructors = 2;
     t.methods = QMatrix4x4_m;
-    t.numMethods = 46;
+    t.numMethods = 47;
     t.enums = QMatrix4x4_en;
     t.numEnums = 1;
     return t;
@@ -4793,17 +4809,18 @@ void *w_QStandardItemModel_69(void *o, void **a) { (void)o; (void)a; return give
 void *w_QStandardItemModel_70(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->sortRole()); }
 void *w_QStandardItemModel_71(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
 void *w_QStandardItemModel_72(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeTypes()); }
-void *w_QStandardItemModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QStandardItemModel_74(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->itemChanged(native<QStandardItem *>(a[0])); return nullptr; }
-void *w_QStandardItemModel_75(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel()); }
-void *w_QStandardItemModel_76(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<QObject *>(a[0]))); }
-void *w_QStandardItemModel_77(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_78(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
+void *w_QStandardItemModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QStandardItemModel_74(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QStandardItemModel_75(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->itemChanged(native<QStandardItem *>(a[0])); return nullptr; }
+void *w_QStandardItemModel_76(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel()); }
+void *w_QStandardItemModel_77(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<QObject *>(a[0]))); }
+void *w_QStandardItemModel_78(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_79(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QStandardItemModel_c[] = {
-    {&w_QStandardItemModel_75, &describe<void>, 0},
-    {&w_QStandardItemModel_76, &describe<void, QObject *>, 1},
-    {&w_QStandardItemModel_77, &describe<void, int, int>, 2},
-    {&w_QStandardItemModel_78, &describe<void, int, int, QObject *>, 3},
+    {&w_QStandardItemModel_76, &describe<void>, 0},
+    {&w_QStandardItemModel_77, &describe<void, QObject *>, 1},
+    {&w_QStandardItemModel_78, &describe<void, int, int>, 2},
+    {&w_QStandardItemModel_79, &describe<void, int, int, QObject *>, 3},
 };
 const MethodRow QStandardItemModel_m[] = {
     {"metaObject", &w_QStandardItemModel_0, &describe<const QMetaObject *>, 0, false},
@@ -4879,8 +4896,9 @@ const MethodRow QStandardItemModel_m[] = {
     {"sortRole", &w_QStandardItemModel_70, &describe<int>, 0, false},
     {"setSortRole", &w_QStandardItemModel_71, &describe<void, int>, 1, false},
     {"mimeTypes", &w_QStandardItemModel_72, &describe<QList<QString>>, 0, false},
-    {"dropMimeData", &w_QStandardItemModel_73, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"itemChanged", &w_QStandardItemModel_74, &describe<void, QStandardItem *>, 1, false},
+    {"mimeData", &w_QStandardItemModel_73, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"dropMimeData", &w_QStandardItemModel_74, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"itemChanged", &w_QStandardItemModel_75, &describe<void, QStandardItem *>, 1, false},
 };
 Tables QStandardItemModel_tables()
 {
@@ -4892,7 +4910,7 @@ Tables QStandardItemModel_tables()
     t.constructors = QStandardItemModel_c;
     t.numConstructors = 4;
     t.methods = QStandardItemModel_m;
-    t.numMethods = 75;
+    t.numMethods = 76;
     return t;
 }
 const PropertyRow QStandardItemModel_p[] = {

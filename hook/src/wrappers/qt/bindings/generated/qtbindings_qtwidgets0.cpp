@@ -7173,185 +7173,187 @@ void *w_QGraphicsItem_10(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QGraphicsItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isWindow()); }
 void *w_QGraphicsItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isPanel()); }
 void *w_QGraphicsItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->toGraphicsObject()); }
-void *w_QGraphicsItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->group()); }
-void *w_QGraphicsItem_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setGroup(native<QGraphicsItemGroup *>(a[0])); return nullptr; }
-void *w_QGraphicsItem_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->flags()); }
-void *w_QGraphicsItem_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFlag(native<QGraphicsItem::GraphicsItemFlag>(a[0])); return nullptr; }
-void *w_QGraphicsItem_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFlag(native<QGraphicsItem::GraphicsItemFlag>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QGraphicsItem_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFlags(native<QFlags<QGraphicsItem::GraphicsItemFlag>>(a[0])); return nullptr; }
-void *w_QGraphicsItem_20(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->cacheMode()); }
-void *w_QGraphicsItem_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setCacheMode(native<QGraphicsItem::CacheMode>(a[0])); return nullptr; }
-void *w_QGraphicsItem_22(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setCacheMode(native<QGraphicsItem::CacheMode>(a[0]), native<const QSize &>(a[1])); return nullptr; }
-void *w_QGraphicsItem_23(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->panelModality()); }
-void *w_QGraphicsItem_24(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setPanelModality(native<QGraphicsItem::PanelModality>(a[0])); return nullptr; }
-void *w_QGraphicsItem_25(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->toolTip()); }
-void *w_QGraphicsItem_26(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_27(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->cursor()); }
-void *w_QGraphicsItem_28(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setCursor(native<const QCursor &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_29(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->hasCursor()); }
-void *w_QGraphicsItem_30(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->unsetCursor(); return nullptr; }
-void *w_QGraphicsItem_31(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isVisible()); }
-void *w_QGraphicsItem_32(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isVisibleTo(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_33(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_34(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->hide(); return nullptr; }
-void *w_QGraphicsItem_35(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->show(); return nullptr; }
-void *w_QGraphicsItem_36(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isEnabled()); }
-void *w_QGraphicsItem_37(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_38(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isSelected()); }
-void *w_QGraphicsItem_39(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setSelected(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_40(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptDrops()); }
-void *w_QGraphicsItem_41(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptDrops(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_42(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->opacity()); }
-void *w_QGraphicsItem_43(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->effectiveOpacity()); }
-void *w_QGraphicsItem_44(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setOpacity(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_45(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->graphicsEffect()); }
-void *w_QGraphicsItem_46(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setGraphicsEffect(native<QGraphicsEffect *>(a[0])); return nullptr; }
-void *w_QGraphicsItem_47(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptedMouseButtons()); }
-void *w_QGraphicsItem_48(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptedMouseButtons(native<QFlags<Qt::MouseButton>>(a[0])); return nullptr; }
-void *w_QGraphicsItem_49(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptHoverEvents()); }
-void *w_QGraphicsItem_50(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptHoverEvents(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_51(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptTouchEvents()); }
-void *w_QGraphicsItem_52(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptTouchEvents(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_53(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->filtersChildEvents()); }
-void *w_QGraphicsItem_54(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFiltersChildEvents(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_55(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->handlesChildEvents()); }
-void *w_QGraphicsItem_56(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setHandlesChildEvents(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_57(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isActive()); }
-void *w_QGraphicsItem_58(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setActive(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_59(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->hasFocus()); }
-void *w_QGraphicsItem_60(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFocus(); return nullptr; }
-void *w_QGraphicsItem_61(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFocus(native<Qt::FocusReason>(a[0])); return nullptr; }
-void *w_QGraphicsItem_62(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->clearFocus(); return nullptr; }
-void *w_QGraphicsItem_63(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->focusProxy()); }
-void *w_QGraphicsItem_64(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFocusProxy(native<QGraphicsItem *>(a[0])); return nullptr; }
-void *w_QGraphicsItem_65(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->focusItem()); }
-void *w_QGraphicsItem_66(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->focusScopeItem()); }
-void *w_QGraphicsItem_67(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->grabMouse(); return nullptr; }
-void *w_QGraphicsItem_68(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ungrabMouse(); return nullptr; }
-void *w_QGraphicsItem_69(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->grabKeyboard(); return nullptr; }
-void *w_QGraphicsItem_70(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ungrabKeyboard(); return nullptr; }
-void *w_QGraphicsItem_71(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->pos()); }
-void *w_QGraphicsItem_72(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->x()); }
-void *w_QGraphicsItem_73(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setX(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_74(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->y()); }
-void *w_QGraphicsItem_75(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setY(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_76(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->scenePos()); }
-void *w_QGraphicsItem_77(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setPos(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_78(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setPos(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsItem_79(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->moveBy(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsItem_80(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(); return nullptr; }
-void *w_QGraphicsItem_81(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_82(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<const QRectF &>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QGraphicsItem_83(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QGraphicsItem_84(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QGraphicsItem_85(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QGraphicsItem_86(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QGraphicsItem_87(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->transform()); }
-void *w_QGraphicsItem_88(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->sceneTransform()); }
-void *w_QGraphicsItem_89(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->deviceTransform(native<const QTransform &>(a[0]))); }
-void *w_QGraphicsItem_90(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->itemTransform(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_91(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_92(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QGraphicsItem_93(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->resetTransform(); return nullptr; }
-void *w_QGraphicsItem_94(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setRotation(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_95(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->rotation()); }
-void *w_QGraphicsItem_96(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setScale(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_97(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->scale()); }
-void *w_QGraphicsItem_98(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->transformations()); }
-void *w_QGraphicsItem_99(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransformations(native<const QList<QGraphicsTransform *> &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_100(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->transformOriginPoint()); }
-void *w_QGraphicsItem_101(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransformOriginPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_102(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransformOriginPoint(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsItem_103(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->advance(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsItem_104(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->zValue()); }
-void *w_QGraphicsItem_105(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setZValue(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_106(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->stackBefore(native<const QGraphicsItem *>(a[0])); return nullptr; }
-void *w_QGraphicsItem_107(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->boundingRect()); }
-void *w_QGraphicsItem_108(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->childrenBoundingRect()); }
-void *w_QGraphicsItem_109(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->sceneBoundingRect()); }
-void *w_QGraphicsItem_110(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->shape()); }
-void *w_QGraphicsItem_111(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isClipped()); }
-void *w_QGraphicsItem_112(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->clipPath()); }
-void *w_QGraphicsItem_113(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsItem_114(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithItem(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_115(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithItem(native<const QGraphicsItem *>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
-void *w_QGraphicsItem_116(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithPath(native<const QPainterPath &>(a[0]))); }
-void *w_QGraphicsItem_117(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithPath(native<const QPainterPath &>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
-void *w_QGraphicsItem_118(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidingItems()); }
-void *w_QGraphicsItem_119(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidingItems(native<Qt::ItemSelectionMode>(a[0]))); }
-void *w_QGraphicsItem_120(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscured()); }
-void *w_QGraphicsItem_121(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscured(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_122(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscured(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_123(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_124(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->opaqueArea()); }
-void *w_QGraphicsItem_125(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->boundingRegion(native<const QTransform &>(a[0]))); }
-void *w_QGraphicsItem_126(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->boundingRegionGranularity()); }
-void *w_QGraphicsItem_127(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setBoundingRegionGranularity(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_128(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsItem_129(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsItem_130(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(); return nullptr; }
-void *w_QGraphicsItem_131(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_132(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QGraphicsItem_133(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->scroll(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsItem_134(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->scroll(native<double>(a[0]), native<double>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QGraphicsItem_135(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPointF &>(a[1]))); }
-void *w_QGraphicsItem_136(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsItem_137(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsItem_138(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
-void *w_QGraphicsItem_139(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_140(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_141(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
-void *w_QGraphicsItem_142(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToParent(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_143(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToScene(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_144(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPolygonF &>(a[1]))); }
-void *w_QGraphicsItem_145(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QPolygonF &>(a[0]))); }
-void *w_QGraphicsItem_146(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QPolygonF &>(a[0]))); }
-void *w_QGraphicsItem_147(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPainterPath &>(a[1]))); }
-void *w_QGraphicsItem_148(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QPainterPath &>(a[0]))); }
-void *w_QGraphicsItem_149(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QPainterPath &>(a[0]))); }
-void *w_QGraphicsItem_150(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPointF &>(a[1]))); }
-void *w_QGraphicsItem_151(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsItem_152(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsItem_153(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
-void *w_QGraphicsItem_154(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_155(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_156(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
-void *w_QGraphicsItem_157(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromParent(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_158(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromScene(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_159(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPolygonF &>(a[1]))); }
-void *w_QGraphicsItem_160(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QPolygonF &>(a[0]))); }
-void *w_QGraphicsItem_161(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QPolygonF &>(a[0]))); }
-void *w_QGraphicsItem_162(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPainterPath &>(a[1]))); }
-void *w_QGraphicsItem_163(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QPainterPath &>(a[0]))); }
-void *w_QGraphicsItem_164(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QPainterPath &>(a[0]))); }
-void *w_QGraphicsItem_165(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]))); }
-void *w_QGraphicsItem_166(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QGraphicsItem_167(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QGraphicsItem_168(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
-void *w_QGraphicsItem_169(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_170(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_171(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
-void *w_QGraphicsItem_172(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_173(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_174(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]))); }
-void *w_QGraphicsItem_175(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QGraphicsItem_176(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QGraphicsItem_177(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
-void *w_QGraphicsItem_178(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_179(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_180(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
-void *w_QGraphicsItem_181(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_182(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_183(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isAncestorOf(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_184(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->commonAncestorItem(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_185(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isUnderMouse()); }
-void *w_QGraphicsItem_186(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->data(native<int>(a[0]))); }
-void *w_QGraphicsItem_187(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setData(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QGraphicsItem_188(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->inputMethodHints()); }
-void *w_QGraphicsItem_189(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setInputMethodHints(native<QFlags<Qt::InputMethodHint>>(a[0])); return nullptr; }
-void *w_QGraphicsItem_190(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->type()); }
-void *w_QGraphicsItem_191(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->installSceneEventFilter(native<QGraphicsItem *>(a[0])); return nullptr; }
-void *w_QGraphicsItem_192(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->removeSceneEventFilter(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->toGraphicsObject()); }
+void *w_QGraphicsItem_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->group()); }
+void *w_QGraphicsItem_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setGroup(native<QGraphicsItemGroup *>(a[0])); return nullptr; }
+void *w_QGraphicsItem_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->flags()); }
+void *w_QGraphicsItem_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFlag(native<QGraphicsItem::GraphicsItemFlag>(a[0])); return nullptr; }
+void *w_QGraphicsItem_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFlag(native<QGraphicsItem::GraphicsItemFlag>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QGraphicsItem_20(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFlags(native<QFlags<QGraphicsItem::GraphicsItemFlag>>(a[0])); return nullptr; }
+void *w_QGraphicsItem_21(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->cacheMode()); }
+void *w_QGraphicsItem_22(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setCacheMode(native<QGraphicsItem::CacheMode>(a[0])); return nullptr; }
+void *w_QGraphicsItem_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setCacheMode(native<QGraphicsItem::CacheMode>(a[0]), native<const QSize &>(a[1])); return nullptr; }
+void *w_QGraphicsItem_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->panelModality()); }
+void *w_QGraphicsItem_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setPanelModality(native<QGraphicsItem::PanelModality>(a[0])); return nullptr; }
+void *w_QGraphicsItem_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->toolTip()); }
+void *w_QGraphicsItem_27(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
+void *w_QGraphicsItem_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->cursor()); }
+void *w_QGraphicsItem_29(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setCursor(native<const QCursor &>(a[0])); return nullptr; }
+void *w_QGraphicsItem_30(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->hasCursor()); }
+void *w_QGraphicsItem_31(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->unsetCursor(); return nullptr; }
+void *w_QGraphicsItem_32(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isVisible()); }
+void *w_QGraphicsItem_33(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isVisibleTo(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsItem_34(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsItem_35(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->hide(); return nullptr; }
+void *w_QGraphicsItem_36(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->show(); return nullptr; }
+void *w_QGraphicsItem_37(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isEnabled()); }
+void *w_QGraphicsItem_38(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsItem_39(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isSelected()); }
+void *w_QGraphicsItem_40(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setSelected(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsItem_41(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptDrops()); }
+void *w_QGraphicsItem_42(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptDrops(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsItem_43(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->opacity()); }
+void *w_QGraphicsItem_44(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->effectiveOpacity()); }
+void *w_QGraphicsItem_45(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setOpacity(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsItem_46(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->graphicsEffect()); }
+void *w_QGraphicsItem_47(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setGraphicsEffect(native<QGraphicsEffect *>(a[0])); return nullptr; }
+void *w_QGraphicsItem_48(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptedMouseButtons()); }
+void *w_QGraphicsItem_49(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptedMouseButtons(native<QFlags<Qt::MouseButton>>(a[0])); return nullptr; }
+void *w_QGraphicsItem_50(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptHoverEvents()); }
+void *w_QGraphicsItem_51(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptHoverEvents(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsItem_52(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptTouchEvents()); }
+void *w_QGraphicsItem_53(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptTouchEvents(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsItem_54(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->filtersChildEvents()); }
+void *w_QGraphicsItem_55(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFiltersChildEvents(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsItem_56(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->handlesChildEvents()); }
+void *w_QGraphicsItem_57(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setHandlesChildEvents(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsItem_58(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isActive()); }
+void *w_QGraphicsItem_59(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setActive(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsItem_60(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->hasFocus()); }
+void *w_QGraphicsItem_61(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFocus(); return nullptr; }
+void *w_QGraphicsItem_62(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFocus(native<Qt::FocusReason>(a[0])); return nullptr; }
+void *w_QGraphicsItem_63(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->clearFocus(); return nullptr; }
+void *w_QGraphicsItem_64(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->focusProxy()); }
+void *w_QGraphicsItem_65(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFocusProxy(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsItem_66(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->focusItem()); }
+void *w_QGraphicsItem_67(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->focusScopeItem()); }
+void *w_QGraphicsItem_68(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->grabMouse(); return nullptr; }
+void *w_QGraphicsItem_69(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ungrabMouse(); return nullptr; }
+void *w_QGraphicsItem_70(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->grabKeyboard(); return nullptr; }
+void *w_QGraphicsItem_71(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ungrabKeyboard(); return nullptr; }
+void *w_QGraphicsItem_72(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->pos()); }
+void *w_QGraphicsItem_73(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->x()); }
+void *w_QGraphicsItem_74(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setX(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsItem_75(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->y()); }
+void *w_QGraphicsItem_76(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setY(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsItem_77(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->scenePos()); }
+void *w_QGraphicsItem_78(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setPos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsItem_79(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setPos(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsItem_80(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->moveBy(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsItem_81(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(); return nullptr; }
+void *w_QGraphicsItem_82(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsItem_83(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<const QRectF &>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGraphicsItem_84(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGraphicsItem_85(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsItem_86(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QGraphicsItem_87(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QGraphicsItem_88(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->transform()); }
+void *w_QGraphicsItem_89(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->sceneTransform()); }
+void *w_QGraphicsItem_90(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->deviceTransform(native<const QTransform &>(a[0]))); }
+void *w_QGraphicsItem_91(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->itemTransform(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsItem_92(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QGraphicsItem>(o)->itemTransform(native<const QGraphicsItem *>(a[0]), &out1)); }
+void *w_QGraphicsItem_93(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
+void *w_QGraphicsItem_94(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QGraphicsItem_95(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->resetTransform(); return nullptr; }
+void *w_QGraphicsItem_96(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setRotation(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsItem_97(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->rotation()); }
+void *w_QGraphicsItem_98(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setScale(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsItem_99(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->scale()); }
+void *w_QGraphicsItem_100(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->transformations()); }
+void *w_QGraphicsItem_101(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransformations(native<const QList<QGraphicsTransform *> &>(a[0])); return nullptr; }
+void *w_QGraphicsItem_102(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->transformOriginPoint()); }
+void *w_QGraphicsItem_103(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransformOriginPoint(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsItem_104(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransformOriginPoint(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsItem_105(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->advance(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsItem_106(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->zValue()); }
+void *w_QGraphicsItem_107(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setZValue(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsItem_108(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->stackBefore(native<const QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsItem_109(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->boundingRect()); }
+void *w_QGraphicsItem_110(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->childrenBoundingRect()); }
+void *w_QGraphicsItem_111(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->sceneBoundingRect()); }
+void *w_QGraphicsItem_112(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->shape()); }
+void *w_QGraphicsItem_113(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isClipped()); }
+void *w_QGraphicsItem_114(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->clipPath()); }
+void *w_QGraphicsItem_115(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->contains(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsItem_116(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithItem(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsItem_117(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithItem(native<const QGraphicsItem *>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsItem_118(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithPath(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsItem_119(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithPath(native<const QPainterPath &>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsItem_120(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidingItems()); }
+void *w_QGraphicsItem_121(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidingItems(native<Qt::ItemSelectionMode>(a[0]))); }
+void *w_QGraphicsItem_122(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscured()); }
+void *w_QGraphicsItem_123(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscured(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsItem_124(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscured(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsItem_125(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsItem_126(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->opaqueArea()); }
+void *w_QGraphicsItem_127(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->boundingRegion(native<const QTransform &>(a[0]))); }
+void *w_QGraphicsItem_128(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->boundingRegionGranularity()); }
+void *w_QGraphicsItem_129(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setBoundingRegionGranularity(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsItem_130(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsItem_131(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsItem_132(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(); return nullptr; }
+void *w_QGraphicsItem_133(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsItem_134(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsItem_135(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->scroll(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsItem_136(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->scroll(native<double>(a[0]), native<double>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QGraphicsItem_137(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPointF &>(a[1]))); }
+void *w_QGraphicsItem_138(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsItem_139(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsItem_140(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
+void *w_QGraphicsItem_141(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsItem_142(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsItem_143(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
+void *w_QGraphicsItem_144(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToParent(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsItem_145(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToScene(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsItem_146(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPolygonF &>(a[1]))); }
+void *w_QGraphicsItem_147(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QPolygonF &>(a[0]))); }
+void *w_QGraphicsItem_148(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QPolygonF &>(a[0]))); }
+void *w_QGraphicsItem_149(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPainterPath &>(a[1]))); }
+void *w_QGraphicsItem_150(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsItem_151(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsItem_152(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPointF &>(a[1]))); }
+void *w_QGraphicsItem_153(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsItem_154(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsItem_155(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
+void *w_QGraphicsItem_156(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsItem_157(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsItem_158(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
+void *w_QGraphicsItem_159(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromParent(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsItem_160(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromScene(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsItem_161(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPolygonF &>(a[1]))); }
+void *w_QGraphicsItem_162(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QPolygonF &>(a[0]))); }
+void *w_QGraphicsItem_163(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QPolygonF &>(a[0]))); }
+void *w_QGraphicsItem_164(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPainterPath &>(a[1]))); }
+void *w_QGraphicsItem_165(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsItem_166(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsItem_167(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]))); }
+void *w_QGraphicsItem_168(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QGraphicsItem_169(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QGraphicsItem_170(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
+void *w_QGraphicsItem_171(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsItem_172(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsItem_173(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
+void *w_QGraphicsItem_174(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsItem_175(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsItem_176(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]))); }
+void *w_QGraphicsItem_177(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QGraphicsItem_178(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QGraphicsItem_179(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
+void *w_QGraphicsItem_180(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsItem_181(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsItem_182(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
+void *w_QGraphicsItem_183(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsItem_184(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsItem_185(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isAncestorOf(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsItem_186(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->commonAncestorItem(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsItem_187(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isUnderMouse()); }
+void *w_QGraphicsItem_188(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->data(native<int>(a[0]))); }
+void *w_QGraphicsItem_189(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setData(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QGraphicsItem_190(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->inputMethodHints()); }
+void *w_QGraphicsItem_191(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setInputMethodHints(native<QFlags<Qt::InputMethodHint>>(a[0])); return nullptr; }
+void *w_QGraphicsItem_192(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->type()); }
+void *w_QGraphicsItem_193(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->installSceneEventFilter(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsItem_194(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->removeSceneEventFilter(native<QGraphicsItem *>(a[0])); return nullptr; }
 const MethodRow QGraphicsItem_m[] = {
     {"scene", &w_QGraphicsItem_0, &describe<QGraphicsScene *>, 0, false},
     {"parentItem", &w_QGraphicsItem_1, &describe<QGraphicsItem *>, 0, false},
@@ -7367,185 +7369,187 @@ const MethodRow QGraphicsItem_m[] = {
     {"isWindow", &w_QGraphicsItem_11, &describe<bool>, 0, false},
     {"isPanel", &w_QGraphicsItem_12, &describe<bool>, 0, false},
     {"toGraphicsObject", &w_QGraphicsItem_13, &describe<QGraphicsObject *>, 0, false},
-    {"group", &w_QGraphicsItem_14, &describe<QGraphicsItemGroup *>, 0, false},
-    {"setGroup", &w_QGraphicsItem_15, &describe<void, QGraphicsItemGroup *>, 1, false},
-    {"flags", &w_QGraphicsItem_16, &describe<QFlags<QGraphicsItem::GraphicsItemFlag>>, 0, false},
-    {"setFlag", &w_QGraphicsItem_17, &describe<void, QGraphicsItem::GraphicsItemFlag>, 1, false},
-    {"setFlag", &w_QGraphicsItem_18, &describe<void, QGraphicsItem::GraphicsItemFlag, bool>, 2, false},
-    {"setFlags", &w_QGraphicsItem_19, &describe<void, QFlags<QGraphicsItem::GraphicsItemFlag>>, 1, false},
-    {"cacheMode", &w_QGraphicsItem_20, &describe<QGraphicsItem::CacheMode>, 0, false},
-    {"setCacheMode", &w_QGraphicsItem_21, &describe<void, QGraphicsItem::CacheMode>, 1, false},
-    {"setCacheMode", &w_QGraphicsItem_22, &describe<void, QGraphicsItem::CacheMode, const QSize &>, 2, false},
-    {"panelModality", &w_QGraphicsItem_23, &describe<QGraphicsItem::PanelModality>, 0, false},
-    {"setPanelModality", &w_QGraphicsItem_24, &describe<void, QGraphicsItem::PanelModality>, 1, false},
-    {"toolTip", &w_QGraphicsItem_25, &describe<QString>, 0, false},
-    {"setToolTip", &w_QGraphicsItem_26, &describe<void, const QString &>, 1, false},
-    {"cursor", &w_QGraphicsItem_27, &describe<QCursor>, 0, false},
-    {"setCursor", &w_QGraphicsItem_28, &describe<void, const QCursor &>, 1, false},
-    {"hasCursor", &w_QGraphicsItem_29, &describe<bool>, 0, false},
-    {"unsetCursor", &w_QGraphicsItem_30, &describe<void>, 0, false},
-    {"isVisible", &w_QGraphicsItem_31, &describe<bool>, 0, false},
-    {"isVisibleTo", &w_QGraphicsItem_32, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"setVisible", &w_QGraphicsItem_33, &describe<void, bool>, 1, false},
-    {"hide", &w_QGraphicsItem_34, &describe<void>, 0, false},
-    {"show", &w_QGraphicsItem_35, &describe<void>, 0, false},
-    {"isEnabled", &w_QGraphicsItem_36, &describe<bool>, 0, false},
-    {"setEnabled", &w_QGraphicsItem_37, &describe<void, bool>, 1, false},
-    {"isSelected", &w_QGraphicsItem_38, &describe<bool>, 0, false},
-    {"setSelected", &w_QGraphicsItem_39, &describe<void, bool>, 1, false},
-    {"acceptDrops", &w_QGraphicsItem_40, &describe<bool>, 0, false},
-    {"setAcceptDrops", &w_QGraphicsItem_41, &describe<void, bool>, 1, false},
-    {"opacity", &w_QGraphicsItem_42, &describe<double>, 0, false},
-    {"effectiveOpacity", &w_QGraphicsItem_43, &describe<double>, 0, false},
-    {"setOpacity", &w_QGraphicsItem_44, &describe<void, double>, 1, false},
-    {"graphicsEffect", &w_QGraphicsItem_45, &describe<QGraphicsEffect *>, 0, false},
-    {"setGraphicsEffect", &w_QGraphicsItem_46, &describe<void, QGraphicsEffect *>, 1, false},
-    {"acceptedMouseButtons", &w_QGraphicsItem_47, &describe<QFlags<Qt::MouseButton>>, 0, false},
-    {"setAcceptedMouseButtons", &w_QGraphicsItem_48, &describe<void, QFlags<Qt::MouseButton>>, 1, false},
-    {"acceptHoverEvents", &w_QGraphicsItem_49, &describe<bool>, 0, false},
-    {"setAcceptHoverEvents", &w_QGraphicsItem_50, &describe<void, bool>, 1, false},
-    {"acceptTouchEvents", &w_QGraphicsItem_51, &describe<bool>, 0, false},
-    {"setAcceptTouchEvents", &w_QGraphicsItem_52, &describe<void, bool>, 1, false},
-    {"filtersChildEvents", &w_QGraphicsItem_53, &describe<bool>, 0, false},
-    {"setFiltersChildEvents", &w_QGraphicsItem_54, &describe<void, bool>, 1, false},
-    {"handlesChildEvents", &w_QGraphicsItem_55, &describe<bool>, 0, false},
-    {"setHandlesChildEvents", &w_QGraphicsItem_56, &describe<void, bool>, 1, false},
-    {"isActive", &w_QGraphicsItem_57, &describe<bool>, 0, false},
-    {"setActive", &w_QGraphicsItem_58, &describe<void, bool>, 1, false},
-    {"hasFocus", &w_QGraphicsItem_59, &describe<bool>, 0, false},
-    {"setFocus", &w_QGraphicsItem_60, &describe<void>, 0, false},
-    {"setFocus", &w_QGraphicsItem_61, &describe<void, Qt::FocusReason>, 1, false},
-    {"clearFocus", &w_QGraphicsItem_62, &describe<void>, 0, false},
-    {"focusProxy", &w_QGraphicsItem_63, &describe<QGraphicsItem *>, 0, false},
-    {"setFocusProxy", &w_QGraphicsItem_64, &describe<void, QGraphicsItem *>, 1, false},
-    {"focusItem", &w_QGraphicsItem_65, &describe<QGraphicsItem *>, 0, false},
-    {"focusScopeItem", &w_QGraphicsItem_66, &describe<QGraphicsItem *>, 0, false},
-    {"grabMouse", &w_QGraphicsItem_67, &describe<void>, 0, false},
-    {"ungrabMouse", &w_QGraphicsItem_68, &describe<void>, 0, false},
-    {"grabKeyboard", &w_QGraphicsItem_69, &describe<void>, 0, false},
-    {"ungrabKeyboard", &w_QGraphicsItem_70, &describe<void>, 0, false},
-    {"pos", &w_QGraphicsItem_71, &describe<QPointF>, 0, false},
-    {"x", &w_QGraphicsItem_72, &describe<double>, 0, false},
-    {"setX", &w_QGraphicsItem_73, &describe<void, double>, 1, false},
-    {"y", &w_QGraphicsItem_74, &describe<double>, 0, false},
-    {"setY", &w_QGraphicsItem_75, &describe<void, double>, 1, false},
-    {"scenePos", &w_QGraphicsItem_76, &describe<QPointF>, 0, false},
-    {"setPos", &w_QGraphicsItem_77, &describe<void, const QPointF &>, 1, false},
-    {"setPos", &w_QGraphicsItem_78, &describe<void, double, double>, 2, false},
-    {"moveBy", &w_QGraphicsItem_79, &describe<void, double, double>, 2, false},
-    {"ensureVisible", &w_QGraphicsItem_80, &describe<void>, 0, false},
-    {"ensureVisible", &w_QGraphicsItem_81, &describe<void, const QRectF &>, 1, false},
-    {"ensureVisible", &w_QGraphicsItem_82, &describe<void, const QRectF &, int>, 2, false},
-    {"ensureVisible", &w_QGraphicsItem_83, &describe<void, const QRectF &, int, int>, 3, false},
-    {"ensureVisible", &w_QGraphicsItem_84, &describe<void, double, double, double, double>, 4, false},
-    {"ensureVisible", &w_QGraphicsItem_85, &describe<void, double, double, double, double, int>, 5, false},
-    {"ensureVisible", &w_QGraphicsItem_86, &describe<void, double, double, double, double, int, int>, 6, false},
-    {"transform", &w_QGraphicsItem_87, &describe<QTransform>, 0, false},
-    {"sceneTransform", &w_QGraphicsItem_88, &describe<QTransform>, 0, false},
-    {"deviceTransform", &w_QGraphicsItem_89, &describe<QTransform, const QTransform &>, 1, false},
-    {"itemTransform", &w_QGraphicsItem_90, &describe<QTransform, const QGraphicsItem *>, 1, false},
-    {"setTransform", &w_QGraphicsItem_91, &describe<void, const QTransform &>, 1, false},
-    {"setTransform", &w_QGraphicsItem_92, &describe<void, const QTransform &, bool>, 2, false},
-    {"resetTransform", &w_QGraphicsItem_93, &describe<void>, 0, false},
-    {"setRotation", &w_QGraphicsItem_94, &describe<void, double>, 1, false},
-    {"rotation", &w_QGraphicsItem_95, &describe<double>, 0, false},
-    {"setScale", &w_QGraphicsItem_96, &describe<void, double>, 1, false},
-    {"scale", &w_QGraphicsItem_97, &describe<double>, 0, false},
-    {"transformations", &w_QGraphicsItem_98, &describe<QList<QGraphicsTransform *>>, 0, false},
-    {"setTransformations", &w_QGraphicsItem_99, &describe<void, const QList<QGraphicsTransform *> &>, 1, false},
-    {"transformOriginPoint", &w_QGraphicsItem_100, &describe<QPointF>, 0, false},
-    {"setTransformOriginPoint", &w_QGraphicsItem_101, &describe<void, const QPointF &>, 1, false},
-    {"setTransformOriginPoint", &w_QGraphicsItem_102, &describe<void, double, double>, 2, false},
-    {"advance", &w_QGraphicsItem_103, &describe<void, int>, 1, false},
-    {"zValue", &w_QGraphicsItem_104, &describe<double>, 0, false},
-    {"setZValue", &w_QGraphicsItem_105, &describe<void, double>, 1, false},
-    {"stackBefore", &w_QGraphicsItem_106, &describe<void, const QGraphicsItem *>, 1, false},
-    {"boundingRect", &w_QGraphicsItem_107, &describe<QRectF>, 0, false},
-    {"childrenBoundingRect", &w_QGraphicsItem_108, &describe<QRectF>, 0, false},
-    {"sceneBoundingRect", &w_QGraphicsItem_109, &describe<QRectF>, 0, false},
-    {"shape", &w_QGraphicsItem_110, &describe<QPainterPath>, 0, false},
-    {"isClipped", &w_QGraphicsItem_111, &describe<bool>, 0, false},
-    {"clipPath", &w_QGraphicsItem_112, &describe<QPainterPath>, 0, false},
-    {"contains", &w_QGraphicsItem_113, &describe<bool, const QPointF &>, 1, false},
-    {"collidesWithItem", &w_QGraphicsItem_114, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"collidesWithItem", &w_QGraphicsItem_115, &describe<bool, const QGraphicsItem *, Qt::ItemSelectionMode>, 2, false},
-    {"collidesWithPath", &w_QGraphicsItem_116, &describe<bool, const QPainterPath &>, 1, false},
-    {"collidesWithPath", &w_QGraphicsItem_117, &describe<bool, const QPainterPath &, Qt::ItemSelectionMode>, 2, false},
-    {"collidingItems", &w_QGraphicsItem_118, &describe<QList<QGraphicsItem *>>, 0, false},
-    {"collidingItems", &w_QGraphicsItem_119, &describe<QList<QGraphicsItem *>, Qt::ItemSelectionMode>, 1, false},
-    {"isObscured", &w_QGraphicsItem_120, &describe<bool>, 0, false},
-    {"isObscured", &w_QGraphicsItem_121, &describe<bool, const QRectF &>, 1, false},
-    {"isObscured", &w_QGraphicsItem_122, &describe<bool, double, double, double, double>, 4, false},
-    {"isObscuredBy", &w_QGraphicsItem_123, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsItem_124, &describe<QPainterPath>, 0, false},
-    {"boundingRegion", &w_QGraphicsItem_125, &describe<QRegion, const QTransform &>, 1, false},
-    {"boundingRegionGranularity", &w_QGraphicsItem_126, &describe<double>, 0, false},
-    {"setBoundingRegionGranularity", &w_QGraphicsItem_127, &describe<void, double>, 1, false},
-    {"paint", &w_QGraphicsItem_128, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
-    {"paint", &w_QGraphicsItem_129, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"update", &w_QGraphicsItem_130, &describe<void>, 0, false},
-    {"update", &w_QGraphicsItem_131, &describe<void, const QRectF &>, 1, false},
-    {"update", &w_QGraphicsItem_132, &describe<void, double, double, double, double>, 4, false},
-    {"scroll", &w_QGraphicsItem_133, &describe<void, double, double>, 2, false},
-    {"scroll", &w_QGraphicsItem_134, &describe<void, double, double, const QRectF &>, 3, false},
-    {"mapToItem", &w_QGraphicsItem_135, &describe<QPointF, const QGraphicsItem *, const QPointF &>, 2, false},
-    {"mapToParent", &w_QGraphicsItem_136, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapToScene", &w_QGraphicsItem_137, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapToItem", &w_QGraphicsItem_138, &describe<QPolygonF, const QGraphicsItem *, const QRectF &>, 2, false},
-    {"mapToParent", &w_QGraphicsItem_139, &describe<QPolygonF, const QRectF &>, 1, false},
-    {"mapToScene", &w_QGraphicsItem_140, &describe<QPolygonF, const QRectF &>, 1, false},
-    {"mapRectToItem", &w_QGraphicsItem_141, &describe<QRectF, const QGraphicsItem *, const QRectF &>, 2, false},
-    {"mapRectToParent", &w_QGraphicsItem_142, &describe<QRectF, const QRectF &>, 1, false},
-    {"mapRectToScene", &w_QGraphicsItem_143, &describe<QRectF, const QRectF &>, 1, false},
-    {"mapToItem", &w_QGraphicsItem_144, &describe<QPolygonF, const QGraphicsItem *, const QPolygonF &>, 2, false},
-    {"mapToParent", &w_QGraphicsItem_145, &describe<QPolygonF, const QPolygonF &>, 1, false},
-    {"mapToScene", &w_QGraphicsItem_146, &describe<QPolygonF, const QPolygonF &>, 1, false},
-    {"mapToItem", &w_QGraphicsItem_147, &describe<QPainterPath, const QGraphicsItem *, const QPainterPath &>, 2, false},
-    {"mapToParent", &w_QGraphicsItem_148, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"mapToScene", &w_QGraphicsItem_149, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"mapFromItem", &w_QGraphicsItem_150, &describe<QPointF, const QGraphicsItem *, const QPointF &>, 2, false},
-    {"mapFromParent", &w_QGraphicsItem_151, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapFromScene", &w_QGraphicsItem_152, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapFromItem", &w_QGraphicsItem_153, &describe<QPolygonF, const QGraphicsItem *, const QRectF &>, 2, false},
-    {"mapFromParent", &w_QGraphicsItem_154, &describe<QPolygonF, const QRectF &>, 1, false},
-    {"mapFromScene", &w_QGraphicsItem_155, &describe<QPolygonF, const QRectF &>, 1, false},
-    {"mapRectFromItem", &w_QGraphicsItem_156, &describe<QRectF, const QGraphicsItem *, const QRectF &>, 2, false},
-    {"mapRectFromParent", &w_QGraphicsItem_157, &describe<QRectF, const QRectF &>, 1, false},
-    {"mapRectFromScene", &w_QGraphicsItem_158, &describe<QRectF, const QRectF &>, 1, false},
-    {"mapFromItem", &w_QGraphicsItem_159, &describe<QPolygonF, const QGraphicsItem *, const QPolygonF &>, 2, false},
-    {"mapFromParent", &w_QGraphicsItem_160, &describe<QPolygonF, const QPolygonF &>, 1, false},
-    {"mapFromScene", &w_QGraphicsItem_161, &describe<QPolygonF, const QPolygonF &>, 1, false},
-    {"mapFromItem", &w_QGraphicsItem_162, &describe<QPainterPath, const QGraphicsItem *, const QPainterPath &>, 2, false},
-    {"mapFromParent", &w_QGraphicsItem_163, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"mapFromScene", &w_QGraphicsItem_164, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"mapToItem", &w_QGraphicsItem_165, &describe<QPointF, const QGraphicsItem *, double, double>, 3, false},
-    {"mapToParent", &w_QGraphicsItem_166, &describe<QPointF, double, double>, 2, false},
-    {"mapToScene", &w_QGraphicsItem_167, &describe<QPointF, double, double>, 2, false},
-    {"mapToItem", &w_QGraphicsItem_168, &describe<QPolygonF, const QGraphicsItem *, double, double, double, double>, 5, false},
-    {"mapToParent", &w_QGraphicsItem_169, &describe<QPolygonF, double, double, double, double>, 4, false},
-    {"mapToScene", &w_QGraphicsItem_170, &describe<QPolygonF, double, double, double, double>, 4, false},
-    {"mapRectToItem", &w_QGraphicsItem_171, &describe<QRectF, const QGraphicsItem *, double, double, double, double>, 5, false},
-    {"mapRectToParent", &w_QGraphicsItem_172, &describe<QRectF, double, double, double, double>, 4, false},
-    {"mapRectToScene", &w_QGraphicsItem_173, &describe<QRectF, double, double, double, double>, 4, false},
-    {"mapFromItem", &w_QGraphicsItem_174, &describe<QPointF, const QGraphicsItem *, double, double>, 3, false},
-    {"mapFromParent", &w_QGraphicsItem_175, &describe<QPointF, double, double>, 2, false},
-    {"mapFromScene", &w_QGraphicsItem_176, &describe<QPointF, double, double>, 2, false},
-    {"mapFromItem", &w_QGraphicsItem_177, &describe<QPolygonF, const QGraphicsItem *, double, double, double, double>, 5, false},
-    {"mapFromParent", &w_QGraphicsItem_178, &describe<QPolygonF, double, double, double, double>, 4, false},
-    {"mapFromScene", &w_QGraphicsItem_179, &describe<QPolygonF, double, double, double, double>, 4, false},
-    {"mapRectFromItem", &w_QGraphicsItem_180, &describe<QRectF, const QGraphicsItem *, double, double, double, double>, 5, false},
-    {"mapRectFromParent", &w_QGraphicsItem_181, &describe<QRectF, double, double, double, double>, 4, false},
-    {"mapRectFromScene", &w_QGraphicsItem_182, &describe<QRectF, double, double, double, double>, 4, false},
-    {"isAncestorOf", &w_QGraphicsItem_183, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"commonAncestorItem", &w_QGraphicsItem_184, &describe<QGraphicsItem *, const QGraphicsItem *>, 1, false},
-    {"isUnderMouse", &w_QGraphicsItem_185, &describe<bool>, 0, false},
-    {"data", &w_QGraphicsItem_186, &describe<QVariant, int>, 1, false},
-    {"setData", &w_QGraphicsItem_187, &describe<void, int, const QVariant &>, 2, false},
-    {"inputMethodHints", &w_QGraphicsItem_188, &describe<QFlags<Qt::InputMethodHint>>, 0, false},
-    {"setInputMethodHints", &w_QGraphicsItem_189, &describe<void, QFlags<Qt::InputMethodHint>>, 1, false},
-    {"type", &w_QGraphicsItem_190, &describe<int>, 0, false},
-    {"installSceneEventFilter", &w_QGraphicsItem_191, &describe<void, QGraphicsItem *>, 1, false},
-    {"removeSceneEventFilter", &w_QGraphicsItem_192, &describe<void, QGraphicsItem *>, 1, false},
+    {"toGraphicsObject", &w_QGraphicsItem_14, &describe<const QGraphicsObject *>, 0, false},
+    {"group", &w_QGraphicsItem_15, &describe<QGraphicsItemGroup *>, 0, false},
+    {"setGroup", &w_QGraphicsItem_16, &describe<void, QGraphicsItemGroup *>, 1, false},
+    {"flags", &w_QGraphicsItem_17, &describe<QFlags<QGraphicsItem::GraphicsItemFlag>>, 0, false},
+    {"setFlag", &w_QGraphicsItem_18, &describe<void, QGraphicsItem::GraphicsItemFlag>, 1, false},
+    {"setFlag", &w_QGraphicsItem_19, &describe<void, QGraphicsItem::GraphicsItemFlag, bool>, 2, false},
+    {"setFlags", &w_QGraphicsItem_20, &describe<void, QFlags<QGraphicsItem::GraphicsItemFlag>>, 1, false},
+    {"cacheMode", &w_QGraphicsItem_21, &describe<QGraphicsItem::CacheMode>, 0, false},
+    {"setCacheMode", &w_QGraphicsItem_22, &describe<void, QGraphicsItem::CacheMode>, 1, false},
+    {"setCacheMode", &w_QGraphicsItem_23, &describe<void, QGraphicsItem::CacheMode, const QSize &>, 2, false},
+    {"panelModality", &w_QGraphicsItem_24, &describe<QGraphicsItem::PanelModality>, 0, false},
+    {"setPanelModality", &w_QGraphicsItem_25, &describe<void, QGraphicsItem::PanelModality>, 1, false},
+    {"toolTip", &w_QGraphicsItem_26, &describe<QString>, 0, false},
+    {"setToolTip", &w_QGraphicsItem_27, &describe<void, const QString &>, 1, false},
+    {"cursor", &w_QGraphicsItem_28, &describe<QCursor>, 0, false},
+    {"setCursor", &w_QGraphicsItem_29, &describe<void, const QCursor &>, 1, false},
+    {"hasCursor", &w_QGraphicsItem_30, &describe<bool>, 0, false},
+    {"unsetCursor", &w_QGraphicsItem_31, &describe<void>, 0, false},
+    {"isVisible", &w_QGraphicsItem_32, &describe<bool>, 0, false},
+    {"isVisibleTo", &w_QGraphicsItem_33, &describe<bool, const QGraphicsItem *>, 1, false},
+    {"setVisible", &w_QGraphicsItem_34, &describe<void, bool>, 1, false},
+    {"hide", &w_QGraphicsItem_35, &describe<void>, 0, false},
+    {"show", &w_QGraphicsItem_36, &describe<void>, 0, false},
+    {"isEnabled", &w_QGraphicsItem_37, &describe<bool>, 0, false},
+    {"setEnabled", &w_QGraphicsItem_38, &describe<void, bool>, 1, false},
+    {"isSelected", &w_QGraphicsItem_39, &describe<bool>, 0, false},
+    {"setSelected", &w_QGraphicsItem_40, &describe<void, bool>, 1, false},
+    {"acceptDrops", &w_QGraphicsItem_41, &describe<bool>, 0, false},
+    {"setAcceptDrops", &w_QGraphicsItem_42, &describe<void, bool>, 1, false},
+    {"opacity", &w_QGraphicsItem_43, &describe<double>, 0, false},
+    {"effectiveOpacity", &w_QGraphicsItem_44, &describe<double>, 0, false},
+    {"setOpacity", &w_QGraphicsItem_45, &describe<void, double>, 1, false},
+    {"graphicsEffect", &w_QGraphicsItem_46, &describe<QGraphicsEffect *>, 0, false},
+    {"setGraphicsEffect", &w_QGraphicsItem_47, &describe<void, QGraphicsEffect *>, 1, false},
+    {"acceptedMouseButtons", &w_QGraphicsItem_48, &describe<QFlags<Qt::MouseButton>>, 0, false},
+    {"setAcceptedMouseButtons", &w_QGraphicsItem_49, &describe<void, QFlags<Qt::MouseButton>>, 1, false},
+    {"acceptHoverEvents", &w_QGraphicsItem_50, &describe<bool>, 0, false},
+    {"setAcceptHoverEvents", &w_QGraphicsItem_51, &describe<void, bool>, 1, false},
+    {"acceptTouchEvents", &w_QGraphicsItem_52, &describe<bool>, 0, false},
+    {"setAcceptTouchEvents", &w_QGraphicsItem_53, &describe<void, bool>, 1, false},
+    {"filtersChildEvents", &w_QGraphicsItem_54, &describe<bool>, 0, false},
+    {"setFiltersChildEvents", &w_QGraphicsItem_55, &describe<void, bool>, 1, false},
+    {"handlesChildEvents", &w_QGraphicsItem_56, &describe<bool>, 0, false},
+    {"setHandlesChildEvents", &w_QGraphicsItem_57, &describe<void, bool>, 1, false},
+    {"isActive", &w_QGraphicsItem_58, &describe<bool>, 0, false},
+    {"setActive", &w_QGraphicsItem_59, &describe<void, bool>, 1, false},
+    {"hasFocus", &w_QGraphicsItem_60, &describe<bool>, 0, false},
+    {"setFocus", &w_QGraphicsItem_61, &describe<void>, 0, false},
+    {"setFocus", &w_QGraphicsItem_62, &describe<void, Qt::FocusReason>, 1, false},
+    {"clearFocus", &w_QGraphicsItem_63, &describe<void>, 0, false},
+    {"focusProxy", &w_QGraphicsItem_64, &describe<QGraphicsItem *>, 0, false},
+    {"setFocusProxy", &w_QGraphicsItem_65, &describe<void, QGraphicsItem *>, 1, false},
+    {"focusItem", &w_QGraphicsItem_66, &describe<QGraphicsItem *>, 0, false},
+    {"focusScopeItem", &w_QGraphicsItem_67, &describe<QGraphicsItem *>, 0, false},
+    {"grabMouse", &w_QGraphicsItem_68, &describe<void>, 0, false},
+    {"ungrabMouse", &w_QGraphicsItem_69, &describe<void>, 0, false},
+    {"grabKeyboard", &w_QGraphicsItem_70, &describe<void>, 0, false},
+    {"ungrabKeyboard", &w_QGraphicsItem_71, &describe<void>, 0, false},
+    {"pos", &w_QGraphicsItem_72, &describe<QPointF>, 0, false},
+    {"x", &w_QGraphicsItem_73, &describe<double>, 0, false},
+    {"setX", &w_QGraphicsItem_74, &describe<void, double>, 1, false},
+    {"y", &w_QGraphicsItem_75, &describe<double>, 0, false},
+    {"setY", &w_QGraphicsItem_76, &describe<void, double>, 1, false},
+    {"scenePos", &w_QGraphicsItem_77, &describe<QPointF>, 0, false},
+    {"setPos", &w_QGraphicsItem_78, &describe<void, const QPointF &>, 1, false},
+    {"setPos", &w_QGraphicsItem_79, &describe<void, double, double>, 2, false},
+    {"moveBy", &w_QGraphicsItem_80, &describe<void, double, double>, 2, false},
+    {"ensureVisible", &w_QGraphicsItem_81, &describe<void>, 0, false},
+    {"ensureVisible", &w_QGraphicsItem_82, &describe<void, const QRectF &>, 1, false},
+    {"ensureVisible", &w_QGraphicsItem_83, &describe<void, const QRectF &, int>, 2, false},
+    {"ensureVisible", &w_QGraphicsItem_84, &describe<void, const QRectF &, int, int>, 3, false},
+    {"ensureVisible", &w_QGraphicsItem_85, &describe<void, double, double, double, double>, 4, false},
+    {"ensureVisible", &w_QGraphicsItem_86, &describe<void, double, double, double, double, int>, 5, false},
+    {"ensureVisible", &w_QGraphicsItem_87, &describe<void, double, double, double, double, int, int>, 6, false},
+    {"transform", &w_QGraphicsItem_88, &describe<QTransform>, 0, false},
+    {"sceneTransform", &w_QGraphicsItem_89, &describe<QTransform>, 0, false},
+    {"deviceTransform", &w_QGraphicsItem_90, &describe<QTransform, const QTransform &>, 1, false},
+    {"itemTransform", &w_QGraphicsItem_91, &describe<QTransform, const QGraphicsItem *>, 1, false},
+    {"itemTransform", &w_QGraphicsItem_92, &describe<QTransform, const QGraphicsItem *>, 1, false},
+    {"setTransform", &w_QGraphicsItem_93, &describe<void, const QTransform &>, 1, false},
+    {"setTransform", &w_QGraphicsItem_94, &describe<void, const QTransform &, bool>, 2, false},
+    {"resetTransform", &w_QGraphicsItem_95, &describe<void>, 0, false},
+    {"setRotation", &w_QGraphicsItem_96, &describe<void, double>, 1, false},
+    {"rotation", &w_QGraphicsItem_97, &describe<double>, 0, false},
+    {"setScale", &w_QGraphicsItem_98, &describe<void, double>, 1, false},
+    {"scale", &w_QGraphicsItem_99, &describe<double>, 0, false},
+    {"transformations", &w_QGraphicsItem_100, &describe<QList<QGraphicsTransform *>>, 0, false},
+    {"setTransformations", &w_QGraphicsItem_101, &describe<void, const QList<QGraphicsTransform *> &>, 1, false},
+    {"transformOriginPoint", &w_QGraphicsItem_102, &describe<QPointF>, 0, false},
+    {"setTransformOriginPoint", &w_QGraphicsItem_103, &describe<void, const QPointF &>, 1, false},
+    {"setTransformOriginPoint", &w_QGraphicsItem_104, &describe<void, double, double>, 2, false},
+    {"advance", &w_QGraphicsItem_105, &describe<void, int>, 1, false},
+    {"zValue", &w_QGraphicsItem_106, &describe<double>, 0, false},
+    {"setZValue", &w_QGraphicsItem_107, &describe<void, double>, 1, false},
+    {"stackBefore", &w_QGraphicsItem_108, &describe<void, const QGraphicsItem *>, 1, false},
+    {"boundingRect", &w_QGraphicsItem_109, &describe<QRectF>, 0, false},
+    {"childrenBoundingRect", &w_QGraphicsItem_110, &describe<QRectF>, 0, false},
+    {"sceneBoundingRect", &w_QGraphicsItem_111, &describe<QRectF>, 0, false},
+    {"shape", &w_QGraphicsItem_112, &describe<QPainterPath>, 0, false},
+    {"isClipped", &w_QGraphicsItem_113, &describe<bool>, 0, false},
+    {"clipPath", &w_QGraphicsItem_114, &describe<QPainterPath>, 0, false},
+    {"contains", &w_QGraphicsItem_115, &describe<bool, const QPointF &>, 1, false},
+    {"collidesWithItem", &w_QGraphicsItem_116, &describe<bool, const QGraphicsItem *>, 1, false},
+    {"collidesWithItem", &w_QGraphicsItem_117, &describe<bool, const QGraphicsItem *, Qt::ItemSelectionMode>, 2, false},
+    {"collidesWithPath", &w_QGraphicsItem_118, &describe<bool, const QPainterPath &>, 1, false},
+    {"collidesWithPath", &w_QGraphicsItem_119, &describe<bool, const QPainterPath &, Qt::ItemSelectionMode>, 2, false},
+    {"collidingItems", &w_QGraphicsItem_120, &describe<QList<QGraphicsItem *>>, 0, false},
+    {"collidingItems", &w_QGraphicsItem_121, &describe<QList<QGraphicsItem *>, Qt::ItemSelectionMode>, 1, false},
+    {"isObscured", &w_QGraphicsItem_122, &describe<bool>, 0, false},
+    {"isObscured", &w_QGraphicsItem_123, &describe<bool, const QRectF &>, 1, false},
+    {"isObscured", &w_QGraphicsItem_124, &describe<bool, double, double, double, double>, 4, false},
+    {"isObscuredBy", &w_QGraphicsItem_125, &describe<bool, const QGraphicsItem *>, 1, false},
+    {"opaqueArea", &w_QGraphicsItem_126, &describe<QPainterPath>, 0, false},
+    {"boundingRegion", &w_QGraphicsItem_127, &describe<QRegion, const QTransform &>, 1, false},
+    {"boundingRegionGranularity", &w_QGraphicsItem_128, &describe<double>, 0, false},
+    {"setBoundingRegionGranularity", &w_QGraphicsItem_129, &describe<void, double>, 1, false},
+    {"paint", &w_QGraphicsItem_130, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
+    {"paint", &w_QGraphicsItem_131, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
+    {"update", &w_QGraphicsItem_132, &describe<void>, 0, false},
+    {"update", &w_QGraphicsItem_133, &describe<void, const QRectF &>, 1, false},
+    {"update", &w_QGraphicsItem_134, &describe<void, double, double, double, double>, 4, false},
+    {"scroll", &w_QGraphicsItem_135, &describe<void, double, double>, 2, false},
+    {"scroll", &w_QGraphicsItem_136, &describe<void, double, double, const QRectF &>, 3, false},
+    {"mapToItem", &w_QGraphicsItem_137, &describe<QPointF, const QGraphicsItem *, const QPointF &>, 2, false},
+    {"mapToParent", &w_QGraphicsItem_138, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapToScene", &w_QGraphicsItem_139, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapToItem", &w_QGraphicsItem_140, &describe<QPolygonF, const QGraphicsItem *, const QRectF &>, 2, false},
+    {"mapToParent", &w_QGraphicsItem_141, &describe<QPolygonF, const QRectF &>, 1, false},
+    {"mapToScene", &w_QGraphicsItem_142, &describe<QPolygonF, const QRectF &>, 1, false},
+    {"mapRectToItem", &w_QGraphicsItem_143, &describe<QRectF, const QGraphicsItem *, const QRectF &>, 2, false},
+    {"mapRectToParent", &w_QGraphicsItem_144, &describe<QRectF, const QRectF &>, 1, false},
+    {"mapRectToScene", &w_QGraphicsItem_145, &describe<QRectF, const QRectF &>, 1, false},
+    {"mapToItem", &w_QGraphicsItem_146, &describe<QPolygonF, const QGraphicsItem *, const QPolygonF &>, 2, false},
+    {"mapToParent", &w_QGraphicsItem_147, &describe<QPolygonF, const QPolygonF &>, 1, false},
+    {"mapToScene", &w_QGraphicsItem_148, &describe<QPolygonF, const QPolygonF &>, 1, false},
+    {"mapToItem", &w_QGraphicsItem_149, &describe<QPainterPath, const QGraphicsItem *, const QPainterPath &>, 2, false},
+    {"mapToParent", &w_QGraphicsItem_150, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"mapToScene", &w_QGraphicsItem_151, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"mapFromItem", &w_QGraphicsItem_152, &describe<QPointF, const QGraphicsItem *, const QPointF &>, 2, false},
+    {"mapFromParent", &w_QGraphicsItem_153, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapFromScene", &w_QGraphicsItem_154, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapFromItem", &w_QGraphicsItem_155, &describe<QPolygonF, const QGraphicsItem *, const QRectF &>, 2, false},
+    {"mapFromParent", &w_QGraphicsItem_156, &describe<QPolygonF, const QRectF &>, 1, false},
+    {"mapFromScene", &w_QGraphicsItem_157, &describe<QPolygonF, const QRectF &>, 1, false},
+    {"mapRectFromItem", &w_QGraphicsItem_158, &describe<QRectF, const QGraphicsItem *, const QRectF &>, 2, false},
+    {"mapRectFromParent", &w_QGraphicsItem_159, &describe<QRectF, const QRectF &>, 1, false},
+    {"mapRectFromScene", &w_QGraphicsItem_160, &describe<QRectF, const QRectF &>, 1, false},
+    {"mapFromItem", &w_QGraphicsItem_161, &describe<QPolygonF, const QGraphicsItem *, const QPolygonF &>, 2, false},
+    {"mapFromParent", &w_QGraphicsItem_162, &describe<QPolygonF, const QPolygonF &>, 1, false},
+    {"mapFromScene", &w_QGraphicsItem_163, &describe<QPolygonF, const QPolygonF &>, 1, false},
+    {"mapFromItem", &w_QGraphicsItem_164, &describe<QPainterPath, const QGraphicsItem *, const QPainterPath &>, 2, false},
+    {"mapFromParent", &w_QGraphicsItem_165, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"mapFromScene", &w_QGraphicsItem_166, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"mapToItem", &w_QGraphicsItem_167, &describe<QPointF, const QGraphicsItem *, double, double>, 3, false},
+    {"mapToParent", &w_QGraphicsItem_168, &describe<QPointF, double, double>, 2, false},
+    {"mapToScene", &w_QGraphicsItem_169, &describe<QPointF, double, double>, 2, false},
+    {"mapToItem", &w_QGraphicsItem_170, &describe<QPolygonF, const QGraphicsItem *, double, double, double, double>, 5, false},
+    {"mapToParent", &w_QGraphicsItem_171, &describe<QPolygonF, double, double, double, double>, 4, false},
+    {"mapToScene", &w_QGraphicsItem_172, &describe<QPolygonF, double, double, double, double>, 4, false},
+    {"mapRectToItem", &w_QGraphicsItem_173, &describe<QRectF, const QGraphicsItem *, double, double, double, double>, 5, false},
+    {"mapRectToParent", &w_QGraphicsItem_174, &describe<QRectF, double, double, double, double>, 4, false},
+    {"mapRectToScene", &w_QGraphicsItem_175, &describe<QRectF, double, double, double, double>, 4, false},
+    {"mapFromItem", &w_QGraphicsItem_176, &describe<QPointF, const QGraphicsItem *, double, double>, 3, false},
+    {"mapFromParent", &w_QGraphicsItem_177, &describe<QPointF, double, double>, 2, false},
+    {"mapFromScene", &w_QGraphicsItem_178, &describe<QPointF, double, double>, 2, false},
+    {"mapFromItem", &w_QGraphicsItem_179, &describe<QPolygonF, const QGraphicsItem *, double, double, double, double>, 5, false},
+    {"mapFromParent", &w_QGraphicsItem_180, &describe<QPolygonF, double, double, double, double>, 4, false},
+    {"mapFromScene", &w_QGraphicsItem_181, &describe<QPolygonF, double, double, double, double>, 4, false},
+    {"mapRectFromItem", &w_QGraphicsItem_182, &describe<QRectF, const QGraphicsItem *, double, double, double, double>, 5, false},
+    {"mapRectFromParent", &w_QGraphicsItem_183, &describe<QRectF, double, double, double, double>, 4, false},
+    {"mapRectFromScene", &w_QGraphicsItem_184, &describe<QRectF, double, double, double, double>, 4, false},
+    {"isAncestorOf", &w_QGraphicsItem_185, &describe<bool, const QGraphicsItem *>, 1, false},
+    {"commonAncestorItem", &w_QGraphicsItem_186, &describe<QGraphicsItem *, const QGraphicsItem *>, 1, false},
+    {"isUnderMouse", &w_QGraphicsItem_187, &describe<bool>, 0, false},
+    {"data", &w_QGraphicsItem_188, &describe<QVariant, int>, 1, false},
+    {"setData", &w_QGraphicsItem_189, &describe<void, int, const QVariant &>, 2, false},
+    {"inputMethodHints", &w_QGraphicsItem_190, &describe<QFlags<Qt::InputMethodHint>>, 0, false},
+    {"setInputMethodHints", &w_QGraphicsItem_191, &describe<void, QFlags<Qt::InputMethodHint>>, 1, false},
+    {"type", &w_QGraphicsItem_192, &describe<int>, 0, false},
+    {"installSceneEventFilter", &w_QGraphicsItem_193, &describe<void, QGraphicsItem *>, 1, false},
+    {"removeSceneEventFilter", &w_QGraphicsItem_194, &describe<void, QGraphicsItem *>, 1, false},
 };
 const Enum::Item QGraphicsItem_e0[] = {
     {"ItemIsMovable", int(QGraphicsItem::ItemIsMovable)},
@@ -7625,7 +7629,7 @@ Tables QGraphicsItem_tables()
     Tables t;
     t.destroy = &destroy<QGraphicsItem>;
     t.methods = QGraphicsItem_m;
-    t.numMethods = 193;
+    t.numMethods = 195;
     t.enums = QGraphicsItem_en;
     t.numEnums = 4;
     return t;

@@ -2353,46 +2353,51 @@ void *w_QInputDialog_44(void *o, void **a) { (void)o; (void)a; self<QInputDialog
 void *w_QInputDialog_45(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
 void *w_QInputDialog_46(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]))); }
 void *w_QInputDialog_47(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]), native<const QString &>(a[4]))); }
-void *w_QInputDialog_48(void *o, void **a) { (void)o; (void)a; bool out5{}; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]), native<const QString &>(a[4]), &out5, native<QFlags<Qt::WindowType>>(a[5]))); }
-void *w_QInputDialog_49(void *o, void **a) { (void)o; (void)a; bool out5{}; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]), native<const QString &>(a[4]), &out5, native<QFlags<Qt::WindowType>>(a[5]), native<QFlags<Qt::InputMethodHint>>(a[6]))); }
-void *w_QInputDialog_50(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QInputDialog_51(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QInputDialog_52(void *o, void **a) { (void)o; (void)a; bool out4{}; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), &out4, native<QFlags<Qt::WindowType>>(a[4]))); }
-void *w_QInputDialog_53(void *o, void **a) { (void)o; (void)a; bool out4{}; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), &out4, native<QFlags<Qt::WindowType>>(a[4]), native<QFlags<Qt::InputMethodHint>>(a[5]))); }
-void *w_QInputDialog_54(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]))); }
-void *w_QInputDialog_55(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]))); }
-void *w_QInputDialog_56(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]), native<bool>(a[5]))); }
-void *w_QInputDialog_57(void *o, void **a) { (void)o; (void)a; bool out6{}; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]), native<bool>(a[5]), &out6, native<QFlags<Qt::WindowType>>(a[6]))); }
-void *w_QInputDialog_58(void *o, void **a) { (void)o; (void)a; bool out6{}; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]), native<bool>(a[5]), &out6, native<QFlags<Qt::WindowType>>(a[6]), native<QFlags<Qt::InputMethodHint>>(a[7]))); }
-void *w_QInputDialog_59(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QInputDialog_60(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]))); }
-void *w_QInputDialog_61(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
-void *w_QInputDialog_62(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]))); }
-void *w_QInputDialog_63(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]))); }
-void *w_QInputDialog_64(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), &out7, native<QFlags<Qt::WindowType>>(a[7]))); }
-void *w_QInputDialog_65(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QInputDialog_66(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]))); }
-void *w_QInputDialog_67(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
-void *w_QInputDialog_68(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]))); }
-void *w_QInputDialog_69(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<int>(a[6]))); }
-void *w_QInputDialog_70(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<int>(a[6]), &out7, native<QFlags<Qt::WindowType>>(a[7]))); }
-void *w_QInputDialog_71(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<int>(a[6]), &out7, native<QFlags<Qt::WindowType>>(a[7]), native<double>(a[8]))); }
-void *w_QInputDialog_72(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setDoubleStep(native<double>(a[0])); return nullptr; }
-void *w_QInputDialog_73(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->doubleStep()); }
-void *w_QInputDialog_74(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->textValueChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QInputDialog_75(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->textValueSelected(native<const QString &>(a[0])); return nullptr; }
-void *w_QInputDialog_76(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->intValueChanged(native<int>(a[0])); return nullptr; }
-void *w_QInputDialog_77(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->intValueSelected(native<int>(a[0])); return nullptr; }
-void *w_QInputDialog_78(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->doubleValueChanged(native<double>(a[0])); return nullptr; }
-void *w_QInputDialog_79(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->doubleValueSelected(native<double>(a[0])); return nullptr; }
-void *w_QInputDialog_80(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->done(native<int>(a[0])); return nullptr; }
-void *w_QInputDialog_81(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDialog()); }
-void *w_QInputDialog_82(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDialog(native<QWidget *>(a[0]))); }
-void *w_QInputDialog_83(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDialog(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QInputDialog_48(void *o, void **a) { (void)o; (void)a; bool out5{}; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]), native<const QString &>(a[4]), &out5)); }
+void *w_QInputDialog_49(void *o, void **a) { (void)o; (void)a; bool out5{}; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]), native<const QString &>(a[4]), &out5, native<QFlags<Qt::WindowType>>(a[5]))); }
+void *w_QInputDialog_50(void *o, void **a) { (void)o; (void)a; bool out5{}; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]), native<const QString &>(a[4]), &out5, native<QFlags<Qt::WindowType>>(a[5]), native<QFlags<Qt::InputMethodHint>>(a[6]))); }
+void *w_QInputDialog_51(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QInputDialog_52(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QInputDialog_53(void *o, void **a) { (void)o; (void)a; bool out4{}; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), &out4)); }
+void *w_QInputDialog_54(void *o, void **a) { (void)o; (void)a; bool out4{}; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), &out4, native<QFlags<Qt::WindowType>>(a[4]))); }
+void *w_QInputDialog_55(void *o, void **a) { (void)o; (void)a; bool out4{}; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), &out4, native<QFlags<Qt::WindowType>>(a[4]), native<QFlags<Qt::InputMethodHint>>(a[5]))); }
+void *w_QInputDialog_56(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]))); }
+void *w_QInputDialog_57(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]))); }
+void *w_QInputDialog_58(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]), native<bool>(a[5]))); }
+void *w_QInputDialog_59(void *o, void **a) { (void)o; (void)a; bool out6{}; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]), native<bool>(a[5]), &out6)); }
+void *w_QInputDialog_60(void *o, void **a) { (void)o; (void)a; bool out6{}; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]), native<bool>(a[5]), &out6, native<QFlags<Qt::WindowType>>(a[6]))); }
+void *w_QInputDialog_61(void *o, void **a) { (void)o; (void)a; bool out6{}; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]), native<bool>(a[5]), &out6, native<QFlags<Qt::WindowType>>(a[6]), native<QFlags<Qt::InputMethodHint>>(a[7]))); }
+void *w_QInputDialog_62(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QInputDialog_63(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]))); }
+void *w_QInputDialog_64(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
+void *w_QInputDialog_65(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]))); }
+void *w_QInputDialog_66(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]))); }
+void *w_QInputDialog_67(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), &out7)); }
+void *w_QInputDialog_68(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), &out7, native<QFlags<Qt::WindowType>>(a[7]))); }
+void *w_QInputDialog_69(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QInputDialog_70(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]))); }
+void *w_QInputDialog_71(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
+void *w_QInputDialog_72(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]))); }
+void *w_QInputDialog_73(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<int>(a[6]))); }
+void *w_QInputDialog_74(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<int>(a[6]), &out7)); }
+void *w_QInputDialog_75(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<int>(a[6]), &out7, native<QFlags<Qt::WindowType>>(a[7]))); }
+void *w_QInputDialog_76(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<int>(a[6]), &out7, native<QFlags<Qt::WindowType>>(a[7]), native<double>(a[8]))); }
+void *w_QInputDialog_77(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setDoubleStep(native<double>(a[0])); return nullptr; }
+void *w_QInputDialog_78(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->doubleStep()); }
+void *w_QInputDialog_79(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->textValueChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QInputDialog_80(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->textValueSelected(native<const QString &>(a[0])); return nullptr; }
+void *w_QInputDialog_81(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->intValueChanged(native<int>(a[0])); return nullptr; }
+void *w_QInputDialog_82(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->intValueSelected(native<int>(a[0])); return nullptr; }
+void *w_QInputDialog_83(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->doubleValueChanged(native<double>(a[0])); return nullptr; }
+void *w_QInputDialog_84(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->doubleValueSelected(native<double>(a[0])); return nullptr; }
+void *w_QInputDialog_85(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->done(native<int>(a[0])); return nullptr; }
+void *w_QInputDialog_86(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDialog()); }
+void *w_QInputDialog_87(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDialog(native<QWidget *>(a[0]))); }
+void *w_QInputDialog_88(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDialog(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 const ConstructorRow QInputDialog_c[] = {
-    {&w_QInputDialog_81, &describe<void>, 0},
-    {&w_QInputDialog_82, &describe<void, QWidget *>, 1},
-    {&w_QInputDialog_83, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
+    {&w_QInputDialog_86, &describe<void>, 0},
+    {&w_QInputDialog_87, &describe<void, QWidget *>, 1},
+    {&w_QInputDialog_88, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QInputDialog_m[] = {
     {"metaObject", &w_QInputDialog_0, &describe<const QMetaObject *>, 0, false},
@@ -2443,39 +2448,44 @@ const MethodRow QInputDialog_m[] = {
     {"getText", &w_QInputDialog_45, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
     {"getText", &w_QInputDialog_46, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode>, 4, true},
     {"getText", &w_QInputDialog_47, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode, const QString &>, 5, true},
-    {"getText", &w_QInputDialog_48, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode, const QString &, QFlags<Qt::WindowType>>, 6, true},
-    {"getText", &w_QInputDialog_49, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode, const QString &, QFlags<Qt::WindowType>, QFlags<Qt::InputMethodHint>>, 7, true},
-    {"getMultiLineText", &w_QInputDialog_50, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
-    {"getMultiLineText", &w_QInputDialog_51, &describe<QString, QWidget *, const QString &, const QString &, const QString &>, 4, true},
-    {"getMultiLineText", &w_QInputDialog_52, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QFlags<Qt::WindowType>>, 5, true},
-    {"getMultiLineText", &w_QInputDialog_53, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QFlags<Qt::WindowType>, QFlags<Qt::InputMethodHint>>, 6, true},
-    {"getItem", &w_QInputDialog_54, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &>, 4, true},
-    {"getItem", &w_QInputDialog_55, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int>, 5, true},
-    {"getItem", &w_QInputDialog_56, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int, bool>, 6, true},
-    {"getItem", &w_QInputDialog_57, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int, bool, QFlags<Qt::WindowType>>, 7, true},
-    {"getItem", &w_QInputDialog_58, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int, bool, QFlags<Qt::WindowType>, QFlags<Qt::InputMethodHint>>, 8, true},
-    {"getInt", &w_QInputDialog_59, &describe<int, QWidget *, const QString &, const QString &>, 3, true},
-    {"getInt", &w_QInputDialog_60, &describe<int, QWidget *, const QString &, const QString &, int>, 4, true},
-    {"getInt", &w_QInputDialog_61, &describe<int, QWidget *, const QString &, const QString &, int, int>, 5, true},
-    {"getInt", &w_QInputDialog_62, &describe<int, QWidget *, const QString &, const QString &, int, int, int>, 6, true},
-    {"getInt", &w_QInputDialog_63, &describe<int, QWidget *, const QString &, const QString &, int, int, int, int>, 7, true},
-    {"getInt", &w_QInputDialog_64, &describe<int, QWidget *, const QString &, const QString &, int, int, int, int, QFlags<Qt::WindowType>>, 8, true},
-    {"getDouble", &w_QInputDialog_65, &describe<double, QWidget *, const QString &, const QString &>, 3, true},
-    {"getDouble", &w_QInputDialog_66, &describe<double, QWidget *, const QString &, const QString &, double>, 4, true},
-    {"getDouble", &w_QInputDialog_67, &describe<double, QWidget *, const QString &, const QString &, double, double>, 5, true},
-    {"getDouble", &w_QInputDialog_68, &describe<double, QWidget *, const QString &, const QString &, double, double, double>, 6, true},
-    {"getDouble", &w_QInputDialog_69, &describe<double, QWidget *, const QString &, const QString &, double, double, double, int>, 7, true},
-    {"getDouble", &w_QInputDialog_70, &describe<double, QWidget *, const QString &, const QString &, double, double, double, int, QFlags<Qt::WindowType>>, 8, true},
-    {"getDouble", &w_QInputDialog_71, &describe<double, QWidget *, const QString &, const QString &, double, double, double, int, QFlags<Qt::WindowType>, double>, 9, true},
-    {"setDoubleStep", &w_QInputDialog_72, &describe<void, double>, 1, false},
-    {"doubleStep", &w_QInputDialog_73, &describe<double>, 0, false},
-    {"textValueChanged", &w_QInputDialog_74, &describe<void, const QString &>, 1, false},
-    {"textValueSelected", &w_QInputDialog_75, &describe<void, const QString &>, 1, false},
-    {"intValueChanged", &w_QInputDialog_76, &describe<void, int>, 1, false},
-    {"intValueSelected", &w_QInputDialog_77, &describe<void, int>, 1, false},
-    {"doubleValueChanged", &w_QInputDialog_78, &describe<void, double>, 1, false},
-    {"doubleValueSelected", &w_QInputDialog_79, &describe<void, double>, 1, false},
-    {"done", &w_QInputDialog_80, &describe<void, int>, 1, false},
+    {"getText", &w_QInputDialog_48, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode, const QString &>, 5, true},
+    {"getText", &w_QInputDialog_49, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode, const QString &, QFlags<Qt::WindowType>>, 6, true},
+    {"getText", &w_QInputDialog_50, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode, const QString &, QFlags<Qt::WindowType>, QFlags<Qt::InputMethodHint>>, 7, true},
+    {"getMultiLineText", &w_QInputDialog_51, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
+    {"getMultiLineText", &w_QInputDialog_52, &describe<QString, QWidget *, const QString &, const QString &, const QString &>, 4, true},
+    {"getMultiLineText", &w_QInputDialog_53, &describe<QString, QWidget *, const QString &, const QString &, const QString &>, 4, true},
+    {"getMultiLineText", &w_QInputDialog_54, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QFlags<Qt::WindowType>>, 5, true},
+    {"getMultiLineText", &w_QInputDialog_55, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QFlags<Qt::WindowType>, QFlags<Qt::InputMethodHint>>, 6, true},
+    {"getItem", &w_QInputDialog_56, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &>, 4, true},
+    {"getItem", &w_QInputDialog_57, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int>, 5, true},
+    {"getItem", &w_QInputDialog_58, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int, bool>, 6, true},
+    {"getItem", &w_QInputDialog_59, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int, bool>, 6, true},
+    {"getItem", &w_QInputDialog_60, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int, bool, QFlags<Qt::WindowType>>, 7, true},
+    {"getItem", &w_QInputDialog_61, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int, bool, QFlags<Qt::WindowType>, QFlags<Qt::InputMethodHint>>, 8, true},
+    {"getInt", &w_QInputDialog_62, &describe<int, QWidget *, const QString &, const QString &>, 3, true},
+    {"getInt", &w_QInputDialog_63, &describe<int, QWidget *, const QString &, const QString &, int>, 4, true},
+    {"getInt", &w_QInputDialog_64, &describe<int, QWidget *, const QString &, const QString &, int, int>, 5, true},
+    {"getInt", &w_QInputDialog_65, &describe<int, QWidget *, const QString &, const QString &, int, int, int>, 6, true},
+    {"getInt", &w_QInputDialog_66, &describe<int, QWidget *, const QString &, const QString &, int, int, int, int>, 7, true},
+    {"getInt", &w_QInputDialog_67, &describe<int, QWidget *, const QString &, const QString &, int, int, int, int>, 7, true},
+    {"getInt", &w_QInputDialog_68, &describe<int, QWidget *, const QString &, const QString &, int, int, int, int, QFlags<Qt::WindowType>>, 8, true},
+    {"getDouble", &w_QInputDialog_69, &describe<double, QWidget *, const QString &, const QString &>, 3, true},
+    {"getDouble", &w_QInputDialog_70, &describe<double, QWidget *, const QString &, const QString &, double>, 4, true},
+    {"getDouble", &w_QInputDialog_71, &describe<double, QWidget *, const QString &, const QString &, double, double>, 5, true},
+    {"getDouble", &w_QInputDialog_72, &describe<double, QWidget *, const QString &, const QString &, double, double, double>, 6, true},
+    {"getDouble", &w_QInputDialog_73, &describe<double, QWidget *, const QString &, const QString &, double, double, double, int>, 7, true},
+    {"getDouble", &w_QInputDialog_74, &describe<double, QWidget *, const QString &, const QString &, double, double, double, int>, 7, true},
+    {"getDouble", &w_QInputDialog_75, &describe<double, QWidget *, const QString &, const QString &, double, double, double, int, QFlags<Qt::WindowType>>, 8, true},
+    {"getDouble", &w_QInputDialog_76, &describe<double, QWidget *, const QString &, const QString &, double, double, double, int, QFlags<Qt::WindowType>, double>, 9, true},
+    {"setDoubleStep", &w_QInputDialog_77, &describe<void, double>, 1, false},
+    {"doubleStep", &w_QInputDialog_78, &describe<double>, 0, false},
+    {"textValueChanged", &w_QInputDialog_79, &describe<void, const QString &>, 1, false},
+    {"textValueSelected", &w_QInputDialog_80, &describe<void, const QString &>, 1, false},
+    {"intValueChanged", &w_QInputDialog_81, &describe<void, int>, 1, false},
+    {"intValueSelected", &w_QInputDialog_82, &describe<void, int>, 1, false},
+    {"doubleValueChanged", &w_QInputDialog_83, &describe<void, double>, 1, false},
+    {"doubleValueSelected", &w_QInputDialog_84, &describe<void, double>, 1, false},
+    {"done", &w_QInputDialog_85, &describe<void, int>, 1, false},
 };
 const Enum::Item QInputDialog_e0[] = {
     {"NoButtons", int(QInputDialog::NoButtons)},
@@ -2501,7 +2511,7 @@ Tables QInputDialog_tables()
     t.constructors = QInputDialog_c;
     t.numConstructors = 3;
     t.methods = QInputDialog_m;
-    t.numMethods = 81;
+    t.numMethods = 86;
     t.enums = QInputDialog_en;
     t.numEnums = 2;
     return t;
@@ -2973,11 +2983,12 @@ void *w_QListView_36(void *o, void **a) { (void)o; (void)a; return give(self<QLi
 void *w_QListView_37(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->doItemsLayout(); return nullptr; }
 void *w_QListView_38(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->reset(); return nullptr; }
 void *w_QListView_39(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setRootIndex(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QListView_40(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QListView()); }
-void *w_QListView_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QListView(native<QWidget *>(a[0]))); }
+void *w_QListView_40(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->indexesMoved(native<const QList<QModelIndex> &>(a[0])); return nullptr; }
+void *w_QListView_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QListView()); }
+void *w_QListView_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QListView(native<QWidget *>(a[0]))); }
 const ConstructorRow QListView_c[] = {
-    {&w_QListView_40, &describe<void>, 0},
-    {&w_QListView_41, &describe<void, QWidget *>, 1},
+    {&w_QListView_41, &describe<void>, 0},
+    {&w_QListView_42, &describe<void, QWidget *>, 1},
 };
 const MethodRow QListView_m[] = {
     {"metaObject", &w_QListView_0, &describe<const QMetaObject *>, 0, false},
@@ -3020,6 +3031,7 @@ const MethodRow QListView_m[] = {
     {"doItemsLayout", &w_QListView_37, &describe<void>, 0, false},
     {"reset", &w_QListView_38, &describe<void>, 0, false},
     {"setRootIndex", &w_QListView_39, &describe<void, const QModelIndex &>, 1, false},
+    {"indexesMoved", &w_QListView_40, &describe<void, const QList<QModelIndex> &>, 1, false},
 };
 const EnumRow QListView_en[] = {
     {"Movement", nullptr, nullptr, false},
@@ -3038,7 +3050,7 @@ Tables QListView_tables()
     t.constructors = QListView_c;
     t.numConstructors = 2;
     t.methods = QListView_m;
-    t.numMethods = 40;
+    t.numMethods = 41;
     t.enums = QListView_en;
     t.numEnums = 5;
     return t;
@@ -7751,50 +7763,6 @@ class WexelClass_QWhatsThis : public BindingClass
 public:
     WexelClass_QWhatsThis() : BindingClass("QWhatsThis", QWhatsThis_tables()) {}
 };
-void *w_QWidgetAction_0(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->metaObject()); }
-void *w_QWidgetAction_1(void *o, void **a) { (void)o; (void)a; return give(QWidgetAction::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QWidgetAction_2(void *o, void **a) { (void)o; (void)a; self<QWidgetAction>(o)->setDefaultWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWidgetAction_3(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->defaultWidget()); }
-void *w_QWidgetAction_4(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->requestWidget(native<QWidget *>(a[0]))); }
-void *w_QWidgetAction_5(void *o, void **a) { (void)o; (void)a; self<QWidgetAction>(o)->releaseWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWidgetAction_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidgetAction(native<QObject *>(a[0]))); }
-const ConstructorRow QWidgetAction_c[] = {
-    {&w_QWidgetAction_6, &describe<void, QObject *>, 1},
-};
-const MethodRow QWidgetAction_m[] = {
-    {"metaObject", &w_QWidgetAction_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QWidgetAction_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setDefaultWidget", &w_QWidgetAction_2, &describe<void, QWidget *>, 1, false},
-    {"defaultWidget", &w_QWidgetAction_3, &describe<QWidget *>, 0, false},
-    {"requestWidget", &w_QWidgetAction_4, &describe<QWidget *, QWidget *>, 1, false},
-    {"releaseWidget", &w_QWidgetAction_5, &describe<void, QWidget *>, 1, false},
-};
-Tables QWidgetAction_tables()
-{
-    Tables t;
-    t.superName = "QAction";
-    t.metaObject = &QWidgetAction::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QWidgetAction_c;
-    t.numConstructors = 1;
-    t.methods = QWidgetAction_m;
-    t.numMethods = 6;
-    return t;
-}
-const PropertyRow QWidgetAction_p[] = {
-    {"QWidget*", "defaultWidget", "defaultWidget", "setDefaultWidget"},
-};
-class WexelClass_QWidgetAction : public BindingClass
-{
-public:
-    WexelClass_QWidgetAction() : BindingClass("QWidgetAction", QWidgetAction_tables()) {}
-};
-class WexelPropertyDelegate_QWidgetAction : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QWidgetAction() : BindingPropertyDelegate("QWidgetAction", WEXEL_ROWS(QWidgetAction_p)) {}
-};
 } // namespace
 
 void wexelinit_qgraphicsitemanimation()
@@ -8109,10 +8077,5 @@ void wexelinit_qundoview()
 void wexelinit_qwhatsthis()
 {
     new WexelClass_QWhatsThis;
-}
-void wexelinit_qwidgetaction()
-{
-    new WexelClass_QWidgetAction;
-    new WexelPropertyDelegate_QWidgetAction;
 }
 } // namespace Wexel

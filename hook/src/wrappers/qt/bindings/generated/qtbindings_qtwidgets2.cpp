@@ -11,6 +11,50 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QWidgetAction_0(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->metaObject()); }
+void *w_QWidgetAction_1(void *o, void **a) { (void)o; (void)a; return give(QWidgetAction::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QWidgetAction_2(void *o, void **a) { (void)o; (void)a; self<QWidgetAction>(o)->setDefaultWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QWidgetAction_3(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->defaultWidget()); }
+void *w_QWidgetAction_4(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->requestWidget(native<QWidget *>(a[0]))); }
+void *w_QWidgetAction_5(void *o, void **a) { (void)o; (void)a; self<QWidgetAction>(o)->releaseWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QWidgetAction_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidgetAction(native<QObject *>(a[0]))); }
+const ConstructorRow QWidgetAction_c[] = {
+    {&w_QWidgetAction_6, &describe<void, QObject *>, 1},
+};
+const MethodRow QWidgetAction_m[] = {
+    {"metaObject", &w_QWidgetAction_0, &describe<const QMetaObject *>, 0, false},
+    {"tr", &w_QWidgetAction_1, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setDefaultWidget", &w_QWidgetAction_2, &describe<void, QWidget *>, 1, false},
+    {"defaultWidget", &w_QWidgetAction_3, &describe<QWidget *>, 0, false},
+    {"requestWidget", &w_QWidgetAction_4, &describe<QWidget *, QWidget *>, 1, false},
+    {"releaseWidget", &w_QWidgetAction_5, &describe<void, QWidget *>, 1, false},
+};
+Tables QWidgetAction_tables()
+{
+    Tables t;
+    t.superName = "QAction";
+    t.metaObject = &QWidgetAction::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QWidgetAction_c;
+    t.numConstructors = 1;
+    t.methods = QWidgetAction_m;
+    t.numMethods = 6;
+    return t;
+}
+const PropertyRow QWidgetAction_p[] = {
+    {"QWidget*", "defaultWidget", "defaultWidget", "setDefaultWidget"},
+};
+class WexelClass_QWidgetAction : public BindingClass
+{
+public:
+    WexelClass_QWidgetAction() : BindingClass("QWidgetAction", QWidgetAction_tables()) {}
+};
+class WexelPropertyDelegate_QWidgetAction : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QWidgetAction() : BindingPropertyDelegate("QWidgetAction", WEXEL_ROWS(QWidgetAction_p)) {}
+};
 void *w_QWizard_0(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->metaObject()); }
 void *w_QWizard_1(void *o, void **a) { (void)o; (void)a; return give(QWizard::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QWizard_2(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->addPage(native<QWizardPage *>(a[0]))); }
@@ -258,6 +302,11 @@ public:
 };
 } // namespace
 
+void wexelinit_qwidgetaction()
+{
+    new WexelClass_QWidgetAction;
+    new WexelPropertyDelegate_QWidgetAction;
+}
 void wexelinit_qwizard()
 {
     new WexelClass_QWizard;
