@@ -652,8 +652,10 @@ void tst_QtBindings::listTemplate()
 void tst_QtBindings::globalFunctions()
 {
     const Class *global = inspector()->globalClass();
+    // One member per C++ overload: of an int rgb value and of a 64-bit
+    // colour; the argument's class chooses.
     const MethodList red = global->methods(QStringLiteral("qRed"));
-    QCOMPARE(int(red.size()), 1);
+    QCOMPARE(int(red.size()), 2);
     bool ok = false;
     SharedPtr<Object> r = red.invoke(SharedPtr<Object>(), ObjectList{integer(int(qRgb(0x12, 0x34, 0x56)))}, &ok);
     QVERIFY(ok);

@@ -93,6 +93,13 @@ struct Tables
     bool (*equal)(const void *a, const void *b) = nullptr;
 };
 
+// A free function of a Qt header as a global script method: call runs it
+// through callFunction with its own thunk and description.
+using FunctionCall = SharedPtr<Object> (*)(void **args, const Class *returnType);
+void addFunction(const char *name, FunctionCall call, Describe describe, int arguments);
+SharedPtr<Object> callFunction(const char *name, Thunk thunk, Describe describe, int arguments, void **args,
+                               const Class *returnType);
+
 } // namespace Binding
 
 class BindingClassPrivate;

@@ -12,7 +12,6 @@ void wexelqtwrapper_init();
 namespace Hand {
 void wexelinit_qnamespace();
 void wexelinit_qlist();
-void wexelginit_qrgb();
 } // namespace Hand
 
 } // namespace Wexel

@@ -354,6 +354,66 @@ void wexelinit_qundoview();
 void wexelinit_qwhatsthis();
 void wexelinit_qwidgetaction();
 void wexelinit_qwizard();
+void wexelginit_qglobal();
+void wexelginit_qlogging();
+void wexelginit_qnumeric();
+void wexelginit_qobjectdefs();
+void wexelginit_qbytearrayalgorithms();
+void wexelginit_qbytearray();
+void wexelginit_qhashfunctions();
+void wexelginit_qalgorithms();
+void wexelginit_qmath();
+void wexelginit_qmetatype();
+void wexelginit_qobject();
+void wexelginit_qtextstream();
+void wexelginit_qabstractitemmodel();
+void wexelginit_qcoreapplication();
+void wexelginit_qlocale();
+void wexelginit_qdatetime();
+void wexelginit_qcborcommon();
+void wexelginit_qregularexpression();
+void wexelginit_qurl();
+void wexelginit_quuid();
+void wexelginit_qcborvalue();
+void wexelginit_qcborarray();
+void wexelginit_qcbormap();
+void wexelginit_qfloat16();
+void wexelginit_qdeadlinetimer();
+void wexelginit_qfileinfo();
+void wexelginit_qitemselectionmodel();
+void wexelginit_qjsonvalue();
+void wexelginit_qjsonarray();
+void wexelginit_qjsonobject();
+void wexelginit_qversionnumber();
+void wexelginit_qpoint();
+void wexelginit_qmimetype();
+void wexelginit_qplugin();
+void wexelginit_qsize();
+void wexelginit_qrect();
+void wexelginit_qsocketnotifier();
+void wexelginit_qstorageinfo();
+void wexelginit_qurlquery();
+void wexelginit_qrgb();
+void wexelginit_qrgba64();
+void wexelginit_qpixelformat();
+void wexelginit_qtransform();
+void wexelginit_qpointingdevice();
+void wexelginit_qkeysequence();
+void wexelginit_qfont();
+void wexelginit_qrawfont();
+void wexelginit_qtextoption();
+void wexelginit_qaccessible();
+void wexelginit_qsurface();
+void wexelginit_qgenericmatrix();
+void wexelginit_qquaternion();
+void wexelginit_qpagesize();
+void wexelginit_qpagelayout();
+void wexelginit_qpageranges();
+void wexelginit_qstatictext();
+void wexelginit_qdrawutil();
+void wexelginit_qgesture();
+void wexelginit_qgraphicsitem();
+void wexelginit_qscrollerproperties();
 
 // Every header with classes, in registration order, then every header with
 // free functions.
@@ -710,6 +770,65 @@ void wexelinit_qwizard();
     wexelinit_qwidgetaction, \
     wexelinit_qwizard
 #define WEXEL_GINITS \
-    Hand::wexelginit_qrgb
+    wexelginit_qglobal, \
+    wexelginit_qlogging, \
+    wexelginit_qnumeric, \
+    wexelginit_qobjectdefs, \
+    wexelginit_qbytearrayalgorithms, \
+    wexelginit_qbytearray, \
+    wexelginit_qhashfunctions, \
+    wexelginit_qalgorithms, \
+    wexelginit_qmath, \
+    wexelginit_qmetatype, \
+    wexelginit_qobject, \
+    wexelginit_qtextstream, \
+    wexelginit_qabstractitemmodel, \
+    wexelginit_qcoreapplication, \
+    wexelginit_qlocale, \
+    wexelginit_qdatetime, \
+    wexelginit_qcborcommon, \
+    wexelginit_qregularexpression, \
+    wexelginit_qurl, \
+    wexelginit_quuid, \
+    wexelginit_qcborvalue, \
+    wexelginit_qcborarray, \
+    wexelginit_qcbormap, \
+    wexelginit_qfloat16, \
+    wexelginit_qdeadlinetimer, \
+    wexelginit_qfileinfo, \
+    wexelginit_qitemselectionmodel, \
+    wexelginit_qjsonvalue, \
+    wexelginit_qjsonarray, \
+    wexelginit_qjsonobject, \
+    wexelginit_qversionnumber, \
+    wexelginit_qpoint, \
+    wexelginit_qmimetype, \
+    wexelginit_qplugin, \
+    wexelginit_qsize, \
+    wexelginit_qrect, \
+    wexelginit_qsocketnotifier, \
+    wexelginit_qstorageinfo, \
+    wexelginit_qurlquery, \
+    wexelginit_qrgb, \
+    wexelginit_qrgba64, \
+    wexelginit_qpixelformat, \
+    wexelginit_qtransform, \
+    wexelginit_qpointingdevice, \
+    wexelginit_qkeysequence, \
+    wexelginit_qfont, \
+    wexelginit_qrawfont, \
+    wexelginit_qtextoption, \
+    wexelginit_qaccessible, \
+    wexelginit_qsurface, \
+    wexelginit_qgenericmatrix, \
+    wexelginit_qquaternion, \
+    wexelginit_qpagesize, \
+    wexelginit_qpagelayout, \
+    wexelginit_qpageranges, \
+    wexelginit_qstatictext, \
+    wexelginit_qdrawutil, \
+    wexelginit_qgesture, \
+    wexelginit_qgraphicsitem, \
+    wexelginit_qscrollerproperties
 
 } // namespace Wexel
