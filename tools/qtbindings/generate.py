@@ -34,7 +34,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 OUT = os.path.join(ROOT, 'hook', 'src', 'wrappers', 'qt', 'bindings', 'generated')
 CURATED = os.path.join(ROOT, 'tools', 'qtbindings', 'curated.txt')
 MODULES = ['QtCore', 'QtGui', 'QtWidgets']
-MAX_ARGUMENTS = 12
+MAX_ARGUMENTS = 16
 # Rows per generated source: a unit of some 2,500 thunks compiles in well
 # under a gigabyte.
 ROWS_PER_UNIT = 2500
@@ -254,14 +254,24 @@ def collect(tu, inc, curated):
     class_totals = {m: [] for m in MODULES}
     functions = collections.OrderedDict()    # header -> [cursor]
 
-    def visit_class(cursor, module):
-        name = cursor.spelling
-        if not name.startswith('Q') or any(w in name for w in ('Private', 'Iterator', 'Traits')):
+    def visit_class(cursor, module, outer=None):
+        # A class nested in a bound one (an iterator, a record of results)
+        # gets a script class of its own too, so that the members naming it
+        # are bound; it is not counted, nor are its members.
+        name = '%s::%s' % (outer, cursor.spelling) if outer else cursor.spelling
+        if outer or (name.startswith('Q') and 'Iterator' in name):
+            # An iterator class is no class of the count either.
+            if not cursor.spelling or 'Private' in name or 'Traits' in name or name in classes:
+                return
+            outer = outer or name
+        elif not name.startswith('Q') or any(w in name for w in ('Private', 'Iterator', 'Traits')):
             return
         if is_deprecated(cursor) or cursor.type.get_num_template_arguments() > 0:
             # A specialisation of a template is a template's, not a class of its own.
             return
-        class_totals[module].append(name)
+        tally = counted[module] if not outer else {}
+        if not outer:
+            class_totals[module].append(name)
         info = ClassInfo(name, header_name(cursor.location.file.name), module, cursor)
         classes[name] = info
         reason = curated['class'].get(name) or curated['header'].get(info.header) or curated['elsewhere'].get(name)
@@ -276,6 +286,7 @@ def collect(tu, inc, curated):
                 break
         has_ctor = False
         ctors = []
+        nested = []
         for c in cursor.get_children():
             if c.kind == ci.CursorKind.VAR_DECL and c.spelling == 'staticMetaObject':
                 info.meta = True
@@ -303,20 +314,23 @@ def collect(tu, inc, curated):
                     continue
                 key = '%s::%s(%s)%s' % (name, c.spelling, ', '.join(a.type.spelling for a in c.get_arguments()),
                                          ' const' if c.is_const_method() else '')
-                if key in counted[module]:
+                if key in tally:
                     continue
-                counted[module][key] = None
+                tally[key] = None
                 why = reason or hand or curated['method'].get('%s::%s' % (name, c.spelling))
                 if why:
-                    counted[module][key] = why
+                    tally[key] = why
                     continue
-                counted[module][key] = add_method(info, c, key, False)
+                tally[key] = add_method(info, c, key if not outer else None, False)
             elif c.kind == ci.CursorKind.ENUM_DECL and c.spelling and not is_deprecated(c):
                 keys = [k.spelling for k in c.get_children() if k.kind == ci.CursorKind.ENUM_CONSTANT_DECL
                         and not is_deprecated(k)]
                 info.enums.append((c.spelling, c.is_scoped_enum(), keys))
             elif c.kind == ci.CursorKind.FIELD_DECL:
                 info.fields.append(c)
+            elif c.kind in (ci.CursorKind.CLASS_DECL, ci.CursorKind.STRUCT_DECL) and c.is_definition() \
+                    and not reason and not hand:
+                nested.append(c)
             elif c.kind == ci.CursorKind.FRIEND_DECL:
                 pass
         for c in cursor.get_children():
@@ -329,6 +343,8 @@ def collect(tu, inc, curated):
                 add_method(info, c, None, True)
         info.has_ctor = has_ctor
         read_properties(info)
+        for c in nested:
+            visit_class(c, module, name)
 
     for cursor in tu.cursor.get_children():
         if cursor.location.file is None:
@@ -337,7 +353,12 @@ def collect(tu, inc, curated):
         if not module:
             continue
         if cursor.kind in (ci.CursorKind.CLASS_DECL, ci.CursorKind.STRUCT_DECL) and cursor.is_definition():
-            visit_class(cursor, module)
+            parent = cursor.semantic_parent
+            if parent is not None and parent.kind in (ci.CursorKind.CLASS_DECL, ci.CursorKind.STRUCT_DECL):
+                # A nested class defined outside its class.
+                visit_class(cursor, module, parent.spelling)
+            else:
+                visit_class(cursor, module)
         elif cursor.kind == ci.CursorKind.FUNCTION_DECL and not is_deprecated(cursor) \
                 and cursor.spelling[:1] in ('q', 'Q') and not cursor.spelling.startswith('operator'):
             functions.setdefault(header_name(cursor.location.file.name), []).append(cursor)
@@ -363,11 +384,12 @@ def add_method(info, c, key, constructor):
         why = unbindable(c.result_type)
         if why:
             return 'gives ' + why
-        if c.type.get_ref_qualifier() == ci.RefQualifierKind.RVALUE:
-            return 'callable on an rvalue only'
+        rvalue_self = c.type.get_ref_qualifier() == ci.RefQualifierKind.RVALUE
+    if constructor:
+        rvalue_self = False
     for p in params:
         why = unbindable(p.type)
-        if why:
+        if why and p.type.get_canonical().kind != ci.TypeKind.RVALUEREFERENCE:
             return 'takes ' + why
     # Trailing defaulted parameters, from the tokens of each parameter.
     defaulted = []
@@ -389,6 +411,12 @@ def add_method(info, c, key, constructor):
                 local = 'out%d' % i
                 locals_.append((t.get_pointee().spelling, local))
                 call.append(('&' if t.kind == ci.TypeKind.POINTER else '') + local)
+            elif t.kind == ci.TypeKind.RVALUEREFERENCE:
+                # A parameter that takes over its value gets a copy of the script's.
+                v = t.get_pointee().get_canonical()
+                call.append('%s(native<%s>(a[%d]))' % (v.spelling, v.spelling, len(ptypes)))
+                ptypes.append(v.spelling)
+                ctypes.append(v)
             else:
                 call.append('native<%s>(a[%d])' % (t.spelling, len(ptypes)))
                 ptypes.append(t.spelling)
@@ -398,6 +426,7 @@ def add_method(info, c, key, constructor):
                   (not constructor) and c.is_static_method(), call, key)
         e.locals = locals_
         e.ctypes = ctypes
+        e.rvalue_self = rvalue_self
         e.cresult = None if constructor else c.result_type.get_canonical()
         if not constructor and not e.static:
             e.member_type = '%s (%s::*)(%s)%s' % (e.cresult.spelling, info.name,
@@ -446,7 +475,8 @@ class Resolver:
 
     def enum_ok(self, spelling):
         if '::' not in spelling:
-            return False
+            # An enum of the global scope: the script gives its int.
+            return True
         scope, name = spelling.rsplit('::', 1)
         if scope == 'Qt':
             return name in self.qt_enums
@@ -485,6 +515,9 @@ class Resolver:
             if name.startswith('QFlags<'):
                 return self.enum_ok(name[7:-1])
             if self.class_ok(name):
+                return True
+            if name.startswith('std::filesystem::') and name.endswith('::path'):
+                # A path crosses as its text.
                 return True
             if name.startswith('std::chrono::duration<'):
                 # A count of its unit, as an int64.
@@ -617,6 +650,9 @@ def write_class(w, info, known, failed):
                 call = '%s::%s(%s)' % (C, e.name, args)
             elif info.holder:
                 call = '%s(*self<%s>(o)).%s(%s)' % (C, info.holder, e.name, args)
+            elif e.rvalue_self:
+                # A member for an rvalue runs on a copy of the object.
+                call = '%s(*self<%s>(o)).%s(%s)' % (C, C, e.name, args)
             else:
                 call = 'self<%s>(o)->%s(%s)' % (C, e.name, args)
             if e.result == 'void':

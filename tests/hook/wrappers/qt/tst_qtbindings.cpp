@@ -219,7 +219,7 @@ void tst_QtBindings::membersResolve()
             check(m->returnType(), where + QStringLiteral(" result"));
             for (const Argument &a : m->signature())
                 check(a, where);
-            TypeSpec specs[16];
+            TypeSpec specs[Wexel::Binding::MaxArguments + 1];
             binding->tables().methods[i].describe(specs);
             for (int k = 0; k <= binding->tables().methods[i].arguments; ++k) {
                 if (specs[k].enumName && !inspector()->enumerator(QString::fromLatin1(specs[k].enumName)))

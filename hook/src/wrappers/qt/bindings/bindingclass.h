@@ -31,7 +31,7 @@ struct TypeSpec
 enum PrimitiveId { Short = 0, Int, Long, Bool, Char, Double, Int64, Void };
 
 // No bound member takes more arguments than this.
-constexpr int MaxArguments = 12;
+constexpr int MaxArguments = 16;
 
 // Fills the return type and then one entry per parameter.
 using Describe = void (*)(TypeSpec *out);

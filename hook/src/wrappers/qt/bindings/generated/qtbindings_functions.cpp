@@ -58,6 +58,8 @@ void *f_qlogging_1(void *o, void **a) { (void)o; (void)a; ::qErrnoWarning(native
 SharedPtr<Object> g_qlogging_1(void **a, const Class *c) { return callFunction("qErrnoWarning", &f_qlogging_1, &describe<void, const char *>, 1, a, c); }
 void *f_qlogging_2(void *o, void **a) { (void)o; (void)a; ::qSetMessagePattern(native<const QString &>(a[0])); return nullptr; }
 SharedPtr<Object> g_qlogging_2(void **a, const Class *c) { return callFunction("qSetMessagePattern", &f_qlogging_2, &describe<void, const QString &>, 1, a, c); }
+void *f_qlogging_3(void *o, void **a) { (void)o; (void)a; return give(::qFormatLogMessage(native<QtMsgType>(a[0]), native<const QMessageLogContext &>(a[1]), native<const QString &>(a[2]))); }
+SharedPtr<Object> g_qlogging_3(void **a, const Class *c) { return callFunction("qFormatLogMessage", &f_qlogging_3, &describe<QString, QtMsgType, const QMessageLogContext &, const QString &>, 3, a, c); }
 void *f_qnumeric_0(void *o, void **a) { (void)o; (void)a; return give(::qIsInf(native<double>(a[0]))); }
 SharedPtr<Object> g_qnumeric_0(void **a, const Class *c) { return callFunction("qIsInf", &f_qnumeric_0, &describe<bool, double>, 1, a, c); }
 void *f_qnumeric_1(void *o, void **a) { (void)o; (void)a; return give(::qIsNaN(native<double>(a[0]))); }
@@ -96,6 +98,10 @@ void *f_qbytearray_1(void *o, void **a) { (void)o; (void)a; return give(::qCompr
 SharedPtr<Object> g_qbytearray_1(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_1, &describe<QByteArray, const QByteArray &, int>, 2, a, c); }
 void *f_qbytearray_2(void *o, void **a) { (void)o; (void)a; return give(::qUncompress(native<const QByteArray &>(a[0]))); }
 SharedPtr<Object> g_qbytearray_2(void **a, const Class *c) { return callFunction("qUncompress", &f_qbytearray_2, &describe<QByteArray, const QByteArray &>, 1, a, c); }
+void *f_qbytearray_3(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray::FromBase64Result &>(a[0]))); }
+SharedPtr<Object> g_qbytearray_3(void **a, const Class *c) { return callFunction("qHash", &f_qbytearray_3, &describe<unsigned long, const QByteArray::FromBase64Result &>, 1, a, c); }
+void *f_qbytearray_4(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray::FromBase64Result &>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qbytearray_4(void **a, const Class *c) { return callFunction("qHash", &f_qbytearray_4, &describe<unsigned long, const QByteArray::FromBase64Result &, unsigned long>, 2, a, c); }
 void *f_qhashfunctions_0(void *o, void **a) { (void)o; (void)a; return give(::qGlobalQHashSeed()); }
 SharedPtr<Object> g_qhashfunctions_0(void **a, const Class *c) { return callFunction("qGlobalQHashSeed", &f_qhashfunctions_0, &describe<int>, 0, a, c); }
 void *f_qhashfunctions_1(void *o, void **a) { (void)o; (void)a; ::qSetGlobalQHashSeed(native<int>(a[0])); return nullptr; }
@@ -292,8 +298,16 @@ void *f_qdatetime_4(void *o, void **a) { (void)o; (void)a; return give(::qHash(n
 SharedPtr<Object> g_qdatetime_4(void **a, const Class *c) { return callFunction("qHash", &f_qdatetime_4, &describe<unsigned long, QTime>, 1, a, c); }
 void *f_qdatetime_5(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QTime>(a[0]), native<unsigned long>(a[1]))); }
 SharedPtr<Object> g_qdatetime_5(void **a, const Class *c) { return callFunction("qHash", &f_qdatetime_5, &describe<unsigned long, QTime, unsigned long>, 2, a, c); }
-void *f_qcborcommon_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QCborTag(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qcborcommon_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QCborTag", &f_qcborcommon_0, &describe<int, const QByteArray &>, 1, a, c); }
+void *f_qcborcommon_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QCborSimpleType>(a[0]))); }
+SharedPtr<Object> g_qcborcommon_0(void **a, const Class *c) { return callFunction("qHash", &f_qcborcommon_0, &describe<unsigned long, QCborSimpleType>, 1, a, c); }
+void *f_qcborcommon_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QCborSimpleType>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qcborcommon_1(void **a, const Class *c) { return callFunction("qHash", &f_qcborcommon_1, &describe<unsigned long, QCborSimpleType, unsigned long>, 2, a, c); }
+void *f_qcborcommon_2(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QCborTag>(a[0]))); }
+SharedPtr<Object> g_qcborcommon_2(void **a, const Class *c) { return callFunction("qHash", &f_qcborcommon_2, &describe<unsigned long, QCborTag>, 1, a, c); }
+void *f_qcborcommon_3(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QCborTag>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qcborcommon_3(void **a, const Class *c) { return callFunction("qHash", &f_qcborcommon_3, &describe<unsigned long, QCborTag, unsigned long>, 2, a, c); }
+void *f_qcborcommon_4(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QCborTag(native<const QByteArray &>(a[0]))); }
+SharedPtr<Object> g_qcborcommon_4(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QCborTag", &f_qcborcommon_4, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qregularexpression_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QRegularExpression &>(a[0]))); }
 SharedPtr<Object> g_qregularexpression_0(void **a, const Class *c) { return callFunction("qHash", &f_qregularexpression_0, &describe<unsigned long, const QRegularExpression &>, 1, a, c); }
 void *f_qregularexpression_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QRegularExpression &>(a[0]), native<unsigned long>(a[1]))); }
@@ -683,6 +697,7 @@ void wexelginit_qlogging()
     addFunction("qErrnoWarning", &g_qlogging_0, &describe<void, int, const char *>, 2);
     addFunction("qErrnoWarning", &g_qlogging_1, &describe<void, const char *>, 1);
     addFunction("qSetMessagePattern", &g_qlogging_2, &describe<void, const QString &>, 1);
+    addFunction("qFormatLogMessage", &g_qlogging_3, &describe<QString, QtMsgType, const QMessageLogContext &, const QString &>, 3);
 }
 void wexelginit_qnumeric()
 {
@@ -714,6 +729,8 @@ void wexelginit_qbytearray()
     addFunction("qCompress", &g_qbytearray_0, &describe<QByteArray, const QByteArray &>, 1);
     addFunction("qCompress", &g_qbytearray_1, &describe<QByteArray, const QByteArray &, int>, 2);
     addFunction("qUncompress", &g_qbytearray_2, &describe<QByteArray, const QByteArray &>, 1);
+    addFunction("qHash", &g_qbytearray_3, &describe<unsigned long, const QByteArray::FromBase64Result &>, 1);
+    addFunction("qHash", &g_qbytearray_4, &describe<unsigned long, const QByteArray::FromBase64Result &, unsigned long>, 2);
 }
 void wexelginit_qhashfunctions()
 {
@@ -845,7 +862,11 @@ void wexelginit_qdatetime()
 }
 void wexelginit_qcborcommon()
 {
-    addFunction("qRegisterNormalizedMetaType_QCborTag", &g_qcborcommon_0, &describe<int, const QByteArray &>, 1);
+    addFunction("qHash", &g_qcborcommon_0, &describe<unsigned long, QCborSimpleType>, 1);
+    addFunction("qHash", &g_qcborcommon_1, &describe<unsigned long, QCborSimpleType, unsigned long>, 2);
+    addFunction("qHash", &g_qcborcommon_2, &describe<unsigned long, QCborTag>, 1);
+    addFunction("qHash", &g_qcborcommon_3, &describe<unsigned long, QCborTag, unsigned long>, 2);
+    addFunction("qRegisterNormalizedMetaType_QCborTag", &g_qcborcommon_4, &describe<int, const QByteArray &>, 1);
 }
 void wexelginit_qregularexpression()
 {

@@ -343,31 +343,67 @@ void *w_QMetaObject_30(void *o, void **a) { (void)o; (void)a; return give(QMetaO
 void *w_QMetaObject_31(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::checkConnectArgs(native<const QMetaMethod &>(a[0]), native<const QMetaMethod &>(a[1]))); }
 void *w_QMetaObject_32(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::normalizedSignature(native<const char *>(a[0]))); }
 void *w_QMetaObject_33(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::normalizedType(native<const char *>(a[0]))); }
-void *w_QMetaObject_34(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
-void *w_QMetaObject_35(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnectOne(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
-void *w_QMetaObject_36(void *o, void **a) { (void)o; (void)a; QMetaObject::connectSlotsByName(native<QObject *>(a[0])); return nullptr; }
-void *w_QMetaObject_37(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]))); }
-void *w_QMetaObject_38(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaObject_39(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaObject_40(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_41(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_42(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_43(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_44(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_45(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaObject_46(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaObject_47(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaObject_48(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance()); }
-void *w_QMetaObject_49(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]))); }
-void *w_QMetaObject_50(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]))); }
-void *w_QMetaObject_51(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaObject_52(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaObject_53(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_54(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_55(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_56(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_57(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_58(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_34(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::connect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
+void *w_QMetaObject_35(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::connect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
+void *w_QMetaObject_36(void *o, void **a) { (void)o; (void)a; int out5{}; return give(QMetaObject::connect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]), native<int>(a[4]), &out5)); }
+void *w_QMetaObject_37(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
+void *w_QMetaObject_38(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnectOne(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
+void *w_QMetaObject_39(void *o, void **a) { (void)o; (void)a; QMetaObject::connectSlotsByName(native<QObject *>(a[0])); return nullptr; }
+void *w_QMetaObject_40(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]))); }
+void *w_QMetaObject_41(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_42(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_43(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_44(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_45(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_46(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_47(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_48(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_49(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
+void *w_QMetaObject_50(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]), native<QGenericArgument>(a[13]))); }
+void *w_QMetaObject_51(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]))); }
+void *w_QMetaObject_52(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_53(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_54(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_55(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_56(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_57(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_58(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_59(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_60(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_61(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
+void *w_QMetaObject_62(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]))); }
+void *w_QMetaObject_63(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_64(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_65(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_66(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_67(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_68(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_69(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_70(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_71(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_72(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
+void *w_QMetaObject_73(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]))); }
+void *w_QMetaObject_74(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaObject_75(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_76(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_77(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_78(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_79(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_80(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_81(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_82(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_83(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_84(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance()); }
+void *w_QMetaObject_85(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]))); }
+void *w_QMetaObject_86(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]))); }
+void *w_QMetaObject_87(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaObject_88(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_89(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_90(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_91(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_92(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_93(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_94(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
 const MethodRow QMetaObject_m[] = {
     {"className", &w_QMetaObject_0, &describe<const char *>, 0, false},
     {"superClass", &w_QMetaObject_1, &describe<const QMetaObject *>, 0, false},
@@ -403,31 +439,67 @@ const MethodRow QMetaObject_m[] = {
     {"checkConnectArgs", &w_QMetaObject_31, &describe<bool, const QMetaMethod &, const QMetaMethod &>, 2, true},
     {"normalizedSignature", &w_QMetaObject_32, &describe<QByteArray, const char *>, 1, true},
     {"normalizedType", &w_QMetaObject_33, &describe<QByteArray, const char *>, 1, true},
-    {"disconnect", &w_QMetaObject_34, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
-    {"disconnectOne", &w_QMetaObject_35, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
-    {"connectSlotsByName", &w_QMetaObject_36, &describe<void, QObject *>, 1, true},
-    {"invokeMethod", &w_QMetaObject_37, &describe<bool, QObject *, const char *>, 2, true},
-    {"invokeMethod", &w_QMetaObject_38, &describe<bool, QObject *, const char *, QGenericArgument>, 3, true},
-    {"invokeMethod", &w_QMetaObject_39, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument>, 4, true},
-    {"invokeMethod", &w_QMetaObject_40, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument>, 5, true},
-    {"invokeMethod", &w_QMetaObject_41, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
-    {"invokeMethod", &w_QMetaObject_42, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
-    {"invokeMethod", &w_QMetaObject_43, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
-    {"invokeMethod", &w_QMetaObject_44, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
-    {"invokeMethod", &w_QMetaObject_45, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
-    {"invokeMethod", &w_QMetaObject_46, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
-    {"invokeMethod", &w_QMetaObject_47, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
-    {"newInstance", &w_QMetaObject_48, &describe<QObject *>, 0, false},
-    {"newInstance", &w_QMetaObject_49, &describe<QObject *, QGenericArgument>, 1, false},
-    {"newInstance", &w_QMetaObject_50, &describe<QObject *, QGenericArgument, QGenericArgument>, 2, false},
-    {"newInstance", &w_QMetaObject_51, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument>, 3, false},
-    {"newInstance", &w_QMetaObject_52, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"newInstance", &w_QMetaObject_53, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"newInstance", &w_QMetaObject_54, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"newInstance", &w_QMetaObject_55, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"newInstance", &w_QMetaObject_56, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"newInstance", &w_QMetaObject_57, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"newInstance", &w_QMetaObject_58, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"connect", &w_QMetaObject_34, &describe<QMetaObject::Connection, const QObject *, int, const QObject *, int>, 4, true},
+    {"connect", &w_QMetaObject_35, &describe<QMetaObject::Connection, const QObject *, int, const QObject *, int, int>, 5, true},
+    {"connect", &w_QMetaObject_36, &describe<QMetaObject::Connection, const QObject *, int, const QObject *, int, int>, 5, true},
+    {"disconnect", &w_QMetaObject_37, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
+    {"disconnectOne", &w_QMetaObject_38, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
+    {"connectSlotsByName", &w_QMetaObject_39, &describe<void, QObject *>, 1, true},
+    {"invokeMethod", &w_QMetaObject_40, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_41, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_42, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_43, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_44, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_45, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_46, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_47, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_48, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"invokeMethod", &w_QMetaObject_49, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
+    {"invokeMethod", &w_QMetaObject_50, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 14, true},
+    {"invokeMethod", &w_QMetaObject_51, &describe<bool, QObject *, const char *, QGenericReturnArgument>, 3, true},
+    {"invokeMethod", &w_QMetaObject_52, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_53, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_54, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_55, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_56, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_57, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_58, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_59, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_60, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"invokeMethod", &w_QMetaObject_61, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
+    {"invokeMethod", &w_QMetaObject_62, &describe<bool, QObject *, const char *, Qt::ConnectionType>, 3, true},
+    {"invokeMethod", &w_QMetaObject_63, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_64, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_65, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_66, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_67, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_68, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_69, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_70, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_71, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"invokeMethod", &w_QMetaObject_72, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
+    {"invokeMethod", &w_QMetaObject_73, &describe<bool, QObject *, const char *>, 2, true},
+    {"invokeMethod", &w_QMetaObject_74, &describe<bool, QObject *, const char *, QGenericArgument>, 3, true},
+    {"invokeMethod", &w_QMetaObject_75, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_76, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_77, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_78, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_79, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_80, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_81, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_82, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_83, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"newInstance", &w_QMetaObject_84, &describe<QObject *>, 0, false},
+    {"newInstance", &w_QMetaObject_85, &describe<QObject *, QGenericArgument>, 1, false},
+    {"newInstance", &w_QMetaObject_86, &describe<QObject *, QGenericArgument, QGenericArgument>, 2, false},
+    {"newInstance", &w_QMetaObject_87, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument>, 3, false},
+    {"newInstance", &w_QMetaObject_88, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
+    {"newInstance", &w_QMetaObject_89, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"newInstance", &w_QMetaObject_90, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"newInstance", &w_QMetaObject_91, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"newInstance", &w_QMetaObject_92, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"newInstance", &w_QMetaObject_93, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"newInstance", &w_QMetaObject_94, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
 };
 const Enum::Item QMetaObject_e0[] = {
     {"InvokeMetaMethod", int(QMetaObject::InvokeMetaMethod)},
@@ -449,7 +521,7 @@ Tables QMetaObject_tables()
     Tables t;
     t.destroy = &destroy<QMetaObject>;
     t.methods = QMetaObject_m;
-    t.numMethods = 59;
+    t.numMethods = 95;
     t.enums = QMetaObject_en;
     t.numEnums = 1;
     return t;
@@ -458,6 +530,63 @@ class WexelClass_QMetaObject : public BindingClass
 {
 public:
     WexelClass_QMetaObject() : BindingClass("QMetaObject", QMetaObject_tables()) {}
+};
+void *w_QMetaObject__SuperData_0(void *o, void **a) { (void)o; (void)a; return new QMetaObject::SuperData(); }
+void *w_QMetaObject__SuperData_1(void *o, void **a) { (void)o; (void)a; return new QMetaObject::SuperData(native<const QMetaObject *>(a[0])); }
+const ConstructorRow QMetaObject__SuperData_c[] = {
+    {&w_QMetaObject__SuperData_0, &describe<void>, 0},
+    {&w_QMetaObject__SuperData_1, &describe<void, const QMetaObject *>, 1},
+};
+Tables QMetaObject__SuperData_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QMetaObject::SuperData>;
+    t.constructors = QMetaObject__SuperData_c;
+    t.numConstructors = 2;
+    return t;
+}
+class WexelClass_QMetaObject__SuperData : public BindingClass
+{
+public:
+    WexelClass_QMetaObject__SuperData() : BindingClass("QMetaObject::SuperData", QMetaObject__SuperData_tables()) {}
+};
+Tables QMetaObject__Data_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QMetaObject::Data>;
+    return t;
+}
+class WexelClass_QMetaObject__Data : public BindingClass
+{
+public:
+    WexelClass_QMetaObject__Data() : BindingClass("QMetaObject::Data", QMetaObject__Data_tables()) {}
+};
+void *w_QMetaObject__Connection_0(void *o, void **a) { (void)o; (void)a; self<QMetaObject::Connection>(o)->swap(native<QMetaObject::Connection &>(a[0])); return nullptr; }
+void *w_QMetaObject__Connection_1(void *o, void **a) { (void)o; (void)a; return new QMetaObject::Connection(); }
+void *w_QMetaObject__Connection_2(void *o, void **a) { (void)o; (void)a; return new QMetaObject::Connection(native<const QMetaObject::Connection &>(a[0])); }
+void *w_QMetaObject__Connection_3(void *o, void **a) { (void)o; (void)a; return new QMetaObject::Connection(QMetaObject::Connection(native<QMetaObject::Connection>(a[0]))); }
+const ConstructorRow QMetaObject__Connection_c[] = {
+    {&w_QMetaObject__Connection_1, &describe<void>, 0},
+    {&w_QMetaObject__Connection_2, &describe<void, const QMetaObject::Connection &>, 1},
+    {&w_QMetaObject__Connection_3, &describe<void, QMetaObject::Connection>, 1},
+};
+const MethodRow QMetaObject__Connection_m[] = {
+    {"swap", &w_QMetaObject__Connection_0, &describe<void, QMetaObject::Connection &>, 1, false},
+};
+Tables QMetaObject__Connection_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QMetaObject::Connection>;
+    t.constructors = QMetaObject__Connection_c;
+    t.numConstructors = 3;
+    t.methods = QMetaObject__Connection_m;
+    t.numMethods = 1;
+    return t;
+}
+class WexelClass_QMetaObject__Connection : public BindingClass
+{
+public:
+    WexelClass_QMetaObject__Connection() : BindingClass("QMetaObject::Connection", QMetaObject__Connection_tables()) {}
 };
 void *w_QLatin1Char_0(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1Char>(o)->toLatin1()); }
 void *w_QLatin1Char_1(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1Char>(o)->unicode()); }
@@ -1290,156 +1419,166 @@ void *w_QByteArray_50(void *o, void **a) { (void)o; (void)a; return give(self<QB
 void *w_QByteArray_51(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->truncate(native<long long>(a[0])); return nullptr; }
 void *w_QByteArray_52(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->chop(native<long long>(a[0])); return nullptr; }
 void *w_QByteArray_53(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toLower()); }
-void *w_QByteArray_54(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUpper()); }
-void *w_QByteArray_55(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->trimmed()); }
-void *w_QByteArray_56(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->simplified()); }
-void *w_QByteArray_57(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]))); }
-void *w_QByteArray_58(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_59(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]), native<char>(a[1]), native<bool>(a[2]))); }
-void *w_QByteArray_60(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]))); }
-void *w_QByteArray_61(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_62(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]), native<char>(a[1]), native<bool>(a[2]))); }
-void *w_QByteArray_63(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<char>(a[0]))); }
-void *w_QByteArray_64(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<long long>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_65(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const char *>(a[0]))); }
-void *w_QByteArray_66(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_67(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_68(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<QByteArrayView>(a[0]))); }
-void *w_QByteArray_69(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<char>(a[0]))); }
-void *w_QByteArray_70(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<long long>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_71(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const char *>(a[0]))); }
-void *w_QByteArray_72(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_73(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_74(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<QByteArrayView>(a[0]))); }
-void *w_QByteArray_75(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<QByteArrayView>(a[1]))); }
-void *w_QByteArray_76(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
-void *w_QByteArray_77(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QByteArray_78(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<long long>(a[1]), native<char>(a[2]))); }
-void *w_QByteArray_79(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_80(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]), native<long long>(a[2]))); }
-void *w_QByteArray_81(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_82(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
-void *w_QByteArray_83(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QByteArrayView>(a[2]))); }
-void *w_QByteArray_84(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<char>(a[0]), native<QByteArrayView>(a[1]))); }
-void *w_QByteArray_85(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<const char *>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
-void *w_QByteArray_86(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<QByteArrayView>(a[0]), native<QByteArrayView>(a[1]))); }
-void *w_QByteArray_87(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<char>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_88(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->split(native<char>(a[0]))); }
-void *w_QByteArray_89(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->repeated(native<long long>(a[0]))); }
-void *w_QByteArray_90(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toShort()); }
-void *w_QByteArray_91(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toShort(&out0)); }
-void *w_QByteArray_92(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toShort(&out0, native<int>(a[0]))); }
-void *w_QByteArray_93(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUShort()); }
-void *w_QByteArray_94(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUShort(&out0)); }
-void *w_QByteArray_95(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUShort(&out0, native<int>(a[0]))); }
-void *w_QByteArray_96(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toInt()); }
-void *w_QByteArray_97(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toInt(&out0)); }
-void *w_QByteArray_98(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toInt(&out0, native<int>(a[0]))); }
-void *w_QByteArray_99(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUInt()); }
-void *w_QByteArray_100(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUInt(&out0)); }
-void *w_QByteArray_101(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUInt(&out0, native<int>(a[0]))); }
-void *w_QByteArray_102(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toLong()); }
-void *w_QByteArray_103(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLong(&out0)); }
-void *w_QByteArray_104(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLong(&out0, native<int>(a[0]))); }
-void *w_QByteArray_105(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toULong()); }
-void *w_QByteArray_106(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULong(&out0)); }
-void *w_QByteArray_107(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULong(&out0, native<int>(a[0]))); }
-void *w_QByteArray_108(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toLongLong()); }
-void *w_QByteArray_109(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLongLong(&out0)); }
-void *w_QByteArray_110(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLongLong(&out0, native<int>(a[0]))); }
-void *w_QByteArray_111(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toULongLong()); }
-void *w_QByteArray_112(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULongLong(&out0)); }
-void *w_QByteArray_113(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULongLong(&out0, native<int>(a[0]))); }
-void *w_QByteArray_114(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toFloat()); }
-void *w_QByteArray_115(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toFloat(&out0)); }
-void *w_QByteArray_116(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toDouble()); }
-void *w_QByteArray_117(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toDouble(&out0)); }
-void *w_QByteArray_118(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toBase64()); }
-void *w_QByteArray_119(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toBase64(native<QFlags<QByteArray::Base64Option>>(a[0]))); }
-void *w_QByteArray_120(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toHex()); }
-void *w_QByteArray_121(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toHex(native<char>(a[0]))); }
-void *w_QByteArray_122(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding()); }
-void *w_QByteArray_123(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_124(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QByteArray_125(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]), native<char>(a[2]))); }
-void *w_QByteArray_126(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->percentDecoded()); }
-void *w_QByteArray_127(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->percentDecoded(native<char>(a[0]))); }
-void *w_QByteArray_128(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<short>(a[0]))); }
-void *w_QByteArray_129(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_130(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned short>(a[0]))); }
-void *w_QByteArray_131(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_132(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<int>(a[0]))); }
-void *w_QByteArray_133(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_134(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned int>(a[0]))); }
-void *w_QByteArray_135(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_136(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long>(a[0]))); }
-void *w_QByteArray_137(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_138(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long>(a[0]))); }
-void *w_QByteArray_139(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_140(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long long>(a[0]))); }
-void *w_QByteArray_141(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_142(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long long>(a[0]))); }
-void *w_QByteArray_143(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_144(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]))); }
-void *w_QByteArray_145(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_146(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QByteArray_147(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]))); }
-void *w_QByteArray_148(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_149(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QByteArray_150(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_151(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]))); }
-void *w_QByteArray_152(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_153(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]))); }
-void *w_QByteArray_154(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_155(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]))); }
-void *w_QByteArray_156(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_157(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]))); }
-void *w_QByteArray_158(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_159(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]))); }
-void *w_QByteArray_160(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_161(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]))); }
-void *w_QByteArray_162(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_163(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]))); }
-void *w_QByteArray_164(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_165(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QByteArray_166(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_167(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_168(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
-void *w_QByteArray_169(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromHex(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_170(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_171(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_172(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
-void *w_QByteArray_173(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
-void *w_QByteArray_174(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cbegin()); }
-void *w_QByteArray_175(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constBegin()); }
-void *w_QByteArray_176(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
-void *w_QByteArray_177(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
-void *w_QByteArray_178(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cend()); }
-void *w_QByteArray_179(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constEnd()); }
-void *w_QByteArray_180(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<char>(a[0])); return nullptr; }
-void *w_QByteArray_181(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const char *>(a[0])); return nullptr; }
-void *w_QByteArray_182(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QByteArray_183(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QByteArray_184(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<char>(a[0])); return nullptr; }
-void *w_QByteArray_185(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const char *>(a[0])); return nullptr; }
-void *w_QByteArray_186(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QByteArray_187(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QByteArray_188(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->shrink_to_fit(); return nullptr; }
-void *w_QByteArray_189(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->erase(native<const char *>(a[0]), native<const char *>(a[1]))); }
-void *w_QByteArray_190(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->size()); }
-void *w_QByteArray_191(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->length()); }
-void *w_QByteArray_192(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
-void *w_QByteArray_193(void *o, void **a) { (void)o; (void)a; return new QByteArray(); }
-void *w_QByteArray_194(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0])); }
-void *w_QByteArray_195(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QByteArray_196(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<long long>(a[0]), native<char>(a[1])); }
-void *w_QByteArray_197(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const QByteArray &>(a[0])); }
+void *w_QByteArray_54(void *o, void **a) { (void)o; (void)a; return give(QByteArray(*self<QByteArray>(o)).toLower()); }
+void *w_QByteArray_55(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUpper()); }
+void *w_QByteArray_56(void *o, void **a) { (void)o; (void)a; return give(QByteArray(*self<QByteArray>(o)).toUpper()); }
+void *w_QByteArray_57(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->trimmed()); }
+void *w_QByteArray_58(void *o, void **a) { (void)o; (void)a; return give(QByteArray(*self<QByteArray>(o)).trimmed()); }
+void *w_QByteArray_59(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->simplified()); }
+void *w_QByteArray_60(void *o, void **a) { (void)o; (void)a; return give(QByteArray(*self<QByteArray>(o)).simplified()); }
+void *w_QByteArray_61(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]))); }
+void *w_QByteArray_62(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_63(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->leftJustified(native<long long>(a[0]), native<char>(a[1]), native<bool>(a[2]))); }
+void *w_QByteArray_64(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]))); }
+void *w_QByteArray_65(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_66(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->rightJustified(native<long long>(a[0]), native<char>(a[1]), native<bool>(a[2]))); }
+void *w_QByteArray_67(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<char>(a[0]))); }
+void *w_QByteArray_68(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<long long>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_69(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const char *>(a[0]))); }
+void *w_QByteArray_70(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_71(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_72(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<QByteArrayView>(a[0]))); }
+void *w_QByteArray_73(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<char>(a[0]))); }
+void *w_QByteArray_74(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<long long>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_75(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const char *>(a[0]))); }
+void *w_QByteArray_76(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_77(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_78(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<QByteArrayView>(a[0]))); }
+void *w_QByteArray_79(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<QByteArrayView>(a[1]))); }
+void *w_QByteArray_80(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
+void *w_QByteArray_81(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QByteArray_82(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<long long>(a[1]), native<char>(a[2]))); }
+void *w_QByteArray_83(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_84(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]), native<long long>(a[2]))); }
+void *w_QByteArray_85(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_86(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
+void *w_QByteArray_87(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QByteArrayView>(a[2]))); }
+void *w_QByteArray_88(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<char>(a[0]), native<QByteArrayView>(a[1]))); }
+void *w_QByteArray_89(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<const char *>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
+void *w_QByteArray_90(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<QByteArrayView>(a[0]), native<QByteArrayView>(a[1]))); }
+void *w_QByteArray_91(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<char>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_92(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->split(native<char>(a[0]))); }
+void *w_QByteArray_93(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->repeated(native<long long>(a[0]))); }
+void *w_QByteArray_94(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toShort()); }
+void *w_QByteArray_95(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toShort(&out0)); }
+void *w_QByteArray_96(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toShort(&out0, native<int>(a[0]))); }
+void *w_QByteArray_97(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUShort()); }
+void *w_QByteArray_98(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUShort(&out0)); }
+void *w_QByteArray_99(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUShort(&out0, native<int>(a[0]))); }
+void *w_QByteArray_100(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toInt()); }
+void *w_QByteArray_101(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toInt(&out0)); }
+void *w_QByteArray_102(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toInt(&out0, native<int>(a[0]))); }
+void *w_QByteArray_103(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toUInt()); }
+void *w_QByteArray_104(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUInt(&out0)); }
+void *w_QByteArray_105(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toUInt(&out0, native<int>(a[0]))); }
+void *w_QByteArray_106(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toLong()); }
+void *w_QByteArray_107(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLong(&out0)); }
+void *w_QByteArray_108(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLong(&out0, native<int>(a[0]))); }
+void *w_QByteArray_109(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toULong()); }
+void *w_QByteArray_110(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULong(&out0)); }
+void *w_QByteArray_111(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULong(&out0, native<int>(a[0]))); }
+void *w_QByteArray_112(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toLongLong()); }
+void *w_QByteArray_113(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLongLong(&out0)); }
+void *w_QByteArray_114(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toLongLong(&out0, native<int>(a[0]))); }
+void *w_QByteArray_115(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toULongLong()); }
+void *w_QByteArray_116(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULongLong(&out0)); }
+void *w_QByteArray_117(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toULongLong(&out0, native<int>(a[0]))); }
+void *w_QByteArray_118(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toFloat()); }
+void *w_QByteArray_119(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toFloat(&out0)); }
+void *w_QByteArray_120(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toDouble()); }
+void *w_QByteArray_121(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArray>(o)->toDouble(&out0)); }
+void *w_QByteArray_122(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toBase64()); }
+void *w_QByteArray_123(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toBase64(native<QFlags<QByteArray::Base64Option>>(a[0]))); }
+void *w_QByteArray_124(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toHex()); }
+void *w_QByteArray_125(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toHex(native<char>(a[0]))); }
+void *w_QByteArray_126(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding()); }
+void *w_QByteArray_127(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_128(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QByteArray_129(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->toPercentEncoding(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]), native<char>(a[2]))); }
+void *w_QByteArray_130(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->percentDecoded()); }
+void *w_QByteArray_131(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->percentDecoded(native<char>(a[0]))); }
+void *w_QByteArray_132(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<short>(a[0]))); }
+void *w_QByteArray_133(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_134(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned short>(a[0]))); }
+void *w_QByteArray_135(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_136(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<int>(a[0]))); }
+void *w_QByteArray_137(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_138(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned int>(a[0]))); }
+void *w_QByteArray_139(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_140(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long>(a[0]))); }
+void *w_QByteArray_141(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_142(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long>(a[0]))); }
+void *w_QByteArray_143(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_144(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long long>(a[0]))); }
+void *w_QByteArray_145(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_146(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long long>(a[0]))); }
+void *w_QByteArray_147(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_148(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]))); }
+void *w_QByteArray_149(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_150(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QByteArray_151(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]))); }
+void *w_QByteArray_152(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_153(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QByteArray_154(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_155(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]))); }
+void *w_QByteArray_156(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_157(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]))); }
+void *w_QByteArray_158(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_159(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]))); }
+void *w_QByteArray_160(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_161(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]))); }
+void *w_QByteArray_162(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_163(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]))); }
+void *w_QByteArray_164(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_165(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]))); }
+void *w_QByteArray_166(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_167(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]))); }
+void *w_QByteArray_168(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_169(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QByteArray_170(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_171(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(QByteArray(native<QByteArray>(a[0])))); }
+void *w_QByteArray_172(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(QByteArray(native<QByteArray>(a[0])), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
+void *w_QByteArray_173(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_174(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(native<const QByteArray &>(a[0]), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
+void *w_QByteArray_175(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_176(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
+void *w_QByteArray_177(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromHex(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_178(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_179(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_180(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
+void *w_QByteArray_181(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
+void *w_QByteArray_182(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cbegin()); }
+void *w_QByteArray_183(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constBegin()); }
+void *w_QByteArray_184(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
+void *w_QByteArray_185(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
+void *w_QByteArray_186(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cend()); }
+void *w_QByteArray_187(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constEnd()); }
+void *w_QByteArray_188(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<char>(a[0])); return nullptr; }
+void *w_QByteArray_189(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const char *>(a[0])); return nullptr; }
+void *w_QByteArray_190(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QByteArray_191(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QByteArray_192(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<char>(a[0])); return nullptr; }
+void *w_QByteArray_193(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const char *>(a[0])); return nullptr; }
+void *w_QByteArray_194(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QByteArray_195(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QByteArray_196(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->shrink_to_fit(); return nullptr; }
+void *w_QByteArray_197(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->erase(native<const char *>(a[0]), native<const char *>(a[1]))); }
+void *w_QByteArray_198(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->size()); }
+void *w_QByteArray_199(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->length()); }
+void *w_QByteArray_200(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
+void *w_QByteArray_201(void *o, void **a) { (void)o; (void)a; return new QByteArray(); }
+void *w_QByteArray_202(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0])); }
+void *w_QByteArray_203(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QByteArray_204(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<long long>(a[0]), native<char>(a[1])); }
+void *w_QByteArray_205(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const QByteArray &>(a[0])); }
+void *w_QByteArray_206(void *o, void **a) { (void)o; (void)a; return new QByteArray(QByteArray(native<QByteArray>(a[0]))); }
 const ConstructorRow QByteArray_c[] = {
-    {&w_QByteArray_193, &describe<void>, 0},
-    {&w_QByteArray_194, &describe<void, const char *>, 1},
-    {&w_QByteArray_195, &describe<void, const char *, long long>, 2},
-    {&w_QByteArray_196, &describe<void, long long, char>, 2},
-    {&w_QByteArray_197, &describe<void, const QByteArray &>, 1},
+    {&w_QByteArray_201, &describe<void>, 0},
+    {&w_QByteArray_202, &describe<void, const char *>, 1},
+    {&w_QByteArray_203, &describe<void, const char *, long long>, 2},
+    {&w_QByteArray_204, &describe<void, long long, char>, 2},
+    {&w_QByteArray_205, &describe<void, const QByteArray &>, 1},
+    {&w_QByteArray_206, &describe<void, QByteArray>, 1},
 };
 const MethodRow QByteArray_m[] = {
     {"swap", &w_QByteArray_0, &describe<void, QByteArray &>, 1, false},
@@ -1496,145 +1635,153 @@ const MethodRow QByteArray_m[] = {
     {"truncate", &w_QByteArray_51, &describe<void, long long>, 1, false},
     {"chop", &w_QByteArray_52, &describe<void, long long>, 1, false},
     {"toLower", &w_QByteArray_53, &describe<QByteArray>, 0, false},
-    {"toUpper", &w_QByteArray_54, &describe<QByteArray>, 0, false},
-    {"trimmed", &w_QByteArray_55, &describe<QByteArray>, 0, false},
-    {"simplified", &w_QByteArray_56, &describe<QByteArray>, 0, false},
-    {"leftJustified", &w_QByteArray_57, &describe<QByteArray, long long>, 1, false},
-    {"leftJustified", &w_QByteArray_58, &describe<QByteArray, long long, char>, 2, false},
-    {"leftJustified", &w_QByteArray_59, &describe<QByteArray, long long, char, bool>, 3, false},
-    {"rightJustified", &w_QByteArray_60, &describe<QByteArray, long long>, 1, false},
-    {"rightJustified", &w_QByteArray_61, &describe<QByteArray, long long, char>, 2, false},
-    {"rightJustified", &w_QByteArray_62, &describe<QByteArray, long long, char, bool>, 3, false},
-    {"prepend", &w_QByteArray_63, &describe<QByteArray &, char>, 1, false},
-    {"prepend", &w_QByteArray_64, &describe<QByteArray &, long long, char>, 2, false},
-    {"prepend", &w_QByteArray_65, &describe<QByteArray &, const char *>, 1, false},
-    {"prepend", &w_QByteArray_66, &describe<QByteArray &, const char *, long long>, 2, false},
-    {"prepend", &w_QByteArray_67, &describe<QByteArray &, const QByteArray &>, 1, false},
-    {"prepend", &w_QByteArray_68, &describe<QByteArray &, QByteArrayView>, 1, false},
-    {"append", &w_QByteArray_69, &describe<QByteArray &, char>, 1, false},
-    {"append", &w_QByteArray_70, &describe<QByteArray &, long long, char>, 2, false},
-    {"append", &w_QByteArray_71, &describe<QByteArray &, const char *>, 1, false},
-    {"append", &w_QByteArray_72, &describe<QByteArray &, const char *, long long>, 2, false},
-    {"append", &w_QByteArray_73, &describe<QByteArray &, const QByteArray &>, 1, false},
-    {"append", &w_QByteArray_74, &describe<QByteArray &, QByteArrayView>, 1, false},
-    {"insert", &w_QByteArray_75, &describe<QByteArray &, long long, QByteArrayView>, 2, false},
-    {"insert", &w_QByteArray_76, &describe<QByteArray &, long long, const char *>, 2, false},
-    {"insert", &w_QByteArray_77, &describe<QByteArray &, long long, const QByteArray &>, 2, false},
-    {"insert", &w_QByteArray_78, &describe<QByteArray &, long long, long long, char>, 3, false},
-    {"insert", &w_QByteArray_79, &describe<QByteArray &, long long, char>, 2, false},
-    {"insert", &w_QByteArray_80, &describe<QByteArray &, long long, const char *, long long>, 3, false},
-    {"remove", &w_QByteArray_81, &describe<QByteArray &, long long, long long>, 2, false},
-    {"replace", &w_QByteArray_82, &describe<QByteArray &, long long, long long, const char *, long long>, 4, false},
-    {"replace", &w_QByteArray_83, &describe<QByteArray &, long long, long long, QByteArrayView>, 3, false},
-    {"replace", &w_QByteArray_84, &describe<QByteArray &, char, QByteArrayView>, 2, false},
-    {"replace", &w_QByteArray_85, &describe<QByteArray &, const char *, long long, const char *, long long>, 4, false},
-    {"replace", &w_QByteArray_86, &describe<QByteArray &, QByteArrayView, QByteArrayView>, 2, false},
-    {"replace", &w_QByteArray_87, &describe<QByteArray &, char, char>, 2, false},
-    {"split", &w_QByteArray_88, &describe<QList<QByteArray>, char>, 1, false},
-    {"repeated", &w_QByteArray_89, &describe<QByteArray, long long>, 1, false},
-    {"toShort", &w_QByteArray_90, &describe<short>, 0, false},
-    {"toShort", &w_QByteArray_91, &describe<short>, 0, false},
-    {"toShort", &w_QByteArray_92, &describe<short, int>, 1, false},
-    {"toUShort", &w_QByteArray_93, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QByteArray_94, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QByteArray_95, &describe<unsigned short, int>, 1, false},
-    {"toInt", &w_QByteArray_96, &describe<int>, 0, false},
-    {"toInt", &w_QByteArray_97, &describe<int>, 0, false},
-    {"toInt", &w_QByteArray_98, &describe<int, int>, 1, false},
-    {"toUInt", &w_QByteArray_99, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QByteArray_100, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QByteArray_101, &describe<unsigned int, int>, 1, false},
-    {"toLong", &w_QByteArray_102, &describe<long>, 0, false},
-    {"toLong", &w_QByteArray_103, &describe<long>, 0, false},
-    {"toLong", &w_QByteArray_104, &describe<long, int>, 1, false},
-    {"toULong", &w_QByteArray_105, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QByteArray_106, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QByteArray_107, &describe<unsigned long, int>, 1, false},
-    {"toLongLong", &w_QByteArray_108, &describe<long long>, 0, false},
-    {"toLongLong", &w_QByteArray_109, &describe<long long>, 0, false},
-    {"toLongLong", &w_QByteArray_110, &describe<long long, int>, 1, false},
-    {"toULongLong", &w_QByteArray_111, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QByteArray_112, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QByteArray_113, &describe<unsigned long long, int>, 1, false},
-    {"toFloat", &w_QByteArray_114, &describe<float>, 0, false},
-    {"toFloat", &w_QByteArray_115, &describe<float>, 0, false},
-    {"toDouble", &w_QByteArray_116, &describe<double>, 0, false},
-    {"toDouble", &w_QByteArray_117, &describe<double>, 0, false},
-    {"toBase64", &w_QByteArray_118, &describe<QByteArray>, 0, false},
-    {"toBase64", &w_QByteArray_119, &describe<QByteArray, QFlags<QByteArray::Base64Option>>, 1, false},
-    {"toHex", &w_QByteArray_120, &describe<QByteArray>, 0, false},
-    {"toHex", &w_QByteArray_121, &describe<QByteArray, char>, 1, false},
-    {"toPercentEncoding", &w_QByteArray_122, &describe<QByteArray>, 0, false},
-    {"toPercentEncoding", &w_QByteArray_123, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toPercentEncoding", &w_QByteArray_124, &describe<QByteArray, const QByteArray &, const QByteArray &>, 2, false},
-    {"toPercentEncoding", &w_QByteArray_125, &describe<QByteArray, const QByteArray &, const QByteArray &, char>, 3, false},
-    {"percentDecoded", &w_QByteArray_126, &describe<QByteArray>, 0, false},
-    {"percentDecoded", &w_QByteArray_127, &describe<QByteArray, char>, 1, false},
-    {"setNum", &w_QByteArray_128, &describe<QByteArray &, short>, 1, false},
-    {"setNum", &w_QByteArray_129, &describe<QByteArray &, short, int>, 2, false},
-    {"setNum", &w_QByteArray_130, &describe<QByteArray &, unsigned short>, 1, false},
-    {"setNum", &w_QByteArray_131, &describe<QByteArray &, unsigned short, int>, 2, false},
-    {"setNum", &w_QByteArray_132, &describe<QByteArray &, int>, 1, false},
-    {"setNum", &w_QByteArray_133, &describe<QByteArray &, int, int>, 2, false},
-    {"setNum", &w_QByteArray_134, &describe<QByteArray &, unsigned int>, 1, false},
-    {"setNum", &w_QByteArray_135, &describe<QByteArray &, unsigned int, int>, 2, false},
-    {"setNum", &w_QByteArray_136, &describe<QByteArray &, long>, 1, false},
-    {"setNum", &w_QByteArray_137, &describe<QByteArray &, long, int>, 2, false},
-    {"setNum", &w_QByteArray_138, &describe<QByteArray &, unsigned long>, 1, false},
-    {"setNum", &w_QByteArray_139, &describe<QByteArray &, unsigned long, int>, 2, false},
-    {"setNum", &w_QByteArray_140, &describe<QByteArray &, long long>, 1, false},
-    {"setNum", &w_QByteArray_141, &describe<QByteArray &, long long, int>, 2, false},
-    {"setNum", &w_QByteArray_142, &describe<QByteArray &, unsigned long long>, 1, false},
-    {"setNum", &w_QByteArray_143, &describe<QByteArray &, unsigned long long, int>, 2, false},
-    {"setNum", &w_QByteArray_144, &describe<QByteArray &, float>, 1, false},
-    {"setNum", &w_QByteArray_145, &describe<QByteArray &, float, char>, 2, false},
-    {"setNum", &w_QByteArray_146, &describe<QByteArray &, float, char, int>, 3, false},
-    {"setNum", &w_QByteArray_147, &describe<QByteArray &, double>, 1, false},
-    {"setNum", &w_QByteArray_148, &describe<QByteArray &, double, char>, 2, false},
-    {"setNum", &w_QByteArray_149, &describe<QByteArray &, double, char, int>, 3, false},
-    {"setRawData", &w_QByteArray_150, &describe<QByteArray &, const char *, long long>, 2, false},
-    {"number", &w_QByteArray_151, &describe<QByteArray, int>, 1, true},
-    {"number", &w_QByteArray_152, &describe<QByteArray, int, int>, 2, true},
-    {"number", &w_QByteArray_153, &describe<QByteArray, unsigned int>, 1, true},
-    {"number", &w_QByteArray_154, &describe<QByteArray, unsigned int, int>, 2, true},
-    {"number", &w_QByteArray_155, &describe<QByteArray, long>, 1, true},
-    {"number", &w_QByteArray_156, &describe<QByteArray, long, int>, 2, true},
-    {"number", &w_QByteArray_157, &describe<QByteArray, unsigned long>, 1, true},
-    {"number", &w_QByteArray_158, &describe<QByteArray, unsigned long, int>, 2, true},
-    {"number", &w_QByteArray_159, &describe<QByteArray, long long>, 1, true},
-    {"number", &w_QByteArray_160, &describe<QByteArray, long long, int>, 2, true},
-    {"number", &w_QByteArray_161, &describe<QByteArray, unsigned long long>, 1, true},
-    {"number", &w_QByteArray_162, &describe<QByteArray, unsigned long long, int>, 2, true},
-    {"number", &w_QByteArray_163, &describe<QByteArray, double>, 1, true},
-    {"number", &w_QByteArray_164, &describe<QByteArray, double, char>, 2, true},
-    {"number", &w_QByteArray_165, &describe<QByteArray, double, char, int>, 3, true},
-    {"fromRawData", &w_QByteArray_166, &describe<QByteArray, const char *, long long>, 2, true},
-    {"fromBase64", &w_QByteArray_167, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"fromBase64", &w_QByteArray_168, &describe<QByteArray, const QByteArray &, QFlags<QByteArray::Base64Option>>, 2, true},
-    {"fromHex", &w_QByteArray_169, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"fromPercentEncoding", &w_QByteArray_170, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"fromPercentEncoding", &w_QByteArray_171, &describe<QByteArray, const QByteArray &, char>, 2, true},
-    {"begin", &w_QByteArray_172, &describe<char *>, 0, false},
-    {"begin", &w_QByteArray_173, &describe<const char *>, 0, false},
-    {"cbegin", &w_QByteArray_174, &describe<const char *>, 0, false},
-    {"constBegin", &w_QByteArray_175, &describe<const char *>, 0, false},
-    {"end", &w_QByteArray_176, &describe<char *>, 0, false},
-    {"end", &w_QByteArray_177, &describe<const char *>, 0, false},
-    {"cend", &w_QByteArray_178, &describe<const char *>, 0, false},
-    {"constEnd", &w_QByteArray_179, &describe<const char *>, 0, false},
-    {"push_back", &w_QByteArray_180, &describe<void, char>, 1, false},
-    {"push_back", &w_QByteArray_181, &describe<void, const char *>, 1, false},
-    {"push_back", &w_QByteArray_182, &describe<void, const QByteArray &>, 1, false},
-    {"push_back", &w_QByteArray_183, &describe<void, QByteArrayView>, 1, false},
-    {"push_front", &w_QByteArray_184, &describe<void, char>, 1, false},
-    {"push_front", &w_QByteArray_185, &describe<void, const char *>, 1, false},
-    {"push_front", &w_QByteArray_186, &describe<void, const QByteArray &>, 1, false},
-    {"push_front", &w_QByteArray_187, &describe<void, QByteArrayView>, 1, false},
-    {"shrink_to_fit", &w_QByteArray_188, &describe<void>, 0, false},
-    {"erase", &w_QByteArray_189, &describe<char *, const char *, const char *>, 2, false},
-    {"size", &w_QByteArray_190, &describe<long long>, 0, false},
-    {"length", &w_QByteArray_191, &describe<long long>, 0, false},
-    {"isNull", &w_QByteArray_192, &describe<bool>, 0, false},
+    {"toLower", &w_QByteArray_54, &describe<QByteArray>, 0, false},
+    {"toUpper", &w_QByteArray_55, &describe<QByteArray>, 0, false},
+    {"toUpper", &w_QByteArray_56, &describe<QByteArray>, 0, false},
+    {"trimmed", &w_QByteArray_57, &describe<QByteArray>, 0, false},
+    {"trimmed", &w_QByteArray_58, &describe<QByteArray>, 0, false},
+    {"simplified", &w_QByteArray_59, &describe<QByteArray>, 0, false},
+    {"simplified", &w_QByteArray_60, &describe<QByteArray>, 0, false},
+    {"leftJustified", &w_QByteArray_61, &describe<QByteArray, long long>, 1, false},
+    {"leftJustified", &w_QByteArray_62, &describe<QByteArray, long long, char>, 2, false},
+    {"leftJustified", &w_QByteArray_63, &describe<QByteArray, long long, char, bool>, 3, false},
+    {"rightJustified", &w_QByteArray_64, &describe<QByteArray, long long>, 1, false},
+    {"rightJustified", &w_QByteArray_65, &describe<QByteArray, long long, char>, 2, false},
+    {"rightJustified", &w_QByteArray_66, &describe<QByteArray, long long, char, bool>, 3, false},
+    {"prepend", &w_QByteArray_67, &describe<QByteArray &, char>, 1, false},
+    {"prepend", &w_QByteArray_68, &describe<QByteArray &, long long, char>, 2, false},
+    {"prepend", &w_QByteArray_69, &describe<QByteArray &, const char *>, 1, false},
+    {"prepend", &w_QByteArray_70, &describe<QByteArray &, const char *, long long>, 2, false},
+    {"prepend", &w_QByteArray_71, &describe<QByteArray &, const QByteArray &>, 1, false},
+    {"prepend", &w_QByteArray_72, &describe<QByteArray &, QByteArrayView>, 1, false},
+    {"append", &w_QByteArray_73, &describe<QByteArray &, char>, 1, false},
+    {"append", &w_QByteArray_74, &describe<QByteArray &, long long, char>, 2, false},
+    {"append", &w_QByteArray_75, &describe<QByteArray &, const char *>, 1, false},
+    {"append", &w_QByteArray_76, &describe<QByteArray &, const char *, long long>, 2, false},
+    {"append", &w_QByteArray_77, &describe<QByteArray &, const QByteArray &>, 1, false},
+    {"append", &w_QByteArray_78, &describe<QByteArray &, QByteArrayView>, 1, false},
+    {"insert", &w_QByteArray_79, &describe<QByteArray &, long long, QByteArrayView>, 2, false},
+    {"insert", &w_QByteArray_80, &describe<QByteArray &, long long, const char *>, 2, false},
+    {"insert", &w_QByteArray_81, &describe<QByteArray &, long long, const QByteArray &>, 2, false},
+    {"insert", &w_QByteArray_82, &describe<QByteArray &, long long, long long, char>, 3, false},
+    {"insert", &w_QByteArray_83, &describe<QByteArray &, long long, char>, 2, false},
+    {"insert", &w_QByteArray_84, &describe<QByteArray &, long long, const char *, long long>, 3, false},
+    {"remove", &w_QByteArray_85, &describe<QByteArray &, long long, long long>, 2, false},
+    {"replace", &w_QByteArray_86, &describe<QByteArray &, long long, long long, const char *, long long>, 4, false},
+    {"replace", &w_QByteArray_87, &describe<QByteArray &, long long, long long, QByteArrayView>, 3, false},
+    {"replace", &w_QByteArray_88, &describe<QByteArray &, char, QByteArrayView>, 2, false},
+    {"replace", &w_QByteArray_89, &describe<QByteArray &, const char *, long long, const char *, long long>, 4, false},
+    {"replace", &w_QByteArray_90, &describe<QByteArray &, QByteArrayView, QByteArrayView>, 2, false},
+    {"replace", &w_QByteArray_91, &describe<QByteArray &, char, char>, 2, false},
+    {"split", &w_QByteArray_92, &describe<QList<QByteArray>, char>, 1, false},
+    {"repeated", &w_QByteArray_93, &describe<QByteArray, long long>, 1, false},
+    {"toShort", &w_QByteArray_94, &describe<short>, 0, false},
+    {"toShort", &w_QByteArray_95, &describe<short>, 0, false},
+    {"toShort", &w_QByteArray_96, &describe<short, int>, 1, false},
+    {"toUShort", &w_QByteArray_97, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QByteArray_98, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QByteArray_99, &describe<unsigned short, int>, 1, false},
+    {"toInt", &w_QByteArray_100, &describe<int>, 0, false},
+    {"toInt", &w_QByteArray_101, &describe<int>, 0, false},
+    {"toInt", &w_QByteArray_102, &describe<int, int>, 1, false},
+    {"toUInt", &w_QByteArray_103, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QByteArray_104, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QByteArray_105, &describe<unsigned int, int>, 1, false},
+    {"toLong", &w_QByteArray_106, &describe<long>, 0, false},
+    {"toLong", &w_QByteArray_107, &describe<long>, 0, false},
+    {"toLong", &w_QByteArray_108, &describe<long, int>, 1, false},
+    {"toULong", &w_QByteArray_109, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QByteArray_110, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QByteArray_111, &describe<unsigned long, int>, 1, false},
+    {"toLongLong", &w_QByteArray_112, &describe<long long>, 0, false},
+    {"toLongLong", &w_QByteArray_113, &describe<long long>, 0, false},
+    {"toLongLong", &w_QByteArray_114, &describe<long long, int>, 1, false},
+    {"toULongLong", &w_QByteArray_115, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QByteArray_116, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QByteArray_117, &describe<unsigned long long, int>, 1, false},
+    {"toFloat", &w_QByteArray_118, &describe<float>, 0, false},
+    {"toFloat", &w_QByteArray_119, &describe<float>, 0, false},
+    {"toDouble", &w_QByteArray_120, &describe<double>, 0, false},
+    {"toDouble", &w_QByteArray_121, &describe<double>, 0, false},
+    {"toBase64", &w_QByteArray_122, &describe<QByteArray>, 0, false},
+    {"toBase64", &w_QByteArray_123, &describe<QByteArray, QFlags<QByteArray::Base64Option>>, 1, false},
+    {"toHex", &w_QByteArray_124, &describe<QByteArray>, 0, false},
+    {"toHex", &w_QByteArray_125, &describe<QByteArray, char>, 1, false},
+    {"toPercentEncoding", &w_QByteArray_126, &describe<QByteArray>, 0, false},
+    {"toPercentEncoding", &w_QByteArray_127, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toPercentEncoding", &w_QByteArray_128, &describe<QByteArray, const QByteArray &, const QByteArray &>, 2, false},
+    {"toPercentEncoding", &w_QByteArray_129, &describe<QByteArray, const QByteArray &, const QByteArray &, char>, 3, false},
+    {"percentDecoded", &w_QByteArray_130, &describe<QByteArray>, 0, false},
+    {"percentDecoded", &w_QByteArray_131, &describe<QByteArray, char>, 1, false},
+    {"setNum", &w_QByteArray_132, &describe<QByteArray &, short>, 1, false},
+    {"setNum", &w_QByteArray_133, &describe<QByteArray &, short, int>, 2, false},
+    {"setNum", &w_QByteArray_134, &describe<QByteArray &, unsigned short>, 1, false},
+    {"setNum", &w_QByteArray_135, &describe<QByteArray &, unsigned short, int>, 2, false},
+    {"setNum", &w_QByteArray_136, &describe<QByteArray &, int>, 1, false},
+    {"setNum", &w_QByteArray_137, &describe<QByteArray &, int, int>, 2, false},
+    {"setNum", &w_QByteArray_138, &describe<QByteArray &, unsigned int>, 1, false},
+    {"setNum", &w_QByteArray_139, &describe<QByteArray &, unsigned int, int>, 2, false},
+    {"setNum", &w_QByteArray_140, &describe<QByteArray &, long>, 1, false},
+    {"setNum", &w_QByteArray_141, &describe<QByteArray &, long, int>, 2, false},
+    {"setNum", &w_QByteArray_142, &describe<QByteArray &, unsigned long>, 1, false},
+    {"setNum", &w_QByteArray_143, &describe<QByteArray &, unsigned long, int>, 2, false},
+    {"setNum", &w_QByteArray_144, &describe<QByteArray &, long long>, 1, false},
+    {"setNum", &w_QByteArray_145, &describe<QByteArray &, long long, int>, 2, false},
+    {"setNum", &w_QByteArray_146, &describe<QByteArray &, unsigned long long>, 1, false},
+    {"setNum", &w_QByteArray_147, &describe<QByteArray &, unsigned long long, int>, 2, false},
+    {"setNum", &w_QByteArray_148, &describe<QByteArray &, float>, 1, false},
+    {"setNum", &w_QByteArray_149, &describe<QByteArray &, float, char>, 2, false},
+    {"setNum", &w_QByteArray_150, &describe<QByteArray &, float, char, int>, 3, false},
+    {"setNum", &w_QByteArray_151, &describe<QByteArray &, double>, 1, false},
+    {"setNum", &w_QByteArray_152, &describe<QByteArray &, double, char>, 2, false},
+    {"setNum", &w_QByteArray_153, &describe<QByteArray &, double, char, int>, 3, false},
+    {"setRawData", &w_QByteArray_154, &describe<QByteArray &, const char *, long long>, 2, false},
+    {"number", &w_QByteArray_155, &describe<QByteArray, int>, 1, true},
+    {"number", &w_QByteArray_156, &describe<QByteArray, int, int>, 2, true},
+    {"number", &w_QByteArray_157, &describe<QByteArray, unsigned int>, 1, true},
+    {"number", &w_QByteArray_158, &describe<QByteArray, unsigned int, int>, 2, true},
+    {"number", &w_QByteArray_159, &describe<QByteArray, long>, 1, true},
+    {"number", &w_QByteArray_160, &describe<QByteArray, long, int>, 2, true},
+    {"number", &w_QByteArray_161, &describe<QByteArray, unsigned long>, 1, true},
+    {"number", &w_QByteArray_162, &describe<QByteArray, unsigned long, int>, 2, true},
+    {"number", &w_QByteArray_163, &describe<QByteArray, long long>, 1, true},
+    {"number", &w_QByteArray_164, &describe<QByteArray, long long, int>, 2, true},
+    {"number", &w_QByteArray_165, &describe<QByteArray, unsigned long long>, 1, true},
+    {"number", &w_QByteArray_166, &describe<QByteArray, unsigned long long, int>, 2, true},
+    {"number", &w_QByteArray_167, &describe<QByteArray, double>, 1, true},
+    {"number", &w_QByteArray_168, &describe<QByteArray, double, char>, 2, true},
+    {"number", &w_QByteArray_169, &describe<QByteArray, double, char, int>, 3, true},
+    {"fromRawData", &w_QByteArray_170, &describe<QByteArray, const char *, long long>, 2, true},
+    {"fromBase64Encoding", &w_QByteArray_171, &describe<QByteArray::FromBase64Result, QByteArray>, 1, true},
+    {"fromBase64Encoding", &w_QByteArray_172, &describe<QByteArray::FromBase64Result, QByteArray, QFlags<QByteArray::Base64Option>>, 2, true},
+    {"fromBase64Encoding", &w_QByteArray_173, &describe<QByteArray::FromBase64Result, const QByteArray &>, 1, true},
+    {"fromBase64Encoding", &w_QByteArray_174, &describe<QByteArray::FromBase64Result, const QByteArray &, QFlags<QByteArray::Base64Option>>, 2, true},
+    {"fromBase64", &w_QByteArray_175, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"fromBase64", &w_QByteArray_176, &describe<QByteArray, const QByteArray &, QFlags<QByteArray::Base64Option>>, 2, true},
+    {"fromHex", &w_QByteArray_177, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"fromPercentEncoding", &w_QByteArray_178, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"fromPercentEncoding", &w_QByteArray_179, &describe<QByteArray, const QByteArray &, char>, 2, true},
+    {"begin", &w_QByteArray_180, &describe<char *>, 0, false},
+    {"begin", &w_QByteArray_181, &describe<const char *>, 0, false},
+    {"cbegin", &w_QByteArray_182, &describe<const char *>, 0, false},
+    {"constBegin", &w_QByteArray_183, &describe<const char *>, 0, false},
+    {"end", &w_QByteArray_184, &describe<char *>, 0, false},
+    {"end", &w_QByteArray_185, &describe<const char *>, 0, false},
+    {"cend", &w_QByteArray_186, &describe<const char *>, 0, false},
+    {"constEnd", &w_QByteArray_187, &describe<const char *>, 0, false},
+    {"push_back", &w_QByteArray_188, &describe<void, char>, 1, false},
+    {"push_back", &w_QByteArray_189, &describe<void, const char *>, 1, false},
+    {"push_back", &w_QByteArray_190, &describe<void, const QByteArray &>, 1, false},
+    {"push_back", &w_QByteArray_191, &describe<void, QByteArrayView>, 1, false},
+    {"push_front", &w_QByteArray_192, &describe<void, char>, 1, false},
+    {"push_front", &w_QByteArray_193, &describe<void, const char *>, 1, false},
+    {"push_front", &w_QByteArray_194, &describe<void, const QByteArray &>, 1, false},
+    {"push_front", &w_QByteArray_195, &describe<void, QByteArrayView>, 1, false},
+    {"shrink_to_fit", &w_QByteArray_196, &describe<void>, 0, false},
+    {"erase", &w_QByteArray_197, &describe<char *, const char *, const char *>, 2, false},
+    {"size", &w_QByteArray_198, &describe<long long>, 0, false},
+    {"length", &w_QByteArray_199, &describe<long long>, 0, false},
+    {"isNull", &w_QByteArray_200, &describe<bool>, 0, false},
 };
 const Enum::Item QByteArray_e0[] = {
     {"Base64Encoding", int(QByteArray::Base64Encoding)},
@@ -1660,9 +1807,9 @@ Tables QByteArray_tables()
     t.destroy = &destroy<QByteArray>;
     t.equal = &equal<QByteArray>;
     t.constructors = QByteArray_c;
-    t.numConstructors = 5;
+    t.numConstructors = 6;
     t.methods = QByteArray_m;
-    t.numMethods = 193;
+    t.numMethods = 201;
     t.enums = QByteArray_en;
     t.numEnums = 2;
     return t;
@@ -1671,6 +1818,24 @@ class WexelClass_QByteArray : public BindingClass
 {
 public:
     WexelClass_QByteArray() : BindingClass("QByteArray", QByteArray_tables()) {}
+};
+void *w_QByteArray__FromBase64Result_0(void *o, void **a) { (void)o; (void)a; self<QByteArray::FromBase64Result>(o)->swap(native<QByteArray::FromBase64Result &>(a[0])); return nullptr; }
+const MethodRow QByteArray__FromBase64Result_m[] = {
+    {"swap", &w_QByteArray__FromBase64Result_0, &describe<void, QByteArray::FromBase64Result &>, 1, false},
+};
+Tables QByteArray__FromBase64Result_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QByteArray::FromBase64Result>;
+    t.equal = &equal<QByteArray::FromBase64Result>;
+    t.methods = QByteArray__FromBase64Result_m;
+    t.numMethods = 1;
+    return t;
+}
+class WexelClass_QByteArray__FromBase64Result : public BindingClass
+{
+public:
+    WexelClass_QByteArray__FromBase64Result() : BindingClass("QByteArray::FromBase64Result", QByteArray__FromBase64Result_tables()) {}
 };
 void *w_QStringView_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toString()); }
 void *w_QStringView_1(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->size()); }
@@ -2452,208 +2617,218 @@ void *w_QString_168(void *o, void **a) { (void)o; (void)a; return give(self<QStr
 void *w_QString_169(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]), native<QChar>(a[1]))); }
 void *w_QString_170(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]), native<QChar>(a[1]), native<bool>(a[2]))); }
 void *w_QString_171(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLower()); }
-void *w_QString_172(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUpper()); }
-void *w_QString_173(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toCaseFolded()); }
-void *w_QString_174(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->trimmed()); }
-void *w_QString_175(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->simplified()); }
-void *w_QString_176(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toHtmlEscaped()); }
-void *w_QString_177(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_178(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]))); }
-void *w_QString_179(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_180(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_181(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_182(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QChar>(a[0]))); }
-void *w_QString_183(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_184(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QString &>(a[0]))); }
-void *w_QString_185(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QStringView>(a[0]))); }
-void *w_QString_186(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QLatin1String>(a[0]))); }
-void *w_QString_187(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QChar>(a[0]))); }
-void *w_QString_188(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_189(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QString &>(a[0]))); }
-void *w_QString_190(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QStringView>(a[0]))); }
-void *w_QString_191(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QLatin1String>(a[0]))); }
-void *w_QString_192(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QString_193(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]))); }
-void *w_QString_194(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_195(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]))); }
-void *w_QString_196(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_197(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]))); }
-void *w_QString_198(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_199(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QChar>(a[2]))); }
-void *w_QString_200(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
-void *w_QString_201(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QString &>(a[2]))); }
-void *w_QString_202(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_203(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_204(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
-void *w_QString_205(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]), native<Qt::CaseSensitivity>(a[4]))); }
-void *w_QString_206(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_207(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_208(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_209(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_210(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_211(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_212(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_213(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_214(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_215(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_216(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_217(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_218(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QRegularExpression &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_219(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_220(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]))); }
-void *w_QString_221(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_222(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_223(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]))); }
-void *w_QString_224(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_225(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_226(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_227(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_228(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]))); }
-void *w_QString_229(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]), native<QChar::UnicodeVersion>(a[1]))); }
-void *w_QString_230(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->repeated(native<long long>(a[0]))); }
-void *w_QString_231(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLatin1()); }
-void *w_QString_232(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUtf8()); }
-void *w_QString_233(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLocal8Bit()); }
-void *w_QString_234(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUcs4()); }
-void *w_QString_235(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<QByteArrayView>(a[0]))); }
-void *w_QString_236(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_237(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<QByteArrayView>(a[0]))); }
-void *w_QString_238(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_239(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<QByteArrayView>(a[0]))); }
-void *w_QString_240(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_241(void *o, void **a) { (void)o; (void)a; return give(QString::fromRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_242(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_243(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setUnicode(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_244(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]))); }
-void *w_QString_245(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_246(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]))); }
-void *w_QString_247(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_248(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]))); }
-void *w_QString_249(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_250(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]))); }
-void *w_QString_251(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_252(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_253(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_254(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_255(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_256(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_257(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_258(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_259(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_260(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_261(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_262(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<const QString &>(a[0]))); }
-void *w_QString_263(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<QStringView>(a[0]))); }
-void *w_QString_264(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_265(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_266(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toShort()); }
-void *w_QString_267(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0)); }
-void *w_QString_268(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0, native<int>(a[0]))); }
-void *w_QString_269(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUShort()); }
-void *w_QString_270(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0)); }
-void *w_QString_271(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0, native<int>(a[0]))); }
-void *w_QString_272(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toInt()); }
-void *w_QString_273(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0)); }
-void *w_QString_274(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0, native<int>(a[0]))); }
-void *w_QString_275(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUInt()); }
-void *w_QString_276(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0)); }
-void *w_QString_277(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0, native<int>(a[0]))); }
-void *w_QString_278(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLong()); }
-void *w_QString_279(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0)); }
-void *w_QString_280(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0, native<int>(a[0]))); }
-void *w_QString_281(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULong()); }
-void *w_QString_282(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0)); }
-void *w_QString_283(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0, native<int>(a[0]))); }
-void *w_QString_284(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLongLong()); }
-void *w_QString_285(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0)); }
-void *w_QString_286(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0, native<int>(a[0]))); }
-void *w_QString_287(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULongLong()); }
-void *w_QString_288(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0)); }
-void *w_QString_289(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0, native<int>(a[0]))); }
-void *w_QString_290(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toFloat()); }
-void *w_QString_291(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toFloat(&out0)); }
-void *w_QString_292(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toDouble()); }
-void *w_QString_293(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toDouble(&out0)); }
-void *w_QString_294(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]))); }
-void *w_QString_295(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
-void *w_QString_296(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]))); }
-void *w_QString_297(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
-void *w_QString_298(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]))); }
-void *w_QString_299(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QString_300(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]))); }
-void *w_QString_301(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QString_302(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]))); }
-void *w_QString_303(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QString_304(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]))); }
-void *w_QString_305(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QString_306(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]))); }
-void *w_QString_307(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_308(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]))); }
-void *w_QString_309(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_310(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]))); }
-void *w_QString_311(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
-void *w_QString_312(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_313(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]))); }
-void *w_QString_314(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QString_315(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_316(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]))); }
-void *w_QString_317(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QString_318(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]))); }
-void *w_QString_319(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QString_320(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]))); }
-void *w_QString_321(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QString_322(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]))); }
-void *w_QString_323(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QString_324(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]))); }
-void *w_QString_325(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_326(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]))); }
-void *w_QString_327(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_328(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]))); }
-void *w_QString_329(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QString_330(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_331(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const char *>(a[0]))); }
-void *w_QString_332(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QByteArray &>(a[0]))); }
-void *w_QString_333(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const char *>(a[0]))); }
-void *w_QString_334(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QByteArray &>(a[0]))); }
-void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
-void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
-void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
-void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cbegin()); }
-void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constBegin()); }
-void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
-void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
-void *w_QString_343(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cend()); }
-void *w_QString_344(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constEnd()); }
-void *w_QString_345(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
-void *w_QString_346(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_347(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
-void *w_QString_348(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_349(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
-void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->erase(native<const QChar *>(a[0]), native<const QChar *>(a[1]))); }
-void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
-void *w_QString_352(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
-void *w_QString_353(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
-void *w_QString_354(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
-void *w_QString_355(void *o, void **a) { (void)o; (void)a; return new QString(); }
-void *w_QString_356(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0])); }
-void *w_QString_357(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0]), native<long long>(a[1])); }
-void *w_QString_358(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
-void *w_QString_359(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
-void *w_QString_360(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
-void *w_QString_361(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
-void *w_QString_362(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
-void *w_QString_363(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
+void *w_QString_172(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLower()); }
+void *w_QString_173(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUpper()); }
+void *w_QString_174(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toUpper()); }
+void *w_QString_175(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toCaseFolded()); }
+void *w_QString_176(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toCaseFolded()); }
+void *w_QString_177(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->trimmed()); }
+void *w_QString_178(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).trimmed()); }
+void *w_QString_179(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->simplified()); }
+void *w_QString_180(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).simplified()); }
+void *w_QString_181(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toHtmlEscaped()); }
+void *w_QString_182(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QChar>(a[1]))); }
+void *w_QString_183(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]))); }
+void *w_QString_184(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_185(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_186(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_187(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QChar>(a[0]))); }
+void *w_QString_188(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_189(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QString &>(a[0]))); }
+void *w_QString_190(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QStringView>(a[0]))); }
+void *w_QString_191(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QLatin1String>(a[0]))); }
+void *w_QString_192(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QChar>(a[0]))); }
+void *w_QString_193(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_194(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QString &>(a[0]))); }
+void *w_QString_195(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QStringView>(a[0]))); }
+void *w_QString_196(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QLatin1String>(a[0]))); }
+void *w_QString_197(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QString_198(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]))); }
+void *w_QString_199(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_200(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]))); }
+void *w_QString_201(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_202(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]))); }
+void *w_QString_203(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_204(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QChar>(a[2]))); }
+void *w_QString_205(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
+void *w_QString_206(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QString &>(a[2]))); }
+void *w_QString_207(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]))); }
+void *w_QString_208(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_209(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
+void *w_QString_210(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]), native<Qt::CaseSensitivity>(a[4]))); }
+void *w_QString_211(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_212(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_213(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_214(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_215(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_216(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_217(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_218(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_219(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_220(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_221(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_222(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_223(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QRegularExpression &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_224(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_225(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]))); }
+void *w_QString_226(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_227(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_228(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]))); }
+void *w_QString_229(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_230(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_231(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_232(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_233(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]))); }
+void *w_QString_234(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]), native<QChar::UnicodeVersion>(a[1]))); }
+void *w_QString_235(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->repeated(native<long long>(a[0]))); }
+void *w_QString_236(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLatin1()); }
+void *w_QString_237(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLatin1()); }
+void *w_QString_238(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUtf8()); }
+void *w_QString_239(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toUtf8()); }
+void *w_QString_240(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLocal8Bit()); }
+void *w_QString_241(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLocal8Bit()); }
+void *w_QString_242(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUcs4()); }
+void *w_QString_243(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<QByteArrayView>(a[0]))); }
+void *w_QString_244(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_245(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<QByteArrayView>(a[0]))); }
+void *w_QString_246(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_247(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<QByteArrayView>(a[0]))); }
+void *w_QString_248(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_249(void *o, void **a) { (void)o; (void)a; return give(QString::fromRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_250(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_251(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setUnicode(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_252(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]))); }
+void *w_QString_253(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_254(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]))); }
+void *w_QString_255(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_256(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]))); }
+void *w_QString_257(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_258(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]))); }
+void *w_QString_259(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_260(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_261(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_262(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_263(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_264(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_265(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_266(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_267(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_268(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_269(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_270(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<const QString &>(a[0]))); }
+void *w_QString_271(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<QStringView>(a[0]))); }
+void *w_QString_272(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_273(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_274(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toShort()); }
+void *w_QString_275(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0)); }
+void *w_QString_276(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0, native<int>(a[0]))); }
+void *w_QString_277(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUShort()); }
+void *w_QString_278(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0)); }
+void *w_QString_279(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0, native<int>(a[0]))); }
+void *w_QString_280(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toInt()); }
+void *w_QString_281(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0)); }
+void *w_QString_282(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0, native<int>(a[0]))); }
+void *w_QString_283(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUInt()); }
+void *w_QString_284(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0)); }
+void *w_QString_285(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0, native<int>(a[0]))); }
+void *w_QString_286(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLong()); }
+void *w_QString_287(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0)); }
+void *w_QString_288(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0, native<int>(a[0]))); }
+void *w_QString_289(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULong()); }
+void *w_QString_290(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0)); }
+void *w_QString_291(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0, native<int>(a[0]))); }
+void *w_QString_292(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLongLong()); }
+void *w_QString_293(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0)); }
+void *w_QString_294(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0, native<int>(a[0]))); }
+void *w_QString_295(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULongLong()); }
+void *w_QString_296(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0)); }
+void *w_QString_297(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0, native<int>(a[0]))); }
+void *w_QString_298(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toFloat()); }
+void *w_QString_299(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toFloat(&out0)); }
+void *w_QString_300(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toDouble()); }
+void *w_QString_301(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toDouble(&out0)); }
+void *w_QString_302(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]))); }
+void *w_QString_303(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
+void *w_QString_304(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]))); }
+void *w_QString_305(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
+void *w_QString_306(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]))); }
+void *w_QString_307(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QString_308(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]))); }
+void *w_QString_309(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QString_310(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]))); }
+void *w_QString_311(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QString_312(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]))); }
+void *w_QString_313(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QString_314(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]))); }
+void *w_QString_315(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_316(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]))); }
+void *w_QString_317(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_318(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]))); }
+void *w_QString_319(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
+void *w_QString_320(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_321(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]))); }
+void *w_QString_322(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QString_323(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_324(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]))); }
+void *w_QString_325(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QString_326(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]))); }
+void *w_QString_327(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QString_328(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]))); }
+void *w_QString_329(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QString_330(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]))); }
+void *w_QString_331(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QString_332(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]))); }
+void *w_QString_333(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_334(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]))); }
+void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]))); }
+void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const char *>(a[0]))); }
+void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QByteArray &>(a[0]))); }
+void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const char *>(a[0]))); }
+void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QByteArray &>(a[0]))); }
+void *w_QString_343(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
+void *w_QString_344(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QString_345(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
+void *w_QString_346(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
+void *w_QString_347(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cbegin()); }
+void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constBegin()); }
+void *w_QString_349(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
+void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
+void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cend()); }
+void *w_QString_352(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constEnd()); }
+void *w_QString_353(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
+void *w_QString_354(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_355(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
+void *w_QString_356(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_357(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
+void *w_QString_358(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->erase(native<const QChar *>(a[0]), native<const QChar *>(a[1]))); }
+void *w_QString_359(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
+void *w_QString_360(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
+void *w_QString_361(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
+void *w_QString_362(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
+void *w_QString_363(void *o, void **a) { (void)o; (void)a; return new QString(); }
+void *w_QString_364(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0])); }
+void *w_QString_365(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0]), native<long long>(a[1])); }
+void *w_QString_366(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
+void *w_QString_367(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
+void *w_QString_368(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
+void *w_QString_369(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
+void *w_QString_370(void *o, void **a) { (void)o; (void)a; return new QString(QString(native<QString>(a[0]))); }
+void *w_QString_371(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
+void *w_QString_372(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
 const ConstructorRow QString_c[] = {
-    {&w_QString_355, &describe<void>, 0},
-    {&w_QString_356, &describe<void, const QChar *>, 1},
-    {&w_QString_357, &describe<void, const QChar *, long long>, 2},
-    {&w_QString_358, &describe<void, QChar>, 1},
-    {&w_QString_359, &describe<void, long long, QChar>, 2},
-    {&w_QString_360, &describe<void, QLatin1String>, 1},
-    {&w_QString_361, &describe<void, const QString &>, 1},
-    {&w_QString_362, &describe<void, const char *>, 1},
-    {&w_QString_363, &describe<void, const QByteArray &>, 1},
+    {&w_QString_363, &describe<void>, 0},
+    {&w_QString_364, &describe<void, const QChar *>, 1},
+    {&w_QString_365, &describe<void, const QChar *, long long>, 2},
+    {&w_QString_366, &describe<void, QChar>, 1},
+    {&w_QString_367, &describe<void, long long, QChar>, 2},
+    {&w_QString_368, &describe<void, QLatin1String>, 1},
+    {&w_QString_369, &describe<void, const QString &>, 1},
+    {&w_QString_370, &describe<void, QString>, 1},
+    {&w_QString_371, &describe<void, const char *>, 1},
+    {&w_QString_372, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QString_m[] = {
     {"swap", &w_QString_0, &describe<void, QString &>, 1, false},
@@ -2828,189 +3003,197 @@ const MethodRow QString_m[] = {
     {"rightJustified", &w_QString_169, &describe<QString, long long, QChar>, 2, false},
     {"rightJustified", &w_QString_170, &describe<QString, long long, QChar, bool>, 3, false},
     {"toLower", &w_QString_171, &describe<QString>, 0, false},
-    {"toUpper", &w_QString_172, &describe<QString>, 0, false},
-    {"toCaseFolded", &w_QString_173, &describe<QString>, 0, false},
-    {"trimmed", &w_QString_174, &describe<QString>, 0, false},
-    {"simplified", &w_QString_175, &describe<QString>, 0, false},
-    {"toHtmlEscaped", &w_QString_176, &describe<QString>, 0, false},
-    {"insert", &w_QString_177, &describe<QString &, long long, QChar>, 2, false},
-    {"insert", &w_QString_178, &describe<QString &, long long, const QChar *, long long>, 3, false},
-    {"insert", &w_QString_179, &describe<QString &, long long, const QString &>, 2, false},
-    {"insert", &w_QString_180, &describe<QString &, long long, QStringView>, 2, false},
-    {"insert", &w_QString_181, &describe<QString &, long long, QLatin1String>, 2, false},
-    {"append", &w_QString_182, &describe<QString &, QChar>, 1, false},
-    {"append", &w_QString_183, &describe<QString &, const QChar *, long long>, 2, false},
-    {"append", &w_QString_184, &describe<QString &, const QString &>, 1, false},
-    {"append", &w_QString_185, &describe<QString &, QStringView>, 1, false},
-    {"append", &w_QString_186, &describe<QString &, QLatin1String>, 1, false},
-    {"prepend", &w_QString_187, &describe<QString &, QChar>, 1, false},
-    {"prepend", &w_QString_188, &describe<QString &, const QChar *, long long>, 2, false},
-    {"prepend", &w_QString_189, &describe<QString &, const QString &>, 1, false},
-    {"prepend", &w_QString_190, &describe<QString &, QStringView>, 1, false},
-    {"prepend", &w_QString_191, &describe<QString &, QLatin1String>, 1, false},
-    {"remove", &w_QString_192, &describe<QString &, long long, long long>, 2, false},
-    {"remove", &w_QString_193, &describe<QString &, QChar>, 1, false},
-    {"remove", &w_QString_194, &describe<QString &, QChar, Qt::CaseSensitivity>, 2, false},
-    {"remove", &w_QString_195, &describe<QString &, QLatin1String>, 1, false},
-    {"remove", &w_QString_196, &describe<QString &, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"remove", &w_QString_197, &describe<QString &, const QString &>, 1, false},
-    {"remove", &w_QString_198, &describe<QString &, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"replace", &w_QString_199, &describe<QString &, long long, long long, QChar>, 3, false},
-    {"replace", &w_QString_200, &describe<QString &, long long, long long, const QChar *, long long>, 4, false},
-    {"replace", &w_QString_201, &describe<QString &, long long, long long, const QString &>, 3, false},
-    {"replace", &w_QString_202, &describe<QString &, QChar, QChar>, 2, false},
-    {"replace", &w_QString_203, &describe<QString &, QChar, QChar, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_204, &describe<QString &, const QChar *, long long, const QChar *, long long>, 4, false},
-    {"replace", &w_QString_205, &describe<QString &, const QChar *, long long, const QChar *, long long, Qt::CaseSensitivity>, 5, false},
-    {"replace", &w_QString_206, &describe<QString &, QLatin1String, QLatin1String>, 2, false},
-    {"replace", &w_QString_207, &describe<QString &, QLatin1String, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_208, &describe<QString &, QLatin1String, const QString &>, 2, false},
-    {"replace", &w_QString_209, &describe<QString &, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_210, &describe<QString &, const QString &, QLatin1String>, 2, false},
-    {"replace", &w_QString_211, &describe<QString &, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_212, &describe<QString &, const QString &, const QString &>, 2, false},
-    {"replace", &w_QString_213, &describe<QString &, const QString &, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_214, &describe<QString &, QChar, const QString &>, 2, false},
-    {"replace", &w_QString_215, &describe<QString &, QChar, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_216, &describe<QString &, QChar, QLatin1String>, 2, false},
-    {"replace", &w_QString_217, &describe<QString &, QChar, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_218, &describe<QString &, const QRegularExpression &, const QString &>, 2, false},
-    {"remove", &w_QString_219, &describe<QString &, const QRegularExpression &>, 1, false},
-    {"split", &w_QString_220, &describe<QList<QString>, const QString &>, 1, false},
-    {"split", &w_QString_221, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"split", &w_QString_222, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
-    {"split", &w_QString_223, &describe<QList<QString>, QChar>, 1, false},
-    {"split", &w_QString_224, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"split", &w_QString_225, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
-    {"split", &w_QString_226, &describe<QList<QString>, const QRegularExpression &>, 1, false},
-    {"split", &w_QString_227, &describe<QList<QString>, const QRegularExpression &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"normalized", &w_QString_228, &describe<QString, QString::NormalizationForm>, 1, false},
-    {"normalized", &w_QString_229, &describe<QString, QString::NormalizationForm, QChar::UnicodeVersion>, 2, false},
-    {"repeated", &w_QString_230, &describe<QString, long long>, 1, false},
-    {"toLatin1", &w_QString_231, &describe<QByteArray>, 0, false},
-    {"toUtf8", &w_QString_232, &describe<QByteArray>, 0, false},
-    {"toLocal8Bit", &w_QString_233, &describe<QByteArray>, 0, false},
-    {"toUcs4", &w_QString_234, &describe<QList<unsigned int>>, 0, false},
-    {"fromLatin1", &w_QString_235, &describe<QString, QByteArrayView>, 1, true},
-    {"fromLatin1", &w_QString_236, &describe<QString, const char *, long long>, 2, true},
-    {"fromUtf8", &w_QString_237, &describe<QString, QByteArrayView>, 1, true},
-    {"fromUtf8", &w_QString_238, &describe<QString, const char *, long long>, 2, true},
-    {"fromLocal8Bit", &w_QString_239, &describe<QString, QByteArrayView>, 1, true},
-    {"fromLocal8Bit", &w_QString_240, &describe<QString, const char *, long long>, 2, true},
-    {"fromRawData", &w_QString_241, &describe<QString, const QChar *, long long>, 2, true},
-    {"setRawData", &w_QString_242, &describe<QString &, const QChar *, long long>, 2, false},
-    {"setUnicode", &w_QString_243, &describe<QString &, const QChar *, long long>, 2, false},
-    {"compare", &w_QString_244, &describe<int, const QString &>, 1, false},
-    {"compare", &w_QString_245, &describe<int, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_246, &describe<int, QLatin1String>, 1, false},
-    {"compare", &w_QString_247, &describe<int, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_248, &describe<int, QStringView>, 1, false},
-    {"compare", &w_QString_249, &describe<int, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_250, &describe<int, QChar>, 1, false},
-    {"compare", &w_QString_251, &describe<int, QChar, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_252, &describe<int, const QString &, const QString &>, 2, true},
-    {"compare", &w_QString_253, &describe<int, const QString &, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_254, &describe<int, const QString &, QLatin1String>, 2, true},
-    {"compare", &w_QString_255, &describe<int, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_256, &describe<int, QLatin1String, const QString &>, 2, true},
-    {"compare", &w_QString_257, &describe<int, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_258, &describe<int, const QString &, QStringView>, 2, true},
-    {"compare", &w_QString_259, &describe<int, const QString &, QStringView, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_260, &describe<int, QStringView, const QString &>, 2, true},
-    {"compare", &w_QString_261, &describe<int, QStringView, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"localeAwareCompare", &w_QString_262, &describe<int, const QString &>, 1, false},
-    {"localeAwareCompare", &w_QString_263, &describe<int, QStringView>, 1, false},
-    {"localeAwareCompare", &w_QString_264, &describe<int, const QString &, const QString &>, 2, true},
-    {"localeAwareCompare", &w_QString_265, &describe<int, QStringView, QStringView>, 2, true},
-    {"toShort", &w_QString_266, &describe<short>, 0, false},
-    {"toShort", &w_QString_267, &describe<short>, 0, false},
-    {"toShort", &w_QString_268, &describe<short, int>, 1, false},
-    {"toUShort", &w_QString_269, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QString_270, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QString_271, &describe<unsigned short, int>, 1, false},
-    {"toInt", &w_QString_272, &describe<int>, 0, false},
-    {"toInt", &w_QString_273, &describe<int>, 0, false},
-    {"toInt", &w_QString_274, &describe<int, int>, 1, false},
-    {"toUInt", &w_QString_275, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QString_276, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QString_277, &describe<unsigned int, int>, 1, false},
-    {"toLong", &w_QString_278, &describe<long>, 0, false},
-    {"toLong", &w_QString_279, &describe<long>, 0, false},
-    {"toLong", &w_QString_280, &describe<long, int>, 1, false},
-    {"toULong", &w_QString_281, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QString_282, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QString_283, &describe<unsigned long, int>, 1, false},
-    {"toLongLong", &w_QString_284, &describe<long long>, 0, false},
-    {"toLongLong", &w_QString_285, &describe<long long>, 0, false},
-    {"toLongLong", &w_QString_286, &describe<long long, int>, 1, false},
-    {"toULongLong", &w_QString_287, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QString_288, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QString_289, &describe<unsigned long long, int>, 1, false},
-    {"toFloat", &w_QString_290, &describe<float>, 0, false},
-    {"toFloat", &w_QString_291, &describe<float>, 0, false},
-    {"toDouble", &w_QString_292, &describe<double>, 0, false},
-    {"toDouble", &w_QString_293, &describe<double>, 0, false},
-    {"setNum", &w_QString_294, &describe<QString &, short>, 1, false},
-    {"setNum", &w_QString_295, &describe<QString &, short, int>, 2, false},
-    {"setNum", &w_QString_296, &describe<QString &, unsigned short>, 1, false},
-    {"setNum", &w_QString_297, &describe<QString &, unsigned short, int>, 2, false},
-    {"setNum", &w_QString_298, &describe<QString &, int>, 1, false},
-    {"setNum", &w_QString_299, &describe<QString &, int, int>, 2, false},
-    {"setNum", &w_QString_300, &describe<QString &, unsigned int>, 1, false},
-    {"setNum", &w_QString_301, &describe<QString &, unsigned int, int>, 2, false},
-    {"setNum", &w_QString_302, &describe<QString &, long>, 1, false},
-    {"setNum", &w_QString_303, &describe<QString &, long, int>, 2, false},
-    {"setNum", &w_QString_304, &describe<QString &, unsigned long>, 1, false},
-    {"setNum", &w_QString_305, &describe<QString &, unsigned long, int>, 2, false},
-    {"setNum", &w_QString_306, &describe<QString &, long long>, 1, false},
-    {"setNum", &w_QString_307, &describe<QString &, long long, int>, 2, false},
-    {"setNum", &w_QString_308, &describe<QString &, unsigned long long>, 1, false},
-    {"setNum", &w_QString_309, &describe<QString &, unsigned long long, int>, 2, false},
-    {"setNum", &w_QString_310, &describe<QString &, float>, 1, false},
-    {"setNum", &w_QString_311, &describe<QString &, float, char>, 2, false},
-    {"setNum", &w_QString_312, &describe<QString &, float, char, int>, 3, false},
-    {"setNum", &w_QString_313, &describe<QString &, double>, 1, false},
-    {"setNum", &w_QString_314, &describe<QString &, double, char>, 2, false},
-    {"setNum", &w_QString_315, &describe<QString &, double, char, int>, 3, false},
-    {"number", &w_QString_316, &describe<QString, int>, 1, true},
-    {"number", &w_QString_317, &describe<QString, int, int>, 2, true},
-    {"number", &w_QString_318, &describe<QString, unsigned int>, 1, true},
-    {"number", &w_QString_319, &describe<QString, unsigned int, int>, 2, true},
-    {"number", &w_QString_320, &describe<QString, long>, 1, true},
-    {"number", &w_QString_321, &describe<QString, long, int>, 2, true},
-    {"number", &w_QString_322, &describe<QString, unsigned long>, 1, true},
-    {"number", &w_QString_323, &describe<QString, unsigned long, int>, 2, true},
-    {"number", &w_QString_324, &describe<QString, long long>, 1, true},
-    {"number", &w_QString_325, &describe<QString, long long, int>, 2, true},
-    {"number", &w_QString_326, &describe<QString, unsigned long long>, 1, true},
-    {"number", &w_QString_327, &describe<QString, unsigned long long, int>, 2, true},
-    {"number", &w_QString_328, &describe<QString, double>, 1, true},
-    {"number", &w_QString_329, &describe<QString, double, char>, 2, true},
-    {"number", &w_QString_330, &describe<QString, double, char, int>, 3, true},
-    {"prepend", &w_QString_331, &describe<QString &, const char *>, 1, false},
-    {"prepend", &w_QString_332, &describe<QString &, const QByteArray &>, 1, false},
-    {"append", &w_QString_333, &describe<QString &, const char *>, 1, false},
-    {"append", &w_QString_334, &describe<QString &, const QByteArray &>, 1, false},
-    {"insert", &w_QString_335, &describe<QString &, long long, const char *>, 2, false},
-    {"insert", &w_QString_336, &describe<QString &, long long, const QByteArray &>, 2, false},
-    {"begin", &w_QString_337, &describe<QChar *>, 0, false},
-    {"begin", &w_QString_338, &describe<const QChar *>, 0, false},
-    {"cbegin", &w_QString_339, &describe<const QChar *>, 0, false},
-    {"constBegin", &w_QString_340, &describe<const QChar *>, 0, false},
-    {"end", &w_QString_341, &describe<QChar *>, 0, false},
-    {"end", &w_QString_342, &describe<const QChar *>, 0, false},
-    {"cend", &w_QString_343, &describe<const QChar *>, 0, false},
-    {"constEnd", &w_QString_344, &describe<const QChar *>, 0, false},
-    {"push_back", &w_QString_345, &describe<void, QChar>, 1, false},
-    {"push_back", &w_QString_346, &describe<void, const QString &>, 1, false},
-    {"push_front", &w_QString_347, &describe<void, QChar>, 1, false},
-    {"push_front", &w_QString_348, &describe<void, const QString &>, 1, false},
-    {"shrink_to_fit", &w_QString_349, &describe<void>, 0, false},
-    {"erase", &w_QString_350, &describe<QChar *, const QChar *, const QChar *>, 2, false},
-    {"isNull", &w_QString_351, &describe<bool>, 0, false},
-    {"isSimpleText", &w_QString_352, &describe<bool>, 0, false},
-    {"isRightToLeft", &w_QString_353, &describe<bool>, 0, false},
-    {"isValidUtf16", &w_QString_354, &describe<bool>, 0, false},
+    {"toLower", &w_QString_172, &describe<QString>, 0, false},
+    {"toUpper", &w_QString_173, &describe<QString>, 0, false},
+    {"toUpper", &w_QString_174, &describe<QString>, 0, false},
+    {"toCaseFolded", &w_QString_175, &describe<QString>, 0, false},
+    {"toCaseFolded", &w_QString_176, &describe<QString>, 0, false},
+    {"trimmed", &w_QString_177, &describe<QString>, 0, false},
+    {"trimmed", &w_QString_178, &describe<QString>, 0, false},
+    {"simplified", &w_QString_179, &describe<QString>, 0, false},
+    {"simplified", &w_QString_180, &describe<QString>, 0, false},
+    {"toHtmlEscaped", &w_QString_181, &describe<QString>, 0, false},
+    {"insert", &w_QString_182, &describe<QString &, long long, QChar>, 2, false},
+    {"insert", &w_QString_183, &describe<QString &, long long, const QChar *, long long>, 3, false},
+    {"insert", &w_QString_184, &describe<QString &, long long, const QString &>, 2, false},
+    {"insert", &w_QString_185, &describe<QString &, long long, QStringView>, 2, false},
+    {"insert", &w_QString_186, &describe<QString &, long long, QLatin1String>, 2, false},
+    {"append", &w_QString_187, &describe<QString &, QChar>, 1, false},
+    {"append", &w_QString_188, &describe<QString &, const QChar *, long long>, 2, false},
+    {"append", &w_QString_189, &describe<QString &, const QString &>, 1, false},
+    {"append", &w_QString_190, &describe<QString &, QStringView>, 1, false},
+    {"append", &w_QString_191, &describe<QString &, QLatin1String>, 1, false},
+    {"prepend", &w_QString_192, &describe<QString &, QChar>, 1, false},
+    {"prepend", &w_QString_193, &describe<QString &, const QChar *, long long>, 2, false},
+    {"prepend", &w_QString_194, &describe<QString &, const QString &>, 1, false},
+    {"prepend", &w_QString_195, &describe<QString &, QStringView>, 1, false},
+    {"prepend", &w_QString_196, &describe<QString &, QLatin1String>, 1, false},
+    {"remove", &w_QString_197, &describe<QString &, long long, long long>, 2, false},
+    {"remove", &w_QString_198, &describe<QString &, QChar>, 1, false},
+    {"remove", &w_QString_199, &describe<QString &, QChar, Qt::CaseSensitivity>, 2, false},
+    {"remove", &w_QString_200, &describe<QString &, QLatin1String>, 1, false},
+    {"remove", &w_QString_201, &describe<QString &, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"remove", &w_QString_202, &describe<QString &, const QString &>, 1, false},
+    {"remove", &w_QString_203, &describe<QString &, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"replace", &w_QString_204, &describe<QString &, long long, long long, QChar>, 3, false},
+    {"replace", &w_QString_205, &describe<QString &, long long, long long, const QChar *, long long>, 4, false},
+    {"replace", &w_QString_206, &describe<QString &, long long, long long, const QString &>, 3, false},
+    {"replace", &w_QString_207, &describe<QString &, QChar, QChar>, 2, false},
+    {"replace", &w_QString_208, &describe<QString &, QChar, QChar, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_209, &describe<QString &, const QChar *, long long, const QChar *, long long>, 4, false},
+    {"replace", &w_QString_210, &describe<QString &, const QChar *, long long, const QChar *, long long, Qt::CaseSensitivity>, 5, false},
+    {"replace", &w_QString_211, &describe<QString &, QLatin1String, QLatin1String>, 2, false},
+    {"replace", &w_QString_212, &describe<QString &, QLatin1String, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_213, &describe<QString &, QLatin1String, const QString &>, 2, false},
+    {"replace", &w_QString_214, &describe<QString &, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_215, &describe<QString &, const QString &, QLatin1String>, 2, false},
+    {"replace", &w_QString_216, &describe<QString &, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_217, &describe<QString &, const QString &, const QString &>, 2, false},
+    {"replace", &w_QString_218, &describe<QString &, const QString &, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_219, &describe<QString &, QChar, const QString &>, 2, false},
+    {"replace", &w_QString_220, &describe<QString &, QChar, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_221, &describe<QString &, QChar, QLatin1String>, 2, false},
+    {"replace", &w_QString_222, &describe<QString &, QChar, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_223, &describe<QString &, const QRegularExpression &, const QString &>, 2, false},
+    {"remove", &w_QString_224, &describe<QString &, const QRegularExpression &>, 1, false},
+    {"split", &w_QString_225, &describe<QList<QString>, const QString &>, 1, false},
+    {"split", &w_QString_226, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"split", &w_QString_227, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
+    {"split", &w_QString_228, &describe<QList<QString>, QChar>, 1, false},
+    {"split", &w_QString_229, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"split", &w_QString_230, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
+    {"split", &w_QString_231, &describe<QList<QString>, const QRegularExpression &>, 1, false},
+    {"split", &w_QString_232, &describe<QList<QString>, const QRegularExpression &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"normalized", &w_QString_233, &describe<QString, QString::NormalizationForm>, 1, false},
+    {"normalized", &w_QString_234, &describe<QString, QString::NormalizationForm, QChar::UnicodeVersion>, 2, false},
+    {"repeated", &w_QString_235, &describe<QString, long long>, 1, false},
+    {"toLatin1", &w_QString_236, &describe<QByteArray>, 0, false},
+    {"toLatin1", &w_QString_237, &describe<QByteArray>, 0, false},
+    {"toUtf8", &w_QString_238, &describe<QByteArray>, 0, false},
+    {"toUtf8", &w_QString_239, &describe<QByteArray>, 0, false},
+    {"toLocal8Bit", &w_QString_240, &describe<QByteArray>, 0, false},
+    {"toLocal8Bit", &w_QString_241, &describe<QByteArray>, 0, false},
+    {"toUcs4", &w_QString_242, &describe<QList<unsigned int>>, 0, false},
+    {"fromLatin1", &w_QString_243, &describe<QString, QByteArrayView>, 1, true},
+    {"fromLatin1", &w_QString_244, &describe<QString, const char *, long long>, 2, true},
+    {"fromUtf8", &w_QString_245, &describe<QString, QByteArrayView>, 1, true},
+    {"fromUtf8", &w_QString_246, &describe<QString, const char *, long long>, 2, true},
+    {"fromLocal8Bit", &w_QString_247, &describe<QString, QByteArrayView>, 1, true},
+    {"fromLocal8Bit", &w_QString_248, &describe<QString, const char *, long long>, 2, true},
+    {"fromRawData", &w_QString_249, &describe<QString, const QChar *, long long>, 2, true},
+    {"setRawData", &w_QString_250, &describe<QString &, const QChar *, long long>, 2, false},
+    {"setUnicode", &w_QString_251, &describe<QString &, const QChar *, long long>, 2, false},
+    {"compare", &w_QString_252, &describe<int, const QString &>, 1, false},
+    {"compare", &w_QString_253, &describe<int, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_254, &describe<int, QLatin1String>, 1, false},
+    {"compare", &w_QString_255, &describe<int, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_256, &describe<int, QStringView>, 1, false},
+    {"compare", &w_QString_257, &describe<int, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_258, &describe<int, QChar>, 1, false},
+    {"compare", &w_QString_259, &describe<int, QChar, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_260, &describe<int, const QString &, const QString &>, 2, true},
+    {"compare", &w_QString_261, &describe<int, const QString &, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_262, &describe<int, const QString &, QLatin1String>, 2, true},
+    {"compare", &w_QString_263, &describe<int, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_264, &describe<int, QLatin1String, const QString &>, 2, true},
+    {"compare", &w_QString_265, &describe<int, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_266, &describe<int, const QString &, QStringView>, 2, true},
+    {"compare", &w_QString_267, &describe<int, const QString &, QStringView, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_268, &describe<int, QStringView, const QString &>, 2, true},
+    {"compare", &w_QString_269, &describe<int, QStringView, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"localeAwareCompare", &w_QString_270, &describe<int, const QString &>, 1, false},
+    {"localeAwareCompare", &w_QString_271, &describe<int, QStringView>, 1, false},
+    {"localeAwareCompare", &w_QString_272, &describe<int, const QString &, const QString &>, 2, true},
+    {"localeAwareCompare", &w_QString_273, &describe<int, QStringView, QStringView>, 2, true},
+    {"toShort", &w_QString_274, &describe<short>, 0, false},
+    {"toShort", &w_QString_275, &describe<short>, 0, false},
+    {"toShort", &w_QString_276, &describe<short, int>, 1, false},
+    {"toUShort", &w_QString_277, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QString_278, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QString_279, &describe<unsigned short, int>, 1, false},
+    {"toInt", &w_QString_280, &describe<int>, 0, false},
+    {"toInt", &w_QString_281, &describe<int>, 0, false},
+    {"toInt", &w_QString_282, &describe<int, int>, 1, false},
+    {"toUInt", &w_QString_283, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QString_284, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QString_285, &describe<unsigned int, int>, 1, false},
+    {"toLong", &w_QString_286, &describe<long>, 0, false},
+    {"toLong", &w_QString_287, &describe<long>, 0, false},
+    {"toLong", &w_QString_288, &describe<long, int>, 1, false},
+    {"toULong", &w_QString_289, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QString_290, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QString_291, &describe<unsigned long, int>, 1, false},
+    {"toLongLong", &w_QString_292, &describe<long long>, 0, false},
+    {"toLongLong", &w_QString_293, &describe<long long>, 0, false},
+    {"toLongLong", &w_QString_294, &describe<long long, int>, 1, false},
+    {"toULongLong", &w_QString_295, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QString_296, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QString_297, &describe<unsigned long long, int>, 1, false},
+    {"toFloat", &w_QString_298, &describe<float>, 0, false},
+    {"toFloat", &w_QString_299, &describe<float>, 0, false},
+    {"toDouble", &w_QString_300, &describe<double>, 0, false},
+    {"toDouble", &w_QString_301, &describe<double>, 0, false},
+    {"setNum", &w_QString_302, &describe<QString &, short>, 1, false},
+    {"setNum", &w_QString_303, &describe<QString &, short, int>, 2, false},
+    {"setNum", &w_QString_304, &describe<QString &, unsigned short>, 1, false},
+    {"setNum", &w_QString_305, &describe<QString &, unsigned short, int>, 2, false},
+    {"setNum", &w_QString_306, &describe<QString &, int>, 1, false},
+    {"setNum", &w_QString_307, &describe<QString &, int, int>, 2, false},
+    {"setNum", &w_QString_308, &describe<QString &, unsigned int>, 1, false},
+    {"setNum", &w_QString_309, &describe<QString &, unsigned int, int>, 2, false},
+    {"setNum", &w_QString_310, &describe<QString &, long>, 1, false},
+    {"setNum", &w_QString_311, &describe<QString &, long, int>, 2, false},
+    {"setNum", &w_QString_312, &describe<QString &, unsigned long>, 1, false},
+    {"setNum", &w_QString_313, &describe<QString &, unsigned long, int>, 2, false},
+    {"setNum", &w_QString_314, &describe<QString &, long long>, 1, false},
+    {"setNum", &w_QString_315, &describe<QString &, long long, int>, 2, false},
+    {"setNum", &w_QString_316, &describe<QString &, unsigned long long>, 1, false},
+    {"setNum", &w_QString_317, &describe<QString &, unsigned long long, int>, 2, false},
+    {"setNum", &w_QString_318, &describe<QString &, float>, 1, false},
+    {"setNum", &w_QString_319, &describe<QString &, float, char>, 2, false},
+    {"setNum", &w_QString_320, &describe<QString &, float, char, int>, 3, false},
+    {"setNum", &w_QString_321, &describe<QString &, double>, 1, false},
+    {"setNum", &w_QString_322, &describe<QString &, double, char>, 2, false},
+    {"setNum", &w_QString_323, &describe<QString &, double, char, int>, 3, false},
+    {"number", &w_QString_324, &describe<QString, int>, 1, true},
+    {"number", &w_QString_325, &describe<QString, int, int>, 2, true},
+    {"number", &w_QString_326, &describe<QString, unsigned int>, 1, true},
+    {"number", &w_QString_327, &describe<QString, unsigned int, int>, 2, true},
+    {"number", &w_QString_328, &describe<QString, long>, 1, true},
+    {"number", &w_QString_329, &describe<QString, long, int>, 2, true},
+    {"number", &w_QString_330, &describe<QString, unsigned long>, 1, true},
+    {"number", &w_QString_331, &describe<QString, unsigned long, int>, 2, true},
+    {"number", &w_QString_332, &describe<QString, long long>, 1, true},
+    {"number", &w_QString_333, &describe<QString, long long, int>, 2, true},
+    {"number", &w_QString_334, &describe<QString, unsigned long long>, 1, true},
+    {"number", &w_QString_335, &describe<QString, unsigned long long, int>, 2, true},
+    {"number", &w_QString_336, &describe<QString, double>, 1, true},
+    {"number", &w_QString_337, &describe<QString, double, char>, 2, true},
+    {"number", &w_QString_338, &describe<QString, double, char, int>, 3, true},
+    {"prepend", &w_QString_339, &describe<QString &, const char *>, 1, false},
+    {"prepend", &w_QString_340, &describe<QString &, const QByteArray &>, 1, false},
+    {"append", &w_QString_341, &describe<QString &, const char *>, 1, false},
+    {"append", &w_QString_342, &describe<QString &, const QByteArray &>, 1, false},
+    {"insert", &w_QString_343, &describe<QString &, long long, const char *>, 2, false},
+    {"insert", &w_QString_344, &describe<QString &, long long, const QByteArray &>, 2, false},
+    {"begin", &w_QString_345, &describe<QChar *>, 0, false},
+    {"begin", &w_QString_346, &describe<const QChar *>, 0, false},
+    {"cbegin", &w_QString_347, &describe<const QChar *>, 0, false},
+    {"constBegin", &w_QString_348, &describe<const QChar *>, 0, false},
+    {"end", &w_QString_349, &describe<QChar *>, 0, false},
+    {"end", &w_QString_350, &describe<const QChar *>, 0, false},
+    {"cend", &w_QString_351, &describe<const QChar *>, 0, false},
+    {"constEnd", &w_QString_352, &describe<const QChar *>, 0, false},
+    {"push_back", &w_QString_353, &describe<void, QChar>, 1, false},
+    {"push_back", &w_QString_354, &describe<void, const QString &>, 1, false},
+    {"push_front", &w_QString_355, &describe<void, QChar>, 1, false},
+    {"push_front", &w_QString_356, &describe<void, const QString &>, 1, false},
+    {"shrink_to_fit", &w_QString_357, &describe<void>, 0, false},
+    {"erase", &w_QString_358, &describe<QChar *, const QChar *, const QChar *>, 2, false},
+    {"isNull", &w_QString_359, &describe<bool>, 0, false},
+    {"isSimpleText", &w_QString_360, &describe<bool>, 0, false},
+    {"isRightToLeft", &w_QString_361, &describe<bool>, 0, false},
+    {"isValidUtf16", &w_QString_362, &describe<bool>, 0, false},
 };
 const Enum::Item QString_e0[] = {
     {"SectionDefault", int(QString::SectionDefault)},
@@ -3035,9 +3218,9 @@ Tables QString_tables()
     t.destroy = &destroy<QString>;
     t.equal = &equal<QString>;
     t.constructors = QString_c;
-    t.numConstructors = 9;
+    t.numConstructors = 10;
     t.methods = QString_m;
-    t.numMethods = 355;
+    t.numMethods = 363;
     t.enums = QString_en;
     t.numEnums = 2;
     return t;
@@ -3739,31 +3922,38 @@ void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObje
 void *w_QObject_19(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
 void *w_QObject_20(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
 void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_22(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_23(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
-void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
-void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
-void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
-void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
-void *w_QObject_30(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
-void *w_QObject_31(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
-void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
-void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
-void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
-void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
-void *w_QObject_37(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
-void *w_QObject_38(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_39(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
-void *w_QObject_40(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
-void *w_QObject_41(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
-void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
-void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
+void *w_QObject_22(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_23(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
+void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
+void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
+void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
+void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
+void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
+void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
+void *w_QObject_37(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
+void *w_QObject_38(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
+void *w_QObject_39(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QObject_40(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
+void *w_QObject_41(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
+void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_44(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
+void *w_QObject_45(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_46(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
+void *w_QObject_47(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
+void *w_QObject_48(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
+void *w_QObject_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
+void *w_QObject_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
 const ConstructorRow QObject_c[] = {
-    {&w_QObject_42, &describe<void>, 0},
-    {&w_QObject_43, &describe<void, QObject *>, 1},
+    {&w_QObject_49, &describe<void>, 0},
+    {&w_QObject_50, &describe<void, QObject *>, 1},
 };
 const MethodRow QObject_m[] = {
     {"metaObject", &w_QObject_0, &describe<const QMetaObject *>, 0, false},
@@ -3788,26 +3978,33 @@ const MethodRow QObject_m[] = {
     {"setParent", &w_QObject_19, &describe<void, QObject *>, 1, false},
     {"installEventFilter", &w_QObject_20, &describe<void, QObject *>, 1, false},
     {"removeEventFilter", &w_QObject_21, &describe<void, QObject *>, 1, false},
-    {"disconnect", &w_QObject_22, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"disconnect", &w_QObject_23, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"disconnect", &w_QObject_24, &describe<bool>, 0, false},
-    {"disconnect", &w_QObject_25, &describe<bool, const char *>, 1, false},
-    {"disconnect", &w_QObject_26, &describe<bool, const char *, const QObject *>, 2, false},
-    {"disconnect", &w_QObject_27, &describe<bool, const char *, const QObject *, const char *>, 3, false},
-    {"disconnect", &w_QObject_28, &describe<bool, const QObject *>, 1, false},
-    {"disconnect", &w_QObject_29, &describe<bool, const QObject *, const char *>, 2, false},
-    {"dumpObjectTree", &w_QObject_30, &describe<void>, 0, false},
-    {"dumpObjectInfo", &w_QObject_31, &describe<void>, 0, false},
-    {"setProperty", &w_QObject_32, &describe<bool, const char *, const QVariant &>, 2, false},
-    {"property", &w_QObject_33, &describe<QVariant, const char *>, 1, false},
-    {"dynamicPropertyNames", &w_QObject_34, &describe<QList<QByteArray>>, 0, false},
-    {"bindingStorage", &w_QObject_35, &describe<QBindingStorage *>, 0, false},
-    {"bindingStorage", &w_QObject_36, &describe<const QBindingStorage *>, 0, false},
-    {"destroyed", &w_QObject_37, &describe<void>, 0, false},
-    {"destroyed", &w_QObject_38, &describe<void, QObject *>, 1, false},
-    {"parent", &w_QObject_39, &describe<QObject *>, 0, false},
-    {"inherits", &w_QObject_40, &describe<bool, const char *>, 1, false},
-    {"deleteLater", &w_QObject_41, &describe<void>, 0, false},
+    {"connect", &w_QObject_22, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"connect", &w_QObject_23, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_24, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
+    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
+    {"disconnect", &w_QObject_28, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"disconnect", &w_QObject_29, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"disconnect", &w_QObject_30, &describe<bool>, 0, false},
+    {"disconnect", &w_QObject_31, &describe<bool, const char *>, 1, false},
+    {"disconnect", &w_QObject_32, &describe<bool, const char *, const QObject *>, 2, false},
+    {"disconnect", &w_QObject_33, &describe<bool, const char *, const QObject *, const char *>, 3, false},
+    {"disconnect", &w_QObject_34, &describe<bool, const QObject *>, 1, false},
+    {"disconnect", &w_QObject_35, &describe<bool, const QObject *, const char *>, 2, false},
+    {"disconnect", &w_QObject_36, &describe<bool, const QMetaObject::Connection &>, 1, true},
+    {"dumpObjectTree", &w_QObject_37, &describe<void>, 0, false},
+    {"dumpObjectInfo", &w_QObject_38, &describe<void>, 0, false},
+    {"setProperty", &w_QObject_39, &describe<bool, const char *, const QVariant &>, 2, false},
+    {"property", &w_QObject_40, &describe<QVariant, const char *>, 1, false},
+    {"dynamicPropertyNames", &w_QObject_41, &describe<QList<QByteArray>>, 0, false},
+    {"bindingStorage", &w_QObject_42, &describe<QBindingStorage *>, 0, false},
+    {"bindingStorage", &w_QObject_43, &describe<const QBindingStorage *>, 0, false},
+    {"destroyed", &w_QObject_44, &describe<void>, 0, false},
+    {"destroyed", &w_QObject_45, &describe<void, QObject *>, 1, false},
+    {"parent", &w_QObject_46, &describe<QObject *>, 0, false},
+    {"inherits", &w_QObject_47, &describe<bool, const char *>, 1, false},
+    {"deleteLater", &w_QObject_48, &describe<void>, 0, false},
 };
 Tables QObject_tables()
 {
@@ -3818,7 +4015,7 @@ Tables QObject_tables()
     t.constructors = QObject_c;
     t.numConstructors = 2;
     t.methods = QObject_m;
-    t.numMethods = 42;
+    t.numMethods = 49;
     return t;
 }
 const PropertyRow QObject_p[] = {
@@ -4132,6 +4329,23 @@ class WexelClass_QAbstractEventDispatcher : public BindingClass
 public:
     WexelClass_QAbstractEventDispatcher() : BindingClass("QAbstractEventDispatcher", QAbstractEventDispatcher_tables()) {}
 };
+void *w_QAbstractEventDispatcher__TimerInfo_0(void *o, void **a) { (void)o; (void)a; return new QAbstractEventDispatcher::TimerInfo(native<int>(a[0]), native<int>(a[1]), native<Qt::TimerType>(a[2])); }
+const ConstructorRow QAbstractEventDispatcher__TimerInfo_c[] = {
+    {&w_QAbstractEventDispatcher__TimerInfo_0, &describe<void, int, int, Qt::TimerType>, 3},
+};
+Tables QAbstractEventDispatcher__TimerInfo_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAbstractEventDispatcher::TimerInfo>;
+    t.constructors = QAbstractEventDispatcher__TimerInfo_c;
+    t.numConstructors = 1;
+    return t;
+}
+class WexelClass_QAbstractEventDispatcher__TimerInfo : public BindingClass
+{
+public:
+    WexelClass_QAbstractEventDispatcher__TimerInfo() : BindingClass("QAbstractEventDispatcher::TimerInfo", QAbstractEventDispatcher__TimerInfo_tables()) {}
+};
 Tables QHashDummyValue_tables()
 {
     Tables t;
@@ -4166,6 +4380,33 @@ class WexelClass_QStringConverterBase : public BindingClass
 {
 public:
     WexelClass_QStringConverterBase() : BindingClass("QStringConverterBase", QStringConverterBase_tables()) {}
+};
+void *w_QStringConverterBase__State_0(void *o, void **a) { (void)o; (void)a; self<QStringConverterBase::State>(o)->clear(); return nullptr; }
+void *w_QStringConverterBase__State_1(void *o, void **a) { (void)o; (void)a; self<QStringConverterBase::State>(o)->reset(); return nullptr; }
+void *w_QStringConverterBase__State_2(void *o, void **a) { (void)o; (void)a; return new QStringConverterBase::State(); }
+void *w_QStringConverterBase__State_3(void *o, void **a) { (void)o; (void)a; return new QStringConverterBase::State(native<QFlags<QStringConverterBase::Flag>>(a[0])); }
+const ConstructorRow QStringConverterBase__State_c[] = {
+    {&w_QStringConverterBase__State_2, &describe<void>, 0},
+    {&w_QStringConverterBase__State_3, &describe<void, QFlags<QStringConverterBase::Flag>>, 1},
+};
+const MethodRow QStringConverterBase__State_m[] = {
+    {"clear", &w_QStringConverterBase__State_0, &describe<void>, 0, false},
+    {"reset", &w_QStringConverterBase__State_1, &describe<void>, 0, false},
+};
+Tables QStringConverterBase__State_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QStringConverterBase::State>;
+    t.constructors = QStringConverterBase__State_c;
+    t.numConstructors = 2;
+    t.methods = QStringConverterBase__State_m;
+    t.numMethods = 2;
+    return t;
+}
+class WexelClass_QStringConverterBase__State : public BindingClass
+{
+public:
+    WexelClass_QStringConverterBase__State() : BindingClass("QStringConverterBase::State", QStringConverterBase__State_tables()) {}
 };
 void *w_QStringConverter_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringConverter>(o)->isValid()); }
 void *w_QStringConverter_1(void *o, void **a) { (void)o; (void)a; self<QStringConverter>(o)->resetState(); return nullptr; }
@@ -4490,11 +4731,15 @@ void *w_QDebug_12(void *o, void **a) { (void)o; (void)a; return give(self<QDebug
 void *w_QDebug_13(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->maybeQuote(native<char>(a[0]))); }
 void *w_QDebug_14(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QIODevice *>(a[0])); }
 void *w_QDebug_15(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QString *>(a[0])); }
-void *w_QDebug_16(void *o, void **a) { (void)o; (void)a; return new QDebug(native<const QDebug &>(a[0])); }
+void *w_QDebug_16(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QtMsgType>(a[0])); }
+void *w_QDebug_17(void *o, void **a) { (void)o; (void)a; return new QDebug(native<const QDebug &>(a[0])); }
+void *w_QDebug_18(void *o, void **a) { (void)o; (void)a; return new QDebug(QDebug(native<QDebug>(a[0]))); }
 const ConstructorRow QDebug_c[] = {
     {&w_QDebug_14, &describe<void, QIODevice *>, 1},
     {&w_QDebug_15, &describe<void, QString *>, 1},
-    {&w_QDebug_16, &describe<void, const QDebug &>, 1},
+    {&w_QDebug_16, &describe<void, QtMsgType>, 1},
+    {&w_QDebug_17, &describe<void, const QDebug &>, 1},
+    {&w_QDebug_18, &describe<void, QDebug>, 1},
 };
 const MethodRow QDebug_m[] = {
     {"swap", &w_QDebug_0, &describe<void, QDebug &>, 1, false},
@@ -4526,7 +4771,7 @@ Tables QDebug_tables()
     t.superName = "QIODeviceBase";
     t.destroy = &destroy<QDebug>;
     t.constructors = QDebug_c;
-    t.numConstructors = 3;
+    t.numConstructors = 5;
     t.methods = QDebug_m;
     t.numMethods = 14;
     t.enums = QDebug_en;
@@ -4655,88 +4900,91 @@ void *w_QVariant_56(void *o, void **a) { (void)o; (void)a; return give(self<QVar
 void *w_QVariant_57(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->load(native<QDataStream &>(a[0])); return nullptr; }
 void *w_QVariant_58(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->save(native<QDataStream &>(a[0])); return nullptr; }
 void *w_QVariant_59(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariant_60(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QVariant_61(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
-void *w_QVariant_62(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
-void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
-void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
-void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
-void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
-void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
-void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
-void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
-void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
-void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
-void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
-void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
-void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
-void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
-void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
-void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
-void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
-void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
-void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
-void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
-void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
-void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
-void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
-void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
-void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
-void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
-void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
-void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
-void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
-void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
-void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
-void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
-void *w_QVariant_94(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
-void *w_QVariant_95(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
-void *w_QVariant_96(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
-void *w_QVariant_97(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
-void *w_QVariant_98(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
-void *w_QVariant_99(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
-void *w_QVariant_100(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QVariant_60(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(QVariant(native<QVariant>(a[0]))); return nullptr; }
+void *w_QVariant_61(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QVariant_62(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
+void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
+void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
+void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
+void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
+void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
+void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
+void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
+void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
+void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
+void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
+void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
+void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
+void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
+void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
+void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
+void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
+void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
+void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
+void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
+void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
+void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
+void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
+void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
+void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
+void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
+void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
+void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
+void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
+void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
+void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
+void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
+void *w_QVariant_94(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
+void *w_QVariant_95(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
+void *w_QVariant_96(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
+void *w_QVariant_97(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
+void *w_QVariant_98(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
+void *w_QVariant_99(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
+void *w_QVariant_100(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
+void *w_QVariant_101(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QVariant_102(void *o, void **a) { (void)o; (void)a; return new QVariant(QVariant(native<QVariant>(a[0]))); }
 const ConstructorRow QVariant_c[] = {
-    {&w_QVariant_61, &describe<void>, 0},
-    {&w_QVariant_62, &describe<void, const QVariant &>, 1},
-    {&w_QVariant_63, &describe<void, int>, 1},
-    {&w_QVariant_64, &describe<void, unsigned int>, 1},
-    {&w_QVariant_65, &describe<void, long long>, 1},
-    {&w_QVariant_66, &describe<void, unsigned long long>, 1},
-    {&w_QVariant_67, &describe<void, bool>, 1},
-    {&w_QVariant_68, &describe<void, double>, 1},
-    {&w_QVariant_69, &describe<void, float>, 1},
-    {&w_QVariant_70, &describe<void, const char *>, 1},
-    {&w_QVariant_71, &describe<void, const QByteArray &>, 1},
-    {&w_QVariant_72, &describe<void, const QBitArray &>, 1},
-    {&w_QVariant_73, &describe<void, const QString &>, 1},
-    {&w_QVariant_74, &describe<void, QLatin1String>, 1},
-    {&w_QVariant_75, &describe<void, const QList<QString> &>, 1},
-    {&w_QVariant_76, &describe<void, QChar>, 1},
-    {&w_QVariant_77, &describe<void, QDate>, 1},
-    {&w_QVariant_78, &describe<void, QTime>, 1},
-    {&w_QVariant_79, &describe<void, const QDateTime &>, 1},
-    {&w_QVariant_80, &describe<void, const QList<QVariant> &>, 1},
-    {&w_QVariant_81, &describe<void, const QMap<QString, QVariant> &>, 1},
-    {&w_QVariant_82, &describe<void, const QSize &>, 1},
-    {&w_QVariant_83, &describe<void, const QSizeF &>, 1},
-    {&w_QVariant_84, &describe<void, const QPoint &>, 1},
-    {&w_QVariant_85, &describe<void, const QPointF &>, 1},
-    {&w_QVariant_86, &describe<void, const QLine &>, 1},
-    {&w_QVariant_87, &describe<void, const QLineF &>, 1},
-    {&w_QVariant_88, &describe<void, const QRect &>, 1},
-    {&w_QVariant_89, &describe<void, const QRectF &>, 1},
-    {&w_QVariant_90, &describe<void, const QLocale &>, 1},
-    {&w_QVariant_91, &describe<void, const QRegularExpression &>, 1},
-    {&w_QVariant_92, &describe<void, const QEasingCurve &>, 1},
-    {&w_QVariant_93, &describe<void, const QUuid &>, 1},
-    {&w_QVariant_94, &describe<void, const QUrl &>, 1},
-    {&w_QVariant_95, &describe<void, const QJsonValue &>, 1},
-    {&w_QVariant_96, &describe<void, const QJsonObject &>, 1},
-    {&w_QVariant_97, &describe<void, const QJsonArray &>, 1},
-    {&w_QVariant_98, &describe<void, const QJsonDocument &>, 1},
-    {&w_QVariant_99, &describe<void, const QModelIndex &>, 1},
-    {&w_QVariant_100, &describe<void, const QPersistentModelIndex &>, 1},
+    {&w_QVariant_62, &describe<void>, 0},
+    {&w_QVariant_63, &describe<void, const QVariant &>, 1},
+    {&w_QVariant_64, &describe<void, int>, 1},
+    {&w_QVariant_65, &describe<void, unsigned int>, 1},
+    {&w_QVariant_66, &describe<void, long long>, 1},
+    {&w_QVariant_67, &describe<void, unsigned long long>, 1},
+    {&w_QVariant_68, &describe<void, bool>, 1},
+    {&w_QVariant_69, &describe<void, double>, 1},
+    {&w_QVariant_70, &describe<void, float>, 1},
+    {&w_QVariant_71, &describe<void, const char *>, 1},
+    {&w_QVariant_72, &describe<void, const QByteArray &>, 1},
+    {&w_QVariant_73, &describe<void, const QBitArray &>, 1},
+    {&w_QVariant_74, &describe<void, const QString &>, 1},
+    {&w_QVariant_75, &describe<void, QLatin1String>, 1},
+    {&w_QVariant_76, &describe<void, const QList<QString> &>, 1},
+    {&w_QVariant_77, &describe<void, QChar>, 1},
+    {&w_QVariant_78, &describe<void, QDate>, 1},
+    {&w_QVariant_79, &describe<void, QTime>, 1},
+    {&w_QVariant_80, &describe<void, const QDateTime &>, 1},
+    {&w_QVariant_81, &describe<void, const QList<QVariant> &>, 1},
+    {&w_QVariant_82, &describe<void, const QMap<QString, QVariant> &>, 1},
+    {&w_QVariant_83, &describe<void, const QSize &>, 1},
+    {&w_QVariant_84, &describe<void, const QSizeF &>, 1},
+    {&w_QVariant_85, &describe<void, const QPoint &>, 1},
+    {&w_QVariant_86, &describe<void, const QPointF &>, 1},
+    {&w_QVariant_87, &describe<void, const QLine &>, 1},
+    {&w_QVariant_88, &describe<void, const QLineF &>, 1},
+    {&w_QVariant_89, &describe<void, const QRect &>, 1},
+    {&w_QVariant_90, &describe<void, const QRectF &>, 1},
+    {&w_QVariant_91, &describe<void, const QLocale &>, 1},
+    {&w_QVariant_92, &describe<void, const QRegularExpression &>, 1},
+    {&w_QVariant_93, &describe<void, const QEasingCurve &>, 1},
+    {&w_QVariant_94, &describe<void, const QUuid &>, 1},
+    {&w_QVariant_95, &describe<void, const QUrl &>, 1},
+    {&w_QVariant_96, &describe<void, const QJsonValue &>, 1},
+    {&w_QVariant_97, &describe<void, const QJsonObject &>, 1},
+    {&w_QVariant_98, &describe<void, const QJsonArray &>, 1},
+    {&w_QVariant_99, &describe<void, const QJsonDocument &>, 1},
+    {&w_QVariant_100, &describe<void, const QModelIndex &>, 1},
+    {&w_QVariant_101, &describe<void, const QPersistentModelIndex &>, 1},
+    {&w_QVariant_102, &describe<void, QVariant>, 1},
 };
 const MethodRow QVariant_m[] = {
     {"swap", &w_QVariant_0, &describe<void, QVariant &>, 1, false},
@@ -4799,7 +5047,8 @@ const MethodRow QVariant_m[] = {
     {"load", &w_QVariant_57, &describe<void, QDataStream &>, 1, false},
     {"save", &w_QVariant_58, &describe<void, QDataStream &>, 1, false},
     {"setValue", &w_QVariant_59, &describe<void, const QVariant &>, 1, false},
-    {"compare", &w_QVariant_60, &describe<QPartialOrdering, const QVariant &, const QVariant &>, 2, true},
+    {"setValue", &w_QVariant_60, &describe<void, QVariant>, 1, false},
+    {"compare", &w_QVariant_61, &describe<QPartialOrdering, const QVariant &, const QVariant &>, 2, true},
 };
 Tables QVariant_tables()
 {
@@ -4807,9 +5056,9 @@ Tables QVariant_tables()
     t.destroy = &destroy<QVariant>;
     t.equal = &equal<QVariant>;
     t.constructors = QVariant_c;
-    t.numConstructors = 40;
+    t.numConstructors = 41;
     t.methods = QVariant_m;
-    t.numMethods = 61;
+    t.numMethods = 62;
     return t;
 }
 class WexelClass_QVariant : public BindingClass
@@ -4963,10 +5212,12 @@ void *w_QPersistentModelIndex_11(void *o, void **a) { (void)o; (void)a; return g
 void *w_QPersistentModelIndex_12(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(); }
 void *w_QPersistentModelIndex_13(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QModelIndex &>(a[0])); }
 void *w_QPersistentModelIndex_14(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QPersistentModelIndex_15(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(QPersistentModelIndex(native<QPersistentModelIndex>(a[0]))); }
 const ConstructorRow QPersistentModelIndex_c[] = {
     {&w_QPersistentModelIndex_12, &describe<void>, 0},
     {&w_QPersistentModelIndex_13, &describe<void, const QModelIndex &>, 1},
     {&w_QPersistentModelIndex_14, &describe<void, const QPersistentModelIndex &>, 1},
+    {&w_QPersistentModelIndex_15, &describe<void, QPersistentModelIndex>, 1},
 };
 const MethodRow QPersistentModelIndex_m[] = {
     {"swap", &w_QPersistentModelIndex_0, &describe<void, QPersistentModelIndex &>, 1, false},
@@ -4988,7 +5239,7 @@ Tables QPersistentModelIndex_tables()
     t.destroy = &destroy<QPersistentModelIndex>;
     t.equal = &equal<QPersistentModelIndex>;
     t.constructors = QPersistentModelIndex_c;
-    t.numConstructors = 3;
+    t.numConstructors = 4;
     t.methods = QPersistentModelIndex_m;
     t.numMethods = 12;
     return t;
@@ -5766,6 +6017,42 @@ class WexelClass_QCoreApplication : public BindingClass
 public:
     WexelClass_QCoreApplication() : BindingClass("QCoreApplication", QCoreApplication_tables()) {}
 };
+void *w_QAssociativeIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeIterator>(o)->key()); }
+const MethodRow QAssociativeIterator_m[] = {
+    {"key", &w_QAssociativeIterator_0, &describe<QVariant>, 0, false},
+};
+Tables QAssociativeIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAssociativeIterator>;
+    t.methods = QAssociativeIterator_m;
+    t.numMethods = 1;
+    return t;
+}
+class WexelClass_QAssociativeIterator : public BindingClass
+{
+public:
+    WexelClass_QAssociativeIterator() : BindingClass("QAssociativeIterator", QAssociativeIterator_tables()) {}
+};
+void *w_QAssociativeConstIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeConstIterator>(o)->key()); }
+void *w_QAssociativeConstIterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeConstIterator>(o)->value()); }
+const MethodRow QAssociativeConstIterator_m[] = {
+    {"key", &w_QAssociativeConstIterator_0, &describe<QVariant>, 0, false},
+    {"value", &w_QAssociativeConstIterator_1, &describe<QVariant>, 0, false},
+};
+Tables QAssociativeConstIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAssociativeConstIterator>;
+    t.methods = QAssociativeConstIterator_m;
+    t.numMethods = 2;
+    return t;
+}
+class WexelClass_QAssociativeConstIterator : public BindingClass
+{
+public:
+    WexelClass_QAssociativeConstIterator() : BindingClass("QAssociativeConstIterator", QAssociativeConstIterator_tables()) {}
+};
 void *w_QAssociativeIterable_0(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeIterable>(o)->containsKey(native<const QVariant &>(a[0]))); }
 void *w_QAssociativeIterable_1(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->insertKey(native<const QVariant &>(a[0])); return nullptr; }
 void *w_QAssociativeIterable_2(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->removeKey(native<const QVariant &>(a[0])); return nullptr; }
@@ -5858,11 +6145,13 @@ void *w_QBitArray_24(void *o, void **a) { (void)o; (void)a; return new QBitArray
 void *w_QBitArray_25(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0])); }
 void *w_QBitArray_26(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0]), native<bool>(a[1])); }
 void *w_QBitArray_27(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<const QBitArray &>(a[0])); }
+void *w_QBitArray_28(void *o, void **a) { (void)o; (void)a; return new QBitArray(QBitArray(native<QBitArray>(a[0]))); }
 const ConstructorRow QBitArray_c[] = {
     {&w_QBitArray_24, &describe<void>, 0},
     {&w_QBitArray_25, &describe<void, long long>, 1},
     {&w_QBitArray_26, &describe<void, long long, bool>, 2},
     {&w_QBitArray_27, &describe<void, const QBitArray &>, 1},
+    {&w_QBitArray_28, &describe<void, QBitArray>, 1},
 };
 const MethodRow QBitArray_m[] = {
     {"swap", &w_QBitArray_0, &describe<void, QBitArray &>, 1, false},
@@ -5896,7 +6185,7 @@ Tables QBitArray_tables()
     t.destroy = &destroy<QBitArray>;
     t.equal = &equal<QBitArray>;
     t.constructors = QBitArray_c;
-    t.numConstructors = 4;
+    t.numConstructors = 5;
     t.methods = QBitArray_m;
     t.numMethods = 24;
     return t;
@@ -6639,26 +6928,30 @@ void *w_QCalendar_14(void *o, void **a) { (void)o; (void)a; return give(self<QCa
 void *w_QCalendar_15(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->maximumMonthsInYear()); }
 void *w_QCalendar_16(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->name()); }
 void *w_QCalendar_17(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateFromParts(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QCalendar_18(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dayOfWeek(native<QDate>(a[0]))); }
-void *w_QCalendar_19(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_20(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QCalendar_21(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
-void *w_QCalendar_22(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_23(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QCalendar_24(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
-void *w_QCalendar_25(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_26(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
-void *w_QCalendar_27(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_28(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
-void *w_QCalendar_29(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateTimeToString(native<QStringView>(a[0]), native<const QDateTime &>(a[1]), native<QDate>(a[2]), native<QTime>(a[3]), native<const QLocale &>(a[4]))); }
-void *w_QCalendar_30(void *o, void **a) { (void)o; (void)a; return give(QCalendar::availableCalendars()); }
-void *w_QCalendar_31(void *o, void **a) { (void)o; (void)a; return new QCalendar(); }
-void *w_QCalendar_32(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::System>(a[0])); }
-void *w_QCalendar_33(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QAnyStringView>(a[0])); }
+void *w_QCalendar_18(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateFromParts(native<const QCalendar::YearMonthDay &>(a[0]))); }
+void *w_QCalendar_19(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->partsFromDate(native<QDate>(a[0]))); }
+void *w_QCalendar_20(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dayOfWeek(native<QDate>(a[0]))); }
+void *w_QCalendar_21(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_22(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QCalendar_23(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
+void *w_QCalendar_24(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_25(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QCalendar_26(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
+void *w_QCalendar_27(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_28(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
+void *w_QCalendar_29(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_30(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
+void *w_QCalendar_31(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateTimeToString(native<QStringView>(a[0]), native<const QDateTime &>(a[1]), native<QDate>(a[2]), native<QTime>(a[3]), native<const QLocale &>(a[4]))); }
+void *w_QCalendar_32(void *o, void **a) { (void)o; (void)a; return give(QCalendar::availableCalendars()); }
+void *w_QCalendar_33(void *o, void **a) { (void)o; (void)a; return new QCalendar(); }
+void *w_QCalendar_34(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::System>(a[0])); }
+void *w_QCalendar_35(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QAnyStringView>(a[0])); }
+void *w_QCalendar_36(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::SystemId>(a[0])); }
 const ConstructorRow QCalendar_c[] = {
-    {&w_QCalendar_31, &describe<void>, 0},
-    {&w_QCalendar_32, &describe<void, QCalendar::System>, 1},
-    {&w_QCalendar_33, &describe<void, QAnyStringView>, 1},
+    {&w_QCalendar_33, &describe<void>, 0},
+    {&w_QCalendar_34, &describe<void, QCalendar::System>, 1},
+    {&w_QCalendar_35, &describe<void, QAnyStringView>, 1},
+    {&w_QCalendar_36, &describe<void, QCalendar::SystemId>, 1},
 };
 const MethodRow QCalendar_m[] = {
     {"isValid", &w_QCalendar_0, &describe<bool>, 0, false},
@@ -6679,19 +6972,21 @@ const MethodRow QCalendar_m[] = {
     {"maximumMonthsInYear", &w_QCalendar_15, &describe<int>, 0, false},
     {"name", &w_QCalendar_16, &describe<QString>, 0, false},
     {"dateFromParts", &w_QCalendar_17, &describe<QDate, int, int, int>, 3, false},
-    {"dayOfWeek", &w_QCalendar_18, &describe<int, QDate>, 1, false},
-    {"monthName", &w_QCalendar_19, &describe<QString, const QLocale &, int>, 2, false},
-    {"monthName", &w_QCalendar_20, &describe<QString, const QLocale &, int, int>, 3, false},
-    {"monthName", &w_QCalendar_21, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
-    {"standaloneMonthName", &w_QCalendar_22, &describe<QString, const QLocale &, int>, 2, false},
-    {"standaloneMonthName", &w_QCalendar_23, &describe<QString, const QLocale &, int, int>, 3, false},
-    {"standaloneMonthName", &w_QCalendar_24, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
-    {"weekDayName", &w_QCalendar_25, &describe<QString, const QLocale &, int>, 2, false},
-    {"weekDayName", &w_QCalendar_26, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
-    {"standaloneWeekDayName", &w_QCalendar_27, &describe<QString, const QLocale &, int>, 2, false},
-    {"standaloneWeekDayName", &w_QCalendar_28, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
-    {"dateTimeToString", &w_QCalendar_29, &describe<QString, QStringView, const QDateTime &, QDate, QTime, const QLocale &>, 5, false},
-    {"availableCalendars", &w_QCalendar_30, &describe<QList<QString>>, 0, true},
+    {"dateFromParts", &w_QCalendar_18, &describe<QDate, const QCalendar::YearMonthDay &>, 1, false},
+    {"partsFromDate", &w_QCalendar_19, &describe<QCalendar::YearMonthDay, QDate>, 1, false},
+    {"dayOfWeek", &w_QCalendar_20, &describe<int, QDate>, 1, false},
+    {"monthName", &w_QCalendar_21, &describe<QString, const QLocale &, int>, 2, false},
+    {"monthName", &w_QCalendar_22, &describe<QString, const QLocale &, int, int>, 3, false},
+    {"monthName", &w_QCalendar_23, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
+    {"standaloneMonthName", &w_QCalendar_24, &describe<QString, const QLocale &, int>, 2, false},
+    {"standaloneMonthName", &w_QCalendar_25, &describe<QString, const QLocale &, int, int>, 3, false},
+    {"standaloneMonthName", &w_QCalendar_26, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
+    {"weekDayName", &w_QCalendar_27, &describe<QString, const QLocale &, int>, 2, false},
+    {"weekDayName", &w_QCalendar_28, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
+    {"standaloneWeekDayName", &w_QCalendar_29, &describe<QString, const QLocale &, int>, 2, false},
+    {"standaloneWeekDayName", &w_QCalendar_30, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
+    {"dateTimeToString", &w_QCalendar_31, &describe<QString, QStringView, const QDateTime &, QDate, QTime, const QLocale &>, 5, false},
+    {"availableCalendars", &w_QCalendar_32, &describe<QList<QString>>, 0, true},
 };
 const EnumRow QCalendar_en[] = {
     {"System", nullptr, nullptr, false},
@@ -6702,9 +6997,9 @@ Tables QCalendar_tables()
     t.metaObject = &QCalendar::staticMetaObject;
     t.destroy = &destroy<QCalendar>;
     t.constructors = QCalendar_c;
-    t.numConstructors = 3;
+    t.numConstructors = 4;
     t.methods = QCalendar_m;
-    t.numMethods = 31;
+    t.numMethods = 33;
     t.enums = QCalendar_en;
     t.numEnums = 1;
     return t;
@@ -6713,6 +7008,60 @@ class WexelClass_QCalendar : public BindingClass
 {
 public:
     WexelClass_QCalendar() : BindingClass("QCalendar", QCalendar_tables()) {}
+};
+void *w_QCalendar__YearMonthDay_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::YearMonthDay>(o)->isValid()); }
+void *w_QCalendar__YearMonthDay_1(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(); }
+void *w_QCalendar__YearMonthDay_2(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0])); }
+void *w_QCalendar__YearMonthDay_3(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0]), native<int>(a[1])); }
+void *w_QCalendar__YearMonthDay_4(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+const ConstructorRow QCalendar__YearMonthDay_c[] = {
+    {&w_QCalendar__YearMonthDay_1, &describe<void>, 0},
+    {&w_QCalendar__YearMonthDay_2, &describe<void, int>, 1},
+    {&w_QCalendar__YearMonthDay_3, &describe<void, int, int>, 2},
+    {&w_QCalendar__YearMonthDay_4, &describe<void, int, int, int>, 3},
+};
+const MethodRow QCalendar__YearMonthDay_m[] = {
+    {"isValid", &w_QCalendar__YearMonthDay_0, &describe<bool>, 0, false},
+};
+Tables QCalendar__YearMonthDay_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCalendar::YearMonthDay>;
+    t.constructors = QCalendar__YearMonthDay_c;
+    t.numConstructors = 4;
+    t.methods = QCalendar__YearMonthDay_m;
+    t.numMethods = 1;
+    return t;
+}
+class WexelClass_QCalendar__YearMonthDay : public BindingClass
+{
+public:
+    WexelClass_QCalendar__YearMonthDay() : BindingClass("QCalendar::YearMonthDay", QCalendar__YearMonthDay_tables()) {}
+};
+void *w_QCalendar__SystemId_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::SystemId>(o)->index()); }
+void *w_QCalendar__SystemId_1(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::SystemId>(o)->isValid()); }
+void *w_QCalendar__SystemId_2(void *o, void **a) { (void)o; (void)a; return new QCalendar::SystemId(); }
+const ConstructorRow QCalendar__SystemId_c[] = {
+    {&w_QCalendar__SystemId_2, &describe<void>, 0},
+};
+const MethodRow QCalendar__SystemId_m[] = {
+    {"index", &w_QCalendar__SystemId_0, &describe<unsigned long>, 0, false},
+    {"isValid", &w_QCalendar__SystemId_1, &describe<bool>, 0, false},
+};
+Tables QCalendar__SystemId_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCalendar::SystemId>;
+    t.constructors = QCalendar__SystemId_c;
+    t.numConstructors = 1;
+    t.methods = QCalendar__SystemId_m;
+    t.numMethods = 2;
+    return t;
+}
+class WexelClass_QCalendar__SystemId : public BindingClass
+{
+public:
+    WexelClass_QCalendar__SystemId() : BindingClass("QCalendar::SystemId", QCalendar__SystemId_tables()) {}
 };
 void *w_QDate_0(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->isNull()); }
 void *w_QDate_1(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->isValid()); }
@@ -7003,6 +7352,7 @@ void *w_QDateTime_63(void *o, void **a) { (void)o; (void)a; return new QDateTime
 void *w_QDateTime_64(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2]), native<int>(a[3])); }
 void *w_QDateTime_65(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<const QTimeZone &>(a[2])); }
 void *w_QDateTime_66(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<const QDateTime &>(a[0])); }
+void *w_QDateTime_67(void *o, void **a) { (void)o; (void)a; return new QDateTime(QDateTime(native<QDateTime>(a[0]))); }
 const ConstructorRow QDateTime_c[] = {
     {&w_QDateTime_61, &describe<void>, 0},
     {&w_QDateTime_62, &describe<void, QDate, QTime>, 2},
@@ -7010,6 +7360,7 @@ const ConstructorRow QDateTime_c[] = {
     {&w_QDateTime_64, &describe<void, QDate, QTime, Qt::TimeSpec, int>, 4},
     {&w_QDateTime_65, &describe<void, QDate, QTime, const QTimeZone &>, 3},
     {&w_QDateTime_66, &describe<void, const QDateTime &>, 1},
+    {&w_QDateTime_67, &describe<void, QDateTime>, 1},
 };
 const MethodRow QDateTime_m[] = {
     {"swap", &w_QDateTime_0, &describe<void, QDateTime &>, 1, false},
@@ -7087,7 +7438,7 @@ Tables QDateTime_tables()
     t.destroy = &destroy<QDateTime>;
     t.equal = &equal<QDateTime>;
     t.constructors = QDateTime_c;
-    t.numConstructors = 6;
+    t.numConstructors = 7;
     t.methods = QDateTime_m;
     t.numMethods = 61;
     t.enums = QDateTime_en;
@@ -7152,27 +7503,37 @@ void *w_QRegularExpression_14(void *o, void **a) { (void)o; (void)a; return give
 void *w_QRegularExpression_15(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<QStringView>(a[0]), native<long long>(a[1]))); }
 void *w_QRegularExpression_16(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]))); }
 void *w_QRegularExpression_17(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]), native<QFlags<QRegularExpression::MatchOption>>(a[3]))); }
-void *w_QRegularExpression_18(void *o, void **a) { (void)o; (void)a; self<QRegularExpression>(o)->optimize(); return nullptr; }
-void *w_QRegularExpression_19(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::escape(native<const QString &>(a[0]))); }
-void *w_QRegularExpression_20(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<const QString &>(a[0]))); }
-void *w_QRegularExpression_21(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<const QString &>(a[0]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[1]))); }
-void *w_QRegularExpression_22(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::anchoredPattern(native<const QString &>(a[0]))); }
-void *w_QRegularExpression_23(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::escape(native<QStringView>(a[0]))); }
-void *w_QRegularExpression_24(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<QStringView>(a[0]))); }
-void *w_QRegularExpression_25(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<QStringView>(a[0]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[1]))); }
-void *w_QRegularExpression_26(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::anchoredPattern(native<QStringView>(a[0]))); }
-void *w_QRegularExpression_27(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]))); }
-void *w_QRegularExpression_28(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QRegularExpression_29(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[2]))); }
-void *w_QRegularExpression_30(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(); }
-void *w_QRegularExpression_31(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QString &>(a[0])); }
-void *w_QRegularExpression_32(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QString &>(a[0]), native<QFlags<QRegularExpression::PatternOption>>(a[1])); }
-void *w_QRegularExpression_33(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QRegularExpression &>(a[0])); }
+void *w_QRegularExpression_18(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]))); }
+void *w_QRegularExpression_19(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QRegularExpression_20(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]))); }
+void *w_QRegularExpression_21(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]), native<QFlags<QRegularExpression::MatchOption>>(a[3]))); }
+void *w_QRegularExpression_22(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]))); }
+void *w_QRegularExpression_23(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]), native<long long>(a[1]))); }
+void *w_QRegularExpression_24(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]))); }
+void *w_QRegularExpression_25(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]), native<QFlags<QRegularExpression::MatchOption>>(a[3]))); }
+void *w_QRegularExpression_26(void *o, void **a) { (void)o; (void)a; self<QRegularExpression>(o)->optimize(); return nullptr; }
+void *w_QRegularExpression_27(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::escape(native<const QString &>(a[0]))); }
+void *w_QRegularExpression_28(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<const QString &>(a[0]))); }
+void *w_QRegularExpression_29(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<const QString &>(a[0]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[1]))); }
+void *w_QRegularExpression_30(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::anchoredPattern(native<const QString &>(a[0]))); }
+void *w_QRegularExpression_31(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::escape(native<QStringView>(a[0]))); }
+void *w_QRegularExpression_32(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<QStringView>(a[0]))); }
+void *w_QRegularExpression_33(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<QStringView>(a[0]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[1]))); }
+void *w_QRegularExpression_34(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::anchoredPattern(native<QStringView>(a[0]))); }
+void *w_QRegularExpression_35(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]))); }
+void *w_QRegularExpression_36(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QRegularExpression_37(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[2]))); }
+void *w_QRegularExpression_38(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(); }
+void *w_QRegularExpression_39(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QString &>(a[0])); }
+void *w_QRegularExpression_40(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QString &>(a[0]), native<QFlags<QRegularExpression::PatternOption>>(a[1])); }
+void *w_QRegularExpression_41(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QRegularExpression &>(a[0])); }
+void *w_QRegularExpression_42(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(QRegularExpression(native<QRegularExpression>(a[0]))); }
 const ConstructorRow QRegularExpression_c[] = {
-    {&w_QRegularExpression_30, &describe<void>, 0},
-    {&w_QRegularExpression_31, &describe<void, const QString &>, 1},
-    {&w_QRegularExpression_32, &describe<void, const QString &, QFlags<QRegularExpression::PatternOption>>, 2},
-    {&w_QRegularExpression_33, &describe<void, const QRegularExpression &>, 1},
+    {&w_QRegularExpression_38, &describe<void>, 0},
+    {&w_QRegularExpression_39, &describe<void, const QString &>, 1},
+    {&w_QRegularExpression_40, &describe<void, const QString &, QFlags<QRegularExpression::PatternOption>>, 2},
+    {&w_QRegularExpression_41, &describe<void, const QRegularExpression &>, 1},
+    {&w_QRegularExpression_42, &describe<void, QRegularExpression>, 1},
 };
 const MethodRow QRegularExpression_m[] = {
     {"patternOptions", &w_QRegularExpression_0, &describe<QFlags<QRegularExpression::PatternOption>>, 0, false},
@@ -7193,18 +7554,26 @@ const MethodRow QRegularExpression_m[] = {
     {"match", &w_QRegularExpression_15, &describe<QRegularExpressionMatch, QStringView, long long>, 2, false},
     {"match", &w_QRegularExpression_16, &describe<QRegularExpressionMatch, QStringView, long long, QRegularExpression::MatchType>, 3, false},
     {"match", &w_QRegularExpression_17, &describe<QRegularExpressionMatch, QStringView, long long, QRegularExpression::MatchType, QFlags<QRegularExpression::MatchOption>>, 4, false},
-    {"optimize", &w_QRegularExpression_18, &describe<void>, 0, false},
-    {"escape", &w_QRegularExpression_19, &describe<QString, const QString &>, 1, true},
-    {"wildcardToRegularExpression", &w_QRegularExpression_20, &describe<QString, const QString &>, 1, true},
-    {"wildcardToRegularExpression", &w_QRegularExpression_21, &describe<QString, const QString &, QFlags<QRegularExpression::WildcardConversionOption>>, 2, true},
-    {"anchoredPattern", &w_QRegularExpression_22, &describe<QString, const QString &>, 1, true},
-    {"escape", &w_QRegularExpression_23, &describe<QString, QStringView>, 1, true},
-    {"wildcardToRegularExpression", &w_QRegularExpression_24, &describe<QString, QStringView>, 1, true},
-    {"wildcardToRegularExpression", &w_QRegularExpression_25, &describe<QString, QStringView, QFlags<QRegularExpression::WildcardConversionOption>>, 2, true},
-    {"anchoredPattern", &w_QRegularExpression_26, &describe<QString, QStringView>, 1, true},
-    {"fromWildcard", &w_QRegularExpression_27, &describe<QRegularExpression, QStringView>, 1, true},
-    {"fromWildcard", &w_QRegularExpression_28, &describe<QRegularExpression, QStringView, Qt::CaseSensitivity>, 2, true},
-    {"fromWildcard", &w_QRegularExpression_29, &describe<QRegularExpression, QStringView, Qt::CaseSensitivity, QFlags<QRegularExpression::WildcardConversionOption>>, 3, true},
+    {"globalMatch", &w_QRegularExpression_18, &describe<QRegularExpressionMatchIterator, const QString &>, 1, false},
+    {"globalMatch", &w_QRegularExpression_19, &describe<QRegularExpressionMatchIterator, const QString &, long long>, 2, false},
+    {"globalMatch", &w_QRegularExpression_20, &describe<QRegularExpressionMatchIterator, const QString &, long long, QRegularExpression::MatchType>, 3, false},
+    {"globalMatch", &w_QRegularExpression_21, &describe<QRegularExpressionMatchIterator, const QString &, long long, QRegularExpression::MatchType, QFlags<QRegularExpression::MatchOption>>, 4, false},
+    {"globalMatch", &w_QRegularExpression_22, &describe<QRegularExpressionMatchIterator, QStringView>, 1, false},
+    {"globalMatch", &w_QRegularExpression_23, &describe<QRegularExpressionMatchIterator, QStringView, long long>, 2, false},
+    {"globalMatch", &w_QRegularExpression_24, &describe<QRegularExpressionMatchIterator, QStringView, long long, QRegularExpression::MatchType>, 3, false},
+    {"globalMatch", &w_QRegularExpression_25, &describe<QRegularExpressionMatchIterator, QStringView, long long, QRegularExpression::MatchType, QFlags<QRegularExpression::MatchOption>>, 4, false},
+    {"optimize", &w_QRegularExpression_26, &describe<void>, 0, false},
+    {"escape", &w_QRegularExpression_27, &describe<QString, const QString &>, 1, true},
+    {"wildcardToRegularExpression", &w_QRegularExpression_28, &describe<QString, const QString &>, 1, true},
+    {"wildcardToRegularExpression", &w_QRegularExpression_29, &describe<QString, const QString &, QFlags<QRegularExpression::WildcardConversionOption>>, 2, true},
+    {"anchoredPattern", &w_QRegularExpression_30, &describe<QString, const QString &>, 1, true},
+    {"escape", &w_QRegularExpression_31, &describe<QString, QStringView>, 1, true},
+    {"wildcardToRegularExpression", &w_QRegularExpression_32, &describe<QString, QStringView>, 1, true},
+    {"wildcardToRegularExpression", &w_QRegularExpression_33, &describe<QString, QStringView, QFlags<QRegularExpression::WildcardConversionOption>>, 2, true},
+    {"anchoredPattern", &w_QRegularExpression_34, &describe<QString, QStringView>, 1, true},
+    {"fromWildcard", &w_QRegularExpression_35, &describe<QRegularExpression, QStringView>, 1, true},
+    {"fromWildcard", &w_QRegularExpression_36, &describe<QRegularExpression, QStringView, Qt::CaseSensitivity>, 2, true},
+    {"fromWildcard", &w_QRegularExpression_37, &describe<QRegularExpression, QStringView, Qt::CaseSensitivity, QFlags<QRegularExpression::WildcardConversionOption>>, 3, true},
 };
 const Enum::Item QRegularExpression_e0[] = {
     {"NoPatternOption", int(QRegularExpression::NoPatternOption)},
@@ -7243,9 +7612,9 @@ Tables QRegularExpression_tables()
     t.destroy = &destroy<QRegularExpression>;
     t.equal = &equal<QRegularExpression>;
     t.constructors = QRegularExpression_c;
-    t.numConstructors = 4;
+    t.numConstructors = 5;
     t.methods = QRegularExpression_m;
-    t.numMethods = 30;
+    t.numMethods = 38;
     t.enums = QRegularExpression_en;
     t.numEnums = 4;
     return t;
@@ -7297,9 +7666,11 @@ void *w_QRegularExpressionMatch_29(void *o, void **a) { (void)o; (void)a; return
 void *w_QRegularExpressionMatch_30(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedEnd(native<QStringView>(a[0]))); }
 void *w_QRegularExpressionMatch_31(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(); }
 void *w_QRegularExpressionMatch_32(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(native<const QRegularExpressionMatch &>(a[0])); }
+void *w_QRegularExpressionMatch_33(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(QRegularExpressionMatch(native<QRegularExpressionMatch>(a[0]))); }
 const ConstructorRow QRegularExpressionMatch_c[] = {
     {&w_QRegularExpressionMatch_31, &describe<void>, 0},
     {&w_QRegularExpressionMatch_32, &describe<void, const QRegularExpressionMatch &>, 1},
+    {&w_QRegularExpressionMatch_33, &describe<void, QRegularExpressionMatch>, 1},
 };
 const MethodRow QRegularExpressionMatch_m[] = {
     {"swap", &w_QRegularExpressionMatch_0, &describe<void, QRegularExpressionMatch &>, 1, false},
@@ -7339,7 +7710,7 @@ Tables QRegularExpressionMatch_tables()
     Tables t;
     t.destroy = &destroy<QRegularExpressionMatch>;
     t.constructors = QRegularExpressionMatch_c;
-    t.numConstructors = 2;
+    t.numConstructors = 3;
     t.methods = QRegularExpressionMatch_m;
     t.numMethods = 31;
     return t;
@@ -7349,814 +7720,46 @@ class WexelClass_QRegularExpressionMatch : public BindingClass
 public:
     WexelClass_QRegularExpressionMatch() : BindingClass("QRegularExpressionMatch", QRegularExpressionMatch_tables()) {}
 };
-void *w_QUrl_0(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->swap(native<QUrl &>(a[0])); return nullptr; }
-void *w_QUrl_1(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUrl(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrl_2(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUrl(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
-void *w_QUrl_3(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->url()); }
-void *w_QUrl_4(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->toString()); }
-void *w_QUrl_5(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->toDisplayString()); }
-void *w_QUrl_6(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->toEncoded()); }
-void *w_QUrl_7(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromEncoded(native<const QByteArray &>(a[0]))); }
-void *w_QUrl_8(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromEncoded(native<const QByteArray &>(a[0]), native<QUrl::ParsingMode>(a[1]))); }
-void *w_QUrl_9(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromUserInput(native<const QString &>(a[0]))); }
-void *w_QUrl_10(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromUserInput(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUrl_11(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromUserInput(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QUrl::UserInputResolutionOption>>(a[2]))); }
-void *w_QUrl_12(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isValid()); }
-void *w_QUrl_13(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->errorString()); }
-void *w_QUrl_14(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isEmpty()); }
-void *w_QUrl_15(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->clear(); return nullptr; }
-void *w_QUrl_16(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setScheme(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrl_17(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->scheme()); }
-void *w_QUrl_18(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setAuthority(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrl_19(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setAuthority(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
-void *w_QUrl_20(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->authority()); }
-void *w_QUrl_21(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->authority(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrl_22(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUserInfo(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrl_23(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUserInfo(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
-void *w_QUrl_24(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->userInfo()); }
-void *w_QUrl_25(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->userInfo(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrl_26(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUserName(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrl_27(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUserName(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
-void *w_QUrl_28(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->userName()); }
-void *w_QUrl_29(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->userName(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrl_30(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setPassword(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrl_31(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setPassword(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
-void *w_QUrl_32(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->password()); }
-void *w_QUrl_33(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->password(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrl_34(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setHost(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrl_35(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setHost(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
-void *w_QUrl_36(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->host()); }
-void *w_QUrl_37(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->host(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrl_38(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setPort(native<int>(a[0])); return nullptr; }
-void *w_QUrl_39(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->port()); }
-void *w_QUrl_40(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->port(native<int>(a[0]))); }
-void *w_QUrl_41(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setPath(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrl_42(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setPath(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
-void *w_QUrl_43(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->path()); }
-void *w_QUrl_44(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->path(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrl_45(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->fileName()); }
-void *w_QUrl_46(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->fileName(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrl_47(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->hasQuery()); }
-void *w_QUrl_48(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setQuery(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrl_49(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setQuery(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
-void *w_QUrl_50(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setQuery(native<const QUrlQuery &>(a[0])); return nullptr; }
-void *w_QUrl_51(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->query()); }
-void *w_QUrl_52(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->query(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrl_53(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->hasFragment()); }
-void *w_QUrl_54(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->fragment()); }
-void *w_QUrl_55(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->fragment(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrl_56(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setFragment(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrl_57(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setFragment(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
-void *w_QUrl_58(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->resolved(native<const QUrl &>(a[0]))); }
-void *w_QUrl_59(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isRelative()); }
-void *w_QUrl_60(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isParentOf(native<const QUrl &>(a[0]))); }
-void *w_QUrl_61(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isLocalFile()); }
-void *w_QUrl_62(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromLocalFile(native<const QString &>(a[0]))); }
-void *w_QUrl_63(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->toLocalFile()); }
-void *w_QUrl_64(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->detach(); return nullptr; }
-void *w_QUrl_65(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isDetached()); }
-void *w_QUrl_66(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromPercentEncoding(native<const QByteArray &>(a[0]))); }
-void *w_QUrl_67(void *o, void **a) { (void)o; (void)a; return give(QUrl::toPercentEncoding(native<const QString &>(a[0]))); }
-void *w_QUrl_68(void *o, void **a) { (void)o; (void)a; return give(QUrl::toPercentEncoding(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QUrl_69(void *o, void **a) { (void)o; (void)a; return give(QUrl::toPercentEncoding(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<const QByteArray &>(a[2]))); }
-void *w_QUrl_70(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromAce(native<const QByteArray &>(a[0]))); }
-void *w_QUrl_71(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromAce(native<const QByteArray &>(a[0]), native<QFlags<QUrl::AceProcessingOption>>(a[1]))); }
-void *w_QUrl_72(void *o, void **a) { (void)o; (void)a; return give(QUrl::toAce(native<const QString &>(a[0]))); }
-void *w_QUrl_73(void *o, void **a) { (void)o; (void)a; return give(QUrl::toAce(native<const QString &>(a[0]), native<QFlags<QUrl::AceProcessingOption>>(a[1]))); }
-void *w_QUrl_74(void *o, void **a) { (void)o; (void)a; return give(QUrl::idnWhitelist()); }
-void *w_QUrl_75(void *o, void **a) { (void)o; (void)a; return give(QUrl::toStringList(native<const QList<QUrl> &>(a[0]))); }
-void *w_QUrl_76(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromStringList(native<const QList<QString> &>(a[0]))); }
-void *w_QUrl_77(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromStringList(native<const QList<QString> &>(a[0]), native<QUrl::ParsingMode>(a[1]))); }
-void *w_QUrl_78(void *o, void **a) { (void)o; (void)a; QUrl::setIdnWhitelist(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QUrl_79(void *o, void **a) { (void)o; (void)a; return new QUrl(); }
-void *w_QUrl_80(void *o, void **a) { (void)o; (void)a; return new QUrl(native<const QUrl &>(a[0])); }
-void *w_QUrl_81(void *o, void **a) { (void)o; (void)a; return new QUrl(native<const QString &>(a[0])); }
-void *w_QUrl_82(void *o, void **a) { (void)o; (void)a; return new QUrl(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); }
-const ConstructorRow QUrl_c[] = {
-    {&w_QUrl_79, &describe<void>, 0},
-    {&w_QUrl_80, &describe<void, const QUrl &>, 1},
-    {&w_QUrl_81, &describe<void, const QString &>, 1},
-    {&w_QUrl_82, &describe<void, const QString &, QUrl::ParsingMode>, 2},
+void *w_QRegularExpressionMatchIterator_0(void *o, void **a) { (void)o; (void)a; self<QRegularExpressionMatchIterator>(o)->swap(native<QRegularExpressionMatchIterator &>(a[0])); return nullptr; }
+void *w_QRegularExpressionMatchIterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->isValid()); }
+void *w_QRegularExpressionMatchIterator_2(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->hasNext()); }
+void *w_QRegularExpressionMatchIterator_3(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->next()); }
+void *w_QRegularExpressionMatchIterator_4(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->peekNext()); }
+void *w_QRegularExpressionMatchIterator_5(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->regularExpression()); }
+void *w_QRegularExpressionMatchIterator_6(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->matchType()); }
+void *w_QRegularExpressionMatchIterator_7(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->matchOptions()); }
+void *w_QRegularExpressionMatchIterator_8(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(); }
+void *w_QRegularExpressionMatchIterator_9(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(native<const QRegularExpressionMatchIterator &>(a[0])); }
+void *w_QRegularExpressionMatchIterator_10(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(QRegularExpressionMatchIterator(native<QRegularExpressionMatchIterator>(a[0]))); }
+const ConstructorRow QRegularExpressionMatchIterator_c[] = {
+    {&w_QRegularExpressionMatchIterator_8, &describe<void>, 0},
+    {&w_QRegularExpressionMatchIterator_9, &describe<void, const QRegularExpressionMatchIterator &>, 1},
+    {&w_QRegularExpressionMatchIterator_10, &describe<void, QRegularExpressionMatchIterator>, 1},
 };
-const MethodRow QUrl_m[] = {
-    {"swap", &w_QUrl_0, &describe<void, QUrl &>, 1, false},
-    {"setUrl", &w_QUrl_1, &describe<void, const QString &>, 1, false},
-    {"setUrl", &w_QUrl_2, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
-    {"url", &w_QUrl_3, &describe<QString>, 0, false},
-    {"toString", &w_QUrl_4, &describe<QString>, 0, false},
-    {"toDisplayString", &w_QUrl_5, &describe<QString>, 0, false},
-    {"toEncoded", &w_QUrl_6, &describe<QByteArray>, 0, false},
-    {"fromEncoded", &w_QUrl_7, &describe<QUrl, const QByteArray &>, 1, true},
-    {"fromEncoded", &w_QUrl_8, &describe<QUrl, const QByteArray &, QUrl::ParsingMode>, 2, true},
-    {"fromUserInput", &w_QUrl_9, &describe<QUrl, const QString &>, 1, true},
-    {"fromUserInput", &w_QUrl_10, &describe<QUrl, const QString &, const QString &>, 2, true},
-    {"fromUserInput", &w_QUrl_11, &describe<QUrl, const QString &, const QString &, QFlags<QUrl::UserInputResolutionOption>>, 3, true},
-    {"isValid", &w_QUrl_12, &describe<bool>, 0, false},
-    {"errorString", &w_QUrl_13, &describe<QString>, 0, false},
-    {"isEmpty", &w_QUrl_14, &describe<bool>, 0, false},
-    {"clear", &w_QUrl_15, &describe<void>, 0, false},
-    {"setScheme", &w_QUrl_16, &describe<void, const QString &>, 1, false},
-    {"scheme", &w_QUrl_17, &describe<QString>, 0, false},
-    {"setAuthority", &w_QUrl_18, &describe<void, const QString &>, 1, false},
-    {"setAuthority", &w_QUrl_19, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
-    {"authority", &w_QUrl_20, &describe<QString>, 0, false},
-    {"authority", &w_QUrl_21, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"setUserInfo", &w_QUrl_22, &describe<void, const QString &>, 1, false},
-    {"setUserInfo", &w_QUrl_23, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
-    {"userInfo", &w_QUrl_24, &describe<QString>, 0, false},
-    {"userInfo", &w_QUrl_25, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"setUserName", &w_QUrl_26, &describe<void, const QString &>, 1, false},
-    {"setUserName", &w_QUrl_27, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
-    {"userName", &w_QUrl_28, &describe<QString>, 0, false},
-    {"userName", &w_QUrl_29, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"setPassword", &w_QUrl_30, &describe<void, const QString &>, 1, false},
-    {"setPassword", &w_QUrl_31, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
-    {"password", &w_QUrl_32, &describe<QString>, 0, false},
-    {"password", &w_QUrl_33, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"setHost", &w_QUrl_34, &describe<void, const QString &>, 1, false},
-    {"setHost", &w_QUrl_35, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
-    {"host", &w_QUrl_36, &describe<QString>, 0, false},
-    {"host", &w_QUrl_37, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"setPort", &w_QUrl_38, &describe<void, int>, 1, false},
-    {"port", &w_QUrl_39, &describe<int>, 0, false},
-    {"port", &w_QUrl_40, &describe<int, int>, 1, false},
-    {"setPath", &w_QUrl_41, &describe<void, const QString &>, 1, false},
-    {"setPath", &w_QUrl_42, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
-    {"path", &w_QUrl_43, &describe<QString>, 0, false},
-    {"path", &w_QUrl_44, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"fileName", &w_QUrl_45, &describe<QString>, 0, false},
-    {"fileName", &w_QUrl_46, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"hasQuery", &w_QUrl_47, &describe<bool>, 0, false},
-    {"setQuery", &w_QUrl_48, &describe<void, const QString &>, 1, false},
-    {"setQuery", &w_QUrl_49, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
-    {"setQuery", &w_QUrl_50, &describe<void, const QUrlQuery &>, 1, false},
-    {"query", &w_QUrl_51, &describe<QString>, 0, false},
-    {"query", &w_QUrl_52, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"hasFragment", &w_QUrl_53, &describe<bool>, 0, false},
-    {"fragment", &w_QUrl_54, &describe<QString>, 0, false},
-    {"fragment", &w_QUrl_55, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"setFragment", &w_QUrl_56, &describe<void, const QString &>, 1, false},
-    {"setFragment", &w_QUrl_57, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
-    {"resolved", &w_QUrl_58, &describe<QUrl, const QUrl &>, 1, false},
-    {"isRelative", &w_QUrl_59, &describe<bool>, 0, false},
-    {"isParentOf", &w_QUrl_60, &describe<bool, const QUrl &>, 1, false},
-    {"isLocalFile", &w_QUrl_61, &describe<bool>, 0, false},
-    {"fromLocalFile", &w_QUrl_62, &describe<QUrl, const QString &>, 1, true},
-    {"toLocalFile", &w_QUrl_63, &describe<QString>, 0, false},
-    {"detach", &w_QUrl_64, &describe<void>, 0, false},
-    {"isDetached", &w_QUrl_65, &describe<bool>, 0, false},
-    {"fromPercentEncoding", &w_QUrl_66, &describe<QString, const QByteArray &>, 1, true},
-    {"toPercentEncoding", &w_QUrl_67, &describe<QByteArray, const QString &>, 1, true},
-    {"toPercentEncoding", &w_QUrl_68, &describe<QByteArray, const QString &, const QByteArray &>, 2, true},
-    {"toPercentEncoding", &w_QUrl_69, &describe<QByteArray, const QString &, const QByteArray &, const QByteArray &>, 3, true},
-    {"fromAce", &w_QUrl_70, &describe<QString, const QByteArray &>, 1, true},
-    {"fromAce", &w_QUrl_71, &describe<QString, const QByteArray &, QFlags<QUrl::AceProcessingOption>>, 2, true},
-    {"toAce", &w_QUrl_72, &describe<QByteArray, const QString &>, 1, true},
-    {"toAce", &w_QUrl_73, &describe<QByteArray, const QString &, QFlags<QUrl::AceProcessingOption>>, 2, true},
-    {"idnWhitelist", &w_QUrl_74, &describe<QList<QString>>, 0, true},
-    {"toStringList", &w_QUrl_75, &describe<QList<QString>, const QList<QUrl> &>, 1, true},
-    {"fromStringList", &w_QUrl_76, &describe<QList<QUrl>, const QList<QString> &>, 1, true},
-    {"fromStringList", &w_QUrl_77, &describe<QList<QUrl>, const QList<QString> &, QUrl::ParsingMode>, 2, true},
-    {"setIdnWhitelist", &w_QUrl_78, &describe<void, const QList<QString> &>, 1, true},
+const MethodRow QRegularExpressionMatchIterator_m[] = {
+    {"swap", &w_QRegularExpressionMatchIterator_0, &describe<void, QRegularExpressionMatchIterator &>, 1, false},
+    {"isValid", &w_QRegularExpressionMatchIterator_1, &describe<bool>, 0, false},
+    {"hasNext", &w_QRegularExpressionMatchIterator_2, &describe<bool>, 0, false},
+    {"next", &w_QRegularExpressionMatchIterator_3, &describe<QRegularExpressionMatch>, 0, false},
+    {"peekNext", &w_QRegularExpressionMatchIterator_4, &describe<QRegularExpressionMatch>, 0, false},
+    {"regularExpression", &w_QRegularExpressionMatchIterator_5, &describe<QRegularExpression>, 0, false},
+    {"matchType", &w_QRegularExpressionMatchIterator_6, &describe<QRegularExpression::MatchType>, 0, false},
+    {"matchOptions", &w_QRegularExpressionMatchIterator_7, &describe<QFlags<QRegularExpression::MatchOption>>, 0, false},
 };
-const Enum::Item QUrl_e0[] = {
-    {"TolerantMode", int(QUrl::TolerantMode)},
-    {"StrictMode", int(QUrl::StrictMode)},
-    {"DecodedMode", int(QUrl::DecodedMode)},
-    {nullptr, 0}};
-const Enum::Item QUrl_e1[] = {
-    {"None", int(QUrl::None)},
-    {"RemoveScheme", int(QUrl::RemoveScheme)},
-    {"RemovePassword", int(QUrl::RemovePassword)},
-    {"RemoveUserInfo", int(QUrl::RemoveUserInfo)},
-    {"RemovePort", int(QUrl::RemovePort)},
-    {"RemoveAuthority", int(QUrl::RemoveAuthority)},
-    {"RemovePath", int(QUrl::RemovePath)},
-    {"RemoveQuery", int(QUrl::RemoveQuery)},
-    {"RemoveFragment", int(QUrl::RemoveFragment)},
-    {"PreferLocalFile", int(QUrl::PreferLocalFile)},
-    {"StripTrailingSlash", int(QUrl::StripTrailingSlash)},
-    {"RemoveFilename", int(QUrl::RemoveFilename)},
-    {"NormalizePathSegments", int(QUrl::NormalizePathSegments)},
-    {nullptr, 0}};
-const Enum::Item QUrl_e2[] = {
-    {"PrettyDecoded", int(QUrl::PrettyDecoded)},
-    {"EncodeSpaces", int(QUrl::EncodeSpaces)},
-    {"EncodeUnicode", int(QUrl::EncodeUnicode)},
-    {"EncodeDelimiters", int(QUrl::EncodeDelimiters)},
-    {"EncodeReserved", int(QUrl::EncodeReserved)},
-    {"DecodeReserved", int(QUrl::DecodeReserved)},
-    {"FullyEncoded", int(QUrl::FullyEncoded)},
-    {"FullyDecoded", int(QUrl::FullyDecoded)},
-    {nullptr, 0}};
-const Enum::Item QUrl_e3[] = {
-    {"DefaultResolution", int(QUrl::DefaultResolution)},
-    {"AssumeLocalFile", int(QUrl::AssumeLocalFile)},
-    {nullptr, 0}};
-const Enum::Item QUrl_e4[] = {
-    {"IgnoreIDNWhitelist", int(QUrl::IgnoreIDNWhitelist)},
-    {"AceTransitionalProcessing", int(QUrl::AceTransitionalProcessing)},
-    {nullptr, 0}};
-const EnumRow QUrl_en[] = {
-    {"ParsingMode", nullptr, QUrl_e0, false},
-    {"UrlFormattingOption", nullptr, QUrl_e1, false},
-    {"ComponentFormattingOption", nullptr, QUrl_e2, false},
-    {"UserInputResolutionOption", nullptr, QUrl_e3, false},
-    {"AceProcessingOption", nullptr, QUrl_e4, false},
-};
-Tables QUrl_tables()
+Tables QRegularExpressionMatchIterator_tables()
 {
     Tables t;
-    t.destroy = &destroy<QUrl>;
-    t.equal = &equal<QUrl>;
-    t.constructors = QUrl_c;
-    t.numConstructors = 4;
-    t.methods = QUrl_m;
-    t.numMethods = 79;
-    t.enums = QUrl_en;
-    t.numEnums = 5;
-    return t;
-}
-const PropertyRow QUrl_p[] = {
-    {"QString", "url", "url", "setUrl"},
-    {"QString", "scheme", "scheme", "setScheme"},
-    {"QString", "authority", "authority", "setAuthority"},
-    {"QString", "userInfo", "userInfo", "setUserInfo"},
-    {"QString", "userName", "userName", "setUserName"},
-    {"QString", "password", "password", "setPassword"},
-    {"QString", "host", "host", "setHost"},
-    {"int", "port", "port", "setPort"},
-    {"QString", "path", "path", "setPath"},
-    {"QString", "query", "query", "setQuery"},
-    {"QString", "fragment", "fragment", "setFragment"},
-};
-class WexelClass_QUrl : public BindingClass
-{
-public:
-    WexelClass_QUrl() : BindingClass("QUrl", QUrl_tables()) {}
-};
-class WexelPropertyDelegate_QUrl : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QUrl() : BindingPropertyDelegate("QUrl", WEXEL_ROWS(QUrl_p)) {}
-};
-void *w_QUuid_0(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromString(native<QAnyStringView>(a[0]))); }
-void *w_QUuid_1(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString()); }
-void *w_QUuid_2(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString(native<QUuid::StringFormat>(a[0]))); }
-void *w_QUuid_3(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray()); }
-void *w_QUuid_4(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray(native<QUuid::StringFormat>(a[0]))); }
-void *w_QUuid_5(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toRfc4122()); }
-void *w_QUuid_6(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromRfc4122(native<QByteArrayView>(a[0]))); }
-void *w_QUuid_7(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->isNull()); }
-void *w_QUuid_8(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuid()); }
-void *w_QUuid_9(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QUuid_10(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QUuid_11(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUuid_12(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUuid_13(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->variant()); }
-void *w_QUuid_14(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->version()); }
-void *w_QUuid_15(void *o, void **a) { (void)o; (void)a; return new QUuid(); }
-void *w_QUuid_16(void *o, void **a) { (void)o; (void)a; return new QUuid(native<unsigned int>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<unsigned char>(a[7]), native<unsigned char>(a[8]), native<unsigned char>(a[9]), native<unsigned char>(a[10])); }
-void *w_QUuid_17(void *o, void **a) { (void)o; (void)a; return new QUuid(native<QAnyStringView>(a[0])); }
-const ConstructorRow QUuid_c[] = {
-    {&w_QUuid_15, &describe<void>, 0},
-    {&w_QUuid_16, &describe<void, unsigned int, unsigned short, unsigned short, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char>, 11},
-    {&w_QUuid_17, &describe<void, QAnyStringView>, 1},
-};
-const MethodRow QUuid_m[] = {
-    {"fromString", &w_QUuid_0, &describe<QUuid, QAnyStringView>, 1, true},
-    {"toString", &w_QUuid_1, &describe<QString>, 0, false},
-    {"toString", &w_QUuid_2, &describe<QString, QUuid::StringFormat>, 1, false},
-    {"toByteArray", &w_QUuid_3, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QUuid_4, &describe<QByteArray, QUuid::StringFormat>, 1, false},
-    {"toRfc4122", &w_QUuid_5, &describe<QByteArray>, 0, false},
-    {"fromRfc4122", &w_QUuid_6, &describe<QUuid, QByteArrayView>, 1, true},
-    {"isNull", &w_QUuid_7, &describe<bool>, 0, false},
-    {"createUuid", &w_QUuid_8, &describe<QUuid>, 0, true},
-    {"createUuidV3", &w_QUuid_9, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
-    {"createUuidV5", &w_QUuid_10, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
-    {"createUuidV3", &w_QUuid_11, &describe<QUuid, const QUuid &, const QString &>, 2, true},
-    {"createUuidV5", &w_QUuid_12, &describe<QUuid, const QUuid &, const QString &>, 2, true},
-    {"variant", &w_QUuid_13, &describe<QUuid::Variant>, 0, false},
-    {"version", &w_QUuid_14, &describe<QUuid::Version>, 0, false},
-};
-const Enum::Item QUuid_e0[] = {
-    {"VarUnknown", int(QUuid::VarUnknown)},
-    {"NCS", int(QUuid::NCS)},
-    {"DCE", int(QUuid::DCE)},
-    {"Microsoft", int(QUuid::Microsoft)},
-    {"Reserved", int(QUuid::Reserved)},
-    {nullptr, 0}};
-const Enum::Item QUuid_e1[] = {
-    {"VerUnknown", int(QUuid::VerUnknown)},
-    {"Time", int(QUuid::Time)},
-    {"EmbeddedPOSIX", int(QUuid::EmbeddedPOSIX)},
-    {"Md5", int(QUuid::Md5)},
-    {"Name", int(QUuid::Name)},
-    {"Random", int(QUuid::Random)},
-    {"Sha1", int(QUuid::Sha1)},
-    {nullptr, 0}};
-const Enum::Item QUuid_e2[] = {
-    {"WithBraces", int(QUuid::WithBraces)},
-    {"WithoutBraces", int(QUuid::WithoutBraces)},
-    {"Id128", int(QUuid::Id128)},
-    {nullptr, 0}};
-const EnumRow QUuid_en[] = {
-    {"Variant", nullptr, QUuid_e0, false},
-    {"Version", nullptr, QUuid_e1, false},
-    {"StringFormat", nullptr, QUuid_e2, false},
-};
-Tables QUuid_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QUuid>;
-    t.equal = &equal<QUuid>;
-    t.constructors = QUuid_c;
+    t.destroy = &destroy<QRegularExpressionMatchIterator>;
+    t.constructors = QRegularExpressionMatchIterator_c;
     t.numConstructors = 3;
-    t.methods = QUuid_m;
-    t.numMethods = 15;
-    t.enums = QUuid_en;
-    t.numEnums = 3;
+    t.methods = QRegularExpressionMatchIterator_m;
+    t.numMethods = 8;
     return t;
 }
-class WexelClass_QUuid : public BindingClass
+class WexelClass_QRegularExpressionMatchIterator : public BindingClass
 {
 public:
-    WexelClass_QUuid() : BindingClass("QUuid", QUuid_tables()) {}
-};
-void *w_QCborParserError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborParserError>(o)->errorString()); }
-const MethodRow QCborParserError_m[] = {
-    {"errorString", &w_QCborParserError_0, &describe<QString>, 0, false},
-};
-Tables QCborParserError_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborParserError>;
-    t.methods = QCborParserError_m;
-    t.numMethods = 1;
-    return t;
-}
-class WexelClass_QCborParserError : public BindingClass
-{
-public:
-    WexelClass_QCborParserError() : BindingClass("QCborParserError", QCborParserError_tables()) {}
-};
-void *w_QCborValue_0(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->swap(native<QCborValue &>(a[0])); return nullptr; }
-void *w_QCborValue_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->type()); }
-void *w_QCborValue_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInteger()); }
-void *w_QCborValue_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isByteArray()); }
-void *w_QCborValue_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isString()); }
-void *w_QCborValue_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isArray()); }
-void *w_QCborValue_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isMap()); }
-void *w_QCborValue_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTag()); }
-void *w_QCborValue_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isFalse()); }
-void *w_QCborValue_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTrue()); }
-void *w_QCborValue_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isBool()); }
-void *w_QCborValue_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isNull()); }
-void *w_QCborValue_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUndefined()); }
-void *w_QCborValue_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDouble()); }
-void *w_QCborValue_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDateTime()); }
-void *w_QCborValue_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUrl()); }
-void *w_QCborValue_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isRegularExpression()); }
-void *w_QCborValue_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUuid()); }
-void *w_QCborValue_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInvalid()); }
-void *w_QCborValue_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isContainer()); }
-void *w_QCborValue_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType()); }
-void *w_QCborValue_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger()); }
-void *w_QCborValue_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QCborValue_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool()); }
-void *w_QCborValue_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool(native<bool>(a[0]))); }
-void *w_QCborValue_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble()); }
-void *w_QCborValue_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble(native<double>(a[0]))); }
-void *w_QCborValue_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue()); }
-void *w_QCborValue_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
-void *w_QCborValue_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray()); }
-void *w_QCborValue_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
-void *w_QCborValue_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString()); }
-void *w_QCborValue_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QCborValue_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime()); }
-void *w_QCborValue_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
-void *w_QCborValue_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl()); }
-void *w_QCborValue_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl(native<const QUrl &>(a[0]))); }
-void *w_QCborValue_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression()); }
-void *w_QCborValue_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
-void *w_QCborValue_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid()); }
-void *w_QCborValue_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid(native<const QUuid &>(a[0]))); }
-void *w_QCborValue_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray()); }
-void *w_QCborValue_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray(native<const QCborArray &>(a[0]))); }
-void *w_QCborValue_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap()); }
-void *w_QCborValue_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap(native<const QCborMap &>(a[0]))); }
-void *w_QCborValue_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->compare(native<const QCborValue &>(a[0]))); }
-void *w_QCborValue_46(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromVariant(native<const QVariant &>(a[0]))); }
-void *w_QCborValue_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toVariant()); }
-void *w_QCborValue_48(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromJsonValue(native<const QJsonValue &>(a[0]))); }
-void *w_QCborValue_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toJsonValue()); }
-void *w_QCborValue_50(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<QCborStreamReader &>(a[0]))); }
-void *w_QCborValue_51(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]))); }
-void *w_QCborValue_52(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]), native<QCborParserError *>(a[1]))); }
-void *w_QCborValue_53(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QCborValue_54(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
-void *w_QCborValue_55(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor()); }
-void *w_QCborValue_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
-void *w_QCborValue_57(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
-void *w_QCborValue_58(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
-void *w_QCborValue_59(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation()); }
-void *w_QCborValue_60(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValue_61(void *o, void **a) { (void)o; (void)a; return new QCborValue(); }
-void *w_QCborValue_62(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborValue::Type>(a[0])); }
-void *w_QCborValue_63(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<bool>(a[0])); }
-void *w_QCborValue_64(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<int>(a[0])); }
-void *w_QCborValue_65(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<unsigned int>(a[0])); }
-void *w_QCborValue_66(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<long long>(a[0])); }
-void *w_QCborValue_67(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<double>(a[0])); }
-void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QByteArray &>(a[0])); }
-void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QString &>(a[0])); }
-void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QStringView>(a[0])); }
-void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QLatin1String>(a[0])); }
-void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const char *>(a[0])); }
-void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborArray &>(a[0])); }
-void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborMap &>(a[0])); }
-void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QDateTime &>(a[0])); }
-void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUrl &>(a[0])); }
-void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QRegularExpression &>(a[0])); }
-void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUuid &>(a[0])); }
-void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborValue &>(a[0])); }
-const ConstructorRow QCborValue_c[] = {
-    {&w_QCborValue_61, &describe<void>, 0},
-    {&w_QCborValue_62, &describe<void, QCborValue::Type>, 1},
-    {&w_QCborValue_63, &describe<void, bool>, 1},
-    {&w_QCborValue_64, &describe<void, int>, 1},
-    {&w_QCborValue_65, &describe<void, unsigned int>, 1},
-    {&w_QCborValue_66, &describe<void, long long>, 1},
-    {&w_QCborValue_67, &describe<void, double>, 1},
-    {&w_QCborValue_68, &describe<void, const QByteArray &>, 1},
-    {&w_QCborValue_69, &describe<void, const QString &>, 1},
-    {&w_QCborValue_70, &describe<void, QStringView>, 1},
-    {&w_QCborValue_71, &describe<void, QLatin1String>, 1},
-    {&w_QCborValue_72, &describe<void, const char *>, 1},
-    {&w_QCborValue_73, &describe<void, const QCborArray &>, 1},
-    {&w_QCborValue_74, &describe<void, const QCborMap &>, 1},
-    {&w_QCborValue_75, &describe<void, const QDateTime &>, 1},
-    {&w_QCborValue_76, &describe<void, const QUrl &>, 1},
-    {&w_QCborValue_77, &describe<void, const QRegularExpression &>, 1},
-    {&w_QCborValue_78, &describe<void, const QUuid &>, 1},
-    {&w_QCborValue_79, &describe<void, const QCborValue &>, 1},
-};
-const MethodRow QCborValue_m[] = {
-    {"swap", &w_QCborValue_0, &describe<void, QCborValue &>, 1, false},
-    {"type", &w_QCborValue_1, &describe<QCborValue::Type>, 0, false},
-    {"isInteger", &w_QCborValue_2, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborValue_3, &describe<bool>, 0, false},
-    {"isString", &w_QCborValue_4, &describe<bool>, 0, false},
-    {"isArray", &w_QCborValue_5, &describe<bool>, 0, false},
-    {"isMap", &w_QCborValue_6, &describe<bool>, 0, false},
-    {"isTag", &w_QCborValue_7, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborValue_8, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborValue_9, &describe<bool>, 0, false},
-    {"isBool", &w_QCborValue_10, &describe<bool>, 0, false},
-    {"isNull", &w_QCborValue_11, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborValue_12, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborValue_13, &describe<bool>, 0, false},
-    {"isDateTime", &w_QCborValue_14, &describe<bool>, 0, false},
-    {"isUrl", &w_QCborValue_15, &describe<bool>, 0, false},
-    {"isRegularExpression", &w_QCborValue_16, &describe<bool>, 0, false},
-    {"isUuid", &w_QCborValue_17, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborValue_18, &describe<bool>, 0, false},
-    {"isContainer", &w_QCborValue_19, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValue_20, &describe<bool>, 0, false},
-    {"toInteger", &w_QCborValue_21, &describe<long long>, 0, false},
-    {"toInteger", &w_QCborValue_22, &describe<long long, long long>, 1, false},
-    {"toBool", &w_QCborValue_23, &describe<bool>, 0, false},
-    {"toBool", &w_QCborValue_24, &describe<bool, bool>, 1, false},
-    {"toDouble", &w_QCborValue_25, &describe<double>, 0, false},
-    {"toDouble", &w_QCborValue_26, &describe<double, double>, 1, false},
-    {"taggedValue", &w_QCborValue_27, &describe<QCborValue>, 0, false},
-    {"taggedValue", &w_QCborValue_28, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"toByteArray", &w_QCborValue_29, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QCborValue_30, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toString", &w_QCborValue_31, &describe<QString>, 0, false},
-    {"toString", &w_QCborValue_32, &describe<QString, const QString &>, 1, false},
-    {"toDateTime", &w_QCborValue_33, &describe<QDateTime>, 0, false},
-    {"toDateTime", &w_QCborValue_34, &describe<QDateTime, const QDateTime &>, 1, false},
-    {"toUrl", &w_QCborValue_35, &describe<QUrl>, 0, false},
-    {"toUrl", &w_QCborValue_36, &describe<QUrl, const QUrl &>, 1, false},
-    {"toRegularExpression", &w_QCborValue_37, &describe<QRegularExpression>, 0, false},
-    {"toRegularExpression", &w_QCborValue_38, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
-    {"toUuid", &w_QCborValue_39, &describe<QUuid>, 0, false},
-    {"toUuid", &w_QCborValue_40, &describe<QUuid, const QUuid &>, 1, false},
-    {"toArray", &w_QCborValue_41, &describe<QCborArray>, 0, false},
-    {"toArray", &w_QCborValue_42, &describe<QCborArray, const QCborArray &>, 1, false},
-    {"toMap", &w_QCborValue_43, &describe<QCborMap>, 0, false},
-    {"toMap", &w_QCborValue_44, &describe<QCborMap, const QCborMap &>, 1, false},
-    {"compare", &w_QCborValue_45, &describe<int, const QCborValue &>, 1, false},
-    {"fromVariant", &w_QCborValue_46, &describe<QCborValue, const QVariant &>, 1, true},
-    {"toVariant", &w_QCborValue_47, &describe<QVariant>, 0, false},
-    {"fromJsonValue", &w_QCborValue_48, &describe<QCborValue, const QJsonValue &>, 1, true},
-    {"toJsonValue", &w_QCborValue_49, &describe<QJsonValue>, 0, false},
-    {"fromCbor", &w_QCborValue_50, &describe<QCborValue, QCborStreamReader &>, 1, true},
-    {"fromCbor", &w_QCborValue_51, &describe<QCborValue, const QByteArray &>, 1, true},
-    {"fromCbor", &w_QCborValue_52, &describe<QCborValue, const QByteArray &, QCborParserError *>, 2, true},
-    {"fromCbor", &w_QCborValue_53, &describe<QCborValue, const char *, long long>, 2, true},
-    {"fromCbor", &w_QCborValue_54, &describe<QCborValue, const char *, long long, QCborParserError *>, 3, true},
-    {"toCbor", &w_QCborValue_55, &describe<QByteArray>, 0, false},
-    {"toCbor", &w_QCborValue_56, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
-    {"toCbor", &w_QCborValue_57, &describe<void, QCborStreamWriter &>, 1, false},
-    {"toCbor", &w_QCborValue_58, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
-    {"toDiagnosticNotation", &w_QCborValue_59, &describe<QString>, 0, false},
-    {"toDiagnosticNotation", &w_QCborValue_60, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
-};
-const Enum::Item QCborValue_e0[] = {
-    {"SortKeysInMaps", int(QCborValue::SortKeysInMaps)},
-    {"UseFloat", int(QCborValue::UseFloat)},
-    {"UseFloat16", int(QCborValue::UseFloat16)},
-    {"UseIntegers", int(QCborValue::UseIntegers)},
-    {"NoTransformation", int(QCborValue::NoTransformation)},
-    {nullptr, 0}};
-const Enum::Item QCborValue_e1[] = {
-    {"Compact", int(QCborValue::Compact)},
-    {"LineWrapped", int(QCborValue::LineWrapped)},
-    {"ExtendedFormat", int(QCborValue::ExtendedFormat)},
-    {nullptr, 0}};
-const EnumRow QCborValue_en[] = {
-    {"EncodingOption", nullptr, QCborValue_e0, false},
-    {"DiagnosticNotationOption", nullptr, QCborValue_e1, false},
-    {"Type", nullptr, nullptr, false},
-};
-Tables QCborValue_tables()
-{
-    Tables t;
-    t.metaObject = &QCborValue::staticMetaObject;
-    t.destroy = &destroy<QCborValue>;
-    t.equal = &equal<QCborValue>;
-    t.constructors = QCborValue_c;
-    t.numConstructors = 19;
-    t.methods = QCborValue_m;
-    t.numMethods = 61;
-    t.enums = QCborValue_en;
-    t.numEnums = 3;
-    return t;
-}
-class WexelClass_QCborValue : public BindingClass
-{
-public:
-    WexelClass_QCborValue() : BindingClass("QCborValue", QCborValue_tables()) {}
-};
-void *w_QCborValueConstRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->type()); }
-void *w_QCborValueConstRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInteger()); }
-void *w_QCborValueConstRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isByteArray()); }
-void *w_QCborValueConstRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isString()); }
-void *w_QCborValueConstRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isArray()); }
-void *w_QCborValueConstRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isMap()); }
-void *w_QCborValueConstRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTag()); }
-void *w_QCborValueConstRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isFalse()); }
-void *w_QCborValueConstRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTrue()); }
-void *w_QCborValueConstRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isBool()); }
-void *w_QCborValueConstRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isNull()); }
-void *w_QCborValueConstRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUndefined()); }
-void *w_QCborValueConstRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDouble()); }
-void *w_QCborValueConstRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDateTime()); }
-void *w_QCborValueConstRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUrl()); }
-void *w_QCborValueConstRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isRegularExpression()); }
-void *w_QCborValueConstRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUuid()); }
-void *w_QCborValueConstRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInvalid()); }
-void *w_QCborValueConstRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isContainer()); }
-void *w_QCborValueConstRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isSimpleType()); }
-void *w_QCborValueConstRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue()); }
-void *w_QCborValueConstRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueConstRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger()); }
-void *w_QCborValueConstRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QCborValueConstRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool()); }
-void *w_QCborValueConstRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool(native<bool>(a[0]))); }
-void *w_QCborValueConstRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble()); }
-void *w_QCborValueConstRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble(native<double>(a[0]))); }
-void *w_QCborValueConstRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray()); }
-void *w_QCborValueConstRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
-void *w_QCborValueConstRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString()); }
-void *w_QCborValueConstRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QCborValueConstRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime()); }
-void *w_QCborValueConstRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
-void *w_QCborValueConstRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl()); }
-void *w_QCborValueConstRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
-void *w_QCborValueConstRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression()); }
-void *w_QCborValueConstRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
-void *w_QCborValueConstRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid()); }
-void *w_QCborValueConstRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
-void *w_QCborValueConstRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray()); }
-void *w_QCborValueConstRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
-void *w_QCborValueConstRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap()); }
-void *w_QCborValueConstRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
-void *w_QCborValueConstRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->compare(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueConstRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toVariant()); }
-void *w_QCborValueConstRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toJsonValue()); }
-void *w_QCborValueConstRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor()); }
-void *w_QCborValueConstRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
-void *w_QCborValueConstRef_49(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
-void *w_QCborValueConstRef_50(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
-void *w_QCborValueConstRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation()); }
-void *w_QCborValueConstRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValueConstRef_53(void *o, void **a) { (void)o; (void)a; return new QCborValueConstRef(native<const QCborValueConstRef &>(a[0])); }
-const ConstructorRow QCborValueConstRef_c[] = {
-    {&w_QCborValueConstRef_53, &describe<void, const QCborValueConstRef &>, 1},
-};
-const MethodRow QCborValueConstRef_m[] = {
-    {"type", &w_QCborValueConstRef_0, &describe<QCborValue::Type>, 0, false},
-    {"isInteger", &w_QCborValueConstRef_1, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborValueConstRef_2, &describe<bool>, 0, false},
-    {"isString", &w_QCborValueConstRef_3, &describe<bool>, 0, false},
-    {"isArray", &w_QCborValueConstRef_4, &describe<bool>, 0, false},
-    {"isMap", &w_QCborValueConstRef_5, &describe<bool>, 0, false},
-    {"isTag", &w_QCborValueConstRef_6, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborValueConstRef_7, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborValueConstRef_8, &describe<bool>, 0, false},
-    {"isBool", &w_QCborValueConstRef_9, &describe<bool>, 0, false},
-    {"isNull", &w_QCborValueConstRef_10, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborValueConstRef_11, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborValueConstRef_12, &describe<bool>, 0, false},
-    {"isDateTime", &w_QCborValueConstRef_13, &describe<bool>, 0, false},
-    {"isUrl", &w_QCborValueConstRef_14, &describe<bool>, 0, false},
-    {"isRegularExpression", &w_QCborValueConstRef_15, &describe<bool>, 0, false},
-    {"isUuid", &w_QCborValueConstRef_16, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborValueConstRef_17, &describe<bool>, 0, false},
-    {"isContainer", &w_QCborValueConstRef_18, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValueConstRef_19, &describe<bool>, 0, false},
-    {"taggedValue", &w_QCborValueConstRef_20, &describe<QCborValue>, 0, false},
-    {"taggedValue", &w_QCborValueConstRef_21, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"toInteger", &w_QCborValueConstRef_22, &describe<long long>, 0, false},
-    {"toInteger", &w_QCborValueConstRef_23, &describe<long long, long long>, 1, false},
-    {"toBool", &w_QCborValueConstRef_24, &describe<bool>, 0, false},
-    {"toBool", &w_QCborValueConstRef_25, &describe<bool, bool>, 1, false},
-    {"toDouble", &w_QCborValueConstRef_26, &describe<double>, 0, false},
-    {"toDouble", &w_QCborValueConstRef_27, &describe<double, double>, 1, false},
-    {"toByteArray", &w_QCborValueConstRef_28, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QCborValueConstRef_29, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toString", &w_QCborValueConstRef_30, &describe<QString>, 0, false},
-    {"toString", &w_QCborValueConstRef_31, &describe<QString, const QString &>, 1, false},
-    {"toDateTime", &w_QCborValueConstRef_32, &describe<QDateTime>, 0, false},
-    {"toDateTime", &w_QCborValueConstRef_33, &describe<QDateTime, const QDateTime &>, 1, false},
-    {"toUrl", &w_QCborValueConstRef_34, &describe<QUrl>, 0, false},
-    {"toUrl", &w_QCborValueConstRef_35, &describe<QUrl, const QUrl &>, 1, false},
-    {"toRegularExpression", &w_QCborValueConstRef_36, &describe<QRegularExpression>, 0, false},
-    {"toRegularExpression", &w_QCborValueConstRef_37, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
-    {"toUuid", &w_QCborValueConstRef_38, &describe<QUuid>, 0, false},
-    {"toUuid", &w_QCborValueConstRef_39, &describe<QUuid, const QUuid &>, 1, false},
-    {"toArray", &w_QCborValueConstRef_40, &describe<QCborArray>, 0, false},
-    {"toArray", &w_QCborValueConstRef_41, &describe<QCborArray, const QCborArray &>, 1, false},
-    {"toMap", &w_QCborValueConstRef_42, &describe<QCborMap>, 0, false},
-    {"toMap", &w_QCborValueConstRef_43, &describe<QCborMap, const QCborMap &>, 1, false},
-    {"compare", &w_QCborValueConstRef_44, &describe<int, const QCborValue &>, 1, false},
-    {"toVariant", &w_QCborValueConstRef_45, &describe<QVariant>, 0, false},
-    {"toJsonValue", &w_QCborValueConstRef_46, &describe<QJsonValue>, 0, false},
-    {"toCbor", &w_QCborValueConstRef_47, &describe<QByteArray>, 0, false},
-    {"toCbor", &w_QCborValueConstRef_48, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
-    {"toCbor", &w_QCborValueConstRef_49, &describe<void, QCborStreamWriter &>, 1, false},
-    {"toCbor", &w_QCborValueConstRef_50, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
-    {"toDiagnosticNotation", &w_QCborValueConstRef_51, &describe<QString>, 0, false},
-    {"toDiagnosticNotation", &w_QCborValueConstRef_52, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
-};
-Tables QCborValueConstRef_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborValueConstRef>;
-    t.equal = &equal<QCborValueConstRef>;
-    t.constructors = QCborValueConstRef_c;
-    t.numConstructors = 1;
-    t.methods = QCborValueConstRef_m;
-    t.numMethods = 53;
-    return t;
-}
-class WexelClass_QCborValueConstRef : public BindingClass
-{
-public:
-    WexelClass_QCborValueConstRef() : BindingClass("QCborValueConstRef", QCborValueConstRef_tables()) {}
-};
-void *w_QCborValueRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->type()); }
-void *w_QCborValueRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInteger()); }
-void *w_QCborValueRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isByteArray()); }
-void *w_QCborValueRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isString()); }
-void *w_QCborValueRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isArray()); }
-void *w_QCborValueRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isMap()); }
-void *w_QCborValueRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTag()); }
-void *w_QCborValueRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isFalse()); }
-void *w_QCborValueRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTrue()); }
-void *w_QCborValueRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isBool()); }
-void *w_QCborValueRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isNull()); }
-void *w_QCborValueRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUndefined()); }
-void *w_QCborValueRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDouble()); }
-void *w_QCborValueRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDateTime()); }
-void *w_QCborValueRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUrl()); }
-void *w_QCborValueRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isRegularExpression()); }
-void *w_QCborValueRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUuid()); }
-void *w_QCborValueRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInvalid()); }
-void *w_QCborValueRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isContainer()); }
-void *w_QCborValueRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isSimpleType()); }
-void *w_QCborValueRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue()); }
-void *w_QCborValueRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger()); }
-void *w_QCborValueRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QCborValueRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool()); }
-void *w_QCborValueRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool(native<bool>(a[0]))); }
-void *w_QCborValueRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble()); }
-void *w_QCborValueRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble(native<double>(a[0]))); }
-void *w_QCborValueRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray()); }
-void *w_QCborValueRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
-void *w_QCborValueRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString()); }
-void *w_QCborValueRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QCborValueRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime()); }
-void *w_QCborValueRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
-void *w_QCborValueRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl()); }
-void *w_QCborValueRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
-void *w_QCborValueRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression()); }
-void *w_QCborValueRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
-void *w_QCborValueRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid()); }
-void *w_QCborValueRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
-void *w_QCborValueRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray()); }
-void *w_QCborValueRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
-void *w_QCborValueRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap()); }
-void *w_QCborValueRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
-void *w_QCborValueRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->compare(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toVariant()); }
-void *w_QCborValueRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toJsonValue()); }
-void *w_QCborValueRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor()); }
-void *w_QCborValueRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
-void *w_QCborValueRef_49(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
-void *w_QCborValueRef_50(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
-void *w_QCborValueRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation()); }
-void *w_QCborValueRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValueRef_53(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(native<const QCborValueRef &>(a[0])); }
-const ConstructorRow QCborValueRef_c[] = {
-    {&w_QCborValueRef_53, &describe<void, const QCborValueRef &>, 1},
-};
-const MethodRow QCborValueRef_m[] = {
-    {"type", &w_QCborValueRef_0, &describe<QCborValue::Type>, 0, false},
-    {"isInteger", &w_QCborValueRef_1, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborValueRef_2, &describe<bool>, 0, false},
-    {"isString", &w_QCborValueRef_3, &describe<bool>, 0, false},
-    {"isArray", &w_QCborValueRef_4, &describe<bool>, 0, false},
-    {"isMap", &w_QCborValueRef_5, &describe<bool>, 0, false},
-    {"isTag", &w_QCborValueRef_6, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborValueRef_7, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborValueRef_8, &describe<bool>, 0, false},
-    {"isBool", &w_QCborValueRef_9, &describe<bool>, 0, false},
-    {"isNull", &w_QCborValueRef_10, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborValueRef_11, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborValueRef_12, &describe<bool>, 0, false},
-    {"isDateTime", &w_QCborValueRef_13, &describe<bool>, 0, false},
-    {"isUrl", &w_QCborValueRef_14, &describe<bool>, 0, false},
-    {"isRegularExpression", &w_QCborValueRef_15, &describe<bool>, 0, false},
-    {"isUuid", &w_QCborValueRef_16, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborValueRef_17, &describe<bool>, 0, false},
-    {"isContainer", &w_QCborValueRef_18, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValueRef_19, &describe<bool>, 0, false},
-    {"taggedValue", &w_QCborValueRef_20, &describe<QCborValue>, 0, false},
-    {"taggedValue", &w_QCborValueRef_21, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"toInteger", &w_QCborValueRef_22, &describe<long long>, 0, false},
-    {"toInteger", &w_QCborValueRef_23, &describe<long long, long long>, 1, false},
-    {"toBool", &w_QCborValueRef_24, &describe<bool>, 0, false},
-    {"toBool", &w_QCborValueRef_25, &describe<bool, bool>, 1, false},
-    {"toDouble", &w_QCborValueRef_26, &describe<double>, 0, false},
-    {"toDouble", &w_QCborValueRef_27, &describe<double, double>, 1, false},
-    {"toByteArray", &w_QCborValueRef_28, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QCborValueRef_29, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toString", &w_QCborValueRef_30, &describe<QString>, 0, false},
-    {"toString", &w_QCborValueRef_31, &describe<QString, const QString &>, 1, false},
-    {"toDateTime", &w_QCborValueRef_32, &describe<QDateTime>, 0, false},
-    {"toDateTime", &w_QCborValueRef_33, &describe<QDateTime, const QDateTime &>, 1, false},
-    {"toUrl", &w_QCborValueRef_34, &describe<QUrl>, 0, false},
-    {"toUrl", &w_QCborValueRef_35, &describe<QUrl, const QUrl &>, 1, false},
-    {"toRegularExpression", &w_QCborValueRef_36, &describe<QRegularExpression>, 0, false},
-    {"toRegularExpression", &w_QCborValueRef_37, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
-    {"toUuid", &w_QCborValueRef_38, &describe<QUuid>, 0, false},
-    {"toUuid", &w_QCborValueRef_39, &describe<QUuid, const QUuid &>, 1, false},
-    {"toArray", &w_QCborValueRef_40, &describe<QCborArray>, 0, false},
-    {"toArray", &w_QCborValueRef_41, &describe<QCborArray, const QCborArray &>, 1, false},
-    {"toMap", &w_QCborValueRef_42, &describe<QCborMap>, 0, false},
-    {"toMap", &w_QCborValueRef_43, &describe<QCborMap, const QCborMap &>, 1, false},
-    {"compare", &w_QCborValueRef_44, &describe<int, const QCborValue &>, 1, false},
-    {"toVariant", &w_QCborValueRef_45, &describe<QVariant>, 0, false},
-    {"toJsonValue", &w_QCborValueRef_46, &describe<QJsonValue>, 0, false},
-    {"toCbor", &w_QCborValueRef_47, &describe<QByteArray>, 0, false},
-    {"toCbor", &w_QCborValueRef_48, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
-    {"toCbor", &w_QCborValueRef_49, &describe<void, QCborStreamWriter &>, 1, false},
-    {"toCbor", &w_QCborValueRef_50, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
-    {"toDiagnosticNotation", &w_QCborValueRef_51, &describe<QString>, 0, false},
-    {"toDiagnosticNotation", &w_QCborValueRef_52, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
-};
-Tables QCborValueRef_tables()
-{
-    Tables t;
-    t.superName = "QCborValueConstRef";
-    t.destroy = &destroy<QCborValueRef>;
-    t.equal = &equal<QCborValueRef>;
-    t.constructors = QCborValueRef_c;
-    t.numConstructors = 1;
-    t.methods = QCborValueRef_m;
-    t.numMethods = 53;
-    return t;
-}
-class WexelClass_QCborValueRef : public BindingClass
-{
-public:
-    WexelClass_QCborValueRef() : BindingClass("QCborValueRef", QCborValueRef_tables()) {}
+    WexelClass_QRegularExpressionMatchIterator() : BindingClass("QRegularExpressionMatchIterator", QRegularExpressionMatchIterator_tables()) {}
 };
 } // namespace
 
@@ -8189,6 +7792,9 @@ void wexelinit_qobjectdefs()
     new WexelClass_QGenericArgument;
     new WexelClass_QGenericReturnArgument;
     new WexelClass_QMetaObject;
+    new WexelClass_QMetaObject__SuperData;
+    new WexelClass_QMetaObject__Data;
+    new WexelClass_QMetaObject__Connection;
 }
 void wexelinit_qchar()
 {
@@ -8207,6 +7813,7 @@ void wexelinit_qbytearrayview()
 void wexelinit_qbytearray()
 {
     new WexelClass_QByteArray;
+    new WexelClass_QByteArray__FromBase64Result;
 }
 void wexelinit_qstringview()
 {
@@ -8287,6 +7894,7 @@ void wexelinit_qeventloop()
 void wexelinit_qabstracteventdispatcher()
 {
     new WexelClass_QAbstractEventDispatcher;
+    new WexelClass_QAbstractEventDispatcher__TimerInfo;
 }
 void wexelinit_qhash()
 {
@@ -8295,6 +7903,7 @@ void wexelinit_qhash()
 void wexelinit_qstringconverter_base()
 {
     new WexelClass_QStringConverterBase;
+    new WexelClass_QStringConverterBase__State;
     new WexelClass_QStringConverter;
 }
 void wexelinit_qtextstream()
@@ -8372,6 +7981,8 @@ void wexelinit_qcoreapplication()
 }
 void wexelinit_qassociativeiterable()
 {
+    new WexelClass_QAssociativeIterator;
+    new WexelClass_QAssociativeConstIterator;
     new WexelClass_QAssociativeIterable;
 }
 void wexelinit_qbasictimer()
@@ -8407,6 +8018,8 @@ void wexelinit_qlocale()
 void wexelinit_qcalendar()
 {
     new WexelClass_QCalendar;
+    new WexelClass_QCalendar__YearMonthDay;
+    new WexelClass_QCalendar__SystemId;
 }
 void wexelinit_qdatetime()
 {
@@ -8424,22 +8037,7 @@ void wexelinit_qregularexpression()
     new WexelClass_QRegularExpression;
     new WexelPropertyDelegate_QRegularExpression;
     new WexelClass_QRegularExpressionMatch;
-}
-void wexelinit_qurl()
-{
-    new WexelClass_QUrl;
-    new WexelPropertyDelegate_QUrl;
-}
-void wexelinit_quuid()
-{
-    new WexelClass_QUuid;
-}
-void wexelinit_qcborvalue()
-{
-    new WexelClass_QCborParserError;
-    new WexelClass_QCborValue;
-    new WexelClass_QCborValueConstRef;
-    new WexelClass_QCborValueRef;
+    new WexelClass_QRegularExpressionMatchIterator;
 }
 // The list classes members take or give, beside the hand-written ones.
 void wexelinit_qlist()
@@ -8468,11 +8066,14 @@ void wexelinit_qlist()
     new WexelClass_QList<QEventPoint>("QList<QEventPoint>");
     new WexelClass_QList<QTextFormat>("QList<QTextFormat>");
     new WexelClass_QList<double>("QList<double>");
+    new WexelClass_QList<QTextOption::Tab>("QList<QTextOption::Tab>");
     new WexelClass_QList<QTextLength>("QList<QTextLength>");
+    new WexelClass_QList<QTextLayout::FormatRange>("QList<QTextLayout::FormatRange>");
     new WexelClass_QList<QGlyphRun>("QList<QGlyphRun>");
     new WexelClass_QList<QAccessibleInterface *>("QList<QAccessibleInterface*>");
     new WexelClass_QList<QWindow *>("QList<QWindow*>");
     new WexelClass_QList<QOpenGLContext *>("QList<QOpenGLContext*>");
+    new WexelClass_QList<QPageRanges::Range>("QList<QPageRanges::Range>");
     new WexelClass_QList<QLineF>("QList<QLineF>");
     new WexelClass_QList<QLine>("QList<QLine>");
     new WexelClass_QList<QRectF>("QList<QRectF>");

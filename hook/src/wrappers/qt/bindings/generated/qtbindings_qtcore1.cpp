@@ -11,6 +11,865 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QUrl_0(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->swap(native<QUrl &>(a[0])); return nullptr; }
+void *w_QUrl_1(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUrl(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrl_2(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUrl(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
+void *w_QUrl_3(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->url()); }
+void *w_QUrl_4(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->toString()); }
+void *w_QUrl_5(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->toDisplayString()); }
+void *w_QUrl_6(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->toEncoded()); }
+void *w_QUrl_7(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromEncoded(native<const QByteArray &>(a[0]))); }
+void *w_QUrl_8(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromEncoded(native<const QByteArray &>(a[0]), native<QUrl::ParsingMode>(a[1]))); }
+void *w_QUrl_9(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromUserInput(native<const QString &>(a[0]))); }
+void *w_QUrl_10(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromUserInput(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUrl_11(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromUserInput(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QUrl::UserInputResolutionOption>>(a[2]))); }
+void *w_QUrl_12(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isValid()); }
+void *w_QUrl_13(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->errorString()); }
+void *w_QUrl_14(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isEmpty()); }
+void *w_QUrl_15(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->clear(); return nullptr; }
+void *w_QUrl_16(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setScheme(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrl_17(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->scheme()); }
+void *w_QUrl_18(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setAuthority(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrl_19(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setAuthority(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
+void *w_QUrl_20(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->authority()); }
+void *w_QUrl_21(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->authority(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
+void *w_QUrl_22(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUserInfo(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrl_23(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUserInfo(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
+void *w_QUrl_24(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->userInfo()); }
+void *w_QUrl_25(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->userInfo(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
+void *w_QUrl_26(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUserName(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrl_27(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUserName(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
+void *w_QUrl_28(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->userName()); }
+void *w_QUrl_29(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->userName(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
+void *w_QUrl_30(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setPassword(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrl_31(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setPassword(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
+void *w_QUrl_32(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->password()); }
+void *w_QUrl_33(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->password(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
+void *w_QUrl_34(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setHost(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrl_35(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setHost(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
+void *w_QUrl_36(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->host()); }
+void *w_QUrl_37(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->host(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
+void *w_QUrl_38(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setPort(native<int>(a[0])); return nullptr; }
+void *w_QUrl_39(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->port()); }
+void *w_QUrl_40(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->port(native<int>(a[0]))); }
+void *w_QUrl_41(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setPath(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrl_42(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setPath(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
+void *w_QUrl_43(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->path()); }
+void *w_QUrl_44(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->path(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
+void *w_QUrl_45(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->fileName()); }
+void *w_QUrl_46(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->fileName(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
+void *w_QUrl_47(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->hasQuery()); }
+void *w_QUrl_48(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setQuery(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrl_49(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setQuery(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
+void *w_QUrl_50(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setQuery(native<const QUrlQuery &>(a[0])); return nullptr; }
+void *w_QUrl_51(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->query()); }
+void *w_QUrl_52(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->query(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
+void *w_QUrl_53(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->hasFragment()); }
+void *w_QUrl_54(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->fragment()); }
+void *w_QUrl_55(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->fragment(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
+void *w_QUrl_56(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setFragment(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrl_57(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setFragment(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
+void *w_QUrl_58(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->resolved(native<const QUrl &>(a[0]))); }
+void *w_QUrl_59(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isRelative()); }
+void *w_QUrl_60(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isParentOf(native<const QUrl &>(a[0]))); }
+void *w_QUrl_61(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isLocalFile()); }
+void *w_QUrl_62(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromLocalFile(native<const QString &>(a[0]))); }
+void *w_QUrl_63(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->toLocalFile()); }
+void *w_QUrl_64(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->detach(); return nullptr; }
+void *w_QUrl_65(void *o, void **a) { (void)o; (void)a; return give(self<QUrl>(o)->isDetached()); }
+void *w_QUrl_66(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromPercentEncoding(native<const QByteArray &>(a[0]))); }
+void *w_QUrl_67(void *o, void **a) { (void)o; (void)a; return give(QUrl::toPercentEncoding(native<const QString &>(a[0]))); }
+void *w_QUrl_68(void *o, void **a) { (void)o; (void)a; return give(QUrl::toPercentEncoding(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QUrl_69(void *o, void **a) { (void)o; (void)a; return give(QUrl::toPercentEncoding(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<const QByteArray &>(a[2]))); }
+void *w_QUrl_70(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromAce(native<const QByteArray &>(a[0]))); }
+void *w_QUrl_71(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromAce(native<const QByteArray &>(a[0]), native<QFlags<QUrl::AceProcessingOption>>(a[1]))); }
+void *w_QUrl_72(void *o, void **a) { (void)o; (void)a; return give(QUrl::toAce(native<const QString &>(a[0]))); }
+void *w_QUrl_73(void *o, void **a) { (void)o; (void)a; return give(QUrl::toAce(native<const QString &>(a[0]), native<QFlags<QUrl::AceProcessingOption>>(a[1]))); }
+void *w_QUrl_74(void *o, void **a) { (void)o; (void)a; return give(QUrl::idnWhitelist()); }
+void *w_QUrl_75(void *o, void **a) { (void)o; (void)a; return give(QUrl::toStringList(native<const QList<QUrl> &>(a[0]))); }
+void *w_QUrl_76(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromStringList(native<const QList<QString> &>(a[0]))); }
+void *w_QUrl_77(void *o, void **a) { (void)o; (void)a; return give(QUrl::fromStringList(native<const QList<QString> &>(a[0]), native<QUrl::ParsingMode>(a[1]))); }
+void *w_QUrl_78(void *o, void **a) { (void)o; (void)a; QUrl::setIdnWhitelist(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QUrl_79(void *o, void **a) { (void)o; (void)a; return new QUrl(); }
+void *w_QUrl_80(void *o, void **a) { (void)o; (void)a; return new QUrl(native<const QUrl &>(a[0])); }
+void *w_QUrl_81(void *o, void **a) { (void)o; (void)a; return new QUrl(native<const QString &>(a[0])); }
+void *w_QUrl_82(void *o, void **a) { (void)o; (void)a; return new QUrl(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); }
+void *w_QUrl_83(void *o, void **a) { (void)o; (void)a; return new QUrl(QUrl(native<QUrl>(a[0]))); }
+const ConstructorRow QUrl_c[] = {
+    {&w_QUrl_79, &describe<void>, 0},
+    {&w_QUrl_80, &describe<void, const QUrl &>, 1},
+    {&w_QUrl_81, &describe<void, const QString &>, 1},
+    {&w_QUrl_82, &describe<void, const QString &, QUrl::ParsingMode>, 2},
+    {&w_QUrl_83, &describe<void, QUrl>, 1},
+};
+const MethodRow QUrl_m[] = {
+    {"swap", &w_QUrl_0, &describe<void, QUrl &>, 1, false},
+    {"setUrl", &w_QUrl_1, &describe<void, const QString &>, 1, false},
+    {"setUrl", &w_QUrl_2, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
+    {"url", &w_QUrl_3, &describe<QString>, 0, false},
+    {"toString", &w_QUrl_4, &describe<QString>, 0, false},
+    {"toDisplayString", &w_QUrl_5, &describe<QString>, 0, false},
+    {"toEncoded", &w_QUrl_6, &describe<QByteArray>, 0, false},
+    {"fromEncoded", &w_QUrl_7, &describe<QUrl, const QByteArray &>, 1, true},
+    {"fromEncoded", &w_QUrl_8, &describe<QUrl, const QByteArray &, QUrl::ParsingMode>, 2, true},
+    {"fromUserInput", &w_QUrl_9, &describe<QUrl, const QString &>, 1, true},
+    {"fromUserInput", &w_QUrl_10, &describe<QUrl, const QString &, const QString &>, 2, true},
+    {"fromUserInput", &w_QUrl_11, &describe<QUrl, const QString &, const QString &, QFlags<QUrl::UserInputResolutionOption>>, 3, true},
+    {"isValid", &w_QUrl_12, &describe<bool>, 0, false},
+    {"errorString", &w_QUrl_13, &describe<QString>, 0, false},
+    {"isEmpty", &w_QUrl_14, &describe<bool>, 0, false},
+    {"clear", &w_QUrl_15, &describe<void>, 0, false},
+    {"setScheme", &w_QUrl_16, &describe<void, const QString &>, 1, false},
+    {"scheme", &w_QUrl_17, &describe<QString>, 0, false},
+    {"setAuthority", &w_QUrl_18, &describe<void, const QString &>, 1, false},
+    {"setAuthority", &w_QUrl_19, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
+    {"authority", &w_QUrl_20, &describe<QString>, 0, false},
+    {"authority", &w_QUrl_21, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
+    {"setUserInfo", &w_QUrl_22, &describe<void, const QString &>, 1, false},
+    {"setUserInfo", &w_QUrl_23, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
+    {"userInfo", &w_QUrl_24, &describe<QString>, 0, false},
+    {"userInfo", &w_QUrl_25, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
+    {"setUserName", &w_QUrl_26, &describe<void, const QString &>, 1, false},
+    {"setUserName", &w_QUrl_27, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
+    {"userName", &w_QUrl_28, &describe<QString>, 0, false},
+    {"userName", &w_QUrl_29, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
+    {"setPassword", &w_QUrl_30, &describe<void, const QString &>, 1, false},
+    {"setPassword", &w_QUrl_31, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
+    {"password", &w_QUrl_32, &describe<QString>, 0, false},
+    {"password", &w_QUrl_33, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
+    {"setHost", &w_QUrl_34, &describe<void, const QString &>, 1, false},
+    {"setHost", &w_QUrl_35, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
+    {"host", &w_QUrl_36, &describe<QString>, 0, false},
+    {"host", &w_QUrl_37, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
+    {"setPort", &w_QUrl_38, &describe<void, int>, 1, false},
+    {"port", &w_QUrl_39, &describe<int>, 0, false},
+    {"port", &w_QUrl_40, &describe<int, int>, 1, false},
+    {"setPath", &w_QUrl_41, &describe<void, const QString &>, 1, false},
+    {"setPath", &w_QUrl_42, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
+    {"path", &w_QUrl_43, &describe<QString>, 0, false},
+    {"path", &w_QUrl_44, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
+    {"fileName", &w_QUrl_45, &describe<QString>, 0, false},
+    {"fileName", &w_QUrl_46, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
+    {"hasQuery", &w_QUrl_47, &describe<bool>, 0, false},
+    {"setQuery", &w_QUrl_48, &describe<void, const QString &>, 1, false},
+    {"setQuery", &w_QUrl_49, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
+    {"setQuery", &w_QUrl_50, &describe<void, const QUrlQuery &>, 1, false},
+    {"query", &w_QUrl_51, &describe<QString>, 0, false},
+    {"query", &w_QUrl_52, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
+    {"hasFragment", &w_QUrl_53, &describe<bool>, 0, false},
+    {"fragment", &w_QUrl_54, &describe<QString>, 0, false},
+    {"fragment", &w_QUrl_55, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
+    {"setFragment", &w_QUrl_56, &describe<void, const QString &>, 1, false},
+    {"setFragment", &w_QUrl_57, &describe<void, const QString &, QUrl::ParsingMode>, 2, false},
+    {"resolved", &w_QUrl_58, &describe<QUrl, const QUrl &>, 1, false},
+    {"isRelative", &w_QUrl_59, &describe<bool>, 0, false},
+    {"isParentOf", &w_QUrl_60, &describe<bool, const QUrl &>, 1, false},
+    {"isLocalFile", &w_QUrl_61, &describe<bool>, 0, false},
+    {"fromLocalFile", &w_QUrl_62, &describe<QUrl, const QString &>, 1, true},
+    {"toLocalFile", &w_QUrl_63, &describe<QString>, 0, false},
+    {"detach", &w_QUrl_64, &describe<void>, 0, false},
+    {"isDetached", &w_QUrl_65, &describe<bool>, 0, false},
+    {"fromPercentEncoding", &w_QUrl_66, &describe<QString, const QByteArray &>, 1, true},
+    {"toPercentEncoding", &w_QUrl_67, &describe<QByteArray, const QString &>, 1, true},
+    {"toPercentEncoding", &w_QUrl_68, &describe<QByteArray, const QString &, const QByteArray &>, 2, true},
+    {"toPercentEncoding", &w_QUrl_69, &describe<QByteArray, const QString &, const QByteArray &, const QByteArray &>, 3, true},
+    {"fromAce", &w_QUrl_70, &describe<QString, const QByteArray &>, 1, true},
+    {"fromAce", &w_QUrl_71, &describe<QString, const QByteArray &, QFlags<QUrl::AceProcessingOption>>, 2, true},
+    {"toAce", &w_QUrl_72, &describe<QByteArray, const QString &>, 1, true},
+    {"toAce", &w_QUrl_73, &describe<QByteArray, const QString &, QFlags<QUrl::AceProcessingOption>>, 2, true},
+    {"idnWhitelist", &w_QUrl_74, &describe<QList<QString>>, 0, true},
+    {"toStringList", &w_QUrl_75, &describe<QList<QString>, const QList<QUrl> &>, 1, true},
+    {"fromStringList", &w_QUrl_76, &describe<QList<QUrl>, const QList<QString> &>, 1, true},
+    {"fromStringList", &w_QUrl_77, &describe<QList<QUrl>, const QList<QString> &, QUrl::ParsingMode>, 2, true},
+    {"setIdnWhitelist", &w_QUrl_78, &describe<void, const QList<QString> &>, 1, true},
+};
+const Enum::Item QUrl_e0[] = {
+    {"TolerantMode", int(QUrl::TolerantMode)},
+    {"StrictMode", int(QUrl::StrictMode)},
+    {"DecodedMode", int(QUrl::DecodedMode)},
+    {nullptr, 0}};
+const Enum::Item QUrl_e1[] = {
+    {"None", int(QUrl::None)},
+    {"RemoveScheme", int(QUrl::RemoveScheme)},
+    {"RemovePassword", int(QUrl::RemovePassword)},
+    {"RemoveUserInfo", int(QUrl::RemoveUserInfo)},
+    {"RemovePort", int(QUrl::RemovePort)},
+    {"RemoveAuthority", int(QUrl::RemoveAuthority)},
+    {"RemovePath", int(QUrl::RemovePath)},
+    {"RemoveQuery", int(QUrl::RemoveQuery)},
+    {"RemoveFragment", int(QUrl::RemoveFragment)},
+    {"PreferLocalFile", int(QUrl::PreferLocalFile)},
+    {"StripTrailingSlash", int(QUrl::StripTrailingSlash)},
+    {"RemoveFilename", int(QUrl::RemoveFilename)},
+    {"NormalizePathSegments", int(QUrl::NormalizePathSegments)},
+    {nullptr, 0}};
+const Enum::Item QUrl_e2[] = {
+    {"PrettyDecoded", int(QUrl::PrettyDecoded)},
+    {"EncodeSpaces", int(QUrl::EncodeSpaces)},
+    {"EncodeUnicode", int(QUrl::EncodeUnicode)},
+    {"EncodeDelimiters", int(QUrl::EncodeDelimiters)},
+    {"EncodeReserved", int(QUrl::EncodeReserved)},
+    {"DecodeReserved", int(QUrl::DecodeReserved)},
+    {"FullyEncoded", int(QUrl::FullyEncoded)},
+    {"FullyDecoded", int(QUrl::FullyDecoded)},
+    {nullptr, 0}};
+const Enum::Item QUrl_e3[] = {
+    {"DefaultResolution", int(QUrl::DefaultResolution)},
+    {"AssumeLocalFile", int(QUrl::AssumeLocalFile)},
+    {nullptr, 0}};
+const Enum::Item QUrl_e4[] = {
+    {"IgnoreIDNWhitelist", int(QUrl::IgnoreIDNWhitelist)},
+    {"AceTransitionalProcessing", int(QUrl::AceTransitionalProcessing)},
+    {nullptr, 0}};
+const EnumRow QUrl_en[] = {
+    {"ParsingMode", nullptr, QUrl_e0, false},
+    {"UrlFormattingOption", nullptr, QUrl_e1, false},
+    {"ComponentFormattingOption", nullptr, QUrl_e2, false},
+    {"UserInputResolutionOption", nullptr, QUrl_e3, false},
+    {"AceProcessingOption", nullptr, QUrl_e4, false},
+};
+Tables QUrl_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QUrl>;
+    t.equal = &equal<QUrl>;
+    t.constructors = QUrl_c;
+    t.numConstructors = 5;
+    t.methods = QUrl_m;
+    t.numMethods = 79;
+    t.enums = QUrl_en;
+    t.numEnums = 5;
+    return t;
+}
+const PropertyRow QUrl_p[] = {
+    {"QString", "url", "url", "setUrl"},
+    {"QString", "scheme", "scheme", "setScheme"},
+    {"QString", "authority", "authority", "setAuthority"},
+    {"QString", "userInfo", "userInfo", "setUserInfo"},
+    {"QString", "userName", "userName", "setUserName"},
+    {"QString", "password", "password", "setPassword"},
+    {"QString", "host", "host", "setHost"},
+    {"int", "port", "port", "setPort"},
+    {"QString", "path", "path", "setPath"},
+    {"QString", "query", "query", "setQuery"},
+    {"QString", "fragment", "fragment", "setFragment"},
+};
+class WexelClass_QUrl : public BindingClass
+{
+public:
+    WexelClass_QUrl() : BindingClass("QUrl", QUrl_tables()) {}
+};
+class WexelPropertyDelegate_QUrl : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QUrl() : BindingPropertyDelegate("QUrl", WEXEL_ROWS(QUrl_p)) {}
+};
+void *w_QUuid_0(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromString(native<QAnyStringView>(a[0]))); }
+void *w_QUuid_1(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString()); }
+void *w_QUuid_2(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString(native<QUuid::StringFormat>(a[0]))); }
+void *w_QUuid_3(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray()); }
+void *w_QUuid_4(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray(native<QUuid::StringFormat>(a[0]))); }
+void *w_QUuid_5(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toRfc4122()); }
+void *w_QUuid_6(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromRfc4122(native<QByteArrayView>(a[0]))); }
+void *w_QUuid_7(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->isNull()); }
+void *w_QUuid_8(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuid()); }
+void *w_QUuid_9(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QUuid_10(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QUuid_11(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUuid_12(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUuid_13(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->variant()); }
+void *w_QUuid_14(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->version()); }
+void *w_QUuid_15(void *o, void **a) { (void)o; (void)a; return new QUuid(); }
+void *w_QUuid_16(void *o, void **a) { (void)o; (void)a; return new QUuid(native<unsigned int>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<unsigned char>(a[7]), native<unsigned char>(a[8]), native<unsigned char>(a[9]), native<unsigned char>(a[10])); }
+void *w_QUuid_17(void *o, void **a) { (void)o; (void)a; return new QUuid(native<QAnyStringView>(a[0])); }
+const ConstructorRow QUuid_c[] = {
+    {&w_QUuid_15, &describe<void>, 0},
+    {&w_QUuid_16, &describe<void, unsigned int, unsigned short, unsigned short, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char>, 11},
+    {&w_QUuid_17, &describe<void, QAnyStringView>, 1},
+};
+const MethodRow QUuid_m[] = {
+    {"fromString", &w_QUuid_0, &describe<QUuid, QAnyStringView>, 1, true},
+    {"toString", &w_QUuid_1, &describe<QString>, 0, false},
+    {"toString", &w_QUuid_2, &describe<QString, QUuid::StringFormat>, 1, false},
+    {"toByteArray", &w_QUuid_3, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QUuid_4, &describe<QByteArray, QUuid::StringFormat>, 1, false},
+    {"toRfc4122", &w_QUuid_5, &describe<QByteArray>, 0, false},
+    {"fromRfc4122", &w_QUuid_6, &describe<QUuid, QByteArrayView>, 1, true},
+    {"isNull", &w_QUuid_7, &describe<bool>, 0, false},
+    {"createUuid", &w_QUuid_8, &describe<QUuid>, 0, true},
+    {"createUuidV3", &w_QUuid_9, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
+    {"createUuidV5", &w_QUuid_10, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
+    {"createUuidV3", &w_QUuid_11, &describe<QUuid, const QUuid &, const QString &>, 2, true},
+    {"createUuidV5", &w_QUuid_12, &describe<QUuid, const QUuid &, const QString &>, 2, true},
+    {"variant", &w_QUuid_13, &describe<QUuid::Variant>, 0, false},
+    {"version", &w_QUuid_14, &describe<QUuid::Version>, 0, false},
+};
+const Enum::Item QUuid_e0[] = {
+    {"VarUnknown", int(QUuid::VarUnknown)},
+    {"NCS", int(QUuid::NCS)},
+    {"DCE", int(QUuid::DCE)},
+    {"Microsoft", int(QUuid::Microsoft)},
+    {"Reserved", int(QUuid::Reserved)},
+    {nullptr, 0}};
+const Enum::Item QUuid_e1[] = {
+    {"VerUnknown", int(QUuid::VerUnknown)},
+    {"Time", int(QUuid::Time)},
+    {"EmbeddedPOSIX", int(QUuid::EmbeddedPOSIX)},
+    {"Md5", int(QUuid::Md5)},
+    {"Name", int(QUuid::Name)},
+    {"Random", int(QUuid::Random)},
+    {"Sha1", int(QUuid::Sha1)},
+    {nullptr, 0}};
+const Enum::Item QUuid_e2[] = {
+    {"WithBraces", int(QUuid::WithBraces)},
+    {"WithoutBraces", int(QUuid::WithoutBraces)},
+    {"Id128", int(QUuid::Id128)},
+    {nullptr, 0}};
+const EnumRow QUuid_en[] = {
+    {"Variant", nullptr, QUuid_e0, false},
+    {"Version", nullptr, QUuid_e1, false},
+    {"StringFormat", nullptr, QUuid_e2, false},
+};
+Tables QUuid_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QUuid>;
+    t.equal = &equal<QUuid>;
+    t.constructors = QUuid_c;
+    t.numConstructors = 3;
+    t.methods = QUuid_m;
+    t.numMethods = 15;
+    t.enums = QUuid_en;
+    t.numEnums = 3;
+    return t;
+}
+class WexelClass_QUuid : public BindingClass
+{
+public:
+    WexelClass_QUuid() : BindingClass("QUuid", QUuid_tables()) {}
+};
+void *w_QCborParserError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborParserError>(o)->errorString()); }
+const MethodRow QCborParserError_m[] = {
+    {"errorString", &w_QCborParserError_0, &describe<QString>, 0, false},
+};
+Tables QCborParserError_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborParserError>;
+    t.methods = QCborParserError_m;
+    t.numMethods = 1;
+    return t;
+}
+class WexelClass_QCborParserError : public BindingClass
+{
+public:
+    WexelClass_QCborParserError() : BindingClass("QCborParserError", QCborParserError_tables()) {}
+};
+void *w_QCborValue_0(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->swap(native<QCborValue &>(a[0])); return nullptr; }
+void *w_QCborValue_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->type()); }
+void *w_QCborValue_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInteger()); }
+void *w_QCborValue_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isByteArray()); }
+void *w_QCborValue_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isString()); }
+void *w_QCborValue_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isArray()); }
+void *w_QCborValue_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isMap()); }
+void *w_QCborValue_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTag()); }
+void *w_QCborValue_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isFalse()); }
+void *w_QCborValue_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTrue()); }
+void *w_QCborValue_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isBool()); }
+void *w_QCborValue_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isNull()); }
+void *w_QCborValue_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUndefined()); }
+void *w_QCborValue_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDouble()); }
+void *w_QCborValue_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDateTime()); }
+void *w_QCborValue_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUrl()); }
+void *w_QCborValue_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isRegularExpression()); }
+void *w_QCborValue_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUuid()); }
+void *w_QCborValue_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInvalid()); }
+void *w_QCborValue_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isContainer()); }
+void *w_QCborValue_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType()); }
+void *w_QCborValue_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValue_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toSimpleType()); }
+void *w_QCborValue_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValue_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger()); }
+void *w_QCborValue_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QCborValue_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool()); }
+void *w_QCborValue_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool(native<bool>(a[0]))); }
+void *w_QCborValue_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble()); }
+void *w_QCborValue_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble(native<double>(a[0]))); }
+void *w_QCborValue_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->tag()); }
+void *w_QCborValue_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->tag(native<QCborTag>(a[0]))); }
+void *w_QCborValue_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue()); }
+void *w_QCborValue_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
+void *w_QCborValue_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray()); }
+void *w_QCborValue_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
+void *w_QCborValue_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString()); }
+void *w_QCborValue_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QCborValue_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime()); }
+void *w_QCborValue_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
+void *w_QCborValue_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl()); }
+void *w_QCborValue_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl(native<const QUrl &>(a[0]))); }
+void *w_QCborValue_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression()); }
+void *w_QCborValue_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
+void *w_QCborValue_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid()); }
+void *w_QCborValue_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid(native<const QUuid &>(a[0]))); }
+void *w_QCborValue_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray()); }
+void *w_QCborValue_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray(native<const QCborArray &>(a[0]))); }
+void *w_QCborValue_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap()); }
+void *w_QCborValue_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap(native<const QCborMap &>(a[0]))); }
+void *w_QCborValue_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->compare(native<const QCborValue &>(a[0]))); }
+void *w_QCborValue_51(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromVariant(native<const QVariant &>(a[0]))); }
+void *w_QCborValue_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toVariant()); }
+void *w_QCborValue_53(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromJsonValue(native<const QJsonValue &>(a[0]))); }
+void *w_QCborValue_54(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toJsonValue()); }
+void *w_QCborValue_55(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<QCborStreamReader &>(a[0]))); }
+void *w_QCborValue_56(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]))); }
+void *w_QCborValue_57(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]), native<QCborParserError *>(a[1]))); }
+void *w_QCborValue_58(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QCborValue_59(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
+void *w_QCborValue_60(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor()); }
+void *w_QCborValue_61(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
+void *w_QCborValue_62(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
+void *w_QCborValue_63(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
+void *w_QCborValue_64(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation()); }
+void *w_QCborValue_65(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
+void *w_QCborValue_66(void *o, void **a) { (void)o; (void)a; return new QCborValue(); }
+void *w_QCborValue_67(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborValue::Type>(a[0])); }
+void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<bool>(a[0])); }
+void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<int>(a[0])); }
+void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<unsigned int>(a[0])); }
+void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<long long>(a[0])); }
+void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<double>(a[0])); }
+void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborSimpleType>(a[0])); }
+void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QByteArray &>(a[0])); }
+void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QString &>(a[0])); }
+void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QStringView>(a[0])); }
+void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QLatin1String>(a[0])); }
+void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const char *>(a[0])); }
+void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborArray &>(a[0])); }
+void *w_QCborValue_80(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborArray(native<QCborArray>(a[0]))); }
+void *w_QCborValue_81(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborMap &>(a[0])); }
+void *w_QCborValue_82(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborMap(native<QCborMap>(a[0]))); }
+void *w_QCborValue_83(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0])); }
+void *w_QCborValue_84(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0]), native<const QCborValue &>(a[1])); }
+void *w_QCborValue_85(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0])); }
+void *w_QCborValue_86(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0]), native<const QCborValue &>(a[1])); }
+void *w_QCborValue_87(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QDateTime &>(a[0])); }
+void *w_QCborValue_88(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUrl &>(a[0])); }
+void *w_QCborValue_89(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QRegularExpression &>(a[0])); }
+void *w_QCborValue_90(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUuid &>(a[0])); }
+void *w_QCborValue_91(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborValue &>(a[0])); }
+void *w_QCborValue_92(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborValue(native<QCborValue>(a[0]))); }
+const ConstructorRow QCborValue_c[] = {
+    {&w_QCborValue_66, &describe<void>, 0},
+    {&w_QCborValue_67, &describe<void, QCborValue::Type>, 1},
+    {&w_QCborValue_68, &describe<void, bool>, 1},
+    {&w_QCborValue_69, &describe<void, int>, 1},
+    {&w_QCborValue_70, &describe<void, unsigned int>, 1},
+    {&w_QCborValue_71, &describe<void, long long>, 1},
+    {&w_QCborValue_72, &describe<void, double>, 1},
+    {&w_QCborValue_73, &describe<void, QCborSimpleType>, 1},
+    {&w_QCborValue_74, &describe<void, const QByteArray &>, 1},
+    {&w_QCborValue_75, &describe<void, const QString &>, 1},
+    {&w_QCborValue_76, &describe<void, QStringView>, 1},
+    {&w_QCborValue_77, &describe<void, QLatin1String>, 1},
+    {&w_QCborValue_78, &describe<void, const char *>, 1},
+    {&w_QCborValue_79, &describe<void, const QCborArray &>, 1},
+    {&w_QCborValue_80, &describe<void, QCborArray>, 1},
+    {&w_QCborValue_81, &describe<void, const QCborMap &>, 1},
+    {&w_QCborValue_82, &describe<void, QCborMap>, 1},
+    {&w_QCborValue_83, &describe<void, QCborTag>, 1},
+    {&w_QCborValue_84, &describe<void, QCborTag, const QCborValue &>, 2},
+    {&w_QCborValue_85, &describe<void, QCborKnownTags>, 1},
+    {&w_QCborValue_86, &describe<void, QCborKnownTags, const QCborValue &>, 2},
+    {&w_QCborValue_87, &describe<void, const QDateTime &>, 1},
+    {&w_QCborValue_88, &describe<void, const QUrl &>, 1},
+    {&w_QCborValue_89, &describe<void, const QRegularExpression &>, 1},
+    {&w_QCborValue_90, &describe<void, const QUuid &>, 1},
+    {&w_QCborValue_91, &describe<void, const QCborValue &>, 1},
+    {&w_QCborValue_92, &describe<void, QCborValue>, 1},
+};
+const MethodRow QCborValue_m[] = {
+    {"swap", &w_QCborValue_0, &describe<void, QCborValue &>, 1, false},
+    {"type", &w_QCborValue_1, &describe<QCborValue::Type>, 0, false},
+    {"isInteger", &w_QCborValue_2, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborValue_3, &describe<bool>, 0, false},
+    {"isString", &w_QCborValue_4, &describe<bool>, 0, false},
+    {"isArray", &w_QCborValue_5, &describe<bool>, 0, false},
+    {"isMap", &w_QCborValue_6, &describe<bool>, 0, false},
+    {"isTag", &w_QCborValue_7, &describe<bool>, 0, false},
+    {"isFalse", &w_QCborValue_8, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborValue_9, &describe<bool>, 0, false},
+    {"isBool", &w_QCborValue_10, &describe<bool>, 0, false},
+    {"isNull", &w_QCborValue_11, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborValue_12, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborValue_13, &describe<bool>, 0, false},
+    {"isDateTime", &w_QCborValue_14, &describe<bool>, 0, false},
+    {"isUrl", &w_QCborValue_15, &describe<bool>, 0, false},
+    {"isRegularExpression", &w_QCborValue_16, &describe<bool>, 0, false},
+    {"isUuid", &w_QCborValue_17, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborValue_18, &describe<bool>, 0, false},
+    {"isContainer", &w_QCborValue_19, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValue_20, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValue_21, &describe<bool, QCborSimpleType>, 1, false},
+    {"toSimpleType", &w_QCborValue_22, &describe<QCborSimpleType>, 0, false},
+    {"toSimpleType", &w_QCborValue_23, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
+    {"toInteger", &w_QCborValue_24, &describe<long long>, 0, false},
+    {"toInteger", &w_QCborValue_25, &describe<long long, long long>, 1, false},
+    {"toBool", &w_QCborValue_26, &describe<bool>, 0, false},
+    {"toBool", &w_QCborValue_27, &describe<bool, bool>, 1, false},
+    {"toDouble", &w_QCborValue_28, &describe<double>, 0, false},
+    {"toDouble", &w_QCborValue_29, &describe<double, double>, 1, false},
+    {"tag", &w_QCborValue_30, &describe<QCborTag>, 0, false},
+    {"tag", &w_QCborValue_31, &describe<QCborTag, QCborTag>, 1, false},
+    {"taggedValue", &w_QCborValue_32, &describe<QCborValue>, 0, false},
+    {"taggedValue", &w_QCborValue_33, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"toByteArray", &w_QCborValue_34, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QCborValue_35, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toString", &w_QCborValue_36, &describe<QString>, 0, false},
+    {"toString", &w_QCborValue_37, &describe<QString, const QString &>, 1, false},
+    {"toDateTime", &w_QCborValue_38, &describe<QDateTime>, 0, false},
+    {"toDateTime", &w_QCborValue_39, &describe<QDateTime, const QDateTime &>, 1, false},
+    {"toUrl", &w_QCborValue_40, &describe<QUrl>, 0, false},
+    {"toUrl", &w_QCborValue_41, &describe<QUrl, const QUrl &>, 1, false},
+    {"toRegularExpression", &w_QCborValue_42, &describe<QRegularExpression>, 0, false},
+    {"toRegularExpression", &w_QCborValue_43, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
+    {"toUuid", &w_QCborValue_44, &describe<QUuid>, 0, false},
+    {"toUuid", &w_QCborValue_45, &describe<QUuid, const QUuid &>, 1, false},
+    {"toArray", &w_QCborValue_46, &describe<QCborArray>, 0, false},
+    {"toArray", &w_QCborValue_47, &describe<QCborArray, const QCborArray &>, 1, false},
+    {"toMap", &w_QCborValue_48, &describe<QCborMap>, 0, false},
+    {"toMap", &w_QCborValue_49, &describe<QCborMap, const QCborMap &>, 1, false},
+    {"compare", &w_QCborValue_50, &describe<int, const QCborValue &>, 1, false},
+    {"fromVariant", &w_QCborValue_51, &describe<QCborValue, const QVariant &>, 1, true},
+    {"toVariant", &w_QCborValue_52, &describe<QVariant>, 0, false},
+    {"fromJsonValue", &w_QCborValue_53, &describe<QCborValue, const QJsonValue &>, 1, true},
+    {"toJsonValue", &w_QCborValue_54, &describe<QJsonValue>, 0, false},
+    {"fromCbor", &w_QCborValue_55, &describe<QCborValue, QCborStreamReader &>, 1, true},
+    {"fromCbor", &w_QCborValue_56, &describe<QCborValue, const QByteArray &>, 1, true},
+    {"fromCbor", &w_QCborValue_57, &describe<QCborValue, const QByteArray &, QCborParserError *>, 2, true},
+    {"fromCbor", &w_QCborValue_58, &describe<QCborValue, const char *, long long>, 2, true},
+    {"fromCbor", &w_QCborValue_59, &describe<QCborValue, const char *, long long, QCborParserError *>, 3, true},
+    {"toCbor", &w_QCborValue_60, &describe<QByteArray>, 0, false},
+    {"toCbor", &w_QCborValue_61, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
+    {"toCbor", &w_QCborValue_62, &describe<void, QCborStreamWriter &>, 1, false},
+    {"toCbor", &w_QCborValue_63, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
+    {"toDiagnosticNotation", &w_QCborValue_64, &describe<QString>, 0, false},
+    {"toDiagnosticNotation", &w_QCborValue_65, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
+};
+const Enum::Item QCborValue_e0[] = {
+    {"SortKeysInMaps", int(QCborValue::SortKeysInMaps)},
+    {"UseFloat", int(QCborValue::UseFloat)},
+    {"UseFloat16", int(QCborValue::UseFloat16)},
+    {"UseIntegers", int(QCborValue::UseIntegers)},
+    {"NoTransformation", int(QCborValue::NoTransformation)},
+    {nullptr, 0}};
+const Enum::Item QCborValue_e1[] = {
+    {"Compact", int(QCborValue::Compact)},
+    {"LineWrapped", int(QCborValue::LineWrapped)},
+    {"ExtendedFormat", int(QCborValue::ExtendedFormat)},
+    {nullptr, 0}};
+const EnumRow QCborValue_en[] = {
+    {"EncodingOption", nullptr, QCborValue_e0, false},
+    {"DiagnosticNotationOption", nullptr, QCborValue_e1, false},
+    {"Type", nullptr, nullptr, false},
+};
+Tables QCborValue_tables()
+{
+    Tables t;
+    t.metaObject = &QCborValue::staticMetaObject;
+    t.destroy = &destroy<QCborValue>;
+    t.equal = &equal<QCborValue>;
+    t.constructors = QCborValue_c;
+    t.numConstructors = 27;
+    t.methods = QCborValue_m;
+    t.numMethods = 66;
+    t.enums = QCborValue_en;
+    t.numEnums = 3;
+    return t;
+}
+class WexelClass_QCborValue : public BindingClass
+{
+public:
+    WexelClass_QCborValue() : BindingClass("QCborValue", QCborValue_tables()) {}
+};
+void *w_QCborValueConstRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->type()); }
+void *w_QCborValueConstRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInteger()); }
+void *w_QCborValueConstRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isByteArray()); }
+void *w_QCborValueConstRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isString()); }
+void *w_QCborValueConstRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isArray()); }
+void *w_QCborValueConstRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isMap()); }
+void *w_QCborValueConstRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTag()); }
+void *w_QCborValueConstRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isFalse()); }
+void *w_QCborValueConstRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTrue()); }
+void *w_QCborValueConstRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isBool()); }
+void *w_QCborValueConstRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isNull()); }
+void *w_QCborValueConstRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUndefined()); }
+void *w_QCborValueConstRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDouble()); }
+void *w_QCborValueConstRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDateTime()); }
+void *w_QCborValueConstRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUrl()); }
+void *w_QCborValueConstRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isRegularExpression()); }
+void *w_QCborValueConstRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUuid()); }
+void *w_QCborValueConstRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInvalid()); }
+void *w_QCborValueConstRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isContainer()); }
+void *w_QCborValueConstRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isSimpleType()); }
+void *w_QCborValueConstRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueConstRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toSimpleType()); }
+void *w_QCborValueConstRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueConstRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->tag()); }
+void *w_QCborValueConstRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->tag(native<QCborTag>(a[0]))); }
+void *w_QCborValueConstRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue()); }
+void *w_QCborValueConstRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueConstRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger()); }
+void *w_QCborValueConstRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QCborValueConstRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool()); }
+void *w_QCborValueConstRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool(native<bool>(a[0]))); }
+void *w_QCborValueConstRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble()); }
+void *w_QCborValueConstRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble(native<double>(a[0]))); }
+void *w_QCborValueConstRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray()); }
+void *w_QCborValueConstRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
+void *w_QCborValueConstRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString()); }
+void *w_QCborValueConstRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QCborValueConstRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime()); }
+void *w_QCborValueConstRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
+void *w_QCborValueConstRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl()); }
+void *w_QCborValueConstRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
+void *w_QCborValueConstRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression()); }
+void *w_QCborValueConstRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
+void *w_QCborValueConstRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid()); }
+void *w_QCborValueConstRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
+void *w_QCborValueConstRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray()); }
+void *w_QCborValueConstRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
+void *w_QCborValueConstRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap()); }
+void *w_QCborValueConstRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
+void *w_QCborValueConstRef_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->compare(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueConstRef_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toVariant()); }
+void *w_QCborValueConstRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toJsonValue()); }
+void *w_QCborValueConstRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor()); }
+void *w_QCborValueConstRef_53(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
+void *w_QCborValueConstRef_54(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
+void *w_QCborValueConstRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
+void *w_QCborValueConstRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation()); }
+void *w_QCborValueConstRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
+void *w_QCborValueConstRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueConstRef(native<const QCborValueConstRef &>(a[0])); }
+const ConstructorRow QCborValueConstRef_c[] = {
+    {&w_QCborValueConstRef_58, &describe<void, const QCborValueConstRef &>, 1},
+};
+const MethodRow QCborValueConstRef_m[] = {
+    {"type", &w_QCborValueConstRef_0, &describe<QCborValue::Type>, 0, false},
+    {"isInteger", &w_QCborValueConstRef_1, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborValueConstRef_2, &describe<bool>, 0, false},
+    {"isString", &w_QCborValueConstRef_3, &describe<bool>, 0, false},
+    {"isArray", &w_QCborValueConstRef_4, &describe<bool>, 0, false},
+    {"isMap", &w_QCborValueConstRef_5, &describe<bool>, 0, false},
+    {"isTag", &w_QCborValueConstRef_6, &describe<bool>, 0, false},
+    {"isFalse", &w_QCborValueConstRef_7, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborValueConstRef_8, &describe<bool>, 0, false},
+    {"isBool", &w_QCborValueConstRef_9, &describe<bool>, 0, false},
+    {"isNull", &w_QCborValueConstRef_10, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborValueConstRef_11, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborValueConstRef_12, &describe<bool>, 0, false},
+    {"isDateTime", &w_QCborValueConstRef_13, &describe<bool>, 0, false},
+    {"isUrl", &w_QCborValueConstRef_14, &describe<bool>, 0, false},
+    {"isRegularExpression", &w_QCborValueConstRef_15, &describe<bool>, 0, false},
+    {"isUuid", &w_QCborValueConstRef_16, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborValueConstRef_17, &describe<bool>, 0, false},
+    {"isContainer", &w_QCborValueConstRef_18, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueConstRef_19, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueConstRef_20, &describe<bool, QCborSimpleType>, 1, false},
+    {"toSimpleType", &w_QCborValueConstRef_21, &describe<QCborSimpleType>, 0, false},
+    {"toSimpleType", &w_QCborValueConstRef_22, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
+    {"tag", &w_QCborValueConstRef_23, &describe<QCborTag>, 0, false},
+    {"tag", &w_QCborValueConstRef_24, &describe<QCborTag, QCborTag>, 1, false},
+    {"taggedValue", &w_QCborValueConstRef_25, &describe<QCborValue>, 0, false},
+    {"taggedValue", &w_QCborValueConstRef_26, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"toInteger", &w_QCborValueConstRef_27, &describe<long long>, 0, false},
+    {"toInteger", &w_QCborValueConstRef_28, &describe<long long, long long>, 1, false},
+    {"toBool", &w_QCborValueConstRef_29, &describe<bool>, 0, false},
+    {"toBool", &w_QCborValueConstRef_30, &describe<bool, bool>, 1, false},
+    {"toDouble", &w_QCborValueConstRef_31, &describe<double>, 0, false},
+    {"toDouble", &w_QCborValueConstRef_32, &describe<double, double>, 1, false},
+    {"toByteArray", &w_QCborValueConstRef_33, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QCborValueConstRef_34, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toString", &w_QCborValueConstRef_35, &describe<QString>, 0, false},
+    {"toString", &w_QCborValueConstRef_36, &describe<QString, const QString &>, 1, false},
+    {"toDateTime", &w_QCborValueConstRef_37, &describe<QDateTime>, 0, false},
+    {"toDateTime", &w_QCborValueConstRef_38, &describe<QDateTime, const QDateTime &>, 1, false},
+    {"toUrl", &w_QCborValueConstRef_39, &describe<QUrl>, 0, false},
+    {"toUrl", &w_QCborValueConstRef_40, &describe<QUrl, const QUrl &>, 1, false},
+    {"toRegularExpression", &w_QCborValueConstRef_41, &describe<QRegularExpression>, 0, false},
+    {"toRegularExpression", &w_QCborValueConstRef_42, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
+    {"toUuid", &w_QCborValueConstRef_43, &describe<QUuid>, 0, false},
+    {"toUuid", &w_QCborValueConstRef_44, &describe<QUuid, const QUuid &>, 1, false},
+    {"toArray", &w_QCborValueConstRef_45, &describe<QCborArray>, 0, false},
+    {"toArray", &w_QCborValueConstRef_46, &describe<QCborArray, const QCborArray &>, 1, false},
+    {"toMap", &w_QCborValueConstRef_47, &describe<QCborMap>, 0, false},
+    {"toMap", &w_QCborValueConstRef_48, &describe<QCborMap, const QCborMap &>, 1, false},
+    {"compare", &w_QCborValueConstRef_49, &describe<int, const QCborValue &>, 1, false},
+    {"toVariant", &w_QCborValueConstRef_50, &describe<QVariant>, 0, false},
+    {"toJsonValue", &w_QCborValueConstRef_51, &describe<QJsonValue>, 0, false},
+    {"toCbor", &w_QCborValueConstRef_52, &describe<QByteArray>, 0, false},
+    {"toCbor", &w_QCborValueConstRef_53, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
+    {"toCbor", &w_QCborValueConstRef_54, &describe<void, QCborStreamWriter &>, 1, false},
+    {"toCbor", &w_QCborValueConstRef_55, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
+    {"toDiagnosticNotation", &w_QCborValueConstRef_56, &describe<QString>, 0, false},
+    {"toDiagnosticNotation", &w_QCborValueConstRef_57, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
+};
+Tables QCborValueConstRef_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborValueConstRef>;
+    t.equal = &equal<QCborValueConstRef>;
+    t.constructors = QCborValueConstRef_c;
+    t.numConstructors = 1;
+    t.methods = QCborValueConstRef_m;
+    t.numMethods = 58;
+    return t;
+}
+class WexelClass_QCborValueConstRef : public BindingClass
+{
+public:
+    WexelClass_QCborValueConstRef() : BindingClass("QCborValueConstRef", QCborValueConstRef_tables()) {}
+};
+void *w_QCborValueRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->type()); }
+void *w_QCborValueRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInteger()); }
+void *w_QCborValueRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isByteArray()); }
+void *w_QCborValueRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isString()); }
+void *w_QCborValueRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isArray()); }
+void *w_QCborValueRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isMap()); }
+void *w_QCborValueRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTag()); }
+void *w_QCborValueRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isFalse()); }
+void *w_QCborValueRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTrue()); }
+void *w_QCborValueRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isBool()); }
+void *w_QCborValueRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isNull()); }
+void *w_QCborValueRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUndefined()); }
+void *w_QCborValueRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDouble()); }
+void *w_QCborValueRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDateTime()); }
+void *w_QCborValueRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUrl()); }
+void *w_QCborValueRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isRegularExpression()); }
+void *w_QCborValueRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUuid()); }
+void *w_QCborValueRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInvalid()); }
+void *w_QCborValueRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isContainer()); }
+void *w_QCborValueRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isSimpleType()); }
+void *w_QCborValueRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toSimpleType()); }
+void *w_QCborValueRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->tag()); }
+void *w_QCborValueRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->tag(native<QCborTag>(a[0]))); }
+void *w_QCborValueRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue()); }
+void *w_QCborValueRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger()); }
+void *w_QCborValueRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QCborValueRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool()); }
+void *w_QCborValueRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool(native<bool>(a[0]))); }
+void *w_QCborValueRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble()); }
+void *w_QCborValueRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble(native<double>(a[0]))); }
+void *w_QCborValueRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray()); }
+void *w_QCborValueRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
+void *w_QCborValueRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString()); }
+void *w_QCborValueRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QCborValueRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime()); }
+void *w_QCborValueRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
+void *w_QCborValueRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl()); }
+void *w_QCborValueRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
+void *w_QCborValueRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression()); }
+void *w_QCborValueRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
+void *w_QCborValueRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid()); }
+void *w_QCborValueRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
+void *w_QCborValueRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray()); }
+void *w_QCborValueRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
+void *w_QCborValueRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap()); }
+void *w_QCborValueRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
+void *w_QCborValueRef_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->compare(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueRef_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toVariant()); }
+void *w_QCborValueRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toJsonValue()); }
+void *w_QCborValueRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor()); }
+void *w_QCborValueRef_53(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
+void *w_QCborValueRef_54(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
+void *w_QCborValueRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
+void *w_QCborValueRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation()); }
+void *w_QCborValueRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
+void *w_QCborValueRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(native<const QCborValueRef &>(a[0])); }
+void *w_QCborValueRef_59(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(QCborValueRef(native<QCborValueRef>(a[0]))); }
+const ConstructorRow QCborValueRef_c[] = {
+    {&w_QCborValueRef_58, &describe<void, const QCborValueRef &>, 1},
+    {&w_QCborValueRef_59, &describe<void, QCborValueRef>, 1},
+};
+const MethodRow QCborValueRef_m[] = {
+    {"type", &w_QCborValueRef_0, &describe<QCborValue::Type>, 0, false},
+    {"isInteger", &w_QCborValueRef_1, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborValueRef_2, &describe<bool>, 0, false},
+    {"isString", &w_QCborValueRef_3, &describe<bool>, 0, false},
+    {"isArray", &w_QCborValueRef_4, &describe<bool>, 0, false},
+    {"isMap", &w_QCborValueRef_5, &describe<bool>, 0, false},
+    {"isTag", &w_QCborValueRef_6, &describe<bool>, 0, false},
+    {"isFalse", &w_QCborValueRef_7, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborValueRef_8, &describe<bool>, 0, false},
+    {"isBool", &w_QCborValueRef_9, &describe<bool>, 0, false},
+    {"isNull", &w_QCborValueRef_10, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborValueRef_11, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborValueRef_12, &describe<bool>, 0, false},
+    {"isDateTime", &w_QCborValueRef_13, &describe<bool>, 0, false},
+    {"isUrl", &w_QCborValueRef_14, &describe<bool>, 0, false},
+    {"isRegularExpression", &w_QCborValueRef_15, &describe<bool>, 0, false},
+    {"isUuid", &w_QCborValueRef_16, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborValueRef_17, &describe<bool>, 0, false},
+    {"isContainer", &w_QCborValueRef_18, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueRef_19, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueRef_20, &describe<bool, QCborSimpleType>, 1, false},
+    {"toSimpleType", &w_QCborValueRef_21, &describe<QCborSimpleType>, 0, false},
+    {"toSimpleType", &w_QCborValueRef_22, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
+    {"tag", &w_QCborValueRef_23, &describe<QCborTag>, 0, false},
+    {"tag", &w_QCborValueRef_24, &describe<QCborTag, QCborTag>, 1, false},
+    {"taggedValue", &w_QCborValueRef_25, &describe<QCborValue>, 0, false},
+    {"taggedValue", &w_QCborValueRef_26, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"toInteger", &w_QCborValueRef_27, &describe<long long>, 0, false},
+    {"toInteger", &w_QCborValueRef_28, &describe<long long, long long>, 1, false},
+    {"toBool", &w_QCborValueRef_29, &describe<bool>, 0, false},
+    {"toBool", &w_QCborValueRef_30, &describe<bool, bool>, 1, false},
+    {"toDouble", &w_QCborValueRef_31, &describe<double>, 0, false},
+    {"toDouble", &w_QCborValueRef_32, &describe<double, double>, 1, false},
+    {"toByteArray", &w_QCborValueRef_33, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QCborValueRef_34, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toString", &w_QCborValueRef_35, &describe<QString>, 0, false},
+    {"toString", &w_QCborValueRef_36, &describe<QString, const QString &>, 1, false},
+    {"toDateTime", &w_QCborValueRef_37, &describe<QDateTime>, 0, false},
+    {"toDateTime", &w_QCborValueRef_38, &describe<QDateTime, const QDateTime &>, 1, false},
+    {"toUrl", &w_QCborValueRef_39, &describe<QUrl>, 0, false},
+    {"toUrl", &w_QCborValueRef_40, &describe<QUrl, const QUrl &>, 1, false},
+    {"toRegularExpression", &w_QCborValueRef_41, &describe<QRegularExpression>, 0, false},
+    {"toRegularExpression", &w_QCborValueRef_42, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
+    {"toUuid", &w_QCborValueRef_43, &describe<QUuid>, 0, false},
+    {"toUuid", &w_QCborValueRef_44, &describe<QUuid, const QUuid &>, 1, false},
+    {"toArray", &w_QCborValueRef_45, &describe<QCborArray>, 0, false},
+    {"toArray", &w_QCborValueRef_46, &describe<QCborArray, const QCborArray &>, 1, false},
+    {"toMap", &w_QCborValueRef_47, &describe<QCborMap>, 0, false},
+    {"toMap", &w_QCborValueRef_48, &describe<QCborMap, const QCborMap &>, 1, false},
+    {"compare", &w_QCborValueRef_49, &describe<int, const QCborValue &>, 1, false},
+    {"toVariant", &w_QCborValueRef_50, &describe<QVariant>, 0, false},
+    {"toJsonValue", &w_QCborValueRef_51, &describe<QJsonValue>, 0, false},
+    {"toCbor", &w_QCborValueRef_52, &describe<QByteArray>, 0, false},
+    {"toCbor", &w_QCborValueRef_53, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
+    {"toCbor", &w_QCborValueRef_54, &describe<void, QCborStreamWriter &>, 1, false},
+    {"toCbor", &w_QCborValueRef_55, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
+    {"toDiagnosticNotation", &w_QCborValueRef_56, &describe<QString>, 0, false},
+    {"toDiagnosticNotation", &w_QCborValueRef_57, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
+};
+Tables QCborValueRef_tables()
+{
+    Tables t;
+    t.superName = "QCborValueConstRef";
+    t.destroy = &destroy<QCborValueRef>;
+    t.equal = &equal<QCborValueRef>;
+    t.constructors = QCborValueRef_c;
+    t.numConstructors = 2;
+    t.methods = QCborValueRef_m;
+    t.numMethods = 58;
+    return t;
+}
+class WexelClass_QCborValueRef : public BindingClass
+{
+public:
+    WexelClass_QCborValueRef() : BindingClass("QCborValueRef", QCborValueRef_tables()) {}
+};
 void *w_QCborArray_0(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->swap(native<QCborArray &>(a[0])); return nullptr; }
 void *w_QCborArray_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toCborValue()); }
 void *w_QCborArray_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->size()); }
@@ -22,31 +881,49 @@ void *w_QCborArray_7(void *o, void **a) { (void)o; (void)a; return give(self<QCb
 void *w_QCborArray_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->first()); }
 void *w_QCborArray_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->last()); }
 void *w_QCborArray_10(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->insert(native<long long>(a[0]), native<const QCborValue &>(a[1])); return nullptr; }
-void *w_QCborArray_11(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->prepend(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_12(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->append(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_13(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
-void *w_QCborArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeAt(native<long long>(a[0]))); }
-void *w_QCborArray_15(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeFirst(); return nullptr; }
-void *w_QCborArray_16(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeLast(); return nullptr; }
-void *w_QCborArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeFirst()); }
-void *w_QCborArray_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeLast()); }
-void *w_QCborArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->contains(native<const QCborValue &>(a[0]))); }
-void *w_QCborArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->compare(native<const QCborArray &>(a[0]))); }
-void *w_QCborArray_21(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_back(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_22(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_front(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_23(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->pop_front(); return nullptr; }
-void *w_QCborArray_24(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->pop_back(); return nullptr; }
-void *w_QCborArray_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->empty()); }
-void *w_QCborArray_26(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromStringList(native<const QList<QString> &>(a[0]))); }
-void *w_QCborArray_27(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromVariantList(native<const QList<QVariant> &>(a[0]))); }
-void *w_QCborArray_28(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromJsonArray(native<const QJsonArray &>(a[0]))); }
-void *w_QCborArray_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toVariantList()); }
-void *w_QCborArray_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toJsonArray()); }
-void *w_QCborArray_31(void *o, void **a) { (void)o; (void)a; return new QCborArray(); }
-void *w_QCborArray_32(void *o, void **a) { (void)o; (void)a; return new QCborArray(native<const QCborArray &>(a[0])); }
+void *w_QCborArray_11(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->insert(native<long long>(a[0]), QCborValue(native<QCborValue>(a[1]))); return nullptr; }
+void *w_QCborArray_12(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->prepend(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_13(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->prepend(QCborValue(native<QCborValue>(a[0]))); return nullptr; }
+void *w_QCborArray_14(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->append(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_15(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->append(QCborValue(native<QCborValue>(a[0]))); return nullptr; }
+void *w_QCborArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->extract(native<QCborArray::ConstIterator>(a[0]))); }
+void *w_QCborArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->extract(native<QCborArray::Iterator>(a[0]))); }
+void *w_QCborArray_18(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
+void *w_QCborArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeAt(native<long long>(a[0]))); }
+void *w_QCborArray_20(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeFirst(); return nullptr; }
+void *w_QCborArray_21(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeLast(); return nullptr; }
+void *w_QCborArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeFirst()); }
+void *w_QCborArray_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeLast()); }
+void *w_QCborArray_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->contains(native<const QCborValue &>(a[0]))); }
+void *w_QCborArray_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->compare(native<const QCborArray &>(a[0]))); }
+void *w_QCborArray_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->begin()); }
+void *w_QCborArray_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->constBegin()); }
+void *w_QCborArray_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->begin()); }
+void *w_QCborArray_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->cbegin()); }
+void *w_QCborArray_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->end()); }
+void *w_QCborArray_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->constEnd()); }
+void *w_QCborArray_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->end()); }
+void *w_QCborArray_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->cend()); }
+void *w_QCborArray_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->insert(native<QCborArray::Iterator>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborArray_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->insert(native<QCborArray::ConstIterator>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborArray_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->erase(native<QCborArray::Iterator>(a[0]))); }
+void *w_QCborArray_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->erase(native<QCborArray::ConstIterator>(a[0]))); }
+void *w_QCborArray_38(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_back(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_39(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_front(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_40(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->pop_front(); return nullptr; }
+void *w_QCborArray_41(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->pop_back(); return nullptr; }
+void *w_QCborArray_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->empty()); }
+void *w_QCborArray_43(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromStringList(native<const QList<QString> &>(a[0]))); }
+void *w_QCborArray_44(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromVariantList(native<const QList<QVariant> &>(a[0]))); }
+void *w_QCborArray_45(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromJsonArray(native<const QJsonArray &>(a[0]))); }
+void *w_QCborArray_46(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromJsonArray(QJsonArray(native<QJsonArray>(a[0])))); }
+void *w_QCborArray_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toVariantList()); }
+void *w_QCborArray_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toJsonArray()); }
+void *w_QCborArray_49(void *o, void **a) { (void)o; (void)a; return new QCborArray(); }
+void *w_QCborArray_50(void *o, void **a) { (void)o; (void)a; return new QCborArray(native<const QCborArray &>(a[0])); }
 const ConstructorRow QCborArray_c[] = {
-    {&w_QCborArray_31, &describe<void>, 0},
-    {&w_QCborArray_32, &describe<void, const QCborArray &>, 1},
+    {&w_QCborArray_49, &describe<void>, 0},
+    {&w_QCborArray_50, &describe<void, const QCborArray &>, 1},
 };
 const MethodRow QCborArray_m[] = {
     {"swap", &w_QCborArray_0, &describe<void, QCborArray &>, 1, false},
@@ -60,26 +937,44 @@ const MethodRow QCborArray_m[] = {
     {"first", &w_QCborArray_8, &describe<QCborValueRef>, 0, false},
     {"last", &w_QCborArray_9, &describe<QCborValueRef>, 0, false},
     {"insert", &w_QCborArray_10, &describe<void, long long, const QCborValue &>, 2, false},
-    {"prepend", &w_QCborArray_11, &describe<void, const QCborValue &>, 1, false},
-    {"append", &w_QCborArray_12, &describe<void, const QCborValue &>, 1, false},
-    {"removeAt", &w_QCborArray_13, &describe<void, long long>, 1, false},
-    {"takeAt", &w_QCborArray_14, &describe<QCborValue, long long>, 1, false},
-    {"removeFirst", &w_QCborArray_15, &describe<void>, 0, false},
-    {"removeLast", &w_QCborArray_16, &describe<void>, 0, false},
-    {"takeFirst", &w_QCborArray_17, &describe<QCborValue>, 0, false},
-    {"takeLast", &w_QCborArray_18, &describe<QCborValue>, 0, false},
-    {"contains", &w_QCborArray_19, &describe<bool, const QCborValue &>, 1, false},
-    {"compare", &w_QCborArray_20, &describe<int, const QCborArray &>, 1, false},
-    {"push_back", &w_QCborArray_21, &describe<void, const QCborValue &>, 1, false},
-    {"push_front", &w_QCborArray_22, &describe<void, const QCborValue &>, 1, false},
-    {"pop_front", &w_QCborArray_23, &describe<void>, 0, false},
-    {"pop_back", &w_QCborArray_24, &describe<void>, 0, false},
-    {"empty", &w_QCborArray_25, &describe<bool>, 0, false},
-    {"fromStringList", &w_QCborArray_26, &describe<QCborArray, const QList<QString> &>, 1, true},
-    {"fromVariantList", &w_QCborArray_27, &describe<QCborArray, const QList<QVariant> &>, 1, true},
-    {"fromJsonArray", &w_QCborArray_28, &describe<QCborArray, const QJsonArray &>, 1, true},
-    {"toVariantList", &w_QCborArray_29, &describe<QList<QVariant>>, 0, false},
-    {"toJsonArray", &w_QCborArray_30, &describe<QJsonArray>, 0, false},
+    {"insert", &w_QCborArray_11, &describe<void, long long, QCborValue>, 2, false},
+    {"prepend", &w_QCborArray_12, &describe<void, const QCborValue &>, 1, false},
+    {"prepend", &w_QCborArray_13, &describe<void, QCborValue>, 1, false},
+    {"append", &w_QCborArray_14, &describe<void, const QCborValue &>, 1, false},
+    {"append", &w_QCborArray_15, &describe<void, QCborValue>, 1, false},
+    {"extract", &w_QCborArray_16, &describe<QCborValue, QCborArray::ConstIterator>, 1, false},
+    {"extract", &w_QCborArray_17, &describe<QCborValue, QCborArray::Iterator>, 1, false},
+    {"removeAt", &w_QCborArray_18, &describe<void, long long>, 1, false},
+    {"takeAt", &w_QCborArray_19, &describe<QCborValue, long long>, 1, false},
+    {"removeFirst", &w_QCborArray_20, &describe<void>, 0, false},
+    {"removeLast", &w_QCborArray_21, &describe<void>, 0, false},
+    {"takeFirst", &w_QCborArray_22, &describe<QCborValue>, 0, false},
+    {"takeLast", &w_QCborArray_23, &describe<QCborValue>, 0, false},
+    {"contains", &w_QCborArray_24, &describe<bool, const QCborValue &>, 1, false},
+    {"compare", &w_QCborArray_25, &describe<int, const QCborArray &>, 1, false},
+    {"begin", &w_QCborArray_26, &describe<QCborArray::Iterator>, 0, false},
+    {"constBegin", &w_QCborArray_27, &describe<QCborArray::ConstIterator>, 0, false},
+    {"begin", &w_QCborArray_28, &describe<QCborArray::ConstIterator>, 0, false},
+    {"cbegin", &w_QCborArray_29, &describe<QCborArray::ConstIterator>, 0, false},
+    {"end", &w_QCborArray_30, &describe<QCborArray::Iterator>, 0, false},
+    {"constEnd", &w_QCborArray_31, &describe<QCborArray::ConstIterator>, 0, false},
+    {"end", &w_QCborArray_32, &describe<QCborArray::ConstIterator>, 0, false},
+    {"cend", &w_QCborArray_33, &describe<QCborArray::ConstIterator>, 0, false},
+    {"insert", &w_QCborArray_34, &describe<QCborArray::Iterator, QCborArray::Iterator, const QCborValue &>, 2, false},
+    {"insert", &w_QCborArray_35, &describe<QCborArray::Iterator, QCborArray::ConstIterator, const QCborValue &>, 2, false},
+    {"erase", &w_QCborArray_36, &describe<QCborArray::Iterator, QCborArray::Iterator>, 1, false},
+    {"erase", &w_QCborArray_37, &describe<QCborArray::Iterator, QCborArray::ConstIterator>, 1, false},
+    {"push_back", &w_QCborArray_38, &describe<void, const QCborValue &>, 1, false},
+    {"push_front", &w_QCborArray_39, &describe<void, const QCborValue &>, 1, false},
+    {"pop_front", &w_QCborArray_40, &describe<void>, 0, false},
+    {"pop_back", &w_QCborArray_41, &describe<void>, 0, false},
+    {"empty", &w_QCborArray_42, &describe<bool>, 0, false},
+    {"fromStringList", &w_QCborArray_43, &describe<QCborArray, const QList<QString> &>, 1, true},
+    {"fromVariantList", &w_QCborArray_44, &describe<QCborArray, const QList<QVariant> &>, 1, true},
+    {"fromJsonArray", &w_QCborArray_45, &describe<QCborArray, const QJsonArray &>, 1, true},
+    {"fromJsonArray", &w_QCborArray_46, &describe<QCborArray, QJsonArray>, 1, true},
+    {"toVariantList", &w_QCborArray_47, &describe<QList<QVariant>>, 0, false},
+    {"toJsonArray", &w_QCborArray_48, &describe<QJsonArray>, 0, false},
 };
 Tables QCborArray_tables()
 {
@@ -89,13 +984,53 @@ Tables QCborArray_tables()
     t.constructors = QCborArray_c;
     t.numConstructors = 2;
     t.methods = QCborArray_m;
-    t.numMethods = 31;
+    t.numMethods = 49;
     return t;
 }
 class WexelClass_QCborArray : public BindingClass
 {
 public:
     WexelClass_QCborArray() : BindingClass("QCborArray", QCborArray_tables()) {}
+};
+void *w_QCborArray__Iterator_0(void *o, void **a) { (void)o; (void)a; return new QCborArray::Iterator(); }
+void *w_QCborArray__Iterator_1(void *o, void **a) { (void)o; (void)a; return new QCborArray::Iterator(native<const QCborArray::Iterator &>(a[0])); }
+const ConstructorRow QCborArray__Iterator_c[] = {
+    {&w_QCborArray__Iterator_0, &describe<void>, 0},
+    {&w_QCborArray__Iterator_1, &describe<void, const QCborArray::Iterator &>, 1},
+};
+Tables QCborArray__Iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborArray::Iterator>;
+    t.equal = &equal<QCborArray::Iterator>;
+    t.constructors = QCborArray__Iterator_c;
+    t.numConstructors = 2;
+    return t;
+}
+class WexelClass_QCborArray__Iterator : public BindingClass
+{
+public:
+    WexelClass_QCborArray__Iterator() : BindingClass("QCborArray::Iterator", QCborArray__Iterator_tables()) {}
+};
+void *w_QCborArray__ConstIterator_0(void *o, void **a) { (void)o; (void)a; return new QCborArray::ConstIterator(); }
+void *w_QCborArray__ConstIterator_1(void *o, void **a) { (void)o; (void)a; return new QCborArray::ConstIterator(native<const QCborArray::ConstIterator &>(a[0])); }
+const ConstructorRow QCborArray__ConstIterator_c[] = {
+    {&w_QCborArray__ConstIterator_0, &describe<void>, 0},
+    {&w_QCborArray__ConstIterator_1, &describe<void, const QCborArray::ConstIterator &>, 1},
+};
+Tables QCborArray__ConstIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborArray::ConstIterator>;
+    t.equal = &equal<QCborArray::ConstIterator>;
+    t.constructors = QCborArray__ConstIterator_c;
+    t.numConstructors = 2;
+    return t;
+}
+class WexelClass_QCborArray__ConstIterator : public BindingClass
+{
+public:
+    WexelClass_QCborArray__ConstIterator() : BindingClass("QCborArray::ConstIterator", QCborArray__ConstIterator_tables()) {}
 };
 void *w_QCborMap_0(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->swap(native<QCborMap &>(a[0])); return nullptr; }
 void *w_QCborMap_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toCborValue()); }
@@ -120,16 +1055,45 @@ void *w_QCborMap_19(void *o, void **a) { (void)o; (void)a; return give(self<QCbo
 void *w_QCborMap_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->contains(native<const QString &>(a[0]))); }
 void *w_QCborMap_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->contains(native<const QCborValue &>(a[0]))); }
 void *w_QCborMap_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->compare(native<const QCborMap &>(a[0]))); }
-void *w_QCborMap_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->empty()); }
-void *w_QCborMap_24(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromVariantMap(native<const QMap<QString, QVariant> &>(a[0]))); }
-void *w_QCborMap_25(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromJsonObject(native<const QJsonObject &>(a[0]))); }
-void *w_QCborMap_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toVariantMap()); }
-void *w_QCborMap_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toJsonObject()); }
-void *w_QCborMap_28(void *o, void **a) { (void)o; (void)a; return new QCborMap(); }
-void *w_QCborMap_29(void *o, void **a) { (void)o; (void)a; return new QCborMap(native<const QCborMap &>(a[0])); }
+void *w_QCborMap_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->begin()); }
+void *w_QCborMap_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constBegin()); }
+void *w_QCborMap_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->begin()); }
+void *w_QCborMap_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->cbegin()); }
+void *w_QCborMap_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->end()); }
+void *w_QCborMap_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constEnd()); }
+void *w_QCborMap_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->end()); }
+void *w_QCborMap_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->cend()); }
+void *w_QCborMap_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->erase(native<QCborMap::Iterator>(a[0]))); }
+void *w_QCborMap_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->erase(native<QCborMap::ConstIterator>(a[0]))); }
+void *w_QCborMap_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->extract(native<QCborMap::Iterator>(a[0]))); }
+void *w_QCborMap_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->extract(native<QCborMap::ConstIterator>(a[0]))); }
+void *w_QCborMap_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->empty()); }
+void *w_QCborMap_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<long long>(a[0]))); }
+void *w_QCborMap_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<QLatin1String>(a[0]))); }
+void *w_QCborMap_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QString &>(a[0]))); }
+void *w_QCborMap_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QCborValue &>(a[0]))); }
+void *w_QCborMap_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<long long>(a[0]))); }
+void *w_QCborMap_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<QLatin1String>(a[0]))); }
+void *w_QCborMap_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<const QString &>(a[0]))); }
+void *w_QCborMap_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<const QCborValue &>(a[0]))); }
+void *w_QCborMap_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<long long>(a[0]))); }
+void *w_QCborMap_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<QLatin1String>(a[0]))); }
+void *w_QCborMap_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QString &>(a[0]))); }
+void *w_QCborMap_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QCborValue &>(a[0]))); }
+void *w_QCborMap_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<long long>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborMap_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<QLatin1String>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborMap_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<const QString &>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborMap_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<const QCborValue &>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborMap_52(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromVariantMap(native<const QMap<QString, QVariant> &>(a[0]))); }
+void *w_QCborMap_53(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromJsonObject(native<const QJsonObject &>(a[0]))); }
+void *w_QCborMap_54(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromJsonObject(QJsonObject(native<QJsonObject>(a[0])))); }
+void *w_QCborMap_55(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toVariantMap()); }
+void *w_QCborMap_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toJsonObject()); }
+void *w_QCborMap_57(void *o, void **a) { (void)o; (void)a; return new QCborMap(); }
+void *w_QCborMap_58(void *o, void **a) { (void)o; (void)a; return new QCborMap(native<const QCborMap &>(a[0])); }
 const ConstructorRow QCborMap_c[] = {
-    {&w_QCborMap_28, &describe<void>, 0},
-    {&w_QCborMap_29, &describe<void, const QCborMap &>, 1},
+    {&w_QCborMap_57, &describe<void>, 0},
+    {&w_QCborMap_58, &describe<void, const QCborMap &>, 1},
 };
 const MethodRow QCborMap_m[] = {
     {"swap", &w_QCborMap_0, &describe<void, QCborMap &>, 1, false},
@@ -155,11 +1119,40 @@ const MethodRow QCborMap_m[] = {
     {"contains", &w_QCborMap_20, &describe<bool, const QString &>, 1, false},
     {"contains", &w_QCborMap_21, &describe<bool, const QCborValue &>, 1, false},
     {"compare", &w_QCborMap_22, &describe<int, const QCborMap &>, 1, false},
-    {"empty", &w_QCborMap_23, &describe<bool>, 0, false},
-    {"fromVariantMap", &w_QCborMap_24, &describe<QCborMap, const QMap<QString, QVariant> &>, 1, true},
-    {"fromJsonObject", &w_QCborMap_25, &describe<QCborMap, const QJsonObject &>, 1, true},
-    {"toVariantMap", &w_QCborMap_26, &describe<QMap<QString, QVariant>>, 0, false},
-    {"toJsonObject", &w_QCborMap_27, &describe<QJsonObject>, 0, false},
+    {"begin", &w_QCborMap_23, &describe<QCborMap::Iterator>, 0, false},
+    {"constBegin", &w_QCborMap_24, &describe<QCborMap::ConstIterator>, 0, false},
+    {"begin", &w_QCborMap_25, &describe<QCborMap::ConstIterator>, 0, false},
+    {"cbegin", &w_QCborMap_26, &describe<QCborMap::ConstIterator>, 0, false},
+    {"end", &w_QCborMap_27, &describe<QCborMap::Iterator>, 0, false},
+    {"constEnd", &w_QCborMap_28, &describe<QCborMap::ConstIterator>, 0, false},
+    {"end", &w_QCborMap_29, &describe<QCborMap::ConstIterator>, 0, false},
+    {"cend", &w_QCborMap_30, &describe<QCborMap::ConstIterator>, 0, false},
+    {"erase", &w_QCborMap_31, &describe<QCborMap::Iterator, QCborMap::Iterator>, 1, false},
+    {"erase", &w_QCborMap_32, &describe<QCborMap::Iterator, QCborMap::ConstIterator>, 1, false},
+    {"extract", &w_QCborMap_33, &describe<QCborValue, QCborMap::Iterator>, 1, false},
+    {"extract", &w_QCborMap_34, &describe<QCborValue, QCborMap::ConstIterator>, 1, false},
+    {"empty", &w_QCborMap_35, &describe<bool>, 0, false},
+    {"find", &w_QCborMap_36, &describe<QCborMap::Iterator, long long>, 1, false},
+    {"find", &w_QCborMap_37, &describe<QCborMap::Iterator, QLatin1String>, 1, false},
+    {"find", &w_QCborMap_38, &describe<QCborMap::Iterator, const QString &>, 1, false},
+    {"find", &w_QCborMap_39, &describe<QCborMap::Iterator, const QCborValue &>, 1, false},
+    {"constFind", &w_QCborMap_40, &describe<QCborMap::ConstIterator, long long>, 1, false},
+    {"constFind", &w_QCborMap_41, &describe<QCborMap::ConstIterator, QLatin1String>, 1, false},
+    {"constFind", &w_QCborMap_42, &describe<QCborMap::ConstIterator, const QString &>, 1, false},
+    {"constFind", &w_QCborMap_43, &describe<QCborMap::ConstIterator, const QCborValue &>, 1, false},
+    {"find", &w_QCborMap_44, &describe<QCborMap::ConstIterator, long long>, 1, false},
+    {"find", &w_QCborMap_45, &describe<QCborMap::ConstIterator, QLatin1String>, 1, false},
+    {"find", &w_QCborMap_46, &describe<QCborMap::ConstIterator, const QString &>, 1, false},
+    {"find", &w_QCborMap_47, &describe<QCborMap::ConstIterator, const QCborValue &>, 1, false},
+    {"insert", &w_QCborMap_48, &describe<QCborMap::Iterator, long long, const QCborValue &>, 2, false},
+    {"insert", &w_QCborMap_49, &describe<QCborMap::Iterator, QLatin1String, const QCborValue &>, 2, false},
+    {"insert", &w_QCborMap_50, &describe<QCborMap::Iterator, const QString &, const QCborValue &>, 2, false},
+    {"insert", &w_QCborMap_51, &describe<QCborMap::Iterator, const QCborValue &, const QCborValue &>, 2, false},
+    {"fromVariantMap", &w_QCborMap_52, &describe<QCborMap, const QMap<QString, QVariant> &>, 1, true},
+    {"fromJsonObject", &w_QCborMap_53, &describe<QCborMap, const QJsonObject &>, 1, true},
+    {"fromJsonObject", &w_QCborMap_54, &describe<QCborMap, QJsonObject>, 1, true},
+    {"toVariantMap", &w_QCborMap_55, &describe<QMap<QString, QVariant>>, 0, false},
+    {"toJsonObject", &w_QCborMap_56, &describe<QJsonObject>, 0, false},
 };
 Tables QCborMap_tables()
 {
@@ -169,13 +1162,69 @@ Tables QCborMap_tables()
     t.constructors = QCborMap_c;
     t.numConstructors = 2;
     t.methods = QCborMap_m;
-    t.numMethods = 28;
+    t.numMethods = 57;
     return t;
 }
 class WexelClass_QCborMap : public BindingClass
 {
 public:
     WexelClass_QCborMap() : BindingClass("QCborMap", QCborMap_tables()) {}
+};
+void *w_QCborMap__Iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::Iterator>(o)->key()); }
+void *w_QCborMap__Iterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::Iterator>(o)->value()); }
+void *w_QCborMap__Iterator_2(void *o, void **a) { (void)o; (void)a; return new QCborMap::Iterator(); }
+void *w_QCborMap__Iterator_3(void *o, void **a) { (void)o; (void)a; return new QCborMap::Iterator(native<const QCborMap::Iterator &>(a[0])); }
+const ConstructorRow QCborMap__Iterator_c[] = {
+    {&w_QCborMap__Iterator_2, &describe<void>, 0},
+    {&w_QCborMap__Iterator_3, &describe<void, const QCborMap::Iterator &>, 1},
+};
+const MethodRow QCborMap__Iterator_m[] = {
+    {"key", &w_QCborMap__Iterator_0, &describe<QCborValue>, 0, false},
+    {"value", &w_QCborMap__Iterator_1, &describe<QCborValueRef>, 0, false},
+};
+Tables QCborMap__Iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborMap::Iterator>;
+    t.equal = &equal<QCborMap::Iterator>;
+    t.constructors = QCborMap__Iterator_c;
+    t.numConstructors = 2;
+    t.methods = QCborMap__Iterator_m;
+    t.numMethods = 2;
+    return t;
+}
+class WexelClass_QCborMap__Iterator : public BindingClass
+{
+public:
+    WexelClass_QCborMap__Iterator() : BindingClass("QCborMap::Iterator", QCborMap__Iterator_tables()) {}
+};
+void *w_QCborMap__ConstIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::ConstIterator>(o)->key()); }
+void *w_QCborMap__ConstIterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::ConstIterator>(o)->value()); }
+void *w_QCborMap__ConstIterator_2(void *o, void **a) { (void)o; (void)a; return new QCborMap::ConstIterator(); }
+void *w_QCborMap__ConstIterator_3(void *o, void **a) { (void)o; (void)a; return new QCborMap::ConstIterator(native<const QCborMap::ConstIterator &>(a[0])); }
+const ConstructorRow QCborMap__ConstIterator_c[] = {
+    {&w_QCborMap__ConstIterator_2, &describe<void>, 0},
+    {&w_QCborMap__ConstIterator_3, &describe<void, const QCborMap::ConstIterator &>, 1},
+};
+const MethodRow QCborMap__ConstIterator_m[] = {
+    {"key", &w_QCborMap__ConstIterator_0, &describe<QCborValue>, 0, false},
+    {"value", &w_QCborMap__ConstIterator_1, &describe<QCborValueConstRef>, 0, false},
+};
+Tables QCborMap__ConstIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborMap::ConstIterator>;
+    t.equal = &equal<QCborMap::ConstIterator>;
+    t.constructors = QCborMap__ConstIterator_c;
+    t.numConstructors = 2;
+    t.methods = QCborMap__ConstIterator_m;
+    t.numMethods = 2;
+    return t;
+}
+class WexelClass_QCborMap__ConstIterator : public BindingClass
+{
+public:
+    WexelClass_QCborMap__ConstIterator() : BindingClass("QCborMap::ConstIterator", QCborMap__ConstIterator_tables()) {}
 };
 void *w_QCborStreamReader_0(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
 void *w_QCborStreamReader_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->device()); }
@@ -206,31 +1255,35 @@ void *w_QCborStreamReader_25(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QCborStreamReader_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat()); }
 void *w_QCborStreamReader_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isDouble()); }
 void *w_QCborStreamReader_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInvalid()); }
-void *w_QCborStreamReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFalse()); }
-void *w_QCborStreamReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTrue()); }
-void *w_QCborStreamReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isBool()); }
-void *w_QCborStreamReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNull()); }
-void *w_QCborStreamReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUndefined()); }
-void *w_QCborStreamReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isLengthKnown()); }
-void *w_QCborStreamReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->length()); }
-void *w_QCborStreamReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isContainer()); }
-void *w_QCborStreamReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->enterContainer()); }
-void *w_QCborStreamReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->leaveContainer()); }
-void *w_QCborStreamReader_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentStringChunkSize()); }
-void *w_QCborStreamReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toBool()); }
-void *w_QCborStreamReader_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toUnsignedInteger()); }
-void *w_QCborStreamReader_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toFloat()); }
-void *w_QCborStreamReader_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toDouble()); }
-void *w_QCborStreamReader_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toInteger()); }
-void *w_QCborStreamReader_45(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(); }
-void *w_QCborStreamReader_46(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QCborStreamReader_47(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const QByteArray &>(a[0])); }
-void *w_QCborStreamReader_48(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<QIODevice *>(a[0])); }
+void *w_QCborStreamReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborStreamReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFalse()); }
+void *w_QCborStreamReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTrue()); }
+void *w_QCborStreamReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isBool()); }
+void *w_QCborStreamReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNull()); }
+void *w_QCborStreamReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUndefined()); }
+void *w_QCborStreamReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isLengthKnown()); }
+void *w_QCborStreamReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->length()); }
+void *w_QCborStreamReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isContainer()); }
+void *w_QCborStreamReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->enterContainer()); }
+void *w_QCborStreamReader_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->leaveContainer()); }
+void *w_QCborStreamReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentStringChunkSize()); }
+void *w_QCborStreamReader_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toBool()); }
+void *w_QCborStreamReader_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toTag()); }
+void *w_QCborStreamReader_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toUnsignedInteger()); }
+void *w_QCborStreamReader_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toNegativeInteger()); }
+void *w_QCborStreamReader_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toSimpleType()); }
+void *w_QCborStreamReader_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toFloat()); }
+void *w_QCborStreamReader_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toDouble()); }
+void *w_QCborStreamReader_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toInteger()); }
+void *w_QCborStreamReader_49(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(); }
+void *w_QCborStreamReader_50(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QCborStreamReader_51(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const QByteArray &>(a[0])); }
+void *w_QCborStreamReader_52(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<QIODevice *>(a[0])); }
 const ConstructorRow QCborStreamReader_c[] = {
-    {&w_QCborStreamReader_45, &describe<void>, 0},
-    {&w_QCborStreamReader_46, &describe<void, const char *, long long>, 2},
-    {&w_QCborStreamReader_47, &describe<void, const QByteArray &>, 1},
-    {&w_QCborStreamReader_48, &describe<void, QIODevice *>, 1},
+    {&w_QCborStreamReader_49, &describe<void>, 0},
+    {&w_QCborStreamReader_50, &describe<void, const char *, long long>, 2},
+    {&w_QCborStreamReader_51, &describe<void, const QByteArray &>, 1},
+    {&w_QCborStreamReader_52, &describe<void, QIODevice *>, 1},
 };
 const MethodRow QCborStreamReader_m[] = {
     {"setDevice", &w_QCborStreamReader_0, &describe<void, QIODevice *>, 1, false},
@@ -262,22 +1315,26 @@ const MethodRow QCborStreamReader_m[] = {
     {"isFloat", &w_QCborStreamReader_26, &describe<bool>, 0, false},
     {"isDouble", &w_QCborStreamReader_27, &describe<bool>, 0, false},
     {"isInvalid", &w_QCborStreamReader_28, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborStreamReader_29, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborStreamReader_30, &describe<bool>, 0, false},
-    {"isBool", &w_QCborStreamReader_31, &describe<bool>, 0, false},
-    {"isNull", &w_QCborStreamReader_32, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborStreamReader_33, &describe<bool>, 0, false},
-    {"isLengthKnown", &w_QCborStreamReader_34, &describe<bool>, 0, false},
-    {"length", &w_QCborStreamReader_35, &describe<unsigned long long>, 0, false},
-    {"isContainer", &w_QCborStreamReader_36, &describe<bool>, 0, false},
-    {"enterContainer", &w_QCborStreamReader_37, &describe<bool>, 0, false},
-    {"leaveContainer", &w_QCborStreamReader_38, &describe<bool>, 0, false},
-    {"currentStringChunkSize", &w_QCborStreamReader_39, &describe<long long>, 0, false},
-    {"toBool", &w_QCborStreamReader_40, &describe<bool>, 0, false},
-    {"toUnsignedInteger", &w_QCborStreamReader_41, &describe<unsigned long long>, 0, false},
-    {"toFloat", &w_QCborStreamReader_42, &describe<float>, 0, false},
-    {"toDouble", &w_QCborStreamReader_43, &describe<double>, 0, false},
-    {"toInteger", &w_QCborStreamReader_44, &describe<long long>, 0, false},
+    {"isSimpleType", &w_QCborStreamReader_29, &describe<bool, QCborSimpleType>, 1, false},
+    {"isFalse", &w_QCborStreamReader_30, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborStreamReader_31, &describe<bool>, 0, false},
+    {"isBool", &w_QCborStreamReader_32, &describe<bool>, 0, false},
+    {"isNull", &w_QCborStreamReader_33, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborStreamReader_34, &describe<bool>, 0, false},
+    {"isLengthKnown", &w_QCborStreamReader_35, &describe<bool>, 0, false},
+    {"length", &w_QCborStreamReader_36, &describe<unsigned long long>, 0, false},
+    {"isContainer", &w_QCborStreamReader_37, &describe<bool>, 0, false},
+    {"enterContainer", &w_QCborStreamReader_38, &describe<bool>, 0, false},
+    {"leaveContainer", &w_QCborStreamReader_39, &describe<bool>, 0, false},
+    {"currentStringChunkSize", &w_QCborStreamReader_40, &describe<long long>, 0, false},
+    {"toBool", &w_QCborStreamReader_41, &describe<bool>, 0, false},
+    {"toTag", &w_QCborStreamReader_42, &describe<QCborTag>, 0, false},
+    {"toUnsignedInteger", &w_QCborStreamReader_43, &describe<unsigned long long>, 0, false},
+    {"toNegativeInteger", &w_QCborStreamReader_44, &describe<QCborNegativeInteger>, 0, false},
+    {"toSimpleType", &w_QCborStreamReader_45, &describe<QCborSimpleType>, 0, false},
+    {"toFloat", &w_QCborStreamReader_46, &describe<float>, 0, false},
+    {"toDouble", &w_QCborStreamReader_47, &describe<double>, 0, false},
+    {"toInteger", &w_QCborStreamReader_48, &describe<long long>, 0, false},
 };
 const EnumRow QCborStreamReader_en[] = {
     {"Type", nullptr, nullptr, false},
@@ -291,7 +1348,7 @@ Tables QCborStreamReader_tables()
     t.constructors = QCborStreamReader_c;
     t.numConstructors = 4;
     t.methods = QCborStreamReader_m;
-    t.numMethods = 45;
+    t.numMethods = 49;
     t.enums = QCborStreamReader_en;
     t.numEnums = 2;
     return t;
@@ -313,57 +1370,65 @@ void *w_QCborStreamWriter_0(void *o, void **a) { (void)o; (void)a; self<QCborStr
 void *w_QCborStreamWriter_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->device()); }
 void *w_QCborStreamWriter_2(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<unsigned long long>(a[0])); return nullptr; }
 void *w_QCborStreamWriter_3(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<long long>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_4(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_5(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QLatin1String>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_6(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QStringView>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_7(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<float>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_8(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<double>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_9(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendByteString(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QCborStreamWriter_10(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendTextString(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QCborStreamWriter_11(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<bool>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_12(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendNull(); return nullptr; }
-void *w_QCborStreamWriter_13(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendUndefined(); return nullptr; }
-void *w_QCborStreamWriter_14(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<int>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_15(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<unsigned int>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_16(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<const char *>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_17(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QCborStreamWriter_18(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startArray(); return nullptr; }
-void *w_QCborStreamWriter_19(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startArray(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->endArray()); }
-void *w_QCborStreamWriter_21(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startMap(); return nullptr; }
-void *w_QCborStreamWriter_22(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startMap(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->endMap()); }
-void *w_QCborStreamWriter_24(void *o, void **a) { (void)o; (void)a; return new QCborStreamWriter(native<QIODevice *>(a[0])); }
-void *w_QCborStreamWriter_25(void *o, void **a) { (void)o; (void)a; return new QCborStreamWriter(native<QByteArray *>(a[0])); }
+void *w_QCborStreamWriter_4(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborNegativeInteger>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_5(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_6(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QLatin1String>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_7(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QStringView>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_8(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborTag>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_9(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborKnownTags>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_10(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborSimpleType>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_11(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<float>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_12(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<double>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_13(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendByteString(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QCborStreamWriter_14(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendTextString(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QCborStreamWriter_15(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<bool>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_16(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendNull(); return nullptr; }
+void *w_QCborStreamWriter_17(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendUndefined(); return nullptr; }
+void *w_QCborStreamWriter_18(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<int>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_19(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<unsigned int>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_20(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<const char *>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_21(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QCborStreamWriter_22(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startArray(); return nullptr; }
+void *w_QCborStreamWriter_23(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startArray(native<unsigned long long>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->endArray()); }
+void *w_QCborStreamWriter_25(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startMap(); return nullptr; }
+void *w_QCborStreamWriter_26(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startMap(native<unsigned long long>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->endMap()); }
+void *w_QCborStreamWriter_28(void *o, void **a) { (void)o; (void)a; return new QCborStreamWriter(native<QIODevice *>(a[0])); }
+void *w_QCborStreamWriter_29(void *o, void **a) { (void)o; (void)a; return new QCborStreamWriter(native<QByteArray *>(a[0])); }
 const ConstructorRow QCborStreamWriter_c[] = {
-    {&w_QCborStreamWriter_24, &describe<void, QIODevice *>, 1},
-    {&w_QCborStreamWriter_25, &describe<void, QByteArray *>, 1},
+    {&w_QCborStreamWriter_28, &describe<void, QIODevice *>, 1},
+    {&w_QCborStreamWriter_29, &describe<void, QByteArray *>, 1},
 };
 const MethodRow QCborStreamWriter_m[] = {
     {"setDevice", &w_QCborStreamWriter_0, &describe<void, QIODevice *>, 1, false},
     {"device", &w_QCborStreamWriter_1, &describe<QIODevice *>, 0, false},
     {"append", &w_QCborStreamWriter_2, &describe<void, unsigned long long>, 1, false},
     {"append", &w_QCborStreamWriter_3, &describe<void, long long>, 1, false},
-    {"append", &w_QCborStreamWriter_4, &describe<void, const QByteArray &>, 1, false},
-    {"append", &w_QCborStreamWriter_5, &describe<void, QLatin1String>, 1, false},
-    {"append", &w_QCborStreamWriter_6, &describe<void, QStringView>, 1, false},
-    {"append", &w_QCborStreamWriter_7, &describe<void, float>, 1, false},
-    {"append", &w_QCborStreamWriter_8, &describe<void, double>, 1, false},
-    {"appendByteString", &w_QCborStreamWriter_9, &describe<void, const char *, long long>, 2, false},
-    {"appendTextString", &w_QCborStreamWriter_10, &describe<void, const char *, long long>, 2, false},
-    {"append", &w_QCborStreamWriter_11, &describe<void, bool>, 1, false},
-    {"appendNull", &w_QCborStreamWriter_12, &describe<void>, 0, false},
-    {"appendUndefined", &w_QCborStreamWriter_13, &describe<void>, 0, false},
-    {"append", &w_QCborStreamWriter_14, &describe<void, int>, 1, false},
-    {"append", &w_QCborStreamWriter_15, &describe<void, unsigned int>, 1, false},
-    {"append", &w_QCborStreamWriter_16, &describe<void, const char *>, 1, false},
-    {"append", &w_QCborStreamWriter_17, &describe<void, const char *, long long>, 2, false},
-    {"startArray", &w_QCborStreamWriter_18, &describe<void>, 0, false},
-    {"startArray", &w_QCborStreamWriter_19, &describe<void, unsigned long long>, 1, false},
-    {"endArray", &w_QCborStreamWriter_20, &describe<bool>, 0, false},
-    {"startMap", &w_QCborStreamWriter_21, &describe<void>, 0, false},
-    {"startMap", &w_QCborStreamWriter_22, &describe<void, unsigned long long>, 1, false},
-    {"endMap", &w_QCborStreamWriter_23, &describe<bool>, 0, false},
+    {"append", &w_QCborStreamWriter_4, &describe<void, QCborNegativeInteger>, 1, false},
+    {"append", &w_QCborStreamWriter_5, &describe<void, const QByteArray &>, 1, false},
+    {"append", &w_QCborStreamWriter_6, &describe<void, QLatin1String>, 1, false},
+    {"append", &w_QCborStreamWriter_7, &describe<void, QStringView>, 1, false},
+    {"append", &w_QCborStreamWriter_8, &describe<void, QCborTag>, 1, false},
+    {"append", &w_QCborStreamWriter_9, &describe<void, QCborKnownTags>, 1, false},
+    {"append", &w_QCborStreamWriter_10, &describe<void, QCborSimpleType>, 1, false},
+    {"append", &w_QCborStreamWriter_11, &describe<void, float>, 1, false},
+    {"append", &w_QCborStreamWriter_12, &describe<void, double>, 1, false},
+    {"appendByteString", &w_QCborStreamWriter_13, &describe<void, const char *, long long>, 2, false},
+    {"appendTextString", &w_QCborStreamWriter_14, &describe<void, const char *, long long>, 2, false},
+    {"append", &w_QCborStreamWriter_15, &describe<void, bool>, 1, false},
+    {"appendNull", &w_QCborStreamWriter_16, &describe<void>, 0, false},
+    {"appendUndefined", &w_QCborStreamWriter_17, &describe<void>, 0, false},
+    {"append", &w_QCborStreamWriter_18, &describe<void, int>, 1, false},
+    {"append", &w_QCborStreamWriter_19, &describe<void, unsigned int>, 1, false},
+    {"append", &w_QCborStreamWriter_20, &describe<void, const char *>, 1, false},
+    {"append", &w_QCborStreamWriter_21, &describe<void, const char *, long long>, 2, false},
+    {"startArray", &w_QCborStreamWriter_22, &describe<void>, 0, false},
+    {"startArray", &w_QCborStreamWriter_23, &describe<void, unsigned long long>, 1, false},
+    {"endArray", &w_QCborStreamWriter_24, &describe<bool>, 0, false},
+    {"startMap", &w_QCborStreamWriter_25, &describe<void>, 0, false},
+    {"startMap", &w_QCborStreamWriter_26, &describe<void, unsigned long long>, 1, false},
+    {"endMap", &w_QCborStreamWriter_27, &describe<bool>, 0, false},
 };
 Tables QCborStreamWriter_tables()
 {
@@ -372,7 +1437,7 @@ Tables QCborStreamWriter_tables()
     t.constructors = QCborStreamWriter_c;
     t.numConstructors = 2;
     t.methods = QCborStreamWriter_m;
-    t.numMethods = 24;
+    t.numMethods = 28;
     return t;
 }
 const PropertyRow QCborStreamWriter_p[] = {
@@ -431,10 +1496,12 @@ void *w_QCollator_14(void *o, void **a) { (void)o; (void)a; return give(QCollato
 void *w_QCollator_15(void *o, void **a) { (void)o; (void)a; return new QCollator(); }
 void *w_QCollator_16(void *o, void **a) { (void)o; (void)a; return new QCollator(native<const QLocale &>(a[0])); }
 void *w_QCollator_17(void *o, void **a) { (void)o; (void)a; return new QCollator(native<const QCollator &>(a[0])); }
+void *w_QCollator_18(void *o, void **a) { (void)o; (void)a; return new QCollator(QCollator(native<QCollator>(a[0]))); }
 const ConstructorRow QCollator_c[] = {
     {&w_QCollator_15, &describe<void>, 0},
     {&w_QCollator_16, &describe<void, const QLocale &>, 1},
     {&w_QCollator_17, &describe<void, const QCollator &>, 1},
+    {&w_QCollator_18, &describe<void, QCollator>, 1},
 };
 const MethodRow QCollator_m[] = {
     {"swap", &w_QCollator_0, &describe<void, QCollator &>, 1, false},
@@ -458,7 +1525,7 @@ Tables QCollator_tables()
     Tables t;
     t.destroy = &destroy<QCollator>;
     t.constructors = QCollator_c;
-    t.numConstructors = 3;
+    t.numConstructors = 4;
     t.methods = QCollator_m;
     t.numMethods = 15;
     return t;
@@ -1050,80 +2117,84 @@ public:
 void *w_QFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->metaObject()); }
 void *w_QFile_1(void *o, void **a) { (void)o; (void)a; return give(QFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QFile_2(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->fileName()); }
-void *w_QFile_3(void *o, void **a) { (void)o; (void)a; self<QFile>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QFile_4(void *o, void **a) { (void)o; (void)a; return give(QFile::encodeName(native<const QString &>(a[0]))); }
-void *w_QFile_5(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const QByteArray &>(a[0]))); }
-void *w_QFile_6(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const char *>(a[0]))); }
-void *w_QFile_7(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->exists()); }
-void *w_QFile_8(void *o, void **a) { (void)o; (void)a; return give(QFile::exists(native<const QString &>(a[0]))); }
-void *w_QFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->symLinkTarget()); }
-void *w_QFile_10(void *o, void **a) { (void)o; (void)a; return give(QFile::symLinkTarget(native<const QString &>(a[0]))); }
-void *w_QFile_11(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->remove()); }
-void *w_QFile_12(void *o, void **a) { (void)o; (void)a; return give(QFile::remove(native<const QString &>(a[0]))); }
-void *w_QFile_13(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->moveToTrash()); }
-void *w_QFile_14(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]))); }
-void *w_QFile_15(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]), native<QString *>(a[1]))); }
-void *w_QFile_16(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->rename(native<const QString &>(a[0]))); }
-void *w_QFile_17(void *o, void **a) { (void)o; (void)a; return give(QFile::rename(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFile_18(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->link(native<const QString &>(a[0]))); }
-void *w_QFile_19(void *o, void **a) { (void)o; (void)a; return give(QFile::link(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFile_20(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->copy(native<const QString &>(a[0]))); }
-void *w_QFile_21(void *o, void **a) { (void)o; (void)a; return give(QFile::copy(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFile_22(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QFile_23(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
-void *w_QFile_24(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]))); }
-void *w_QFile_25(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]), native<QFlags<QFileDevice::FileHandleFlag>>(a[2]))); }
-void *w_QFile_26(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->size()); }
-void *w_QFile_27(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->resize(native<long long>(a[0]))); }
-void *w_QFile_28(void *o, void **a) { (void)o; (void)a; return give(QFile::resize(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QFile_29(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->permissions()); }
-void *w_QFile_30(void *o, void **a) { (void)o; (void)a; return give(QFile::permissions(native<const QString &>(a[0]))); }
-void *w_QFile_31(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->setPermissions(native<QFlags<QFileDevice::Permission>>(a[0]))); }
-void *w_QFile_32(void *o, void **a) { (void)o; (void)a; return give(QFile::setPermissions(native<const QString &>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
-void *w_QFile_33(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile()); }
-void *w_QFile_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]))); }
-void *w_QFile_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<QObject *>(a[0]))); }
-void *w_QFile_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->filesystemFileName()); }
+void *w_QFile_4(void *o, void **a) { (void)o; (void)a; self<QFile>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
+void *w_QFile_5(void *o, void **a) { (void)o; (void)a; return give(QFile::encodeName(native<const QString &>(a[0]))); }
+void *w_QFile_6(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const QByteArray &>(a[0]))); }
+void *w_QFile_7(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const char *>(a[0]))); }
+void *w_QFile_8(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->exists()); }
+void *w_QFile_9(void *o, void **a) { (void)o; (void)a; return give(QFile::exists(native<const QString &>(a[0]))); }
+void *w_QFile_10(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->symLinkTarget()); }
+void *w_QFile_11(void *o, void **a) { (void)o; (void)a; return give(QFile::symLinkTarget(native<const QString &>(a[0]))); }
+void *w_QFile_12(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->filesystemSymLinkTarget()); }
+void *w_QFile_13(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->remove()); }
+void *w_QFile_14(void *o, void **a) { (void)o; (void)a; return give(QFile::remove(native<const QString &>(a[0]))); }
+void *w_QFile_15(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->moveToTrash()); }
+void *w_QFile_16(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]))); }
+void *w_QFile_17(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]), native<QString *>(a[1]))); }
+void *w_QFile_18(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->rename(native<const QString &>(a[0]))); }
+void *w_QFile_19(void *o, void **a) { (void)o; (void)a; return give(QFile::rename(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFile_20(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->link(native<const QString &>(a[0]))); }
+void *w_QFile_21(void *o, void **a) { (void)o; (void)a; return give(QFile::link(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFile_22(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->copy(native<const QString &>(a[0]))); }
+void *w_QFile_23(void *o, void **a) { (void)o; (void)a; return give(QFile::copy(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFile_24(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QFile_25(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
+void *w_QFile_26(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]))); }
+void *w_QFile_27(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]), native<QFlags<QFileDevice::FileHandleFlag>>(a[2]))); }
+void *w_QFile_28(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->size()); }
+void *w_QFile_29(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->resize(native<long long>(a[0]))); }
+void *w_QFile_30(void *o, void **a) { (void)o; (void)a; return give(QFile::resize(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QFile_31(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->permissions()); }
+void *w_QFile_32(void *o, void **a) { (void)o; (void)a; return give(QFile::permissions(native<const QString &>(a[0]))); }
+void *w_QFile_33(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->setPermissions(native<QFlags<QFileDevice::Permission>>(a[0]))); }
+void *w_QFile_34(void *o, void **a) { (void)o; (void)a; return give(QFile::setPermissions(native<const QString &>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
+void *w_QFile_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile()); }
+void *w_QFile_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]))); }
+void *w_QFile_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<QObject *>(a[0]))); }
+void *w_QFile_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QFile_c[] = {
-    {&w_QFile_33, &describe<void>, 0},
-    {&w_QFile_34, &describe<void, const QString &>, 1},
-    {&w_QFile_35, &describe<void, QObject *>, 1},
-    {&w_QFile_36, &describe<void, const QString &, QObject *>, 2},
+    {&w_QFile_35, &describe<void>, 0},
+    {&w_QFile_36, &describe<void, const QString &>, 1},
+    {&w_QFile_37, &describe<void, QObject *>, 1},
+    {&w_QFile_38, &describe<void, const QString &, QObject *>, 2},
 };
 const MethodRow QFile_m[] = {
     {"metaObject", &w_QFile_0, &describe<const QMetaObject *>, 0, false},
     {"tr", &w_QFile_1, &describe<QString, const char *, const char *, int>, 3, true},
     {"fileName", &w_QFile_2, &describe<QString>, 0, false},
-    {"setFileName", &w_QFile_3, &describe<void, const QString &>, 1, false},
-    {"encodeName", &w_QFile_4, &describe<QByteArray, const QString &>, 1, true},
-    {"decodeName", &w_QFile_5, &describe<QString, const QByteArray &>, 1, true},
-    {"decodeName", &w_QFile_6, &describe<QString, const char *>, 1, true},
-    {"exists", &w_QFile_7, &describe<bool>, 0, false},
-    {"exists", &w_QFile_8, &describe<bool, const QString &>, 1, true},
-    {"symLinkTarget", &w_QFile_9, &describe<QString>, 0, false},
-    {"symLinkTarget", &w_QFile_10, &describe<QString, const QString &>, 1, true},
-    {"remove", &w_QFile_11, &describe<bool>, 0, false},
-    {"remove", &w_QFile_12, &describe<bool, const QString &>, 1, true},
-    {"moveToTrash", &w_QFile_13, &describe<bool>, 0, false},
-    {"moveToTrash", &w_QFile_14, &describe<bool, const QString &>, 1, true},
-    {"moveToTrash", &w_QFile_15, &describe<bool, const QString &, QString *>, 2, true},
-    {"rename", &w_QFile_16, &describe<bool, const QString &>, 1, false},
-    {"rename", &w_QFile_17, &describe<bool, const QString &, const QString &>, 2, true},
-    {"link", &w_QFile_18, &describe<bool, const QString &>, 1, false},
-    {"link", &w_QFile_19, &describe<bool, const QString &, const QString &>, 2, true},
-    {"copy", &w_QFile_20, &describe<bool, const QString &>, 1, false},
-    {"copy", &w_QFile_21, &describe<bool, const QString &, const QString &>, 2, true},
-    {"open", &w_QFile_22, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"open", &w_QFile_23, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::Permission>>, 2, false},
-    {"open", &w_QFile_24, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"open", &w_QFile_25, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::FileHandleFlag>>, 3, false},
-    {"size", &w_QFile_26, &describe<long long>, 0, false},
-    {"resize", &w_QFile_27, &describe<bool, long long>, 1, false},
-    {"resize", &w_QFile_28, &describe<bool, const QString &, long long>, 2, true},
-    {"permissions", &w_QFile_29, &describe<QFlags<QFileDevice::Permission>>, 0, false},
-    {"permissions", &w_QFile_30, &describe<QFlags<QFileDevice::Permission>, const QString &>, 1, true},
-    {"setPermissions", &w_QFile_31, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
-    {"setPermissions", &w_QFile_32, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, true},
+    {"filesystemFileName", &w_QFile_3, &describe<std::filesystem::path>, 0, false},
+    {"setFileName", &w_QFile_4, &describe<void, const QString &>, 1, false},
+    {"encodeName", &w_QFile_5, &describe<QByteArray, const QString &>, 1, true},
+    {"decodeName", &w_QFile_6, &describe<QString, const QByteArray &>, 1, true},
+    {"decodeName", &w_QFile_7, &describe<QString, const char *>, 1, true},
+    {"exists", &w_QFile_8, &describe<bool>, 0, false},
+    {"exists", &w_QFile_9, &describe<bool, const QString &>, 1, true},
+    {"symLinkTarget", &w_QFile_10, &describe<QString>, 0, false},
+    {"symLinkTarget", &w_QFile_11, &describe<QString, const QString &>, 1, true},
+    {"filesystemSymLinkTarget", &w_QFile_12, &describe<std::filesystem::path>, 0, false},
+    {"remove", &w_QFile_13, &describe<bool>, 0, false},
+    {"remove", &w_QFile_14, &describe<bool, const QString &>, 1, true},
+    {"moveToTrash", &w_QFile_15, &describe<bool>, 0, false},
+    {"moveToTrash", &w_QFile_16, &describe<bool, const QString &>, 1, true},
+    {"moveToTrash", &w_QFile_17, &describe<bool, const QString &, QString *>, 2, true},
+    {"rename", &w_QFile_18, &describe<bool, const QString &>, 1, false},
+    {"rename", &w_QFile_19, &describe<bool, const QString &, const QString &>, 2, true},
+    {"link", &w_QFile_20, &describe<bool, const QString &>, 1, false},
+    {"link", &w_QFile_21, &describe<bool, const QString &, const QString &>, 2, true},
+    {"copy", &w_QFile_22, &describe<bool, const QString &>, 1, false},
+    {"copy", &w_QFile_23, &describe<bool, const QString &, const QString &>, 2, true},
+    {"open", &w_QFile_24, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"open", &w_QFile_25, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::Permission>>, 2, false},
+    {"open", &w_QFile_26, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
+    {"open", &w_QFile_27, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::FileHandleFlag>>, 3, false},
+    {"size", &w_QFile_28, &describe<long long>, 0, false},
+    {"resize", &w_QFile_29, &describe<bool, long long>, 1, false},
+    {"resize", &w_QFile_30, &describe<bool, const QString &, long long>, 2, true},
+    {"permissions", &w_QFile_31, &describe<QFlags<QFileDevice::Permission>>, 0, false},
+    {"permissions", &w_QFile_32, &describe<QFlags<QFileDevice::Permission>, const QString &>, 1, true},
+    {"setPermissions", &w_QFile_33, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
+    {"setPermissions", &w_QFile_34, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, true},
 };
 Tables QFile_tables()
 {
@@ -1135,7 +2206,7 @@ Tables QFile_tables()
     t.constructors = QFile_c;
     t.numConstructors = 4;
     t.methods = QFile_m;
-    t.numMethods = 33;
+    t.numMethods = 35;
     return t;
 }
 const PropertyRow QFile_p[] = {
@@ -1162,62 +2233,70 @@ void *w_QFileInfo_6(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->r
 void *w_QFileInfo_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filePath()); }
 void *w_QFileInfo_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->absoluteFilePath()); }
 void *w_QFileInfo_9(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->canonicalFilePath()); }
-void *w_QFileInfo_10(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->fileName()); }
-void *w_QFileInfo_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->baseName()); }
-void *w_QFileInfo_12(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->completeBaseName()); }
-void *w_QFileInfo_13(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->suffix()); }
-void *w_QFileInfo_14(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->bundleName()); }
-void *w_QFileInfo_15(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->completeSuffix()); }
-void *w_QFileInfo_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->path()); }
-void *w_QFileInfo_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->absolutePath()); }
-void *w_QFileInfo_18(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->canonicalPath()); }
-void *w_QFileInfo_19(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->dir()); }
-void *w_QFileInfo_20(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->absoluteDir()); }
-void *w_QFileInfo_21(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isReadable()); }
-void *w_QFileInfo_22(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isWritable()); }
-void *w_QFileInfo_23(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isExecutable()); }
-void *w_QFileInfo_24(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isHidden()); }
-void *w_QFileInfo_25(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isNativePath()); }
-void *w_QFileInfo_26(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isRelative()); }
-void *w_QFileInfo_27(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isAbsolute()); }
-void *w_QFileInfo_28(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->makeAbsolute()); }
-void *w_QFileInfo_29(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isFile()); }
-void *w_QFileInfo_30(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isDir()); }
-void *w_QFileInfo_31(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isSymLink()); }
-void *w_QFileInfo_32(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isSymbolicLink()); }
-void *w_QFileInfo_33(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isShortcut()); }
-void *w_QFileInfo_34(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isAlias()); }
-void *w_QFileInfo_35(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isJunction()); }
-void *w_QFileInfo_36(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isRoot()); }
-void *w_QFileInfo_37(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isBundle()); }
-void *w_QFileInfo_38(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->symLinkTarget()); }
-void *w_QFileInfo_39(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->junctionTarget()); }
-void *w_QFileInfo_40(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->owner()); }
-void *w_QFileInfo_41(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->ownerId()); }
-void *w_QFileInfo_42(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->group()); }
-void *w_QFileInfo_43(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->groupId()); }
-void *w_QFileInfo_44(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->permission(native<QFlags<QFileDevice::Permission>>(a[0]))); }
-void *w_QFileInfo_45(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->permissions()); }
-void *w_QFileInfo_46(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->size()); }
-void *w_QFileInfo_47(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->birthTime()); }
-void *w_QFileInfo_48(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->metadataChangeTime()); }
-void *w_QFileInfo_49(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->lastModified()); }
-void *w_QFileInfo_50(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->lastRead()); }
-void *w_QFileInfo_51(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->fileTime(native<QFileDevice::FileTime>(a[0]))); }
-void *w_QFileInfo_52(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->caching()); }
-void *w_QFileInfo_53(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->setCaching(native<bool>(a[0])); return nullptr; }
-void *w_QFileInfo_54(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->stat(); return nullptr; }
-void *w_QFileInfo_55(void *o, void **a) { (void)o; (void)a; return new QFileInfo(); }
-void *w_QFileInfo_56(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QString &>(a[0])); }
-void *w_QFileInfo_57(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QFileDevice &>(a[0])); }
-void *w_QFileInfo_58(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QDir &>(a[0]), native<const QString &>(a[1])); }
-void *w_QFileInfo_59(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QFileInfo &>(a[0])); }
+void *w_QFileInfo_10(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemFilePath()); }
+void *w_QFileInfo_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemAbsoluteFilePath()); }
+void *w_QFileInfo_12(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemCanonicalFilePath()); }
+void *w_QFileInfo_13(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->fileName()); }
+void *w_QFileInfo_14(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->baseName()); }
+void *w_QFileInfo_15(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->completeBaseName()); }
+void *w_QFileInfo_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->suffix()); }
+void *w_QFileInfo_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->bundleName()); }
+void *w_QFileInfo_18(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->completeSuffix()); }
+void *w_QFileInfo_19(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->path()); }
+void *w_QFileInfo_20(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->absolutePath()); }
+void *w_QFileInfo_21(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->canonicalPath()); }
+void *w_QFileInfo_22(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemPath()); }
+void *w_QFileInfo_23(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemAbsolutePath()); }
+void *w_QFileInfo_24(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemCanonicalPath()); }
+void *w_QFileInfo_25(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->dir()); }
+void *w_QFileInfo_26(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->absoluteDir()); }
+void *w_QFileInfo_27(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isReadable()); }
+void *w_QFileInfo_28(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isWritable()); }
+void *w_QFileInfo_29(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isExecutable()); }
+void *w_QFileInfo_30(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isHidden()); }
+void *w_QFileInfo_31(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isNativePath()); }
+void *w_QFileInfo_32(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isRelative()); }
+void *w_QFileInfo_33(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isAbsolute()); }
+void *w_QFileInfo_34(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->makeAbsolute()); }
+void *w_QFileInfo_35(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isFile()); }
+void *w_QFileInfo_36(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isDir()); }
+void *w_QFileInfo_37(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isSymLink()); }
+void *w_QFileInfo_38(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isSymbolicLink()); }
+void *w_QFileInfo_39(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isShortcut()); }
+void *w_QFileInfo_40(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isAlias()); }
+void *w_QFileInfo_41(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isJunction()); }
+void *w_QFileInfo_42(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isRoot()); }
+void *w_QFileInfo_43(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isBundle()); }
+void *w_QFileInfo_44(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->symLinkTarget()); }
+void *w_QFileInfo_45(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->junctionTarget()); }
+void *w_QFileInfo_46(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemSymLinkTarget()); }
+void *w_QFileInfo_47(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemJunctionTarget()); }
+void *w_QFileInfo_48(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->owner()); }
+void *w_QFileInfo_49(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->ownerId()); }
+void *w_QFileInfo_50(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->group()); }
+void *w_QFileInfo_51(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->groupId()); }
+void *w_QFileInfo_52(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->permission(native<QFlags<QFileDevice::Permission>>(a[0]))); }
+void *w_QFileInfo_53(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->permissions()); }
+void *w_QFileInfo_54(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->size()); }
+void *w_QFileInfo_55(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->birthTime()); }
+void *w_QFileInfo_56(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->metadataChangeTime()); }
+void *w_QFileInfo_57(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->lastModified()); }
+void *w_QFileInfo_58(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->lastRead()); }
+void *w_QFileInfo_59(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->fileTime(native<QFileDevice::FileTime>(a[0]))); }
+void *w_QFileInfo_60(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->caching()); }
+void *w_QFileInfo_61(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->setCaching(native<bool>(a[0])); return nullptr; }
+void *w_QFileInfo_62(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->stat(); return nullptr; }
+void *w_QFileInfo_63(void *o, void **a) { (void)o; (void)a; return new QFileInfo(); }
+void *w_QFileInfo_64(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QString &>(a[0])); }
+void *w_QFileInfo_65(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QFileDevice &>(a[0])); }
+void *w_QFileInfo_66(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QDir &>(a[0]), native<const QString &>(a[1])); }
+void *w_QFileInfo_67(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QFileInfo &>(a[0])); }
 const ConstructorRow QFileInfo_c[] = {
-    {&w_QFileInfo_55, &describe<void>, 0},
-    {&w_QFileInfo_56, &describe<void, const QString &>, 1},
-    {&w_QFileInfo_57, &describe<void, const QFileDevice &>, 1},
-    {&w_QFileInfo_58, &describe<void, const QDir &, const QString &>, 2},
-    {&w_QFileInfo_59, &describe<void, const QFileInfo &>, 1},
+    {&w_QFileInfo_63, &describe<void>, 0},
+    {&w_QFileInfo_64, &describe<void, const QString &>, 1},
+    {&w_QFileInfo_65, &describe<void, const QFileDevice &>, 1},
+    {&w_QFileInfo_66, &describe<void, const QDir &, const QString &>, 2},
+    {&w_QFileInfo_67, &describe<void, const QFileInfo &>, 1},
 };
 const MethodRow QFileInfo_m[] = {
     {"swap", &w_QFileInfo_0, &describe<void, QFileInfo &>, 1, false},
@@ -1230,51 +2309,59 @@ const MethodRow QFileInfo_m[] = {
     {"filePath", &w_QFileInfo_7, &describe<QString>, 0, false},
     {"absoluteFilePath", &w_QFileInfo_8, &describe<QString>, 0, false},
     {"canonicalFilePath", &w_QFileInfo_9, &describe<QString>, 0, false},
-    {"fileName", &w_QFileInfo_10, &describe<QString>, 0, false},
-    {"baseName", &w_QFileInfo_11, &describe<QString>, 0, false},
-    {"completeBaseName", &w_QFileInfo_12, &describe<QString>, 0, false},
-    {"suffix", &w_QFileInfo_13, &describe<QString>, 0, false},
-    {"bundleName", &w_QFileInfo_14, &describe<QString>, 0, false},
-    {"completeSuffix", &w_QFileInfo_15, &describe<QString>, 0, false},
-    {"path", &w_QFileInfo_16, &describe<QString>, 0, false},
-    {"absolutePath", &w_QFileInfo_17, &describe<QString>, 0, false},
-    {"canonicalPath", &w_QFileInfo_18, &describe<QString>, 0, false},
-    {"dir", &w_QFileInfo_19, &describe<QDir>, 0, false},
-    {"absoluteDir", &w_QFileInfo_20, &describe<QDir>, 0, false},
-    {"isReadable", &w_QFileInfo_21, &describe<bool>, 0, false},
-    {"isWritable", &w_QFileInfo_22, &describe<bool>, 0, false},
-    {"isExecutable", &w_QFileInfo_23, &describe<bool>, 0, false},
-    {"isHidden", &w_QFileInfo_24, &describe<bool>, 0, false},
-    {"isNativePath", &w_QFileInfo_25, &describe<bool>, 0, false},
-    {"isRelative", &w_QFileInfo_26, &describe<bool>, 0, false},
-    {"isAbsolute", &w_QFileInfo_27, &describe<bool>, 0, false},
-    {"makeAbsolute", &w_QFileInfo_28, &describe<bool>, 0, false},
-    {"isFile", &w_QFileInfo_29, &describe<bool>, 0, false},
-    {"isDir", &w_QFileInfo_30, &describe<bool>, 0, false},
-    {"isSymLink", &w_QFileInfo_31, &describe<bool>, 0, false},
-    {"isSymbolicLink", &w_QFileInfo_32, &describe<bool>, 0, false},
-    {"isShortcut", &w_QFileInfo_33, &describe<bool>, 0, false},
-    {"isAlias", &w_QFileInfo_34, &describe<bool>, 0, false},
-    {"isJunction", &w_QFileInfo_35, &describe<bool>, 0, false},
-    {"isRoot", &w_QFileInfo_36, &describe<bool>, 0, false},
-    {"isBundle", &w_QFileInfo_37, &describe<bool>, 0, false},
-    {"symLinkTarget", &w_QFileInfo_38, &describe<QString>, 0, false},
-    {"junctionTarget", &w_QFileInfo_39, &describe<QString>, 0, false},
-    {"owner", &w_QFileInfo_40, &describe<QString>, 0, false},
-    {"ownerId", &w_QFileInfo_41, &describe<unsigned int>, 0, false},
-    {"group", &w_QFileInfo_42, &describe<QString>, 0, false},
-    {"groupId", &w_QFileInfo_43, &describe<unsigned int>, 0, false},
-    {"permission", &w_QFileInfo_44, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
-    {"permissions", &w_QFileInfo_45, &describe<QFlags<QFileDevice::Permission>>, 0, false},
-    {"size", &w_QFileInfo_46, &describe<long long>, 0, false},
-    {"birthTime", &w_QFileInfo_47, &describe<QDateTime>, 0, false},
-    {"metadataChangeTime", &w_QFileInfo_48, &describe<QDateTime>, 0, false},
-    {"lastModified", &w_QFileInfo_49, &describe<QDateTime>, 0, false},
-    {"lastRead", &w_QFileInfo_50, &describe<QDateTime>, 0, false},
-    {"fileTime", &w_QFileInfo_51, &describe<QDateTime, QFileDevice::FileTime>, 1, false},
-    {"caching", &w_QFileInfo_52, &describe<bool>, 0, false},
-    {"setCaching", &w_QFileInfo_53, &describe<void, bool>, 1, false},
-    {"stat", &w_QFileInfo_54, &describe<void>, 0, false},
+    {"filesystemFilePath", &w_QFileInfo_10, &describe<std::filesystem::path>, 0, false},
+    {"filesystemAbsoluteFilePath", &w_QFileInfo_11, &describe<std::filesystem::path>, 0, false},
+    {"filesystemCanonicalFilePath", &w_QFileInfo_12, &describe<std::filesystem::path>, 0, false},
+    {"fileName", &w_QFileInfo_13, &describe<QString>, 0, false},
+    {"baseName", &w_QFileInfo_14, &describe<QString>, 0, false},
+    {"completeBaseName", &w_QFileInfo_15, &describe<QString>, 0, false},
+    {"suffix", &w_QFileInfo_16, &describe<QString>, 0, false},
+    {"bundleName", &w_QFileInfo_17, &describe<QString>, 0, false},
+    {"completeSuffix", &w_QFileInfo_18, &describe<QString>, 0, false},
+    {"path", &w_QFileInfo_19, &describe<QString>, 0, false},
+    {"absolutePath", &w_QFileInfo_20, &describe<QString>, 0, false},
+    {"canonicalPath", &w_QFileInfo_21, &describe<QString>, 0, false},
+    {"filesystemPath", &w_QFileInfo_22, &describe<std::filesystem::path>, 0, false},
+    {"filesystemAbsolutePath", &w_QFileInfo_23, &describe<std::filesystem::path>, 0, false},
+    {"filesystemCanonicalPath", &w_QFileInfo_24, &describe<std::filesystem::path>, 0, false},
+    {"dir", &w_QFileInfo_25, &describe<QDir>, 0, false},
+    {"absoluteDir", &w_QFileInfo_26, &describe<QDir>, 0, false},
+    {"isReadable", &w_QFileInfo_27, &describe<bool>, 0, false},
+    {"isWritable", &w_QFileInfo_28, &describe<bool>, 0, false},
+    {"isExecutable", &w_QFileInfo_29, &describe<bool>, 0, false},
+    {"isHidden", &w_QFileInfo_30, &describe<bool>, 0, false},
+    {"isNativePath", &w_QFileInfo_31, &describe<bool>, 0, false},
+    {"isRelative", &w_QFileInfo_32, &describe<bool>, 0, false},
+    {"isAbsolute", &w_QFileInfo_33, &describe<bool>, 0, false},
+    {"makeAbsolute", &w_QFileInfo_34, &describe<bool>, 0, false},
+    {"isFile", &w_QFileInfo_35, &describe<bool>, 0, false},
+    {"isDir", &w_QFileInfo_36, &describe<bool>, 0, false},
+    {"isSymLink", &w_QFileInfo_37, &describe<bool>, 0, false},
+    {"isSymbolicLink", &w_QFileInfo_38, &describe<bool>, 0, false},
+    {"isShortcut", &w_QFileInfo_39, &describe<bool>, 0, false},
+    {"isAlias", &w_QFileInfo_40, &describe<bool>, 0, false},
+    {"isJunction", &w_QFileInfo_41, &describe<bool>, 0, false},
+    {"isRoot", &w_QFileInfo_42, &describe<bool>, 0, false},
+    {"isBundle", &w_QFileInfo_43, &describe<bool>, 0, false},
+    {"symLinkTarget", &w_QFileInfo_44, &describe<QString>, 0, false},
+    {"junctionTarget", &w_QFileInfo_45, &describe<QString>, 0, false},
+    {"filesystemSymLinkTarget", &w_QFileInfo_46, &describe<std::filesystem::path>, 0, false},
+    {"filesystemJunctionTarget", &w_QFileInfo_47, &describe<std::filesystem::path>, 0, false},
+    {"owner", &w_QFileInfo_48, &describe<QString>, 0, false},
+    {"ownerId", &w_QFileInfo_49, &describe<unsigned int>, 0, false},
+    {"group", &w_QFileInfo_50, &describe<QString>, 0, false},
+    {"groupId", &w_QFileInfo_51, &describe<unsigned int>, 0, false},
+    {"permission", &w_QFileInfo_52, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
+    {"permissions", &w_QFileInfo_53, &describe<QFlags<QFileDevice::Permission>>, 0, false},
+    {"size", &w_QFileInfo_54, &describe<long long>, 0, false},
+    {"birthTime", &w_QFileInfo_55, &describe<QDateTime>, 0, false},
+    {"metadataChangeTime", &w_QFileInfo_56, &describe<QDateTime>, 0, false},
+    {"lastModified", &w_QFileInfo_57, &describe<QDateTime>, 0, false},
+    {"lastRead", &w_QFileInfo_58, &describe<QDateTime>, 0, false},
+    {"fileTime", &w_QFileInfo_59, &describe<QDateTime, QFileDevice::FileTime>, 1, false},
+    {"caching", &w_QFileInfo_60, &describe<bool>, 0, false},
+    {"setCaching", &w_QFileInfo_61, &describe<void, bool>, 1, false},
+    {"stat", &w_QFileInfo_62, &describe<void>, 0, false},
 };
 Tables QFileInfo_tables()
 {
@@ -1284,7 +2371,7 @@ Tables QFileInfo_tables()
     t.constructors = QFileInfo_c;
     t.numConstructors = 5;
     t.methods = QFileInfo_m;
-    t.numMethods = 55;
+    t.numMethods = 63;
     return t;
 }
 const PropertyRow QFileInfo_p[] = {
@@ -1306,85 +2393,88 @@ void *w_QDir_1(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setPath(nat
 void *w_QDir_2(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->path()); }
 void *w_QDir_3(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->absolutePath()); }
 void *w_QDir_4(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->canonicalPath()); }
-void *w_QDir_5(void *o, void **a) { (void)o; (void)a; QDir::setSearchPaths(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
-void *w_QDir_6(void *o, void **a) { (void)o; (void)a; QDir::addSearchPath(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QDir_7(void *o, void **a) { (void)o; (void)a; return give(QDir::searchPaths(native<const QString &>(a[0]))); }
-void *w_QDir_8(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->dirName()); }
-void *w_QDir_9(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filePath(native<const QString &>(a[0]))); }
-void *w_QDir_10(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->absoluteFilePath(native<const QString &>(a[0]))); }
-void *w_QDir_11(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->relativeFilePath(native<const QString &>(a[0]))); }
-void *w_QDir_12(void *o, void **a) { (void)o; (void)a; return give(QDir::toNativeSeparators(native<const QString &>(a[0]))); }
-void *w_QDir_13(void *o, void **a) { (void)o; (void)a; return give(QDir::fromNativeSeparators(native<const QString &>(a[0]))); }
-void *w_QDir_14(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->cd(native<const QString &>(a[0]))); }
-void *w_QDir_15(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->cdUp()); }
-void *w_QDir_16(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->nameFilters()); }
-void *w_QDir_17(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setNameFilters(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QDir_18(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filter()); }
-void *w_QDir_19(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setFilter(native<QFlags<QDir::Filter>>(a[0])); return nullptr; }
-void *w_QDir_20(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->sorting()); }
-void *w_QDir_21(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setSorting(native<QFlags<QDir::SortFlag>>(a[0])); return nullptr; }
-void *w_QDir_22(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->count()); }
-void *w_QDir_23(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isEmpty()); }
-void *w_QDir_24(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isEmpty(native<QFlags<QDir::Filter>>(a[0]))); }
-void *w_QDir_25(void *o, void **a) { (void)o; (void)a; return give(QDir::nameFiltersFromString(native<const QString &>(a[0]))); }
-void *w_QDir_26(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList()); }
-void *w_QDir_27(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<QFlags<QDir::Filter>>(a[0]))); }
-void *w_QDir_28(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<QFlags<QDir::Filter>>(a[0]), native<QFlags<QDir::SortFlag>>(a[1]))); }
-void *w_QDir_29(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]))); }
-void *w_QDir_30(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]))); }
-void *w_QDir_31(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]))); }
-void *w_QDir_32(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList()); }
-void *w_QDir_33(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<QFlags<QDir::Filter>>(a[0]))); }
-void *w_QDir_34(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<QFlags<QDir::Filter>>(a[0]), native<QFlags<QDir::SortFlag>>(a[1]))); }
-void *w_QDir_35(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]))); }
-void *w_QDir_36(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]))); }
-void *w_QDir_37(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]))); }
-void *w_QDir_38(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkdir(native<const QString &>(a[0]))); }
-void *w_QDir_39(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkdir(native<const QString &>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
-void *w_QDir_40(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rmdir(native<const QString &>(a[0]))); }
-void *w_QDir_41(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkpath(native<const QString &>(a[0]))); }
-void *w_QDir_42(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rmpath(native<const QString &>(a[0]))); }
-void *w_QDir_43(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->removeRecursively()); }
-void *w_QDir_44(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isReadable()); }
-void *w_QDir_45(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->exists()); }
-void *w_QDir_46(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isRoot()); }
-void *w_QDir_47(void *o, void **a) { (void)o; (void)a; return give(QDir::isRelativePath(native<const QString &>(a[0]))); }
-void *w_QDir_48(void *o, void **a) { (void)o; (void)a; return give(QDir::isAbsolutePath(native<const QString &>(a[0]))); }
-void *w_QDir_49(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isRelative()); }
-void *w_QDir_50(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isAbsolute()); }
-void *w_QDir_51(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->makeAbsolute()); }
-void *w_QDir_52(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->remove(native<const QString &>(a[0]))); }
-void *w_QDir_53(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rename(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QDir_54(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->exists(native<const QString &>(a[0]))); }
-void *w_QDir_55(void *o, void **a) { (void)o; (void)a; return give(QDir::drives()); }
-void *w_QDir_56(void *o, void **a) { (void)o; (void)a; return give(QDir::listSeparator()); }
-void *w_QDir_57(void *o, void **a) { (void)o; (void)a; return give(QDir::separator()); }
-void *w_QDir_58(void *o, void **a) { (void)o; (void)a; return give(QDir::setCurrent(native<const QString &>(a[0]))); }
-void *w_QDir_59(void *o, void **a) { (void)o; (void)a; return give(QDir::current()); }
-void *w_QDir_60(void *o, void **a) { (void)o; (void)a; return give(QDir::currentPath()); }
-void *w_QDir_61(void *o, void **a) { (void)o; (void)a; return give(QDir::home()); }
-void *w_QDir_62(void *o, void **a) { (void)o; (void)a; return give(QDir::homePath()); }
-void *w_QDir_63(void *o, void **a) { (void)o; (void)a; return give(QDir::root()); }
-void *w_QDir_64(void *o, void **a) { (void)o; (void)a; return give(QDir::rootPath()); }
-void *w_QDir_65(void *o, void **a) { (void)o; (void)a; return give(QDir::temp()); }
-void *w_QDir_66(void *o, void **a) { (void)o; (void)a; return give(QDir::tempPath()); }
-void *w_QDir_67(void *o, void **a) { (void)o; (void)a; return give(QDir::match(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QDir_68(void *o, void **a) { (void)o; (void)a; return give(QDir::match(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QDir_69(void *o, void **a) { (void)o; (void)a; return give(QDir::cleanPath(native<const QString &>(a[0]))); }
-void *w_QDir_70(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->refresh(); return nullptr; }
-void *w_QDir_71(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QDir &>(a[0])); }
-void *w_QDir_72(void *o, void **a) { (void)o; (void)a; return new QDir(); }
-void *w_QDir_73(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0])); }
-void *w_QDir_74(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1])); }
-void *w_QDir_75(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2])); }
-void *w_QDir_76(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]), native<QFlags<QDir::Filter>>(a[3])); }
+void *w_QDir_5(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filesystemPath()); }
+void *w_QDir_6(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filesystemAbsolutePath()); }
+void *w_QDir_7(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filesystemCanonicalPath()); }
+void *w_QDir_8(void *o, void **a) { (void)o; (void)a; QDir::setSearchPaths(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
+void *w_QDir_9(void *o, void **a) { (void)o; (void)a; QDir::addSearchPath(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QDir_10(void *o, void **a) { (void)o; (void)a; return give(QDir::searchPaths(native<const QString &>(a[0]))); }
+void *w_QDir_11(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->dirName()); }
+void *w_QDir_12(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filePath(native<const QString &>(a[0]))); }
+void *w_QDir_13(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->absoluteFilePath(native<const QString &>(a[0]))); }
+void *w_QDir_14(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->relativeFilePath(native<const QString &>(a[0]))); }
+void *w_QDir_15(void *o, void **a) { (void)o; (void)a; return give(QDir::toNativeSeparators(native<const QString &>(a[0]))); }
+void *w_QDir_16(void *o, void **a) { (void)o; (void)a; return give(QDir::fromNativeSeparators(native<const QString &>(a[0]))); }
+void *w_QDir_17(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->cd(native<const QString &>(a[0]))); }
+void *w_QDir_18(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->cdUp()); }
+void *w_QDir_19(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->nameFilters()); }
+void *w_QDir_20(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setNameFilters(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QDir_21(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filter()); }
+void *w_QDir_22(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setFilter(native<QFlags<QDir::Filter>>(a[0])); return nullptr; }
+void *w_QDir_23(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->sorting()); }
+void *w_QDir_24(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setSorting(native<QFlags<QDir::SortFlag>>(a[0])); return nullptr; }
+void *w_QDir_25(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->count()); }
+void *w_QDir_26(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isEmpty()); }
+void *w_QDir_27(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isEmpty(native<QFlags<QDir::Filter>>(a[0]))); }
+void *w_QDir_28(void *o, void **a) { (void)o; (void)a; return give(QDir::nameFiltersFromString(native<const QString &>(a[0]))); }
+void *w_QDir_29(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList()); }
+void *w_QDir_30(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<QFlags<QDir::Filter>>(a[0]))); }
+void *w_QDir_31(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<QFlags<QDir::Filter>>(a[0]), native<QFlags<QDir::SortFlag>>(a[1]))); }
+void *w_QDir_32(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]))); }
+void *w_QDir_33(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]))); }
+void *w_QDir_34(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]))); }
+void *w_QDir_35(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList()); }
+void *w_QDir_36(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<QFlags<QDir::Filter>>(a[0]))); }
+void *w_QDir_37(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<QFlags<QDir::Filter>>(a[0]), native<QFlags<QDir::SortFlag>>(a[1]))); }
+void *w_QDir_38(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]))); }
+void *w_QDir_39(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]))); }
+void *w_QDir_40(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]))); }
+void *w_QDir_41(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkdir(native<const QString &>(a[0]))); }
+void *w_QDir_42(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkdir(native<const QString &>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
+void *w_QDir_43(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rmdir(native<const QString &>(a[0]))); }
+void *w_QDir_44(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkpath(native<const QString &>(a[0]))); }
+void *w_QDir_45(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rmpath(native<const QString &>(a[0]))); }
+void *w_QDir_46(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->removeRecursively()); }
+void *w_QDir_47(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isReadable()); }
+void *w_QDir_48(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->exists()); }
+void *w_QDir_49(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isRoot()); }
+void *w_QDir_50(void *o, void **a) { (void)o; (void)a; return give(QDir::isRelativePath(native<const QString &>(a[0]))); }
+void *w_QDir_51(void *o, void **a) { (void)o; (void)a; return give(QDir::isAbsolutePath(native<const QString &>(a[0]))); }
+void *w_QDir_52(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isRelative()); }
+void *w_QDir_53(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isAbsolute()); }
+void *w_QDir_54(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->makeAbsolute()); }
+void *w_QDir_55(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->remove(native<const QString &>(a[0]))); }
+void *w_QDir_56(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rename(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QDir_57(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->exists(native<const QString &>(a[0]))); }
+void *w_QDir_58(void *o, void **a) { (void)o; (void)a; return give(QDir::drives()); }
+void *w_QDir_59(void *o, void **a) { (void)o; (void)a; return give(QDir::listSeparator()); }
+void *w_QDir_60(void *o, void **a) { (void)o; (void)a; return give(QDir::separator()); }
+void *w_QDir_61(void *o, void **a) { (void)o; (void)a; return give(QDir::setCurrent(native<const QString &>(a[0]))); }
+void *w_QDir_62(void *o, void **a) { (void)o; (void)a; return give(QDir::current()); }
+void *w_QDir_63(void *o, void **a) { (void)o; (void)a; return give(QDir::currentPath()); }
+void *w_QDir_64(void *o, void **a) { (void)o; (void)a; return give(QDir::home()); }
+void *w_QDir_65(void *o, void **a) { (void)o; (void)a; return give(QDir::homePath()); }
+void *w_QDir_66(void *o, void **a) { (void)o; (void)a; return give(QDir::root()); }
+void *w_QDir_67(void *o, void **a) { (void)o; (void)a; return give(QDir::rootPath()); }
+void *w_QDir_68(void *o, void **a) { (void)o; (void)a; return give(QDir::temp()); }
+void *w_QDir_69(void *o, void **a) { (void)o; (void)a; return give(QDir::tempPath()); }
+void *w_QDir_70(void *o, void **a) { (void)o; (void)a; return give(QDir::match(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QDir_71(void *o, void **a) { (void)o; (void)a; return give(QDir::match(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QDir_72(void *o, void **a) { (void)o; (void)a; return give(QDir::cleanPath(native<const QString &>(a[0]))); }
+void *w_QDir_73(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->refresh(); return nullptr; }
+void *w_QDir_74(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QDir &>(a[0])); }
+void *w_QDir_75(void *o, void **a) { (void)o; (void)a; return new QDir(); }
+void *w_QDir_76(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0])); }
+void *w_QDir_77(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1])); }
+void *w_QDir_78(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2])); }
+void *w_QDir_79(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]), native<QFlags<QDir::Filter>>(a[3])); }
 const ConstructorRow QDir_c[] = {
-    {&w_QDir_71, &describe<void, const QDir &>, 1},
-    {&w_QDir_72, &describe<void>, 0},
-    {&w_QDir_73, &describe<void, const QString &>, 1},
-    {&w_QDir_74, &describe<void, const QString &, const QString &>, 2},
-    {&w_QDir_75, &describe<void, const QString &, const QString &, QFlags<QDir::SortFlag>>, 3},
-    {&w_QDir_76, &describe<void, const QString &, const QString &, QFlags<QDir::SortFlag>, QFlags<QDir::Filter>>, 4},
+    {&w_QDir_74, &describe<void, const QDir &>, 1},
+    {&w_QDir_75, &describe<void>, 0},
+    {&w_QDir_76, &describe<void, const QString &>, 1},
+    {&w_QDir_77, &describe<void, const QString &, const QString &>, 2},
+    {&w_QDir_78, &describe<void, const QString &, const QString &, QFlags<QDir::SortFlag>>, 3},
+    {&w_QDir_79, &describe<void, const QString &, const QString &, QFlags<QDir::SortFlag>, QFlags<QDir::Filter>>, 4},
 };
 const MethodRow QDir_m[] = {
     {"swap", &w_QDir_0, &describe<void, QDir &>, 1, false},
@@ -1392,72 +2482,75 @@ const MethodRow QDir_m[] = {
     {"path", &w_QDir_2, &describe<QString>, 0, false},
     {"absolutePath", &w_QDir_3, &describe<QString>, 0, false},
     {"canonicalPath", &w_QDir_4, &describe<QString>, 0, false},
-    {"setSearchPaths", &w_QDir_5, &describe<void, const QString &, const QList<QString> &>, 2, true},
-    {"addSearchPath", &w_QDir_6, &describe<void, const QString &, const QString &>, 2, true},
-    {"searchPaths", &w_QDir_7, &describe<QList<QString>, const QString &>, 1, true},
-    {"dirName", &w_QDir_8, &describe<QString>, 0, false},
-    {"filePath", &w_QDir_9, &describe<QString, const QString &>, 1, false},
-    {"absoluteFilePath", &w_QDir_10, &describe<QString, const QString &>, 1, false},
-    {"relativeFilePath", &w_QDir_11, &describe<QString, const QString &>, 1, false},
-    {"toNativeSeparators", &w_QDir_12, &describe<QString, const QString &>, 1, true},
-    {"fromNativeSeparators", &w_QDir_13, &describe<QString, const QString &>, 1, true},
-    {"cd", &w_QDir_14, &describe<bool, const QString &>, 1, false},
-    {"cdUp", &w_QDir_15, &describe<bool>, 0, false},
-    {"nameFilters", &w_QDir_16, &describe<QList<QString>>, 0, false},
-    {"setNameFilters", &w_QDir_17, &describe<void, const QList<QString> &>, 1, false},
-    {"filter", &w_QDir_18, &describe<QFlags<QDir::Filter>>, 0, false},
-    {"setFilter", &w_QDir_19, &describe<void, QFlags<QDir::Filter>>, 1, false},
-    {"sorting", &w_QDir_20, &describe<QFlags<QDir::SortFlag>>, 0, false},
-    {"setSorting", &w_QDir_21, &describe<void, QFlags<QDir::SortFlag>>, 1, false},
-    {"count", &w_QDir_22, &describe<unsigned int>, 0, false},
-    {"isEmpty", &w_QDir_23, &describe<bool>, 0, false},
-    {"isEmpty", &w_QDir_24, &describe<bool, QFlags<QDir::Filter>>, 1, false},
-    {"nameFiltersFromString", &w_QDir_25, &describe<QList<QString>, const QString &>, 1, true},
-    {"entryList", &w_QDir_26, &describe<QList<QString>>, 0, false},
-    {"entryList", &w_QDir_27, &describe<QList<QString>, QFlags<QDir::Filter>>, 1, false},
-    {"entryList", &w_QDir_28, &describe<QList<QString>, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 2, false},
-    {"entryList", &w_QDir_29, &describe<QList<QString>, const QList<QString> &>, 1, false},
-    {"entryList", &w_QDir_30, &describe<QList<QString>, const QList<QString> &, QFlags<QDir::Filter>>, 2, false},
-    {"entryList", &w_QDir_31, &describe<QList<QString>, const QList<QString> &, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 3, false},
-    {"entryInfoList", &w_QDir_32, &describe<QList<QFileInfo>>, 0, false},
-    {"entryInfoList", &w_QDir_33, &describe<QList<QFileInfo>, QFlags<QDir::Filter>>, 1, false},
-    {"entryInfoList", &w_QDir_34, &describe<QList<QFileInfo>, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 2, false},
-    {"entryInfoList", &w_QDir_35, &describe<QList<QFileInfo>, const QList<QString> &>, 1, false},
-    {"entryInfoList", &w_QDir_36, &describe<QList<QFileInfo>, const QList<QString> &, QFlags<QDir::Filter>>, 2, false},
-    {"entryInfoList", &w_QDir_37, &describe<QList<QFileInfo>, const QList<QString> &, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 3, false},
-    {"mkdir", &w_QDir_38, &describe<bool, const QString &>, 1, false},
-    {"mkdir", &w_QDir_39, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, false},
-    {"rmdir", &w_QDir_40, &describe<bool, const QString &>, 1, false},
-    {"mkpath", &w_QDir_41, &describe<bool, const QString &>, 1, false},
-    {"rmpath", &w_QDir_42, &describe<bool, const QString &>, 1, false},
-    {"removeRecursively", &w_QDir_43, &describe<bool>, 0, false},
-    {"isReadable", &w_QDir_44, &describe<bool>, 0, false},
-    {"exists", &w_QDir_45, &describe<bool>, 0, false},
-    {"isRoot", &w_QDir_46, &describe<bool>, 0, false},
-    {"isRelativePath", &w_QDir_47, &describe<bool, const QString &>, 1, true},
-    {"isAbsolutePath", &w_QDir_48, &describe<bool, const QString &>, 1, true},
-    {"isRelative", &w_QDir_49, &describe<bool>, 0, false},
-    {"isAbsolute", &w_QDir_50, &describe<bool>, 0, false},
-    {"makeAbsolute", &w_QDir_51, &describe<bool>, 0, false},
-    {"remove", &w_QDir_52, &describe<bool, const QString &>, 1, false},
-    {"rename", &w_QDir_53, &describe<bool, const QString &, const QString &>, 2, false},
-    {"exists", &w_QDir_54, &describe<bool, const QString &>, 1, false},
-    {"drives", &w_QDir_55, &describe<QList<QFileInfo>>, 0, true},
-    {"listSeparator", &w_QDir_56, &describe<QChar>, 0, true},
-    {"separator", &w_QDir_57, &describe<QChar>, 0, true},
-    {"setCurrent", &w_QDir_58, &describe<bool, const QString &>, 1, true},
-    {"current", &w_QDir_59, &describe<QDir>, 0, true},
-    {"currentPath", &w_QDir_60, &describe<QString>, 0, true},
-    {"home", &w_QDir_61, &describe<QDir>, 0, true},
-    {"homePath", &w_QDir_62, &describe<QString>, 0, true},
-    {"root", &w_QDir_63, &describe<QDir>, 0, true},
-    {"rootPath", &w_QDir_64, &describe<QString>, 0, true},
-    {"temp", &w_QDir_65, &describe<QDir>, 0, true},
-    {"tempPath", &w_QDir_66, &describe<QString>, 0, true},
-    {"match", &w_QDir_67, &describe<bool, const QList<QString> &, const QString &>, 2, true},
-    {"match", &w_QDir_68, &describe<bool, const QString &, const QString &>, 2, true},
-    {"cleanPath", &w_QDir_69, &describe<QString, const QString &>, 1, true},
-    {"refresh", &w_QDir_70, &describe<void>, 0, false},
+    {"filesystemPath", &w_QDir_5, &describe<std::filesystem::path>, 0, false},
+    {"filesystemAbsolutePath", &w_QDir_6, &describe<std::filesystem::path>, 0, false},
+    {"filesystemCanonicalPath", &w_QDir_7, &describe<std::filesystem::path>, 0, false},
+    {"setSearchPaths", &w_QDir_8, &describe<void, const QString &, const QList<QString> &>, 2, true},
+    {"addSearchPath", &w_QDir_9, &describe<void, const QString &, const QString &>, 2, true},
+    {"searchPaths", &w_QDir_10, &describe<QList<QString>, const QString &>, 1, true},
+    {"dirName", &w_QDir_11, &describe<QString>, 0, false},
+    {"filePath", &w_QDir_12, &describe<QString, const QString &>, 1, false},
+    {"absoluteFilePath", &w_QDir_13, &describe<QString, const QString &>, 1, false},
+    {"relativeFilePath", &w_QDir_14, &describe<QString, const QString &>, 1, false},
+    {"toNativeSeparators", &w_QDir_15, &describe<QString, const QString &>, 1, true},
+    {"fromNativeSeparators", &w_QDir_16, &describe<QString, const QString &>, 1, true},
+    {"cd", &w_QDir_17, &describe<bool, const QString &>, 1, false},
+    {"cdUp", &w_QDir_18, &describe<bool>, 0, false},
+    {"nameFilters", &w_QDir_19, &describe<QList<QString>>, 0, false},
+    {"setNameFilters", &w_QDir_20, &describe<void, const QList<QString> &>, 1, false},
+    {"filter", &w_QDir_21, &describe<QFlags<QDir::Filter>>, 0, false},
+    {"setFilter", &w_QDir_22, &describe<void, QFlags<QDir::Filter>>, 1, false},
+    {"sorting", &w_QDir_23, &describe<QFlags<QDir::SortFlag>>, 0, false},
+    {"setSorting", &w_QDir_24, &describe<void, QFlags<QDir::SortFlag>>, 1, false},
+    {"count", &w_QDir_25, &describe<unsigned int>, 0, false},
+    {"isEmpty", &w_QDir_26, &describe<bool>, 0, false},
+    {"isEmpty", &w_QDir_27, &describe<bool, QFlags<QDir::Filter>>, 1, false},
+    {"nameFiltersFromString", &w_QDir_28, &describe<QList<QString>, const QString &>, 1, true},
+    {"entryList", &w_QDir_29, &describe<QList<QString>>, 0, false},
+    {"entryList", &w_QDir_30, &describe<QList<QString>, QFlags<QDir::Filter>>, 1, false},
+    {"entryList", &w_QDir_31, &describe<QList<QString>, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 2, false},
+    {"entryList", &w_QDir_32, &describe<QList<QString>, const QList<QString> &>, 1, false},
+    {"entryList", &w_QDir_33, &describe<QList<QString>, const QList<QString> &, QFlags<QDir::Filter>>, 2, false},
+    {"entryList", &w_QDir_34, &describe<QList<QString>, const QList<QString> &, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 3, false},
+    {"entryInfoList", &w_QDir_35, &describe<QList<QFileInfo>>, 0, false},
+    {"entryInfoList", &w_QDir_36, &describe<QList<QFileInfo>, QFlags<QDir::Filter>>, 1, false},
+    {"entryInfoList", &w_QDir_37, &describe<QList<QFileInfo>, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 2, false},
+    {"entryInfoList", &w_QDir_38, &describe<QList<QFileInfo>, const QList<QString> &>, 1, false},
+    {"entryInfoList", &w_QDir_39, &describe<QList<QFileInfo>, const QList<QString> &, QFlags<QDir::Filter>>, 2, false},
+    {"entryInfoList", &w_QDir_40, &describe<QList<QFileInfo>, const QList<QString> &, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 3, false},
+    {"mkdir", &w_QDir_41, &describe<bool, const QString &>, 1, false},
+    {"mkdir", &w_QDir_42, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, false},
+    {"rmdir", &w_QDir_43, &describe<bool, const QString &>, 1, false},
+    {"mkpath", &w_QDir_44, &describe<bool, const QString &>, 1, false},
+    {"rmpath", &w_QDir_45, &describe<bool, const QString &>, 1, false},
+    {"removeRecursively", &w_QDir_46, &describe<bool>, 0, false},
+    {"isReadable", &w_QDir_47, &describe<bool>, 0, false},
+    {"exists", &w_QDir_48, &describe<bool>, 0, false},
+    {"isRoot", &w_QDir_49, &describe<bool>, 0, false},
+    {"isRelativePath", &w_QDir_50, &describe<bool, const QString &>, 1, true},
+    {"isAbsolutePath", &w_QDir_51, &describe<bool, const QString &>, 1, true},
+    {"isRelative", &w_QDir_52, &describe<bool>, 0, false},
+    {"isAbsolute", &w_QDir_53, &describe<bool>, 0, false},
+    {"makeAbsolute", &w_QDir_54, &describe<bool>, 0, false},
+    {"remove", &w_QDir_55, &describe<bool, const QString &>, 1, false},
+    {"rename", &w_QDir_56, &describe<bool, const QString &, const QString &>, 2, false},
+    {"exists", &w_QDir_57, &describe<bool, const QString &>, 1, false},
+    {"drives", &w_QDir_58, &describe<QList<QFileInfo>>, 0, true},
+    {"listSeparator", &w_QDir_59, &describe<QChar>, 0, true},
+    {"separator", &w_QDir_60, &describe<QChar>, 0, true},
+    {"setCurrent", &w_QDir_61, &describe<bool, const QString &>, 1, true},
+    {"current", &w_QDir_62, &describe<QDir>, 0, true},
+    {"currentPath", &w_QDir_63, &describe<QString>, 0, true},
+    {"home", &w_QDir_64, &describe<QDir>, 0, true},
+    {"homePath", &w_QDir_65, &describe<QString>, 0, true},
+    {"root", &w_QDir_66, &describe<QDir>, 0, true},
+    {"rootPath", &w_QDir_67, &describe<QString>, 0, true},
+    {"temp", &w_QDir_68, &describe<QDir>, 0, true},
+    {"tempPath", &w_QDir_69, &describe<QString>, 0, true},
+    {"match", &w_QDir_70, &describe<bool, const QList<QString> &, const QString &>, 2, true},
+    {"match", &w_QDir_71, &describe<bool, const QString &, const QString &>, 2, true},
+    {"cleanPath", &w_QDir_72, &describe<QString, const QString &>, 1, true},
+    {"refresh", &w_QDir_73, &describe<void>, 0, false},
 };
 const Enum::Item QDir_e0[] = {
     {"Dirs", int(QDir::Dirs)},
@@ -1507,7 +2600,7 @@ Tables QDir_tables()
     t.constructors = QDir_c;
     t.numConstructors = 6;
     t.methods = QDir_m;
-    t.numMethods = 71;
+    t.numMethods = 74;
     t.enums = QDir_en;
     t.numEnums = 2;
     return t;
@@ -1528,6 +2621,67 @@ class WexelPropertyDelegate_QDir : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QDir() : BindingPropertyDelegate("QDir", WEXEL_ROWS(QDir_p)) {}
 };
+void *w_QDirIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->next()); }
+void *w_QDirIterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->nextFileInfo()); }
+void *w_QDirIterator_2(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->hasNext()); }
+void *w_QDirIterator_3(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->fileName()); }
+void *w_QDirIterator_4(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->filePath()); }
+void *w_QDirIterator_5(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->fileInfo()); }
+void *w_QDirIterator_6(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->path()); }
+void *w_QDirIterator_7(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QDir &>(a[0])); }
+void *w_QDirIterator_8(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QDir &>(a[0]), native<QFlags<QDirIterator::IteratorFlag>>(a[1])); }
+void *w_QDirIterator_9(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0])); }
+void *w_QDirIterator_10(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDirIterator::IteratorFlag>>(a[1])); }
+void *w_QDirIterator_11(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDir::Filter>>(a[1])); }
+void *w_QDirIterator_12(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDirIterator::IteratorFlag>>(a[2])); }
+void *w_QDirIterator_13(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); }
+void *w_QDirIterator_14(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QDir::Filter>>(a[2])); }
+void *w_QDirIterator_15(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QDir::Filter>>(a[2]), native<QFlags<QDirIterator::IteratorFlag>>(a[3])); }
+const ConstructorRow QDirIterator_c[] = {
+    {&w_QDirIterator_7, &describe<void, const QDir &>, 1},
+    {&w_QDirIterator_8, &describe<void, const QDir &, QFlags<QDirIterator::IteratorFlag>>, 2},
+    {&w_QDirIterator_9, &describe<void, const QString &>, 1},
+    {&w_QDirIterator_10, &describe<void, const QString &, QFlags<QDirIterator::IteratorFlag>>, 2},
+    {&w_QDirIterator_11, &describe<void, const QString &, QFlags<QDir::Filter>>, 2},
+    {&w_QDirIterator_12, &describe<void, const QString &, QFlags<QDir::Filter>, QFlags<QDirIterator::IteratorFlag>>, 3},
+    {&w_QDirIterator_13, &describe<void, const QString &, const QList<QString> &>, 2},
+    {&w_QDirIterator_14, &describe<void, const QString &, const QList<QString> &, QFlags<QDir::Filter>>, 3},
+    {&w_QDirIterator_15, &describe<void, const QString &, const QList<QString> &, QFlags<QDir::Filter>, QFlags<QDirIterator::IteratorFlag>>, 4},
+};
+const MethodRow QDirIterator_m[] = {
+    {"next", &w_QDirIterator_0, &describe<QString>, 0, false},
+    {"nextFileInfo", &w_QDirIterator_1, &describe<QFileInfo>, 0, false},
+    {"hasNext", &w_QDirIterator_2, &describe<bool>, 0, false},
+    {"fileName", &w_QDirIterator_3, &describe<QString>, 0, false},
+    {"filePath", &w_QDirIterator_4, &describe<QString>, 0, false},
+    {"fileInfo", &w_QDirIterator_5, &describe<QFileInfo>, 0, false},
+    {"path", &w_QDirIterator_6, &describe<QString>, 0, false},
+};
+const Enum::Item QDirIterator_e0[] = {
+    {"NoIteratorFlags", int(QDirIterator::NoIteratorFlags)},
+    {"FollowSymlinks", int(QDirIterator::FollowSymlinks)},
+    {"Subdirectories", int(QDirIterator::Subdirectories)},
+    {nullptr, 0}};
+const EnumRow QDirIterator_en[] = {
+    {"IteratorFlag", nullptr, QDirIterator_e0, false},
+};
+Tables QDirIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QDirIterator>;
+    t.constructors = QDirIterator_c;
+    t.numConstructors = 9;
+    t.methods = QDirIterator_m;
+    t.numMethods = 7;
+    t.enums = QDirIterator_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QDirIterator : public BindingClass
+{
+public:
+    WexelClass_QDirIterator() : BindingClass("QDirIterator", QDirIterator_tables()) {}
+};
 void *w_QEasingCurve_0(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->swap(native<QEasingCurve &>(a[0])); return nullptr; }
 void *w_QEasingCurve_1(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->amplitude()); }
 void *w_QEasingCurve_2(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setAmplitude(native<double>(a[0])); return nullptr; }
@@ -1544,10 +2698,12 @@ void *w_QEasingCurve_12(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QEasingCurve_13(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(); }
 void *w_QEasingCurve_14(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<QEasingCurve::Type>(a[0])); }
 void *w_QEasingCurve_15(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<const QEasingCurve &>(a[0])); }
+void *w_QEasingCurve_16(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(QEasingCurve(native<QEasingCurve>(a[0]))); }
 const ConstructorRow QEasingCurve_c[] = {
     {&w_QEasingCurve_13, &describe<void>, 0},
     {&w_QEasingCurve_14, &describe<void, QEasingCurve::Type>, 1},
     {&w_QEasingCurve_15, &describe<void, const QEasingCurve &>, 1},
+    {&w_QEasingCurve_16, &describe<void, QEasingCurve>, 1},
 };
 const MethodRow QEasingCurve_m[] = {
     {"swap", &w_QEasingCurve_0, &describe<void, QEasingCurve &>, 1, false},
@@ -1574,7 +2730,7 @@ Tables QEasingCurve_tables()
     t.destroy = &destroy<QEasingCurve>;
     t.equal = &equal<QEasingCurve>;
     t.constructors = QEasingCurve_c;
-    t.numConstructors = 3;
+    t.numConstructors = 4;
     t.methods = QEasingCurve_m;
     t.numMethods = 13;
     t.enums = QEasingCurve_en;
@@ -1620,10 +2776,12 @@ void *w_QUnhandledException_0(void *o, void **a) { (void)o; (void)a; self<QUnhan
 void *w_QUnhandledException_1(void *o, void **a) { (void)o; (void)a; self<QUnhandledException>(o)->raise(); return nullptr; }
 void *w_QUnhandledException_2(void *o, void **a) { (void)o; (void)a; return give(self<QUnhandledException>(o)->clone()); }
 void *w_QUnhandledException_3(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(); }
-void *w_QUnhandledException_4(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(native<const QUnhandledException &>(a[0])); }
+void *w_QUnhandledException_4(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(QUnhandledException(native<QUnhandledException>(a[0]))); }
+void *w_QUnhandledException_5(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(native<const QUnhandledException &>(a[0])); }
 const ConstructorRow QUnhandledException_c[] = {
     {&w_QUnhandledException_3, &describe<void>, 0},
-    {&w_QUnhandledException_4, &describe<void, const QUnhandledException &>, 1},
+    {&w_QUnhandledException_4, &describe<void, QUnhandledException>, 1},
+    {&w_QUnhandledException_5, &describe<void, const QUnhandledException &>, 1},
 };
 const MethodRow QUnhandledException_m[] = {
     {"swap", &w_QUnhandledException_0, &describe<void, QUnhandledException &>, 1, false},
@@ -1636,7 +2794,7 @@ Tables QUnhandledException_tables()
     t.superName = "QException";
     t.destroy = &destroy<QUnhandledException>;
     t.constructors = QUnhandledException_c;
-    t.numConstructors = 2;
+    t.numConstructors = 3;
     t.methods = QUnhandledException_m;
     t.numMethods = 3;
     return t;
@@ -1806,10 +2964,12 @@ void *w_QFutureInterfaceBase_45(void *o, void **a) { (void)o; (void)a; return gi
 void *w_QFutureInterfaceBase_46(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(); }
 void *w_QFutureInterfaceBase_47(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(native<QFutureInterfaceBase::State>(a[0])); }
 void *w_QFutureInterfaceBase_48(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(native<const QFutureInterfaceBase &>(a[0])); }
+void *w_QFutureInterfaceBase_49(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(QFutureInterfaceBase(native<QFutureInterfaceBase>(a[0]))); }
 const ConstructorRow QFutureInterfaceBase_c[] = {
     {&w_QFutureInterfaceBase_46, &describe<void>, 0},
     {&w_QFutureInterfaceBase_47, &describe<void, QFutureInterfaceBase::State>, 1},
     {&w_QFutureInterfaceBase_48, &describe<void, const QFutureInterfaceBase &>, 1},
+    {&w_QFutureInterfaceBase_49, &describe<void, QFutureInterfaceBase>, 1},
 };
 const MethodRow QFutureInterfaceBase_m[] = {
     {"reportStarted", &w_QFutureInterfaceBase_0, &describe<void>, 0, false},
@@ -1879,7 +3039,7 @@ Tables QFutureInterfaceBase_tables()
     t.destroy = &destroy<QFutureInterfaceBase>;
     t.equal = &equal<QFutureInterfaceBase>;
     t.constructors = QFutureInterfaceBase_c;
-    t.numConstructors = 3;
+    t.numConstructors = 4;
     t.methods = QFutureInterfaceBase_m;
     t.numMethods = 46;
     t.enums = QFutureInterfaceBase_en;
@@ -2542,8 +3702,11 @@ void *w_QJsonValue_31(void *o, void **a) { (void)o; (void)a; return new QJsonVal
 void *w_QJsonValue_32(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<QLatin1String>(a[0])); }
 void *w_QJsonValue_33(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const char *>(a[0])); }
 void *w_QJsonValue_34(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonArray &>(a[0])); }
-void *w_QJsonValue_35(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonObject &>(a[0])); }
-void *w_QJsonValue_36(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonValue &>(a[0])); }
+void *w_QJsonValue_35(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonArray(native<QJsonArray>(a[0]))); }
+void *w_QJsonValue_36(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonObject &>(a[0])); }
+void *w_QJsonValue_37(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonObject(native<QJsonObject>(a[0]))); }
+void *w_QJsonValue_38(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonValue &>(a[0])); }
+void *w_QJsonValue_39(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonValue(native<QJsonValue>(a[0]))); }
 const ConstructorRow QJsonValue_c[] = {
     {&w_QJsonValue_25, &describe<void>, 0},
     {&w_QJsonValue_26, &describe<void, QJsonValue::Type>, 1},
@@ -2555,8 +3718,11 @@ const ConstructorRow QJsonValue_c[] = {
     {&w_QJsonValue_32, &describe<void, QLatin1String>, 1},
     {&w_QJsonValue_33, &describe<void, const char *>, 1},
     {&w_QJsonValue_34, &describe<void, const QJsonArray &>, 1},
-    {&w_QJsonValue_35, &describe<void, const QJsonObject &>, 1},
-    {&w_QJsonValue_36, &describe<void, const QJsonValue &>, 1},
+    {&w_QJsonValue_35, &describe<void, QJsonArray>, 1},
+    {&w_QJsonValue_36, &describe<void, const QJsonObject &>, 1},
+    {&w_QJsonValue_37, &describe<void, QJsonObject>, 1},
+    {&w_QJsonValue_38, &describe<void, const QJsonValue &>, 1},
+    {&w_QJsonValue_39, &describe<void, QJsonValue>, 1},
 };
 const MethodRow QJsonValue_m[] = {
     {"swap", &w_QJsonValue_0, &describe<void, QJsonValue &>, 1, false},
@@ -2603,7 +3769,7 @@ Tables QJsonValue_tables()
     t.destroy = &destroy<QJsonValue>;
     t.equal = &equal<QJsonValue>;
     t.constructors = QJsonValue_c;
-    t.numConstructors = 12;
+    t.numConstructors = 15;
     t.methods = QJsonValue_m;
     t.numMethods = 25;
     t.enums = QJsonValue_en;
@@ -2767,16 +3933,28 @@ void *w_QJsonArray_15(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)
 void *w_QJsonArray_16(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->replace(native<long long>(a[0]), native<const QJsonValue &>(a[1])); return nullptr; }
 void *w_QJsonArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->contains(native<const QJsonValue &>(a[0]))); }
 void *w_QJsonArray_18(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->swap(native<QJsonArray &>(a[0])); return nullptr; }
-void *w_QJsonArray_19(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->push_back(native<const QJsonValue &>(a[0])); return nullptr; }
-void *w_QJsonArray_20(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->push_front(native<const QJsonValue &>(a[0])); return nullptr; }
-void *w_QJsonArray_21(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->pop_front(); return nullptr; }
-void *w_QJsonArray_22(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->pop_back(); return nullptr; }
-void *w_QJsonArray_23(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->empty()); }
-void *w_QJsonArray_24(void *o, void **a) { (void)o; (void)a; return new QJsonArray(); }
-void *w_QJsonArray_25(void *o, void **a) { (void)o; (void)a; return new QJsonArray(native<const QJsonArray &>(a[0])); }
+void *w_QJsonArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->begin()); }
+void *w_QJsonArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->begin()); }
+void *w_QJsonArray_21(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->constBegin()); }
+void *w_QJsonArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->cbegin()); }
+void *w_QJsonArray_23(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->end()); }
+void *w_QJsonArray_24(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->end()); }
+void *w_QJsonArray_25(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->constEnd()); }
+void *w_QJsonArray_26(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->cend()); }
+void *w_QJsonArray_27(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->insert(native<QJsonArray::iterator>(a[0]), native<const QJsonValue &>(a[1]))); }
+void *w_QJsonArray_28(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->erase(native<QJsonArray::iterator>(a[0]))); }
+void *w_QJsonArray_29(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->push_back(native<const QJsonValue &>(a[0])); return nullptr; }
+void *w_QJsonArray_30(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->push_front(native<const QJsonValue &>(a[0])); return nullptr; }
+void *w_QJsonArray_31(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->pop_front(); return nullptr; }
+void *w_QJsonArray_32(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->pop_back(); return nullptr; }
+void *w_QJsonArray_33(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->empty()); }
+void *w_QJsonArray_34(void *o, void **a) { (void)o; (void)a; return new QJsonArray(); }
+void *w_QJsonArray_35(void *o, void **a) { (void)o; (void)a; return new QJsonArray(native<const QJsonArray &>(a[0])); }
+void *w_QJsonArray_36(void *o, void **a) { (void)o; (void)a; return new QJsonArray(QJsonArray(native<QJsonArray>(a[0]))); }
 const ConstructorRow QJsonArray_c[] = {
-    {&w_QJsonArray_24, &describe<void>, 0},
-    {&w_QJsonArray_25, &describe<void, const QJsonArray &>, 1},
+    {&w_QJsonArray_34, &describe<void>, 0},
+    {&w_QJsonArray_35, &describe<void, const QJsonArray &>, 1},
+    {&w_QJsonArray_36, &describe<void, QJsonArray>, 1},
 };
 const MethodRow QJsonArray_m[] = {
     {"fromStringList", &w_QJsonArray_0, &describe<QJsonArray, const QList<QString> &>, 1, true},
@@ -2798,11 +3976,21 @@ const MethodRow QJsonArray_m[] = {
     {"replace", &w_QJsonArray_16, &describe<void, long long, const QJsonValue &>, 2, false},
     {"contains", &w_QJsonArray_17, &describe<bool, const QJsonValue &>, 1, false},
     {"swap", &w_QJsonArray_18, &describe<void, QJsonArray &>, 1, false},
-    {"push_back", &w_QJsonArray_19, &describe<void, const QJsonValue &>, 1, false},
-    {"push_front", &w_QJsonArray_20, &describe<void, const QJsonValue &>, 1, false},
-    {"pop_front", &w_QJsonArray_21, &describe<void>, 0, false},
-    {"pop_back", &w_QJsonArray_22, &describe<void>, 0, false},
-    {"empty", &w_QJsonArray_23, &describe<bool>, 0, false},
+    {"begin", &w_QJsonArray_19, &describe<QJsonArray::iterator>, 0, false},
+    {"begin", &w_QJsonArray_20, &describe<QJsonArray::const_iterator>, 0, false},
+    {"constBegin", &w_QJsonArray_21, &describe<QJsonArray::const_iterator>, 0, false},
+    {"cbegin", &w_QJsonArray_22, &describe<QJsonArray::const_iterator>, 0, false},
+    {"end", &w_QJsonArray_23, &describe<QJsonArray::iterator>, 0, false},
+    {"end", &w_QJsonArray_24, &describe<QJsonArray::const_iterator>, 0, false},
+    {"constEnd", &w_QJsonArray_25, &describe<QJsonArray::const_iterator>, 0, false},
+    {"cend", &w_QJsonArray_26, &describe<QJsonArray::const_iterator>, 0, false},
+    {"insert", &w_QJsonArray_27, &describe<QJsonArray::iterator, QJsonArray::iterator, const QJsonValue &>, 2, false},
+    {"erase", &w_QJsonArray_28, &describe<QJsonArray::iterator, QJsonArray::iterator>, 1, false},
+    {"push_back", &w_QJsonArray_29, &describe<void, const QJsonValue &>, 1, false},
+    {"push_front", &w_QJsonArray_30, &describe<void, const QJsonValue &>, 1, false},
+    {"pop_front", &w_QJsonArray_31, &describe<void>, 0, false},
+    {"pop_back", &w_QJsonArray_32, &describe<void>, 0, false},
+    {"empty", &w_QJsonArray_33, &describe<bool>, 0, false},
 };
 Tables QJsonArray_tables()
 {
@@ -2810,15 +3998,61 @@ Tables QJsonArray_tables()
     t.destroy = &destroy<QJsonArray>;
     t.equal = &equal<QJsonArray>;
     t.constructors = QJsonArray_c;
-    t.numConstructors = 2;
+    t.numConstructors = 3;
     t.methods = QJsonArray_m;
-    t.numMethods = 24;
+    t.numMethods = 34;
     return t;
 }
 class WexelClass_QJsonArray : public BindingClass
 {
 public:
     WexelClass_QJsonArray() : BindingClass("QJsonArray", QJsonArray_tables()) {}
+};
+void *w_QJsonArray__iterator_0(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(); }
+void *w_QJsonArray__iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(native<QJsonArray *>(a[0]), native<long long>(a[1])); }
+void *w_QJsonArray__iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(native<const QJsonArray::iterator &>(a[0])); }
+const ConstructorRow QJsonArray__iterator_c[] = {
+    {&w_QJsonArray__iterator_0, &describe<void>, 0},
+    {&w_QJsonArray__iterator_1, &describe<void, QJsonArray *, long long>, 2},
+    {&w_QJsonArray__iterator_2, &describe<void, const QJsonArray::iterator &>, 1},
+};
+Tables QJsonArray__iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonArray::iterator>;
+    t.equal = &equal<QJsonArray::iterator>;
+    t.constructors = QJsonArray__iterator_c;
+    t.numConstructors = 3;
+    return t;
+}
+class WexelClass_QJsonArray__iterator : public BindingClass
+{
+public:
+    WexelClass_QJsonArray__iterator() : BindingClass("QJsonArray::iterator", QJsonArray__iterator_tables()) {}
+};
+void *w_QJsonArray__const_iterator_0(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(); }
+void *w_QJsonArray__const_iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray *>(a[0]), native<long long>(a[1])); }
+void *w_QJsonArray__const_iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray::iterator &>(a[0])); }
+void *w_QJsonArray__const_iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray::const_iterator &>(a[0])); }
+const ConstructorRow QJsonArray__const_iterator_c[] = {
+    {&w_QJsonArray__const_iterator_0, &describe<void>, 0},
+    {&w_QJsonArray__const_iterator_1, &describe<void, const QJsonArray *, long long>, 2},
+    {&w_QJsonArray__const_iterator_2, &describe<void, const QJsonArray::iterator &>, 1},
+    {&w_QJsonArray__const_iterator_3, &describe<void, const QJsonArray::const_iterator &>, 1},
+};
+Tables QJsonArray__const_iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonArray::const_iterator>;
+    t.equal = &equal<QJsonArray::const_iterator>;
+    t.constructors = QJsonArray__const_iterator_c;
+    t.numConstructors = 4;
+    return t;
+}
+class WexelClass_QJsonArray__const_iterator : public BindingClass
+{
+public:
+    WexelClass_QJsonArray__const_iterator() : BindingClass("QJsonArray::const_iterator", QJsonArray__const_iterator_tables()) {}
 };
 void *w_QJsonParseError_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonParseError>(o)->errorString()); }
 const MethodRow QJsonParseError_m[] = {
@@ -2878,11 +4112,13 @@ void *w_QJsonDocument_15(void *o, void **a) { (void)o; (void)a; return new QJson
 void *w_QJsonDocument_16(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonObject &>(a[0])); }
 void *w_QJsonDocument_17(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonArray &>(a[0])); }
 void *w_QJsonDocument_18(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonDocument &>(a[0])); }
+void *w_QJsonDocument_19(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(QJsonDocument(native<QJsonDocument>(a[0]))); }
 const ConstructorRow QJsonDocument_c[] = {
     {&w_QJsonDocument_15, &describe<void>, 0},
     {&w_QJsonDocument_16, &describe<void, const QJsonObject &>, 1},
     {&w_QJsonDocument_17, &describe<void, const QJsonArray &>, 1},
     {&w_QJsonDocument_18, &describe<void, const QJsonDocument &>, 1},
+    {&w_QJsonDocument_19, &describe<void, QJsonDocument>, 1},
 };
 const MethodRow QJsonDocument_m[] = {
     {"swap", &w_QJsonDocument_0, &describe<void, QJsonDocument &>, 1, false},
@@ -2914,7 +4150,7 @@ Tables QJsonDocument_tables()
     t.destroy = &destroy<QJsonDocument>;
     t.equal = &equal<QJsonDocument>;
     t.constructors = QJsonDocument_c;
-    t.numConstructors = 4;
+    t.numConstructors = 5;
     t.methods = QJsonDocument_m;
     t.numMethods = 15;
     t.enums = QJsonDocument_en;
@@ -2955,12 +4191,33 @@ void *w_QJsonObject_16(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QJsonObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<QLatin1String>(a[0]))); }
 void *w_QJsonObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<QStringView>(a[0]))); }
 void *w_QJsonObject_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<QLatin1String>(a[0]))); }
-void *w_QJsonObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->empty()); }
-void *w_QJsonObject_21(void *o, void **a) { (void)o; (void)a; return new QJsonObject(); }
-void *w_QJsonObject_22(void *o, void **a) { (void)o; (void)a; return new QJsonObject(native<const QJsonObject &>(a[0])); }
+void *w_QJsonObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->begin()); }
+void *w_QJsonObject_21(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->begin()); }
+void *w_QJsonObject_22(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constBegin()); }
+void *w_QJsonObject_23(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->end()); }
+void *w_QJsonObject_24(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->end()); }
+void *w_QJsonObject_25(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constEnd()); }
+void *w_QJsonObject_26(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->erase(native<QJsonObject::iterator>(a[0]))); }
+void *w_QJsonObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<const QString &>(a[0]))); }
+void *w_QJsonObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<const QString &>(a[0]))); }
+void *w_QJsonObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constFind(native<const QString &>(a[0]))); }
+void *w_QJsonObject_30(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->insert(native<const QString &>(a[0]), native<const QJsonValue &>(a[1]))); }
+void *w_QJsonObject_31(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QStringView>(a[0]))); }
+void *w_QJsonObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QStringView>(a[0]))); }
+void *w_QJsonObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constFind(native<QStringView>(a[0]))); }
+void *w_QJsonObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constFind(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->insert(native<QStringView>(a[0]), native<const QJsonValue &>(a[1]))); }
+void *w_QJsonObject_38(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->insert(native<QLatin1String>(a[0]), native<const QJsonValue &>(a[1]))); }
+void *w_QJsonObject_39(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->empty()); }
+void *w_QJsonObject_40(void *o, void **a) { (void)o; (void)a; return new QJsonObject(); }
+void *w_QJsonObject_41(void *o, void **a) { (void)o; (void)a; return new QJsonObject(native<const QJsonObject &>(a[0])); }
+void *w_QJsonObject_42(void *o, void **a) { (void)o; (void)a; return new QJsonObject(QJsonObject(native<QJsonObject>(a[0]))); }
 const ConstructorRow QJsonObject_c[] = {
-    {&w_QJsonObject_21, &describe<void>, 0},
-    {&w_QJsonObject_22, &describe<void, const QJsonObject &>, 1},
+    {&w_QJsonObject_40, &describe<void>, 0},
+    {&w_QJsonObject_41, &describe<void, const QJsonObject &>, 1},
+    {&w_QJsonObject_42, &describe<void, QJsonObject>, 1},
 };
 const MethodRow QJsonObject_m[] = {
     {"swap", &w_QJsonObject_0, &describe<void, QJsonObject &>, 1, false},
@@ -2983,7 +4240,26 @@ const MethodRow QJsonObject_m[] = {
     {"take", &w_QJsonObject_17, &describe<QJsonValue, QLatin1String>, 1, false},
     {"contains", &w_QJsonObject_18, &describe<bool, QStringView>, 1, false},
     {"contains", &w_QJsonObject_19, &describe<bool, QLatin1String>, 1, false},
-    {"empty", &w_QJsonObject_20, &describe<bool>, 0, false},
+    {"begin", &w_QJsonObject_20, &describe<QJsonObject::iterator>, 0, false},
+    {"begin", &w_QJsonObject_21, &describe<QJsonObject::const_iterator>, 0, false},
+    {"constBegin", &w_QJsonObject_22, &describe<QJsonObject::const_iterator>, 0, false},
+    {"end", &w_QJsonObject_23, &describe<QJsonObject::iterator>, 0, false},
+    {"end", &w_QJsonObject_24, &describe<QJsonObject::const_iterator>, 0, false},
+    {"constEnd", &w_QJsonObject_25, &describe<QJsonObject::const_iterator>, 0, false},
+    {"erase", &w_QJsonObject_26, &describe<QJsonObject::iterator, QJsonObject::iterator>, 1, false},
+    {"find", &w_QJsonObject_27, &describe<QJsonObject::iterator, const QString &>, 1, false},
+    {"find", &w_QJsonObject_28, &describe<QJsonObject::const_iterator, const QString &>, 1, false},
+    {"constFind", &w_QJsonObject_29, &describe<QJsonObject::const_iterator, const QString &>, 1, false},
+    {"insert", &w_QJsonObject_30, &describe<QJsonObject::iterator, const QString &, const QJsonValue &>, 2, false},
+    {"find", &w_QJsonObject_31, &describe<QJsonObject::iterator, QStringView>, 1, false},
+    {"find", &w_QJsonObject_32, &describe<QJsonObject::iterator, QLatin1String>, 1, false},
+    {"find", &w_QJsonObject_33, &describe<QJsonObject::const_iterator, QStringView>, 1, false},
+    {"find", &w_QJsonObject_34, &describe<QJsonObject::const_iterator, QLatin1String>, 1, false},
+    {"constFind", &w_QJsonObject_35, &describe<QJsonObject::const_iterator, QStringView>, 1, false},
+    {"constFind", &w_QJsonObject_36, &describe<QJsonObject::const_iterator, QLatin1String>, 1, false},
+    {"insert", &w_QJsonObject_37, &describe<QJsonObject::iterator, QStringView, const QJsonValue &>, 2, false},
+    {"insert", &w_QJsonObject_38, &describe<QJsonObject::iterator, QLatin1String, const QJsonValue &>, 2, false},
+    {"empty", &w_QJsonObject_39, &describe<bool>, 0, false},
 };
 Tables QJsonObject_tables()
 {
@@ -2991,15 +4267,77 @@ Tables QJsonObject_tables()
     t.destroy = &destroy<QJsonObject>;
     t.equal = &equal<QJsonObject>;
     t.constructors = QJsonObject_c;
-    t.numConstructors = 2;
+    t.numConstructors = 3;
     t.methods = QJsonObject_m;
-    t.numMethods = 21;
+    t.numMethods = 40;
     return t;
 }
 class WexelClass_QJsonObject : public BindingClass
 {
 public:
     WexelClass_QJsonObject() : BindingClass("QJsonObject", QJsonObject_tables()) {}
+};
+void *w_QJsonObject__iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::iterator>(o)->key()); }
+void *w_QJsonObject__iterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::iterator>(o)->value()); }
+void *w_QJsonObject__iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(); }
+void *w_QJsonObject__iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(native<QJsonObject *>(a[0]), native<long long>(a[1])); }
+void *w_QJsonObject__iterator_4(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(native<const QJsonObject::iterator &>(a[0])); }
+const ConstructorRow QJsonObject__iterator_c[] = {
+    {&w_QJsonObject__iterator_2, &describe<void>, 0},
+    {&w_QJsonObject__iterator_3, &describe<void, QJsonObject *, long long>, 2},
+    {&w_QJsonObject__iterator_4, &describe<void, const QJsonObject::iterator &>, 1},
+};
+const MethodRow QJsonObject__iterator_m[] = {
+    {"key", &w_QJsonObject__iterator_0, &describe<QString>, 0, false},
+    {"value", &w_QJsonObject__iterator_1, &describe<QJsonValueRef>, 0, false},
+};
+Tables QJsonObject__iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonObject::iterator>;
+    t.equal = &equal<QJsonObject::iterator>;
+    t.constructors = QJsonObject__iterator_c;
+    t.numConstructors = 3;
+    t.methods = QJsonObject__iterator_m;
+    t.numMethods = 2;
+    return t;
+}
+class WexelClass_QJsonObject__iterator : public BindingClass
+{
+public:
+    WexelClass_QJsonObject__iterator() : BindingClass("QJsonObject::iterator", QJsonObject__iterator_tables()) {}
+};
+void *w_QJsonObject__const_iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::const_iterator>(o)->key()); }
+void *w_QJsonObject__const_iterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::const_iterator>(o)->value()); }
+void *w_QJsonObject__const_iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(); }
+void *w_QJsonObject__const_iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject *>(a[0]), native<long long>(a[1])); }
+void *w_QJsonObject__const_iterator_4(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject::iterator &>(a[0])); }
+void *w_QJsonObject__const_iterator_5(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject::const_iterator &>(a[0])); }
+const ConstructorRow QJsonObject__const_iterator_c[] = {
+    {&w_QJsonObject__const_iterator_2, &describe<void>, 0},
+    {&w_QJsonObject__const_iterator_3, &describe<void, const QJsonObject *, long long>, 2},
+    {&w_QJsonObject__const_iterator_4, &describe<void, const QJsonObject::iterator &>, 1},
+    {&w_QJsonObject__const_iterator_5, &describe<void, const QJsonObject::const_iterator &>, 1},
+};
+const MethodRow QJsonObject__const_iterator_m[] = {
+    {"key", &w_QJsonObject__const_iterator_0, &describe<QString>, 0, false},
+    {"value", &w_QJsonObject__const_iterator_1, &describe<QJsonValueConstRef>, 0, false},
+};
+Tables QJsonObject__const_iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonObject::const_iterator>;
+    t.equal = &equal<QJsonObject::const_iterator>;
+    t.constructors = QJsonObject__const_iterator_c;
+    t.numConstructors = 4;
+    t.methods = QJsonObject__const_iterator_m;
+    t.numMethods = 2;
+    return t;
+}
+class WexelClass_QJsonObject__const_iterator : public BindingClass
+{
+public:
+    WexelClass_QJsonObject__const_iterator() : BindingClass("QJsonObject::const_iterator", QJsonObject__const_iterator_tables()) {}
 };
 void *w_QLibrary_0(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->metaObject()); }
 void *w_QLibrary_1(void *o, void **a) { (void)o; (void)a; return give(QLibrary::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -3096,15 +4434,17 @@ void *w_QVersionNumber_13(void *o, void **a) { (void)o; (void)a; return give(QVe
 void *w_QVersionNumber_14(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]), &out1)); }
 void *w_QVersionNumber_15(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(); }
 void *w_QVersionNumber_16(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<const QList<int> &>(a[0])); }
-void *w_QVersionNumber_17(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0])); }
-void *w_QVersionNumber_18(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1])); }
-void *w_QVersionNumber_19(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QVersionNumber_17(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(QList<int>(native<QList<int>>(a[0]))); }
+void *w_QVersionNumber_18(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0])); }
+void *w_QVersionNumber_19(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1])); }
+void *w_QVersionNumber_20(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
 const ConstructorRow QVersionNumber_c[] = {
     {&w_QVersionNumber_15, &describe<void>, 0},
     {&w_QVersionNumber_16, &describe<void, const QList<int> &>, 1},
-    {&w_QVersionNumber_17, &describe<void, int>, 1},
-    {&w_QVersionNumber_18, &describe<void, int, int>, 2},
-    {&w_QVersionNumber_19, &describe<void, int, int, int>, 3},
+    {&w_QVersionNumber_17, &describe<void, QList<int>>, 1},
+    {&w_QVersionNumber_18, &describe<void, int>, 1},
+    {&w_QVersionNumber_19, &describe<void, int, int>, 2},
+    {&w_QVersionNumber_20, &describe<void, int, int, int>, 3},
 };
 const MethodRow QVersionNumber_m[] = {
     {"isNull", &w_QVersionNumber_0, &describe<bool>, 0, false},
@@ -3129,7 +4469,7 @@ Tables QVersionNumber_tables()
     t.destroy = &destroy<QVersionNumber>;
     t.equal = &equal<QVersionNumber>;
     t.constructors = QVersionNumber_c;
-    t.numConstructors = 5;
+    t.numConstructors = 6;
     t.methods = QVersionNumber_m;
     t.numMethods = 15;
     return t;
@@ -3582,34 +4922,40 @@ class WexelPropertyDelegate_QLockFile : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QLockFile() : BindingPropertyDelegate("QLockFile", WEXEL_ROWS(QLockFile_p)) {}
 };
-void *w_QLoggingCategory_0(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isDebugEnabled()); }
-void *w_QLoggingCategory_1(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isInfoEnabled()); }
-void *w_QLoggingCategory_2(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isWarningEnabled()); }
-void *w_QLoggingCategory_3(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isCriticalEnabled()); }
-void *w_QLoggingCategory_4(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->categoryName()); }
-void *w_QLoggingCategory_5(void *o, void **a) { (void)o; (void)a; return give(QLoggingCategory::defaultCategory()); }
-void *w_QLoggingCategory_6(void *o, void **a) { (void)o; (void)a; QLoggingCategory::setFilterRules(native<const QString &>(a[0])); return nullptr; }
-void *w_QLoggingCategory_7(void *o, void **a) { (void)o; (void)a; return new QLoggingCategory(native<const char *>(a[0])); }
+void *w_QLoggingCategory_0(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isEnabled(native<QtMsgType>(a[0]))); }
+void *w_QLoggingCategory_1(void *o, void **a) { (void)o; (void)a; self<QLoggingCategory>(o)->setEnabled(native<QtMsgType>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QLoggingCategory_2(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isDebugEnabled()); }
+void *w_QLoggingCategory_3(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isInfoEnabled()); }
+void *w_QLoggingCategory_4(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isWarningEnabled()); }
+void *w_QLoggingCategory_5(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isCriticalEnabled()); }
+void *w_QLoggingCategory_6(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->categoryName()); }
+void *w_QLoggingCategory_7(void *o, void **a) { (void)o; (void)a; return give(QLoggingCategory::defaultCategory()); }
+void *w_QLoggingCategory_8(void *o, void **a) { (void)o; (void)a; QLoggingCategory::setFilterRules(native<const QString &>(a[0])); return nullptr; }
+void *w_QLoggingCategory_9(void *o, void **a) { (void)o; (void)a; return new QLoggingCategory(native<const char *>(a[0])); }
+void *w_QLoggingCategory_10(void *o, void **a) { (void)o; (void)a; return new QLoggingCategory(native<const char *>(a[0]), native<QtMsgType>(a[1])); }
 const ConstructorRow QLoggingCategory_c[] = {
-    {&w_QLoggingCategory_7, &describe<void, const char *>, 1},
+    {&w_QLoggingCategory_9, &describe<void, const char *>, 1},
+    {&w_QLoggingCategory_10, &describe<void, const char *, QtMsgType>, 2},
 };
 const MethodRow QLoggingCategory_m[] = {
-    {"isDebugEnabled", &w_QLoggingCategory_0, &describe<bool>, 0, false},
-    {"isInfoEnabled", &w_QLoggingCategory_1, &describe<bool>, 0, false},
-    {"isWarningEnabled", &w_QLoggingCategory_2, &describe<bool>, 0, false},
-    {"isCriticalEnabled", &w_QLoggingCategory_3, &describe<bool>, 0, false},
-    {"categoryName", &w_QLoggingCategory_4, &describe<const char *>, 0, false},
-    {"defaultCategory", &w_QLoggingCategory_5, &describe<QLoggingCategory *>, 0, true},
-    {"setFilterRules", &w_QLoggingCategory_6, &describe<void, const QString &>, 1, true},
+    {"isEnabled", &w_QLoggingCategory_0, &describe<bool, QtMsgType>, 1, false},
+    {"setEnabled", &w_QLoggingCategory_1, &describe<void, QtMsgType, bool>, 2, false},
+    {"isDebugEnabled", &w_QLoggingCategory_2, &describe<bool>, 0, false},
+    {"isInfoEnabled", &w_QLoggingCategory_3, &describe<bool>, 0, false},
+    {"isWarningEnabled", &w_QLoggingCategory_4, &describe<bool>, 0, false},
+    {"isCriticalEnabled", &w_QLoggingCategory_5, &describe<bool>, 0, false},
+    {"categoryName", &w_QLoggingCategory_6, &describe<const char *>, 0, false},
+    {"defaultCategory", &w_QLoggingCategory_7, &describe<QLoggingCategory *>, 0, true},
+    {"setFilterRules", &w_QLoggingCategory_8, &describe<void, const QString &>, 1, true},
 };
 Tables QLoggingCategory_tables()
 {
     Tables t;
     t.destroy = &destroy<QLoggingCategory>;
     t.constructors = QLoggingCategory_c;
-    t.numConstructors = 1;
+    t.numConstructors = 2;
     t.methods = QLoggingCategory_m;
-    t.numMethods = 7;
+    t.numMethods = 9;
     return t;
 }
 class WexelClass_QLoggingCategory : public BindingClass
@@ -3675,43 +5021,54 @@ void *w_QMetaMethod_17(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QMetaMethod_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->revision()); }
 void *w_QMetaMethod_19(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isConst()); }
 void *w_QMetaMethod_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->enclosingMetaObject()); }
-void *w_QMetaMethod_21(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]))); }
-void *w_QMetaMethod_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_27(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_29(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_30(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_31(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaMethod_32(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]))); }
-void *w_QMetaMethod_33(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_34(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_35(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_36(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_37(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_38(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_39(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_40(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_41(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_42(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaMethod_43(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]))); }
-void *w_QMetaMethod_44(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]))); }
-void *w_QMetaMethod_45(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_46(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_47(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_48(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_49(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_50(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_51(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_52(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_53(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_54(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isValid()); }
-void *w_QMetaMethod_55(void *o, void **a) { (void)o; (void)a; return new QMetaMethod(); }
+void *w_QMetaMethod_21(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]))); }
+void *w_QMetaMethod_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaMethod_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaMethod_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaMethod_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaMethod_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaMethod_27(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaMethod_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaMethod_29(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaMethod_30(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaMethod_31(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
+void *w_QMetaMethod_32(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]))); }
+void *w_QMetaMethod_33(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaMethod_34(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaMethod_35(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaMethod_36(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaMethod_37(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaMethod_38(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaMethod_39(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaMethod_40(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaMethod_41(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaMethod_42(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaMethod_43(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]))); }
+void *w_QMetaMethod_44(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaMethod_45(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaMethod_46(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaMethod_47(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaMethod_48(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaMethod_49(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaMethod_50(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaMethod_51(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaMethod_52(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaMethod_53(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaMethod_54(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]))); }
+void *w_QMetaMethod_55(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]))); }
+void *w_QMetaMethod_56(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaMethod_57(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaMethod_58(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaMethod_59(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaMethod_60(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaMethod_61(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaMethod_62(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaMethod_63(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaMethod_64(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaMethod_65(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isValid()); }
+void *w_QMetaMethod_66(void *o, void **a) { (void)o; (void)a; return new QMetaMethod(); }
 const ConstructorRow QMetaMethod_c[] = {
-    {&w_QMetaMethod_55, &describe<void>, 0},
+    {&w_QMetaMethod_66, &describe<void>, 0},
 };
 const MethodRow QMetaMethod_m[] = {
     {"methodSignature", &w_QMetaMethod_0, &describe<QByteArray>, 0, false},
@@ -3735,40 +5092,51 @@ const MethodRow QMetaMethod_m[] = {
     {"revision", &w_QMetaMethod_18, &describe<int>, 0, false},
     {"isConst", &w_QMetaMethod_19, &describe<bool>, 0, false},
     {"enclosingMetaObject", &w_QMetaMethod_20, &describe<const QMetaObject *>, 0, false},
-    {"invoke", &w_QMetaMethod_21, &describe<bool, QObject *, QGenericReturnArgument>, 2, false},
-    {"invoke", &w_QMetaMethod_22, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument>, 3, false},
-    {"invoke", &w_QMetaMethod_23, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"invoke", &w_QMetaMethod_24, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invoke", &w_QMetaMethod_25, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invoke", &w_QMetaMethod_26, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invoke", &w_QMetaMethod_27, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invoke", &w_QMetaMethod_28, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invoke", &w_QMetaMethod_29, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invoke", &w_QMetaMethod_30, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invoke", &w_QMetaMethod_31, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
-    {"invoke", &w_QMetaMethod_32, &describe<bool, QObject *, Qt::ConnectionType>, 2, false},
-    {"invoke", &w_QMetaMethod_33, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument>, 3, false},
-    {"invoke", &w_QMetaMethod_34, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument>, 4, false},
-    {"invoke", &w_QMetaMethod_35, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invoke", &w_QMetaMethod_36, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invoke", &w_QMetaMethod_37, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invoke", &w_QMetaMethod_38, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invoke", &w_QMetaMethod_39, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invoke", &w_QMetaMethod_40, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invoke", &w_QMetaMethod_41, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invoke", &w_QMetaMethod_42, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
-    {"invoke", &w_QMetaMethod_43, &describe<bool, QObject *>, 1, false},
-    {"invoke", &w_QMetaMethod_44, &describe<bool, QObject *, QGenericArgument>, 2, false},
-    {"invoke", &w_QMetaMethod_45, &describe<bool, QObject *, QGenericArgument, QGenericArgument>, 3, false},
-    {"invoke", &w_QMetaMethod_46, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"invoke", &w_QMetaMethod_47, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invoke", &w_QMetaMethod_48, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invoke", &w_QMetaMethod_49, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invoke", &w_QMetaMethod_50, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invoke", &w_QMetaMethod_51, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invoke", &w_QMetaMethod_52, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invoke", &w_QMetaMethod_53, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"isValid", &w_QMetaMethod_54, &describe<bool>, 0, false},
+    {"invoke", &w_QMetaMethod_21, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument>, 3, false},
+    {"invoke", &w_QMetaMethod_22, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument>, 4, false},
+    {"invoke", &w_QMetaMethod_23, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"invoke", &w_QMetaMethod_24, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"invoke", &w_QMetaMethod_25, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"invoke", &w_QMetaMethod_26, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"invoke", &w_QMetaMethod_27, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"invoke", &w_QMetaMethod_28, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"invoke", &w_QMetaMethod_29, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
+    {"invoke", &w_QMetaMethod_30, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
+    {"invoke", &w_QMetaMethod_31, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, false},
+    {"invoke", &w_QMetaMethod_32, &describe<bool, QObject *, QGenericReturnArgument>, 2, false},
+    {"invoke", &w_QMetaMethod_33, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument>, 3, false},
+    {"invoke", &w_QMetaMethod_34, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 4, false},
+    {"invoke", &w_QMetaMethod_35, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"invoke", &w_QMetaMethod_36, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"invoke", &w_QMetaMethod_37, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"invoke", &w_QMetaMethod_38, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"invoke", &w_QMetaMethod_39, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"invoke", &w_QMetaMethod_40, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"invoke", &w_QMetaMethod_41, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
+    {"invoke", &w_QMetaMethod_42, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
+    {"invoke", &w_QMetaMethod_43, &describe<bool, QObject *, Qt::ConnectionType>, 2, false},
+    {"invoke", &w_QMetaMethod_44, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument>, 3, false},
+    {"invoke", &w_QMetaMethod_45, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument>, 4, false},
+    {"invoke", &w_QMetaMethod_46, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"invoke", &w_QMetaMethod_47, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"invoke", &w_QMetaMethod_48, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"invoke", &w_QMetaMethod_49, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"invoke", &w_QMetaMethod_50, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"invoke", &w_QMetaMethod_51, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"invoke", &w_QMetaMethod_52, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
+    {"invoke", &w_QMetaMethod_53, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
+    {"invoke", &w_QMetaMethod_54, &describe<bool, QObject *>, 1, false},
+    {"invoke", &w_QMetaMethod_55, &describe<bool, QObject *, QGenericArgument>, 2, false},
+    {"invoke", &w_QMetaMethod_56, &describe<bool, QObject *, QGenericArgument, QGenericArgument>, 3, false},
+    {"invoke", &w_QMetaMethod_57, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
+    {"invoke", &w_QMetaMethod_58, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"invoke", &w_QMetaMethod_59, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"invoke", &w_QMetaMethod_60, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"invoke", &w_QMetaMethod_61, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"invoke", &w_QMetaMethod_62, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"invoke", &w_QMetaMethod_63, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"invoke", &w_QMetaMethod_64, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
+    {"isValid", &w_QMetaMethod_65, &describe<bool>, 0, false},
 };
 const Enum::Item QMetaMethod_e0[] = {
     {"Private", int(QMetaMethod::Private)},
@@ -3799,7 +5167,7 @@ Tables QMetaMethod_tables()
     t.constructors = QMetaMethod_c;
     t.numConstructors = 1;
     t.methods = QMetaMethod_m;
-    t.numMethods = 55;
+    t.numMethods = 66;
     t.enums = QMetaMethod_en;
     t.numEnums = 3;
     return t;
@@ -4440,6 +5808,51 @@ class WexelClass_QPluginMetaData : public BindingClass
 public:
     WexelClass_QPluginMetaData() : BindingClass("QPluginMetaData", QPluginMetaData_tables()) {}
 };
+Tables QPluginMetaData__Header_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPluginMetaData::Header>;
+    return t;
+}
+class WexelClass_QPluginMetaData__Header : public BindingClass
+{
+public:
+    WexelClass_QPluginMetaData__Header() : BindingClass("QPluginMetaData::Header", QPluginMetaData__Header_tables()) {}
+};
+void *w_QPluginMetaData__MagicHeader_0(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData::MagicHeader(); }
+const ConstructorRow QPluginMetaData__MagicHeader_c[] = {
+    {&w_QPluginMetaData__MagicHeader_0, &describe<void>, 0},
+};
+Tables QPluginMetaData__MagicHeader_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPluginMetaData::MagicHeader>;
+    t.constructors = QPluginMetaData__MagicHeader_c;
+    t.numConstructors = 1;
+    return t;
+}
+class WexelClass_QPluginMetaData__MagicHeader : public BindingClass
+{
+public:
+    WexelClass_QPluginMetaData__MagicHeader() : BindingClass("QPluginMetaData::MagicHeader", QPluginMetaData__MagicHeader_tables()) {}
+};
+void *w_QPluginMetaData__ElfNoteHeader_0(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData::ElfNoteHeader(native<unsigned int>(a[0])); }
+const ConstructorRow QPluginMetaData__ElfNoteHeader_c[] = {
+    {&w_QPluginMetaData__ElfNoteHeader_0, &describe<void, unsigned int>, 1},
+};
+Tables QPluginMetaData__ElfNoteHeader_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPluginMetaData::ElfNoteHeader>;
+    t.constructors = QPluginMetaData__ElfNoteHeader_c;
+    t.numConstructors = 1;
+    return t;
+}
+class WexelClass_QPluginMetaData__ElfNoteHeader : public BindingClass
+{
+public:
+    WexelClass_QPluginMetaData__ElfNoteHeader() : BindingClass("QPluginMetaData::ElfNoteHeader", QPluginMetaData__ElfNoteHeader_tables()) {}
+};
 void *w_QStaticPlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QStaticPlugin>(o)->metaData()); }
 const MethodRow QStaticPlugin_m[] = {
     {"metaData", &w_QStaticPlugin_0, &describe<QJsonObject>, 0, false},
@@ -4782,6 +6195,17 @@ class WexelClass_QUntypedPropertyData : public BindingClass
 public:
     WexelClass_QUntypedPropertyData() : BindingClass("QUntypedPropertyData", QUntypedPropertyData_tables()) {}
 };
+Tables QUntypedPropertyData__InheritsQUntypedPropertyData_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QUntypedPropertyData::InheritsQUntypedPropertyData>;
+    return t;
+}
+class WexelClass_QUntypedPropertyData__InheritsQUntypedPropertyData : public BindingClass
+{
+public:
+    WexelClass_QUntypedPropertyData__InheritsQUntypedPropertyData() : BindingClass("QUntypedPropertyData::InheritsQUntypedPropertyData", QUntypedPropertyData__InheritsQUntypedPropertyData_tables()) {}
+};
 Tables QPropertyProxyBindingData_tables()
 {
     Tables t;
@@ -4817,11 +6241,13 @@ void *w_QPropertyBindingError_3(void *o, void **a) { (void)o; (void)a; return ne
 void *w_QPropertyBindingError_4(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<QPropertyBindingError::Type>(a[0])); }
 void *w_QPropertyBindingError_5(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<QPropertyBindingError::Type>(a[0]), native<const QString &>(a[1])); }
 void *w_QPropertyBindingError_6(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<const QPropertyBindingError &>(a[0])); }
+void *w_QPropertyBindingError_7(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(QPropertyBindingError(native<QPropertyBindingError>(a[0]))); }
 const ConstructorRow QPropertyBindingError_c[] = {
     {&w_QPropertyBindingError_3, &describe<void>, 0},
     {&w_QPropertyBindingError_4, &describe<void, QPropertyBindingError::Type>, 1},
     {&w_QPropertyBindingError_5, &describe<void, QPropertyBindingError::Type, const QString &>, 2},
     {&w_QPropertyBindingError_6, &describe<void, const QPropertyBindingError &>, 1},
+    {&w_QPropertyBindingError_7, &describe<void, QPropertyBindingError>, 1},
 };
 const MethodRow QPropertyBindingError_m[] = {
     {"hasError", &w_QPropertyBindingError_0, &describe<bool>, 0, false},
@@ -4842,7 +6268,7 @@ Tables QPropertyBindingError_tables()
     Tables t;
     t.destroy = &destroy<QPropertyBindingError>;
     t.constructors = QPropertyBindingError_c;
-    t.numConstructors = 4;
+    t.numConstructors = 5;
     t.methods = QPropertyBindingError_m;
     t.numMethods = 3;
     t.enums = QPropertyBindingError_en;
@@ -4858,10 +6284,12 @@ void *w_QUntypedPropertyBinding_0(void *o, void **a) { (void)o; (void)a; return 
 void *w_QUntypedPropertyBinding_1(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedPropertyBinding>(o)->error()); }
 void *w_QUntypedPropertyBinding_2(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedPropertyBinding>(o)->valueMetaType()); }
 void *w_QUntypedPropertyBinding_3(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(); }
-void *w_QUntypedPropertyBinding_4(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(native<const QUntypedPropertyBinding &>(a[0])); }
+void *w_QUntypedPropertyBinding_4(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(QUntypedPropertyBinding(native<QUntypedPropertyBinding>(a[0]))); }
+void *w_QUntypedPropertyBinding_5(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(native<const QUntypedPropertyBinding &>(a[0])); }
 const ConstructorRow QUntypedPropertyBinding_c[] = {
     {&w_QUntypedPropertyBinding_3, &describe<void>, 0},
-    {&w_QUntypedPropertyBinding_4, &describe<void, const QUntypedPropertyBinding &>, 1},
+    {&w_QUntypedPropertyBinding_4, &describe<void, QUntypedPropertyBinding>, 1},
+    {&w_QUntypedPropertyBinding_5, &describe<void, const QUntypedPropertyBinding &>, 1},
 };
 const MethodRow QUntypedPropertyBinding_m[] = {
     {"isNull", &w_QUntypedPropertyBinding_0, &describe<bool>, 0, false},
@@ -4873,7 +6301,7 @@ Tables QUntypedPropertyBinding_tables()
     Tables t;
     t.destroy = &destroy<QUntypedPropertyBinding>;
     t.constructors = QUntypedPropertyBinding_c;
-    t.numConstructors = 2;
+    t.numConstructors = 3;
     t.methods = QUntypedPropertyBinding_m;
     t.numMethods = 3;
     return t;
@@ -6084,6 +7512,28 @@ class WexelPropertyDelegate_QSequentialAnimationGroup : public BindingPropertyDe
 public:
     WexelPropertyDelegate_QSequentialAnimationGroup() : BindingPropertyDelegate("QSequentialAnimationGroup", WEXEL_ROWS(QSequentialAnimationGroup_p)) {}
 };
+Tables QSequentialIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QSequentialIterator>;
+    return t;
+}
+class WexelClass_QSequentialIterator : public BindingClass
+{
+public:
+    WexelClass_QSequentialIterator() : BindingClass("QSequentialIterator", QSequentialIterator_tables()) {}
+};
+Tables QSequentialConstIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QSequentialConstIterator>;
+    return t;
+}
+class WexelClass_QSequentialConstIterator : public BindingClass
+{
+public:
+    WexelClass_QSequentialConstIterator() : BindingClass("QSequentialConstIterator", QSequentialConstIterator_tables()) {}
+};
 void *w_QSequentialIterable_0(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialIterable>(o)->at(native<long long>(a[0]))); }
 void *w_QSequentialIterable_1(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->set(native<long long>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
 void *w_QSequentialIterable_2(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->addValue(native<const QVariant &>(a[0])); return nullptr; }
@@ -6980,1344 +8430,35 @@ class WexelPropertyDelegate_QStringListModel : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QStringListModel() : BindingPropertyDelegate("QStringListModel", WEXEL_ROWS(QStringListModel_p)) {}
 };
-void *w_QSystemSemaphore_0(void *o, void **a) { (void)o; (void)a; return give(QSystemSemaphore::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSystemSemaphore_1(void *o, void **a) { (void)o; (void)a; self<QSystemSemaphore>(o)->setKey(native<const QString &>(a[0])); return nullptr; }
-void *w_QSystemSemaphore_2(void *o, void **a) { (void)o; (void)a; self<QSystemSemaphore>(o)->setKey(native<const QString &>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QSystemSemaphore_3(void *o, void **a) { (void)o; (void)a; self<QSystemSemaphore>(o)->setKey(native<const QString &>(a[0]), native<int>(a[1]), native<QSystemSemaphore::AccessMode>(a[2])); return nullptr; }
-void *w_QSystemSemaphore_4(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->key()); }
-void *w_QSystemSemaphore_5(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->acquire()); }
-void *w_QSystemSemaphore_6(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->release()); }
-void *w_QSystemSemaphore_7(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->release(native<int>(a[0]))); }
-void *w_QSystemSemaphore_8(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->error()); }
-void *w_QSystemSemaphore_9(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->errorString()); }
-void *w_QSystemSemaphore_10(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0])); }
-void *w_QSystemSemaphore_11(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0]), native<int>(a[1])); }
-void *w_QSystemSemaphore_12(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0]), native<int>(a[1]), native<QSystemSemaphore::AccessMode>(a[2])); }
-const ConstructorRow QSystemSemaphore_c[] = {
-    {&w_QSystemSemaphore_10, &describe<void, const QString &>, 1},
-    {&w_QSystemSemaphore_11, &describe<void, const QString &, int>, 2},
-    {&w_QSystemSemaphore_12, &describe<void, const QString &, int, QSystemSemaphore::AccessMode>, 3},
-};
-const MethodRow QSystemSemaphore_m[] = {
-    {"tr", &w_QSystemSemaphore_0, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setKey", &w_QSystemSemaphore_1, &describe<void, const QString &>, 1, false},
-    {"setKey", &w_QSystemSemaphore_2, &describe<void, const QString &, int>, 2, false},
-    {"setKey", &w_QSystemSemaphore_3, &describe<void, const QString &, int, QSystemSemaphore::AccessMode>, 3, false},
-    {"key", &w_QSystemSemaphore_4, &describe<QString>, 0, false},
-    {"acquire", &w_QSystemSemaphore_5, &describe<bool>, 0, false},
-    {"release", &w_QSystemSemaphore_6, &describe<bool>, 0, false},
-    {"release", &w_QSystemSemaphore_7, &describe<bool, int>, 1, false},
-    {"error", &w_QSystemSemaphore_8, &describe<QSystemSemaphore::SystemSemaphoreError>, 0, false},
-    {"errorString", &w_QSystemSemaphore_9, &describe<QString>, 0, false},
-};
-const Enum::Item QSystemSemaphore_e0[] = {
-    {"Open", int(QSystemSemaphore::Open)},
-    {"Create", int(QSystemSemaphore::Create)},
-    {nullptr, 0}};
-const Enum::Item QSystemSemaphore_e1[] = {
-    {"NoError", int(QSystemSemaphore::NoError)},
-    {"PermissionDenied", int(QSystemSemaphore::PermissionDenied)},
-    {"KeyError", int(QSystemSemaphore::KeyError)},
-    {"AlreadyExists", int(QSystemSemaphore::AlreadyExists)},
-    {"NotFound", int(QSystemSemaphore::NotFound)},
-    {"OutOfResources", int(QSystemSemaphore::OutOfResources)},
-    {"UnknownError", int(QSystemSemaphore::UnknownError)},
-    {nullptr, 0}};
-const EnumRow QSystemSemaphore_en[] = {
-    {"AccessMode", nullptr, QSystemSemaphore_e0, false},
-    {"SystemSemaphoreError", nullptr, QSystemSemaphore_e1, false},
-};
-Tables QSystemSemaphore_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSystemSemaphore>;
-    t.constructors = QSystemSemaphore_c;
-    t.numConstructors = 3;
-    t.methods = QSystemSemaphore_m;
-    t.numMethods = 10;
-    t.enums = QSystemSemaphore_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QSystemSemaphore_p[] = {
-    {"QString", "key", "key", "setKey"},
-};
-class WexelClass_QSystemSemaphore : public BindingClass
-{
-public:
-    WexelClass_QSystemSemaphore() : BindingClass("QSystemSemaphore", QSystemSemaphore_tables()) {}
-};
-class WexelPropertyDelegate_QSystemSemaphore : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSystemSemaphore() : BindingPropertyDelegate("QSystemSemaphore", WEXEL_ROWS(QSystemSemaphore_p)) {}
-};
-void *w_QTemporaryDir_0(void *o, void **a) { (void)o; (void)a; self<QTemporaryDir>(o)->swap(native<QTemporaryDir &>(a[0])); return nullptr; }
-void *w_QTemporaryDir_1(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->isValid()); }
-void *w_QTemporaryDir_2(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->errorString()); }
-void *w_QTemporaryDir_3(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->autoRemove()); }
-void *w_QTemporaryDir_4(void *o, void **a) { (void)o; (void)a; self<QTemporaryDir>(o)->setAutoRemove(native<bool>(a[0])); return nullptr; }
-void *w_QTemporaryDir_5(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->remove()); }
-void *w_QTemporaryDir_6(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->path()); }
-void *w_QTemporaryDir_7(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->filePath(native<const QString &>(a[0]))); }
-void *w_QTemporaryDir_8(void *o, void **a) { (void)o; (void)a; return new QTemporaryDir(); }
-void *w_QTemporaryDir_9(void *o, void **a) { (void)o; (void)a; return new QTemporaryDir(native<const QString &>(a[0])); }
-const ConstructorRow QTemporaryDir_c[] = {
-    {&w_QTemporaryDir_8, &describe<void>, 0},
-    {&w_QTemporaryDir_9, &describe<void, const QString &>, 1},
-};
-const MethodRow QTemporaryDir_m[] = {
-    {"swap", &w_QTemporaryDir_0, &describe<void, QTemporaryDir &>, 1, false},
-    {"isValid", &w_QTemporaryDir_1, &describe<bool>, 0, false},
-    {"errorString", &w_QTemporaryDir_2, &describe<QString>, 0, false},
-    {"autoRemove", &w_QTemporaryDir_3, &describe<bool>, 0, false},
-    {"setAutoRemove", &w_QTemporaryDir_4, &describe<void, bool>, 1, false},
-    {"remove", &w_QTemporaryDir_5, &describe<bool>, 0, false},
-    {"path", &w_QTemporaryDir_6, &describe<QString>, 0, false},
-    {"filePath", &w_QTemporaryDir_7, &describe<QString, const QString &>, 1, false},
-};
-Tables QTemporaryDir_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTemporaryDir>;
-    t.constructors = QTemporaryDir_c;
-    t.numConstructors = 2;
-    t.methods = QTemporaryDir_m;
-    t.numMethods = 8;
-    return t;
-}
-const PropertyRow QTemporaryDir_p[] = {
-    {"bool", "autoRemove", "autoRemove", "setAutoRemove"},
-};
-class WexelClass_QTemporaryDir : public BindingClass
-{
-public:
-    WexelClass_QTemporaryDir() : BindingClass("QTemporaryDir", QTemporaryDir_tables()) {}
-};
-class WexelPropertyDelegate_QTemporaryDir : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTemporaryDir() : BindingPropertyDelegate("QTemporaryDir", WEXEL_ROWS(QTemporaryDir_p)) {}
-};
-void *w_QTemporaryFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->metaObject()); }
-void *w_QTemporaryFile_1(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTemporaryFile_2(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->autoRemove()); }
-void *w_QTemporaryFile_3(void *o, void **a) { (void)o; (void)a; self<QTemporaryFile>(o)->setAutoRemove(native<bool>(a[0])); return nullptr; }
-void *w_QTemporaryFile_4(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->open()); }
-void *w_QTemporaryFile_5(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->fileName()); }
-void *w_QTemporaryFile_6(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->fileTemplate()); }
-void *w_QTemporaryFile_7(void *o, void **a) { (void)o; (void)a; self<QTemporaryFile>(o)->setFileTemplate(native<const QString &>(a[0])); return nullptr; }
-void *w_QTemporaryFile_8(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->rename(native<const QString &>(a[0]))); }
-void *w_QTemporaryFile_9(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::createNativeFile(native<const QString &>(a[0]))); }
-void *w_QTemporaryFile_10(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::createNativeFile(native<QFile &>(a[0]))); }
-void *w_QTemporaryFile_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile()); }
-void *w_QTemporaryFile_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<const QString &>(a[0]))); }
-void *w_QTemporaryFile_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<QObject *>(a[0]))); }
-void *w_QTemporaryFile_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QTemporaryFile_c[] = {
-    {&w_QTemporaryFile_11, &describe<void>, 0},
-    {&w_QTemporaryFile_12, &describe<void, const QString &>, 1},
-    {&w_QTemporaryFile_13, &describe<void, QObject *>, 1},
-    {&w_QTemporaryFile_14, &describe<void, const QString &, QObject *>, 2},
-};
-const MethodRow QTemporaryFile_m[] = {
-    {"metaObject", &w_QTemporaryFile_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTemporaryFile_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"autoRemove", &w_QTemporaryFile_2, &describe<bool>, 0, false},
-    {"setAutoRemove", &w_QTemporaryFile_3, &describe<void, bool>, 1, false},
-    {"open", &w_QTemporaryFile_4, &describe<bool>, 0, false},
-    {"fileName", &w_QTemporaryFile_5, &describe<QString>, 0, false},
-    {"fileTemplate", &w_QTemporaryFile_6, &describe<QString>, 0, false},
-    {"setFileTemplate", &w_QTemporaryFile_7, &describe<void, const QString &>, 1, false},
-    {"rename", &w_QTemporaryFile_8, &describe<bool, const QString &>, 1, false},
-    {"createNativeFile", &w_QTemporaryFile_9, &describe<QTemporaryFile *, const QString &>, 1, true},
-    {"createNativeFile", &w_QTemporaryFile_10, &describe<QTemporaryFile *, QFile &>, 1, true},
-};
-Tables QTemporaryFile_tables()
-{
-    Tables t;
-    t.superName = "QFile";
-    t.metaObject = &QTemporaryFile::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTemporaryFile_c;
-    t.numConstructors = 4;
-    t.methods = QTemporaryFile_m;
-    t.numMethods = 11;
-    return t;
-}
-const PropertyRow QTemporaryFile_p[] = {
-    {"bool", "autoRemove", "autoRemove", "setAutoRemove"},
-    {"QString", "fileTemplate", "fileTemplate", "setFileTemplate"},
-};
-class WexelClass_QTemporaryFile : public BindingClass
-{
-public:
-    WexelClass_QTemporaryFile() : BindingClass("QTemporaryFile", QTemporaryFile_tables()) {}
-};
-class WexelPropertyDelegate_QTemporaryFile : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTemporaryFile() : BindingPropertyDelegate("QTemporaryFile", WEXEL_ROWS(QTemporaryFile_p)) {}
-};
-void *w_QTextBoundaryFinder_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->isValid()); }
-void *w_QTextBoundaryFinder_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->type()); }
-void *w_QTextBoundaryFinder_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->string()); }
-void *w_QTextBoundaryFinder_3(void *o, void **a) { (void)o; (void)a; self<QTextBoundaryFinder>(o)->toStart(); return nullptr; }
-void *w_QTextBoundaryFinder_4(void *o, void **a) { (void)o; (void)a; self<QTextBoundaryFinder>(o)->toEnd(); return nullptr; }
-void *w_QTextBoundaryFinder_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->position()); }
-void *w_QTextBoundaryFinder_6(void *o, void **a) { (void)o; (void)a; self<QTextBoundaryFinder>(o)->setPosition(native<long long>(a[0])); return nullptr; }
-void *w_QTextBoundaryFinder_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->toNextBoundary()); }
-void *w_QTextBoundaryFinder_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->toPreviousBoundary()); }
-void *w_QTextBoundaryFinder_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->isAtBoundary()); }
-void *w_QTextBoundaryFinder_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->boundaryReasons()); }
-void *w_QTextBoundaryFinder_11(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(); }
-void *w_QTextBoundaryFinder_12(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<const QTextBoundaryFinder &>(a[0])); }
-void *w_QTextBoundaryFinder_13(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QString &>(a[1])); }
-void *w_QTextBoundaryFinder_14(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2])); }
-void *w_QTextBoundaryFinder_15(void *o, void **a) { (void)o; (void)a; unsigned char out3{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]), &out3); }
-void *w_QTextBoundaryFinder_16(void *o, void **a) { (void)o; (void)a; unsigned char out3{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]), &out3, native<long long>(a[3])); }
-void *w_QTextBoundaryFinder_17(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1])); }
-void *w_QTextBoundaryFinder_18(void *o, void **a) { (void)o; (void)a; unsigned char out2{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1]), &out2); }
-void *w_QTextBoundaryFinder_19(void *o, void **a) { (void)o; (void)a; unsigned char out2{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1]), &out2, native<long long>(a[2])); }
-const ConstructorRow QTextBoundaryFinder_c[] = {
-    {&w_QTextBoundaryFinder_11, &describe<void>, 0},
-    {&w_QTextBoundaryFinder_12, &describe<void, const QTextBoundaryFinder &>, 1},
-    {&w_QTextBoundaryFinder_13, &describe<void, QTextBoundaryFinder::BoundaryType, const QString &>, 2},
-    {&w_QTextBoundaryFinder_14, &describe<void, QTextBoundaryFinder::BoundaryType, const QChar *, long long>, 3},
-    {&w_QTextBoundaryFinder_15, &describe<void, QTextBoundaryFinder::BoundaryType, const QChar *, long long>, 3},
-    {&w_QTextBoundaryFinder_16, &describe<void, QTextBoundaryFinder::BoundaryType, const QChar *, long long, long long>, 4},
-    {&w_QTextBoundaryFinder_17, &describe<void, QTextBoundaryFinder::BoundaryType, QStringView>, 2},
-    {&w_QTextBoundaryFinder_18, &describe<void, QTextBoundaryFinder::BoundaryType, QStringView>, 2},
-    {&w_QTextBoundaryFinder_19, &describe<void, QTextBoundaryFinder::BoundaryType, QStringView, long long>, 3},
-};
-const MethodRow QTextBoundaryFinder_m[] = {
-    {"isValid", &w_QTextBoundaryFinder_0, &describe<bool>, 0, false},
-    {"type", &w_QTextBoundaryFinder_1, &describe<QTextBoundaryFinder::BoundaryType>, 0, false},
-    {"string", &w_QTextBoundaryFinder_2, &describe<QString>, 0, false},
-    {"toStart", &w_QTextBoundaryFinder_3, &describe<void>, 0, false},
-    {"toEnd", &w_QTextBoundaryFinder_4, &describe<void>, 0, false},
-    {"position", &w_QTextBoundaryFinder_5, &describe<long long>, 0, false},
-    {"setPosition", &w_QTextBoundaryFinder_6, &describe<void, long long>, 1, false},
-    {"toNextBoundary", &w_QTextBoundaryFinder_7, &describe<long long>, 0, false},
-    {"toPreviousBoundary", &w_QTextBoundaryFinder_8, &describe<long long>, 0, false},
-    {"isAtBoundary", &w_QTextBoundaryFinder_9, &describe<bool>, 0, false},
-    {"boundaryReasons", &w_QTextBoundaryFinder_10, &describe<QFlags<QTextBoundaryFinder::BoundaryReason>>, 0, false},
-};
-const Enum::Item QTextBoundaryFinder_e0[] = {
-    {"Grapheme", int(QTextBoundaryFinder::Grapheme)},
-    {"Word", int(QTextBoundaryFinder::Word)},
-    {"Sentence", int(QTextBoundaryFinder::Sentence)},
-    {"Line", int(QTextBoundaryFinder::Line)},
-    {nullptr, 0}};
-const Enum::Item QTextBoundaryFinder_e1[] = {
-    {"NotAtBoundary", int(QTextBoundaryFinder::NotAtBoundary)},
-    {"BreakOpportunity", int(QTextBoundaryFinder::BreakOpportunity)},
-    {"StartOfItem", int(QTextBoundaryFinder::StartOfItem)},
-    {"EndOfItem", int(QTextBoundaryFinder::EndOfItem)},
-    {"MandatoryBreak", int(QTextBoundaryFinder::MandatoryBreak)},
-    {"SoftHyphen", int(QTextBoundaryFinder::SoftHyphen)},
-    {nullptr, 0}};
-const EnumRow QTextBoundaryFinder_en[] = {
-    {"BoundaryType", nullptr, QTextBoundaryFinder_e0, false},
-    {"BoundaryReason", nullptr, QTextBoundaryFinder_e1, false},
-};
-Tables QTextBoundaryFinder_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextBoundaryFinder>;
-    t.constructors = QTextBoundaryFinder_c;
-    t.numConstructors = 9;
-    t.methods = QTextBoundaryFinder_m;
-    t.numMethods = 11;
-    t.enums = QTextBoundaryFinder_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QTextBoundaryFinder_p[] = {
-    {"qlonglong", "position", "position", "setPosition"},
-};
-class WexelClass_QTextBoundaryFinder : public BindingClass
-{
-public:
-    WexelClass_QTextBoundaryFinder() : BindingClass("QTextBoundaryFinder", QTextBoundaryFinder_tables()) {}
-};
-class WexelPropertyDelegate_QTextBoundaryFinder : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextBoundaryFinder() : BindingPropertyDelegate("QTextBoundaryFinder", WEXEL_ROWS(QTextBoundaryFinder_p)) {}
-};
-Tables QThreadStorageData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QThreadStorageData>;
-    return t;
-}
-class WexelClass_QThreadStorageData : public BindingClass
-{
-public:
-    WexelClass_QThreadStorageData() : BindingClass("QThreadStorageData", QThreadStorageData_tables()) {}
-};
-void *w_QTimeLine_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->metaObject()); }
-void *w_QTimeLine_1(void *o, void **a) { (void)o; (void)a; return give(QTimeLine::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTimeLine_2(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->state()); }
-void *w_QTimeLine_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->loopCount()); }
-void *w_QTimeLine_4(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_5(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->direction()); }
-void *w_QTimeLine_6(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDirection(native<QTimeLine::Direction>(a[0])); return nullptr; }
-void *w_QTimeLine_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->duration()); }
-void *w_QTimeLine_8(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->startFrame()); }
-void *w_QTimeLine_10(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setStartFrame(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->endFrame()); }
-void *w_QTimeLine_12(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEndFrame(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_13(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setFrameRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTimeLine_14(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->updateInterval()); }
-void *w_QTimeLine_15(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setUpdateInterval(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_16(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->easingCurve()); }
-void *w_QTimeLine_17(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
-void *w_QTimeLine_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentTime()); }
-void *w_QTimeLine_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentFrame()); }
-void *w_QTimeLine_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentValue()); }
-void *w_QTimeLine_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->frameForTime(native<int>(a[0]))); }
-void *w_QTimeLine_22(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->valueForTime(native<int>(a[0]))); }
-void *w_QTimeLine_23(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->start(); return nullptr; }
-void *w_QTimeLine_24(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->resume(); return nullptr; }
-void *w_QTimeLine_25(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->stop(); return nullptr; }
-void *w_QTimeLine_26(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QTimeLine_27(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_28(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->toggleDirection(); return nullptr; }
-void *w_QTimeLine_29(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine()); }
-void *w_QTimeLine_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]))); }
-void *w_QTimeLine_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QTimeLine_c[] = {
-    {&w_QTimeLine_29, &describe<void>, 0},
-    {&w_QTimeLine_30, &describe<void, int>, 1},
-    {&w_QTimeLine_31, &describe<void, int, QObject *>, 2},
-};
-const MethodRow QTimeLine_m[] = {
-    {"metaObject", &w_QTimeLine_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTimeLine_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"state", &w_QTimeLine_2, &describe<QTimeLine::State>, 0, false},
-    {"loopCount", &w_QTimeLine_3, &describe<int>, 0, false},
-    {"setLoopCount", &w_QTimeLine_4, &describe<void, int>, 1, false},
-    {"direction", &w_QTimeLine_5, &describe<QTimeLine::Direction>, 0, false},
-    {"setDirection", &w_QTimeLine_6, &describe<void, QTimeLine::Direction>, 1, false},
-    {"duration", &w_QTimeLine_7, &describe<int>, 0, false},
-    {"setDuration", &w_QTimeLine_8, &describe<void, int>, 1, false},
-    {"startFrame", &w_QTimeLine_9, &describe<int>, 0, false},
-    {"setStartFrame", &w_QTimeLine_10, &describe<void, int>, 1, false},
-    {"endFrame", &w_QTimeLine_11, &describe<int>, 0, false},
-    {"setEndFrame", &w_QTimeLine_12, &describe<void, int>, 1, false},
-    {"setFrameRange", &w_QTimeLine_13, &describe<void, int, int>, 2, false},
-    {"updateInterval", &w_QTimeLine_14, &describe<int>, 0, false},
-    {"setUpdateInterval", &w_QTimeLine_15, &describe<void, int>, 1, false},
-    {"easingCurve", &w_QTimeLine_16, &describe<QEasingCurve>, 0, false},
-    {"setEasingCurve", &w_QTimeLine_17, &describe<void, const QEasingCurve &>, 1, false},
-    {"currentTime", &w_QTimeLine_18, &describe<int>, 0, false},
-    {"currentFrame", &w_QTimeLine_19, &describe<int>, 0, false},
-    {"currentValue", &w_QTimeLine_20, &describe<double>, 0, false},
-    {"frameForTime", &w_QTimeLine_21, &describe<int, int>, 1, false},
-    {"valueForTime", &w_QTimeLine_22, &describe<double, int>, 1, false},
-    {"start", &w_QTimeLine_23, &describe<void>, 0, false},
-    {"resume", &w_QTimeLine_24, &describe<void>, 0, false},
-    {"stop", &w_QTimeLine_25, &describe<void>, 0, false},
-    {"setPaused", &w_QTimeLine_26, &describe<void, bool>, 1, false},
-    {"setCurrentTime", &w_QTimeLine_27, &describe<void, int>, 1, false},
-    {"toggleDirection", &w_QTimeLine_28, &describe<void>, 0, false},
-};
-const Enum::Item QTimeLine_e0[] = {
-    {"NotRunning", int(QTimeLine::NotRunning)},
-    {"Paused", int(QTimeLine::Paused)},
-    {"Running", int(QTimeLine::Running)},
-    {nullptr, 0}};
-const Enum::Item QTimeLine_e1[] = {
-    {"Forward", int(QTimeLine::Forward)},
-    {"Backward", int(QTimeLine::Backward)},
-    {nullptr, 0}};
-const EnumRow QTimeLine_en[] = {
-    {"State", nullptr, QTimeLine_e0, false},
-    {"Direction", nullptr, QTimeLine_e1, false},
-};
-Tables QTimeLine_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QTimeLine::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTimeLine_c;
-    t.numConstructors = 3;
-    t.methods = QTimeLine_m;
-    t.numMethods = 29;
-    t.enums = QTimeLine_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QTimeLine_p[] = {
-    {"int", "duration", "duration", "setDuration"},
-    {"int", "updateInterval", "updateInterval", "setUpdateInterval"},
-    {"int", "currentTime", "currentTime", "setCurrentTime"},
-    {"int", "direction", "direction", "setDirection"},
-    {"int", "loopCount", "loopCount", "setLoopCount"},
-    {"QEasingCurve", "easingCurve", "easingCurve", "setEasingCurve"},
-    {"int", "startFrame", "startFrame", "setStartFrame"},
-    {"int", "endFrame", "endFrame", "setEndFrame"},
-};
-class WexelClass_QTimeLine : public BindingClass
-{
-public:
-    WexelClass_QTimeLine() : BindingClass("QTimeLine", QTimeLine_tables()) {}
-};
-class WexelPropertyDelegate_QTimeLine : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTimeLine() : BindingPropertyDelegate("QTimeLine", WEXEL_ROWS(QTimeLine_p)) {}
-};
-void *w_QTimer_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->metaObject()); }
-void *w_QTimer_1(void *o, void **a) { (void)o; (void)a; return give(QTimer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTimer_2(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isActive()); }
-void *w_QTimer_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerId()); }
-void *w_QTimer_4(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<int>(a[0])); return nullptr; }
-void *w_QTimer_5(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->interval()); }
-void *w_QTimer_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTime()); }
-void *w_QTimer_7(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setTimerType(native<Qt::TimerType>(a[0])); return nullptr; }
-void *w_QTimer_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerType()); }
-void *w_QTimer_9(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setSingleShot(native<bool>(a[0])); return nullptr; }
-void *w_QTimer_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isSingleShot()); }
-void *w_QTimer_11(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QTimer_12(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QTimer_13(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<int>(a[0])); return nullptr; }
-void *w_QTimer_14(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(); return nullptr; }
-void *w_QTimer_15(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->stop(); return nullptr; }
-void *w_QTimer_16(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QTimer_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->intervalAsDuration()); }
-void *w_QTimer_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTimeAsDuration()); }
-void *w_QTimer_19(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QTimer_20(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QTimer_21(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QTimer_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer()); }
-void *w_QTimer_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer(native<QObject *>(a[0]))); }
-const ConstructorRow QTimer_c[] = {
-    {&w_QTimer_22, &describe<void>, 0},
-    {&w_QTimer_23, &describe<void, QObject *>, 1},
-};
-const MethodRow QTimer_m[] = {
-    {"metaObject", &w_QTimer_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTimer_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"isActive", &w_QTimer_2, &describe<bool>, 0, false},
-    {"timerId", &w_QTimer_3, &describe<int>, 0, false},
-    {"setInterval", &w_QTimer_4, &describe<void, int>, 1, false},
-    {"interval", &w_QTimer_5, &describe<int>, 0, false},
-    {"remainingTime", &w_QTimer_6, &describe<int>, 0, false},
-    {"setTimerType", &w_QTimer_7, &describe<void, Qt::TimerType>, 1, false},
-    {"timerType", &w_QTimer_8, &describe<Qt::TimerType>, 0, false},
-    {"setSingleShot", &w_QTimer_9, &describe<void, bool>, 1, false},
-    {"isSingleShot", &w_QTimer_10, &describe<bool>, 0, false},
-    {"singleShot", &w_QTimer_11, &describe<void, int, const QObject *, const char *>, 3, true},
-    {"singleShot", &w_QTimer_12, &describe<void, int, Qt::TimerType, const QObject *, const char *>, 4, true},
-    {"start", &w_QTimer_13, &describe<void, int>, 1, false},
-    {"start", &w_QTimer_14, &describe<void>, 0, false},
-    {"stop", &w_QTimer_15, &describe<void>, 0, false},
-    {"setInterval", &w_QTimer_16, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"intervalAsDuration", &w_QTimer_17, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"remainingTimeAsDuration", &w_QTimer_18, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"singleShot", &w_QTimer_19, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, const QObject *, const char *>, 3, true},
-    {"singleShot", &w_QTimer_20, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType, const QObject *, const char *>, 4, true},
-    {"start", &w_QTimer_21, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-};
-Tables QTimer_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QTimer::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTimer_c;
-    t.numConstructors = 2;
-    t.methods = QTimer_m;
-    t.numMethods = 22;
-    return t;
-}
-const PropertyRow QTimer_p[] = {
-    {"bool", "singleShot", "isSingleShot", "setSingleShot"},
-    {"int", "interval", "interval", "setInterval"},
-    {"int", "remainingTime", "remainingTime", nullptr},
-    {"int", "timerType", "timerType", "setTimerType"},
-    {"bool", "active", "isActive", nullptr},
-};
-class WexelClass_QTimer : public BindingClass
-{
-public:
-    WexelClass_QTimer() : BindingClass("QTimer", QTimer_tables()) {}
-};
-class WexelPropertyDelegate_QTimer : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTimer() : BindingPropertyDelegate("QTimer", WEXEL_ROWS(QTimer_p)) {}
-};
-void *w_QTimeZone_0(void *o, void **a) { (void)o; (void)a; self<QTimeZone>(o)->swap(native<QTimeZone &>(a[0])); return nullptr; }
-void *w_QTimeZone_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->isValid()); }
-void *w_QTimeZone_2(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->id()); }
-void *w_QTimeZone_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->territory()); }
-void *w_QTimeZone_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->country()); }
-void *w_QTimeZone_5(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->comment()); }
-void *w_QTimeZone_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]), native<QTimeZone::NameType>(a[1]))); }
-void *w_QTimeZone_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]), native<QTimeZone::NameType>(a[1]), native<const QLocale &>(a[2]))); }
-void *w_QTimeZone_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]))); }
-void *w_QTimeZone_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]), native<QTimeZone::NameType>(a[1]))); }
-void *w_QTimeZone_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]), native<QTimeZone::NameType>(a[1]), native<const QLocale &>(a[2]))); }
-void *w_QTimeZone_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->abbreviation(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_13(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->offsetFromUtc(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_14(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->standardTimeOffset(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->daylightTimeOffset(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_16(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->hasDaylightTime()); }
-void *w_QTimeZone_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->isDaylightTime(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->hasTransitions()); }
-void *w_QTimeZone_19(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::systemTimeZoneId()); }
-void *w_QTimeZone_20(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::systemTimeZone()); }
-void *w_QTimeZone_21(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::utc()); }
-void *w_QTimeZone_22(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::isTimeZoneIdAvailable(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_23(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds()); }
-void *w_QTimeZone_24(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds(native<QLocale::Country>(a[0]))); }
-void *w_QTimeZone_25(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds(native<int>(a[0]))); }
-void *w_QTimeZone_26(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::ianaIdToWindowsId(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_27(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_28(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
-void *w_QTimeZone_29(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_30(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
-void *w_QTimeZone_31(void *o, void **a) { (void)o; (void)a; return new QTimeZone(); }
-void *w_QTimeZone_32(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0])); }
-void *w_QTimeZone_33(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<int>(a[0])); }
-void *w_QTimeZone_34(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-void *w_QTimeZone_35(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4])); }
-void *w_QTimeZone_36(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4]), native<const QString &>(a[5])); }
-void *w_QTimeZone_37(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QTimeZone &>(a[0])); }
-const ConstructorRow QTimeZone_c[] = {
-    {&w_QTimeZone_31, &describe<void>, 0},
-    {&w_QTimeZone_32, &describe<void, const QByteArray &>, 1},
-    {&w_QTimeZone_33, &describe<void, int>, 1},
-    {&w_QTimeZone_34, &describe<void, const QByteArray &, int, const QString &, const QString &>, 4},
-    {&w_QTimeZone_35, &describe<void, const QByteArray &, int, const QString &, const QString &, QLocale::Country>, 5},
-    {&w_QTimeZone_36, &describe<void, const QByteArray &, int, const QString &, const QString &, QLocale::Country, const QString &>, 6},
-    {&w_QTimeZone_37, &describe<void, const QTimeZone &>, 1},
-};
-const MethodRow QTimeZone_m[] = {
-    {"swap", &w_QTimeZone_0, &describe<void, QTimeZone &>, 1, false},
-    {"isValid", &w_QTimeZone_1, &describe<bool>, 0, false},
-    {"id", &w_QTimeZone_2, &describe<QByteArray>, 0, false},
-    {"territory", &w_QTimeZone_3, &describe<QLocale::Country>, 0, false},
-    {"country", &w_QTimeZone_4, &describe<QLocale::Country>, 0, false},
-    {"comment", &w_QTimeZone_5, &describe<QString>, 0, false},
-    {"displayName", &w_QTimeZone_6, &describe<QString, const QDateTime &>, 1, false},
-    {"displayName", &w_QTimeZone_7, &describe<QString, const QDateTime &, QTimeZone::NameType>, 2, false},
-    {"displayName", &w_QTimeZone_8, &describe<QString, const QDateTime &, QTimeZone::NameType, const QLocale &>, 3, false},
-    {"displayName", &w_QTimeZone_9, &describe<QString, QTimeZone::TimeType>, 1, false},
-    {"displayName", &w_QTimeZone_10, &describe<QString, QTimeZone::TimeType, QTimeZone::NameType>, 2, false},
-    {"displayName", &w_QTimeZone_11, &describe<QString, QTimeZone::TimeType, QTimeZone::NameType, const QLocale &>, 3, false},
-    {"abbreviation", &w_QTimeZone_12, &describe<QString, const QDateTime &>, 1, false},
-    {"offsetFromUtc", &w_QTimeZone_13, &describe<int, const QDateTime &>, 1, false},
-    {"standardTimeOffset", &w_QTimeZone_14, &describe<int, const QDateTime &>, 1, false},
-    {"daylightTimeOffset", &w_QTimeZone_15, &describe<int, const QDateTime &>, 1, false},
-    {"hasDaylightTime", &w_QTimeZone_16, &describe<bool>, 0, false},
-    {"isDaylightTime", &w_QTimeZone_17, &describe<bool, const QDateTime &>, 1, false},
-    {"hasTransitions", &w_QTimeZone_18, &describe<bool>, 0, false},
-    {"systemTimeZoneId", &w_QTimeZone_19, &describe<QByteArray>, 0, true},
-    {"systemTimeZone", &w_QTimeZone_20, &describe<QTimeZone>, 0, true},
-    {"utc", &w_QTimeZone_21, &describe<QTimeZone>, 0, true},
-    {"isTimeZoneIdAvailable", &w_QTimeZone_22, &describe<bool, const QByteArray &>, 1, true},
-    {"availableTimeZoneIds", &w_QTimeZone_23, &describe<QList<QByteArray>>, 0, true},
-    {"availableTimeZoneIds", &w_QTimeZone_24, &describe<QList<QByteArray>, QLocale::Country>, 1, true},
-    {"availableTimeZoneIds", &w_QTimeZone_25, &describe<QList<QByteArray>, int>, 1, true},
-    {"ianaIdToWindowsId", &w_QTimeZone_26, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"windowsIdToDefaultIanaId", &w_QTimeZone_27, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"windowsIdToDefaultIanaId", &w_QTimeZone_28, &describe<QByteArray, const QByteArray &, QLocale::Country>, 2, true},
-    {"windowsIdToIanaIds", &w_QTimeZone_29, &describe<QList<QByteArray>, const QByteArray &>, 1, true},
-    {"windowsIdToIanaIds", &w_QTimeZone_30, &describe<QList<QByteArray>, const QByteArray &, QLocale::Country>, 2, true},
-};
-const Enum::Item QTimeZone_e0[] = {
-    {"StandardTime", int(QTimeZone::StandardTime)},
-    {"DaylightTime", int(QTimeZone::DaylightTime)},
-    {"GenericTime", int(QTimeZone::GenericTime)},
-    {nullptr, 0}};
-const Enum::Item QTimeZone_e1[] = {
-    {"DefaultName", int(QTimeZone::DefaultName)},
-    {"LongName", int(QTimeZone::LongName)},
-    {"ShortName", int(QTimeZone::ShortName)},
-    {"OffsetName", int(QTimeZone::OffsetName)},
-    {nullptr, 0}};
-const EnumRow QTimeZone_en[] = {
-    {"TimeType", nullptr, QTimeZone_e0, false},
-    {"NameType", nullptr, QTimeZone_e1, false},
-};
-Tables QTimeZone_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTimeZone>;
-    t.equal = &equal<QTimeZone>;
-    t.constructors = QTimeZone_c;
-    t.numConstructors = 7;
-    t.methods = QTimeZone_m;
-    t.numMethods = 31;
-    t.enums = QTimeZone_en;
-    t.numEnums = 2;
-    return t;
-}
-class WexelClass_QTimeZone : public BindingClass
-{
-public:
-    WexelClass_QTimeZone() : BindingClass("QTimeZone", QTimeZone_tables()) {}
-};
-void *w_QTranslator_0(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->metaObject()); }
-void *w_QTranslator_1(void *o, void **a) { (void)o; (void)a; return give(QTranslator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTranslator_2(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]))); }
-void *w_QTranslator_3(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
-void *w_QTranslator_4(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<int>(a[3]))); }
-void *w_QTranslator_5(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->isEmpty()); }
-void *w_QTranslator_6(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->language()); }
-void *w_QTranslator_7(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->filePath()); }
-void *w_QTranslator_8(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]))); }
-void *w_QTranslator_9(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QTranslator_10(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTranslator_11(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QTranslator_12(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QTranslator_13(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTranslator_14(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QTranslator_15(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<const QString &>(a[4]))); }
-void *w_QTranslator_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTranslator()); }
-void *w_QTranslator_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTranslator(native<QObject *>(a[0]))); }
-const ConstructorRow QTranslator_c[] = {
-    {&w_QTranslator_16, &describe<void>, 0},
-    {&w_QTranslator_17, &describe<void, QObject *>, 1},
-};
-const MethodRow QTranslator_m[] = {
-    {"metaObject", &w_QTranslator_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTranslator_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"translate", &w_QTranslator_2, &describe<QString, const char *, const char *>, 2, false},
-    {"translate", &w_QTranslator_3, &describe<QString, const char *, const char *, const char *>, 3, false},
-    {"translate", &w_QTranslator_4, &describe<QString, const char *, const char *, const char *, int>, 4, false},
-    {"isEmpty", &w_QTranslator_5, &describe<bool>, 0, false},
-    {"language", &w_QTranslator_6, &describe<QString>, 0, false},
-    {"filePath", &w_QTranslator_7, &describe<QString>, 0, false},
-    {"load", &w_QTranslator_8, &describe<bool, const QString &>, 1, false},
-    {"load", &w_QTranslator_9, &describe<bool, const QString &, const QString &>, 2, false},
-    {"load", &w_QTranslator_10, &describe<bool, const QString &, const QString &, const QString &>, 3, false},
-    {"load", &w_QTranslator_11, &describe<bool, const QString &, const QString &, const QString &, const QString &>, 4, false},
-    {"load", &w_QTranslator_12, &describe<bool, const QLocale &, const QString &>, 2, false},
-    {"load", &w_QTranslator_13, &describe<bool, const QLocale &, const QString &, const QString &>, 3, false},
-    {"load", &w_QTranslator_14, &describe<bool, const QLocale &, const QString &, const QString &, const QString &>, 4, false},
-    {"load", &w_QTranslator_15, &describe<bool, const QLocale &, const QString &, const QString &, const QString &, const QString &>, 5, false},
-};
-Tables QTranslator_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QTranslator::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTranslator_c;
-    t.numConstructors = 2;
-    t.methods = QTranslator_m;
-    t.numMethods = 16;
-    return t;
-}
-class WexelClass_QTranslator : public BindingClass
-{
-public:
-    WexelClass_QTranslator() : BindingClass("QTranslator", QTranslator_tables()) {}
-};
-void *w_QTransposeProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->metaObject()); }
-void *w_QTransposeProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(QTransposeProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTransposeProxyModel_2(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QTransposeProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->rowCount()); }
-void *w_QTransposeProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->columnCount()); }
-void *w_QTransposeProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QTransposeProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QTransposeProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QTransposeProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QTransposeProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QTransposeProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QTransposeProxyModel_27(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QTransposeProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QTransposeProxyModel_29(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTransposeProxyModel()); }
-void *w_QTransposeProxyModel_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTransposeProxyModel(native<QObject *>(a[0]))); }
-const ConstructorRow QTransposeProxyModel_c[] = {
-    {&w_QTransposeProxyModel_29, &describe<void>, 0},
-    {&w_QTransposeProxyModel_30, &describe<void, QObject *>, 1},
-};
-const MethodRow QTransposeProxyModel_m[] = {
-    {"metaObject", &w_QTransposeProxyModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTransposeProxyModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSourceModel", &w_QTransposeProxyModel_2, &describe<void, QAbstractItemModel *>, 1, false},
-    {"rowCount", &w_QTransposeProxyModel_3, &describe<int>, 0, false},
-    {"rowCount", &w_QTransposeProxyModel_4, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QTransposeProxyModel_5, &describe<int>, 0, false},
-    {"columnCount", &w_QTransposeProxyModel_6, &describe<int, const QModelIndex &>, 1, false},
-    {"headerData", &w_QTransposeProxyModel_7, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QTransposeProxyModel_8, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"setHeaderData", &w_QTransposeProxyModel_9, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QTransposeProxyModel_10, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"span", &w_QTransposeProxyModel_11, &describe<QSize, const QModelIndex &>, 1, false},
-    {"mapFromSource", &w_QTransposeProxyModel_12, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapToSource", &w_QTransposeProxyModel_13, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"parent", &w_QTransposeProxyModel_14, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"index", &w_QTransposeProxyModel_15, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QTransposeProxyModel_16, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"insertRows", &w_QTransposeProxyModel_17, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QTransposeProxyModel_18, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QTransposeProxyModel_19, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QTransposeProxyModel_20, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveRows", &w_QTransposeProxyModel_21, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"insertColumns", &w_QTransposeProxyModel_22, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QTransposeProxyModel_23, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QTransposeProxyModel_24, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QTransposeProxyModel_25, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveColumns", &w_QTransposeProxyModel_26, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"sort", &w_QTransposeProxyModel_27, &describe<void, int>, 1, false},
-    {"sort", &w_QTransposeProxyModel_28, &describe<void, int, Qt::SortOrder>, 2, false},
-};
-Tables QTransposeProxyModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractProxyModel";
-    t.metaObject = &QTransposeProxyModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTransposeProxyModel_c;
-    t.numConstructors = 2;
-    t.methods = QTransposeProxyModel_m;
-    t.numMethods = 29;
-    return t;
-}
-class WexelClass_QTransposeProxyModel : public BindingClass
-{
-public:
-    WexelClass_QTransposeProxyModel() : BindingClass("QTransposeProxyModel", QTransposeProxyModel_tables()) {}
-};
-void *w_QUrlQuery_0(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->swap(native<QUrlQuery &>(a[0])); return nullptr; }
-void *w_QUrlQuery_1(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->isEmpty()); }
-void *w_QUrlQuery_2(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->isDetached()); }
-void *w_QUrlQuery_3(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->clear(); return nullptr; }
-void *w_QUrlQuery_4(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->query()); }
-void *w_QUrlQuery_5(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->query(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrlQuery_6(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->setQuery(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrlQuery_7(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->toString()); }
-void *w_QUrlQuery_8(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->toString(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrlQuery_9(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->setQueryDelimiters(native<QChar>(a[0]), native<QChar>(a[1])); return nullptr; }
-void *w_QUrlQuery_10(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryValueDelimiter()); }
-void *w_QUrlQuery_11(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryPairDelimiter()); }
-void *w_QUrlQuery_12(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->hasQueryItem(native<const QString &>(a[0]))); }
-void *w_QUrlQuery_13(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->addQueryItem(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QUrlQuery_14(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->removeQueryItem(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrlQuery_15(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryItemValue(native<const QString &>(a[0]))); }
-void *w_QUrlQuery_16(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryItemValue(native<const QString &>(a[0]), native<QFlags<QUrl::ComponentFormattingOption>>(a[1]))); }
-void *w_QUrlQuery_17(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->allQueryItemValues(native<const QString &>(a[0]))); }
-void *w_QUrlQuery_18(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->allQueryItemValues(native<const QString &>(a[0]), native<QFlags<QUrl::ComponentFormattingOption>>(a[1]))); }
-void *w_QUrlQuery_19(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->removeAllQueryItems(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrlQuery_20(void *o, void **a) { (void)o; (void)a; return give(QUrlQuery::defaultQueryValueDelimiter()); }
-void *w_QUrlQuery_21(void *o, void **a) { (void)o; (void)a; return give(QUrlQuery::defaultQueryPairDelimiter()); }
-void *w_QUrlQuery_22(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(); }
-void *w_QUrlQuery_23(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QUrl &>(a[0])); }
-void *w_QUrlQuery_24(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QString &>(a[0])); }
-void *w_QUrlQuery_25(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QUrlQuery &>(a[0])); }
-const ConstructorRow QUrlQuery_c[] = {
-    {&w_QUrlQuery_22, &describe<void>, 0},
-    {&w_QUrlQuery_23, &describe<void, const QUrl &>, 1},
-    {&w_QUrlQuery_24, &describe<void, const QString &>, 1},
-    {&w_QUrlQuery_25, &describe<void, const QUrlQuery &>, 1},
-};
-const MethodRow QUrlQuery_m[] = {
-    {"swap", &w_QUrlQuery_0, &describe<void, QUrlQuery &>, 1, false},
-    {"isEmpty", &w_QUrlQuery_1, &describe<bool>, 0, false},
-    {"isDetached", &w_QUrlQuery_2, &describe<bool>, 0, false},
-    {"clear", &w_QUrlQuery_3, &describe<void>, 0, false},
-    {"query", &w_QUrlQuery_4, &describe<QString>, 0, false},
-    {"query", &w_QUrlQuery_5, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"setQuery", &w_QUrlQuery_6, &describe<void, const QString &>, 1, false},
-    {"toString", &w_QUrlQuery_7, &describe<QString>, 0, false},
-    {"toString", &w_QUrlQuery_8, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"setQueryDelimiters", &w_QUrlQuery_9, &describe<void, QChar, QChar>, 2, false},
-    {"queryValueDelimiter", &w_QUrlQuery_10, &describe<QChar>, 0, false},
-    {"queryPairDelimiter", &w_QUrlQuery_11, &describe<QChar>, 0, false},
-    {"hasQueryItem", &w_QUrlQuery_12, &describe<bool, const QString &>, 1, false},
-    {"addQueryItem", &w_QUrlQuery_13, &describe<void, const QString &, const QString &>, 2, false},
-    {"removeQueryItem", &w_QUrlQuery_14, &describe<void, const QString &>, 1, false},
-    {"queryItemValue", &w_QUrlQuery_15, &describe<QString, const QString &>, 1, false},
-    {"queryItemValue", &w_QUrlQuery_16, &describe<QString, const QString &, QFlags<QUrl::ComponentFormattingOption>>, 2, false},
-    {"allQueryItemValues", &w_QUrlQuery_17, &describe<QList<QString>, const QString &>, 1, false},
-    {"allQueryItemValues", &w_QUrlQuery_18, &describe<QList<QString>, const QString &, QFlags<QUrl::ComponentFormattingOption>>, 2, false},
-    {"removeAllQueryItems", &w_QUrlQuery_19, &describe<void, const QString &>, 1, false},
-    {"defaultQueryValueDelimiter", &w_QUrlQuery_20, &describe<char16_t>, 0, true},
-    {"defaultQueryPairDelimiter", &w_QUrlQuery_21, &describe<char16_t>, 0, true},
-};
-Tables QUrlQuery_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QUrlQuery>;
-    t.equal = &equal<QUrlQuery>;
-    t.constructors = QUrlQuery_c;
-    t.numConstructors = 4;
-    t.methods = QUrlQuery_m;
-    t.numMethods = 22;
-    return t;
-}
-const PropertyRow QUrlQuery_p[] = {
-    {"QString", "query", "query", "setQuery"},
-};
-class WexelClass_QUrlQuery : public BindingClass
-{
-public:
-    WexelClass_QUrlQuery() : BindingClass("QUrlQuery", QUrlQuery_tables()) {}
-};
-class WexelPropertyDelegate_QUrlQuery : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QUrlQuery() : BindingPropertyDelegate("QUrlQuery", WEXEL_ROWS(QUrlQuery_p)) {}
-};
-void *w_QWaitCondition_0(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QMutex *>(a[0]))); }
-void *w_QWaitCondition_1(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QMutex *>(a[0]), native<QDeadlineTimer>(a[1]))); }
-void *w_QWaitCondition_2(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QMutex *>(a[0]), native<unsigned long>(a[1]))); }
-void *w_QWaitCondition_3(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QReadWriteLock *>(a[0]))); }
-void *w_QWaitCondition_4(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QReadWriteLock *>(a[0]), native<QDeadlineTimer>(a[1]))); }
-void *w_QWaitCondition_5(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QReadWriteLock *>(a[0]), native<unsigned long>(a[1]))); }
-void *w_QWaitCondition_6(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->wakeOne(); return nullptr; }
-void *w_QWaitCondition_7(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->wakeAll(); return nullptr; }
-void *w_QWaitCondition_8(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->notify_one(); return nullptr; }
-void *w_QWaitCondition_9(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->notify_all(); return nullptr; }
-void *w_QWaitCondition_10(void *o, void **a) { (void)o; (void)a; return new QWaitCondition(); }
-const ConstructorRow QWaitCondition_c[] = {
-    {&w_QWaitCondition_10, &describe<void>, 0},
-};
-const MethodRow QWaitCondition_m[] = {
-    {"wait", &w_QWaitCondition_0, &describe<bool, QMutex *>, 1, false},
-    {"wait", &w_QWaitCondition_1, &describe<bool, QMutex *, QDeadlineTimer>, 2, false},
-    {"wait", &w_QWaitCondition_2, &describe<bool, QMutex *, unsigned long>, 2, false},
-    {"wait", &w_QWaitCondition_3, &describe<bool, QReadWriteLock *>, 1, false},
-    {"wait", &w_QWaitCondition_4, &describe<bool, QReadWriteLock *, QDeadlineTimer>, 2, false},
-    {"wait", &w_QWaitCondition_5, &describe<bool, QReadWriteLock *, unsigned long>, 2, false},
-    {"wakeOne", &w_QWaitCondition_6, &describe<void>, 0, false},
-    {"wakeAll", &w_QWaitCondition_7, &describe<void>, 0, false},
-    {"notify_one", &w_QWaitCondition_8, &describe<void>, 0, false},
-    {"notify_all", &w_QWaitCondition_9, &describe<void>, 0, false},
-};
-Tables QWaitCondition_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QWaitCondition>;
-    t.constructors = QWaitCondition_c;
-    t.numConstructors = 1;
-    t.methods = QWaitCondition_m;
-    t.numMethods = 10;
-    return t;
-}
-class WexelClass_QWaitCondition : public BindingClass
-{
-public:
-    WexelClass_QWaitCondition() : BindingClass("QWaitCondition", QWaitCondition_tables()) {}
-};
-void *w_QXmlStreamAttribute_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->namespaceUri()); }
-void *w_QXmlStreamAttribute_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->name()); }
-void *w_QXmlStreamAttribute_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->qualifiedName()); }
-void *w_QXmlStreamAttribute_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->prefix()); }
-void *w_QXmlStreamAttribute_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->value()); }
-void *w_QXmlStreamAttribute_5(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->isDefault()); }
-void *w_QXmlStreamAttribute_6(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(); }
-void *w_QXmlStreamAttribute_7(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(native<const QString &>(a[0]), native<const QString &>(a[1])); }
-void *w_QXmlStreamAttribute_8(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
-const ConstructorRow QXmlStreamAttribute_c[] = {
-    {&w_QXmlStreamAttribute_6, &describe<void>, 0},
-    {&w_QXmlStreamAttribute_7, &describe<void, const QString &, const QString &>, 2},
-    {&w_QXmlStreamAttribute_8, &describe<void, const QString &, const QString &, const QString &>, 3},
-};
-const MethodRow QXmlStreamAttribute_m[] = {
-    {"namespaceUri", &w_QXmlStreamAttribute_0, &describe<QStringView>, 0, false},
-    {"name", &w_QXmlStreamAttribute_1, &describe<QStringView>, 0, false},
-    {"qualifiedName", &w_QXmlStreamAttribute_2, &describe<QStringView>, 0, false},
-    {"prefix", &w_QXmlStreamAttribute_3, &describe<QStringView>, 0, false},
-    {"value", &w_QXmlStreamAttribute_4, &describe<QStringView>, 0, false},
-    {"isDefault", &w_QXmlStreamAttribute_5, &describe<bool>, 0, false},
-};
-Tables QXmlStreamAttribute_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamAttribute>;
-    t.equal = &equal<QXmlStreamAttribute>;
-    t.constructors = QXmlStreamAttribute_c;
-    t.numConstructors = 3;
-    t.methods = QXmlStreamAttribute_m;
-    t.numMethods = 6;
-    return t;
-}
-class WexelClass_QXmlStreamAttribute : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamAttribute() : BindingClass("QXmlStreamAttribute", QXmlStreamAttribute_tables()) {}
-};
-void *w_QXmlStreamAttributes_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QXmlStreamAttributes_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QXmlStreamAttributes_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QXmlStreamAttributes_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<const QString &>(a[0]))); }
-void *w_QXmlStreamAttributes_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<QLatin1String>(a[0]))); }
-void *w_QXmlStreamAttributes_5(void *o, void **a) { (void)o; (void)a; self<QXmlStreamAttributes>(o)->append(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QXmlStreamAttributes_6(void *o, void **a) { (void)o; (void)a; self<QXmlStreamAttributes>(o)->append(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamAttributes_7(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<const QString &>(a[0]))); }
-void *w_QXmlStreamAttributes_8(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<QLatin1String>(a[0]))); }
-void *w_QXmlStreamAttributes_9(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QXmlStreamAttributes_10(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttributes(); }
-const ConstructorRow QXmlStreamAttributes_c[] = {
-    {&w_QXmlStreamAttributes_10, &describe<void>, 0},
-};
-const MethodRow QXmlStreamAttributes_m[] = {
-    {"value", &w_QXmlStreamAttributes_0, &describe<QStringView, const QString &, const QString &>, 2, false},
-    {"value", &w_QXmlStreamAttributes_1, &describe<QStringView, const QString &, QLatin1String>, 2, false},
-    {"value", &w_QXmlStreamAttributes_2, &describe<QStringView, QLatin1String, QLatin1String>, 2, false},
-    {"value", &w_QXmlStreamAttributes_3, &describe<QStringView, const QString &>, 1, false},
-    {"value", &w_QXmlStreamAttributes_4, &describe<QStringView, QLatin1String>, 1, false},
-    {"append", &w_QXmlStreamAttributes_5, &describe<void, const QString &, const QString &, const QString &>, 3, false},
-    {"append", &w_QXmlStreamAttributes_6, &describe<void, const QString &, const QString &>, 2, false},
-    {"hasAttribute", &w_QXmlStreamAttributes_7, &describe<bool, const QString &>, 1, false},
-    {"hasAttribute", &w_QXmlStreamAttributes_8, &describe<bool, QLatin1String>, 1, false},
-    {"hasAttribute", &w_QXmlStreamAttributes_9, &describe<bool, const QString &, const QString &>, 2, false},
-};
-Tables QXmlStreamAttributes_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamAttributes>;
-    t.constructors = QXmlStreamAttributes_c;
-    t.numConstructors = 1;
-    t.methods = QXmlStreamAttributes_m;
-    t.numMethods = 10;
-    return t;
-}
-class WexelClass_QXmlStreamAttributes : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamAttributes() : BindingClass("QXmlStreamAttributes", QXmlStreamAttributes_tables()) {}
-};
-void *w_QXmlStreamNamespaceDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNamespaceDeclaration>(o)->prefix()); }
-void *w_QXmlStreamNamespaceDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNamespaceDeclaration>(o)->namespaceUri()); }
-void *w_QXmlStreamNamespaceDeclaration_2(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNamespaceDeclaration(); }
-void *w_QXmlStreamNamespaceDeclaration_3(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNamespaceDeclaration(native<const QString &>(a[0]), native<const QString &>(a[1])); }
-const ConstructorRow QXmlStreamNamespaceDeclaration_c[] = {
-    {&w_QXmlStreamNamespaceDeclaration_2, &describe<void>, 0},
-    {&w_QXmlStreamNamespaceDeclaration_3, &describe<void, const QString &, const QString &>, 2},
-};
-const MethodRow QXmlStreamNamespaceDeclaration_m[] = {
-    {"prefix", &w_QXmlStreamNamespaceDeclaration_0, &describe<QStringView>, 0, false},
-    {"namespaceUri", &w_QXmlStreamNamespaceDeclaration_1, &describe<QStringView>, 0, false},
-};
-Tables QXmlStreamNamespaceDeclaration_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamNamespaceDeclaration>;
-    t.equal = &equal<QXmlStreamNamespaceDeclaration>;
-    t.constructors = QXmlStreamNamespaceDeclaration_c;
-    t.numConstructors = 2;
-    t.methods = QXmlStreamNamespaceDeclaration_m;
-    t.numMethods = 2;
-    return t;
-}
-class WexelClass_QXmlStreamNamespaceDeclaration : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamNamespaceDeclaration() : BindingClass("QXmlStreamNamespaceDeclaration", QXmlStreamNamespaceDeclaration_tables()) {}
-};
-void *w_QXmlStreamNotationDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->name()); }
-void *w_QXmlStreamNotationDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->systemId()); }
-void *w_QXmlStreamNotationDeclaration_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->publicId()); }
-void *w_QXmlStreamNotationDeclaration_3(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNotationDeclaration(); }
-const ConstructorRow QXmlStreamNotationDeclaration_c[] = {
-    {&w_QXmlStreamNotationDeclaration_3, &describe<void>, 0},
-};
-const MethodRow QXmlStreamNotationDeclaration_m[] = {
-    {"name", &w_QXmlStreamNotationDeclaration_0, &describe<QStringView>, 0, false},
-    {"systemId", &w_QXmlStreamNotationDeclaration_1, &describe<QStringView>, 0, false},
-    {"publicId", &w_QXmlStreamNotationDeclaration_2, &describe<QStringView>, 0, false},
-};
-Tables QXmlStreamNotationDeclaration_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamNotationDeclaration>;
-    t.equal = &equal<QXmlStreamNotationDeclaration>;
-    t.constructors = QXmlStreamNotationDeclaration_c;
-    t.numConstructors = 1;
-    t.methods = QXmlStreamNotationDeclaration_m;
-    t.numMethods = 3;
-    return t;
-}
-class WexelClass_QXmlStreamNotationDeclaration : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamNotationDeclaration() : BindingClass("QXmlStreamNotationDeclaration", QXmlStreamNotationDeclaration_tables()) {}
-};
-void *w_QXmlStreamEntityDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->name()); }
-void *w_QXmlStreamEntityDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->notationName()); }
-void *w_QXmlStreamEntityDeclaration_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->systemId()); }
-void *w_QXmlStreamEntityDeclaration_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->publicId()); }
-void *w_QXmlStreamEntityDeclaration_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->value()); }
-void *w_QXmlStreamEntityDeclaration_5(void *o, void **a) { (void)o; (void)a; return new QXmlStreamEntityDeclaration(); }
-const ConstructorRow QXmlStreamEntityDeclaration_c[] = {
-    {&w_QXmlStreamEntityDeclaration_5, &describe<void>, 0},
-};
-const MethodRow QXmlStreamEntityDeclaration_m[] = {
-    {"name", &w_QXmlStreamEntityDeclaration_0, &describe<QStringView>, 0, false},
-    {"notationName", &w_QXmlStreamEntityDeclaration_1, &describe<QStringView>, 0, false},
-    {"systemId", &w_QXmlStreamEntityDeclaration_2, &describe<QStringView>, 0, false},
-    {"publicId", &w_QXmlStreamEntityDeclaration_3, &describe<QStringView>, 0, false},
-    {"value", &w_QXmlStreamEntityDeclaration_4, &describe<QStringView>, 0, false},
-};
-Tables QXmlStreamEntityDeclaration_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamEntityDeclaration>;
-    t.equal = &equal<QXmlStreamEntityDeclaration>;
-    t.constructors = QXmlStreamEntityDeclaration_c;
-    t.numConstructors = 1;
-    t.methods = QXmlStreamEntityDeclaration_m;
-    t.numMethods = 5;
-    return t;
-}
-class WexelClass_QXmlStreamEntityDeclaration : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamEntityDeclaration() : BindingClass("QXmlStreamEntityDeclaration", QXmlStreamEntityDeclaration_tables()) {}
-};
-void *w_QXmlStreamEntityResolver_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityResolver>(o)->resolveEntity(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QXmlStreamEntityResolver_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityResolver>(o)->resolveUndeclaredEntity(native<const QString &>(a[0]))); }
-const MethodRow QXmlStreamEntityResolver_m[] = {
-    {"resolveEntity", &w_QXmlStreamEntityResolver_0, &describe<QString, const QString &, const QString &>, 2, false},
-    {"resolveUndeclaredEntity", &w_QXmlStreamEntityResolver_1, &describe<QString, const QString &>, 1, false},
-};
-Tables QXmlStreamEntityResolver_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamEntityResolver>;
-    t.methods = QXmlStreamEntityResolver_m;
-    t.numMethods = 2;
-    return t;
-}
-class WexelClass_QXmlStreamEntityResolver : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamEntityResolver() : BindingClass("QXmlStreamEntityResolver", QXmlStreamEntityResolver_tables()) {}
-};
-void *w_QXmlStreamReader_0(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->device()); }
-void *w_QXmlStreamReader_2(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_3(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addData(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_4(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addData(native<const char *>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_5(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->clear(); return nullptr; }
-void *w_QXmlStreamReader_6(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->atEnd()); }
-void *w_QXmlStreamReader_7(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readNext()); }
-void *w_QXmlStreamReader_8(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readNextStartElement()); }
-void *w_QXmlStreamReader_9(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->skipCurrentElement(); return nullptr; }
-void *w_QXmlStreamReader_10(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->tokenType()); }
-void *w_QXmlStreamReader_11(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->tokenString()); }
-void *w_QXmlStreamReader_12(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setNamespaceProcessing(native<bool>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_13(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->namespaceProcessing()); }
-void *w_QXmlStreamReader_14(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isStartDocument()); }
-void *w_QXmlStreamReader_15(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isEndDocument()); }
-void *w_QXmlStreamReader_16(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isStartElement()); }
-void *w_QXmlStreamReader_17(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isEndElement()); }
-void *w_QXmlStreamReader_18(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isCharacters()); }
-void *w_QXmlStreamReader_19(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isWhitespace()); }
-void *w_QXmlStreamReader_20(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isCDATA()); }
-void *w_QXmlStreamReader_21(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isComment()); }
-void *w_QXmlStreamReader_22(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isDTD()); }
-void *w_QXmlStreamReader_23(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isEntityReference()); }
-void *w_QXmlStreamReader_24(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isProcessingInstruction()); }
-void *w_QXmlStreamReader_25(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isStandaloneDocument()); }
-void *w_QXmlStreamReader_26(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->documentVersion()); }
-void *w_QXmlStreamReader_27(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->documentEncoding()); }
-void *w_QXmlStreamReader_28(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->lineNumber()); }
-void *w_QXmlStreamReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->columnNumber()); }
-void *w_QXmlStreamReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->characterOffset()); }
-void *w_QXmlStreamReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->attributes()); }
-void *w_QXmlStreamReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readElementText()); }
-void *w_QXmlStreamReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readElementText(native<QXmlStreamReader::ReadElementTextBehaviour>(a[0]))); }
-void *w_QXmlStreamReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->name()); }
-void *w_QXmlStreamReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->namespaceUri()); }
-void *w_QXmlStreamReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->qualifiedName()); }
-void *w_QXmlStreamReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->prefix()); }
-void *w_QXmlStreamReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->processingInstructionTarget()); }
-void *w_QXmlStreamReader_39(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->processingInstructionData()); }
-void *w_QXmlStreamReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->text()); }
-void *w_QXmlStreamReader_41(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->namespaceDeclarations()); }
-void *w_QXmlStreamReader_42(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addExtraNamespaceDeclaration(native<const QXmlStreamNamespaceDeclaration &>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_43(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addExtraNamespaceDeclarations(native<const QList<QXmlStreamNamespaceDeclaration> &>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_44(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->notationDeclarations()); }
-void *w_QXmlStreamReader_45(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->entityDeclarations()); }
-void *w_QXmlStreamReader_46(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->dtdName()); }
-void *w_QXmlStreamReader_47(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->dtdPublicId()); }
-void *w_QXmlStreamReader_48(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->dtdSystemId()); }
-void *w_QXmlStreamReader_49(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->entityExpansionLimit()); }
-void *w_QXmlStreamReader_50(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setEntityExpansionLimit(native<int>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_51(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->raiseError(); return nullptr; }
-void *w_QXmlStreamReader_52(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->raiseError(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_53(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->errorString()); }
-void *w_QXmlStreamReader_54(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->error()); }
-void *w_QXmlStreamReader_55(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->hasError()); }
-void *w_QXmlStreamReader_56(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setEntityResolver(native<QXmlStreamEntityResolver *>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_57(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->entityResolver()); }
-void *w_QXmlStreamReader_58(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(); }
-void *w_QXmlStreamReader_59(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<QIODevice *>(a[0])); }
-void *w_QXmlStreamReader_60(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const QByteArray &>(a[0])); }
-void *w_QXmlStreamReader_61(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const QString &>(a[0])); }
-void *w_QXmlStreamReader_62(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const char *>(a[0])); }
-const ConstructorRow QXmlStreamReader_c[] = {
-    {&w_QXmlStreamReader_58, &describe<void>, 0},
-    {&w_QXmlStreamReader_59, &describe<void, QIODevice *>, 1},
-    {&w_QXmlStreamReader_60, &describe<void, const QByteArray &>, 1},
-    {&w_QXmlStreamReader_61, &describe<void, const QString &>, 1},
-    {&w_QXmlStreamReader_62, &describe<void, const char *>, 1},
-};
-const MethodRow QXmlStreamReader_m[] = {
-    {"setDevice", &w_QXmlStreamReader_0, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QXmlStreamReader_1, &describe<QIODevice *>, 0, false},
-    {"addData", &w_QXmlStreamReader_2, &describe<void, const QByteArray &>, 1, false},
-    {"addData", &w_QXmlStreamReader_3, &describe<void, const QString &>, 1, false},
-    {"addData", &w_QXmlStreamReader_4, &describe<void, const char *>, 1, false},
-    {"clear", &w_QXmlStreamReader_5, &describe<void>, 0, false},
-    {"atEnd", &w_QXmlStreamReader_6, &describe<bool>, 0, false},
-    {"readNext", &w_QXmlStreamReader_7, &describe<QXmlStreamReader::TokenType>, 0, false},
-    {"readNextStartElement", &w_QXmlStreamReader_8, &describe<bool>, 0, false},
-    {"skipCurrentElement", &w_QXmlStreamReader_9, &describe<void>, 0, false},
-    {"tokenType", &w_QXmlStreamReader_10, &describe<QXmlStreamReader::TokenType>, 0, false},
-    {"tokenString", &w_QXmlStreamReader_11, &describe<QString>, 0, false},
-    {"setNamespaceProcessing", &w_QXmlStreamReader_12, &describe<void, bool>, 1, false},
-    {"namespaceProcessing", &w_QXmlStreamReader_13, &describe<bool>, 0, false},
-    {"isStartDocument", &w_QXmlStreamReader_14, &describe<bool>, 0, false},
-    {"isEndDocument", &w_QXmlStreamReader_15, &describe<bool>, 0, false},
-    {"isStartElement", &w_QXmlStreamReader_16, &describe<bool>, 0, false},
-    {"isEndElement", &w_QXmlStreamReader_17, &describe<bool>, 0, false},
-    {"isCharacters", &w_QXmlStreamReader_18, &describe<bool>, 0, false},
-    {"isWhitespace", &w_QXmlStreamReader_19, &describe<bool>, 0, false},
-    {"isCDATA", &w_QXmlStreamReader_20, &describe<bool>, 0, false},
-    {"isComment", &w_QXmlStreamReader_21, &describe<bool>, 0, false},
-    {"isDTD", &w_QXmlStreamReader_22, &describe<bool>, 0, false},
-    {"isEntityReference", &w_QXmlStreamReader_23, &describe<bool>, 0, false},
-    {"isProcessingInstruction", &w_QXmlStreamReader_24, &describe<bool>, 0, false},
-    {"isStandaloneDocument", &w_QXmlStreamReader_25, &describe<bool>, 0, false},
-    {"documentVersion", &w_QXmlStreamReader_26, &describe<QStringView>, 0, false},
-    {"documentEncoding", &w_QXmlStreamReader_27, &describe<QStringView>, 0, false},
-    {"lineNumber", &w_QXmlStreamReader_28, &describe<long long>, 0, false},
-    {"columnNumber", &w_QXmlStreamReader_29, &describe<long long>, 0, false},
-    {"characterOffset", &w_QXmlStreamReader_30, &describe<long long>, 0, false},
-    {"attributes", &w_QXmlStreamReader_31, &describe<QXmlStreamAttributes>, 0, false},
-    {"readElementText", &w_QXmlStreamReader_32, &describe<QString>, 0, false},
-    {"readElementText", &w_QXmlStreamReader_33, &describe<QString, QXmlStreamReader::ReadElementTextBehaviour>, 1, false},
-    {"name", &w_QXmlStreamReader_34, &describe<QStringView>, 0, false},
-    {"namespaceUri", &w_QXmlStreamReader_35, &describe<QStringView>, 0, false},
-    {"qualifiedName", &w_QXmlStreamReader_36, &describe<QStringView>, 0, false},
-    {"prefix", &w_QXmlStreamReader_37, &describe<QStringView>, 0, false},
-    {"processingInstructionTarget", &w_QXmlStreamReader_38, &describe<QStringView>, 0, false},
-    {"processingInstructionData", &w_QXmlStreamReader_39, &describe<QStringView>, 0, false},
-    {"text", &w_QXmlStreamReader_40, &describe<QStringView>, 0, false},
-    {"namespaceDeclarations", &w_QXmlStreamReader_41, &describe<QList<QXmlStreamNamespaceDeclaration>>, 0, false},
-    {"addExtraNamespaceDeclaration", &w_QXmlStreamReader_42, &describe<void, const QXmlStreamNamespaceDeclaration &>, 1, false},
-    {"addExtraNamespaceDeclarations", &w_QXmlStreamReader_43, &describe<void, const QList<QXmlStreamNamespaceDeclaration> &>, 1, false},
-    {"notationDeclarations", &w_QXmlStreamReader_44, &describe<QList<QXmlStreamNotationDeclaration>>, 0, false},
-    {"entityDeclarations", &w_QXmlStreamReader_45, &describe<QList<QXmlStreamEntityDeclaration>>, 0, false},
-    {"dtdName", &w_QXmlStreamReader_46, &describe<QStringView>, 0, false},
-    {"dtdPublicId", &w_QXmlStreamReader_47, &describe<QStringView>, 0, false},
-    {"dtdSystemId", &w_QXmlStreamReader_48, &describe<QStringView>, 0, false},
-    {"entityExpansionLimit", &w_QXmlStreamReader_49, &describe<int>, 0, false},
-    {"setEntityExpansionLimit", &w_QXmlStreamReader_50, &describe<void, int>, 1, false},
-    {"raiseError", &w_QXmlStreamReader_51, &describe<void>, 0, false},
-    {"raiseError", &w_QXmlStreamReader_52, &describe<void, const QString &>, 1, false},
-    {"errorString", &w_QXmlStreamReader_53, &describe<QString>, 0, false},
-    {"error", &w_QXmlStreamReader_54, &describe<QXmlStreamReader::Error>, 0, false},
-    {"hasError", &w_QXmlStreamReader_55, &describe<bool>, 0, false},
-    {"setEntityResolver", &w_QXmlStreamReader_56, &describe<void, QXmlStreamEntityResolver *>, 1, false},
-    {"entityResolver", &w_QXmlStreamReader_57, &describe<QXmlStreamEntityResolver *>, 0, false},
-};
-const Enum::Item QXmlStreamReader_e0[] = {
-    {"NoToken", int(QXmlStreamReader::NoToken)},
-    {"Invalid", int(QXmlStreamReader::Invalid)},
-    {"StartDocument", int(QXmlStreamReader::StartDocument)},
-    {"EndDocument", int(QXmlStreamReader::EndDocument)},
-    {"StartElement", int(QXmlStreamReader::StartElement)},
-    {"EndElement", int(QXmlStreamReader::EndElement)},
-    {"Characters", int(QXmlStreamReader::Characters)},
-    {"Comment", int(QXmlStreamReader::Comment)},
-    {"DTD", int(QXmlStreamReader::DTD)},
-    {"EntityReference", int(QXmlStreamReader::EntityReference)},
-    {"ProcessingInstruction", int(QXmlStreamReader::ProcessingInstruction)},
-    {nullptr, 0}};
-const Enum::Item QXmlStreamReader_e1[] = {
-    {"ErrorOnUnexpectedElement", int(QXmlStreamReader::ErrorOnUnexpectedElement)},
-    {"IncludeChildElements", int(QXmlStreamReader::IncludeChildElements)},
-    {"SkipChildElements", int(QXmlStreamReader::SkipChildElements)},
-    {nullptr, 0}};
-const Enum::Item QXmlStreamReader_e2[] = {
-    {"NoError", int(QXmlStreamReader::NoError)},
-    {"UnexpectedElementError", int(QXmlStreamReader::UnexpectedElementError)},
-    {"CustomError", int(QXmlStreamReader::CustomError)},
-    {"NotWellFormedError", int(QXmlStreamReader::NotWellFormedError)},
-    {"PrematureEndOfDocumentError", int(QXmlStreamReader::PrematureEndOfDocumentError)},
-    {nullptr, 0}};
-const EnumRow QXmlStreamReader_en[] = {
-    {"TokenType", nullptr, QXmlStreamReader_e0, false},
-    {"ReadElementTextBehaviour", nullptr, QXmlStreamReader_e1, false},
-    {"Error", nullptr, QXmlStreamReader_e2, false},
-};
-Tables QXmlStreamReader_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamReader>;
-    t.constructors = QXmlStreamReader_c;
-    t.numConstructors = 5;
-    t.methods = QXmlStreamReader_m;
-    t.numMethods = 58;
-    t.enums = QXmlStreamReader_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QXmlStreamReader_p[] = {
-    {"QIODevice*", "device", "device", "setDevice"},
-    {"bool", "namespaceProcessing", "namespaceProcessing", "setNamespaceProcessing"},
-    {"int", "entityExpansionLimit", "entityExpansionLimit", "setEntityExpansionLimit"},
-    {"QXmlStreamEntityResolver*", "entityResolver", "entityResolver", "setEntityResolver"},
-};
-class WexelClass_QXmlStreamReader : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamReader() : BindingClass("QXmlStreamReader", QXmlStreamReader_tables()) {}
-};
-class WexelPropertyDelegate_QXmlStreamReader : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QXmlStreamReader() : BindingPropertyDelegate("QXmlStreamReader", WEXEL_ROWS(QXmlStreamReader_p)) {}
-};
-void *w_QXmlStreamWriter_0(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->device()); }
-void *w_QXmlStreamWriter_2(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->setAutoFormatting(native<bool>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->autoFormatting()); }
-void *w_QXmlStreamWriter_4(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->setAutoFormattingIndent(native<int>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_5(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->autoFormattingIndent()); }
-void *w_QXmlStreamWriter_6(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttribute(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_7(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QXmlStreamWriter_8(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttribute(native<const QXmlStreamAttribute &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_9(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttributes(native<const QXmlStreamAttributes &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_10(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeCDATA(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_11(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeCharacters(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_12(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeComment(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_13(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeDTD(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_14(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEmptyElement(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_15(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEmptyElement(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_16(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeTextElement(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_17(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeTextElement(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QXmlStreamWriter_18(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEndDocument(); return nullptr; }
-void *w_QXmlStreamWriter_19(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEndElement(); return nullptr; }
-void *w_QXmlStreamWriter_20(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEntityReference(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_21(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeNamespace(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_22(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeNamespace(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_23(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeDefaultNamespace(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_24(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeProcessingInstruction(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_25(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeProcessingInstruction(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_26(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartDocument(); return nullptr; }
-void *w_QXmlStreamWriter_27(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartDocument(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_28(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartDocument(native<const QString &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_29(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartElement(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_30(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartElement(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_31(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeCurrentToken(native<const QXmlStreamReader &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_32(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->hasError()); }
-void *w_QXmlStreamWriter_33(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(); }
-void *w_QXmlStreamWriter_34(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(native<QIODevice *>(a[0])); }
-void *w_QXmlStreamWriter_35(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(native<QByteArray *>(a[0])); }
-void *w_QXmlStreamWriter_36(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(native<QString *>(a[0])); }
-const ConstructorRow QXmlStreamWriter_c[] = {
-    {&w_QXmlStreamWriter_33, &describe<void>, 0},
-    {&w_QXmlStreamWriter_34, &describe<void, QIODevice *>, 1},
-    {&w_QXmlStreamWriter_35, &describe<void, QByteArray *>, 1},
-    {&w_QXmlStreamWriter_36, &describe<void, QString *>, 1},
-};
-const MethodRow QXmlStreamWriter_m[] = {
-    {"setDevice", &w_QXmlStreamWriter_0, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QXmlStreamWriter_1, &describe<QIODevice *>, 0, false},
-    {"setAutoFormatting", &w_QXmlStreamWriter_2, &describe<void, bool>, 1, false},
-    {"autoFormatting", &w_QXmlStreamWriter_3, &describe<bool>, 0, false},
-    {"setAutoFormattingIndent", &w_QXmlStreamWriter_4, &describe<void, int>, 1, false},
-    {"autoFormattingIndent", &w_QXmlStreamWriter_5, &describe<int>, 0, false},
-    {"writeAttribute", &w_QXmlStreamWriter_6, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeAttribute", &w_QXmlStreamWriter_7, &describe<void, const QString &, const QString &, const QString &>, 3, false},
-    {"writeAttribute", &w_QXmlStreamWriter_8, &describe<void, const QXmlStreamAttribute &>, 1, false},
-    {"writeAttributes", &w_QXmlStreamWriter_9, &describe<void, const QXmlStreamAttributes &>, 1, false},
-    {"writeCDATA", &w_QXmlStreamWriter_10, &describe<void, const QString &>, 1, false},
-    {"writeCharacters", &w_QXmlStreamWriter_11, &describe<void, const QString &>, 1, false},
-    {"writeComment", &w_QXmlStreamWriter_12, &describe<void, const QString &>, 1, false},
-    {"writeDTD", &w_QXmlStreamWriter_13, &describe<void, const QString &>, 1, false},
-    {"writeEmptyElement", &w_QXmlStreamWriter_14, &describe<void, const QString &>, 1, false},
-    {"writeEmptyElement", &w_QXmlStreamWriter_15, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeTextElement", &w_QXmlStreamWriter_16, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeTextElement", &w_QXmlStreamWriter_17, &describe<void, const QString &, const QString &, const QString &>, 3, false},
-    {"writeEndDocument", &w_QXmlStreamWriter_18, &describe<void>, 0, false},
-    {"writeEndElement", &w_QXmlStreamWriter_19, &describe<void>, 0, false},
-    {"writeEntityReference", &w_QXmlStreamWriter_20, &describe<void, const QString &>, 1, false},
-    {"writeNamespace", &w_QXmlStreamWriter_21, &describe<void, const QString &>, 1, false},
-    {"writeNamespace", &w_QXmlStreamWriter_22, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeDefaultNamespace", &w_QXmlStreamWriter_23, &describe<void, const QString &>, 1, false},
-    {"writeProcessingInstruction", &w_QXmlStreamWriter_24, &describe<void, const QString &>, 1, false},
-    {"writeProcessingInstruction", &w_QXmlStreamWriter_25, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeStartDocument", &w_QXmlStreamWriter_26, &describe<void>, 0, false},
-    {"writeStartDocument", &w_QXmlStreamWriter_27, &describe<void, const QString &>, 1, false},
-    {"writeStartDocument", &w_QXmlStreamWriter_28, &describe<void, const QString &, bool>, 2, false},
-    {"writeStartElement", &w_QXmlStreamWriter_29, &describe<void, const QString &>, 1, false},
-    {"writeStartElement", &w_QXmlStreamWriter_30, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeCurrentToken", &w_QXmlStreamWriter_31, &describe<void, const QXmlStreamReader &>, 1, false},
-    {"hasError", &w_QXmlStreamWriter_32, &describe<bool>, 0, false},
-};
-Tables QXmlStreamWriter_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamWriter>;
-    t.constructors = QXmlStreamWriter_c;
-    t.numConstructors = 4;
-    t.methods = QXmlStreamWriter_m;
-    t.numMethods = 33;
-    return t;
-}
-const PropertyRow QXmlStreamWriter_p[] = {
-    {"QIODevice*", "device", "device", "setDevice"},
-    {"bool", "autoFormatting", "autoFormatting", "setAutoFormatting"},
-    {"int", "autoFormattingIndent", "autoFormattingIndent", "setAutoFormattingIndent"},
-};
-class WexelClass_QXmlStreamWriter : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamWriter() : BindingClass("QXmlStreamWriter", QXmlStreamWriter_tables()) {}
-};
-class WexelPropertyDelegate_QXmlStreamWriter : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QXmlStreamWriter() : BindingPropertyDelegate("QXmlStreamWriter", WEXEL_ROWS(QXmlStreamWriter_p)) {}
-};
 } // namespace
 
+void wexelinit_qurl()
+{
+    new WexelClass_QUrl;
+    new WexelPropertyDelegate_QUrl;
+}
+void wexelinit_quuid()
+{
+    new WexelClass_QUuid;
+}
+void wexelinit_qcborvalue()
+{
+    new WexelClass_QCborParserError;
+    new WexelClass_QCborValue;
+    new WexelClass_QCborValueConstRef;
+    new WexelClass_QCborValueRef;
+}
 void wexelinit_qcborarray()
 {
     new WexelClass_QCborArray;
+    new WexelClass_QCborArray__Iterator;
+    new WexelClass_QCborArray__ConstIterator;
 }
 void wexelinit_qcbormap()
 {
     new WexelClass_QCborMap;
+    new WexelClass_QCborMap__Iterator;
+    new WexelClass_QCborMap__ConstIterator;
 }
 void wexelinit_qcborstreamreader()
 {
@@ -8381,6 +8522,10 @@ void wexelinit_qdir()
 {
     new WexelClass_QDir;
     new WexelPropertyDelegate_QDir;
+}
+void wexelinit_qdiriterator()
+{
+    new WexelClass_QDirIterator;
 }
 void wexelinit_qeasingcurve()
 {
@@ -8450,6 +8595,8 @@ void wexelinit_qjsonvalue()
 void wexelinit_qjsonarray()
 {
     new WexelClass_QJsonArray;
+    new WexelClass_QJsonArray__iterator;
+    new WexelClass_QJsonArray__const_iterator;
 }
 void wexelinit_qjsondocument()
 {
@@ -8460,6 +8607,8 @@ void wexelinit_qjsondocument()
 void wexelinit_qjsonobject()
 {
     new WexelClass_QJsonObject;
+    new WexelClass_QJsonObject__iterator;
+    new WexelClass_QJsonObject__const_iterator;
 }
 void wexelinit_qlibrary()
 {
@@ -8544,6 +8693,9 @@ void wexelinit_qpauseanimation()
 void wexelinit_qplugin()
 {
     new WexelClass_QPluginMetaData;
+    new WexelClass_QPluginMetaData__Header;
+    new WexelClass_QPluginMetaData__MagicHeader;
+    new WexelClass_QPluginMetaData__ElfNoteHeader;
     new WexelClass_QStaticPlugin;
 }
 void wexelinit_qpluginloader()
@@ -8560,6 +8712,7 @@ void wexelinit_qprocess()
 void wexelinit_qpropertyprivate()
 {
     new WexelClass_QUntypedPropertyData;
+    new WexelClass_QUntypedPropertyData__InheritsQUntypedPropertyData;
     new WexelClass_QPropertyProxyBindingData;
 }
 void wexelinit_qproperty()
@@ -8630,6 +8783,8 @@ void wexelinit_qsequentialanimationgroup()
 }
 void wexelinit_qsequentialiterable()
 {
+    new WexelClass_QSequentialIterator;
+    new WexelClass_QSequentialConstIterator;
     new WexelClass_QSequentialIterable;
 }
 void wexelinit_qsettings()
@@ -8678,73 +8833,5 @@ void wexelinit_qstringlistmodel()
 {
     new WexelClass_QStringListModel;
     new WexelPropertyDelegate_QStringListModel;
-}
-void wexelinit_qsystemsemaphore()
-{
-    new WexelClass_QSystemSemaphore;
-    new WexelPropertyDelegate_QSystemSemaphore;
-}
-void wexelinit_qtemporarydir()
-{
-    new WexelClass_QTemporaryDir;
-    new WexelPropertyDelegate_QTemporaryDir;
-}
-void wexelinit_qtemporaryfile()
-{
-    new WexelClass_QTemporaryFile;
-    new WexelPropertyDelegate_QTemporaryFile;
-}
-void wexelinit_qtextboundaryfinder()
-{
-    new WexelClass_QTextBoundaryFinder;
-    new WexelPropertyDelegate_QTextBoundaryFinder;
-}
-void wexelinit_qthreadstorage()
-{
-    new WexelClass_QThreadStorageData;
-}
-void wexelinit_qtimeline()
-{
-    new WexelClass_QTimeLine;
-    new WexelPropertyDelegate_QTimeLine;
-}
-void wexelinit_qtimer()
-{
-    new WexelClass_QTimer;
-    new WexelPropertyDelegate_QTimer;
-}
-void wexelinit_qtimezone()
-{
-    new WexelClass_QTimeZone;
-}
-void wexelinit_qtranslator()
-{
-    new WexelClass_QTranslator;
-}
-void wexelinit_qtransposeproxymodel()
-{
-    new WexelClass_QTransposeProxyModel;
-}
-void wexelinit_qurlquery()
-{
-    new WexelClass_QUrlQuery;
-    new WexelPropertyDelegate_QUrlQuery;
-}
-void wexelinit_qwaitcondition()
-{
-    new WexelClass_QWaitCondition;
-}
-void wexelinit_qxmlstream()
-{
-    new WexelClass_QXmlStreamAttribute;
-    new WexelClass_QXmlStreamAttributes;
-    new WexelClass_QXmlStreamNamespaceDeclaration;
-    new WexelClass_QXmlStreamNotationDeclaration;
-    new WexelClass_QXmlStreamEntityDeclaration;
-    new WexelClass_QXmlStreamEntityResolver;
-    new WexelClass_QXmlStreamReader;
-    new WexelPropertyDelegate_QXmlStreamReader;
-    new WexelClass_QXmlStreamWriter;
-    new WexelPropertyDelegate_QXmlStreamWriter;
 }
 } // namespace Wexel

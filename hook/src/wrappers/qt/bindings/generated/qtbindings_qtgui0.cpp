@@ -502,8 +502,14 @@ void *w_QPixelFormat_19(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QPixelFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QPixelFormat>(o)->yuvLayout()); }
 void *w_QPixelFormat_21(void *o, void **a) { (void)o; (void)a; return give(self<QPixelFormat>(o)->subEnum()); }
 void *w_QPixelFormat_22(void *o, void **a) { (void)o; (void)a; return new QPixelFormat(); }
+void *w_QPixelFormat_23(void *o, void **a) { (void)o; (void)a; return new QPixelFormat(native<QPixelFormat::ColorModel>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<QPixelFormat::AlphaUsage>(a[7]), native<QPixelFormat::AlphaPosition>(a[8]), native<QPixelFormat::AlphaPremultiplied>(a[9]), native<QPixelFormat::TypeInterpretation>(a[10])); }
+void *w_QPixelFormat_24(void *o, void **a) { (void)o; (void)a; return new QPixelFormat(native<QPixelFormat::ColorModel>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<QPixelFormat::AlphaUsage>(a[7]), native<QPixelFormat::AlphaPosition>(a[8]), native<QPixelFormat::AlphaPremultiplied>(a[9]), native<QPixelFormat::TypeInterpretation>(a[10]), native<QPixelFormat::ByteOrder>(a[11])); }
+void *w_QPixelFormat_25(void *o, void **a) { (void)o; (void)a; return new QPixelFormat(native<QPixelFormat::ColorModel>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<QPixelFormat::AlphaUsage>(a[7]), native<QPixelFormat::AlphaPosition>(a[8]), native<QPixelFormat::AlphaPremultiplied>(a[9]), native<QPixelFormat::TypeInterpretation>(a[10]), native<QPixelFormat::ByteOrder>(a[11]), native<unsigned char>(a[12])); }
 const ConstructorRow QPixelFormat_c[] = {
     {&w_QPixelFormat_22, &describe<void>, 0},
+    {&w_QPixelFormat_23, &describe<void, QPixelFormat::ColorModel, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, QPixelFormat::AlphaUsage, QPixelFormat::AlphaPosition, QPixelFormat::AlphaPremultiplied, QPixelFormat::TypeInterpretation>, 11},
+    {&w_QPixelFormat_24, &describe<void, QPixelFormat::ColorModel, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, QPixelFormat::AlphaUsage, QPixelFormat::AlphaPosition, QPixelFormat::AlphaPremultiplied, QPixelFormat::TypeInterpretation, QPixelFormat::ByteOrder>, 12},
+    {&w_QPixelFormat_25, &describe<void, QPixelFormat::ColorModel, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, QPixelFormat::AlphaUsage, QPixelFormat::AlphaPosition, QPixelFormat::AlphaPremultiplied, QPixelFormat::TypeInterpretation, QPixelFormat::ByteOrder, unsigned char>, 13},
 };
 const MethodRow QPixelFormat_m[] = {
     {"colorModel", &w_QPixelFormat_0, &describe<QPixelFormat::ColorModel>, 0, false},
@@ -596,7 +602,7 @@ Tables QPixelFormat_tables()
     t.destroy = &destroy<QPixelFormat>;
     t.equal = &equal<QPixelFormat>;
     t.constructors = QPixelFormat_c;
-    t.numConstructors = 1;
+    t.numConstructors = 4;
     t.methods = QPixelFormat_m;
     t.numMethods = 22;
     t.enums = QPixelFormat_en;
@@ -630,13 +636,15 @@ void *w_QPolygon_18(void *o, void **a) { (void)o; (void)a; return give(self<QPol
 void *w_QPolygon_19(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->toPolygonF()); }
 void *w_QPolygon_20(void *o, void **a) { (void)o; (void)a; return new QPolygon(); }
 void *w_QPolygon_21(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QList<QPoint> &>(a[0])); }
-void *w_QPolygon_22(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0])); }
-void *w_QPolygon_23(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0]), native<bool>(a[1])); }
+void *w_QPolygon_22(void *o, void **a) { (void)o; (void)a; return new QPolygon(QList<QPoint>(native<QList<QPoint>>(a[0]))); }
+void *w_QPolygon_23(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0])); }
+void *w_QPolygon_24(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0]), native<bool>(a[1])); }
 const ConstructorRow QPolygon_c[] = {
     {&w_QPolygon_20, &describe<void>, 0},
     {&w_QPolygon_21, &describe<void, const QList<QPoint> &>, 1},
-    {&w_QPolygon_22, &describe<void, const QRect &>, 1},
-    {&w_QPolygon_23, &describe<void, const QRect &, bool>, 2},
+    {&w_QPolygon_22, &describe<void, QList<QPoint>>, 1},
+    {&w_QPolygon_23, &describe<void, const QRect &>, 1},
+    {&w_QPolygon_24, &describe<void, const QRect &, bool>, 2},
 };
 const MethodRow QPolygon_m[] = {
     {"swap", &w_QPolygon_0, &describe<void, QPolygon &>, 1, false},
@@ -665,7 +673,7 @@ Tables QPolygon_tables()
     Tables t;
     t.destroy = &destroy<QPolygon>;
     t.constructors = QPolygon_c;
-    t.numConstructors = 4;
+    t.numConstructors = 5;
     t.methods = QPolygon_m;
     t.numMethods = 20;
     return t;
@@ -690,13 +698,15 @@ void *w_QPolygonF_11(void *o, void **a) { (void)o; (void)a; return give(self<QPo
 void *w_QPolygonF_12(void *o, void **a) { (void)o; (void)a; return give(self<QPolygonF>(o)->intersects(native<const QPolygonF &>(a[0]))); }
 void *w_QPolygonF_13(void *o, void **a) { (void)o; (void)a; return new QPolygonF(); }
 void *w_QPolygonF_14(void *o, void **a) { (void)o; (void)a; return new QPolygonF(native<const QList<QPointF> &>(a[0])); }
-void *w_QPolygonF_15(void *o, void **a) { (void)o; (void)a; return new QPolygonF(native<const QRectF &>(a[0])); }
-void *w_QPolygonF_16(void *o, void **a) { (void)o; (void)a; return new QPolygonF(native<const QPolygon &>(a[0])); }
+void *w_QPolygonF_15(void *o, void **a) { (void)o; (void)a; return new QPolygonF(QList<QPointF>(native<QList<QPointF>>(a[0]))); }
+void *w_QPolygonF_16(void *o, void **a) { (void)o; (void)a; return new QPolygonF(native<const QRectF &>(a[0])); }
+void *w_QPolygonF_17(void *o, void **a) { (void)o; (void)a; return new QPolygonF(native<const QPolygon &>(a[0])); }
 const ConstructorRow QPolygonF_c[] = {
     {&w_QPolygonF_13, &describe<void>, 0},
     {&w_QPolygonF_14, &describe<void, const QList<QPointF> &>, 1},
-    {&w_QPolygonF_15, &describe<void, const QRectF &>, 1},
-    {&w_QPolygonF_16, &describe<void, const QPolygon &>, 1},
+    {&w_QPolygonF_15, &describe<void, QList<QPointF>>, 1},
+    {&w_QPolygonF_16, &describe<void, const QRectF &>, 1},
+    {&w_QPolygonF_17, &describe<void, const QPolygon &>, 1},
 };
 const MethodRow QPolygonF_m[] = {
     {"swap", &w_QPolygonF_0, &describe<void, QPolygonF &>, 1, false},
@@ -718,7 +728,7 @@ Tables QPolygonF_tables()
     Tables t;
     t.destroy = &destroy<QPolygonF>;
     t.constructors = QPolygonF_c;
-    t.numConstructors = 4;
+    t.numConstructors = 5;
     t.methods = QPolygonF_m;
     t.numMethods = 13;
     return t;
@@ -760,7 +770,8 @@ void *w_QRegion_28(void *o, void **a) { (void)o; (void)a; return new QRegion(nat
 void *w_QRegion_29(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QPolygon &>(a[0])); }
 void *w_QRegion_30(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); }
 void *w_QRegion_31(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QRegion &>(a[0])); }
-void *w_QRegion_32(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QBitmap &>(a[0])); }
+void *w_QRegion_32(void *o, void **a) { (void)o; (void)a; return new QRegion(QRegion(native<QRegion>(a[0]))); }
+void *w_QRegion_33(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QBitmap &>(a[0])); }
 const ConstructorRow QRegion_c[] = {
     {&w_QRegion_24, &describe<void>, 0},
     {&w_QRegion_25, &describe<void, int, int, int, int>, 4},
@@ -770,7 +781,8 @@ const ConstructorRow QRegion_c[] = {
     {&w_QRegion_29, &describe<void, const QPolygon &>, 1},
     {&w_QRegion_30, &describe<void, const QPolygon &, Qt::FillRule>, 2},
     {&w_QRegion_31, &describe<void, const QRegion &>, 1},
-    {&w_QRegion_32, &describe<void, const QBitmap &>, 1},
+    {&w_QRegion_32, &describe<void, QRegion>, 1},
+    {&w_QRegion_33, &describe<void, const QBitmap &>, 1},
 };
 const MethodRow QRegion_m[] = {
     {"swap", &w_QRegion_0, &describe<void, QRegion &>, 1, false},
@@ -811,7 +823,7 @@ Tables QRegion_tables()
     t.destroy = &destroy<QRegion>;
     t.equal = &equal<QRegion>;
     t.constructors = QRegion_c;
-    t.numConstructors = 9;
+    t.numConstructors = 10;
     t.methods = QRegion_m;
     t.numMethods = 24;
     t.enums = QRegion_en;
@@ -876,12 +888,14 @@ void *w_QTransform_49(void *o, void **a) { (void)o; (void)a; return give(QTransf
 void *w_QTransform_50(void *o, void **a) { (void)o; (void)a; return new QTransform(); }
 void *w_QTransform_51(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<double>(a[6]), native<double>(a[7]), native<double>(a[8])); }
 void *w_QTransform_52(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); }
-void *w_QTransform_53(void *o, void **a) { (void)o; (void)a; return new QTransform(native<const QTransform &>(a[0])); }
+void *w_QTransform_53(void *o, void **a) { (void)o; (void)a; return new QTransform(QTransform(native<QTransform>(a[0]))); }
+void *w_QTransform_54(void *o, void **a) { (void)o; (void)a; return new QTransform(native<const QTransform &>(a[0])); }
 const ConstructorRow QTransform_c[] = {
     {&w_QTransform_50, &describe<void>, 0},
     {&w_QTransform_51, &describe<void, double, double, double, double, double, double, double, double, double>, 9},
     {&w_QTransform_52, &describe<void, double, double, double, double, double, double>, 6},
-    {&w_QTransform_53, &describe<void, const QTransform &>, 1},
+    {&w_QTransform_53, &describe<void, QTransform>, 1},
+    {&w_QTransform_54, &describe<void, const QTransform &>, 1},
 };
 const MethodRow QTransform_m[] = {
     {"isAffine", &w_QTransform_0, &describe<bool>, 0, false},
@@ -952,7 +966,7 @@ Tables QTransform_tables()
     t.destroy = &destroy<QTransform>;
     t.equal = &equal<QTransform>;
     t.constructors = QTransform_c;
-    t.numConstructors = 4;
+    t.numConstructors = 5;
     t.methods = QTransform_m;
     t.numMethods = 50;
     t.enums = QTransform_en;
@@ -975,129 +989,140 @@ void *w_QImage_7(void *o, void **a) { (void)o; (void)a; return give(self<QImage>
 void *w_QImage_8(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->format()); }
 void *w_QImage_9(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]))); }
 void *w_QImage_10(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QImage_11(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]), native<const QList<unsigned int> &>(a[1]))); }
-void *w_QImage_12(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]), native<const QList<unsigned int> &>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
-void *w_QImage_13(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->reinterpretAsFormat(native<QImage::Format>(a[0]))); }
-void *w_QImage_14(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedTo(native<QImage::Format>(a[0]))); }
-void *w_QImage_15(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedTo(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QImage_16(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertTo(native<QImage::Format>(a[0])); return nullptr; }
-void *w_QImage_17(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertTo(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1])); return nullptr; }
-void *w_QImage_18(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->width()); }
-void *w_QImage_19(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->height()); }
-void *w_QImage_20(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->size()); }
-void *w_QImage_21(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->rect()); }
-void *w_QImage_22(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->depth()); }
-void *w_QImage_23(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorCount()); }
-void *w_QImage_24(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bitPlaneCount()); }
-void *w_QImage_25(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->color(native<int>(a[0]))); }
-void *w_QImage_26(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColor(native<int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QImage_27(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorCount(native<int>(a[0])); return nullptr; }
-void *w_QImage_28(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->allGray()); }
-void *w_QImage_29(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->isGrayscale()); }
-void *w_QImage_30(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->sizeInBytes()); }
-void *w_QImage_31(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bytesPerLine()); }
-void *w_QImage_32(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_33(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<const QPoint &>(a[0]))); }
-void *w_QImage_34(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_35(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<const QPoint &>(a[0]))); }
-void *w_QImage_36(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_37(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<const QPoint &>(a[0]))); }
-void *w_QImage_38(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QImage_39(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<const QPoint &>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QImage_40(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_41(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<const QPoint &>(a[0]))); }
-void *w_QImage_42(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<int>(a[0]), native<int>(a[1]), native<const QColor &>(a[2])); return nullptr; }
-void *w_QImage_43(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<const QPoint &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QImage_44(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTable()); }
-void *w_QImage_45(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorTable(native<const QList<unsigned int> &>(a[0])); return nullptr; }
-void *w_QImage_46(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->devicePixelRatio()); }
-void *w_QImage_47(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDevicePixelRatio(native<double>(a[0])); return nullptr; }
-void *w_QImage_48(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->deviceIndependentSize()); }
-void *w_QImage_49(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<unsigned int>(a[0])); return nullptr; }
-void *w_QImage_50(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<const QColor &>(a[0])); return nullptr; }
-void *w_QImage_51(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<Qt::GlobalColor>(a[0])); return nullptr; }
-void *w_QImage_52(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->hasAlphaChannel()); }
-void *w_QImage_53(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setAlphaChannel(native<const QImage &>(a[0])); return nullptr; }
-void *w_QImage_54(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask()); }
-void *w_QImage_55(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask(native<QFlags<Qt::ImageConversionFlag>>(a[0]))); }
-void *w_QImage_56(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask()); }
-void *w_QImage_57(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask(native<bool>(a[0]))); }
-void *w_QImage_58(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]))); }
-void *w_QImage_59(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]), native<Qt::MaskMode>(a[1]))); }
-void *w_QImage_60(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_61(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]))); }
-void *w_QImage_62(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]), native<Qt::TransformationMode>(a[3]))); }
-void *w_QImage_63(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]))); }
-void *w_QImage_64(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]))); }
-void *w_QImage_65(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]), native<Qt::TransformationMode>(a[2]))); }
-void *w_QImage_66(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]))); }
-void *w_QImage_67(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
-void *w_QImage_68(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]))); }
-void *w_QImage_69(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
-void *w_QImage_70(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]))); }
-void *w_QImage_71(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]), native<Qt::TransformationMode>(a[1]))); }
-void *w_QImage_72(void *o, void **a) { (void)o; (void)a; return give(QImage::trueMatrix(native<const QTransform &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QImage_73(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored()); }
-void *w_QImage_74(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]))); }
-void *w_QImage_75(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]), native<bool>(a[1]))); }
-void *w_QImage_76(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->rgbSwapped()); }
-void *w_QImage_77(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(); return nullptr; }
-void *w_QImage_78(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0])); return nullptr; }
-void *w_QImage_79(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QImage_80(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->rgbSwap(); return nullptr; }
-void *w_QImage_81(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(); return nullptr; }
-void *w_QImage_82(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(native<QImage::InvertMode>(a[0])); return nullptr; }
-void *w_QImage_83(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorSpace()); }
-void *w_QImage_84(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedToColorSpace(native<const QColorSpace &>(a[0]))); }
-void *w_QImage_85(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertToColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
-void *w_QImage_86(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
-void *w_QImage_87(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTransformed(native<const QColorTransform &>(a[0]))); }
-void *w_QImage_88(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->applyColorTransform(native<const QColorTransform &>(a[0])); return nullptr; }
-void *w_QImage_89(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_90(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]))); }
-void *w_QImage_91(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_92(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]))); }
-void *w_QImage_93(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_94(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
-void *w_QImage_95(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_96(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]))); }
-void *w_QImage_97(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_98(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QImage_99(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]))); }
-void *w_QImage_100(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_101(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QImage_102(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]))); }
-void *w_QImage_103(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_104(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]))); }
-void *w_QImage_105(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_106(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->cacheKey()); }
-void *w_QImage_107(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->paintEngine()); }
-void *w_QImage_108(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterX()); }
-void *w_QImage_109(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterY()); }
-void *w_QImage_110(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterX(native<int>(a[0])); return nullptr; }
-void *w_QImage_111(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterY(native<int>(a[0])); return nullptr; }
-void *w_QImage_112(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->offset()); }
-void *w_QImage_113(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setOffset(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QImage_114(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->textKeys()); }
-void *w_QImage_115(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text()); }
-void *w_QImage_116(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text(native<const QString &>(a[0]))); }
-void *w_QImage_117(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setText(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QImage_118(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelFormat()); }
-void *w_QImage_119(void *o, void **a) { (void)o; (void)a; return give(QImage::toPixelFormat(native<QImage::Format>(a[0]))); }
-void *w_QImage_120(void *o, void **a) { (void)o; (void)a; return give(QImage::toImageFormat(native<QPixelFormat>(a[0]))); }
-void *w_QImage_121(void *o, void **a) { (void)o; (void)a; return new QImage(); }
-void *w_QImage_122(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QSize &>(a[0]), native<QImage::Format>(a[1])); }
-void *w_QImage_123(void *o, void **a) { (void)o; (void)a; return new QImage(native<int>(a[0]), native<int>(a[1]), native<QImage::Format>(a[2])); }
-void *w_QImage_124(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0])); }
-void *w_QImage_125(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0]), native<const char *>(a[1])); }
-void *w_QImage_126(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QImage &>(a[0])); }
+void *w_QImage_11(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).convertToFormat(native<QImage::Format>(a[0]))); }
+void *w_QImage_12(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).convertToFormat(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
+void *w_QImage_13(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]), native<const QList<unsigned int> &>(a[1]))); }
+void *w_QImage_14(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertToFormat(native<QImage::Format>(a[0]), native<const QList<unsigned int> &>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
+void *w_QImage_15(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->reinterpretAsFormat(native<QImage::Format>(a[0]))); }
+void *w_QImage_16(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedTo(native<QImage::Format>(a[0]))); }
+void *w_QImage_17(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedTo(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
+void *w_QImage_18(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).convertedTo(native<QImage::Format>(a[0]))); }
+void *w_QImage_19(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).convertedTo(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
+void *w_QImage_20(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertTo(native<QImage::Format>(a[0])); return nullptr; }
+void *w_QImage_21(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertTo(native<QImage::Format>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1])); return nullptr; }
+void *w_QImage_22(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->width()); }
+void *w_QImage_23(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->height()); }
+void *w_QImage_24(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->size()); }
+void *w_QImage_25(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->rect()); }
+void *w_QImage_26(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->depth()); }
+void *w_QImage_27(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorCount()); }
+void *w_QImage_28(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bitPlaneCount()); }
+void *w_QImage_29(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->color(native<int>(a[0]))); }
+void *w_QImage_30(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColor(native<int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QImage_31(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorCount(native<int>(a[0])); return nullptr; }
+void *w_QImage_32(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->allGray()); }
+void *w_QImage_33(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->isGrayscale()); }
+void *w_QImage_34(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->sizeInBytes()); }
+void *w_QImage_35(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bytesPerLine()); }
+void *w_QImage_36(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_37(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<const QPoint &>(a[0]))); }
+void *w_QImage_38(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_39(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<const QPoint &>(a[0]))); }
+void *w_QImage_40(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_41(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<const QPoint &>(a[0]))); }
+void *w_QImage_42(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QImage_43(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<const QPoint &>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QImage_44(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_45(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<const QPoint &>(a[0]))); }
+void *w_QImage_46(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<int>(a[0]), native<int>(a[1]), native<const QColor &>(a[2])); return nullptr; }
+void *w_QImage_47(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<const QPoint &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QImage_48(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTable()); }
+void *w_QImage_49(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorTable(native<const QList<unsigned int> &>(a[0])); return nullptr; }
+void *w_QImage_50(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->devicePixelRatio()); }
+void *w_QImage_51(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDevicePixelRatio(native<double>(a[0])); return nullptr; }
+void *w_QImage_52(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->deviceIndependentSize()); }
+void *w_QImage_53(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<unsigned int>(a[0])); return nullptr; }
+void *w_QImage_54(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<const QColor &>(a[0])); return nullptr; }
+void *w_QImage_55(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<Qt::GlobalColor>(a[0])); return nullptr; }
+void *w_QImage_56(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->hasAlphaChannel()); }
+void *w_QImage_57(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setAlphaChannel(native<const QImage &>(a[0])); return nullptr; }
+void *w_QImage_58(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask()); }
+void *w_QImage_59(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask(native<QFlags<Qt::ImageConversionFlag>>(a[0]))); }
+void *w_QImage_60(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask()); }
+void *w_QImage_61(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask(native<bool>(a[0]))); }
+void *w_QImage_62(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]))); }
+void *w_QImage_63(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]), native<Qt::MaskMode>(a[1]))); }
+void *w_QImage_64(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_65(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]))); }
+void *w_QImage_66(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]), native<Qt::TransformationMode>(a[3]))); }
+void *w_QImage_67(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]))); }
+void *w_QImage_68(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]))); }
+void *w_QImage_69(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]), native<Qt::TransformationMode>(a[2]))); }
+void *w_QImage_70(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]))); }
+void *w_QImage_71(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
+void *w_QImage_72(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]))); }
+void *w_QImage_73(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
+void *w_QImage_74(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]))); }
+void *w_QImage_75(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]), native<Qt::TransformationMode>(a[1]))); }
+void *w_QImage_76(void *o, void **a) { (void)o; (void)a; return give(QImage::trueMatrix(native<const QTransform &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QImage_77(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored()); }
+void *w_QImage_78(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]))); }
+void *w_QImage_79(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]), native<bool>(a[1]))); }
+void *w_QImage_80(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).mirrored()); }
+void *w_QImage_81(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).mirrored(native<bool>(a[0]))); }
+void *w_QImage_82(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).mirrored(native<bool>(a[0]), native<bool>(a[1]))); }
+void *w_QImage_83(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->rgbSwapped()); }
+void *w_QImage_84(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).rgbSwapped()); }
+void *w_QImage_85(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(); return nullptr; }
+void *w_QImage_86(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0])); return nullptr; }
+void *w_QImage_87(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QImage_88(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->rgbSwap(); return nullptr; }
+void *w_QImage_89(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(); return nullptr; }
+void *w_QImage_90(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(native<QImage::InvertMode>(a[0])); return nullptr; }
+void *w_QImage_91(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorSpace()); }
+void *w_QImage_92(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedToColorSpace(native<const QColorSpace &>(a[0]))); }
+void *w_QImage_93(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertToColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
+void *w_QImage_94(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
+void *w_QImage_95(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTransformed(native<const QColorTransform &>(a[0]))); }
+void *w_QImage_96(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).colorTransformed(native<const QColorTransform &>(a[0]))); }
+void *w_QImage_97(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->applyColorTransform(native<const QColorTransform &>(a[0])); return nullptr; }
+void *w_QImage_98(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_99(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]))); }
+void *w_QImage_100(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_101(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]))); }
+void *w_QImage_102(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_103(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
+void *w_QImage_104(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_105(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]))); }
+void *w_QImage_106(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_107(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QImage_108(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]))); }
+void *w_QImage_109(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_110(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QImage_111(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]))); }
+void *w_QImage_112(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_113(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]))); }
+void *w_QImage_114(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_115(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->cacheKey()); }
+void *w_QImage_116(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->paintEngine()); }
+void *w_QImage_117(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterX()); }
+void *w_QImage_118(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterY()); }
+void *w_QImage_119(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterX(native<int>(a[0])); return nullptr; }
+void *w_QImage_120(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterY(native<int>(a[0])); return nullptr; }
+void *w_QImage_121(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->offset()); }
+void *w_QImage_122(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setOffset(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QImage_123(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->textKeys()); }
+void *w_QImage_124(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text()); }
+void *w_QImage_125(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text(native<const QString &>(a[0]))); }
+void *w_QImage_126(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setText(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QImage_127(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelFormat()); }
+void *w_QImage_128(void *o, void **a) { (void)o; (void)a; return give(QImage::toPixelFormat(native<QImage::Format>(a[0]))); }
+void *w_QImage_129(void *o, void **a) { (void)o; (void)a; return give(QImage::toImageFormat(native<QPixelFormat>(a[0]))); }
+void *w_QImage_130(void *o, void **a) { (void)o; (void)a; return new QImage(); }
+void *w_QImage_131(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QSize &>(a[0]), native<QImage::Format>(a[1])); }
+void *w_QImage_132(void *o, void **a) { (void)o; (void)a; return new QImage(native<int>(a[0]), native<int>(a[1]), native<QImage::Format>(a[2])); }
+void *w_QImage_133(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0])); }
+void *w_QImage_134(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0]), native<const char *>(a[1])); }
+void *w_QImage_135(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QImage &>(a[0])); }
+void *w_QImage_136(void *o, void **a) { (void)o; (void)a; return new QImage(QImage(native<QImage>(a[0]))); }
 const ConstructorRow QImage_c[] = {
-    {&w_QImage_121, &describe<void>, 0},
-    {&w_QImage_122, &describe<void, const QSize &, QImage::Format>, 2},
-    {&w_QImage_123, &describe<void, int, int, QImage::Format>, 3},
-    {&w_QImage_124, &describe<void, const QString &>, 1},
-    {&w_QImage_125, &describe<void, const QString &, const char *>, 2},
-    {&w_QImage_126, &describe<void, const QImage &>, 1},
+    {&w_QImage_130, &describe<void>, 0},
+    {&w_QImage_131, &describe<void, const QSize &, QImage::Format>, 2},
+    {&w_QImage_132, &describe<void, int, int, QImage::Format>, 3},
+    {&w_QImage_133, &describe<void, const QString &>, 1},
+    {&w_QImage_134, &describe<void, const QString &, const char *>, 2},
+    {&w_QImage_135, &describe<void, const QImage &>, 1},
+    {&w_QImage_136, &describe<void, QImage>, 1},
 };
 const MethodRow QImage_m[] = {
     {"swap", &w_QImage_0, &describe<void, QImage &>, 1, false},
@@ -1111,116 +1136,125 @@ const MethodRow QImage_m[] = {
     {"format", &w_QImage_8, &describe<QImage::Format>, 0, false},
     {"convertToFormat", &w_QImage_9, &describe<QImage, QImage::Format>, 1, false},
     {"convertToFormat", &w_QImage_10, &describe<QImage, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
-    {"convertToFormat", &w_QImage_11, &describe<QImage, QImage::Format, const QList<unsigned int> &>, 2, false},
-    {"convertToFormat", &w_QImage_12, &describe<QImage, QImage::Format, const QList<unsigned int> &, QFlags<Qt::ImageConversionFlag>>, 3, false},
-    {"reinterpretAsFormat", &w_QImage_13, &describe<bool, QImage::Format>, 1, false},
-    {"convertedTo", &w_QImage_14, &describe<QImage, QImage::Format>, 1, false},
-    {"convertedTo", &w_QImage_15, &describe<QImage, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
-    {"convertTo", &w_QImage_16, &describe<void, QImage::Format>, 1, false},
-    {"convertTo", &w_QImage_17, &describe<void, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
-    {"width", &w_QImage_18, &describe<int>, 0, false},
-    {"height", &w_QImage_19, &describe<int>, 0, false},
-    {"size", &w_QImage_20, &describe<QSize>, 0, false},
-    {"rect", &w_QImage_21, &describe<QRect>, 0, false},
-    {"depth", &w_QImage_22, &describe<int>, 0, false},
-    {"colorCount", &w_QImage_23, &describe<int>, 0, false},
-    {"bitPlaneCount", &w_QImage_24, &describe<int>, 0, false},
-    {"color", &w_QImage_25, &describe<unsigned int, int>, 1, false},
-    {"setColor", &w_QImage_26, &describe<void, int, unsigned int>, 2, false},
-    {"setColorCount", &w_QImage_27, &describe<void, int>, 1, false},
-    {"allGray", &w_QImage_28, &describe<bool>, 0, false},
-    {"isGrayscale", &w_QImage_29, &describe<bool>, 0, false},
-    {"sizeInBytes", &w_QImage_30, &describe<long long>, 0, false},
-    {"bytesPerLine", &w_QImage_31, &describe<long long>, 0, false},
-    {"valid", &w_QImage_32, &describe<bool, int, int>, 2, false},
-    {"valid", &w_QImage_33, &describe<bool, const QPoint &>, 1, false},
-    {"pixelIndex", &w_QImage_34, &describe<int, int, int>, 2, false},
-    {"pixelIndex", &w_QImage_35, &describe<int, const QPoint &>, 1, false},
-    {"pixel", &w_QImage_36, &describe<unsigned int, int, int>, 2, false},
-    {"pixel", &w_QImage_37, &describe<unsigned int, const QPoint &>, 1, false},
-    {"setPixel", &w_QImage_38, &describe<void, int, int, unsigned int>, 3, false},
-    {"setPixel", &w_QImage_39, &describe<void, const QPoint &, unsigned int>, 2, false},
-    {"pixelColor", &w_QImage_40, &describe<QColor, int, int>, 2, false},
-    {"pixelColor", &w_QImage_41, &describe<QColor, const QPoint &>, 1, false},
-    {"setPixelColor", &w_QImage_42, &describe<void, int, int, const QColor &>, 3, false},
-    {"setPixelColor", &w_QImage_43, &describe<void, const QPoint &, const QColor &>, 2, false},
-    {"colorTable", &w_QImage_44, &describe<QList<unsigned int>>, 0, false},
-    {"setColorTable", &w_QImage_45, &describe<void, const QList<unsigned int> &>, 1, false},
-    {"devicePixelRatio", &w_QImage_46, &describe<double>, 0, false},
-    {"setDevicePixelRatio", &w_QImage_47, &describe<void, double>, 1, false},
-    {"deviceIndependentSize", &w_QImage_48, &describe<QSizeF>, 0, false},
-    {"fill", &w_QImage_49, &describe<void, unsigned int>, 1, false},
-    {"fill", &w_QImage_50, &describe<void, const QColor &>, 1, false},
-    {"fill", &w_QImage_51, &describe<void, Qt::GlobalColor>, 1, false},
-    {"hasAlphaChannel", &w_QImage_52, &describe<bool>, 0, false},
-    {"setAlphaChannel", &w_QImage_53, &describe<void, const QImage &>, 1, false},
-    {"createAlphaMask", &w_QImage_54, &describe<QImage>, 0, false},
-    {"createAlphaMask", &w_QImage_55, &describe<QImage, QFlags<Qt::ImageConversionFlag>>, 1, false},
-    {"createHeuristicMask", &w_QImage_56, &describe<QImage>, 0, false},
-    {"createHeuristicMask", &w_QImage_57, &describe<QImage, bool>, 1, false},
-    {"createMaskFromColor", &w_QImage_58, &describe<QImage, unsigned int>, 1, false},
-    {"createMaskFromColor", &w_QImage_59, &describe<QImage, unsigned int, Qt::MaskMode>, 2, false},
-    {"scaled", &w_QImage_60, &describe<QImage, int, int>, 2, false},
-    {"scaled", &w_QImage_61, &describe<QImage, int, int, Qt::AspectRatioMode>, 3, false},
-    {"scaled", &w_QImage_62, &describe<QImage, int, int, Qt::AspectRatioMode, Qt::TransformationMode>, 4, false},
-    {"scaled", &w_QImage_63, &describe<QImage, const QSize &>, 1, false},
-    {"scaled", &w_QImage_64, &describe<QImage, const QSize &, Qt::AspectRatioMode>, 2, false},
-    {"scaled", &w_QImage_65, &describe<QImage, const QSize &, Qt::AspectRatioMode, Qt::TransformationMode>, 3, false},
-    {"scaledToWidth", &w_QImage_66, &describe<QImage, int>, 1, false},
-    {"scaledToWidth", &w_QImage_67, &describe<QImage, int, Qt::TransformationMode>, 2, false},
-    {"scaledToHeight", &w_QImage_68, &describe<QImage, int>, 1, false},
-    {"scaledToHeight", &w_QImage_69, &describe<QImage, int, Qt::TransformationMode>, 2, false},
-    {"transformed", &w_QImage_70, &describe<QImage, const QTransform &>, 1, false},
-    {"transformed", &w_QImage_71, &describe<QImage, const QTransform &, Qt::TransformationMode>, 2, false},
-    {"trueMatrix", &w_QImage_72, &describe<QTransform, const QTransform &, int, int>, 3, true},
-    {"mirrored", &w_QImage_73, &describe<QImage>, 0, false},
-    {"mirrored", &w_QImage_74, &describe<QImage, bool>, 1, false},
-    {"mirrored", &w_QImage_75, &describe<QImage, bool, bool>, 2, false},
-    {"rgbSwapped", &w_QImage_76, &describe<QImage>, 0, false},
-    {"mirror", &w_QImage_77, &describe<void>, 0, false},
-    {"mirror", &w_QImage_78, &describe<void, bool>, 1, false},
-    {"mirror", &w_QImage_79, &describe<void, bool, bool>, 2, false},
-    {"rgbSwap", &w_QImage_80, &describe<void>, 0, false},
-    {"invertPixels", &w_QImage_81, &describe<void>, 0, false},
-    {"invertPixels", &w_QImage_82, &describe<void, QImage::InvertMode>, 1, false},
-    {"colorSpace", &w_QImage_83, &describe<QColorSpace>, 0, false},
-    {"convertedToColorSpace", &w_QImage_84, &describe<QImage, const QColorSpace &>, 1, false},
-    {"convertToColorSpace", &w_QImage_85, &describe<void, const QColorSpace &>, 1, false},
-    {"setColorSpace", &w_QImage_86, &describe<void, const QColorSpace &>, 1, false},
-    {"colorTransformed", &w_QImage_87, &describe<QImage, const QColorTransform &>, 1, false},
-    {"applyColorTransform", &w_QImage_88, &describe<void, const QColorTransform &>, 1, false},
-    {"load", &w_QImage_89, &describe<bool, QIODevice *, const char *>, 2, false},
-    {"load", &w_QImage_90, &describe<bool, const QString &>, 1, false},
-    {"load", &w_QImage_91, &describe<bool, const QString &, const char *>, 2, false},
-    {"loadFromData", &w_QImage_92, &describe<bool, QByteArrayView>, 1, false},
-    {"loadFromData", &w_QImage_93, &describe<bool, QByteArrayView, const char *>, 2, false},
-    {"loadFromData", &w_QImage_94, &describe<bool, const QByteArray &>, 1, false},
-    {"loadFromData", &w_QImage_95, &describe<bool, const QByteArray &, const char *>, 2, false},
-    {"save", &w_QImage_96, &describe<bool, const QString &>, 1, false},
-    {"save", &w_QImage_97, &describe<bool, const QString &, const char *>, 2, false},
-    {"save", &w_QImage_98, &describe<bool, const QString &, const char *, int>, 3, false},
-    {"save", &w_QImage_99, &describe<bool, QIODevice *>, 1, false},
-    {"save", &w_QImage_100, &describe<bool, QIODevice *, const char *>, 2, false},
-    {"save", &w_QImage_101, &describe<bool, QIODevice *, const char *, int>, 3, false},
-    {"fromData", &w_QImage_102, &describe<QImage, QByteArrayView>, 1, true},
-    {"fromData", &w_QImage_103, &describe<QImage, QByteArrayView, const char *>, 2, true},
-    {"fromData", &w_QImage_104, &describe<QImage, const QByteArray &>, 1, true},
-    {"fromData", &w_QImage_105, &describe<QImage, const QByteArray &, const char *>, 2, true},
-    {"cacheKey", &w_QImage_106, &describe<long long>, 0, false},
-    {"paintEngine", &w_QImage_107, &describe<QPaintEngine *>, 0, false},
-    {"dotsPerMeterX", &w_QImage_108, &describe<int>, 0, false},
-    {"dotsPerMeterY", &w_QImage_109, &describe<int>, 0, false},
-    {"setDotsPerMeterX", &w_QImage_110, &describe<void, int>, 1, false},
-    {"setDotsPerMeterY", &w_QImage_111, &describe<void, int>, 1, false},
-    {"offset", &w_QImage_112, &describe<QPoint>, 0, false},
-    {"setOffset", &w_QImage_113, &describe<void, const QPoint &>, 1, false},
-    {"textKeys", &w_QImage_114, &describe<QList<QString>>, 0, false},
-    {"text", &w_QImage_115, &describe<QString>, 0, false},
-    {"text", &w_QImage_116, &describe<QString, const QString &>, 1, false},
-    {"setText", &w_QImage_117, &describe<void, const QString &, const QString &>, 2, false},
-    {"pixelFormat", &w_QImage_118, &describe<QPixelFormat>, 0, false},
-    {"toPixelFormat", &w_QImage_119, &describe<QPixelFormat, QImage::Format>, 1, true},
-    {"toImageFormat", &w_QImage_120, &describe<QImage::Format, QPixelFormat>, 1, true},
+    {"convertToFormat", &w_QImage_11, &describe<QImage, QImage::Format>, 1, false},
+    {"convertToFormat", &w_QImage_12, &describe<QImage, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
+    {"convertToFormat", &w_QImage_13, &describe<QImage, QImage::Format, const QList<unsigned int> &>, 2, false},
+    {"convertToFormat", &w_QImage_14, &describe<QImage, QImage::Format, const QList<unsigned int> &, QFlags<Qt::ImageConversionFlag>>, 3, false},
+    {"reinterpretAsFormat", &w_QImage_15, &describe<bool, QImage::Format>, 1, false},
+    {"convertedTo", &w_QImage_16, &describe<QImage, QImage::Format>, 1, false},
+    {"convertedTo", &w_QImage_17, &describe<QImage, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
+    {"convertedTo", &w_QImage_18, &describe<QImage, QImage::Format>, 1, false},
+    {"convertedTo", &w_QImage_19, &describe<QImage, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
+    {"convertTo", &w_QImage_20, &describe<void, QImage::Format>, 1, false},
+    {"convertTo", &w_QImage_21, &describe<void, QImage::Format, QFlags<Qt::ImageConversionFlag>>, 2, false},
+    {"width", &w_QImage_22, &describe<int>, 0, false},
+    {"height", &w_QImage_23, &describe<int>, 0, false},
+    {"size", &w_QImage_24, &describe<QSize>, 0, false},
+    {"rect", &w_QImage_25, &describe<QRect>, 0, false},
+    {"depth", &w_QImage_26, &describe<int>, 0, false},
+    {"colorCount", &w_QImage_27, &describe<int>, 0, false},
+    {"bitPlaneCount", &w_QImage_28, &describe<int>, 0, false},
+    {"color", &w_QImage_29, &describe<unsigned int, int>, 1, false},
+    {"setColor", &w_QImage_30, &describe<void, int, unsigned int>, 2, false},
+    {"setColorCount", &w_QImage_31, &describe<void, int>, 1, false},
+    {"allGray", &w_QImage_32, &describe<bool>, 0, false},
+    {"isGrayscale", &w_QImage_33, &describe<bool>, 0, false},
+    {"sizeInBytes", &w_QImage_34, &describe<long long>, 0, false},
+    {"bytesPerLine", &w_QImage_35, &describe<long long>, 0, false},
+    {"valid", &w_QImage_36, &describe<bool, int, int>, 2, false},
+    {"valid", &w_QImage_37, &describe<bool, const QPoint &>, 1, false},
+    {"pixelIndex", &w_QImage_38, &describe<int, int, int>, 2, false},
+    {"pixelIndex", &w_QImage_39, &describe<int, const QPoint &>, 1, false},
+    {"pixel", &w_QImage_40, &describe<unsigned int, int, int>, 2, false},
+    {"pixel", &w_QImage_41, &describe<unsigned int, const QPoint &>, 1, false},
+    {"setPixel", &w_QImage_42, &describe<void, int, int, unsigned int>, 3, false},
+    {"setPixel", &w_QImage_43, &describe<void, const QPoint &, unsigned int>, 2, false},
+    {"pixelColor", &w_QImage_44, &describe<QColor, int, int>, 2, false},
+    {"pixelColor", &w_QImage_45, &describe<QColor, const QPoint &>, 1, false},
+    {"setPixelColor", &w_QImage_46, &describe<void, int, int, const QColor &>, 3, false},
+    {"setPixelColor", &w_QImage_47, &describe<void, const QPoint &, const QColor &>, 2, false},
+    {"colorTable", &w_QImage_48, &describe<QList<unsigned int>>, 0, false},
+    {"setColorTable", &w_QImage_49, &describe<void, const QList<unsigned int> &>, 1, false},
+    {"devicePixelRatio", &w_QImage_50, &describe<double>, 0, false},
+    {"setDevicePixelRatio", &w_QImage_51, &describe<void, double>, 1, false},
+    {"deviceIndependentSize", &w_QImage_52, &describe<QSizeF>, 0, false},
+    {"fill", &w_QImage_53, &describe<void, unsigned int>, 1, false},
+    {"fill", &w_QImage_54, &describe<void, const QColor &>, 1, false},
+    {"fill", &w_QImage_55, &describe<void, Qt::GlobalColor>, 1, false},
+    {"hasAlphaChannel", &w_QImage_56, &describe<bool>, 0, false},
+    {"setAlphaChannel", &w_QImage_57, &describe<void, const QImage &>, 1, false},
+    {"createAlphaMask", &w_QImage_58, &describe<QImage>, 0, false},
+    {"createAlphaMask", &w_QImage_59, &describe<QImage, QFlags<Qt::ImageConversionFlag>>, 1, false},
+    {"createHeuristicMask", &w_QImage_60, &describe<QImage>, 0, false},
+    {"createHeuristicMask", &w_QImage_61, &describe<QImage, bool>, 1, false},
+    {"createMaskFromColor", &w_QImage_62, &describe<QImage, unsigned int>, 1, false},
+    {"createMaskFromColor", &w_QImage_63, &describe<QImage, unsigned int, Qt::MaskMode>, 2, false},
+    {"scaled", &w_QImage_64, &describe<QImage, int, int>, 2, false},
+    {"scaled", &w_QImage_65, &describe<QImage, int, int, Qt::AspectRatioMode>, 3, false},
+    {"scaled", &w_QImage_66, &describe<QImage, int, int, Qt::AspectRatioMode, Qt::TransformationMode>, 4, false},
+    {"scaled", &w_QImage_67, &describe<QImage, const QSize &>, 1, false},
+    {"scaled", &w_QImage_68, &describe<QImage, const QSize &, Qt::AspectRatioMode>, 2, false},
+    {"scaled", &w_QImage_69, &describe<QImage, const QSize &, Qt::AspectRatioMode, Qt::TransformationMode>, 3, false},
+    {"scaledToWidth", &w_QImage_70, &describe<QImage, int>, 1, false},
+    {"scaledToWidth", &w_QImage_71, &describe<QImage, int, Qt::TransformationMode>, 2, false},
+    {"scaledToHeight", &w_QImage_72, &describe<QImage, int>, 1, false},
+    {"scaledToHeight", &w_QImage_73, &describe<QImage, int, Qt::TransformationMode>, 2, false},
+    {"transformed", &w_QImage_74, &describe<QImage, const QTransform &>, 1, false},
+    {"transformed", &w_QImage_75, &describe<QImage, const QTransform &, Qt::TransformationMode>, 2, false},
+    {"trueMatrix", &w_QImage_76, &describe<QTransform, const QTransform &, int, int>, 3, true},
+    {"mirrored", &w_QImage_77, &describe<QImage>, 0, false},
+    {"mirrored", &w_QImage_78, &describe<QImage, bool>, 1, false},
+    {"mirrored", &w_QImage_79, &describe<QImage, bool, bool>, 2, false},
+    {"mirrored", &w_QImage_80, &describe<QImage>, 0, false},
+    {"mirrored", &w_QImage_81, &describe<QImage, bool>, 1, false},
+    {"mirrored", &w_QImage_82, &describe<QImage, bool, bool>, 2, false},
+    {"rgbSwapped", &w_QImage_83, &describe<QImage>, 0, false},
+    {"rgbSwapped", &w_QImage_84, &describe<QImage>, 0, false},
+    {"mirror", &w_QImage_85, &describe<void>, 0, false},
+    {"mirror", &w_QImage_86, &describe<void, bool>, 1, false},
+    {"mirror", &w_QImage_87, &describe<void, bool, bool>, 2, false},
+    {"rgbSwap", &w_QImage_88, &describe<void>, 0, false},
+    {"invertPixels", &w_QImage_89, &describe<void>, 0, false},
+    {"invertPixels", &w_QImage_90, &describe<void, QImage::InvertMode>, 1, false},
+    {"colorSpace", &w_QImage_91, &describe<QColorSpace>, 0, false},
+    {"convertedToColorSpace", &w_QImage_92, &describe<QImage, const QColorSpace &>, 1, false},
+    {"convertToColorSpace", &w_QImage_93, &describe<void, const QColorSpace &>, 1, false},
+    {"setColorSpace", &w_QImage_94, &describe<void, const QColorSpace &>, 1, false},
+    {"colorTransformed", &w_QImage_95, &describe<QImage, const QColorTransform &>, 1, false},
+    {"colorTransformed", &w_QImage_96, &describe<QImage, const QColorTransform &>, 1, false},
+    {"applyColorTransform", &w_QImage_97, &describe<void, const QColorTransform &>, 1, false},
+    {"load", &w_QImage_98, &describe<bool, QIODevice *, const char *>, 2, false},
+    {"load", &w_QImage_99, &describe<bool, const QString &>, 1, false},
+    {"load", &w_QImage_100, &describe<bool, const QString &, const char *>, 2, false},
+    {"loadFromData", &w_QImage_101, &describe<bool, QByteArrayView>, 1, false},
+    {"loadFromData", &w_QImage_102, &describe<bool, QByteArrayView, const char *>, 2, false},
+    {"loadFromData", &w_QImage_103, &describe<bool, const QByteArray &>, 1, false},
+    {"loadFromData", &w_QImage_104, &describe<bool, const QByteArray &, const char *>, 2, false},
+    {"save", &w_QImage_105, &describe<bool, const QString &>, 1, false},
+    {"save", &w_QImage_106, &describe<bool, const QString &, const char *>, 2, false},
+    {"save", &w_QImage_107, &describe<bool, const QString &, const char *, int>, 3, false},
+    {"save", &w_QImage_108, &describe<bool, QIODevice *>, 1, false},
+    {"save", &w_QImage_109, &describe<bool, QIODevice *, const char *>, 2, false},
+    {"save", &w_QImage_110, &describe<bool, QIODevice *, const char *, int>, 3, false},
+    {"fromData", &w_QImage_111, &describe<QImage, QByteArrayView>, 1, true},
+    {"fromData", &w_QImage_112, &describe<QImage, QByteArrayView, const char *>, 2, true},
+    {"fromData", &w_QImage_113, &describe<QImage, const QByteArray &>, 1, true},
+    {"fromData", &w_QImage_114, &describe<QImage, const QByteArray &, const char *>, 2, true},
+    {"cacheKey", &w_QImage_115, &describe<long long>, 0, false},
+    {"paintEngine", &w_QImage_116, &describe<QPaintEngine *>, 0, false},
+    {"dotsPerMeterX", &w_QImage_117, &describe<int>, 0, false},
+    {"dotsPerMeterY", &w_QImage_118, &describe<int>, 0, false},
+    {"setDotsPerMeterX", &w_QImage_119, &describe<void, int>, 1, false},
+    {"setDotsPerMeterY", &w_QImage_120, &describe<void, int>, 1, false},
+    {"offset", &w_QImage_121, &describe<QPoint>, 0, false},
+    {"setOffset", &w_QImage_122, &describe<void, const QPoint &>, 1, false},
+    {"textKeys", &w_QImage_123, &describe<QList<QString>>, 0, false},
+    {"text", &w_QImage_124, &describe<QString>, 0, false},
+    {"text", &w_QImage_125, &describe<QString, const QString &>, 1, false},
+    {"setText", &w_QImage_126, &describe<void, const QString &, const QString &>, 2, false},
+    {"pixelFormat", &w_QImage_127, &describe<QPixelFormat>, 0, false},
+    {"toPixelFormat", &w_QImage_128, &describe<QPixelFormat, QImage::Format>, 1, true},
+    {"toImageFormat", &w_QImage_129, &describe<QImage::Format, QPixelFormat>, 1, true},
 };
 const Enum::Item QImage_e0[] = {
     {"InvertRgb", int(QImage::InvertRgb)},
@@ -1238,9 +1272,9 @@ Tables QImage_tables()
     t.destroy = &destroy<QImage>;
     t.equal = &equal<QImage>;
     t.constructors = QImage_c;
-    t.numConstructors = 6;
+    t.numConstructors = 7;
     t.methods = QImage_m;
-    t.numMethods = 121;
+    t.numMethods = 130;
     t.enums = QImage_en;
     t.numEnums = 2;
     return t;
@@ -1304,47 +1338,51 @@ void *w_QPixmap_36(void *o, void **a) { (void)o; (void)a; return give(QPixmap::f
 void *w_QPixmap_37(void *o, void **a) { (void)o; (void)a; return give(QPixmap::fromImage(native<const QImage &>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
 void *w_QPixmap_38(void *o, void **a) { (void)o; (void)a; return give(QPixmap::fromImageReader(native<QImageReader *>(a[0]))); }
 void *w_QPixmap_39(void *o, void **a) { (void)o; (void)a; return give(QPixmap::fromImageReader(native<QImageReader *>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QPixmap_40(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]))); }
-void *w_QPixmap_41(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]))); }
-void *w_QPixmap_42(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
-void *w_QPixmap_43(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
-void *w_QPixmap_44(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
-void *w_QPixmap_45(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
-void *w_QPixmap_46(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]))); }
-void *w_QPixmap_47(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]))); }
-void *w_QPixmap_48(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPixmap_49(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]))); }
-void *w_QPixmap_50(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
-void *w_QPixmap_51(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPixmap_52(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->convertFromImage(native<const QImage &>(a[0]))); }
-void *w_QPixmap_53(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->convertFromImage(native<const QImage &>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QPixmap_54(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QPixmap_55(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy()); }
-void *w_QPixmap_56(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy(native<const QRect &>(a[0]))); }
-void *w_QPixmap_57(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPixmap_58(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<QRegion *>(a[6])); return nullptr; }
-void *w_QPixmap_59(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPixmap_60(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<const QRect &>(a[2]), native<QRegion *>(a[3])); return nullptr; }
-void *w_QPixmap_61(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->cacheKey()); }
-void *w_QPixmap_62(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->isDetached()); }
-void *w_QPixmap_63(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->detach(); return nullptr; }
-void *w_QPixmap_64(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->isQBitmap()); }
-void *w_QPixmap_65(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->paintEngine()); }
-void *w_QPixmap_66(void *o, void **a) { (void)o; (void)a; return new QPixmap(); }
-void *w_QPixmap_67(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<int>(a[0]), native<int>(a[1])); }
-void *w_QPixmap_68(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QSize &>(a[0])); }
-void *w_QPixmap_69(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0])); }
-void *w_QPixmap_70(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
-void *w_QPixmap_71(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2])); }
-void *w_QPixmap_72(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QPixmap &>(a[0])); }
+void *w_QPixmap_40(void *o, void **a) { (void)o; (void)a; return give(QPixmap::fromImage(QImage(native<QImage>(a[0])))); }
+void *w_QPixmap_41(void *o, void **a) { (void)o; (void)a; return give(QPixmap::fromImage(QImage(native<QImage>(a[0])), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
+void *w_QPixmap_42(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]))); }
+void *w_QPixmap_43(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]))); }
+void *w_QPixmap_44(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
+void *w_QPixmap_45(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
+void *w_QPixmap_46(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
+void *w_QPixmap_47(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
+void *w_QPixmap_48(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]))); }
+void *w_QPixmap_49(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]))); }
+void *w_QPixmap_50(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPixmap_51(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]))); }
+void *w_QPixmap_52(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
+void *w_QPixmap_53(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPixmap_54(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->convertFromImage(native<const QImage &>(a[0]))); }
+void *w_QPixmap_55(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->convertFromImage(native<const QImage &>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
+void *w_QPixmap_56(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QPixmap_57(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy()); }
+void *w_QPixmap_58(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy(native<const QRect &>(a[0]))); }
+void *w_QPixmap_59(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPixmap_60(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<QRegion *>(a[6])); return nullptr; }
+void *w_QPixmap_61(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPixmap_62(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<const QRect &>(a[2]), native<QRegion *>(a[3])); return nullptr; }
+void *w_QPixmap_63(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->cacheKey()); }
+void *w_QPixmap_64(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->isDetached()); }
+void *w_QPixmap_65(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->detach(); return nullptr; }
+void *w_QPixmap_66(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->isQBitmap()); }
+void *w_QPixmap_67(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->paintEngine()); }
+void *w_QPixmap_68(void *o, void **a) { (void)o; (void)a; return new QPixmap(); }
+void *w_QPixmap_69(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<int>(a[0]), native<int>(a[1])); }
+void *w_QPixmap_70(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QSize &>(a[0])); }
+void *w_QPixmap_71(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0])); }
+void *w_QPixmap_72(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
+void *w_QPixmap_73(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2])); }
+void *w_QPixmap_74(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QPixmap &>(a[0])); }
+void *w_QPixmap_75(void *o, void **a) { (void)o; (void)a; return new QPixmap(QPixmap(native<QPixmap>(a[0]))); }
 const ConstructorRow QPixmap_c[] = {
-    {&w_QPixmap_66, &describe<void>, 0},
-    {&w_QPixmap_67, &describe<void, int, int>, 2},
-    {&w_QPixmap_68, &describe<void, const QSize &>, 1},
-    {&w_QPixmap_69, &describe<void, const QString &>, 1},
-    {&w_QPixmap_70, &describe<void, const QString &, const char *>, 2},
-    {&w_QPixmap_71, &describe<void, const QString &, const char *, QFlags<Qt::ImageConversionFlag>>, 3},
-    {&w_QPixmap_72, &describe<void, const QPixmap &>, 1},
+    {&w_QPixmap_68, &describe<void>, 0},
+    {&w_QPixmap_69, &describe<void, int, int>, 2},
+    {&w_QPixmap_70, &describe<void, const QSize &>, 1},
+    {&w_QPixmap_71, &describe<void, const QString &>, 1},
+    {&w_QPixmap_72, &describe<void, const QString &, const char *>, 2},
+    {&w_QPixmap_73, &describe<void, const QString &, const char *, QFlags<Qt::ImageConversionFlag>>, 3},
+    {&w_QPixmap_74, &describe<void, const QPixmap &>, 1},
+    {&w_QPixmap_75, &describe<void, QPixmap>, 1},
 };
 const MethodRow QPixmap_m[] = {
     {"swap", &w_QPixmap_0, &describe<void, QPixmap &>, 1, false},
@@ -1387,32 +1425,34 @@ const MethodRow QPixmap_m[] = {
     {"fromImage", &w_QPixmap_37, &describe<QPixmap, const QImage &, QFlags<Qt::ImageConversionFlag>>, 2, true},
     {"fromImageReader", &w_QPixmap_38, &describe<QPixmap, QImageReader *>, 1, true},
     {"fromImageReader", &w_QPixmap_39, &describe<QPixmap, QImageReader *, QFlags<Qt::ImageConversionFlag>>, 2, true},
-    {"load", &w_QPixmap_40, &describe<bool, const QString &>, 1, false},
-    {"load", &w_QPixmap_41, &describe<bool, const QString &, const char *>, 2, false},
-    {"load", &w_QPixmap_42, &describe<bool, const QString &, const char *, QFlags<Qt::ImageConversionFlag>>, 3, false},
-    {"loadFromData", &w_QPixmap_43, &describe<bool, const QByteArray &>, 1, false},
-    {"loadFromData", &w_QPixmap_44, &describe<bool, const QByteArray &, const char *>, 2, false},
-    {"loadFromData", &w_QPixmap_45, &describe<bool, const QByteArray &, const char *, QFlags<Qt::ImageConversionFlag>>, 3, false},
-    {"save", &w_QPixmap_46, &describe<bool, const QString &>, 1, false},
-    {"save", &w_QPixmap_47, &describe<bool, const QString &, const char *>, 2, false},
-    {"save", &w_QPixmap_48, &describe<bool, const QString &, const char *, int>, 3, false},
-    {"save", &w_QPixmap_49, &describe<bool, QIODevice *>, 1, false},
-    {"save", &w_QPixmap_50, &describe<bool, QIODevice *, const char *>, 2, false},
-    {"save", &w_QPixmap_51, &describe<bool, QIODevice *, const char *, int>, 3, false},
-    {"convertFromImage", &w_QPixmap_52, &describe<bool, const QImage &>, 1, false},
-    {"convertFromImage", &w_QPixmap_53, &describe<bool, const QImage &, QFlags<Qt::ImageConversionFlag>>, 2, false},
-    {"copy", &w_QPixmap_54, &describe<QPixmap, int, int, int, int>, 4, false},
-    {"copy", &w_QPixmap_55, &describe<QPixmap>, 0, false},
-    {"copy", &w_QPixmap_56, &describe<QPixmap, const QRect &>, 1, false},
-    {"scroll", &w_QPixmap_57, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"scroll", &w_QPixmap_58, &describe<void, int, int, int, int, int, int, QRegion *>, 7, false},
-    {"scroll", &w_QPixmap_59, &describe<void, int, int, const QRect &>, 3, false},
-    {"scroll", &w_QPixmap_60, &describe<void, int, int, const QRect &, QRegion *>, 4, false},
-    {"cacheKey", &w_QPixmap_61, &describe<long long>, 0, false},
-    {"isDetached", &w_QPixmap_62, &describe<bool>, 0, false},
-    {"detach", &w_QPixmap_63, &describe<void>, 0, false},
-    {"isQBitmap", &w_QPixmap_64, &describe<bool>, 0, false},
-    {"paintEngine", &w_QPixmap_65, &describe<QPaintEngine *>, 0, false},
+    {"fromImage", &w_QPixmap_40, &describe<QPixmap, QImage>, 1, true},
+    {"fromImage", &w_QPixmap_41, &describe<QPixmap, QImage, QFlags<Qt::ImageConversionFlag>>, 2, true},
+    {"load", &w_QPixmap_42, &describe<bool, const QString &>, 1, false},
+    {"load", &w_QPixmap_43, &describe<bool, const QString &, const char *>, 2, false},
+    {"load", &w_QPixmap_44, &describe<bool, const QString &, const char *, QFlags<Qt::ImageConversionFlag>>, 3, false},
+    {"loadFromData", &w_QPixmap_45, &describe<bool, const QByteArray &>, 1, false},
+    {"loadFromData", &w_QPixmap_46, &describe<bool, const QByteArray &, const char *>, 2, false},
+    {"loadFromData", &w_QPixmap_47, &describe<bool, const QByteArray &, const char *, QFlags<Qt::ImageConversionFlag>>, 3, false},
+    {"save", &w_QPixmap_48, &describe<bool, const QString &>, 1, false},
+    {"save", &w_QPixmap_49, &describe<bool, const QString &, const char *>, 2, false},
+    {"save", &w_QPixmap_50, &describe<bool, const QString &, const char *, int>, 3, false},
+    {"save", &w_QPixmap_51, &describe<bool, QIODevice *>, 1, false},
+    {"save", &w_QPixmap_52, &describe<bool, QIODevice *, const char *>, 2, false},
+    {"save", &w_QPixmap_53, &describe<bool, QIODevice *, const char *, int>, 3, false},
+    {"convertFromImage", &w_QPixmap_54, &describe<bool, const QImage &>, 1, false},
+    {"convertFromImage", &w_QPixmap_55, &describe<bool, const QImage &, QFlags<Qt::ImageConversionFlag>>, 2, false},
+    {"copy", &w_QPixmap_56, &describe<QPixmap, int, int, int, int>, 4, false},
+    {"copy", &w_QPixmap_57, &describe<QPixmap>, 0, false},
+    {"copy", &w_QPixmap_58, &describe<QPixmap, const QRect &>, 1, false},
+    {"scroll", &w_QPixmap_59, &describe<void, int, int, int, int, int, int>, 6, false},
+    {"scroll", &w_QPixmap_60, &describe<void, int, int, int, int, int, int, QRegion *>, 7, false},
+    {"scroll", &w_QPixmap_61, &describe<void, int, int, const QRect &>, 3, false},
+    {"scroll", &w_QPixmap_62, &describe<void, int, int, const QRect &, QRegion *>, 4, false},
+    {"cacheKey", &w_QPixmap_63, &describe<long long>, 0, false},
+    {"isDetached", &w_QPixmap_64, &describe<bool>, 0, false},
+    {"detach", &w_QPixmap_65, &describe<void>, 0, false},
+    {"isQBitmap", &w_QPixmap_66, &describe<bool>, 0, false},
+    {"paintEngine", &w_QPixmap_67, &describe<QPaintEngine *>, 0, false},
 };
 Tables QPixmap_tables()
 {
@@ -1420,9 +1460,9 @@ Tables QPixmap_tables()
     t.superName = "QPaintDevice";
     t.destroy = &destroy<QPixmap>;
     t.constructors = QPixmap_c;
-    t.numConstructors = 7;
+    t.numConstructors = 8;
     t.methods = QPixmap_m;
-    t.numMethods = 66;
+    t.numMethods = 68;
     return t;
 }
 const PropertyRow QPixmap_p[] = {
@@ -1494,14 +1534,16 @@ void *w_QIcon_51(void *o, void **a) { (void)o; (void)a; QIcon::setFallbackThemeN
 void *w_QIcon_52(void *o, void **a) { (void)o; (void)a; return new QIcon(); }
 void *w_QIcon_53(void *o, void **a) { (void)o; (void)a; return new QIcon(native<const QPixmap &>(a[0])); }
 void *w_QIcon_54(void *o, void **a) { (void)o; (void)a; return new QIcon(native<const QIcon &>(a[0])); }
-void *w_QIcon_55(void *o, void **a) { (void)o; (void)a; return new QIcon(native<const QString &>(a[0])); }
-void *w_QIcon_56(void *o, void **a) { (void)o; (void)a; return new QIcon(native<QIconEngine *>(a[0])); }
+void *w_QIcon_55(void *o, void **a) { (void)o; (void)a; return new QIcon(QIcon(native<QIcon>(a[0]))); }
+void *w_QIcon_56(void *o, void **a) { (void)o; (void)a; return new QIcon(native<const QString &>(a[0])); }
+void *w_QIcon_57(void *o, void **a) { (void)o; (void)a; return new QIcon(native<QIconEngine *>(a[0])); }
 const ConstructorRow QIcon_c[] = {
     {&w_QIcon_52, &describe<void>, 0},
     {&w_QIcon_53, &describe<void, const QPixmap &>, 1},
     {&w_QIcon_54, &describe<void, const QIcon &>, 1},
-    {&w_QIcon_55, &describe<void, const QString &>, 1},
-    {&w_QIcon_56, &describe<void, QIconEngine *>, 1},
+    {&w_QIcon_55, &describe<void, QIcon>, 1},
+    {&w_QIcon_56, &describe<void, const QString &>, 1},
+    {&w_QIcon_57, &describe<void, QIconEngine *>, 1},
 };
 const MethodRow QIcon_m[] = {
     {"swap", &w_QIcon_0, &describe<void, QIcon &>, 1, false},
@@ -1576,7 +1618,7 @@ Tables QIcon_tables()
     Tables t;
     t.destroy = &destroy<QIcon>;
     t.constructors = QIcon_c;
-    t.numConstructors = 5;
+    t.numConstructors = 6;
     t.methods = QIcon_m;
     t.numMethods = 52;
     t.enums = QIcon_en;
@@ -2266,12 +2308,14 @@ void *w_QEventPoint_30(void *o, void **a) { (void)o; (void)a; return new QEventP
 void *w_QEventPoint_31(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<const QPointingDevice *>(a[1])); }
 void *w_QEventPoint_32(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<QEventPoint::State>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); }
 void *w_QEventPoint_33(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<const QEventPoint &>(a[0])); }
+void *w_QEventPoint_34(void *o, void **a) { (void)o; (void)a; return new QEventPoint(QEventPoint(native<QEventPoint>(a[0]))); }
 const ConstructorRow QEventPoint_c[] = {
     {&w_QEventPoint_29, &describe<void>, 0},
     {&w_QEventPoint_30, &describe<void, int>, 1},
     {&w_QEventPoint_31, &describe<void, int, const QPointingDevice *>, 2},
     {&w_QEventPoint_32, &describe<void, int, QEventPoint::State, const QPointF &, const QPointF &>, 4},
     {&w_QEventPoint_33, &describe<void, const QEventPoint &>, 1},
+    {&w_QEventPoint_34, &describe<void, QEventPoint>, 1},
 };
 const MethodRow QEventPoint_m[] = {
     {"swap", &w_QEventPoint_0, &describe<void, QEventPoint &>, 1, false},
@@ -2314,7 +2358,7 @@ Tables QEventPoint_tables()
     t.destroy = &destroy<QEventPoint>;
     t.equal = &equal<QEventPoint>;
     t.constructors = QEventPoint_c;
-    t.numConstructors = 5;
+    t.numConstructors = 6;
     t.methods = QEventPoint_m;
     t.numMethods = 29;
     t.enums = QEventPoint_en;
@@ -2776,6 +2820,10 @@ void *w_QTabletEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QTabletEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QTabletEvent>(o)->tangentialPressure()); }
 void *w_QTabletEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QTabletEvent>(o)->xTilt()); }
 void *w_QTabletEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QTabletEvent>(o)->yTilt()); }
+void *w_QTabletEvent_7(void *o, void **a) { (void)o; (void)a; return new QTabletEvent(native<QEvent::Type>(a[0]), native<const QPointingDevice *>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<double>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7]), native<double>(a[8]), native<float>(a[9]), native<QFlags<Qt::KeyboardModifier>>(a[10]), native<Qt::MouseButton>(a[11]), native<QFlags<Qt::MouseButton>>(a[12])); }
+const ConstructorRow QTabletEvent_c[] = {
+    {&w_QTabletEvent_7, &describe<void, QEvent::Type, const QPointingDevice *, const QPointF &, const QPointF &, double, float, float, float, double, float, QFlags<Qt::KeyboardModifier>, Qt::MouseButton, QFlags<Qt::MouseButton>>, 13},
+};
 const MethodRow QTabletEvent_m[] = {
     {"clone", &w_QTabletEvent_0, &describe<QTabletEvent *>, 0, false},
     {"pressure", &w_QTabletEvent_1, &describe<double>, 0, false},
@@ -2790,6 +2838,8 @@ Tables QTabletEvent_tables()
     Tables t;
     t.superName = "QSinglePointEvent";
     t.destroy = &destroy<QTabletEvent>;
+    t.constructors = QTabletEvent_c;
+    t.numConstructors = 1;
     t.methods = QTabletEvent_m;
     t.numMethods = 7;
     return t;
@@ -3273,6 +3323,25 @@ class WexelPropertyDelegate_QInputMethodEvent : public BindingPropertyDelegate
 {
 public:
     WexelPropertyDelegate_QInputMethodEvent() : BindingPropertyDelegate("QInputMethodEvent", WEXEL_ROWS(QInputMethodEvent_p)) {}
+};
+void *w_QInputMethodEvent__Attribute_0(void *o, void **a) { (void)o; (void)a; return new QInputMethodEvent::Attribute(native<QInputMethodEvent::AttributeType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QVariant>(a[3])); }
+void *w_QInputMethodEvent__Attribute_1(void *o, void **a) { (void)o; (void)a; return new QInputMethodEvent::Attribute(native<QInputMethodEvent::AttributeType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+const ConstructorRow QInputMethodEvent__Attribute_c[] = {
+    {&w_QInputMethodEvent__Attribute_0, &describe<void, QInputMethodEvent::AttributeType, int, int, QVariant>, 4},
+    {&w_QInputMethodEvent__Attribute_1, &describe<void, QInputMethodEvent::AttributeType, int, int>, 3},
+};
+Tables QInputMethodEvent__Attribute_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QInputMethodEvent::Attribute>;
+    t.constructors = QInputMethodEvent__Attribute_c;
+    t.numConstructors = 2;
+    return t;
+}
+class WexelClass_QInputMethodEvent__Attribute : public BindingClass
+{
+public:
+    WexelClass_QInputMethodEvent__Attribute() : BindingClass("QInputMethodEvent::Attribute", QInputMethodEvent__Attribute_tables()) {}
 };
 void *w_QInputMethodQueryEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethodQueryEvent>(o)->clone()); }
 void *w_QInputMethodQueryEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethodQueryEvent>(o)->queries()); }
@@ -5075,6 +5144,7 @@ void *w_QPen_29(void *o, void **a) { (void)o; (void)a; return new QPen(native<co
 void *w_QPen_30(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2]), native<Qt::PenCapStyle>(a[3])); }
 void *w_QPen_31(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2]), native<Qt::PenCapStyle>(a[3]), native<Qt::PenJoinStyle>(a[4])); }
 void *w_QPen_32(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QPen &>(a[0])); }
+void *w_QPen_33(void *o, void **a) { (void)o; (void)a; return new QPen(QPen(native<QPen>(a[0]))); }
 const ConstructorRow QPen_c[] = {
     {&w_QPen_25, &describe<void>, 0},
     {&w_QPen_26, &describe<void, Qt::PenStyle>, 1},
@@ -5084,6 +5154,7 @@ const ConstructorRow QPen_c[] = {
     {&w_QPen_30, &describe<void, const QBrush &, double, Qt::PenStyle, Qt::PenCapStyle>, 4},
     {&w_QPen_31, &describe<void, const QBrush &, double, Qt::PenStyle, Qt::PenCapStyle, Qt::PenJoinStyle>, 5},
     {&w_QPen_32, &describe<void, const QPen &>, 1},
+    {&w_QPen_33, &describe<void, QPen>, 1},
 };
 const MethodRow QPen_m[] = {
     {"swap", &w_QPen_0, &describe<void, QPen &>, 1, false},
@@ -5118,7 +5189,7 @@ Tables QPen_tables()
     t.destroy = &destroy<QPen>;
     t.equal = &equal<QPen>;
     t.constructors = QPen_c;
-    t.numConstructors = 8;
+    t.numConstructors = 9;
     t.methods = QPen_m;
     t.numMethods = 25;
     return t;
@@ -5158,15 +5229,17 @@ void *w_QTextOption_8(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o
 void *w_QTextOption_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->tabStopDistance()); }
 void *w_QTextOption_10(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setTabArray(native<const QList<double> &>(a[0])); return nullptr; }
 void *w_QTextOption_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->tabArray()); }
-void *w_QTextOption_12(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setUseDesignMetrics(native<bool>(a[0])); return nullptr; }
-void *w_QTextOption_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->useDesignMetrics()); }
-void *w_QTextOption_14(void *o, void **a) { (void)o; (void)a; return new QTextOption(); }
-void *w_QTextOption_15(void *o, void **a) { (void)o; (void)a; return new QTextOption(native<QFlags<Qt::AlignmentFlag>>(a[0])); }
-void *w_QTextOption_16(void *o, void **a) { (void)o; (void)a; return new QTextOption(native<const QTextOption &>(a[0])); }
+void *w_QTextOption_12(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setTabs(native<const QList<QTextOption::Tab> &>(a[0])); return nullptr; }
+void *w_QTextOption_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->tabs()); }
+void *w_QTextOption_14(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setUseDesignMetrics(native<bool>(a[0])); return nullptr; }
+void *w_QTextOption_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->useDesignMetrics()); }
+void *w_QTextOption_16(void *o, void **a) { (void)o; (void)a; return new QTextOption(); }
+void *w_QTextOption_17(void *o, void **a) { (void)o; (void)a; return new QTextOption(native<QFlags<Qt::AlignmentFlag>>(a[0])); }
+void *w_QTextOption_18(void *o, void **a) { (void)o; (void)a; return new QTextOption(native<const QTextOption &>(a[0])); }
 const ConstructorRow QTextOption_c[] = {
-    {&w_QTextOption_14, &describe<void>, 0},
-    {&w_QTextOption_15, &describe<void, QFlags<Qt::AlignmentFlag>>, 1},
-    {&w_QTextOption_16, &describe<void, const QTextOption &>, 1},
+    {&w_QTextOption_16, &describe<void>, 0},
+    {&w_QTextOption_17, &describe<void, QFlags<Qt::AlignmentFlag>>, 1},
+    {&w_QTextOption_18, &describe<void, const QTextOption &>, 1},
 };
 const MethodRow QTextOption_m[] = {
     {"setAlignment", &w_QTextOption_0, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
@@ -5181,8 +5254,10 @@ const MethodRow QTextOption_m[] = {
     {"tabStopDistance", &w_QTextOption_9, &describe<double>, 0, false},
     {"setTabArray", &w_QTextOption_10, &describe<void, const QList<double> &>, 1, false},
     {"tabArray", &w_QTextOption_11, &describe<QList<double>>, 0, false},
-    {"setUseDesignMetrics", &w_QTextOption_12, &describe<void, bool>, 1, false},
-    {"useDesignMetrics", &w_QTextOption_13, &describe<bool>, 0, false},
+    {"setTabs", &w_QTextOption_12, &describe<void, const QList<QTextOption::Tab> &>, 1, false},
+    {"tabs", &w_QTextOption_13, &describe<QList<QTextOption::Tab>>, 0, false},
+    {"setUseDesignMetrics", &w_QTextOption_14, &describe<void, bool>, 1, false},
+    {"useDesignMetrics", &w_QTextOption_15, &describe<bool>, 0, false},
 };
 const Enum::Item QTextOption_e0[] = {
     {"LeftTab", int(QTextOption::LeftTab)},
@@ -5217,7 +5292,7 @@ Tables QTextOption_tables()
     t.constructors = QTextOption_c;
     t.numConstructors = 3;
     t.methods = QTextOption_m;
-    t.numMethods = 14;
+    t.numMethods = 16;
     t.enums = QTextOption_en;
     t.numEnums = 3;
     return t;
@@ -5229,6 +5304,7 @@ const PropertyRow QTextOption_p[] = {
     {"int", "flags", "flags", "setFlags"},
     {"double", "tabStopDistance", "tabStopDistance", "setTabStopDistance"},
     {"QList<double>", "tabArray", "tabArray", "setTabArray"},
+    {"QList<QTextOption::Tab>", "tabs", "tabs", "setTabs"},
     {"bool", "useDesignMetrics", "useDesignMetrics", "setUseDesignMetrics"},
 };
 class WexelClass_QTextOption : public BindingClass
@@ -5240,6 +5316,28 @@ class WexelPropertyDelegate_QTextOption : public BindingPropertyDelegate
 {
 public:
     WexelPropertyDelegate_QTextOption() : BindingPropertyDelegate("QTextOption", WEXEL_ROWS(QTextOption_p)) {}
+};
+void *w_QTextOption__Tab_0(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(); }
+void *w_QTextOption__Tab_1(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(native<double>(a[0]), native<QTextOption::TabType>(a[1])); }
+void *w_QTextOption__Tab_2(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(native<double>(a[0]), native<QTextOption::TabType>(a[1]), native<QChar>(a[2])); }
+const ConstructorRow QTextOption__Tab_c[] = {
+    {&w_QTextOption__Tab_0, &describe<void>, 0},
+    {&w_QTextOption__Tab_1, &describe<void, double, QTextOption::TabType>, 2},
+    {&w_QTextOption__Tab_2, &describe<void, double, QTextOption::TabType, QChar>, 3},
+};
+Tables QTextOption__Tab_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextOption::Tab>;
+    t.equal = &equal<QTextOption::Tab>;
+    t.constructors = QTextOption__Tab_c;
+    t.numConstructors = 3;
+    return t;
+}
+class WexelClass_QTextOption__Tab : public BindingClass
+{
+public:
+    WexelClass_QTextOption__Tab() : BindingClass("QTextOption::Tab", QTextOption__Tab_tables()) {}
 };
 void *w_QTextLength_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextLength>(o)->type()); }
 void *w_QTextLength_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextLength>(o)->value(native<double>(a[0]))); }
@@ -5675,11 +5773,13 @@ void *w_QTextBlockFormat_21(void *o, void **a) { (void)o; (void)a; self<QTextBlo
 void *w_QTextBlockFormat_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->nonBreakableLines()); }
 void *w_QTextBlockFormat_23(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setPageBreakPolicy(native<QFlags<QTextFormat::PageBreakFlag>>(a[0])); return nullptr; }
 void *w_QTextBlockFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->pageBreakPolicy()); }
-void *w_QTextBlockFormat_25(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setMarker(native<QTextBlockFormat::MarkerType>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->marker()); }
-void *w_QTextBlockFormat_27(void *o, void **a) { (void)o; (void)a; return new QTextBlockFormat(); }
+void *w_QTextBlockFormat_25(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setTabPositions(native<const QList<QTextOption::Tab> &>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->tabPositions()); }
+void *w_QTextBlockFormat_27(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setMarker(native<QTextBlockFormat::MarkerType>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->marker()); }
+void *w_QTextBlockFormat_29(void *o, void **a) { (void)o; (void)a; return new QTextBlockFormat(); }
 const ConstructorRow QTextBlockFormat_c[] = {
-    {&w_QTextBlockFormat_27, &describe<void>, 0},
+    {&w_QTextBlockFormat_29, &describe<void>, 0},
 };
 const MethodRow QTextBlockFormat_m[] = {
     {"isValid", &w_QTextBlockFormat_0, &describe<bool>, 0, false},
@@ -5707,8 +5807,10 @@ const MethodRow QTextBlockFormat_m[] = {
     {"nonBreakableLines", &w_QTextBlockFormat_22, &describe<bool>, 0, false},
     {"setPageBreakPolicy", &w_QTextBlockFormat_23, &describe<void, QFlags<QTextFormat::PageBreakFlag>>, 1, false},
     {"pageBreakPolicy", &w_QTextBlockFormat_24, &describe<QFlags<QTextFormat::PageBreakFlag>>, 0, false},
-    {"setMarker", &w_QTextBlockFormat_25, &describe<void, QTextBlockFormat::MarkerType>, 1, false},
-    {"marker", &w_QTextBlockFormat_26, &describe<QTextBlockFormat::MarkerType>, 0, false},
+    {"setTabPositions", &w_QTextBlockFormat_25, &describe<void, const QList<QTextOption::Tab> &>, 1, false},
+    {"tabPositions", &w_QTextBlockFormat_26, &describe<QList<QTextOption::Tab>>, 0, false},
+    {"setMarker", &w_QTextBlockFormat_27, &describe<void, QTextBlockFormat::MarkerType>, 1, false},
+    {"marker", &w_QTextBlockFormat_28, &describe<QTextBlockFormat::MarkerType>, 0, false},
 };
 const Enum::Item QTextBlockFormat_e0[] = {
     {"SingleHeight", int(QTextBlockFormat::SingleHeight)},
@@ -5734,7 +5836,7 @@ Tables QTextBlockFormat_tables()
     t.constructors = QTextBlockFormat_c;
     t.numConstructors = 1;
     t.methods = QTextBlockFormat_m;
-    t.numMethods = 27;
+    t.numMethods = 29;
     t.enums = QTextBlockFormat_en;
     t.numEnums = 2;
     return t;
@@ -5750,6 +5852,7 @@ const PropertyRow QTextBlockFormat_p[] = {
     {"int", "headingLevel", "headingLevel", "setHeadingLevel"},
     {"bool", "nonBreakableLines", "nonBreakableLines", "setNonBreakableLines"},
     {"int", "pageBreakPolicy", "pageBreakPolicy", "setPageBreakPolicy"},
+    {"QList<QTextOption::Tab>", "tabPositions", "tabPositions", "setTabPositions"},
     {"int", "marker", "marker", "setMarker"},
 };
 class WexelClass_QTextBlockFormat : public BindingClass
@@ -6492,48 +6595,52 @@ void *w_QTextLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QT
 void *w_QTextLayout_7(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setPreeditArea(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
 void *w_QTextLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->preeditAreaPosition()); }
 void *w_QTextLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->preeditAreaText()); }
-void *w_QTextLayout_10(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->clearFormats(); return nullptr; }
-void *w_QTextLayout_11(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setCacheEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QTextLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->cacheEnabled()); }
-void *w_QTextLayout_13(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setCursorMoveStyle(native<Qt::CursorMoveStyle>(a[0])); return nullptr; }
-void *w_QTextLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->cursorMoveStyle()); }
-void *w_QTextLayout_15(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->beginLayout(); return nullptr; }
-void *w_QTextLayout_16(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->endLayout(); return nullptr; }
-void *w_QTextLayout_17(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->clearLayout(); return nullptr; }
-void *w_QTextLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->createLine()); }
-void *w_QTextLayout_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineCount()); }
-void *w_QTextLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineAt(native<int>(a[0]))); }
-void *w_QTextLayout_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineForTextPosition(native<int>(a[0]))); }
-void *w_QTextLayout_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->isValidCursorPosition(native<int>(a[0]))); }
-void *w_QTextLayout_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->nextCursorPosition(native<int>(a[0]))); }
-void *w_QTextLayout_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->nextCursorPosition(native<int>(a[0]), native<QTextLayout::CursorMode>(a[1]))); }
-void *w_QTextLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->previousCursorPosition(native<int>(a[0]))); }
-void *w_QTextLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->previousCursorPosition(native<int>(a[0]), native<QTextLayout::CursorMode>(a[1]))); }
-void *w_QTextLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->leftCursorPosition(native<int>(a[0]))); }
-void *w_QTextLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->rightCursorPosition(native<int>(a[0]))); }
-void *w_QTextLayout_29(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
-void *w_QTextLayout_30(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QTextLayout_31(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QTextLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->position()); }
-void *w_QTextLayout_33(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QTextLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->boundingRect()); }
-void *w_QTextLayout_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->minimumWidth()); }
-void *w_QTextLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->maximumWidth()); }
-void *w_QTextLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns()); }
-void *w_QTextLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns(native<int>(a[0]))); }
-void *w_QTextLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTextLayout_40(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setFlags(native<int>(a[0])); return nullptr; }
-void *w_QTextLayout_41(void *o, void **a) { (void)o; (void)a; return new QTextLayout(); }
-void *w_QTextLayout_42(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0])); }
-void *w_QTextLayout_43(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0]), native<const QFont &>(a[1])); }
-void *w_QTextLayout_44(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0]), native<const QFont &>(a[1]), native<const QPaintDevice *>(a[2])); }
-void *w_QTextLayout_45(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QTextBlock &>(a[0])); }
+void *w_QTextLayout_10(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setFormats(native<const QList<QTextLayout::FormatRange> &>(a[0])); return nullptr; }
+void *w_QTextLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->formats()); }
+void *w_QTextLayout_12(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->clearFormats(); return nullptr; }
+void *w_QTextLayout_13(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setCacheEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QTextLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->cacheEnabled()); }
+void *w_QTextLayout_15(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setCursorMoveStyle(native<Qt::CursorMoveStyle>(a[0])); return nullptr; }
+void *w_QTextLayout_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->cursorMoveStyle()); }
+void *w_QTextLayout_17(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->beginLayout(); return nullptr; }
+void *w_QTextLayout_18(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->endLayout(); return nullptr; }
+void *w_QTextLayout_19(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->clearLayout(); return nullptr; }
+void *w_QTextLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->createLine()); }
+void *w_QTextLayout_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineCount()); }
+void *w_QTextLayout_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineAt(native<int>(a[0]))); }
+void *w_QTextLayout_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineForTextPosition(native<int>(a[0]))); }
+void *w_QTextLayout_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->isValidCursorPosition(native<int>(a[0]))); }
+void *w_QTextLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->nextCursorPosition(native<int>(a[0]))); }
+void *w_QTextLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->nextCursorPosition(native<int>(a[0]), native<QTextLayout::CursorMode>(a[1]))); }
+void *w_QTextLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->previousCursorPosition(native<int>(a[0]))); }
+void *w_QTextLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->previousCursorPosition(native<int>(a[0]), native<QTextLayout::CursorMode>(a[1]))); }
+void *w_QTextLayout_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->leftCursorPosition(native<int>(a[0]))); }
+void *w_QTextLayout_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->rightCursorPosition(native<int>(a[0]))); }
+void *w_QTextLayout_31(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QTextLayout_32(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<const QList<QTextLayout::FormatRange> &>(a[2])); return nullptr; }
+void *w_QTextLayout_33(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<const QList<QTextLayout::FormatRange> &>(a[2]), native<const QRectF &>(a[3])); return nullptr; }
+void *w_QTextLayout_34(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QTextLayout_35(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QTextLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->position()); }
+void *w_QTextLayout_37(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QTextLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->boundingRect()); }
+void *w_QTextLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->minimumWidth()); }
+void *w_QTextLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->maximumWidth()); }
+void *w_QTextLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns()); }
+void *w_QTextLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns(native<int>(a[0]))); }
+void *w_QTextLayout_43(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTextLayout_44(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setFlags(native<int>(a[0])); return nullptr; }
+void *w_QTextLayout_45(void *o, void **a) { (void)o; (void)a; return new QTextLayout(); }
+void *w_QTextLayout_46(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0])); }
+void *w_QTextLayout_47(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0]), native<const QFont &>(a[1])); }
+void *w_QTextLayout_48(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0]), native<const QFont &>(a[1]), native<const QPaintDevice *>(a[2])); }
+void *w_QTextLayout_49(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QTextBlock &>(a[0])); }
 const ConstructorRow QTextLayout_c[] = {
-    {&w_QTextLayout_41, &describe<void>, 0},
-    {&w_QTextLayout_42, &describe<void, const QString &>, 1},
-    {&w_QTextLayout_43, &describe<void, const QString &, const QFont &>, 2},
-    {&w_QTextLayout_44, &describe<void, const QString &, const QFont &, const QPaintDevice *>, 3},
-    {&w_QTextLayout_45, &describe<void, const QTextBlock &>, 1},
+    {&w_QTextLayout_45, &describe<void>, 0},
+    {&w_QTextLayout_46, &describe<void, const QString &>, 1},
+    {&w_QTextLayout_47, &describe<void, const QString &, const QFont &>, 2},
+    {&w_QTextLayout_48, &describe<void, const QString &, const QFont &, const QPaintDevice *>, 3},
+    {&w_QTextLayout_49, &describe<void, const QTextBlock &>, 1},
 };
 const MethodRow QTextLayout_m[] = {
     {"setFont", &w_QTextLayout_0, &describe<void, const QFont &>, 1, false},
@@ -6546,37 +6653,41 @@ const MethodRow QTextLayout_m[] = {
     {"setPreeditArea", &w_QTextLayout_7, &describe<void, int, const QString &>, 2, false},
     {"preeditAreaPosition", &w_QTextLayout_8, &describe<int>, 0, false},
     {"preeditAreaText", &w_QTextLayout_9, &describe<QString>, 0, false},
-    {"clearFormats", &w_QTextLayout_10, &describe<void>, 0, false},
-    {"setCacheEnabled", &w_QTextLayout_11, &describe<void, bool>, 1, false},
-    {"cacheEnabled", &w_QTextLayout_12, &describe<bool>, 0, false},
-    {"setCursorMoveStyle", &w_QTextLayout_13, &describe<void, Qt::CursorMoveStyle>, 1, false},
-    {"cursorMoveStyle", &w_QTextLayout_14, &describe<Qt::CursorMoveStyle>, 0, false},
-    {"beginLayout", &w_QTextLayout_15, &describe<void>, 0, false},
-    {"endLayout", &w_QTextLayout_16, &describe<void>, 0, false},
-    {"clearLayout", &w_QTextLayout_17, &describe<void>, 0, false},
-    {"createLine", &w_QTextLayout_18, &describe<QTextLine>, 0, false},
-    {"lineCount", &w_QTextLayout_19, &describe<int>, 0, false},
-    {"lineAt", &w_QTextLayout_20, &describe<QTextLine, int>, 1, false},
-    {"lineForTextPosition", &w_QTextLayout_21, &describe<QTextLine, int>, 1, false},
-    {"isValidCursorPosition", &w_QTextLayout_22, &describe<bool, int>, 1, false},
-    {"nextCursorPosition", &w_QTextLayout_23, &describe<int, int>, 1, false},
-    {"nextCursorPosition", &w_QTextLayout_24, &describe<int, int, QTextLayout::CursorMode>, 2, false},
-    {"previousCursorPosition", &w_QTextLayout_25, &describe<int, int>, 1, false},
-    {"previousCursorPosition", &w_QTextLayout_26, &describe<int, int, QTextLayout::CursorMode>, 2, false},
-    {"leftCursorPosition", &w_QTextLayout_27, &describe<int, int>, 1, false},
-    {"rightCursorPosition", &w_QTextLayout_28, &describe<int, int>, 1, false},
-    {"draw", &w_QTextLayout_29, &describe<void, QPainter *, const QPointF &>, 2, false},
-    {"drawCursor", &w_QTextLayout_30, &describe<void, QPainter *, const QPointF &, int>, 3, false},
-    {"drawCursor", &w_QTextLayout_31, &describe<void, QPainter *, const QPointF &, int, int>, 4, false},
-    {"position", &w_QTextLayout_32, &describe<QPointF>, 0, false},
-    {"setPosition", &w_QTextLayout_33, &describe<void, const QPointF &>, 1, false},
-    {"boundingRect", &w_QTextLayout_34, &describe<QRectF>, 0, false},
-    {"minimumWidth", &w_QTextLayout_35, &describe<double>, 0, false},
-    {"maximumWidth", &w_QTextLayout_36, &describe<double>, 0, false},
-    {"glyphRuns", &w_QTextLayout_37, &describe<QList<QGlyphRun>>, 0, false},
-    {"glyphRuns", &w_QTextLayout_38, &describe<QList<QGlyphRun>, int>, 1, false},
-    {"glyphRuns", &w_QTextLayout_39, &describe<QList<QGlyphRun>, int, int>, 2, false},
-    {"setFlags", &w_QTextLayout_40, &describe<void, int>, 1, false},
+    {"setFormats", &w_QTextLayout_10, &describe<void, const QList<QTextLayout::FormatRange> &>, 1, false},
+    {"formats", &w_QTextLayout_11, &describe<QList<QTextLayout::FormatRange>>, 0, false},
+    {"clearFormats", &w_QTextLayout_12, &describe<void>, 0, false},
+    {"setCacheEnabled", &w_QTextLayout_13, &describe<void, bool>, 1, false},
+    {"cacheEnabled", &w_QTextLayout_14, &describe<bool>, 0, false},
+    {"setCursorMoveStyle", &w_QTextLayout_15, &describe<void, Qt::CursorMoveStyle>, 1, false},
+    {"cursorMoveStyle", &w_QTextLayout_16, &describe<Qt::CursorMoveStyle>, 0, false},
+    {"beginLayout", &w_QTextLayout_17, &describe<void>, 0, false},
+    {"endLayout", &w_QTextLayout_18, &describe<void>, 0, false},
+    {"clearLayout", &w_QTextLayout_19, &describe<void>, 0, false},
+    {"createLine", &w_QTextLayout_20, &describe<QTextLine>, 0, false},
+    {"lineCount", &w_QTextLayout_21, &describe<int>, 0, false},
+    {"lineAt", &w_QTextLayout_22, &describe<QTextLine, int>, 1, false},
+    {"lineForTextPosition", &w_QTextLayout_23, &describe<QTextLine, int>, 1, false},
+    {"isValidCursorPosition", &w_QTextLayout_24, &describe<bool, int>, 1, false},
+    {"nextCursorPosition", &w_QTextLayout_25, &describe<int, int>, 1, false},
+    {"nextCursorPosition", &w_QTextLayout_26, &describe<int, int, QTextLayout::CursorMode>, 2, false},
+    {"previousCursorPosition", &w_QTextLayout_27, &describe<int, int>, 1, false},
+    {"previousCursorPosition", &w_QTextLayout_28, &describe<int, int, QTextLayout::CursorMode>, 2, false},
+    {"leftCursorPosition", &w_QTextLayout_29, &describe<int, int>, 1, false},
+    {"rightCursorPosition", &w_QTextLayout_30, &describe<int, int>, 1, false},
+    {"draw", &w_QTextLayout_31, &describe<void, QPainter *, const QPointF &>, 2, false},
+    {"draw", &w_QTextLayout_32, &describe<void, QPainter *, const QPointF &, const QList<QTextLayout::FormatRange> &>, 3, false},
+    {"draw", &w_QTextLayout_33, &describe<void, QPainter *, const QPointF &, const QList<QTextLayout::FormatRange> &, const QRectF &>, 4, false},
+    {"drawCursor", &w_QTextLayout_34, &describe<void, QPainter *, const QPointF &, int>, 3, false},
+    {"drawCursor", &w_QTextLayout_35, &describe<void, QPainter *, const QPointF &, int, int>, 4, false},
+    {"position", &w_QTextLayout_36, &describe<QPointF>, 0, false},
+    {"setPosition", &w_QTextLayout_37, &describe<void, const QPointF &>, 1, false},
+    {"boundingRect", &w_QTextLayout_38, &describe<QRectF>, 0, false},
+    {"minimumWidth", &w_QTextLayout_39, &describe<double>, 0, false},
+    {"maximumWidth", &w_QTextLayout_40, &describe<double>, 0, false},
+    {"glyphRuns", &w_QTextLayout_41, &describe<QList<QGlyphRun>>, 0, false},
+    {"glyphRuns", &w_QTextLayout_42, &describe<QList<QGlyphRun>, int>, 1, false},
+    {"glyphRuns", &w_QTextLayout_43, &describe<QList<QGlyphRun>, int, int>, 2, false},
+    {"setFlags", &w_QTextLayout_44, &describe<void, int>, 1, false},
 };
 const Enum::Item QTextLayout_e0[] = {
     {"SkipCharacters", int(QTextLayout::SkipCharacters)},
@@ -6592,7 +6703,7 @@ Tables QTextLayout_tables()
     t.constructors = QTextLayout_c;
     t.numConstructors = 5;
     t.methods = QTextLayout_m;
-    t.numMethods = 41;
+    t.numMethods = 45;
     t.enums = QTextLayout_en;
     t.numEnums = 1;
     return t;
@@ -6601,6 +6712,7 @@ const PropertyRow QTextLayout_p[] = {
     {"QFont", "font", "font", "setFont"},
     {"QString", "text", "text", "setText"},
     {"QTextOption", "textOption", "textOption", "setTextOption"},
+    {"QList<QTextLayout::FormatRange>", "formats", "formats", "setFormats"},
     {"bool", "cacheEnabled", "cacheEnabled", "setCacheEnabled"},
     {"int", "cursorMoveStyle", "cursorMoveStyle", "setCursorMoveStyle"},
     {"QPointF", "position", "position", "setPosition"},
@@ -6614,6 +6726,18 @@ class WexelPropertyDelegate_QTextLayout : public BindingPropertyDelegate
 {
 public:
     WexelPropertyDelegate_QTextLayout() : BindingPropertyDelegate("QTextLayout", WEXEL_ROWS(QTextLayout_p)) {}
+};
+Tables QTextLayout__FormatRange_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextLayout::FormatRange>;
+    t.equal = &equal<QTextLayout::FormatRange>;
+    return t;
+}
+class WexelClass_QTextLayout__FormatRange : public BindingClass
+{
+public:
+    WexelClass_QTextLayout__FormatRange() : BindingClass("QTextLayout::FormatRange", QTextLayout__FormatRange_tables()) {}
 };
 void *w_QTextLine_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->isValid()); }
 void *w_QTextLine_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->rect()); }
@@ -6769,6 +6893,7 @@ void *w_QPalette_42(void *o, void **a) { (void)o; (void)a; return new QPalette(n
 void *w_QPalette_43(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QBrush &>(a[0]), native<const QBrush &>(a[1]), native<const QBrush &>(a[2]), native<const QBrush &>(a[3]), native<const QBrush &>(a[4]), native<const QBrush &>(a[5]), native<const QBrush &>(a[6]), native<const QBrush &>(a[7]), native<const QBrush &>(a[8])); }
 void *w_QPalette_44(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0]), native<const QColor &>(a[1]), native<const QColor &>(a[2]), native<const QColor &>(a[3]), native<const QColor &>(a[4]), native<const QColor &>(a[5]), native<const QColor &>(a[6])); }
 void *w_QPalette_45(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QPalette &>(a[0])); }
+void *w_QPalette_46(void *o, void **a) { (void)o; (void)a; return new QPalette(QPalette(native<QPalette>(a[0]))); }
 const ConstructorRow QPalette_c[] = {
     {&w_QPalette_39, &describe<void>, 0},
     {&w_QPalette_40, &describe<void, const QColor &>, 1},
@@ -6777,6 +6902,7 @@ const ConstructorRow QPalette_c[] = {
     {&w_QPalette_43, &describe<void, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &>, 9},
     {&w_QPalette_44, &describe<void, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &>, 7},
     {&w_QPalette_45, &describe<void, const QPalette &>, 1},
+    {&w_QPalette_46, &describe<void, QPalette>, 1},
 };
 const MethodRow QPalette_m[] = {
     {"swap", &w_QPalette_0, &describe<void, QPalette &>, 1, false},
@@ -6830,7 +6956,7 @@ Tables QPalette_tables()
     t.destroy = &destroy<QPalette>;
     t.equal = &equal<QPalette>;
     t.constructors = QPalette_c;
-    t.numConstructors = 7;
+    t.numConstructors = 8;
     t.methods = QPalette_m;
     t.numMethods = 39;
     t.enums = QPalette_en;
@@ -6853,49 +6979,51 @@ public:
 };
 void *w_QAbstractTextDocumentLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->metaObject()); }
 void *w_QAbstractTextDocumentLayout_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractTextDocumentLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractTextDocumentLayout_2(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->anchorAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->imageAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->formatAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockWithMarkerAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->pageCount()); }
-void *w_QAbstractTextDocumentLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->documentSize()); }
-void *w_QAbstractTextDocumentLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->frameBoundingRect(native<QTextFrame *>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockBoundingRect(native<const QTextBlock &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_10(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->setPaintDevice(native<QPaintDevice *>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->paintDevice()); }
-void *w_QAbstractTextDocumentLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->document()); }
-void *w_QAbstractTextDocumentLayout_13(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->registerHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_14(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_15(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->handlerForObject(native<int>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_17(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(); return nullptr; }
-void *w_QAbstractTextDocumentLayout_18(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_19(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->updateBlock(native<const QTextBlock &>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_20(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->documentSizeChanged(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_21(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->pageCountChanged(native<int>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_2(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->draw(native<QPainter *>(a[0]), native<const QAbstractTextDocumentLayout::PaintContext &>(a[1])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->anchorAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->imageAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->formatAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockWithMarkerAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->pageCount()); }
+void *w_QAbstractTextDocumentLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->documentSize()); }
+void *w_QAbstractTextDocumentLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->frameBoundingRect(native<QTextFrame *>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockBoundingRect(native<const QTextBlock &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_11(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->setPaintDevice(native<QPaintDevice *>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->paintDevice()); }
+void *w_QAbstractTextDocumentLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->document()); }
+void *w_QAbstractTextDocumentLayout_14(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->registerHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_15(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_16(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->handlerForObject(native<int>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_18(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(); return nullptr; }
+void *w_QAbstractTextDocumentLayout_19(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_20(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->updateBlock(native<const QTextBlock &>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_21(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->documentSizeChanged(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_22(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->pageCountChanged(native<int>(a[0])); return nullptr; }
 const MethodRow QAbstractTextDocumentLayout_m[] = {
     {"metaObject", &w_QAbstractTextDocumentLayout_0, &describe<const QMetaObject *>, 0, false},
     {"tr", &w_QAbstractTextDocumentLayout_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"anchorAt", &w_QAbstractTextDocumentLayout_2, &describe<QString, const QPointF &>, 1, false},
-    {"imageAt", &w_QAbstractTextDocumentLayout_3, &describe<QString, const QPointF &>, 1, false},
-    {"formatAt", &w_QAbstractTextDocumentLayout_4, &describe<QTextFormat, const QPointF &>, 1, false},
-    {"blockWithMarkerAt", &w_QAbstractTextDocumentLayout_5, &describe<QTextBlock, const QPointF &>, 1, false},
-    {"pageCount", &w_QAbstractTextDocumentLayout_6, &describe<int>, 0, false},
-    {"documentSize", &w_QAbstractTextDocumentLayout_7, &describe<QSizeF>, 0, false},
-    {"frameBoundingRect", &w_QAbstractTextDocumentLayout_8, &describe<QRectF, QTextFrame *>, 1, false},
-    {"blockBoundingRect", &w_QAbstractTextDocumentLayout_9, &describe<QRectF, const QTextBlock &>, 1, false},
-    {"setPaintDevice", &w_QAbstractTextDocumentLayout_10, &describe<void, QPaintDevice *>, 1, false},
-    {"paintDevice", &w_QAbstractTextDocumentLayout_11, &describe<QPaintDevice *>, 0, false},
-    {"document", &w_QAbstractTextDocumentLayout_12, &describe<QTextDocument *>, 0, false},
-    {"registerHandler", &w_QAbstractTextDocumentLayout_13, &describe<void, int, QObject *>, 2, false},
-    {"unregisterHandler", &w_QAbstractTextDocumentLayout_14, &describe<void, int>, 1, false},
-    {"unregisterHandler", &w_QAbstractTextDocumentLayout_15, &describe<void, int, QObject *>, 2, false},
-    {"handlerForObject", &w_QAbstractTextDocumentLayout_16, &describe<QTextObjectInterface *, int>, 1, false},
-    {"update", &w_QAbstractTextDocumentLayout_17, &describe<void>, 0, false},
-    {"update", &w_QAbstractTextDocumentLayout_18, &describe<void, const QRectF &>, 1, false},
-    {"updateBlock", &w_QAbstractTextDocumentLayout_19, &describe<void, const QTextBlock &>, 1, false},
-    {"documentSizeChanged", &w_QAbstractTextDocumentLayout_20, &describe<void, const QSizeF &>, 1, false},
-    {"pageCountChanged", &w_QAbstractTextDocumentLayout_21, &describe<void, int>, 1, false},
+    {"draw", &w_QAbstractTextDocumentLayout_2, &describe<void, QPainter *, const QAbstractTextDocumentLayout::PaintContext &>, 2, false},
+    {"anchorAt", &w_QAbstractTextDocumentLayout_3, &describe<QString, const QPointF &>, 1, false},
+    {"imageAt", &w_QAbstractTextDocumentLayout_4, &describe<QString, const QPointF &>, 1, false},
+    {"formatAt", &w_QAbstractTextDocumentLayout_5, &describe<QTextFormat, const QPointF &>, 1, false},
+    {"blockWithMarkerAt", &w_QAbstractTextDocumentLayout_6, &describe<QTextBlock, const QPointF &>, 1, false},
+    {"pageCount", &w_QAbstractTextDocumentLayout_7, &describe<int>, 0, false},
+    {"documentSize", &w_QAbstractTextDocumentLayout_8, &describe<QSizeF>, 0, false},
+    {"frameBoundingRect", &w_QAbstractTextDocumentLayout_9, &describe<QRectF, QTextFrame *>, 1, false},
+    {"blockBoundingRect", &w_QAbstractTextDocumentLayout_10, &describe<QRectF, const QTextBlock &>, 1, false},
+    {"setPaintDevice", &w_QAbstractTextDocumentLayout_11, &describe<void, QPaintDevice *>, 1, false},
+    {"paintDevice", &w_QAbstractTextDocumentLayout_12, &describe<QPaintDevice *>, 0, false},
+    {"document", &w_QAbstractTextDocumentLayout_13, &describe<QTextDocument *>, 0, false},
+    {"registerHandler", &w_QAbstractTextDocumentLayout_14, &describe<void, int, QObject *>, 2, false},
+    {"unregisterHandler", &w_QAbstractTextDocumentLayout_15, &describe<void, int>, 1, false},
+    {"unregisterHandler", &w_QAbstractTextDocumentLayout_16, &describe<void, int, QObject *>, 2, false},
+    {"handlerForObject", &w_QAbstractTextDocumentLayout_17, &describe<QTextObjectInterface *, int>, 1, false},
+    {"update", &w_QAbstractTextDocumentLayout_18, &describe<void>, 0, false},
+    {"update", &w_QAbstractTextDocumentLayout_19, &describe<void, const QRectF &>, 1, false},
+    {"updateBlock", &w_QAbstractTextDocumentLayout_20, &describe<void, const QTextBlock &>, 1, false},
+    {"documentSizeChanged", &w_QAbstractTextDocumentLayout_21, &describe<void, const QSizeF &>, 1, false},
+    {"pageCountChanged", &w_QAbstractTextDocumentLayout_22, &describe<void, int>, 1, false},
 };
 Tables QAbstractTextDocumentLayout_tables()
 {
@@ -6905,7 +7033,7 @@ Tables QAbstractTextDocumentLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractTextDocumentLayout_m;
-    t.numMethods = 22;
+    t.numMethods = 23;
     return t;
 }
 const PropertyRow QAbstractTextDocumentLayout_p[] = {
@@ -6920,6 +7048,34 @@ class WexelPropertyDelegate_QAbstractTextDocumentLayout : public BindingProperty
 {
 public:
     WexelPropertyDelegate_QAbstractTextDocumentLayout() : BindingPropertyDelegate("QAbstractTextDocumentLayout", WEXEL_ROWS(QAbstractTextDocumentLayout_p)) {}
+};
+Tables QAbstractTextDocumentLayout__Selection_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAbstractTextDocumentLayout::Selection>;
+    return t;
+}
+class WexelClass_QAbstractTextDocumentLayout__Selection : public BindingClass
+{
+public:
+    WexelClass_QAbstractTextDocumentLayout__Selection() : BindingClass("QAbstractTextDocumentLayout::Selection", QAbstractTextDocumentLayout__Selection_tables()) {}
+};
+void *w_QAbstractTextDocumentLayout__PaintContext_0(void *o, void **a) { (void)o; (void)a; return new QAbstractTextDocumentLayout::PaintContext(); }
+const ConstructorRow QAbstractTextDocumentLayout__PaintContext_c[] = {
+    {&w_QAbstractTextDocumentLayout__PaintContext_0, &describe<void>, 0},
+};
+Tables QAbstractTextDocumentLayout__PaintContext_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAbstractTextDocumentLayout::PaintContext>;
+    t.constructors = QAbstractTextDocumentLayout__PaintContext_c;
+    t.numConstructors = 1;
+    return t;
+}
+class WexelClass_QAbstractTextDocumentLayout__PaintContext : public BindingClass
+{
+public:
+    WexelClass_QAbstractTextDocumentLayout__PaintContext() : BindingClass("QAbstractTextDocumentLayout::PaintContext", QAbstractTextDocumentLayout__PaintContext_tables()) {}
 };
 void *w_QTextObjectInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextObjectInterface>(o)->intrinsicSize(native<QTextDocument *>(a[0]), native<int>(a[1]), native<const QTextFormat &>(a[2]))); }
 void *w_QTextObjectInterface_1(void *o, void **a) { (void)o; (void)a; self<QTextObjectInterface>(o)->drawObject(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<QTextDocument *>(a[2]), native<int>(a[3]), native<const QTextFormat &>(a[4])); return nullptr; }
@@ -6940,27 +7096,31 @@ class WexelClass_QTextObjectInterface : public BindingClass
 public:
     WexelClass_QTextObjectInterface() : BindingClass("QTextObjectInterface", QTextObjectInterface_tables()) {}
 };
-void *w_QAccessible_0(void *o, void **a) { (void)o; (void)a; return give(QAccessible::queryAccessibleInterface(native<QObject *>(a[0]))); }
-void *w_QAccessible_1(void *o, void **a) { (void)o; (void)a; return give(QAccessible::uniqueId(native<QAccessibleInterface *>(a[0]))); }
-void *w_QAccessible_2(void *o, void **a) { (void)o; (void)a; return give(QAccessible::accessibleInterface(native<unsigned int>(a[0]))); }
-void *w_QAccessible_3(void *o, void **a) { (void)o; (void)a; return give(QAccessible::registerAccessibleInterface(native<QAccessibleInterface *>(a[0]))); }
-void *w_QAccessible_4(void *o, void **a) { (void)o; (void)a; QAccessible::deleteAccessibleInterface(native<unsigned int>(a[0])); return nullptr; }
-void *w_QAccessible_5(void *o, void **a) { (void)o; (void)a; QAccessible::updateAccessibility(native<QAccessibleEvent *>(a[0])); return nullptr; }
-void *w_QAccessible_6(void *o, void **a) { (void)o; (void)a; return give(QAccessible::isActive()); }
-void *w_QAccessible_7(void *o, void **a) { (void)o; (void)a; QAccessible::setActive(native<bool>(a[0])); return nullptr; }
-void *w_QAccessible_8(void *o, void **a) { (void)o; (void)a; QAccessible::setRootObject(native<QObject *>(a[0])); return nullptr; }
-void *w_QAccessible_9(void *o, void **a) { (void)o; (void)a; QAccessible::cleanup(); return nullptr; }
+void *w_QAccessible_0(void *o, void **a) { (void)o; (void)a; QAccessible::installActivationObserver(native<QAccessible::ActivationObserver *>(a[0])); return nullptr; }
+void *w_QAccessible_1(void *o, void **a) { (void)o; (void)a; QAccessible::removeActivationObserver(native<QAccessible::ActivationObserver *>(a[0])); return nullptr; }
+void *w_QAccessible_2(void *o, void **a) { (void)o; (void)a; return give(QAccessible::queryAccessibleInterface(native<QObject *>(a[0]))); }
+void *w_QAccessible_3(void *o, void **a) { (void)o; (void)a; return give(QAccessible::uniqueId(native<QAccessibleInterface *>(a[0]))); }
+void *w_QAccessible_4(void *o, void **a) { (void)o; (void)a; return give(QAccessible::accessibleInterface(native<unsigned int>(a[0]))); }
+void *w_QAccessible_5(void *o, void **a) { (void)o; (void)a; return give(QAccessible::registerAccessibleInterface(native<QAccessibleInterface *>(a[0]))); }
+void *w_QAccessible_6(void *o, void **a) { (void)o; (void)a; QAccessible::deleteAccessibleInterface(native<unsigned int>(a[0])); return nullptr; }
+void *w_QAccessible_7(void *o, void **a) { (void)o; (void)a; QAccessible::updateAccessibility(native<QAccessibleEvent *>(a[0])); return nullptr; }
+void *w_QAccessible_8(void *o, void **a) { (void)o; (void)a; return give(QAccessible::isActive()); }
+void *w_QAccessible_9(void *o, void **a) { (void)o; (void)a; QAccessible::setActive(native<bool>(a[0])); return nullptr; }
+void *w_QAccessible_10(void *o, void **a) { (void)o; (void)a; QAccessible::setRootObject(native<QObject *>(a[0])); return nullptr; }
+void *w_QAccessible_11(void *o, void **a) { (void)o; (void)a; QAccessible::cleanup(); return nullptr; }
 const MethodRow QAccessible_m[] = {
-    {"queryAccessibleInterface", &w_QAccessible_0, &describe<QAccessibleInterface *, QObject *>, 1, true},
-    {"uniqueId", &w_QAccessible_1, &describe<unsigned int, QAccessibleInterface *>, 1, true},
-    {"accessibleInterface", &w_QAccessible_2, &describe<QAccessibleInterface *, unsigned int>, 1, true},
-    {"registerAccessibleInterface", &w_QAccessible_3, &describe<unsigned int, QAccessibleInterface *>, 1, true},
-    {"deleteAccessibleInterface", &w_QAccessible_4, &describe<void, unsigned int>, 1, true},
-    {"updateAccessibility", &w_QAccessible_5, &describe<void, QAccessibleEvent *>, 1, true},
-    {"isActive", &w_QAccessible_6, &describe<bool>, 0, true},
-    {"setActive", &w_QAccessible_7, &describe<void, bool>, 1, true},
-    {"setRootObject", &w_QAccessible_8, &describe<void, QObject *>, 1, true},
-    {"cleanup", &w_QAccessible_9, &describe<void>, 0, true},
+    {"installActivationObserver", &w_QAccessible_0, &describe<void, QAccessible::ActivationObserver *>, 1, true},
+    {"removeActivationObserver", &w_QAccessible_1, &describe<void, QAccessible::ActivationObserver *>, 1, true},
+    {"queryAccessibleInterface", &w_QAccessible_2, &describe<QAccessibleInterface *, QObject *>, 1, true},
+    {"uniqueId", &w_QAccessible_3, &describe<unsigned int, QAccessibleInterface *>, 1, true},
+    {"accessibleInterface", &w_QAccessible_4, &describe<QAccessibleInterface *, unsigned int>, 1, true},
+    {"registerAccessibleInterface", &w_QAccessible_5, &describe<unsigned int, QAccessibleInterface *>, 1, true},
+    {"deleteAccessibleInterface", &w_QAccessible_6, &describe<void, unsigned int>, 1, true},
+    {"updateAccessibility", &w_QAccessible_7, &describe<void, QAccessibleEvent *>, 1, true},
+    {"isActive", &w_QAccessible_8, &describe<bool>, 0, true},
+    {"setActive", &w_QAccessible_9, &describe<void, bool>, 1, true},
+    {"setRootObject", &w_QAccessible_10, &describe<void, QObject *>, 1, true},
+    {"cleanup", &w_QAccessible_11, &describe<void>, 0, true},
 };
 const Enum::Item QAccessible_e2[] = {
     {"Name", int(QAccessible::Name)},
@@ -7010,7 +7170,7 @@ Tables QAccessible_tables()
     t.metaObject = &QAccessible::staticMetaObject;
     t.destroy = &destroy<QAccessible>;
     t.methods = QAccessible_m;
-    t.numMethods = 10;
+    t.numMethods = 12;
     t.enums = QAccessible_en;
     t.numEnums = 6;
     return t;
@@ -7019,6 +7179,41 @@ class WexelClass_QAccessible : public BindingClass
 {
 public:
     WexelClass_QAccessible() : BindingClass("QAccessible", QAccessible_tables()) {}
+};
+void *w_QAccessible__State_0(void *o, void **a) { (void)o; (void)a; return new QAccessible::State(); }
+const ConstructorRow QAccessible__State_c[] = {
+    {&w_QAccessible__State_0, &describe<void>, 0},
+};
+Tables QAccessible__State_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessible::State>;
+    t.equal = &equal<QAccessible::State>;
+    t.constructors = QAccessible__State_c;
+    t.numConstructors = 1;
+    return t;
+}
+class WexelClass_QAccessible__State : public BindingClass
+{
+public:
+    WexelClass_QAccessible__State() : BindingClass("QAccessible::State", QAccessible__State_tables()) {}
+};
+void *w_QAccessible__ActivationObserver_0(void *o, void **a) { (void)o; (void)a; self<QAccessible::ActivationObserver>(o)->accessibilityActiveChanged(native<bool>(a[0])); return nullptr; }
+const MethodRow QAccessible__ActivationObserver_m[] = {
+    {"accessibilityActiveChanged", &w_QAccessible__ActivationObserver_0, &describe<void, bool>, 1, false},
+};
+Tables QAccessible__ActivationObserver_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessible::ActivationObserver>;
+    t.methods = QAccessible__ActivationObserver_m;
+    t.numMethods = 1;
+    return t;
+}
+class WexelClass_QAccessible__ActivationObserver : public BindingClass
+{
+public:
+    WexelClass_QAccessible__ActivationObserver() : BindingClass("QAccessible::ActivationObserver", QAccessible__ActivationObserver_tables()) {}
 };
 void *w_QAccessibleInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->isValid()); }
 void *w_QAccessibleInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->object()); }
@@ -7033,16 +7228,17 @@ void *w_QAccessibleInterface_9(void *o, void **a) { (void)o; (void)a; return giv
 void *w_QAccessibleInterface_10(void *o, void **a) { (void)o; (void)a; self<QAccessibleInterface>(o)->setText(native<QAccessible::Text>(a[0]), native<const QString &>(a[1])); return nullptr; }
 void *w_QAccessibleInterface_11(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->rect()); }
 void *w_QAccessibleInterface_12(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->role()); }
-void *w_QAccessibleInterface_13(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->foregroundColor()); }
-void *w_QAccessibleInterface_14(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->backgroundColor()); }
-void *w_QAccessibleInterface_15(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->textInterface()); }
-void *w_QAccessibleInterface_16(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->editableTextInterface()); }
-void *w_QAccessibleInterface_17(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->valueInterface()); }
-void *w_QAccessibleInterface_18(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->actionInterface()); }
-void *w_QAccessibleInterface_19(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->imageInterface()); }
-void *w_QAccessibleInterface_20(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableInterface()); }
-void *w_QAccessibleInterface_21(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableCellInterface()); }
-void *w_QAccessibleInterface_22(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->hyperlinkInterface()); }
+void *w_QAccessibleInterface_13(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->state()); }
+void *w_QAccessibleInterface_14(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->foregroundColor()); }
+void *w_QAccessibleInterface_15(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->backgroundColor()); }
+void *w_QAccessibleInterface_16(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->textInterface()); }
+void *w_QAccessibleInterface_17(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->editableTextInterface()); }
+void *w_QAccessibleInterface_18(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->valueInterface()); }
+void *w_QAccessibleInterface_19(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->actionInterface()); }
+void *w_QAccessibleInterface_20(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->imageInterface()); }
+void *w_QAccessibleInterface_21(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableInterface()); }
+void *w_QAccessibleInterface_22(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableCellInterface()); }
+void *w_QAccessibleInterface_23(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->hyperlinkInterface()); }
 const MethodRow QAccessibleInterface_m[] = {
     {"isValid", &w_QAccessibleInterface_0, &describe<bool>, 0, false},
     {"object", &w_QAccessibleInterface_1, &describe<QObject *>, 0, false},
@@ -7057,22 +7253,23 @@ const MethodRow QAccessibleInterface_m[] = {
     {"setText", &w_QAccessibleInterface_10, &describe<void, QAccessible::Text, const QString &>, 2, false},
     {"rect", &w_QAccessibleInterface_11, &describe<QRect>, 0, false},
     {"role", &w_QAccessibleInterface_12, &describe<QAccessible::Role>, 0, false},
-    {"foregroundColor", &w_QAccessibleInterface_13, &describe<QColor>, 0, false},
-    {"backgroundColor", &w_QAccessibleInterface_14, &describe<QColor>, 0, false},
-    {"textInterface", &w_QAccessibleInterface_15, &describe<QAccessibleTextInterface *>, 0, false},
-    {"editableTextInterface", &w_QAccessibleInterface_16, &describe<QAccessibleEditableTextInterface *>, 0, false},
-    {"valueInterface", &w_QAccessibleInterface_17, &describe<QAccessibleValueInterface *>, 0, false},
-    {"actionInterface", &w_QAccessibleInterface_18, &describe<QAccessibleActionInterface *>, 0, false},
-    {"imageInterface", &w_QAccessibleInterface_19, &describe<QAccessibleImageInterface *>, 0, false},
-    {"tableInterface", &w_QAccessibleInterface_20, &describe<QAccessibleTableInterface *>, 0, false},
-    {"tableCellInterface", &w_QAccessibleInterface_21, &describe<QAccessibleTableCellInterface *>, 0, false},
-    {"hyperlinkInterface", &w_QAccessibleInterface_22, &describe<QAccessibleHyperlinkInterface *>, 0, false},
+    {"state", &w_QAccessibleInterface_13, &describe<QAccessible::State>, 0, false},
+    {"foregroundColor", &w_QAccessibleInterface_14, &describe<QColor>, 0, false},
+    {"backgroundColor", &w_QAccessibleInterface_15, &describe<QColor>, 0, false},
+    {"textInterface", &w_QAccessibleInterface_16, &describe<QAccessibleTextInterface *>, 0, false},
+    {"editableTextInterface", &w_QAccessibleInterface_17, &describe<QAccessibleEditableTextInterface *>, 0, false},
+    {"valueInterface", &w_QAccessibleInterface_18, &describe<QAccessibleValueInterface *>, 0, false},
+    {"actionInterface", &w_QAccessibleInterface_19, &describe<QAccessibleActionInterface *>, 0, false},
+    {"imageInterface", &w_QAccessibleInterface_20, &describe<QAccessibleImageInterface *>, 0, false},
+    {"tableInterface", &w_QAccessibleInterface_21, &describe<QAccessibleTableInterface *>, 0, false},
+    {"tableCellInterface", &w_QAccessibleInterface_22, &describe<QAccessibleTableCellInterface *>, 0, false},
+    {"hyperlinkInterface", &w_QAccessibleInterface_23, &describe<QAccessibleHyperlinkInterface *>, 0, false},
 };
 Tables QAccessibleInterface_tables()
 {
     Tables t;
     t.methods = QAccessibleInterface_m;
-    t.numMethods = 23;
+    t.numMethods = 24;
     return t;
 }
 class WexelClass_QAccessibleInterface : public BindingClass
@@ -7415,11 +7612,25 @@ class WexelPropertyDelegate_QAccessibleEvent : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QAccessibleEvent() : BindingPropertyDelegate("QAccessibleEvent", WEXEL_ROWS(QAccessibleEvent_p)) {}
 };
+void *w_QAccessibleStateChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleStateChangeEvent>(o)->changedStates()); }
+void *w_QAccessibleStateChangeEvent_1(void *o, void **a) { (void)o; (void)a; return new QAccessibleStateChangeEvent(native<QObject *>(a[0]), native<QAccessible::State>(a[1])); }
+void *w_QAccessibleStateChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleStateChangeEvent(native<QAccessibleInterface *>(a[0]), native<QAccessible::State>(a[1])); }
+const ConstructorRow QAccessibleStateChangeEvent_c[] = {
+    {&w_QAccessibleStateChangeEvent_1, &describe<void, QObject *, QAccessible::State>, 2},
+    {&w_QAccessibleStateChangeEvent_2, &describe<void, QAccessibleInterface *, QAccessible::State>, 2},
+};
+const MethodRow QAccessibleStateChangeEvent_m[] = {
+    {"changedStates", &w_QAccessibleStateChangeEvent_0, &describe<QAccessible::State>, 0, false},
+};
 Tables QAccessibleStateChangeEvent_tables()
 {
     Tables t;
     t.superName = "QAccessibleEvent";
     t.destroy = &destroy<QAccessibleStateChangeEvent>;
+    t.constructors = QAccessibleStateChangeEvent_c;
+    t.numConstructors = 2;
+    t.methods = QAccessibleStateChangeEvent_m;
+    t.numMethods = 1;
     return t;
 }
 class WexelClass_QAccessibleStateChangeEvent : public BindingClass
@@ -7760,9 +7971,10 @@ void *w_QAccessibleApplication_4(void *o, void **a) { (void)o; (void)a; return g
 void *w_QAccessibleApplication_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->child(native<int>(a[0]))); }
 void *w_QAccessibleApplication_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->text(native<QAccessible::Text>(a[0]))); }
 void *w_QAccessibleApplication_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->role()); }
-void *w_QAccessibleApplication_8(void *o, void **a) { (void)o; (void)a; return new QAccessibleApplication(); }
+void *w_QAccessibleApplication_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->state()); }
+void *w_QAccessibleApplication_9(void *o, void **a) { (void)o; (void)a; return new QAccessibleApplication(); }
 const ConstructorRow QAccessibleApplication_c[] = {
-    {&w_QAccessibleApplication_8, &describe<void>, 0},
+    {&w_QAccessibleApplication_9, &describe<void>, 0},
 };
 const MethodRow QAccessibleApplication_m[] = {
     {"window", &w_QAccessibleApplication_0, &describe<QWindow *>, 0, false},
@@ -7773,6 +7985,7 @@ const MethodRow QAccessibleApplication_m[] = {
     {"child", &w_QAccessibleApplication_5, &describe<QAccessibleInterface *, int>, 1, false},
     {"text", &w_QAccessibleApplication_6, &describe<QString, QAccessible::Text>, 1, false},
     {"role", &w_QAccessibleApplication_7, &describe<QAccessible::Role>, 0, false},
+    {"state", &w_QAccessibleApplication_8, &describe<QAccessible::State>, 0, false},
 };
 Tables QAccessibleApplication_tables()
 {
@@ -7782,7 +7995,7 @@ Tables QAccessibleApplication_tables()
     t.constructors = QAccessibleApplication_c;
     t.numConstructors = 1;
     t.methods = QAccessibleApplication_m;
-    t.numMethods = 8;
+    t.numMethods = 9;
     return t;
 }
 class WexelClass_QAccessibleApplication : public BindingClass
@@ -8267,27 +8480,31 @@ void *w_QBitmap_0(void *o, void **a) { (void)o; (void)a; self<QBitmap>(o)->swap(
 void *w_QBitmap_1(void *o, void **a) { (void)o; (void)a; self<QBitmap>(o)->clear(); return nullptr; }
 void *w_QBitmap_2(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(native<const QImage &>(a[0]))); }
 void *w_QBitmap_3(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(native<const QImage &>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QBitmap_4(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromPixmap(native<const QPixmap &>(a[0]))); }
-void *w_QBitmap_5(void *o, void **a) { (void)o; (void)a; return give(self<QBitmap>(o)->transformed(native<const QTransform &>(a[0]))); }
-void *w_QBitmap_6(void *o, void **a) { (void)o; (void)a; return new QBitmap(); }
-void *w_QBitmap_7(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<int>(a[0]), native<int>(a[1])); }
-void *w_QBitmap_8(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QSize &>(a[0])); }
-void *w_QBitmap_9(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0])); }
-void *w_QBitmap_10(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
+void *w_QBitmap_4(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(QImage(native<QImage>(a[0])))); }
+void *w_QBitmap_5(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(QImage(native<QImage>(a[0])), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
+void *w_QBitmap_6(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromPixmap(native<const QPixmap &>(a[0]))); }
+void *w_QBitmap_7(void *o, void **a) { (void)o; (void)a; return give(self<QBitmap>(o)->transformed(native<const QTransform &>(a[0]))); }
+void *w_QBitmap_8(void *o, void **a) { (void)o; (void)a; return new QBitmap(); }
+void *w_QBitmap_9(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<int>(a[0]), native<int>(a[1])); }
+void *w_QBitmap_10(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QSize &>(a[0])); }
+void *w_QBitmap_11(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0])); }
+void *w_QBitmap_12(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
 const ConstructorRow QBitmap_c[] = {
-    {&w_QBitmap_6, &describe<void>, 0},
-    {&w_QBitmap_7, &describe<void, int, int>, 2},
-    {&w_QBitmap_8, &describe<void, const QSize &>, 1},
-    {&w_QBitmap_9, &describe<void, const QString &>, 1},
-    {&w_QBitmap_10, &describe<void, const QString &, const char *>, 2},
+    {&w_QBitmap_8, &describe<void>, 0},
+    {&w_QBitmap_9, &describe<void, int, int>, 2},
+    {&w_QBitmap_10, &describe<void, const QSize &>, 1},
+    {&w_QBitmap_11, &describe<void, const QString &>, 1},
+    {&w_QBitmap_12, &describe<void, const QString &, const char *>, 2},
 };
 const MethodRow QBitmap_m[] = {
     {"swap", &w_QBitmap_0, &describe<void, QBitmap &>, 1, false},
     {"clear", &w_QBitmap_1, &describe<void>, 0, false},
     {"fromImage", &w_QBitmap_2, &describe<QBitmap, const QImage &>, 1, true},
     {"fromImage", &w_QBitmap_3, &describe<QBitmap, const QImage &, QFlags<Qt::ImageConversionFlag>>, 2, true},
-    {"fromPixmap", &w_QBitmap_4, &describe<QBitmap, const QPixmap &>, 1, true},
-    {"transformed", &w_QBitmap_5, &describe<QBitmap, const QTransform &>, 1, false},
+    {"fromImage", &w_QBitmap_4, &describe<QBitmap, QImage>, 1, true},
+    {"fromImage", &w_QBitmap_5, &describe<QBitmap, QImage, QFlags<Qt::ImageConversionFlag>>, 2, true},
+    {"fromPixmap", &w_QBitmap_6, &describe<QBitmap, const QPixmap &>, 1, true},
+    {"transformed", &w_QBitmap_7, &describe<QBitmap, const QTransform &>, 1, false},
 };
 Tables QBitmap_tables()
 {
@@ -8297,7 +8514,7 @@ Tables QBitmap_tables()
     t.constructors = QBitmap_c;
     t.numConstructors = 5;
     t.methods = QBitmap_m;
-    t.numMethods = 6;
+    t.numMethods = 8;
     return t;
 }
 class WexelClass_QBitmap : public BindingClass
@@ -8327,6 +8544,7 @@ void *w_QCursor_18(void *o, void **a) { (void)o; (void)a; return new QCursor(nat
 void *w_QCursor_19(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QPixmap &>(a[0]), native<int>(a[1])); }
 void *w_QCursor_20(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QPixmap &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
 void *w_QCursor_21(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QCursor &>(a[0])); }
+void *w_QCursor_22(void *o, void **a) { (void)o; (void)a; return new QCursor(QCursor(native<QCursor>(a[0]))); }
 const ConstructorRow QCursor_c[] = {
     {&w_QCursor_13, &describe<void>, 0},
     {&w_QCursor_14, &describe<void, Qt::CursorShape>, 1},
@@ -8337,6 +8555,7 @@ const ConstructorRow QCursor_c[] = {
     {&w_QCursor_19, &describe<void, const QPixmap &, int>, 2},
     {&w_QCursor_20, &describe<void, const QPixmap &, int, int>, 3},
     {&w_QCursor_21, &describe<void, const QCursor &>, 1},
+    {&w_QCursor_22, &describe<void, QCursor>, 1},
 };
 const MethodRow QCursor_m[] = {
     {"swap", &w_QCursor_0, &describe<void, QCursor &>, 1, false},
@@ -8359,7 +8578,7 @@ Tables QCursor_tables()
     t.destroy = &destroy<QCursor>;
     t.equal = &equal<QCursor>;
     t.constructors = QCursor_c;
-    t.numConstructors = 9;
+    t.numConstructors = 10;
     t.methods = QCursor_m;
     t.numMethods = 13;
     return t;
@@ -8718,163 +8937,6 @@ class WexelPropertyDelegate_QWindow : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QWindow() : BindingPropertyDelegate("QWindow", WEXEL_ROWS(QWindow_p)) {}
 };
-void *w_QBackingStore_0(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->window()); }
-void *w_QBackingStore_1(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->paintDevice()); }
-void *w_QBackingStore_2(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->flush(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QBackingStore_3(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->flush(native<const QRegion &>(a[0]), native<QWindow *>(a[1])); return nullptr; }
-void *w_QBackingStore_4(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->flush(native<const QRegion &>(a[0]), native<QWindow *>(a[1]), native<const QPoint &>(a[2])); return nullptr; }
-void *w_QBackingStore_5(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->resize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QBackingStore_6(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->size()); }
-void *w_QBackingStore_7(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->scroll(native<const QRegion &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QBackingStore_8(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->beginPaint(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QBackingStore_9(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->endPaint(); return nullptr; }
-void *w_QBackingStore_10(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->setStaticContents(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QBackingStore_11(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->staticContents()); }
-void *w_QBackingStore_12(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->hasStaticContents()); }
-void *w_QBackingStore_13(void *o, void **a) { (void)o; (void)a; return new QBackingStore(native<QWindow *>(a[0])); }
-const ConstructorRow QBackingStore_c[] = {
-    {&w_QBackingStore_13, &describe<void, QWindow *>, 1},
-};
-const MethodRow QBackingStore_m[] = {
-    {"window", &w_QBackingStore_0, &describe<QWindow *>, 0, false},
-    {"paintDevice", &w_QBackingStore_1, &describe<QPaintDevice *>, 0, false},
-    {"flush", &w_QBackingStore_2, &describe<void, const QRegion &>, 1, false},
-    {"flush", &w_QBackingStore_3, &describe<void, const QRegion &, QWindow *>, 2, false},
-    {"flush", &w_QBackingStore_4, &describe<void, const QRegion &, QWindow *, const QPoint &>, 3, false},
-    {"resize", &w_QBackingStore_5, &describe<void, const QSize &>, 1, false},
-    {"size", &w_QBackingStore_6, &describe<QSize>, 0, false},
-    {"scroll", &w_QBackingStore_7, &describe<bool, const QRegion &, int, int>, 3, false},
-    {"beginPaint", &w_QBackingStore_8, &describe<void, const QRegion &>, 1, false},
-    {"endPaint", &w_QBackingStore_9, &describe<void>, 0, false},
-    {"setStaticContents", &w_QBackingStore_10, &describe<void, const QRegion &>, 1, false},
-    {"staticContents", &w_QBackingStore_11, &describe<QRegion>, 0, false},
-    {"hasStaticContents", &w_QBackingStore_12, &describe<bool>, 0, false},
-};
-Tables QBackingStore_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBackingStore>;
-    t.constructors = QBackingStore_c;
-    t.numConstructors = 1;
-    t.methods = QBackingStore_m;
-    t.numMethods = 13;
-    return t;
-}
-const PropertyRow QBackingStore_p[] = {
-    {"QRegion", "staticContents", "staticContents", "setStaticContents"},
-};
-class WexelClass_QBackingStore : public BindingClass
-{
-public:
-    WexelClass_QBackingStore() : BindingClass("QBackingStore", QBackingStore_tables()) {}
-};
-class WexelPropertyDelegate_QBackingStore : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QBackingStore() : BindingPropertyDelegate("QBackingStore", WEXEL_ROWS(QBackingStore_p)) {}
-};
-void *w_QClipboard_0(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->metaObject()); }
-void *w_QClipboard_1(void *o, void **a) { (void)o; (void)a; return give(QClipboard::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QClipboard_2(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->clear(); return nullptr; }
-void *w_QClipboard_3(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->clear(native<QClipboard::Mode>(a[0])); return nullptr; }
-void *w_QClipboard_4(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->supportsSelection()); }
-void *w_QClipboard_5(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->supportsFindBuffer()); }
-void *w_QClipboard_6(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsSelection()); }
-void *w_QClipboard_7(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsClipboard()); }
-void *w_QClipboard_8(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsFindBuffer()); }
-void *w_QClipboard_9(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text()); }
-void *w_QClipboard_10(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QClipboard::Mode>(a[0]))); }
-void *w_QClipboard_11(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QString &>(a[0]))); }
-void *w_QClipboard_12(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QString &>(a[0]), native<QClipboard::Mode>(a[1]))); }
-void *w_QClipboard_13(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QClipboard_14(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setText(native<const QString &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
-void *w_QClipboard_15(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->mimeData()); }
-void *w_QClipboard_16(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->mimeData(native<QClipboard::Mode>(a[0]))); }
-void *w_QClipboard_17(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setMimeData(native<QMimeData *>(a[0])); return nullptr; }
-void *w_QClipboard_18(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setMimeData(native<QMimeData *>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
-void *w_QClipboard_19(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->image()); }
-void *w_QClipboard_20(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->image(native<QClipboard::Mode>(a[0]))); }
-void *w_QClipboard_21(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->pixmap()); }
-void *w_QClipboard_22(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->pixmap(native<QClipboard::Mode>(a[0]))); }
-void *w_QClipboard_23(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setImage(native<const QImage &>(a[0])); return nullptr; }
-void *w_QClipboard_24(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setImage(native<const QImage &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
-void *w_QClipboard_25(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setPixmap(native<const QPixmap &>(a[0])); return nullptr; }
-void *w_QClipboard_26(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setPixmap(native<const QPixmap &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
-void *w_QClipboard_27(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->changed(native<QClipboard::Mode>(a[0])); return nullptr; }
-void *w_QClipboard_28(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->selectionChanged(); return nullptr; }
-void *w_QClipboard_29(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->findBufferChanged(); return nullptr; }
-void *w_QClipboard_30(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->dataChanged(); return nullptr; }
-const MethodRow QClipboard_m[] = {
-    {"metaObject", &w_QClipboard_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QClipboard_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"clear", &w_QClipboard_2, &describe<void>, 0, false},
-    {"clear", &w_QClipboard_3, &describe<void, QClipboard::Mode>, 1, false},
-    {"supportsSelection", &w_QClipboard_4, &describe<bool>, 0, false},
-    {"supportsFindBuffer", &w_QClipboard_5, &describe<bool>, 0, false},
-    {"ownsSelection", &w_QClipboard_6, &describe<bool>, 0, false},
-    {"ownsClipboard", &w_QClipboard_7, &describe<bool>, 0, false},
-    {"ownsFindBuffer", &w_QClipboard_8, &describe<bool>, 0, false},
-    {"text", &w_QClipboard_9, &describe<QString>, 0, false},
-    {"text", &w_QClipboard_10, &describe<QString, QClipboard::Mode>, 1, false},
-    {"text", &w_QClipboard_11, &describe<QString, QString &>, 1, false},
-    {"text", &w_QClipboard_12, &describe<QString, QString &, QClipboard::Mode>, 2, false},
-    {"setText", &w_QClipboard_13, &describe<void, const QString &>, 1, false},
-    {"setText", &w_QClipboard_14, &describe<void, const QString &, QClipboard::Mode>, 2, false},
-    {"mimeData", &w_QClipboard_15, &describe<const QMimeData *>, 0, false},
-    {"mimeData", &w_QClipboard_16, &describe<const QMimeData *, QClipboard::Mode>, 1, false},
-    {"setMimeData", &w_QClipboard_17, &describe<void, QMimeData *>, 1, false},
-    {"setMimeData", &w_QClipboard_18, &describe<void, QMimeData *, QClipboard::Mode>, 2, false},
-    {"image", &w_QClipboard_19, &describe<QImage>, 0, false},
-    {"image", &w_QClipboard_20, &describe<QImage, QClipboard::Mode>, 1, false},
-    {"pixmap", &w_QClipboard_21, &describe<QPixmap>, 0, false},
-    {"pixmap", &w_QClipboard_22, &describe<QPixmap, QClipboard::Mode>, 1, false},
-    {"setImage", &w_QClipboard_23, &describe<void, const QImage &>, 1, false},
-    {"setImage", &w_QClipboard_24, &describe<void, const QImage &, QClipboard::Mode>, 2, false},
-    {"setPixmap", &w_QClipboard_25, &describe<void, const QPixmap &>, 1, false},
-    {"setPixmap", &w_QClipboard_26, &describe<void, const QPixmap &, QClipboard::Mode>, 2, false},
-    {"changed", &w_QClipboard_27, &describe<void, QClipboard::Mode>, 1, false},
-    {"selectionChanged", &w_QClipboard_28, &describe<void>, 0, false},
-    {"findBufferChanged", &w_QClipboard_29, &describe<void>, 0, false},
-    {"dataChanged", &w_QClipboard_30, &describe<void>, 0, false},
-};
-const Enum::Item QClipboard_e0[] = {
-    {"Clipboard", int(QClipboard::Clipboard)},
-    {"Selection", int(QClipboard::Selection)},
-    {"FindBuffer", int(QClipboard::FindBuffer)},
-    {"LastMode", int(QClipboard::LastMode)},
-    {nullptr, 0}};
-const EnumRow QClipboard_en[] = {
-    {"Mode", nullptr, QClipboard_e0, false},
-};
-Tables QClipboard_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QClipboard::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QClipboard_m;
-    t.numMethods = 31;
-    t.enums = QClipboard_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QClipboard_p[] = {
-    {"QString", "text", "text", "setText"},
-    {"QMimeData*", "mimeData", "mimeData", "setMimeData"},
-    {"QImage", "image", "image", "setImage"},
-    {"QPixmap", "pixmap", "pixmap", "setPixmap"},
-};
-class WexelClass_QClipboard : public BindingClass
-{
-public:
-    WexelClass_QClipboard() : BindingClass("QClipboard", QClipboard_tables()) {}
-};
-class WexelPropertyDelegate_QClipboard : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QClipboard() : BindingPropertyDelegate("QClipboard", WEXEL_ROWS(QClipboard_p)) {}
-};
 } // namespace
 
 void wexelinit_qpaintdevice()
@@ -8990,6 +9052,7 @@ void wexelinit_qevent()
     new WexelClass_QContextMenuEvent;
     new WexelClass_QInputMethodEvent;
     new WexelPropertyDelegate_QInputMethodEvent;
+    new WexelClass_QInputMethodEvent__Attribute;
     new WexelClass_QInputMethodQueryEvent;
     new WexelClass_QDropEvent;
     new WexelPropertyDelegate_QDropEvent;
@@ -9060,6 +9123,7 @@ void wexelinit_qtextoption()
 {
     new WexelClass_QTextOption;
     new WexelPropertyDelegate_QTextOption;
+    new WexelClass_QTextOption__Tab;
 }
 void wexelinit_qtextformat()
 {
@@ -9092,6 +9156,7 @@ void wexelinit_qtextlayout()
     new WexelPropertyDelegate_QTextInlineObject;
     new WexelClass_QTextLayout;
     new WexelPropertyDelegate_QTextLayout;
+    new WexelClass_QTextLayout__FormatRange;
     new WexelClass_QTextLine;
     new WexelPropertyDelegate_QTextLine;
 }
@@ -9104,11 +9169,15 @@ void wexelinit_qabstracttextdocumentlayout()
 {
     new WexelClass_QAbstractTextDocumentLayout;
     new WexelPropertyDelegate_QAbstractTextDocumentLayout;
+    new WexelClass_QAbstractTextDocumentLayout__Selection;
+    new WexelClass_QAbstractTextDocumentLayout__PaintContext;
     new WexelClass_QTextObjectInterface;
 }
 void wexelinit_qaccessible_base()
 {
     new WexelClass_QAccessible;
+    new WexelClass_QAccessible__State;
+    new WexelClass_QAccessible__ActivationObserver;
 }
 void wexelinit_qaccessible()
 {
@@ -9183,15 +9252,5 @@ void wexelinit_qwindow()
 {
     new WexelClass_QWindow;
     new WexelPropertyDelegate_QWindow;
-}
-void wexelinit_qbackingstore()
-{
-    new WexelClass_QBackingStore;
-    new WexelPropertyDelegate_QBackingStore;
-}
-void wexelinit_qclipboard()
-{
-    new WexelClass_QClipboard;
-    new WexelPropertyDelegate_QClipboard;
 }
 } // namespace Wexel

@@ -11,6 +11,163 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QBackingStore_0(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->window()); }
+void *w_QBackingStore_1(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->paintDevice()); }
+void *w_QBackingStore_2(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->flush(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QBackingStore_3(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->flush(native<const QRegion &>(a[0]), native<QWindow *>(a[1])); return nullptr; }
+void *w_QBackingStore_4(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->flush(native<const QRegion &>(a[0]), native<QWindow *>(a[1]), native<const QPoint &>(a[2])); return nullptr; }
+void *w_QBackingStore_5(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->resize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QBackingStore_6(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->size()); }
+void *w_QBackingStore_7(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->scroll(native<const QRegion &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QBackingStore_8(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->beginPaint(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QBackingStore_9(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->endPaint(); return nullptr; }
+void *w_QBackingStore_10(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->setStaticContents(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QBackingStore_11(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->staticContents()); }
+void *w_QBackingStore_12(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->hasStaticContents()); }
+void *w_QBackingStore_13(void *o, void **a) { (void)o; (void)a; return new QBackingStore(native<QWindow *>(a[0])); }
+const ConstructorRow QBackingStore_c[] = {
+    {&w_QBackingStore_13, &describe<void, QWindow *>, 1},
+};
+const MethodRow QBackingStore_m[] = {
+    {"window", &w_QBackingStore_0, &describe<QWindow *>, 0, false},
+    {"paintDevice", &w_QBackingStore_1, &describe<QPaintDevice *>, 0, false},
+    {"flush", &w_QBackingStore_2, &describe<void, const QRegion &>, 1, false},
+    {"flush", &w_QBackingStore_3, &describe<void, const QRegion &, QWindow *>, 2, false},
+    {"flush", &w_QBackingStore_4, &describe<void, const QRegion &, QWindow *, const QPoint &>, 3, false},
+    {"resize", &w_QBackingStore_5, &describe<void, const QSize &>, 1, false},
+    {"size", &w_QBackingStore_6, &describe<QSize>, 0, false},
+    {"scroll", &w_QBackingStore_7, &describe<bool, const QRegion &, int, int>, 3, false},
+    {"beginPaint", &w_QBackingStore_8, &describe<void, const QRegion &>, 1, false},
+    {"endPaint", &w_QBackingStore_9, &describe<void>, 0, false},
+    {"setStaticContents", &w_QBackingStore_10, &describe<void, const QRegion &>, 1, false},
+    {"staticContents", &w_QBackingStore_11, &describe<QRegion>, 0, false},
+    {"hasStaticContents", &w_QBackingStore_12, &describe<bool>, 0, false},
+};
+Tables QBackingStore_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBackingStore>;
+    t.constructors = QBackingStore_c;
+    t.numConstructors = 1;
+    t.methods = QBackingStore_m;
+    t.numMethods = 13;
+    return t;
+}
+const PropertyRow QBackingStore_p[] = {
+    {"QRegion", "staticContents", "staticContents", "setStaticContents"},
+};
+class WexelClass_QBackingStore : public BindingClass
+{
+public:
+    WexelClass_QBackingStore() : BindingClass("QBackingStore", QBackingStore_tables()) {}
+};
+class WexelPropertyDelegate_QBackingStore : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QBackingStore() : BindingPropertyDelegate("QBackingStore", WEXEL_ROWS(QBackingStore_p)) {}
+};
+void *w_QClipboard_0(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->metaObject()); }
+void *w_QClipboard_1(void *o, void **a) { (void)o; (void)a; return give(QClipboard::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QClipboard_2(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->clear(); return nullptr; }
+void *w_QClipboard_3(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->clear(native<QClipboard::Mode>(a[0])); return nullptr; }
+void *w_QClipboard_4(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->supportsSelection()); }
+void *w_QClipboard_5(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->supportsFindBuffer()); }
+void *w_QClipboard_6(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsSelection()); }
+void *w_QClipboard_7(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsClipboard()); }
+void *w_QClipboard_8(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsFindBuffer()); }
+void *w_QClipboard_9(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text()); }
+void *w_QClipboard_10(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QClipboard::Mode>(a[0]))); }
+void *w_QClipboard_11(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QString &>(a[0]))); }
+void *w_QClipboard_12(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QString &>(a[0]), native<QClipboard::Mode>(a[1]))); }
+void *w_QClipboard_13(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setText(native<const QString &>(a[0])); return nullptr; }
+void *w_QClipboard_14(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setText(native<const QString &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
+void *w_QClipboard_15(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->mimeData()); }
+void *w_QClipboard_16(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->mimeData(native<QClipboard::Mode>(a[0]))); }
+void *w_QClipboard_17(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setMimeData(native<QMimeData *>(a[0])); return nullptr; }
+void *w_QClipboard_18(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setMimeData(native<QMimeData *>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
+void *w_QClipboard_19(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->image()); }
+void *w_QClipboard_20(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->image(native<QClipboard::Mode>(a[0]))); }
+void *w_QClipboard_21(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->pixmap()); }
+void *w_QClipboard_22(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->pixmap(native<QClipboard::Mode>(a[0]))); }
+void *w_QClipboard_23(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setImage(native<const QImage &>(a[0])); return nullptr; }
+void *w_QClipboard_24(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setImage(native<const QImage &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
+void *w_QClipboard_25(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setPixmap(native<const QPixmap &>(a[0])); return nullptr; }
+void *w_QClipboard_26(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setPixmap(native<const QPixmap &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
+void *w_QClipboard_27(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->changed(native<QClipboard::Mode>(a[0])); return nullptr; }
+void *w_QClipboard_28(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->selectionChanged(); return nullptr; }
+void *w_QClipboard_29(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->findBufferChanged(); return nullptr; }
+void *w_QClipboard_30(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->dataChanged(); return nullptr; }
+const MethodRow QClipboard_m[] = {
+    {"metaObject", &w_QClipboard_0, &describe<const QMetaObject *>, 0, false},
+    {"tr", &w_QClipboard_1, &describe<QString, const char *, const char *, int>, 3, true},
+    {"clear", &w_QClipboard_2, &describe<void>, 0, false},
+    {"clear", &w_QClipboard_3, &describe<void, QClipboard::Mode>, 1, false},
+    {"supportsSelection", &w_QClipboard_4, &describe<bool>, 0, false},
+    {"supportsFindBuffer", &w_QClipboard_5, &describe<bool>, 0, false},
+    {"ownsSelection", &w_QClipboard_6, &describe<bool>, 0, false},
+    {"ownsClipboard", &w_QClipboard_7, &describe<bool>, 0, false},
+    {"ownsFindBuffer", &w_QClipboard_8, &describe<bool>, 0, false},
+    {"text", &w_QClipboard_9, &describe<QString>, 0, false},
+    {"text", &w_QClipboard_10, &describe<QString, QClipboard::Mode>, 1, false},
+    {"text", &w_QClipboard_11, &describe<QString, QString &>, 1, false},
+    {"text", &w_QClipboard_12, &describe<QString, QString &, QClipboard::Mode>, 2, false},
+    {"setText", &w_QClipboard_13, &describe<void, const QString &>, 1, false},
+    {"setText", &w_QClipboard_14, &describe<void, const QString &, QClipboard::Mode>, 2, false},
+    {"mimeData", &w_QClipboard_15, &describe<const QMimeData *>, 0, false},
+    {"mimeData", &w_QClipboard_16, &describe<const QMimeData *, QClipboard::Mode>, 1, false},
+    {"setMimeData", &w_QClipboard_17, &describe<void, QMimeData *>, 1, false},
+    {"setMimeData", &w_QClipboard_18, &describe<void, QMimeData *, QClipboard::Mode>, 2, false},
+    {"image", &w_QClipboard_19, &describe<QImage>, 0, false},
+    {"image", &w_QClipboard_20, &describe<QImage, QClipboard::Mode>, 1, false},
+    {"pixmap", &w_QClipboard_21, &describe<QPixmap>, 0, false},
+    {"pixmap", &w_QClipboard_22, &describe<QPixmap, QClipboard::Mode>, 1, false},
+    {"setImage", &w_QClipboard_23, &describe<void, const QImage &>, 1, false},
+    {"setImage", &w_QClipboard_24, &describe<void, const QImage &, QClipboard::Mode>, 2, false},
+    {"setPixmap", &w_QClipboard_25, &describe<void, const QPixmap &>, 1, false},
+    {"setPixmap", &w_QClipboard_26, &describe<void, const QPixmap &, QClipboard::Mode>, 2, false},
+    {"changed", &w_QClipboard_27, &describe<void, QClipboard::Mode>, 1, false},
+    {"selectionChanged", &w_QClipboard_28, &describe<void>, 0, false},
+    {"findBufferChanged", &w_QClipboard_29, &describe<void>, 0, false},
+    {"dataChanged", &w_QClipboard_30, &describe<void>, 0, false},
+};
+const Enum::Item QClipboard_e0[] = {
+    {"Clipboard", int(QClipboard::Clipboard)},
+    {"Selection", int(QClipboard::Selection)},
+    {"FindBuffer", int(QClipboard::FindBuffer)},
+    {"LastMode", int(QClipboard::LastMode)},
+    {nullptr, 0}};
+const EnumRow QClipboard_en[] = {
+    {"Mode", nullptr, QClipboard_e0, false},
+};
+Tables QClipboard_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QClipboard::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QClipboard_m;
+    t.numMethods = 31;
+    t.enums = QClipboard_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QClipboard_p[] = {
+    {"QString", "text", "text", "setText"},
+    {"QMimeData*", "mimeData", "mimeData", "setMimeData"},
+    {"QImage", "image", "image", "setImage"},
+    {"QPixmap", "pixmap", "pixmap", "setPixmap"},
+};
+class WexelClass_QClipboard : public BindingClass
+{
+public:
+    WexelClass_QClipboard() : BindingClass("QClipboard", QClipboard_tables()) {}
+};
+class WexelPropertyDelegate_QClipboard : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QClipboard() : BindingPropertyDelegate("QClipboard", WEXEL_ROWS(QClipboard_p)) {}
+};
 void *w_QColorTransform_0(void *o, void **a) { (void)o; (void)a; self<QColorTransform>(o)->swap(native<QColorTransform &>(a[0])); return nullptr; }
 void *w_QColorTransform_1(void *o, void **a) { (void)o; (void)a; return give(self<QColorTransform>(o)->isIdentity()); }
 void *w_QColorTransform_2(void *o, void **a) { (void)o; (void)a; return give(self<QColorTransform>(o)->map(native<unsigned int>(a[0]))); }
@@ -18,9 +175,11 @@ void *w_QColorTransform_3(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QColorTransform_4(void *o, void **a) { (void)o; (void)a; return give(self<QColorTransform>(o)->map(native<const QColor &>(a[0]))); }
 void *w_QColorTransform_5(void *o, void **a) { (void)o; (void)a; return new QColorTransform(); }
 void *w_QColorTransform_6(void *o, void **a) { (void)o; (void)a; return new QColorTransform(native<const QColorTransform &>(a[0])); }
+void *w_QColorTransform_7(void *o, void **a) { (void)o; (void)a; return new QColorTransform(QColorTransform(native<QColorTransform>(a[0]))); }
 const ConstructorRow QColorTransform_c[] = {
     {&w_QColorTransform_5, &describe<void>, 0},
     {&w_QColorTransform_6, &describe<void, const QColorTransform &>, 1},
+    {&w_QColorTransform_7, &describe<void, QColorTransform>, 1},
 };
 const MethodRow QColorTransform_m[] = {
     {"swap", &w_QColorTransform_0, &describe<void, QColorTransform &>, 1, false},
@@ -35,7 +194,7 @@ Tables QColorTransform_tables()
     t.destroy = &destroy<QColorTransform>;
     t.equal = &equal<QColorTransform>;
     t.constructors = QColorTransform_c;
-    t.numConstructors = 2;
+    t.numConstructors = 3;
     t.methods = QColorTransform_m;
     t.numMethods = 5;
     return t;
@@ -70,6 +229,7 @@ void *w_QColorSpace_21(void *o, void **a) { (void)o; (void)a; return new QColorS
 void *w_QColorSpace_22(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4])); }
 void *w_QColorSpace_23(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4]), native<float>(a[5])); }
 void *w_QColorSpace_24(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QColorSpace &>(a[0])); }
+void *w_QColorSpace_25(void *o, void **a) { (void)o; (void)a; return new QColorSpace(QColorSpace(native<QColorSpace>(a[0]))); }
 const ConstructorRow QColorSpace_c[] = {
     {&w_QColorSpace_17, &describe<void>, 0},
     {&w_QColorSpace_18, &describe<void, QColorSpace::NamedColorSpace>, 1},
@@ -79,6 +239,7 @@ const ConstructorRow QColorSpace_c[] = {
     {&w_QColorSpace_22, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, QColorSpace::TransferFunction>, 5},
     {&w_QColorSpace_23, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, QColorSpace::TransferFunction, float>, 6},
     {&w_QColorSpace_24, &describe<void, const QColorSpace &>, 1},
+    {&w_QColorSpace_25, &describe<void, QColorSpace>, 1},
 };
 const MethodRow QColorSpace_m[] = {
     {"swap", &w_QColorSpace_0, &describe<void, QColorSpace &>, 1, false},
@@ -111,7 +272,7 @@ Tables QColorSpace_tables()
     t.destroy = &destroy<QColorSpace>;
     t.equal = &equal<QColorSpace>;
     t.constructors = QColorSpace_c;
-    t.numConstructors = 8;
+    t.numConstructors = 9;
     t.methods = QColorSpace_m;
     t.numMethods = 17;
     t.enums = QColorSpace_en;
@@ -1021,6 +1182,17 @@ class WexelClass_QIconEngine : public BindingClass
 public:
     WexelClass_QIconEngine() : BindingClass("QIconEngine", QIconEngine_tables()) {}
 };
+Tables QIconEngine__ScaledPixmapArgument_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QIconEngine::ScaledPixmapArgument>;
+    return t;
+}
+class WexelClass_QIconEngine__ScaledPixmapArgument : public BindingClass
+{
+public:
+    WexelClass_QIconEngine__ScaledPixmapArgument() : BindingClass("QIconEngine::ScaledPixmapArgument", QIconEngine__ScaledPixmapArgument_tables()) {}
+};
 void *w_QIconEnginePlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->metaObject()); }
 void *w_QIconEnginePlugin_1(void *o, void **a) { (void)o; (void)a; return give(QIconEnginePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QIconEnginePlugin_2(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->create()); }
@@ -1617,10 +1789,12 @@ void *w_QMatrix4x4_44(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)
 void *w_QMatrix4x4_45(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->projectedRotate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
 void *w_QMatrix4x4_46(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->flags()); }
 void *w_QMatrix4x4_47(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(); }
-void *w_QMatrix4x4_48(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(native<const QTransform &>(a[0])); }
+void *w_QMatrix4x4_48(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7]), native<float>(a[8]), native<float>(a[9]), native<float>(a[10]), native<float>(a[11]), native<float>(a[12]), native<float>(a[13]), native<float>(a[14]), native<float>(a[15])); }
+void *w_QMatrix4x4_49(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(native<const QTransform &>(a[0])); }
 const ConstructorRow QMatrix4x4_c[] = {
     {&w_QMatrix4x4_47, &describe<void>, 0},
-    {&w_QMatrix4x4_48, &describe<void, const QTransform &>, 1},
+    {&w_QMatrix4x4_48, &describe<void, float, float, float, float, float, float, float, float, float, float, float, float, float, float, float, float>, 16},
+    {&w_QMatrix4x4_49, &describe<void, const QTransform &>, 1},
 };
 const MethodRow QMatrix4x4_m[] = {
     {"column", &w_QMatrix4x4_0, &describe<QVector4D, int>, 1, false},
@@ -1689,7 +1863,7 @@ Tables QMatrix4x4_tables()
     t.destroy = &destroy<QMatrix4x4>;
     t.equal = &equal<QMatrix4x4>;
     t.constructors = QMatrix4x4_c;
-    t.numConstructors = 2;
+    t.numConstructors = 3;
     t.methods = QMatrix4x4_m;
     t.numMethods = 47;
     t.enums = QMatrix4x4_en;
@@ -2397,40 +2571,41 @@ void *w_QOpenGLExtraFunctions_98(void *o, void **a) { (void)o; (void)a; self<QOp
 void *w_QOpenGLExtraFunctions_99(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribBinding(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
 void *w_QOpenGLExtraFunctions_100(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexBindingDivisor(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
 void *w_QOpenGLExtraFunctions_101(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendBarrier(); return nullptr; }
-void *w_QOpenGLExtraFunctions_102(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDebugMessageInsert(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4]), native<const char *>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_103(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; unsigned int out3{}; unsigned int out4{}; unsigned int out5{}; int out6{}; char out7{}; return give(self<QOpenGLExtraFunctions>(o)->glGetDebugMessageLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3, &out4, &out5, &out6, &out7)); }
-void *w_QOpenGLExtraFunctions_104(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPushDebugGroup(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_105(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPopDebugGroup(); return nullptr; }
-void *w_QOpenGLExtraFunctions_106(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_107(void *o, void **a) { (void)o; (void)a; int out3{}; char out4{}; self<QOpenGLExtraFunctions>(o)->glGetObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4); return nullptr; }
-void *w_QOpenGLExtraFunctions_108(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glEnablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_109(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDisablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_110(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendEquationi(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_111(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendEquationSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_112(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendFunci(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_113(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendFuncSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_114(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glColorMaski(native<unsigned int>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_115(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsEnabledi(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
-void *w_QOpenGLExtraFunctions_116(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFramebufferTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_117(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPrimitiveBoundingBox(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7])); return nullptr; }
-void *w_QOpenGLExtraFunctions_118(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetGraphicsResetStatus()); }
-void *w_QOpenGLExtraFunctions_119(void *o, void **a) { (void)o; (void)a; float out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformfv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_120(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformiv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_121(void *o, void **a) { (void)o; (void)a; unsigned int out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformuiv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_122(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glMinSampleShading(native<float>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_123(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPatchParameteri(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_124(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetTexParameterIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_125(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetTexParameterIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_126(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_127(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_128(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_129(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_130(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage3DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned char>(a[6])); return nullptr; }
-void *w_QOpenGLExtraFunctions_131(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(); }
-void *w_QOpenGLExtraFunctions_132(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(native<QOpenGLContext *>(a[0])); }
+void *w_QOpenGLExtraFunctions_102(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCopyImageSubData(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<int>(a[8]), native<int>(a[9]), native<int>(a[10]), native<int>(a[11]), native<int>(a[12]), native<int>(a[13]), native<int>(a[14])); return nullptr; }
+void *w_QOpenGLExtraFunctions_103(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDebugMessageInsert(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4]), native<const char *>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_104(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; unsigned int out3{}; unsigned int out4{}; unsigned int out5{}; int out6{}; char out7{}; return give(self<QOpenGLExtraFunctions>(o)->glGetDebugMessageLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3, &out4, &out5, &out6, &out7)); }
+void *w_QOpenGLExtraFunctions_105(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPushDebugGroup(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_106(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPopDebugGroup(); return nullptr; }
+void *w_QOpenGLExtraFunctions_107(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_108(void *o, void **a) { (void)o; (void)a; int out3{}; char out4{}; self<QOpenGLExtraFunctions>(o)->glGetObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4); return nullptr; }
+void *w_QOpenGLExtraFunctions_109(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glEnablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_110(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDisablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_111(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendEquationi(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_112(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendEquationSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_113(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendFunci(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_114(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendFuncSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_115(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glColorMaski(native<unsigned int>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_116(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsEnabledi(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
+void *w_QOpenGLExtraFunctions_117(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFramebufferTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_118(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPrimitiveBoundingBox(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7])); return nullptr; }
+void *w_QOpenGLExtraFunctions_119(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetGraphicsResetStatus()); }
+void *w_QOpenGLExtraFunctions_120(void *o, void **a) { (void)o; (void)a; float out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformfv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_121(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformiv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_122(void *o, void **a) { (void)o; (void)a; unsigned int out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformuiv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_123(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glMinSampleShading(native<float>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_124(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPatchParameteri(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_125(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetTexParameterIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_126(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetTexParameterIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_127(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_128(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_129(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_130(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_131(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage3DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned char>(a[6])); return nullptr; }
+void *w_QOpenGLExtraFunctions_132(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(); }
+void *w_QOpenGLExtraFunctions_133(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(native<QOpenGLContext *>(a[0])); }
 const ConstructorRow QOpenGLExtraFunctions_c[] = {
-    {&w_QOpenGLExtraFunctions_131, &describe<void>, 0},
-    {&w_QOpenGLExtraFunctions_132, &describe<void, QOpenGLContext *>, 1},
+    {&w_QOpenGLExtraFunctions_132, &describe<void>, 0},
+    {&w_QOpenGLExtraFunctions_133, &describe<void, QOpenGLContext *>, 1},
 };
 const MethodRow QOpenGLExtraFunctions_m[] = {
     {"glReadBuffer", &w_QOpenGLExtraFunctions_0, &describe<void, unsigned int>, 1, false},
@@ -2535,35 +2710,36 @@ const MethodRow QOpenGLExtraFunctions_m[] = {
     {"glVertexAttribBinding", &w_QOpenGLExtraFunctions_99, &describe<void, unsigned int, unsigned int>, 2, false},
     {"glVertexBindingDivisor", &w_QOpenGLExtraFunctions_100, &describe<void, unsigned int, unsigned int>, 2, false},
     {"glBlendBarrier", &w_QOpenGLExtraFunctions_101, &describe<void>, 0, false},
-    {"glDebugMessageInsert", &w_QOpenGLExtraFunctions_102, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int, const char *>, 6, false},
-    {"glGetDebugMessageLog", &w_QOpenGLExtraFunctions_103, &describe<unsigned int, unsigned int, int>, 2, false},
-    {"glPushDebugGroup", &w_QOpenGLExtraFunctions_104, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
-    {"glPopDebugGroup", &w_QOpenGLExtraFunctions_105, &describe<void>, 0, false},
-    {"glObjectLabel", &w_QOpenGLExtraFunctions_106, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
-    {"glGetObjectLabel", &w_QOpenGLExtraFunctions_107, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glEnablei", &w_QOpenGLExtraFunctions_108, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glDisablei", &w_QOpenGLExtraFunctions_109, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendEquationi", &w_QOpenGLExtraFunctions_110, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendEquationSeparatei", &w_QOpenGLExtraFunctions_111, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glBlendFunci", &w_QOpenGLExtraFunctions_112, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glBlendFuncSeparatei", &w_QOpenGLExtraFunctions_113, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glColorMaski", &w_QOpenGLExtraFunctions_114, &describe<void, unsigned int, unsigned char, unsigned char, unsigned char, unsigned char>, 5, false},
-    {"glIsEnabledi", &w_QOpenGLExtraFunctions_115, &describe<unsigned char, unsigned int, unsigned int>, 2, false},
-    {"glFramebufferTexture", &w_QOpenGLExtraFunctions_116, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
-    {"glPrimitiveBoundingBox", &w_QOpenGLExtraFunctions_117, &describe<void, float, float, float, float, float, float, float, float>, 8, false},
-    {"glGetGraphicsResetStatus", &w_QOpenGLExtraFunctions_118, &describe<unsigned int>, 0, false},
-    {"glGetnUniformfv", &w_QOpenGLExtraFunctions_119, &describe<void, unsigned int, int, int>, 3, false},
-    {"glGetnUniformiv", &w_QOpenGLExtraFunctions_120, &describe<void, unsigned int, int, int>, 3, false},
-    {"glGetnUniformuiv", &w_QOpenGLExtraFunctions_121, &describe<void, unsigned int, int, int>, 3, false},
-    {"glMinSampleShading", &w_QOpenGLExtraFunctions_122, &describe<void, float>, 1, false},
-    {"glPatchParameteri", &w_QOpenGLExtraFunctions_123, &describe<void, unsigned int, int>, 2, false},
-    {"glGetTexParameterIiv", &w_QOpenGLExtraFunctions_124, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetTexParameterIuiv", &w_QOpenGLExtraFunctions_125, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetSamplerParameterIiv", &w_QOpenGLExtraFunctions_126, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetSamplerParameterIuiv", &w_QOpenGLExtraFunctions_127, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glTexBuffer", &w_QOpenGLExtraFunctions_128, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glTexBufferRange", &w_QOpenGLExtraFunctions_129, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
-    {"glTexStorage3DMultisample", &w_QOpenGLExtraFunctions_130, &describe<void, unsigned int, int, unsigned int, int, int, int, unsigned char>, 7, false},
+    {"glCopyImageSubData", &w_QOpenGLExtraFunctions_102, &describe<void, unsigned int, unsigned int, int, int, int, int, unsigned int, unsigned int, int, int, int, int, int, int, int>, 15, false},
+    {"glDebugMessageInsert", &w_QOpenGLExtraFunctions_103, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int, const char *>, 6, false},
+    {"glGetDebugMessageLog", &w_QOpenGLExtraFunctions_104, &describe<unsigned int, unsigned int, int>, 2, false},
+    {"glPushDebugGroup", &w_QOpenGLExtraFunctions_105, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
+    {"glPopDebugGroup", &w_QOpenGLExtraFunctions_106, &describe<void>, 0, false},
+    {"glObjectLabel", &w_QOpenGLExtraFunctions_107, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
+    {"glGetObjectLabel", &w_QOpenGLExtraFunctions_108, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glEnablei", &w_QOpenGLExtraFunctions_109, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glDisablei", &w_QOpenGLExtraFunctions_110, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendEquationi", &w_QOpenGLExtraFunctions_111, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendEquationSeparatei", &w_QOpenGLExtraFunctions_112, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glBlendFunci", &w_QOpenGLExtraFunctions_113, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glBlendFuncSeparatei", &w_QOpenGLExtraFunctions_114, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
+    {"glColorMaski", &w_QOpenGLExtraFunctions_115, &describe<void, unsigned int, unsigned char, unsigned char, unsigned char, unsigned char>, 5, false},
+    {"glIsEnabledi", &w_QOpenGLExtraFunctions_116, &describe<unsigned char, unsigned int, unsigned int>, 2, false},
+    {"glFramebufferTexture", &w_QOpenGLExtraFunctions_117, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
+    {"glPrimitiveBoundingBox", &w_QOpenGLExtraFunctions_118, &describe<void, float, float, float, float, float, float, float, float>, 8, false},
+    {"glGetGraphicsResetStatus", &w_QOpenGLExtraFunctions_119, &describe<unsigned int>, 0, false},
+    {"glGetnUniformfv", &w_QOpenGLExtraFunctions_120, &describe<void, unsigned int, int, int>, 3, false},
+    {"glGetnUniformiv", &w_QOpenGLExtraFunctions_121, &describe<void, unsigned int, int, int>, 3, false},
+    {"glGetnUniformuiv", &w_QOpenGLExtraFunctions_122, &describe<void, unsigned int, int, int>, 3, false},
+    {"glMinSampleShading", &w_QOpenGLExtraFunctions_123, &describe<void, float>, 1, false},
+    {"glPatchParameteri", &w_QOpenGLExtraFunctions_124, &describe<void, unsigned int, int>, 2, false},
+    {"glGetTexParameterIiv", &w_QOpenGLExtraFunctions_125, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetTexParameterIuiv", &w_QOpenGLExtraFunctions_126, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetSamplerParameterIiv", &w_QOpenGLExtraFunctions_127, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetSamplerParameterIuiv", &w_QOpenGLExtraFunctions_128, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glTexBuffer", &w_QOpenGLExtraFunctions_129, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glTexBufferRange", &w_QOpenGLExtraFunctions_130, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
+    {"glTexStorage3DMultisample", &w_QOpenGLExtraFunctions_131, &describe<void, unsigned int, int, unsigned int, int, int, int, unsigned char>, 7, false},
 };
 Tables QOpenGLExtraFunctions_tables()
 {
@@ -2573,7 +2749,7 @@ Tables QOpenGLExtraFunctions_tables()
     t.constructors = QOpenGLExtraFunctions_c;
     t.numConstructors = 2;
     t.methods = QOpenGLExtraFunctions_m;
-    t.numMethods = 131;
+    t.numMethods = 132;
     return t;
 }
 class WexelClass_QOpenGLExtraFunctions : public BindingClass
@@ -2955,32 +3131,36 @@ public:
 void *w_QPageRanges_0(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->swap(native<QPageRanges &>(a[0])); return nullptr; }
 void *w_QPageRanges_1(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->addPage(native<int>(a[0])); return nullptr; }
 void *w_QPageRanges_2(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->addRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPageRanges_3(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->clear(); return nullptr; }
-void *w_QPageRanges_4(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->toString()); }
-void *w_QPageRanges_5(void *o, void **a) { (void)o; (void)a; return give(QPageRanges::fromString(native<const QString &>(a[0]))); }
-void *w_QPageRanges_6(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->contains(native<int>(a[0]))); }
-void *w_QPageRanges_7(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->isEmpty()); }
-void *w_QPageRanges_8(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->firstPage()); }
-void *w_QPageRanges_9(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->lastPage()); }
-void *w_QPageRanges_10(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->detach(); return nullptr; }
-void *w_QPageRanges_11(void *o, void **a) { (void)o; (void)a; return new QPageRanges(); }
-void *w_QPageRanges_12(void *o, void **a) { (void)o; (void)a; return new QPageRanges(native<const QPageRanges &>(a[0])); }
+void *w_QPageRanges_3(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->toRangeList()); }
+void *w_QPageRanges_4(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->clear(); return nullptr; }
+void *w_QPageRanges_5(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->toString()); }
+void *w_QPageRanges_6(void *o, void **a) { (void)o; (void)a; return give(QPageRanges::fromString(native<const QString &>(a[0]))); }
+void *w_QPageRanges_7(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->contains(native<int>(a[0]))); }
+void *w_QPageRanges_8(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->isEmpty()); }
+void *w_QPageRanges_9(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->firstPage()); }
+void *w_QPageRanges_10(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->lastPage()); }
+void *w_QPageRanges_11(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->detach(); return nullptr; }
+void *w_QPageRanges_12(void *o, void **a) { (void)o; (void)a; return new QPageRanges(); }
+void *w_QPageRanges_13(void *o, void **a) { (void)o; (void)a; return new QPageRanges(native<const QPageRanges &>(a[0])); }
+void *w_QPageRanges_14(void *o, void **a) { (void)o; (void)a; return new QPageRanges(QPageRanges(native<QPageRanges>(a[0]))); }
 const ConstructorRow QPageRanges_c[] = {
-    {&w_QPageRanges_11, &describe<void>, 0},
-    {&w_QPageRanges_12, &describe<void, const QPageRanges &>, 1},
+    {&w_QPageRanges_12, &describe<void>, 0},
+    {&w_QPageRanges_13, &describe<void, const QPageRanges &>, 1},
+    {&w_QPageRanges_14, &describe<void, QPageRanges>, 1},
 };
 const MethodRow QPageRanges_m[] = {
     {"swap", &w_QPageRanges_0, &describe<void, QPageRanges &>, 1, false},
     {"addPage", &w_QPageRanges_1, &describe<void, int>, 1, false},
     {"addRange", &w_QPageRanges_2, &describe<void, int, int>, 2, false},
-    {"clear", &w_QPageRanges_3, &describe<void>, 0, false},
-    {"toString", &w_QPageRanges_4, &describe<QString>, 0, false},
-    {"fromString", &w_QPageRanges_5, &describe<QPageRanges, const QString &>, 1, true},
-    {"contains", &w_QPageRanges_6, &describe<bool, int>, 1, false},
-    {"isEmpty", &w_QPageRanges_7, &describe<bool>, 0, false},
-    {"firstPage", &w_QPageRanges_8, &describe<int>, 0, false},
-    {"lastPage", &w_QPageRanges_9, &describe<int>, 0, false},
-    {"detach", &w_QPageRanges_10, &describe<void>, 0, false},
+    {"toRangeList", &w_QPageRanges_3, &describe<QList<QPageRanges::Range>>, 0, false},
+    {"clear", &w_QPageRanges_4, &describe<void>, 0, false},
+    {"toString", &w_QPageRanges_5, &describe<QString>, 0, false},
+    {"fromString", &w_QPageRanges_6, &describe<QPageRanges, const QString &>, 1, true},
+    {"contains", &w_QPageRanges_7, &describe<bool, int>, 1, false},
+    {"isEmpty", &w_QPageRanges_8, &describe<bool>, 0, false},
+    {"firstPage", &w_QPageRanges_9, &describe<int>, 0, false},
+    {"lastPage", &w_QPageRanges_10, &describe<int>, 0, false},
+    {"detach", &w_QPageRanges_11, &describe<void>, 0, false},
 };
 Tables QPageRanges_tables()
 {
@@ -2988,15 +3168,33 @@ Tables QPageRanges_tables()
     t.destroy = &destroy<QPageRanges>;
     t.equal = &equal<QPageRanges>;
     t.constructors = QPageRanges_c;
-    t.numConstructors = 2;
+    t.numConstructors = 3;
     t.methods = QPageRanges_m;
-    t.numMethods = 11;
+    t.numMethods = 12;
     return t;
 }
 class WexelClass_QPageRanges : public BindingClass
 {
 public:
     WexelClass_QPageRanges() : BindingClass("QPageRanges", QPageRanges_tables()) {}
+};
+void *w_QPageRanges__Range_0(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges::Range>(o)->contains(native<int>(a[0]))); }
+const MethodRow QPageRanges__Range_m[] = {
+    {"contains", &w_QPageRanges__Range_0, &describe<bool, int>, 1, false},
+};
+Tables QPageRanges__Range_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPageRanges::Range>;
+    t.equal = &equal<QPageRanges::Range>;
+    t.methods = QPageRanges__Range_m;
+    t.numMethods = 1;
+    return t;
+}
+class WexelClass_QPageRanges__Range : public BindingClass
+{
+public:
+    WexelClass_QPageRanges__Range() : BindingClass("QPageRanges::Range", QPageRanges__Range_tables()) {}
 };
 void *w_QPagedPaintDevice_0(void *o, void **a) { (void)o; (void)a; return give(self<QPagedPaintDevice>(o)->newPage()); }
 void *w_QPagedPaintDevice_1(void *o, void **a) { (void)o; (void)a; return give(self<QPagedPaintDevice>(o)->setPageLayout(native<const QPageLayout &>(a[0]))); }
@@ -3235,82 +3433,84 @@ void *w_QPainter_152(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->d
 void *w_QPainter_153(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2])); return nullptr; }
 void *w_QPainter_154(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
 void *w_QPainter_155(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
-void *w_QPainter_156(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_157(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_158(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_159(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_160(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_161(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_162(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_163(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_164(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_165(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_166(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_167(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_168(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2])); return nullptr; }
-void *w_QPainter_169(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_170(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QPainter_171(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_172(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_173(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<QFlags<Qt::ImageConversionFlag>>(a[7])); return nullptr; }
-void *w_QPainter_174(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QPainter_175(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->layoutDirection()); }
-void *w_QPainter_176(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawGlyphRun(native<const QPointF &>(a[0]), native<const QGlyphRun &>(a[1])); return nullptr; }
-void *w_QPainter_177(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPointF &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
-void *w_QPainter_178(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPoint &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
-void *w_QPainter_179(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<int>(a[0]), native<int>(a[1]), native<const QStaticText &>(a[2])); return nullptr; }
-void *w_QPainter_180(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_181(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPoint &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_182(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_183(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_184(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_185(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRectF *>(a[3])); return nullptr; }
-void *w_QPainter_186(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_187(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRect *>(a[3])); return nullptr; }
-void *w_QPainter_188(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5])); return nullptr; }
-void *w_QPainter_189(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<QRect *>(a[6])); return nullptr; }
-void *w_QPainter_190(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_191(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2])); return nullptr; }
-void *w_QPainter_192(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QPainter_193(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QPainter_194(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
-void *w_QPainter_195(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QPainter_196(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2]))); }
-void *w_QPainter_197(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPointF &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
-void *w_QPainter_198(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<int>(a[0]), native<int>(a[1]), native<const QTextItem &>(a[2])); return nullptr; }
-void *w_QPainter_199(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPoint &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
-void *w_QPainter_200(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_201(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QBrush &>(a[4])); return nullptr; }
-void *w_QPainter_202(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_203(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPainter_204(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QColor &>(a[4])); return nullptr; }
-void *w_QPainter_205(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPainter_206(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::GlobalColor>(a[4])); return nullptr; }
-void *w_QPainter_207(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
-void *w_QPainter_208(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
-void *w_QPainter_209(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::BrushStyle>(a[4])); return nullptr; }
-void *w_QPainter_210(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
-void *w_QPainter_211(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
-void *w_QPainter_212(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QGradient::Preset>(a[4])); return nullptr; }
-void *w_QPainter_213(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
-void *w_QPainter_214(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
-void *w_QPainter_215(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_216(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_217(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_218(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0])); return nullptr; }
-void *w_QPainter_219(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_220(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0])); return nullptr; }
-void *w_QPainter_221(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_222(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->renderHints()); }
-void *w_QPainter_223(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->testRenderHint(native<QPainter::RenderHint>(a[0]))); }
-void *w_QPainter_224(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->paintEngine()); }
-void *w_QPainter_225(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->beginNativePainting(); return nullptr; }
-void *w_QPainter_226(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->endNativePainting(); return nullptr; }
-void *w_QPainter_227(void *o, void **a) { (void)o; (void)a; return new QPainter(); }
-void *w_QPainter_228(void *o, void **a) { (void)o; (void)a; return new QPainter(native<QPaintDevice *>(a[0])); }
+void *w_QPainter_156(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmapFragments(native<const QPainter::PixmapFragment *>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2])); return nullptr; }
+void *w_QPainter_157(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmapFragments(native<const QPainter::PixmapFragment *>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]), native<QFlags<QPainter::PixmapFragmentHint>>(a[3])); return nullptr; }
+void *w_QPainter_158(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_159(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_160(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_161(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_162(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_163(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_164(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_165(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_166(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_167(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_168(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_169(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_170(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2])); return nullptr; }
+void *w_QPainter_171(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_172(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QPainter_173(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_174(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
+void *w_QPainter_175(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<QFlags<Qt::ImageConversionFlag>>(a[7])); return nullptr; }
+void *w_QPainter_176(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QPainter_177(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->layoutDirection()); }
+void *w_QPainter_178(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawGlyphRun(native<const QPointF &>(a[0]), native<const QGlyphRun &>(a[1])); return nullptr; }
+void *w_QPainter_179(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPointF &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
+void *w_QPainter_180(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPoint &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
+void *w_QPainter_181(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<int>(a[0]), native<int>(a[1]), native<const QStaticText &>(a[2])); return nullptr; }
+void *w_QPainter_182(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_183(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPoint &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_184(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_185(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_186(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_187(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRectF *>(a[3])); return nullptr; }
+void *w_QPainter_188(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_189(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRect *>(a[3])); return nullptr; }
+void *w_QPainter_190(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5])); return nullptr; }
+void *w_QPainter_191(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<QRect *>(a[6])); return nullptr; }
+void *w_QPainter_192(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_193(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2])); return nullptr; }
+void *w_QPainter_194(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
+void *w_QPainter_195(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
+void *w_QPainter_196(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
+void *w_QPainter_197(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QPainter_198(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2]))); }
+void *w_QPainter_199(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPointF &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
+void *w_QPainter_200(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<int>(a[0]), native<int>(a[1]), native<const QTextItem &>(a[2])); return nullptr; }
+void *w_QPainter_201(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPoint &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
+void *w_QPainter_202(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPainter_203(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QBrush &>(a[4])); return nullptr; }
+void *w_QPainter_204(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPainter_205(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QPainter_206(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QColor &>(a[4])); return nullptr; }
+void *w_QPainter_207(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QPainter_208(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::GlobalColor>(a[4])); return nullptr; }
+void *w_QPainter_209(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
+void *w_QPainter_210(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
+void *w_QPainter_211(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::BrushStyle>(a[4])); return nullptr; }
+void *w_QPainter_212(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
+void *w_QPainter_213(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
+void *w_QPainter_214(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QGradient::Preset>(a[4])); return nullptr; }
+void *w_QPainter_215(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
+void *w_QPainter_216(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
+void *w_QPainter_217(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_218(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_219(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_220(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0])); return nullptr; }
+void *w_QPainter_221(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_222(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0])); return nullptr; }
+void *w_QPainter_223(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_224(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->renderHints()); }
+void *w_QPainter_225(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->testRenderHint(native<QPainter::RenderHint>(a[0]))); }
+void *w_QPainter_226(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->paintEngine()); }
+void *w_QPainter_227(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->beginNativePainting(); return nullptr; }
+void *w_QPainter_228(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->endNativePainting(); return nullptr; }
+void *w_QPainter_229(void *o, void **a) { (void)o; (void)a; return new QPainter(); }
+void *w_QPainter_230(void *o, void **a) { (void)o; (void)a; return new QPainter(native<QPaintDevice *>(a[0])); }
 const ConstructorRow QPainter_c[] = {
-    {&w_QPainter_227, &describe<void>, 0},
-    {&w_QPainter_228, &describe<void, QPaintDevice *>, 1},
+    {&w_QPainter_229, &describe<void>, 0},
+    {&w_QPainter_230, &describe<void, QPaintDevice *>, 1},
 };
 const MethodRow QPainter_m[] = {
     {"device", &w_QPainter_0, &describe<QPaintDevice *>, 0, false},
@@ -3469,77 +3669,79 @@ const MethodRow QPainter_m[] = {
     {"drawPixmap", &w_QPainter_153, &describe<void, int, int, const QPixmap &>, 3, false},
     {"drawPixmap", &w_QPainter_154, &describe<void, const QRect &, const QPixmap &>, 2, false},
     {"drawPixmap", &w_QPainter_155, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
-    {"drawImage", &w_QPainter_156, &describe<void, const QRectF &, const QImage &, const QRectF &>, 3, false},
-    {"drawImage", &w_QPainter_157, &describe<void, const QRectF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_158, &describe<void, const QRect &, const QImage &, const QRect &>, 3, false},
-    {"drawImage", &w_QPainter_159, &describe<void, const QRect &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_160, &describe<void, const QPointF &, const QImage &, const QRectF &>, 3, false},
-    {"drawImage", &w_QPainter_161, &describe<void, const QPointF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_162, &describe<void, const QPoint &, const QImage &, const QRect &>, 3, false},
-    {"drawImage", &w_QPainter_163, &describe<void, const QPoint &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_164, &describe<void, const QRectF &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_165, &describe<void, const QRect &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_166, &describe<void, const QPointF &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_167, &describe<void, const QPoint &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_168, &describe<void, int, int, const QImage &>, 3, false},
-    {"drawImage", &w_QPainter_169, &describe<void, int, int, const QImage &, int>, 4, false},
-    {"drawImage", &w_QPainter_170, &describe<void, int, int, const QImage &, int, int>, 5, false},
-    {"drawImage", &w_QPainter_171, &describe<void, int, int, const QImage &, int, int, int>, 6, false},
-    {"drawImage", &w_QPainter_172, &describe<void, int, int, const QImage &, int, int, int, int>, 7, false},
-    {"drawImage", &w_QPainter_173, &describe<void, int, int, const QImage &, int, int, int, int, QFlags<Qt::ImageConversionFlag>>, 8, false},
-    {"setLayoutDirection", &w_QPainter_174, &describe<void, Qt::LayoutDirection>, 1, false},
-    {"layoutDirection", &w_QPainter_175, &describe<Qt::LayoutDirection>, 0, false},
-    {"drawGlyphRun", &w_QPainter_176, &describe<void, const QPointF &, const QGlyphRun &>, 2, false},
-    {"drawStaticText", &w_QPainter_177, &describe<void, const QPointF &, const QStaticText &>, 2, false},
-    {"drawStaticText", &w_QPainter_178, &describe<void, const QPoint &, const QStaticText &>, 2, false},
-    {"drawStaticText", &w_QPainter_179, &describe<void, int, int, const QStaticText &>, 3, false},
-    {"drawText", &w_QPainter_180, &describe<void, const QPointF &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_181, &describe<void, const QPoint &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_182, &describe<void, int, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_183, &describe<void, const QPointF &, const QString &, int, int>, 4, false},
-    {"drawText", &w_QPainter_184, &describe<void, const QRectF &, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_185, &describe<void, const QRectF &, int, const QString &, QRectF *>, 4, false},
-    {"drawText", &w_QPainter_186, &describe<void, const QRect &, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_187, &describe<void, const QRect &, int, const QString &, QRect *>, 4, false},
-    {"drawText", &w_QPainter_188, &describe<void, int, int, int, int, int, const QString &>, 6, false},
-    {"drawText", &w_QPainter_189, &describe<void, int, int, int, int, int, const QString &, QRect *>, 7, false},
-    {"drawText", &w_QPainter_190, &describe<void, const QRectF &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_191, &describe<void, const QRectF &, const QString &, const QTextOption &>, 3, false},
-    {"boundingRect", &w_QPainter_192, &describe<QRectF, const QRectF &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QPainter_193, &describe<QRect, const QRect &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QPainter_194, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
-    {"boundingRect", &w_QPainter_195, &describe<QRectF, const QRectF &, const QString &>, 2, false},
-    {"boundingRect", &w_QPainter_196, &describe<QRectF, const QRectF &, const QString &, const QTextOption &>, 3, false},
-    {"drawTextItem", &w_QPainter_197, &describe<void, const QPointF &, const QTextItem &>, 2, false},
-    {"drawTextItem", &w_QPainter_198, &describe<void, int, int, const QTextItem &>, 3, false},
-    {"drawTextItem", &w_QPainter_199, &describe<void, const QPoint &, const QTextItem &>, 2, false},
-    {"fillRect", &w_QPainter_200, &describe<void, const QRectF &, const QBrush &>, 2, false},
-    {"fillRect", &w_QPainter_201, &describe<void, int, int, int, int, const QBrush &>, 5, false},
-    {"fillRect", &w_QPainter_202, &describe<void, const QRect &, const QBrush &>, 2, false},
-    {"fillRect", &w_QPainter_203, &describe<void, const QRectF &, const QColor &>, 2, false},
-    {"fillRect", &w_QPainter_204, &describe<void, int, int, int, int, const QColor &>, 5, false},
-    {"fillRect", &w_QPainter_205, &describe<void, const QRect &, const QColor &>, 2, false},
-    {"fillRect", &w_QPainter_206, &describe<void, int, int, int, int, Qt::GlobalColor>, 5, false},
-    {"fillRect", &w_QPainter_207, &describe<void, const QRect &, Qt::GlobalColor>, 2, false},
-    {"fillRect", &w_QPainter_208, &describe<void, const QRectF &, Qt::GlobalColor>, 2, false},
-    {"fillRect", &w_QPainter_209, &describe<void, int, int, int, int, Qt::BrushStyle>, 5, false},
-    {"fillRect", &w_QPainter_210, &describe<void, const QRect &, Qt::BrushStyle>, 2, false},
-    {"fillRect", &w_QPainter_211, &describe<void, const QRectF &, Qt::BrushStyle>, 2, false},
-    {"fillRect", &w_QPainter_212, &describe<void, int, int, int, int, QGradient::Preset>, 5, false},
-    {"fillRect", &w_QPainter_213, &describe<void, const QRect &, QGradient::Preset>, 2, false},
-    {"fillRect", &w_QPainter_214, &describe<void, const QRectF &, QGradient::Preset>, 2, false},
-    {"eraseRect", &w_QPainter_215, &describe<void, const QRectF &>, 1, false},
-    {"eraseRect", &w_QPainter_216, &describe<void, int, int, int, int>, 4, false},
-    {"eraseRect", &w_QPainter_217, &describe<void, const QRect &>, 1, false},
-    {"setRenderHint", &w_QPainter_218, &describe<void, QPainter::RenderHint>, 1, false},
-    {"setRenderHint", &w_QPainter_219, &describe<void, QPainter::RenderHint, bool>, 2, false},
-    {"setRenderHints", &w_QPainter_220, &describe<void, QFlags<QPainter::RenderHint>>, 1, false},
-    {"setRenderHints", &w_QPainter_221, &describe<void, QFlags<QPainter::RenderHint>, bool>, 2, false},
-    {"renderHints", &w_QPainter_222, &describe<QFlags<QPainter::RenderHint>>, 0, false},
-    {"testRenderHint", &w_QPainter_223, &describe<bool, QPainter::RenderHint>, 1, false},
-    {"paintEngine", &w_QPainter_224, &describe<QPaintEngine *>, 0, false},
-    {"beginNativePainting", &w_QPainter_225, &describe<void>, 0, false},
-    {"endNativePainting", &w_QPainter_226, &describe<void>, 0, false},
+    {"drawPixmapFragments", &w_QPainter_156, &describe<void, const QPainter::PixmapFragment *, int, const QPixmap &>, 3, false},
+    {"drawPixmapFragments", &w_QPainter_157, &describe<void, const QPainter::PixmapFragment *, int, const QPixmap &, QFlags<QPainter::PixmapFragmentHint>>, 4, false},
+    {"drawImage", &w_QPainter_158, &describe<void, const QRectF &, const QImage &, const QRectF &>, 3, false},
+    {"drawImage", &w_QPainter_159, &describe<void, const QRectF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_160, &describe<void, const QRect &, const QImage &, const QRect &>, 3, false},
+    {"drawImage", &w_QPainter_161, &describe<void, const QRect &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_162, &describe<void, const QPointF &, const QImage &, const QRectF &>, 3, false},
+    {"drawImage", &w_QPainter_163, &describe<void, const QPointF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_164, &describe<void, const QPoint &, const QImage &, const QRect &>, 3, false},
+    {"drawImage", &w_QPainter_165, &describe<void, const QPoint &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_166, &describe<void, const QRectF &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_167, &describe<void, const QRect &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_168, &describe<void, const QPointF &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_169, &describe<void, const QPoint &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_170, &describe<void, int, int, const QImage &>, 3, false},
+    {"drawImage", &w_QPainter_171, &describe<void, int, int, const QImage &, int>, 4, false},
+    {"drawImage", &w_QPainter_172, &describe<void, int, int, const QImage &, int, int>, 5, false},
+    {"drawImage", &w_QPainter_173, &describe<void, int, int, const QImage &, int, int, int>, 6, false},
+    {"drawImage", &w_QPainter_174, &describe<void, int, int, const QImage &, int, int, int, int>, 7, false},
+    {"drawImage", &w_QPainter_175, &describe<void, int, int, const QImage &, int, int, int, int, QFlags<Qt::ImageConversionFlag>>, 8, false},
+    {"setLayoutDirection", &w_QPainter_176, &describe<void, Qt::LayoutDirection>, 1, false},
+    {"layoutDirection", &w_QPainter_177, &describe<Qt::LayoutDirection>, 0, false},
+    {"drawGlyphRun", &w_QPainter_178, &describe<void, const QPointF &, const QGlyphRun &>, 2, false},
+    {"drawStaticText", &w_QPainter_179, &describe<void, const QPointF &, const QStaticText &>, 2, false},
+    {"drawStaticText", &w_QPainter_180, &describe<void, const QPoint &, const QStaticText &>, 2, false},
+    {"drawStaticText", &w_QPainter_181, &describe<void, int, int, const QStaticText &>, 3, false},
+    {"drawText", &w_QPainter_182, &describe<void, const QPointF &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_183, &describe<void, const QPoint &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_184, &describe<void, int, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_185, &describe<void, const QPointF &, const QString &, int, int>, 4, false},
+    {"drawText", &w_QPainter_186, &describe<void, const QRectF &, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_187, &describe<void, const QRectF &, int, const QString &, QRectF *>, 4, false},
+    {"drawText", &w_QPainter_188, &describe<void, const QRect &, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_189, &describe<void, const QRect &, int, const QString &, QRect *>, 4, false},
+    {"drawText", &w_QPainter_190, &describe<void, int, int, int, int, int, const QString &>, 6, false},
+    {"drawText", &w_QPainter_191, &describe<void, int, int, int, int, int, const QString &, QRect *>, 7, false},
+    {"drawText", &w_QPainter_192, &describe<void, const QRectF &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_193, &describe<void, const QRectF &, const QString &, const QTextOption &>, 3, false},
+    {"boundingRect", &w_QPainter_194, &describe<QRectF, const QRectF &, int, const QString &>, 3, false},
+    {"boundingRect", &w_QPainter_195, &describe<QRect, const QRect &, int, const QString &>, 3, false},
+    {"boundingRect", &w_QPainter_196, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
+    {"boundingRect", &w_QPainter_197, &describe<QRectF, const QRectF &, const QString &>, 2, false},
+    {"boundingRect", &w_QPainter_198, &describe<QRectF, const QRectF &, const QString &, const QTextOption &>, 3, false},
+    {"drawTextItem", &w_QPainter_199, &describe<void, const QPointF &, const QTextItem &>, 2, false},
+    {"drawTextItem", &w_QPainter_200, &describe<void, int, int, const QTextItem &>, 3, false},
+    {"drawTextItem", &w_QPainter_201, &describe<void, const QPoint &, const QTextItem &>, 2, false},
+    {"fillRect", &w_QPainter_202, &describe<void, const QRectF &, const QBrush &>, 2, false},
+    {"fillRect", &w_QPainter_203, &describe<void, int, int, int, int, const QBrush &>, 5, false},
+    {"fillRect", &w_QPainter_204, &describe<void, const QRect &, const QBrush &>, 2, false},
+    {"fillRect", &w_QPainter_205, &describe<void, const QRectF &, const QColor &>, 2, false},
+    {"fillRect", &w_QPainter_206, &describe<void, int, int, int, int, const QColor &>, 5, false},
+    {"fillRect", &w_QPainter_207, &describe<void, const QRect &, const QColor &>, 2, false},
+    {"fillRect", &w_QPainter_208, &describe<void, int, int, int, int, Qt::GlobalColor>, 5, false},
+    {"fillRect", &w_QPainter_209, &describe<void, const QRect &, Qt::GlobalColor>, 2, false},
+    {"fillRect", &w_QPainter_210, &describe<void, const QRectF &, Qt::GlobalColor>, 2, false},
+    {"fillRect", &w_QPainter_211, &describe<void, int, int, int, int, Qt::BrushStyle>, 5, false},
+    {"fillRect", &w_QPainter_212, &describe<void, const QRect &, Qt::BrushStyle>, 2, false},
+    {"fillRect", &w_QPainter_213, &describe<void, const QRectF &, Qt::BrushStyle>, 2, false},
+    {"fillRect", &w_QPainter_214, &describe<void, int, int, int, int, QGradient::Preset>, 5, false},
+    {"fillRect", &w_QPainter_215, &describe<void, const QRect &, QGradient::Preset>, 2, false},
+    {"fillRect", &w_QPainter_216, &describe<void, const QRectF &, QGradient::Preset>, 2, false},
+    {"eraseRect", &w_QPainter_217, &describe<void, const QRectF &>, 1, false},
+    {"eraseRect", &w_QPainter_218, &describe<void, int, int, int, int>, 4, false},
+    {"eraseRect", &w_QPainter_219, &describe<void, const QRect &>, 1, false},
+    {"setRenderHint", &w_QPainter_220, &describe<void, QPainter::RenderHint>, 1, false},
+    {"setRenderHint", &w_QPainter_221, &describe<void, QPainter::RenderHint, bool>, 2, false},
+    {"setRenderHints", &w_QPainter_222, &describe<void, QFlags<QPainter::RenderHint>>, 1, false},
+    {"setRenderHints", &w_QPainter_223, &describe<void, QFlags<QPainter::RenderHint>, bool>, 2, false},
+    {"renderHints", &w_QPainter_224, &describe<QFlags<QPainter::RenderHint>>, 0, false},
+    {"testRenderHint", &w_QPainter_225, &describe<bool, QPainter::RenderHint>, 1, false},
+    {"paintEngine", &w_QPainter_226, &describe<QPaintEngine *>, 0, false},
+    {"beginNativePainting", &w_QPainter_227, &describe<void>, 0, false},
+    {"endNativePainting", &w_QPainter_228, &describe<void>, 0, false},
 };
 const Enum::Item QPainter_e1[] = {
     {"OpaqueHint", int(QPainter::OpaqueHint)},
@@ -3597,7 +3799,7 @@ Tables QPainter_tables()
     t.constructors = QPainter_c;
     t.numConstructors = 2;
     t.methods = QPainter_m;
-    t.numMethods = 227;
+    t.numMethods = 229;
     t.enums = QPainter_en;
     t.numEnums = 3;
     return t;
@@ -3631,6 +3833,31 @@ class WexelPropertyDelegate_QPainter : public BindingPropertyDelegate
 {
 public:
     WexelPropertyDelegate_QPainter() : BindingPropertyDelegate("QPainter", WEXEL_ROWS(QPainter_p)) {}
+};
+void *w_QPainter__PixmapFragment_0(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]))); }
+void *w_QPainter__PixmapFragment_1(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]), native<double>(a[2]))); }
+void *w_QPainter__PixmapFragment_2(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QPainter__PixmapFragment_3(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
+void *w_QPainter__PixmapFragment_4(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]))); }
+const MethodRow QPainter__PixmapFragment_m[] = {
+    {"create", &w_QPainter__PixmapFragment_0, &describe<QPainter::PixmapFragment, const QPointF &, const QRectF &>, 2, true},
+    {"create", &w_QPainter__PixmapFragment_1, &describe<QPainter::PixmapFragment, const QPointF &, const QRectF &, double>, 3, true},
+    {"create", &w_QPainter__PixmapFragment_2, &describe<QPainter::PixmapFragment, const QPointF &, const QRectF &, double, double>, 4, true},
+    {"create", &w_QPainter__PixmapFragment_3, &describe<QPainter::PixmapFragment, const QPointF &, const QRectF &, double, double, double>, 5, true},
+    {"create", &w_QPainter__PixmapFragment_4, &describe<QPainter::PixmapFragment, const QPointF &, const QRectF &, double, double, double, double>, 6, true},
+};
+Tables QPainter__PixmapFragment_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPainter::PixmapFragment>;
+    t.methods = QPainter__PixmapFragment_m;
+    t.numMethods = 5;
+    return t;
+}
+class WexelClass_QPainter__PixmapFragment : public BindingClass
+{
+public:
+    WexelClass_QPainter__PixmapFragment() : BindingClass("QPainter::PixmapFragment", QPainter__PixmapFragment_tables()) {}
 };
 void *w_QTextItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextItem>(o)->descent()); }
 void *w_QTextItem_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextItem>(o)->ascent()); }
@@ -3950,25 +4177,26 @@ void *w_QPainterPath_45(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QPainterPath_46(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->toFillPolygon()); }
 void *w_QPainterPath_47(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->toFillPolygon(native<const QTransform &>(a[0]))); }
 void *w_QPainterPath_48(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->elementCount()); }
-void *w_QPainterPath_49(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->setElementPositionAt(native<int>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainterPath_50(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->length()); }
-void *w_QPainterPath_51(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->percentAtLength(native<double>(a[0]))); }
-void *w_QPainterPath_52(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->pointAtPercent(native<double>(a[0]))); }
-void *w_QPainterPath_53(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->angleAtPercent(native<double>(a[0]))); }
-void *w_QPainterPath_54(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->slopeAtPercent(native<double>(a[0]))); }
-void *w_QPainterPath_55(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->intersects(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPath_56(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->contains(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPath_57(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->united(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPath_58(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->intersected(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPath_59(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->subtracted(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPath_60(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->simplified()); }
-void *w_QPainterPath_61(void *o, void **a) { (void)o; (void)a; return new QPainterPath(); }
-void *w_QPainterPath_62(void *o, void **a) { (void)o; (void)a; return new QPainterPath(native<const QPointF &>(a[0])); }
-void *w_QPainterPath_63(void *o, void **a) { (void)o; (void)a; return new QPainterPath(native<const QPainterPath &>(a[0])); }
+void *w_QPainterPath_49(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->elementAt(native<int>(a[0]))); }
+void *w_QPainterPath_50(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->setElementPositionAt(native<int>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainterPath_51(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->length()); }
+void *w_QPainterPath_52(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->percentAtLength(native<double>(a[0]))); }
+void *w_QPainterPath_53(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->pointAtPercent(native<double>(a[0]))); }
+void *w_QPainterPath_54(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->angleAtPercent(native<double>(a[0]))); }
+void *w_QPainterPath_55(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->slopeAtPercent(native<double>(a[0]))); }
+void *w_QPainterPath_56(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->intersects(native<const QPainterPath &>(a[0]))); }
+void *w_QPainterPath_57(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->contains(native<const QPainterPath &>(a[0]))); }
+void *w_QPainterPath_58(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->united(native<const QPainterPath &>(a[0]))); }
+void *w_QPainterPath_59(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->intersected(native<const QPainterPath &>(a[0]))); }
+void *w_QPainterPath_60(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->subtracted(native<const QPainterPath &>(a[0]))); }
+void *w_QPainterPath_61(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->simplified()); }
+void *w_QPainterPath_62(void *o, void **a) { (void)o; (void)a; return new QPainterPath(); }
+void *w_QPainterPath_63(void *o, void **a) { (void)o; (void)a; return new QPainterPath(native<const QPointF &>(a[0])); }
+void *w_QPainterPath_64(void *o, void **a) { (void)o; (void)a; return new QPainterPath(native<const QPainterPath &>(a[0])); }
 const ConstructorRow QPainterPath_c[] = {
-    {&w_QPainterPath_61, &describe<void>, 0},
-    {&w_QPainterPath_62, &describe<void, const QPointF &>, 1},
-    {&w_QPainterPath_63, &describe<void, const QPainterPath &>, 1},
+    {&w_QPainterPath_62, &describe<void>, 0},
+    {&w_QPainterPath_63, &describe<void, const QPointF &>, 1},
+    {&w_QPainterPath_64, &describe<void, const QPainterPath &>, 1},
 };
 const MethodRow QPainterPath_m[] = {
     {"swap", &w_QPainterPath_0, &describe<void, QPainterPath &>, 1, false},
@@ -4020,18 +4248,19 @@ const MethodRow QPainterPath_m[] = {
     {"toFillPolygon", &w_QPainterPath_46, &describe<QPolygonF>, 0, false},
     {"toFillPolygon", &w_QPainterPath_47, &describe<QPolygonF, const QTransform &>, 1, false},
     {"elementCount", &w_QPainterPath_48, &describe<int>, 0, false},
-    {"setElementPositionAt", &w_QPainterPath_49, &describe<void, int, double, double>, 3, false},
-    {"length", &w_QPainterPath_50, &describe<double>, 0, false},
-    {"percentAtLength", &w_QPainterPath_51, &describe<double, double>, 1, false},
-    {"pointAtPercent", &w_QPainterPath_52, &describe<QPointF, double>, 1, false},
-    {"angleAtPercent", &w_QPainterPath_53, &describe<double, double>, 1, false},
-    {"slopeAtPercent", &w_QPainterPath_54, &describe<double, double>, 1, false},
-    {"intersects", &w_QPainterPath_55, &describe<bool, const QPainterPath &>, 1, false},
-    {"contains", &w_QPainterPath_56, &describe<bool, const QPainterPath &>, 1, false},
-    {"united", &w_QPainterPath_57, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"intersected", &w_QPainterPath_58, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"subtracted", &w_QPainterPath_59, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"simplified", &w_QPainterPath_60, &describe<QPainterPath>, 0, false},
+    {"elementAt", &w_QPainterPath_49, &describe<QPainterPath::Element, int>, 1, false},
+    {"setElementPositionAt", &w_QPainterPath_50, &describe<void, int, double, double>, 3, false},
+    {"length", &w_QPainterPath_51, &describe<double>, 0, false},
+    {"percentAtLength", &w_QPainterPath_52, &describe<double, double>, 1, false},
+    {"pointAtPercent", &w_QPainterPath_53, &describe<QPointF, double>, 1, false},
+    {"angleAtPercent", &w_QPainterPath_54, &describe<double, double>, 1, false},
+    {"slopeAtPercent", &w_QPainterPath_55, &describe<double, double>, 1, false},
+    {"intersects", &w_QPainterPath_56, &describe<bool, const QPainterPath &>, 1, false},
+    {"contains", &w_QPainterPath_57, &describe<bool, const QPainterPath &>, 1, false},
+    {"united", &w_QPainterPath_58, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"intersected", &w_QPainterPath_59, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"subtracted", &w_QPainterPath_60, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"simplified", &w_QPainterPath_61, &describe<QPainterPath>, 0, false},
 };
 const Enum::Item QPainterPath_e0[] = {
     {"MoveToElement", int(QPainterPath::MoveToElement)},
@@ -4050,7 +4279,7 @@ Tables QPainterPath_tables()
     t.constructors = QPainterPath_c;
     t.numConstructors = 3;
     t.methods = QPainterPath_m;
-    t.numMethods = 61;
+    t.numMethods = 62;
     t.enums = QPainterPath_en;
     t.numEnums = 1;
     return t;
@@ -4067,6 +4296,28 @@ class WexelPropertyDelegate_QPainterPath : public BindingPropertyDelegate
 {
 public:
     WexelPropertyDelegate_QPainterPath() : BindingPropertyDelegate("QPainterPath", WEXEL_ROWS(QPainterPath_p)) {}
+};
+void *w_QPainterPath__Element_0(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath::Element>(o)->isMoveTo()); }
+void *w_QPainterPath__Element_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath::Element>(o)->isLineTo()); }
+void *w_QPainterPath__Element_2(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath::Element>(o)->isCurveTo()); }
+const MethodRow QPainterPath__Element_m[] = {
+    {"isMoveTo", &w_QPainterPath__Element_0, &describe<bool>, 0, false},
+    {"isLineTo", &w_QPainterPath__Element_1, &describe<bool>, 0, false},
+    {"isCurveTo", &w_QPainterPath__Element_2, &describe<bool>, 0, false},
+};
+Tables QPainterPath__Element_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPainterPath::Element>;
+    t.equal = &equal<QPainterPath::Element>;
+    t.methods = QPainterPath__Element_m;
+    t.numMethods = 3;
+    return t;
+}
+class WexelClass_QPainterPath__Element : public BindingClass
+{
+public:
+    WexelClass_QPainterPath__Element() : BindingClass("QPainterPath::Element", QPainterPath__Element_tables()) {}
 };
 void *w_QPainterPathStroker_0(void *o, void **a) { (void)o; (void)a; self<QPainterPathStroker>(o)->setWidth(native<double>(a[0])); return nullptr; }
 void *w_QPainterPathStroker_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPathStroker>(o)->width()); }
@@ -4274,29 +4525,67 @@ public:
 void *w_QPixmapCache_0(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::cacheLimit()); }
 void *w_QPixmapCache_1(void *o, void **a) { (void)o; (void)a; QPixmapCache::setCacheLimit(native<int>(a[0])); return nullptr; }
 void *w_QPixmapCache_2(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::find(native<const QString &>(a[0]), native<QPixmap *>(a[1]))); }
-void *w_QPixmapCache_3(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::insert(native<const QString &>(a[0]), native<const QPixmap &>(a[1]))); }
-void *w_QPixmapCache_4(void *o, void **a) { (void)o; (void)a; QPixmapCache::remove(native<const QString &>(a[0])); return nullptr; }
-void *w_QPixmapCache_5(void *o, void **a) { (void)o; (void)a; QPixmapCache::clear(); return nullptr; }
+void *w_QPixmapCache_3(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::find(native<const QPixmapCache::Key &>(a[0]), native<QPixmap *>(a[1]))); }
+void *w_QPixmapCache_4(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::insert(native<const QString &>(a[0]), native<const QPixmap &>(a[1]))); }
+void *w_QPixmapCache_5(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::insert(native<const QPixmap &>(a[0]))); }
+void *w_QPixmapCache_6(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::replace(native<const QPixmapCache::Key &>(a[0]), native<const QPixmap &>(a[1]))); }
+void *w_QPixmapCache_7(void *o, void **a) { (void)o; (void)a; QPixmapCache::remove(native<const QString &>(a[0])); return nullptr; }
+void *w_QPixmapCache_8(void *o, void **a) { (void)o; (void)a; QPixmapCache::remove(native<const QPixmapCache::Key &>(a[0])); return nullptr; }
+void *w_QPixmapCache_9(void *o, void **a) { (void)o; (void)a; QPixmapCache::clear(); return nullptr; }
 const MethodRow QPixmapCache_m[] = {
     {"cacheLimit", &w_QPixmapCache_0, &describe<int>, 0, true},
     {"setCacheLimit", &w_QPixmapCache_1, &describe<void, int>, 1, true},
     {"find", &w_QPixmapCache_2, &describe<bool, const QString &, QPixmap *>, 2, true},
-    {"insert", &w_QPixmapCache_3, &describe<bool, const QString &, const QPixmap &>, 2, true},
-    {"remove", &w_QPixmapCache_4, &describe<void, const QString &>, 1, true},
-    {"clear", &w_QPixmapCache_5, &describe<void>, 0, true},
+    {"find", &w_QPixmapCache_3, &describe<bool, const QPixmapCache::Key &, QPixmap *>, 2, true},
+    {"insert", &w_QPixmapCache_4, &describe<bool, const QString &, const QPixmap &>, 2, true},
+    {"insert", &w_QPixmapCache_5, &describe<QPixmapCache::Key, const QPixmap &>, 1, true},
+    {"replace", &w_QPixmapCache_6, &describe<bool, const QPixmapCache::Key &, const QPixmap &>, 2, true},
+    {"remove", &w_QPixmapCache_7, &describe<void, const QString &>, 1, true},
+    {"remove", &w_QPixmapCache_8, &describe<void, const QPixmapCache::Key &>, 1, true},
+    {"clear", &w_QPixmapCache_9, &describe<void>, 0, true},
 };
 Tables QPixmapCache_tables()
 {
     Tables t;
     t.destroy = &destroy<QPixmapCache>;
     t.methods = QPixmapCache_m;
-    t.numMethods = 6;
+    t.numMethods = 10;
     return t;
 }
 class WexelClass_QPixmapCache : public BindingClass
 {
 public:
     WexelClass_QPixmapCache() : BindingClass("QPixmapCache", QPixmapCache_tables()) {}
+};
+void *w_QPixmapCache__Key_0(void *o, void **a) { (void)o; (void)a; self<QPixmapCache::Key>(o)->swap(native<QPixmapCache::Key &>(a[0])); return nullptr; }
+void *w_QPixmapCache__Key_1(void *o, void **a) { (void)o; (void)a; return give(self<QPixmapCache::Key>(o)->isValid()); }
+void *w_QPixmapCache__Key_2(void *o, void **a) { (void)o; (void)a; return new QPixmapCache::Key(); }
+void *w_QPixmapCache__Key_3(void *o, void **a) { (void)o; (void)a; return new QPixmapCache::Key(native<const QPixmapCache::Key &>(a[0])); }
+void *w_QPixmapCache__Key_4(void *o, void **a) { (void)o; (void)a; return new QPixmapCache::Key(QPixmapCache::Key(native<QPixmapCache::Key>(a[0]))); }
+const ConstructorRow QPixmapCache__Key_c[] = {
+    {&w_QPixmapCache__Key_2, &describe<void>, 0},
+    {&w_QPixmapCache__Key_3, &describe<void, const QPixmapCache::Key &>, 1},
+    {&w_QPixmapCache__Key_4, &describe<void, QPixmapCache::Key>, 1},
+};
+const MethodRow QPixmapCache__Key_m[] = {
+    {"swap", &w_QPixmapCache__Key_0, &describe<void, QPixmapCache::Key &>, 1, false},
+    {"isValid", &w_QPixmapCache__Key_1, &describe<bool>, 0, false},
+};
+Tables QPixmapCache__Key_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPixmapCache::Key>;
+    t.equal = &equal<QPixmapCache::Key>;
+    t.constructors = QPixmapCache__Key_c;
+    t.numConstructors = 3;
+    t.methods = QPixmapCache__Key_m;
+    t.numMethods = 2;
+    return t;
+}
+class WexelClass_QPixmapCache__Key : public BindingClass
+{
+public:
+    WexelClass_QPixmapCache__Key() : BindingClass("QPixmapCache::Key", QPixmapCache__Key_tables()) {}
 };
 void *w_QRasterWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QRasterWindow>(o)->metaObject()); }
 void *w_QRasterWindow_1(void *o, void **a) { (void)o; (void)a; return give(QRasterWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -5223,9 +5512,11 @@ void *w_QTextFrame_8(void *o, void **a) { (void)o; (void)a; return give(self<QTe
 void *w_QTextFrame_9(void *o, void **a) { (void)o; (void)a; self<QTextFrame>(o)->setLayoutData(native<QTextFrameLayoutData *>(a[0])); return nullptr; }
 void *w_QTextFrame_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->childFrames()); }
 void *w_QTextFrame_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->parentFrame()); }
-void *w_QTextFrame_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextFrame(native<QTextDocument *>(a[0]))); }
+void *w_QTextFrame_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->begin()); }
+void *w_QTextFrame_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->end()); }
+void *w_QTextFrame_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextFrame(native<QTextDocument *>(a[0]))); }
 const ConstructorRow QTextFrame_c[] = {
-    {&w_QTextFrame_12, &describe<void, QTextDocument *>, 1},
+    {&w_QTextFrame_14, &describe<void, QTextDocument *>, 1},
 };
 const MethodRow QTextFrame_m[] = {
     {"metaObject", &w_QTextFrame_0, &describe<const QMetaObject *>, 0, false},
@@ -5240,6 +5531,8 @@ const MethodRow QTextFrame_m[] = {
     {"setLayoutData", &w_QTextFrame_9, &describe<void, QTextFrameLayoutData *>, 1, false},
     {"childFrames", &w_QTextFrame_10, &describe<QList<QTextFrame *>>, 0, false},
     {"parentFrame", &w_QTextFrame_11, &describe<QTextFrame *>, 0, false},
+    {"begin", &w_QTextFrame_12, &describe<QTextFrame::iterator>, 0, false},
+    {"end", &w_QTextFrame_13, &describe<QTextFrame::iterator>, 0, false},
 };
 Tables QTextFrame_tables()
 {
@@ -5251,7 +5544,7 @@ Tables QTextFrame_tables()
     t.constructors = QTextFrame_c;
     t.numConstructors = 1;
     t.methods = QTextFrame_m;
-    t.numMethods = 12;
+    t.numMethods = 14;
     return t;
 }
 const PropertyRow QTextFrame_p[] = {
@@ -5267,6 +5560,36 @@ class WexelPropertyDelegate_QTextFrame : public BindingPropertyDelegate
 {
 public:
     WexelPropertyDelegate_QTextFrame() : BindingPropertyDelegate("QTextFrame", WEXEL_ROWS(QTextFrame_p)) {}
+};
+void *w_QTextFrame__iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame::iterator>(o)->parentFrame()); }
+void *w_QTextFrame__iterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame::iterator>(o)->currentFrame()); }
+void *w_QTextFrame__iterator_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame::iterator>(o)->currentBlock()); }
+void *w_QTextFrame__iterator_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame::iterator>(o)->atEnd()); }
+void *w_QTextFrame__iterator_4(void *o, void **a) { (void)o; (void)a; return new QTextFrame::iterator(); }
+const ConstructorRow QTextFrame__iterator_c[] = {
+    {&w_QTextFrame__iterator_4, &describe<void>, 0},
+};
+const MethodRow QTextFrame__iterator_m[] = {
+    {"parentFrame", &w_QTextFrame__iterator_0, &describe<QTextFrame *>, 0, false},
+    {"currentFrame", &w_QTextFrame__iterator_1, &describe<QTextFrame *>, 0, false},
+    {"currentBlock", &w_QTextFrame__iterator_2, &describe<QTextBlock>, 0, false},
+    {"atEnd", &w_QTextFrame__iterator_3, &describe<bool>, 0, false},
+};
+Tables QTextFrame__iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextFrame::iterator>;
+    t.equal = &equal<QTextFrame::iterator>;
+    t.constructors = QTextFrame__iterator_c;
+    t.numConstructors = 1;
+    t.methods = QTextFrame__iterator_m;
+    t.numMethods = 4;
+    return t;
+}
+class WexelClass_QTextFrame__iterator : public BindingClass
+{
+public:
+    WexelClass_QTextFrame__iterator() : BindingClass("QTextFrame::iterator", QTextFrame__iterator_tables()) {}
 };
 Tables QTextBlockUserData_tables()
 {
@@ -5291,28 +5614,31 @@ void *w_QTextBlock_8(void *o, void **a) { (void)o; (void)a; return give(self<QTe
 void *w_QTextBlock_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->charFormatIndex()); }
 void *w_QTextBlock_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->textDirection()); }
 void *w_QTextBlock_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->text()); }
-void *w_QTextBlock_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->document()); }
-void *w_QTextBlock_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->textList()); }
-void *w_QTextBlock_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->userData()); }
-void *w_QTextBlock_15(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setUserData(native<QTextBlockUserData *>(a[0])); return nullptr; }
-void *w_QTextBlock_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->userState()); }
-void *w_QTextBlock_17(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setUserState(native<int>(a[0])); return nullptr; }
-void *w_QTextBlock_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->revision()); }
-void *w_QTextBlock_19(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setRevision(native<int>(a[0])); return nullptr; }
-void *w_QTextBlock_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->isVisible()); }
-void *w_QTextBlock_21(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QTextBlock_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->blockNumber()); }
-void *w_QTextBlock_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->firstLineNumber()); }
-void *w_QTextBlock_24(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setLineCount(native<int>(a[0])); return nullptr; }
-void *w_QTextBlock_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->lineCount()); }
-void *w_QTextBlock_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->next()); }
-void *w_QTextBlock_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->previous()); }
-void *w_QTextBlock_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->fragmentIndex()); }
-void *w_QTextBlock_29(void *o, void **a) { (void)o; (void)a; return new QTextBlock(); }
-void *w_QTextBlock_30(void *o, void **a) { (void)o; (void)a; return new QTextBlock(native<const QTextBlock &>(a[0])); }
+void *w_QTextBlock_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->textFormats()); }
+void *w_QTextBlock_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->document()); }
+void *w_QTextBlock_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->textList()); }
+void *w_QTextBlock_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->userData()); }
+void *w_QTextBlock_16(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setUserData(native<QTextBlockUserData *>(a[0])); return nullptr; }
+void *w_QTextBlock_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->userState()); }
+void *w_QTextBlock_18(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setUserState(native<int>(a[0])); return nullptr; }
+void *w_QTextBlock_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->revision()); }
+void *w_QTextBlock_20(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setRevision(native<int>(a[0])); return nullptr; }
+void *w_QTextBlock_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->isVisible()); }
+void *w_QTextBlock_22(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QTextBlock_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->blockNumber()); }
+void *w_QTextBlock_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->firstLineNumber()); }
+void *w_QTextBlock_25(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setLineCount(native<int>(a[0])); return nullptr; }
+void *w_QTextBlock_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->lineCount()); }
+void *w_QTextBlock_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->begin()); }
+void *w_QTextBlock_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->end()); }
+void *w_QTextBlock_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->next()); }
+void *w_QTextBlock_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->previous()); }
+void *w_QTextBlock_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->fragmentIndex()); }
+void *w_QTextBlock_32(void *o, void **a) { (void)o; (void)a; return new QTextBlock(); }
+void *w_QTextBlock_33(void *o, void **a) { (void)o; (void)a; return new QTextBlock(native<const QTextBlock &>(a[0])); }
 const ConstructorRow QTextBlock_c[] = {
-    {&w_QTextBlock_29, &describe<void>, 0},
-    {&w_QTextBlock_30, &describe<void, const QTextBlock &>, 1},
+    {&w_QTextBlock_32, &describe<void>, 0},
+    {&w_QTextBlock_33, &describe<void, const QTextBlock &>, 1},
 };
 const MethodRow QTextBlock_m[] = {
     {"isValid", &w_QTextBlock_0, &describe<bool>, 0, false},
@@ -5327,23 +5653,26 @@ const MethodRow QTextBlock_m[] = {
     {"charFormatIndex", &w_QTextBlock_9, &describe<int>, 0, false},
     {"textDirection", &w_QTextBlock_10, &describe<Qt::LayoutDirection>, 0, false},
     {"text", &w_QTextBlock_11, &describe<QString>, 0, false},
-    {"document", &w_QTextBlock_12, &describe<const QTextDocument *>, 0, false},
-    {"textList", &w_QTextBlock_13, &describe<QTextList *>, 0, false},
-    {"userData", &w_QTextBlock_14, &describe<QTextBlockUserData *>, 0, false},
-    {"setUserData", &w_QTextBlock_15, &describe<void, QTextBlockUserData *>, 1, false},
-    {"userState", &w_QTextBlock_16, &describe<int>, 0, false},
-    {"setUserState", &w_QTextBlock_17, &describe<void, int>, 1, false},
-    {"revision", &w_QTextBlock_18, &describe<int>, 0, false},
-    {"setRevision", &w_QTextBlock_19, &describe<void, int>, 1, false},
-    {"isVisible", &w_QTextBlock_20, &describe<bool>, 0, false},
-    {"setVisible", &w_QTextBlock_21, &describe<void, bool>, 1, false},
-    {"blockNumber", &w_QTextBlock_22, &describe<int>, 0, false},
-    {"firstLineNumber", &w_QTextBlock_23, &describe<int>, 0, false},
-    {"setLineCount", &w_QTextBlock_24, &describe<void, int>, 1, false},
-    {"lineCount", &w_QTextBlock_25, &describe<int>, 0, false},
-    {"next", &w_QTextBlock_26, &describe<QTextBlock>, 0, false},
-    {"previous", &w_QTextBlock_27, &describe<QTextBlock>, 0, false},
-    {"fragmentIndex", &w_QTextBlock_28, &describe<int>, 0, false},
+    {"textFormats", &w_QTextBlock_12, &describe<QList<QTextLayout::FormatRange>>, 0, false},
+    {"document", &w_QTextBlock_13, &describe<const QTextDocument *>, 0, false},
+    {"textList", &w_QTextBlock_14, &describe<QTextList *>, 0, false},
+    {"userData", &w_QTextBlock_15, &describe<QTextBlockUserData *>, 0, false},
+    {"setUserData", &w_QTextBlock_16, &describe<void, QTextBlockUserData *>, 1, false},
+    {"userState", &w_QTextBlock_17, &describe<int>, 0, false},
+    {"setUserState", &w_QTextBlock_18, &describe<void, int>, 1, false},
+    {"revision", &w_QTextBlock_19, &describe<int>, 0, false},
+    {"setRevision", &w_QTextBlock_20, &describe<void, int>, 1, false},
+    {"isVisible", &w_QTextBlock_21, &describe<bool>, 0, false},
+    {"setVisible", &w_QTextBlock_22, &describe<void, bool>, 1, false},
+    {"blockNumber", &w_QTextBlock_23, &describe<int>, 0, false},
+    {"firstLineNumber", &w_QTextBlock_24, &describe<int>, 0, false},
+    {"setLineCount", &w_QTextBlock_25, &describe<void, int>, 1, false},
+    {"lineCount", &w_QTextBlock_26, &describe<int>, 0, false},
+    {"begin", &w_QTextBlock_27, &describe<QTextBlock::iterator>, 0, false},
+    {"end", &w_QTextBlock_28, &describe<QTextBlock::iterator>, 0, false},
+    {"next", &w_QTextBlock_29, &describe<QTextBlock>, 0, false},
+    {"previous", &w_QTextBlock_30, &describe<QTextBlock>, 0, false},
+    {"fragmentIndex", &w_QTextBlock_31, &describe<int>, 0, false},
 };
 Tables QTextBlock_tables()
 {
@@ -5353,7 +5682,7 @@ Tables QTextBlock_tables()
     t.constructors = QTextBlock_c;
     t.numConstructors = 2;
     t.methods = QTextBlock_m;
-    t.numMethods = 29;
+    t.numMethods = 32;
     return t;
 }
 const PropertyRow QTextBlock_p[] = {
@@ -5372,6 +5701,32 @@ class WexelPropertyDelegate_QTextBlock : public BindingPropertyDelegate
 {
 public:
     WexelPropertyDelegate_QTextBlock() : BindingPropertyDelegate("QTextBlock", WEXEL_ROWS(QTextBlock_p)) {}
+};
+void *w_QTextBlock__iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock::iterator>(o)->fragment()); }
+void *w_QTextBlock__iterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock::iterator>(o)->atEnd()); }
+void *w_QTextBlock__iterator_2(void *o, void **a) { (void)o; (void)a; return new QTextBlock::iterator(); }
+const ConstructorRow QTextBlock__iterator_c[] = {
+    {&w_QTextBlock__iterator_2, &describe<void>, 0},
+};
+const MethodRow QTextBlock__iterator_m[] = {
+    {"fragment", &w_QTextBlock__iterator_0, &describe<QTextFragment>, 0, false},
+    {"atEnd", &w_QTextBlock__iterator_1, &describe<bool>, 0, false},
+};
+Tables QTextBlock__iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextBlock::iterator>;
+    t.equal = &equal<QTextBlock::iterator>;
+    t.constructors = QTextBlock__iterator_c;
+    t.numConstructors = 1;
+    t.methods = QTextBlock__iterator_m;
+    t.numMethods = 2;
+    return t;
+}
+class WexelClass_QTextBlock__iterator : public BindingClass
+{
+public:
+    WexelClass_QTextBlock__iterator() : BindingClass("QTextBlock::iterator", QTextBlock__iterator_tables()) {}
 };
 void *w_QTextFragment_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->isValid()); }
 void *w_QTextFragment_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->position()); }
@@ -5624,12 +5979,14 @@ void *w_QTextTableCell_7(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QTextTableCell_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->lastCursorPosition()); }
 void *w_QTextTableCell_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->firstPosition()); }
 void *w_QTextTableCell_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->lastPosition()); }
-void *w_QTextTableCell_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->tableCellFormatIndex()); }
-void *w_QTextTableCell_12(void *o, void **a) { (void)o; (void)a; return new QTextTableCell(); }
-void *w_QTextTableCell_13(void *o, void **a) { (void)o; (void)a; return new QTextTableCell(native<const QTextTableCell &>(a[0])); }
+void *w_QTextTableCell_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->begin()); }
+void *w_QTextTableCell_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->end()); }
+void *w_QTextTableCell_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->tableCellFormatIndex()); }
+void *w_QTextTableCell_14(void *o, void **a) { (void)o; (void)a; return new QTextTableCell(); }
+void *w_QTextTableCell_15(void *o, void **a) { (void)o; (void)a; return new QTextTableCell(native<const QTextTableCell &>(a[0])); }
 const ConstructorRow QTextTableCell_c[] = {
-    {&w_QTextTableCell_12, &describe<void>, 0},
-    {&w_QTextTableCell_13, &describe<void, const QTextTableCell &>, 1},
+    {&w_QTextTableCell_14, &describe<void>, 0},
+    {&w_QTextTableCell_15, &describe<void, const QTextTableCell &>, 1},
 };
 const MethodRow QTextTableCell_m[] = {
     {"setFormat", &w_QTextTableCell_0, &describe<void, const QTextCharFormat &>, 1, false},
@@ -5643,7 +6000,9 @@ const MethodRow QTextTableCell_m[] = {
     {"lastCursorPosition", &w_QTextTableCell_8, &describe<QTextCursor>, 0, false},
     {"firstPosition", &w_QTextTableCell_9, &describe<int>, 0, false},
     {"lastPosition", &w_QTextTableCell_10, &describe<int>, 0, false},
-    {"tableCellFormatIndex", &w_QTextTableCell_11, &describe<int>, 0, false},
+    {"begin", &w_QTextTableCell_11, &describe<QTextFrame::iterator>, 0, false},
+    {"end", &w_QTextTableCell_12, &describe<QTextFrame::iterator>, 0, false},
+    {"tableCellFormatIndex", &w_QTextTableCell_13, &describe<int>, 0, false},
 };
 Tables QTextTableCell_tables()
 {
@@ -5653,7 +6012,7 @@ Tables QTextTableCell_tables()
     t.constructors = QTextTableCell_c;
     t.numConstructors = 2;
     t.methods = QTextTableCell_m;
-    t.numMethods = 12;
+    t.numMethods = 14;
     return t;
 }
 const PropertyRow QTextTableCell_p[] = {
@@ -6238,6 +6597,16 @@ public:
 };
 } // namespace
 
+void wexelinit_qbackingstore()
+{
+    new WexelClass_QBackingStore;
+    new WexelPropertyDelegate_QBackingStore;
+}
+void wexelinit_qclipboard()
+{
+    new WexelClass_QClipboard;
+    new WexelPropertyDelegate_QClipboard;
+}
 void wexelinit_qcolortransform()
 {
     new WexelClass_QColorTransform;
@@ -6290,6 +6659,7 @@ void wexelinit_qguiapplication()
 void wexelinit_qiconengine()
 {
     new WexelClass_QIconEngine;
+    new WexelClass_QIconEngine__ScaledPixmapArgument;
 }
 void wexelinit_qiconengineplugin()
 {
@@ -6356,6 +6726,7 @@ void wexelinit_qpagelayout()
 void wexelinit_qpageranges()
 {
     new WexelClass_QPageRanges;
+    new WexelClass_QPageRanges__Range;
 }
 void wexelinit_qpagedpaintdevice()
 {
@@ -6370,6 +6741,7 @@ void wexelinit_qpainter()
 {
     new WexelClass_QPainter;
     new WexelPropertyDelegate_QPainter;
+    new WexelClass_QPainter__PixmapFragment;
 }
 void wexelinit_qpaintengine()
 {
@@ -6382,6 +6754,7 @@ void wexelinit_qpainterpath()
 {
     new WexelClass_QPainterPath;
     new WexelPropertyDelegate_QPainterPath;
+    new WexelClass_QPainterPath__Element;
     new WexelClass_QPainterPathStroker;
     new WexelPropertyDelegate_QPainterPathStroker;
 }
@@ -6398,6 +6771,7 @@ void wexelinit_qpicture()
 void wexelinit_qpixmapcache()
 {
     new WexelClass_QPixmapCache;
+    new WexelClass_QPixmapCache__Key;
 }
 void wexelinit_qrasterwindow()
 {
@@ -6437,9 +6811,11 @@ void wexelinit_qtextobject()
     new WexelClass_QTextFrameLayoutData;
     new WexelClass_QTextFrame;
     new WexelPropertyDelegate_QTextFrame;
+    new WexelClass_QTextFrame__iterator;
     new WexelClass_QTextBlockUserData;
     new WexelClass_QTextBlock;
     new WexelPropertyDelegate_QTextBlock;
+    new WexelClass_QTextBlock__iterator;
     new WexelClass_QTextFragment;
 }
 void wexelinit_qsyntaxhighlighter()

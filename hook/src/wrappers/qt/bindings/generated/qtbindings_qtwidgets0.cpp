@@ -3324,18 +3324,19 @@ void *w_QAccessibleWidget_6(void *o, void **a) { (void)o; (void)a; return give(s
 void *w_QAccessibleWidget_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->child(native<int>(a[0]))); }
 void *w_QAccessibleWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->text(native<QAccessible::Text>(a[0]))); }
 void *w_QAccessibleWidget_9(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->role()); }
-void *w_QAccessibleWidget_10(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->foregroundColor()); }
-void *w_QAccessibleWidget_11(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->backgroundColor()); }
-void *w_QAccessibleWidget_12(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->actionNames()); }
-void *w_QAccessibleWidget_13(void *o, void **a) { (void)o; (void)a; self<QAccessibleWidget>(o)->doAction(native<const QString &>(a[0])); return nullptr; }
-void *w_QAccessibleWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->keyBindingsForAction(native<const QString &>(a[0]))); }
-void *w_QAccessibleWidget_15(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0])); }
-void *w_QAccessibleWidget_16(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1])); }
-void *w_QAccessibleWidget_17(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1]), native<const QString &>(a[2])); }
+void *w_QAccessibleWidget_10(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->state()); }
+void *w_QAccessibleWidget_11(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->foregroundColor()); }
+void *w_QAccessibleWidget_12(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->backgroundColor()); }
+void *w_QAccessibleWidget_13(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->actionNames()); }
+void *w_QAccessibleWidget_14(void *o, void **a) { (void)o; (void)a; self<QAccessibleWidget>(o)->doAction(native<const QString &>(a[0])); return nullptr; }
+void *w_QAccessibleWidget_15(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->keyBindingsForAction(native<const QString &>(a[0]))); }
+void *w_QAccessibleWidget_16(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0])); }
+void *w_QAccessibleWidget_17(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1])); }
+void *w_QAccessibleWidget_18(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1]), native<const QString &>(a[2])); }
 const ConstructorRow QAccessibleWidget_c[] = {
-    {&w_QAccessibleWidget_15, &describe<void, QWidget *>, 1},
-    {&w_QAccessibleWidget_16, &describe<void, QWidget *, QAccessible::Role>, 2},
-    {&w_QAccessibleWidget_17, &describe<void, QWidget *, QAccessible::Role, const QString &>, 3},
+    {&w_QAccessibleWidget_16, &describe<void, QWidget *>, 1},
+    {&w_QAccessibleWidget_17, &describe<void, QWidget *, QAccessible::Role>, 2},
+    {&w_QAccessibleWidget_18, &describe<void, QWidget *, QAccessible::Role, const QString &>, 3},
 };
 const MethodRow QAccessibleWidget_m[] = {
     {"isValid", &w_QAccessibleWidget_0, &describe<bool>, 0, false},
@@ -3348,11 +3349,12 @@ const MethodRow QAccessibleWidget_m[] = {
     {"child", &w_QAccessibleWidget_7, &describe<QAccessibleInterface *, int>, 1, false},
     {"text", &w_QAccessibleWidget_8, &describe<QString, QAccessible::Text>, 1, false},
     {"role", &w_QAccessibleWidget_9, &describe<QAccessible::Role>, 0, false},
-    {"foregroundColor", &w_QAccessibleWidget_10, &describe<QColor>, 0, false},
-    {"backgroundColor", &w_QAccessibleWidget_11, &describe<QColor>, 0, false},
-    {"actionNames", &w_QAccessibleWidget_12, &describe<QList<QString>>, 0, false},
-    {"doAction", &w_QAccessibleWidget_13, &describe<void, const QString &>, 1, false},
-    {"keyBindingsForAction", &w_QAccessibleWidget_14, &describe<QList<QString>, const QString &>, 1, false},
+    {"state", &w_QAccessibleWidget_10, &describe<QAccessible::State>, 0, false},
+    {"foregroundColor", &w_QAccessibleWidget_11, &describe<QColor>, 0, false},
+    {"backgroundColor", &w_QAccessibleWidget_12, &describe<QColor>, 0, false},
+    {"actionNames", &w_QAccessibleWidget_13, &describe<QList<QString>>, 0, false},
+    {"doAction", &w_QAccessibleWidget_14, &describe<void, const QString &>, 1, false},
+    {"keyBindingsForAction", &w_QAccessibleWidget_15, &describe<QList<QString>, const QString &>, 1, false},
 };
 Tables QAccessibleWidget_tables()
 {
@@ -3361,7 +3363,7 @@ Tables QAccessibleWidget_tables()
     t.constructors = QAccessibleWidget_c;
     t.numConstructors = 3;
     t.methods = QAccessibleWidget_m;
-    t.numMethods = 15;
+    t.numMethods = 16;
     return t;
 }
 class WexelClass_QAccessibleWidget : public BindingClass
@@ -6573,35 +6575,38 @@ void *w_QFormLayout_27(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(
 void *w_QFormLayout_28(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<int>(a[0])); return nullptr; }
 void *w_QFormLayout_29(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<QWidget *>(a[0])); return nullptr; }
 void *w_QFormLayout_30(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<QLayout *>(a[0])); return nullptr; }
-void *w_QFormLayout_31(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setItem(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayoutItem *>(a[2])); return nullptr; }
-void *w_QFormLayout_32(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setWidget(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QFormLayout_33(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setLayout(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayout *>(a[2])); return nullptr; }
-void *w_QFormLayout_34(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFormLayout_35(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<QWidget *>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFormLayout_36(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<QLayout *>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFormLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<int>(a[0]))); }
-void *w_QFormLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<QWidget *>(a[0]))); }
-void *w_QFormLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<QLayout *>(a[0]))); }
-void *w_QFormLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]))); }
-void *w_QFormLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QWidget *>(a[0]))); }
-void *w_QFormLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QLayout *>(a[0]))); }
-void *w_QFormLayout_43(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
-void *w_QFormLayout_44(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]))); }
-void *w_QFormLayout_45(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeAt(native<int>(a[0]))); }
-void *w_QFormLayout_46(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QFormLayout_47(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->minimumSize()); }
-void *w_QFormLayout_48(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->sizeHint()); }
-void *w_QFormLayout_49(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->invalidate(); return nullptr; }
-void *w_QFormLayout_50(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->hasHeightForWidth()); }
-void *w_QFormLayout_51(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->heightForWidth(native<int>(a[0]))); }
-void *w_QFormLayout_52(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->expandingDirections()); }
-void *w_QFormLayout_53(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->count()); }
-void *w_QFormLayout_54(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->rowCount()); }
-void *w_QFormLayout_55(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFormLayout()); }
-void *w_QFormLayout_56(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFormLayout(native<QWidget *>(a[0]))); }
+void *w_QFormLayout_31(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<int>(a[0]))); }
+void *w_QFormLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<QWidget *>(a[0]))); }
+void *w_QFormLayout_33(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<QLayout *>(a[0]))); }
+void *w_QFormLayout_34(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setItem(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayoutItem *>(a[2])); return nullptr; }
+void *w_QFormLayout_35(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setWidget(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QFormLayout_36(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setLayout(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayout *>(a[2])); return nullptr; }
+void *w_QFormLayout_37(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QFormLayout_38(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<QWidget *>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QFormLayout_39(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<QLayout *>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QFormLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<int>(a[0]))); }
+void *w_QFormLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<QWidget *>(a[0]))); }
+void *w_QFormLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<QLayout *>(a[0]))); }
+void *w_QFormLayout_43(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]))); }
+void *w_QFormLayout_44(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QWidget *>(a[0]))); }
+void *w_QFormLayout_45(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QLayout *>(a[0]))); }
+void *w_QFormLayout_46(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
+void *w_QFormLayout_47(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QFormLayout_48(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeAt(native<int>(a[0]))); }
+void *w_QFormLayout_49(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
+void *w_QFormLayout_50(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->minimumSize()); }
+void *w_QFormLayout_51(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->sizeHint()); }
+void *w_QFormLayout_52(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->invalidate(); return nullptr; }
+void *w_QFormLayout_53(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->hasHeightForWidth()); }
+void *w_QFormLayout_54(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->heightForWidth(native<int>(a[0]))); }
+void *w_QFormLayout_55(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->expandingDirections()); }
+void *w_QFormLayout_56(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->count()); }
+void *w_QFormLayout_57(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->rowCount()); }
+void *w_QFormLayout_58(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFormLayout()); }
+void *w_QFormLayout_59(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFormLayout(native<QWidget *>(a[0]))); }
 const ConstructorRow QFormLayout_c[] = {
-    {&w_QFormLayout_55, &describe<void>, 0},
-    {&w_QFormLayout_56, &describe<void, QWidget *>, 1},
+    {&w_QFormLayout_58, &describe<void>, 0},
+    {&w_QFormLayout_59, &describe<void, QWidget *>, 1},
 };
 const MethodRow QFormLayout_m[] = {
     {"metaObject", &w_QFormLayout_0, &describe<const QMetaObject *>, 0, false},
@@ -6635,30 +6640,33 @@ const MethodRow QFormLayout_m[] = {
     {"removeRow", &w_QFormLayout_28, &describe<void, int>, 1, false},
     {"removeRow", &w_QFormLayout_29, &describe<void, QWidget *>, 1, false},
     {"removeRow", &w_QFormLayout_30, &describe<void, QLayout *>, 1, false},
-    {"setItem", &w_QFormLayout_31, &describe<void, int, QFormLayout::ItemRole, QLayoutItem *>, 3, false},
-    {"setWidget", &w_QFormLayout_32, &describe<void, int, QFormLayout::ItemRole, QWidget *>, 3, false},
-    {"setLayout", &w_QFormLayout_33, &describe<void, int, QFormLayout::ItemRole, QLayout *>, 3, false},
-    {"setRowVisible", &w_QFormLayout_34, &describe<void, int, bool>, 2, false},
-    {"setRowVisible", &w_QFormLayout_35, &describe<void, QWidget *, bool>, 2, false},
-    {"setRowVisible", &w_QFormLayout_36, &describe<void, QLayout *, bool>, 2, false},
-    {"isRowVisible", &w_QFormLayout_37, &describe<bool, int>, 1, false},
-    {"isRowVisible", &w_QFormLayout_38, &describe<bool, QWidget *>, 1, false},
-    {"isRowVisible", &w_QFormLayout_39, &describe<bool, QLayout *>, 1, false},
-    {"itemAt", &w_QFormLayout_40, &describe<QLayoutItem *, int, QFormLayout::ItemRole>, 2, false},
-    {"labelForField", &w_QFormLayout_41, &describe<QWidget *, QWidget *>, 1, false},
-    {"labelForField", &w_QFormLayout_42, &describe<QWidget *, QLayout *>, 1, false},
-    {"addItem", &w_QFormLayout_43, &describe<void, QLayoutItem *>, 1, false},
-    {"itemAt", &w_QFormLayout_44, &describe<QLayoutItem *, int>, 1, false},
-    {"takeAt", &w_QFormLayout_45, &describe<QLayoutItem *, int>, 1, false},
-    {"setGeometry", &w_QFormLayout_46, &describe<void, const QRect &>, 1, false},
-    {"minimumSize", &w_QFormLayout_47, &describe<QSize>, 0, false},
-    {"sizeHint", &w_QFormLayout_48, &describe<QSize>, 0, false},
-    {"invalidate", &w_QFormLayout_49, &describe<void>, 0, false},
-    {"hasHeightForWidth", &w_QFormLayout_50, &describe<bool>, 0, false},
-    {"heightForWidth", &w_QFormLayout_51, &describe<int, int>, 1, false},
-    {"expandingDirections", &w_QFormLayout_52, &describe<QFlags<Qt::Orientation>>, 0, false},
-    {"count", &w_QFormLayout_53, &describe<int>, 0, false},
-    {"rowCount", &w_QFormLayout_54, &describe<int>, 0, false},
+    {"takeRow", &w_QFormLayout_31, &describe<QFormLayout::TakeRowResult, int>, 1, false},
+    {"takeRow", &w_QFormLayout_32, &describe<QFormLayout::TakeRowResult, QWidget *>, 1, false},
+    {"takeRow", &w_QFormLayout_33, &describe<QFormLayout::TakeRowResult, QLayout *>, 1, false},
+    {"setItem", &w_QFormLayout_34, &describe<void, int, QFormLayout::ItemRole, QLayoutItem *>, 3, false},
+    {"setWidget", &w_QFormLayout_35, &describe<void, int, QFormLayout::ItemRole, QWidget *>, 3, false},
+    {"setLayout", &w_QFormLayout_36, &describe<void, int, QFormLayout::ItemRole, QLayout *>, 3, false},
+    {"setRowVisible", &w_QFormLayout_37, &describe<void, int, bool>, 2, false},
+    {"setRowVisible", &w_QFormLayout_38, &describe<void, QWidget *, bool>, 2, false},
+    {"setRowVisible", &w_QFormLayout_39, &describe<void, QLayout *, bool>, 2, false},
+    {"isRowVisible", &w_QFormLayout_40, &describe<bool, int>, 1, false},
+    {"isRowVisible", &w_QFormLayout_41, &describe<bool, QWidget *>, 1, false},
+    {"isRowVisible", &w_QFormLayout_42, &describe<bool, QLayout *>, 1, false},
+    {"itemAt", &w_QFormLayout_43, &describe<QLayoutItem *, int, QFormLayout::ItemRole>, 2, false},
+    {"labelForField", &w_QFormLayout_44, &describe<QWidget *, QWidget *>, 1, false},
+    {"labelForField", &w_QFormLayout_45, &describe<QWidget *, QLayout *>, 1, false},
+    {"addItem", &w_QFormLayout_46, &describe<void, QLayoutItem *>, 1, false},
+    {"itemAt", &w_QFormLayout_47, &describe<QLayoutItem *, int>, 1, false},
+    {"takeAt", &w_QFormLayout_48, &describe<QLayoutItem *, int>, 1, false},
+    {"setGeometry", &w_QFormLayout_49, &describe<void, const QRect &>, 1, false},
+    {"minimumSize", &w_QFormLayout_50, &describe<QSize>, 0, false},
+    {"sizeHint", &w_QFormLayout_51, &describe<QSize>, 0, false},
+    {"invalidate", &w_QFormLayout_52, &describe<void>, 0, false},
+    {"hasHeightForWidth", &w_QFormLayout_53, &describe<bool>, 0, false},
+    {"heightForWidth", &w_QFormLayout_54, &describe<int, int>, 1, false},
+    {"expandingDirections", &w_QFormLayout_55, &describe<QFlags<Qt::Orientation>>, 0, false},
+    {"count", &w_QFormLayout_56, &describe<int>, 0, false},
+    {"rowCount", &w_QFormLayout_57, &describe<int>, 0, false},
 };
 const EnumRow QFormLayout_en[] = {
     {"FieldGrowthPolicy", nullptr, nullptr, false},
@@ -6675,7 +6683,7 @@ Tables QFormLayout_tables()
     t.constructors = QFormLayout_c;
     t.numConstructors = 2;
     t.methods = QFormLayout_m;
-    t.numMethods = 55;
+    t.numMethods = 58;
     t.enums = QFormLayout_en;
     t.numEnums = 3;
     return t;
@@ -6698,6 +6706,17 @@ class WexelPropertyDelegate_QFormLayout : public BindingPropertyDelegate
 {
 public:
     WexelPropertyDelegate_QFormLayout() : BindingPropertyDelegate("QFormLayout", WEXEL_ROWS(QFormLayout_p)) {}
+};
+Tables QFormLayout__TakeRowResult_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QFormLayout::TakeRowResult>;
+    return t;
+}
+class WexelClass_QFormLayout__TakeRowResult : public BindingClass
+{
+public:
+    WexelClass_QFormLayout__TakeRowResult() : BindingClass("QFormLayout::TakeRowResult", QFormLayout__TakeRowResult_tables()) {}
 };
 void *w_QGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->metaObject()); }
 void *w_QGesture_1(void *o, void **a) { (void)o; (void)a; return give(QGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -9295,6 +9314,7 @@ void wexelinit_qformlayout()
 {
     new WexelClass_QFormLayout;
     new WexelPropertyDelegate_QFormLayout;
+    new WexelClass_QFormLayout__TakeRowResult;
 }
 void wexelinit_qgesture()
 {

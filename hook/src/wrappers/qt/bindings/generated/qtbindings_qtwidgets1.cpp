@@ -4461,6 +4461,17 @@ class WexelPropertyDelegate_QTextEdit : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QTextEdit() : BindingPropertyDelegate("QTextEdit", WEXEL_ROWS(QTextEdit_p)) {}
 };
+Tables QTextEdit__ExtraSelection_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextEdit::ExtraSelection>;
+    return t;
+}
+class WexelClass_QTextEdit__ExtraSelection : public BindingClass
+{
+public:
+    WexelClass_QTextEdit__ExtraSelection() : BindingClass("QTextEdit::ExtraSelection", QTextEdit__ExtraSelection_tables()) {}
+};
 void *w_QPlainTextEdit_0(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextEdit>(o)->metaObject()); }
 void *w_QPlainTextEdit_1(void *o, void **a) { (void)o; (void)a; return give(QPlainTextEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QPlainTextEdit_2(void *o, void **a) { (void)o; (void)a; self<QPlainTextEdit>(o)->setDocument(native<QTextDocument *>(a[0])); return nullptr; }
@@ -4688,29 +4699,31 @@ public:
 };
 void *w_QPlainTextDocumentLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->metaObject()); }
 void *w_QPlainTextDocumentLayout_1(void *o, void **a) { (void)o; (void)a; return give(QPlainTextDocumentLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPlainTextDocumentLayout_2(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->pageCount()); }
-void *w_QPlainTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->documentSize()); }
-void *w_QPlainTextDocumentLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->frameBoundingRect(native<QTextFrame *>(a[0]))); }
-void *w_QPlainTextDocumentLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->blockBoundingRect(native<const QTextBlock &>(a[0]))); }
-void *w_QPlainTextDocumentLayout_6(void *o, void **a) { (void)o; (void)a; self<QPlainTextDocumentLayout>(o)->ensureBlockLayout(native<const QTextBlock &>(a[0])); return nullptr; }
-void *w_QPlainTextDocumentLayout_7(void *o, void **a) { (void)o; (void)a; self<QPlainTextDocumentLayout>(o)->setCursorWidth(native<int>(a[0])); return nullptr; }
-void *w_QPlainTextDocumentLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->cursorWidth()); }
-void *w_QPlainTextDocumentLayout_9(void *o, void **a) { (void)o; (void)a; self<QPlainTextDocumentLayout>(o)->requestUpdate(); return nullptr; }
-void *w_QPlainTextDocumentLayout_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPlainTextDocumentLayout(native<QTextDocument *>(a[0]))); }
+void *w_QPlainTextDocumentLayout_2(void *o, void **a) { (void)o; (void)a; self<QPlainTextDocumentLayout>(o)->draw(native<QPainter *>(a[0]), native<const QAbstractTextDocumentLayout::PaintContext &>(a[1])); return nullptr; }
+void *w_QPlainTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->pageCount()); }
+void *w_QPlainTextDocumentLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->documentSize()); }
+void *w_QPlainTextDocumentLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->frameBoundingRect(native<QTextFrame *>(a[0]))); }
+void *w_QPlainTextDocumentLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->blockBoundingRect(native<const QTextBlock &>(a[0]))); }
+void *w_QPlainTextDocumentLayout_7(void *o, void **a) { (void)o; (void)a; self<QPlainTextDocumentLayout>(o)->ensureBlockLayout(native<const QTextBlock &>(a[0])); return nullptr; }
+void *w_QPlainTextDocumentLayout_8(void *o, void **a) { (void)o; (void)a; self<QPlainTextDocumentLayout>(o)->setCursorWidth(native<int>(a[0])); return nullptr; }
+void *w_QPlainTextDocumentLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->cursorWidth()); }
+void *w_QPlainTextDocumentLayout_10(void *o, void **a) { (void)o; (void)a; self<QPlainTextDocumentLayout>(o)->requestUpdate(); return nullptr; }
+void *w_QPlainTextDocumentLayout_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPlainTextDocumentLayout(native<QTextDocument *>(a[0]))); }
 const ConstructorRow QPlainTextDocumentLayout_c[] = {
-    {&w_QPlainTextDocumentLayout_10, &describe<void, QTextDocument *>, 1},
+    {&w_QPlainTextDocumentLayout_11, &describe<void, QTextDocument *>, 1},
 };
 const MethodRow QPlainTextDocumentLayout_m[] = {
     {"metaObject", &w_QPlainTextDocumentLayout_0, &describe<const QMetaObject *>, 0, false},
     {"tr", &w_QPlainTextDocumentLayout_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"pageCount", &w_QPlainTextDocumentLayout_2, &describe<int>, 0, false},
-    {"documentSize", &w_QPlainTextDocumentLayout_3, &describe<QSizeF>, 0, false},
-    {"frameBoundingRect", &w_QPlainTextDocumentLayout_4, &describe<QRectF, QTextFrame *>, 1, false},
-    {"blockBoundingRect", &w_QPlainTextDocumentLayout_5, &describe<QRectF, const QTextBlock &>, 1, false},
-    {"ensureBlockLayout", &w_QPlainTextDocumentLayout_6, &describe<void, const QTextBlock &>, 1, false},
-    {"setCursorWidth", &w_QPlainTextDocumentLayout_7, &describe<void, int>, 1, false},
-    {"cursorWidth", &w_QPlainTextDocumentLayout_8, &describe<int>, 0, false},
-    {"requestUpdate", &w_QPlainTextDocumentLayout_9, &describe<void>, 0, false},
+    {"draw", &w_QPlainTextDocumentLayout_2, &describe<void, QPainter *, const QAbstractTextDocumentLayout::PaintContext &>, 2, false},
+    {"pageCount", &w_QPlainTextDocumentLayout_3, &describe<int>, 0, false},
+    {"documentSize", &w_QPlainTextDocumentLayout_4, &describe<QSizeF>, 0, false},
+    {"frameBoundingRect", &w_QPlainTextDocumentLayout_5, &describe<QRectF, QTextFrame *>, 1, false},
+    {"blockBoundingRect", &w_QPlainTextDocumentLayout_6, &describe<QRectF, const QTextBlock &>, 1, false},
+    {"ensureBlockLayout", &w_QPlainTextDocumentLayout_7, &describe<void, const QTextBlock &>, 1, false},
+    {"setCursorWidth", &w_QPlainTextDocumentLayout_8, &describe<void, int>, 1, false},
+    {"cursorWidth", &w_QPlainTextDocumentLayout_9, &describe<int>, 0, false},
+    {"requestUpdate", &w_QPlainTextDocumentLayout_10, &describe<void>, 0, false},
 };
 Tables QPlainTextDocumentLayout_tables()
 {
@@ -4722,7 +4735,7 @@ Tables QPlainTextDocumentLayout_tables()
     t.constructors = QPlainTextDocumentLayout_c;
     t.numConstructors = 1;
     t.methods = QPlainTextDocumentLayout_m;
-    t.numMethods = 10;
+    t.numMethods = 11;
     return t;
 }
 const PropertyRow QPlainTextDocumentLayout_p[] = {
@@ -7310,6 +7323,58 @@ class WexelPropertyDelegate_QTreeView : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QTreeView() : BindingPropertyDelegate("QTreeView", WEXEL_ROWS(QTreeView_p)) {}
 };
+void *w_QTreeWidgetItemIterator_0(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<const QTreeWidgetItemIterator &>(a[0])); }
+void *w_QTreeWidgetItemIterator_1(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<QTreeWidget *>(a[0])); }
+void *w_QTreeWidgetItemIterator_2(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<QTreeWidget *>(a[0]), native<QFlags<QTreeWidgetItemIterator::IteratorFlag>>(a[1])); }
+void *w_QTreeWidgetItemIterator_3(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<QTreeWidgetItem *>(a[0])); }
+void *w_QTreeWidgetItemIterator_4(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<QTreeWidgetItem *>(a[0]), native<QFlags<QTreeWidgetItemIterator::IteratorFlag>>(a[1])); }
+const ConstructorRow QTreeWidgetItemIterator_c[] = {
+    {&w_QTreeWidgetItemIterator_0, &describe<void, const QTreeWidgetItemIterator &>, 1},
+    {&w_QTreeWidgetItemIterator_1, &describe<void, QTreeWidget *>, 1},
+    {&w_QTreeWidgetItemIterator_2, &describe<void, QTreeWidget *, QFlags<QTreeWidgetItemIterator::IteratorFlag>>, 2},
+    {&w_QTreeWidgetItemIterator_3, &describe<void, QTreeWidgetItem *>, 1},
+    {&w_QTreeWidgetItemIterator_4, &describe<void, QTreeWidgetItem *, QFlags<QTreeWidgetItemIterator::IteratorFlag>>, 2},
+};
+const Enum::Item QTreeWidgetItemIterator_e0[] = {
+    {"All", int(QTreeWidgetItemIterator::All)},
+    {"Hidden", int(QTreeWidgetItemIterator::Hidden)},
+    {"NotHidden", int(QTreeWidgetItemIterator::NotHidden)},
+    {"Selected", int(QTreeWidgetItemIterator::Selected)},
+    {"Unselected", int(QTreeWidgetItemIterator::Unselected)},
+    {"Selectable", int(QTreeWidgetItemIterator::Selectable)},
+    {"NotSelectable", int(QTreeWidgetItemIterator::NotSelectable)},
+    {"DragEnabled", int(QTreeWidgetItemIterator::DragEnabled)},
+    {"DragDisabled", int(QTreeWidgetItemIterator::DragDisabled)},
+    {"DropEnabled", int(QTreeWidgetItemIterator::DropEnabled)},
+    {"DropDisabled", int(QTreeWidgetItemIterator::DropDisabled)},
+    {"HasChildren", int(QTreeWidgetItemIterator::HasChildren)},
+    {"NoChildren", int(QTreeWidgetItemIterator::NoChildren)},
+    {"Checked", int(QTreeWidgetItemIterator::Checked)},
+    {"NotChecked", int(QTreeWidgetItemIterator::NotChecked)},
+    {"Enabled", int(QTreeWidgetItemIterator::Enabled)},
+    {"Disabled", int(QTreeWidgetItemIterator::Disabled)},
+    {"Editable", int(QTreeWidgetItemIterator::Editable)},
+    {"NotEditable", int(QTreeWidgetItemIterator::NotEditable)},
+    {"UserFlag", int(QTreeWidgetItemIterator::UserFlag)},
+    {nullptr, 0}};
+const EnumRow QTreeWidgetItemIterator_en[] = {
+    {"IteratorFlag", nullptr, QTreeWidgetItemIterator_e0, false},
+};
+Tables QTreeWidgetItemIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTreeWidgetItemIterator>;
+    t.constructors = QTreeWidgetItemIterator_c;
+    t.numConstructors = 5;
+    t.enums = QTreeWidgetItemIterator_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QTreeWidgetItemIterator : public BindingClass
+{
+public:
+    WexelClass_QTreeWidgetItemIterator() : BindingClass("QTreeWidgetItemIterator", QTreeWidgetItemIterator_tables()) {}
+};
 void *w_QTreeWidgetItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QTreeWidgetItem>(o)->clone()); }
 void *w_QTreeWidgetItem_1(void *o, void **a) { (void)o; (void)a; return give(self<QTreeWidgetItem>(o)->treeWidget()); }
 void *w_QTreeWidgetItem_2(void *o, void **a) { (void)o; (void)a; self<QTreeWidgetItem>(o)->setSelected(native<bool>(a[0])); return nullptr; }
@@ -7920,6 +7985,7 @@ void wexelinit_qtextedit()
 {
     new WexelClass_QTextEdit;
     new WexelPropertyDelegate_QTextEdit;
+    new WexelClass_QTextEdit__ExtraSelection;
 }
 void wexelinit_qplaintextedit()
 {
@@ -8061,6 +8127,10 @@ void wexelinit_qtreeview()
 {
     new WexelClass_QTreeView;
     new WexelPropertyDelegate_QTreeView;
+}
+void wexelinit_qtreewidgetitemiterator()
+{
+    new WexelClass_QTreeWidgetItemIterator;
 }
 void wexelinit_qtreewidget()
 {

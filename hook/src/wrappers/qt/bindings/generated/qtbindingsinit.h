@@ -75,6 +75,7 @@ void wexelinit_qfiledevice();
 void wexelinit_qfile();
 void wexelinit_qfileinfo();
 void wexelinit_qdir();
+void wexelinit_qdiriterator();
 void wexelinit_qeasingcurve();
 void wexelinit_qexception();
 void wexelinit_qfactoryinterface();
@@ -349,6 +350,7 @@ void wexelinit_qtoolbox();
 void wexelinit_qtoolbutton();
 void wexelinit_qtooltip();
 void wexelinit_qtreeview();
+void wexelinit_qtreewidgetitemiterator();
 void wexelinit_qtreewidget();
 void wexelinit_qundoview();
 void wexelinit_qwhatsthis();
@@ -490,6 +492,7 @@ void wexelginit_qscrollerproperties();
     wexelinit_qfile, \
     wexelinit_qfileinfo, \
     wexelinit_qdir, \
+    wexelinit_qdiriterator, \
     wexelinit_qeasingcurve, \
     wexelinit_qexception, \
     wexelinit_qfactoryinterface, \
@@ -764,6 +767,7 @@ void wexelginit_qscrollerproperties();
     wexelinit_qtoolbutton, \
     wexelinit_qtooltip, \
     wexelinit_qtreeview, \
+    wexelinit_qtreewidgetitemiterator, \
     wexelinit_qtreewidget, \
     wexelinit_qundoview, \
     wexelinit_qwhatsthis, \
