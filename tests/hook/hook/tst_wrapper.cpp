@@ -5,6 +5,7 @@
 #include "nullwrapper.h"
 #include "objectmap.h"
 #include "property.h"
+#include "qtbindingsinit.h"
 #include "recordingnativeinterface.h"
 #include "testclasses.h"
 #include "wexelqtwrapper.h"

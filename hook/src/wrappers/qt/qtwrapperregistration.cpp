@@ -148,10 +148,12 @@ void initQtTypes()
     static bool done = false;
     if (std::exchange(done, true))
         return;
-    // The bindings make "KeyboardModifier" and "MouseButton" as masks.
-    row("initQtTypes", "wexelqtwrapper_init", [] { wexelqtwrapper_init(); });
+    // The margins classes first: the bindings' free functions take them as
+    // they are registered.
     row("initQtTypes", "QMarginsClass", [] { new QMarginsClass; });
     row("initQtTypes", "QMarginsFClass", [] { new QMarginsFClass; });
+    // The bindings make "KeyboardModifier" and "MouseButton" as masks.
+    row("initQtTypes", "wexelqtwrapper_init", [] { wexelqtwrapper_init(); });
     row("initQtTypes", "wrapClass QScreen", [] { QtClass::wrapClass(&QScreen::staticMetaObject); });
     row("initQtTypes", "wrapClass QWindow", [] { QtClass::wrapClass(&QWindow::staticMetaObject); });
     // The typed functions and the property delegates below take their class

@@ -10,6 +10,8 @@
 #include "propertydeclaration.h"
 #include "qlistinit.h"
 #include "qmarginsclass.h"
+#include "qmarginsfclass.h"
+#include "qvariantmapclass.h"
 #include "wexelqtwrapper.h"
 
 #include <QAbstractItemView>
@@ -127,6 +129,9 @@ private slots:
         // A second run registers nothing twice.
         wexelqtwrapper_init();
         new QtWrapper::QMarginsClass;
+        new QtWrapper::QMarginsFClass;
+        new QtWrapper::QVariantMapClass("QMap<QString,QVariant>");
+        new QtWrapper::QVariantMapTypedefClass;
         QtWrapper::initQListClasses();
     }
 
@@ -161,11 +166,10 @@ void tst_QtBindings::registration_data()
     QTest::newRow("QAction") << "QAction" << "QObject";
     QTest::newRow("QMenu") << "QMenu" << "QWidget";
     QTest::newRow("QLineEdit") << "QLineEdit" << "QWidget";
-    // Qt's QFrame has no script class: the next one up is taken.
-    QTest::newRow("QAbstractScrollArea") << "QAbstractScrollArea" << "QWidget";
+    QTest::newRow("QAbstractScrollArea") << "QAbstractScrollArea" << "QFrame";
     QTest::newRow("QHeaderView") << "QHeaderView" << "QAbstractItemView";
     QTest::newRow("QGraphicsView") << "QGraphicsView" << "QAbstractScrollArea";
-    QTest::newRow("QFileDevice") << "QFileDevice" << "QObject";
+    QTest::newRow("QFileDevice") << "QFileDevice" << "QIODevice";
     QTest::newRow("QBitmap") << "QBitmap" << "QPixmap";
     QTest::newRow("list") << "QList<QAction*>" << "";
 }
@@ -215,7 +219,7 @@ void tst_QtBindings::membersResolve()
             check(m->returnType(), where + QStringLiteral(" result"));
             for (const Argument &a : m->signature())
                 check(a, where);
-            TypeSpec specs[16];
+            TypeSpec specs[Wexel::Binding::MaxArguments + 1];
             binding->tables().methods[i].describe(specs);
             for (int k = 0; k <= binding->tables().methods[i].arguments; ++k) {
                 if (specs[k].enumName && !inspector()->enumerator(QString::fromLatin1(specs[k].enumName)))
@@ -508,12 +512,14 @@ void tst_QtBindings::propertyDelegates_data()
     QTest::addColumn<QString>("property");
     QTest::addColumn<bool>("writable");
     QTest::newRow("QWidget enabled") << "QWidget" << "enabled" << true;
-    QTest::newRow("QWidget geometry") << "QWidget" << "geometry" << false;
+    QTest::newRow("QWidget geometry") << "QWidget" << "geometry" << true;
+    QTest::newRow("QWidget read only") << "QWidget" << "isActiveWindow" << false;
     QTest::newRow("QLineEdit text") << "QLineEdit" << "text" << true;
     QTest::newRow("QLineEdit inherited") << "QLineEdit" << "windowTitle" << true;
-    QTest::newRow("QToolButton checked") << "QToolButton" << "checked" << false;
-    QTest::newRow("QHeaderView count") << "QHeaderView" << "count" << false;
-    QTest::newRow("QAbstractScrollArea viewport") << "QAbstractScrollArea" << "viewport" << false;
+    QTest::newRow("QToolButton inherited") << "QToolButton" << "checked" << true;
+    QTest::newRow("QLineEdit read only") << "QLineEdit" << "acceptableInput" << false;
+    // A getter and setter pair that is no Qt property.
+    QTest::newRow("QAbstractScrollArea viewport") << "QAbstractScrollArea" << "viewport" << true;
 }
 
 void tst_QtBindings::propertyDelegates()
@@ -646,8 +652,10 @@ void tst_QtBindings::listTemplate()
 void tst_QtBindings::globalFunctions()
 {
     const Class *global = inspector()->globalClass();
+    // One member per C++ overload: of an int rgb value and of a 64-bit
+    // colour; the argument's class chooses.
     const MethodList red = global->methods(QStringLiteral("qRed"));
-    QCOMPARE(int(red.size()), 1);
+    QCOMPARE(int(red.size()), 2);
     bool ok = false;
     SharedPtr<Object> r = red.invoke(SharedPtr<Object>(), ObjectList{integer(int(qRgb(0x12, 0x34, 0x56)))}, &ok);
     QVERIFY(ok);

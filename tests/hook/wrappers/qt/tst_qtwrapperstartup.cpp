@@ -183,8 +183,10 @@ private:
             return;
         if (!sendAll(fd, message(IPCMessage::SendMessage, 1, QStringLiteral("initDone"))) || !drain(fd, 20000))
             return;
+        // Each reply holds every script class, megabytes with the Qt API's;
+        // a few dozen fill any buffer between.
         QByteArray calls;
-        for (int id = 2; id < 402; ++id)
+        for (int id = 2; id < 42; ++id)
             calls += message(IPCMessage::CallMessage, id, QStringLiteral("allClasses"));
         if (!sendAll(fd, calls))
             return;

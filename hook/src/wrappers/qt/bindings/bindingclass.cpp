@@ -1,6 +1,7 @@
 #include "bindingclass.h"
 
 #include "constructor.h"
+#include "globalclass.h"
 #include "inspector.h"
 #include "method.h"
 #include "property.h"
@@ -34,6 +35,8 @@ QByteArray scriptTypeName(const char *name)
     const QByteArray n(name);
     if (n == "QVariantList")
         return QByteArrayLiteral("QList<QVariant>");
+    if (n == "QByteArrayList")
+        return QByteArrayLiteral("QList<QByteArray>");
     return n;
 }
 
@@ -50,6 +53,30 @@ const Class *classOf(const TypeSpec &spec)
     if (spec.kind == TypeSpec::Own)
         return nullptr;
     return spec.name ? knownClass(QString::fromLatin1(scriptTypeName(spec.name))) : nullptr;
+}
+
+// A member's or function's result as the object model holds it: the void
+// object for no result, else an object of the requested class that owns a
+// copy and points at a pointer's or reference's target.
+SharedPtr<Object> wrapResult(const char *owner, const char *member, const TypeSpec &ret, void *value,
+                             const Class *returnType)
+{
+    if (!returnType)
+        returnType = classOf(ret);
+    const bool owned = !(ret.flags & (TypeSpec::ReferenceFlag | TypeSpec::PointerFlag));
+    if (!value && !(ret.flags & TypeSpec::PointerFlag)
+        && (!returnType || returnType == primitiveClass(Inspector::Void)))
+        return Inspector::self()->voidObject();
+    if (!returnType) {
+        // Every bound type has a class; a table naming one that is missing
+        // is reported rather than handed on untyped.
+        std::fprintf(stderr, "%s: no class for the result of %s\n", owner, member);
+        return SharedPtr<Object>();
+    }
+    SharedPtr<Object> object = returnType->wrap(value, ObjectAttribute(ret.flags, 0));
+    if (object && owned)
+        object->setAutoDelete(true);
+    return object;
 }
 
 // Every value argument must have an address to read; pointers may be null.
@@ -243,24 +270,7 @@ SharedPtr<Object> BindingClass::invoke(int index, void *data, void **args, const
     row.describe(specs);
     if ((!row.isStatic && !data) || !argumentsPresent(specs, row.arguments, args))
         return SharedPtr<Object>();
-    const TypeSpec &ret = specs[0];
-    if (!returnType)
-        returnType = classOf(ret);
-    void *value = row.thunk(data, args);
-    const bool owned = !(ret.flags & (TypeSpec::ReferenceFlag | TypeSpec::PointerFlag));
-    if (!value && !(ret.flags & TypeSpec::PointerFlag)
-        && (!returnType || returnType == primitiveClass(Inspector::Void)))
-        return Inspector::self()->voidObject();
-    if (!returnType) {
-        // Every bound type has a class; a table naming one that is missing
-        // is reported rather than handed on untyped.
-        std::fprintf(stderr, "%s: no class for the result of method %s\n", name(), row.name);
-        return SharedPtr<Object>();
-    }
-    SharedPtr<Object> object = returnType->wrap(value, ObjectAttribute(ret.flags, 0));
-    if (object && owned)
-        object->setAutoDelete(true);
-    return object;
+    return wrapResult(name(), row.name, specs[0], row.thunk(data, args), returnType);
 }
 
 SharedPtr<Object> BindingClass::construct(int index, void **args) const
@@ -327,6 +337,33 @@ BindingPropertyDelegate::~BindingPropertyDelegate()
 const PropertyDeclaration *BindingPropertyDelegate::propertyDeclaration(int i)
 {
     return i >= 0 && i < m_count ? m_declarations[i] : nullptr;
+}
+
+void Binding::addFunction(const char *name, FunctionCall call, Describe describe, int arguments)
+{
+    auto *global = static_cast<GlobalClass *>(const_cast<Class *>(Inspector::self()->globalClass()));
+    if (!global)
+        return;
+    TypeSpec specs[MaxArguments + 1];
+    describe(specs);
+    const auto argument = [](const TypeSpec &spec, const QString &argumentName) {
+        const Enum *e = spec.enumName ? Inspector::self()->enumerator(QString::fromLatin1(spec.enumName)) : nullptr;
+        return Argument(argumentName, classOf(spec), ObjectAttribute(spec.flags, 0), e);
+    };
+    Signature signature;
+    for (int k = 0; k < arguments; ++k)
+        signature.append(argument(specs[k + 1], QStringLiteral("a%1").arg(k)));
+    global->addMethod(new GlobalMethod(call, argument(specs[0], QString()), QString::fromLatin1(name), signature, true));
+}
+
+SharedPtr<Object> Binding::callFunction(const char *name, Thunk thunk, Describe describe, int arguments, void **args,
+                                        const Class *returnType)
+{
+    TypeSpec specs[MaxArguments + 1];
+    describe(specs);
+    if (!argumentsPresent(specs, arguments, args))
+        return SharedPtr<Object>();
+    return wrapResult("Global", name, specs[0], thunk(nullptr, args), returnType);
 }
 
 } // namespace Wexel

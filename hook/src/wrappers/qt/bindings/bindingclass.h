@@ -31,7 +31,7 @@ struct TypeSpec
 enum PrimitiveId { Short = 0, Int, Long, Bool, Char, Double, Int64, Void };
 
 // No bound member takes more arguments than this.
-constexpr int MaxArguments = 12;
+constexpr int MaxArguments = 16;
 
 // Fills the return type and then one entry per parameter.
 using Describe = void (*)(TypeSpec *out);
@@ -92,6 +92,13 @@ struct Tables
     void (*destroy)(void *data, bool array) = nullptr;
     bool (*equal)(const void *a, const void *b) = nullptr;
 };
+
+// A free function of a Qt header as a global script method: call runs it
+// through callFunction with its own thunk and description.
+using FunctionCall = SharedPtr<Object> (*)(void **args, const Class *returnType);
+void addFunction(const char *name, FunctionCall call, Describe describe, int arguments);
+SharedPtr<Object> callFunction(const char *name, Thunk thunk, Describe describe, int arguments, void **args,
+                               const Class *returnType);
 
 } // namespace Binding
 

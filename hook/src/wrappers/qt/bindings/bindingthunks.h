@@ -11,7 +11,10 @@
 #include <QModelIndex>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QString>
 
+#include <chrono>
+#include <filesystem>
 #include <type_traits>
 #include <utility>
 
@@ -29,6 +32,19 @@ struct IsFlags<QFlags<E>> : std::true_type
 
 template<typename T>
 using Plain = std::remove_cv_t<std::remove_reference_t<T>>;
+
+template<typename T>
+constexpr bool IsPath = std::is_same_v<T, std::filesystem::path>;
+
+// A duration crosses as the count of its unit.
+template<typename T>
+struct IsDuration : std::false_type
+{
+};
+template<typename R, typename P>
+struct IsDuration<std::chrono::duration<R, P>> : std::true_type
+{
+};
 
 // A "QModelIndex" object holds a persistent index, so that a kept item
 // follows its row and reads as invalid once its row or model is gone.
@@ -56,6 +72,10 @@ TypeSpec typeSpec()
         return {TypeSpec::Primitive, nullptr, Bool, 0, nullptr};
     } else if constexpr (std::is_same_v<D, const char *> || std::is_same_v<D, char *>) {
         return {TypeSpec::Primitive, nullptr, Char, TypeSpec::PointerFlag, nullptr};
+    } else if constexpr (IsDuration<D>::value) {
+        return {TypeSpec::Primitive, nullptr, Int64, 0, nullptr};
+    } else if constexpr (IsPath<D>) {
+        return {TypeSpec::Named, "QString", 0, 0, nullptr};
     } else if constexpr (std::is_enum_v<D>) {
         return {TypeSpec::Primitive, nullptr, Int, 0, metaTypeName<D>()};
     } else if constexpr (IsFlags<D>::value) {
@@ -107,6 +127,10 @@ decltype(auto) native(void *p)
         return *static_cast<bool *>(p);
     } else if constexpr (std::is_same_v<D, const char *> || std::is_same_v<D, char *>) {
         return static_cast<D>(p);
+    } else if constexpr (IsDuration<D>::value) {
+        return D(typename D::rep(*static_cast<long long *>(p)));
+    } else if constexpr (IsPath<D>) {
+        return std::filesystem::path(static_cast<const QString *>(p)->toStdU16String());
     } else if constexpr (std::is_enum_v<D>) {
         return D(*static_cast<int *>(p));
     } else if constexpr (IsFlags<D>::value) {
@@ -145,6 +169,10 @@ void *result(R &&r)
         return new bool(r);
     } else if constexpr (std::is_same_v<D, const char *> || std::is_same_v<D, char *>) {
         return const_cast<char *>(r);
+    } else if constexpr (IsDuration<D>::value) {
+        return new long long(static_cast<long long>(r.count()));
+    } else if constexpr (IsPath<D>) {
+        return new QString(QString::fromStdU16String(r.u16string()));
     } else if constexpr (std::is_enum_v<D>) {
         return new int(int(r));
     } else if constexpr (IsFlags<D>::value) {
