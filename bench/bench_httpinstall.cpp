@@ -12,9 +12,11 @@
 // Then the installer alone twice more on every core of the machine: without
 // a memory limit and inside a control group limited to BENCH_LIMIT_MIB
 // (default 192), with the peaks, the share of the limit the decoders may
-// take and how many archives the installer decoded at once.
+// take, how many archives the installer decoded at once and the memory
+// their headers declare for that many decoders.
 
 #include "benchutils.h"
+#include "decodermemory.h"
 #include "httpcorpus.h"
 #include "memorycgroup.h"
 #include "nginxfixture.h"
@@ -27,6 +29,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sched.h>
@@ -164,7 +167,7 @@ int main(int argc, char **argv)
     const int wideDecoders = decodersOf(log);
     const int limitMiB = qEnvironmentVariableIsSet("BENCH_LIMIT_MIB")
         ? qEnvironmentVariableIntValue("BENCH_LIMIT_MIB") : 192;
-    Bench::MemoryCgroup group(quint64(limitMiB) * 1048576);
+    TestSupport::MemoryCgroup group(quint64(limitMiB) * 1048576);
     Bench::Run limited;
     int limitedDecoders = -1;
     if (group.isValid()) {
@@ -199,6 +202,11 @@ int main(int argc, char **argv)
         Bench::print(QStringLiteral("install_limited_peak_ours"), limited.peakMiB, "MiB");
         Bench::print(QStringLiteral("install_limited_group_peak"), group.peakMiB(), "MiB");
         Bench::print(QStringLiteral("install_limited_decoders"), limitedDecoders, "archives at once");
+        // What those decoders take together, against the share.
+        const quint64 perDecoder = Tavlo::DecoderMemory::of(site.repository()
+            + QStringLiteral("/%1/1.0.0%2").arg(packageName(0), archiveName));
+        Bench::print(QStringLiteral("install_limited_decoders_memory"),
+                     double(perDecoder) * std::max(0, limitedDecoders) / 1048576.0, "MiB");
     }
     return pairs.ok && wide.ok && limitedOk ? 0 : 1;
 }

@@ -1,5 +1,5 @@
-#ifndef TAVLO_BENCH_MEMORYCGROUP_H
-#define TAVLO_BENCH_MEMORYCGROUP_H
+#ifndef TAVLO_MEMORYCGROUP_H
+#define TAVLO_MEMORYCGROUP_H
 
 // A control group with a memory limit below this process's own, for one
 // command at a time: v1's memory controller, or v2 where this process's
@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-namespace Bench {
+namespace TestSupport {
 
 class MemoryCgroup
 {
@@ -40,7 +40,7 @@ public:
             else if (fields.at(0) == "0" && fields.at(1).isEmpty())
                 v2 = QStringLiteral("/sys/fs/cgroup") + path;
         }
-        const QString name = QStringLiteral("/bench-memory-%1").arg(getpid());
+        const QString name = QStringLiteral("/tavlo-memory-%1").arg(getpid());
         if (!v1.isEmpty() && QDir().mkdir(v1 + name)) {
             m_path = v1 + name;
             m_limitFile = QStringLiteral("memory.limit_in_bytes");
@@ -96,6 +96,6 @@ private:
     QString m_error;
 };
 
-} // namespace Bench
+} // namespace TestSupport
 
-#endif // TAVLO_BENCH_MEMORYCGROUP_H
+#endif // TAVLO_MEMORYCGROUP_H
