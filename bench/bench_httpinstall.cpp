@@ -9,9 +9,16 @@
 // BENCH_RUNS sets the number of alternating pairs (default 1),
 // BENCH_ARCHIVE the archive name (its suffix picks the format, default
 // content.tar).
+// Then the installer alone twice more on every core of the machine: without
+// a memory limit and inside a control group limited to BENCH_LIMIT_MIB
+// (default 192), with the peaks, the share of the limit the decoders may
+// take, how many archives the installer decoded at once and the memory
+// their headers declare for that many decoders.
 
 #include "benchutils.h"
+#include "decodermemory.h"
 #include "httpcorpus.h"
+#include "memorycgroup.h"
 #include "nginxfixture.h"
 #include "samplesite.h"
 
@@ -19,10 +26,42 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sched.h>
+
+namespace {
+
+// Lets this process and what it starts run on every online core, whatever
+// it was pinned to.
+void useEveryCore()
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long i = 0; i < cores && i < CPU_SETSIZE; ++i)
+        CPU_SET(int(i), &all);
+    sched_setaffinity(0, sizeof all, &all);
+}
+
+// The count the installer logged, -1 when it logged none.
+int decodersOf(const QString &log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression line(QStringLiteral("Archives decoded at once: (\\d+)"));
+    int count = -1;
+    for (const QRegularExpressionMatch &match : line.globalMatch(QString::fromUtf8(file.readAll())))
+        count = match.captured(1).toInt();
+    return count;
+}
+
+} // namespace
 
 using Bench::packageName;
 
@@ -96,25 +135,47 @@ int main(int argc, char **argv)
     // "heaptrack -o /tmp/install.heaptrack".
     const QStringList wrapper = qEnvironmentVariable("BENCH_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
 
+    const QStringList install = { site.installer(), QStringLiteral("install"),
+        QStringLiteral("--root"), site.target(), QStringLiteral("--cache-path"), site.cache(),
+        QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") };
+    // One installation from nothing; ok only when every file is in.
+    const auto installOnce = [&](const QStringList &prefix) {
+        QDir(site.target()).removeRecursively();
+        QDir(site.cache()).removeRecursively();
+        Bench::settleDisk();
+        Bench::Run run = Bench::runProcess(prefix + install);
+        run.ok = run.ok && QFile(site.target() + QStringLiteral("/data/%1/block.bin")
+                                     .arg(packageName(components - 1))).size() == bytesEach;
+        return run;
+    };
+
     const int runs = Bench::runsFromEnvironment(1);
     Bench::Pairs pairs;
     for (int i = 0; i < runs; ++i) {
-        QDir(site.target()).removeRecursively();
-        QDir(site.cache()).removeRecursively();
         QDir(work).removeRecursively();
-        Bench::settleDisk();
-        const Bench::Run ours = Bench::runProcess(wrapper + QStringList{ site.installer(), QStringLiteral("install"),
-            QStringLiteral("--root"), site.target(), QStringLiteral("--cache-path"), site.cache(),
-            QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
-        const bool complete = QFile(site.target() + QStringLiteral("/data/%1/block.bin")
-                                        .arg(packageName(components - 1))).size() == bytesEach;
+        const Bench::Run ours = installOnce(wrapper);
         Bench::settleDisk();
         const Bench::Run peer = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), script });
-        Bench::Run checked = ours;
-        checked.ok = ours.ok && complete;
-        pairs.add(checked, peer);
+        pairs.add(ours, peer);
     }
     QDir(work).removeRecursively();
+
+    // The decoders' memory on every core, without a limit and with one.
+    useEveryCore();
+    const QString log = site.target() + QStringLiteral("/InstallationLog.txt");
+    const Bench::Run wide = installOnce({});
+    const int wideDecoders = decodersOf(log);
+    const int limitMiB = qEnvironmentVariableIsSet("BENCH_LIMIT_MIB")
+        ? qEnvironmentVariableIntValue("BENCH_LIMIT_MIB") : 192;
+    TestSupport::MemoryCgroup group(quint64(limitMiB) * 1048576);
+    Bench::Run limited;
+    int limitedDecoders = -1;
+    if (group.isValid()) {
+        limited = installOnce(group.wrap(wrapper));
+        limitedDecoders = decodersOf(log);
+    } else {
+        std::fprintf(stderr, "no run with a memory limit: %s\n", qPrintable(group.errorString()));
+    }
     if (!pairs.ok)
         std::fprintf(stderr, "a run failed\n");
     Bench::print(QStringLiteral("install_components"), components, "components");
@@ -122,5 +183,30 @@ int main(int argc, char **argv)
     pairs.printTime(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
     pairs.printCpu(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
     pairs.printPeak(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
-    return pairs.ok ? 0 : 1;
+
+    if (!wide.ok)
+        std::fprintf(stderr, "the run on every core failed\n");
+    Bench::print(QStringLiteral("install_allcores_cores"), QThread::idealThreadCount(), "cores");
+    Bench::print(QStringLiteral("install_allcores_ours"), wide.wallMs, "ms");
+    Bench::print(QStringLiteral("install_allcores_peak_ours"), wide.peakMiB, "MiB");
+    Bench::print(QStringLiteral("install_allcores_decoders"), wideDecoders, "archives at once");
+    bool limitedOk = true;
+    if (group.isValid()) {
+        limitedOk = limited.ok;
+        if (!limited.ok)
+            std::fprintf(stderr, "the run with a memory limit failed\n");
+        Bench::print(QStringLiteral("install_limited_limit"), limitMiB, "MiB");
+        // The decoders' share of it.
+        Bench::print(QStringLiteral("install_limited_share"), limitMiB / 4.0, "MiB");
+        Bench::print(QStringLiteral("install_limited_ours"), limited.wallMs, "ms");
+        Bench::print(QStringLiteral("install_limited_peak_ours"), limited.peakMiB, "MiB");
+        Bench::print(QStringLiteral("install_limited_group_peak"), group.peakMiB(), "MiB");
+        Bench::print(QStringLiteral("install_limited_decoders"), limitedDecoders, "archives at once");
+        // What those decoders take together, against the share.
+        const quint64 perDecoder = Tavlo::DecoderMemory::of(site.repository()
+            + QStringLiteral("/%1/1.0.0%2").arg(packageName(0), archiveName));
+        Bench::print(QStringLiteral("install_limited_decoders_memory"),
+                     double(perDecoder) * std::max(0, limitedDecoders) / 1048576.0, "MiB");
+    }
+    return pairs.ok && wide.ok && limitedOk ? 0 : 1;
 }

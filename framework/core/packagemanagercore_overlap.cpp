@@ -10,6 +10,7 @@
 #include "adminrights.h"
 #include "component.h"
 #include "concurrentoperationrunner.h"
+#include "decoderconcurrency.h"
 #include "downloadarchivesjob.h"
 #include "errors.h"
 #include "placementclaims.h"
@@ -116,7 +117,14 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
     connect(&job, &Job::finished, &loop, [&] { jobDone = true; loop.quit(); });
 
     ConcurrentOperationRunner runner;
-    runner.setMaxThreadCount(PackageManagerCore::maxConcurrentOperations());
+    // Each archive's decoder is counted before its extraction can start.
+    DecoderConcurrency decoders(PackageManagerCore::maxConcurrentOperations());
+    runner.setMaxThreadCount(decoders.count());
+    connect(&job, &DownloadArchivesJob::resourceReady, &runner,
+            [&](const QString &, const QString &file) {
+                if (decoders.addArchive(file))
+                    runner.setMaxThreadCount(decoders.count());
+            });
     connect(m_core, &PackageManagerCore::installationInterrupted, &runner,
             &ConcurrentOperationRunner::cancel);
     QList<std::pair<UpdateOperation *, bool>> ended;

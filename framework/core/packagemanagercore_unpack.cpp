@@ -7,6 +7,7 @@
 
 #include "component.h"
 #include "concurrentoperationrunner.h"
+#include "decoderconcurrency.h"
 #include "errors.h"
 #include "globals.h"
 #include "localpackagehub.h"
@@ -176,8 +177,13 @@ void PackageManagerCorePrivate::unpackComponents(const QList<Component *> &compo
         connectOperationCallMethodRequest(operation);
     }
 
+    DecoderConcurrency decoders(PackageManagerCore::maxConcurrentOperations());
+    for (UpdateOperation *operation : std::as_const(unpackOperations)) {
+        if (operation->name() == QLatin1String("Extract") && !operation->arguments().isEmpty())
+            decoders.addArchive(operation->arguments().constFirst());
+    }
     ConcurrentOperationRunner runner(&unpackOperations, UpdateOperation::Backup);
-    runner.setMaxThreadCount(PackageManagerCore::maxConcurrentOperations());
+    runner.setMaxThreadCount(decoders.count());
     connect(m_core, &PackageManagerCore::installationInterrupted, &runner,
             &ConcurrentOperationRunner::cancel);
     connect(&runner, &ConcurrentOperationRunner::progressChanged, coordinator,
