@@ -3,7 +3,8 @@
 # tools/qtbindings/generate.py) were made from one set of Qt headers; a tree
 # whose Qt headers differ stops here rather than bind members that may no
 # longer exist. The stamp hashes what the generator hashes: the Qt version and
-# each public header of Qt Core, Gui and Widgets but the configuration ones.
+# each public header of Qt Core, Gui and Widgets but the configuration and
+# Vulkan ones (a Qt built without Vulkan has no qvulkanfunctions.h).
 function(tavlo_check_qt_bindings_stamp stamp_file)
     get_target_property(dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
     set(include "")
@@ -22,7 +23,7 @@ function(tavlo_check_qt_bindings_stamp stamp_file)
         list(SORT headers)
         foreach(header ${headers})
             get_filename_component(base "${header}" NAME)
-            if(base MATCHES "_p\\.h$" OR base MATCHES "config")
+            if(base MATCHES "_p\\.h$" OR base MATCHES "config" OR base MATCHES "^qvulkan")
                 continue()
             endif()
             file(SHA256 "${include}/${header}" hash)

@@ -68,10 +68,13 @@ def module_headers(inc):
 def stamp_of(inc):
     """What cmake/TavloQtBindings.cmake compares at configure time: the Qt
     version and the hash of each public header but the configuration ones,
-    which differ between architectures and builds of the same Qt."""
+    which differ between architectures and builds of the same Qt, and the
+    Vulkan ones, which a Qt built without Vulkan leaves out and from which
+    nothing is bound."""
     listing = 'version %s\n' % qt_version(inc)
     for path in module_headers(inc):
-        if 'config' in os.path.basename(path):
+        base = os.path.basename(path)
+        if 'config' in base or base.startswith('qvulkan'):
             continue
         with open(path, 'rb') as f:
             listing += '%s %s\n' % (os.path.relpath(path, inc), hashlib.sha256(f.read()).hexdigest())
