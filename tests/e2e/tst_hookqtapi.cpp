@@ -523,6 +523,11 @@ void tst_HookQtApi::numbersAreNoAddresses()
     QVERIFY(destroy >= 0);
     const Value refused = wire(reply(QStringLiteral("invoke"), {type.id, destroy, number.id}));
     QVERIFY2(refused.id <= 0, qPrintable(refused.cls));
+    QVERIFY(reply(QStringLiteral("getLastError"), {}).toString().contains(QLatin1String("address")));
+    // The text object is still whole.
+    const Value after = evaluate(QStringLiteral("QString:'ok'.toUpper()"));
+    QVERIFY2(after.id > 0, qPrintable(m_error));
+    QCOMPARE(text(after), QStringLiteral("OK"));
 }
 
 QTEST_GUILESS_MAIN(tst_HookQtApi)
